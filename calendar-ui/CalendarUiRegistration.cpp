@@ -1,0 +1,5 @@
+#include "CalendarUiRegistration.h"
+
+void RegisterCalendarUiUnits()
+{
+}

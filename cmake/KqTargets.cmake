@@ -1,0 +1,28 @@
+# Every code folder is one static library whose sources are the .h/.cpp pairs in it.
+# A shared precompiled header keeps the many test programs cheap to build.
+
+add_library(kq_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_link_libraries(kq_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml)
+target_precompile_headers(kq_pch PUBLIC
+    <QtCore/QtCore>
+    <QtGui/QtGui>
+    <QtWidgets/QtWidgets>
+    <memory>
+    <functional>
+    <vector>
+    <map>)
+
+function(kq_add_library name)
+    set(sources)
+    foreach(folder IN LISTS ARGN)
+        file(GLOB found CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+        list(APPEND sources ${found})
+    endforeach()
+    add_library(${name} STATIC ${sources})
+    foreach(folder IN LISTS ARGN)
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
+    endforeach()
+    target_precompile_headers(${name} REUSE_FROM kq_pch)
+    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()

@@ -1,0 +1,5 @@
+#include "ModelRegistration.h"
+
+void RegisterModelUnits()
+{
+}

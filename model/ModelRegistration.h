@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the classes of this library with the program's registries; called once at start-up
+// (and by tests) in the fixed start-up order.
+void RegisterModelUnits();

@@ -1,0 +1,5 @@
+#include "ShellRegistration.h"
+
+void RegisterShellUnits()
+{
+}

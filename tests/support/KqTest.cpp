@@ -1,0 +1,58 @@
+#include "KqTest.h"
+
+#include <QDir>
+#include <QFont>
+#include <QUuid>
+
+namespace
+{
+QTemporaryDir *TheTempDir()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kqtest-XXXXXX"));
+    return &dir;
+}
+} // namespace
+
+namespace KqTest
+{
+void PrepareEnvironment()
+{
+    const QString root = TheTempDir()->path();
+    const char *names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"};
+    const char *subs[] = {"home", "home/.config", "home/.local/share", "home/.cache", "home/.local/state"};
+    for (int i = 0; i < 5; ++i)
+    {
+        const QString path = root + QLatin1Char('/') + QLatin1String(subs[i]);
+        QDir().mkpath(path);
+        qputenv(names[i], path.toLocal8Bit());
+    }
+    QDir().mkpath(root + QStringLiteral("/work"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void PrepareApplication(QApplication &AApp)
+{
+    AApp.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+}
+
+QString TempPath()
+{
+    return TheTempDir()->path() + QStringLiteral("/work");
+}
+
+QString NewTempFileName(const QString &ASuffix)
+{
+    return TempPath() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + ASuffix;
+}
+
+QString ProgramFolder()
+{
+    return QStringLiteral(KQ_TEST_PROGRAM_FOLDER);
+}
+
+QString FixturePath(const QString &AName)
+{
+    return QStringLiteral(KQ_TEST_FIXTURES) + QLatin1Char('/') + AName;
+}
+} // namespace KqTest

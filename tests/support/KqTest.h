@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Test harness shared by every test program: each run gets a fresh temporary HOME and XDG folders,
+// so nothing touches the real home, and a QApplication with the program's CJK font.
+namespace KqTest
+{
+// Prepares the environment; must run before the QApplication is made.
+void PrepareEnvironment();
+// Sets the CJK font once the application exists.
+void PrepareApplication(QApplication &AApp);
+// A folder private to this test run, removed when the run ends.
+QString TempPath();
+// A new file name inside TempPath() (the file is not created).
+QString NewTempFileName(const QString &ASuffix = QStringLiteral(".qvf"));
+// The build's program folder (build/bin) and the committed test fixtures.
+QString ProgramFolder();
+QString FixturePath(const QString &AName);
+} // namespace KqTest
+
+#define KQ_TEST_MAIN(TestObject)                                                                                      \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        KqTest::PrepareEnvironment();                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        KqTest::PrepareApplication(app);                                                                               \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
