@@ -1,0 +1,1876 @@
+#include "DataSet.h"
+
+#include "DataSetFilter.h"
+#include "SQLiteDatabase.h"
+#include "SQLiteValues.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <optional>
+
+using namespace kq_sqlite;
+
+// ---------------------------------------------------------------------------------------------
+// Field types
+
+TFieldType FieldTypeFromDeclType(const QString &ADeclType, int *ASize)
+{
+    if (ASize)
+        *ASize = 0;
+    const QString decl = ADeclType.trimmed().toUpper();
+    if (decl.isEmpty())
+        return TFieldType::ftUnknown;
+    QString base = decl;
+    int size = 0;
+    const int open = decl.indexOf(QLatin1Char('('));
+    if (open >= 0)
+    {
+        base = decl.left(open).trimmed();
+        const int close = decl.indexOf(QLatin1Char(')'), open);
+        const QString inside = decl.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        size = inside.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    }
+    // Only the first word names the type ("VARCHAR(50) COLLATE ..." never reaches here, but
+    // "CHARACTER VARYING" and "DOUBLE PRECISION" do).
+    const QString word = base.section(QLatin1Char(' '), 0, 0);
+
+    auto sized = [&](TFieldType AType) {
+        if (ASize)
+            *ASize = size;
+        return AType;
+    };
+    if (word == QLatin1String("INT") || word == QLatin1String("INTEGER") || word == QLatin1String("LONG") ||
+        word == QLatin1String("COUNTER") || word == QLatin1String("AUTOINCREMENT") || word == QLatin1String("INT4"))
+        return TFieldType::ftInteger;
+    if (word == QLatin1String("SMALLINT") || word == QLatin1String("SHORT") || word == QLatin1String("INT2"))
+        return TFieldType::ftSmallint;
+    if (word == QLatin1String("TINYINT") || word == QLatin1String("BYTE"))
+        return TFieldType::ftWord;
+    if (word == QLatin1String("BIGINT") || word == QLatin1String("INT8"))
+        return TFieldType::ftLargeint;
+    if (word == QLatin1String("YESNO") || word == QLatin1String("BIT") || word == QLatin1String("BOOLEAN") ||
+        word == QLatin1String("LOGICAL") || word == QLatin1String("BOOL"))
+        return TFieldType::ftBoolean;
+    if (word == QLatin1String("FLOAT") || word == QLatin1String("DOUBLE") || word == QLatin1String("REAL") ||
+        word == QLatin1String("SINGLE") || word == QLatin1String("NUMERIC") || word == QLatin1String("DECIMAL") ||
+        word == QLatin1String("NUMBER"))
+        return TFieldType::ftFloat;
+    if (word == QLatin1String("CURRENCY") || word == QLatin1String("MONEY"))
+        return TFieldType::ftCurrency;
+    if (word == QLatin1String("DATETIME") || word == QLatin1String("DATE") || word == QLatin1String("TIME") ||
+        word == QLatin1String("TIMESTAMP"))
+        return TFieldType::ftDateTime;
+    if (word == QLatin1String("VARCHAR") || word == QLatin1String("NVARCHAR") || word == QLatin1String("CHAR") ||
+        word == QLatin1String("NCHAR") || word == QLatin1String("CHARACTER") || word == QLatin1String("VARYING") ||
+        word == QLatin1String("STRING") || word == QLatin1String("ALPHANUMERIC"))
+        return sized(TFieldType::ftWideString);
+    if (word == QLatin1String("TEXT"))
+        return open >= 0 ? sized(TFieldType::ftWideString) : TFieldType::ftMemo;
+    if (word == QLatin1String("LONGTEXT") || word == QLatin1String("MEMO") || word == QLatin1String("NOTE") ||
+        word == QLatin1String("LONGCHAR") || word == QLatin1String("CLOB") || word == QLatin1String("NTEXT") ||
+        word == QLatin1String("MEDIUMTEXT"))
+        return TFieldType::ftMemo;
+    if (word == QLatin1String("IMAGE") || word == QLatin1String("BLOB") || word == QLatin1String("LONGBINARY") ||
+        word == QLatin1String("OLEOBJECT") || word == QLatin1String("GENERAL") || word == QLatin1String("BINARY") ||
+        word == QLatin1String("VARBINARY"))
+        return TFieldType::ftBlob;
+    // Anything else follows SQLite's own affinity rules.
+    if (decl.contains(QLatin1String("INT")))
+        return TFieldType::ftLargeint;
+    if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("CLOB")) ||
+        decl.contains(QLatin1String("TEXT")))
+        return TFieldType::ftMemo;
+    if (decl.contains(QLatin1String("BLOB")))
+        return TFieldType::ftBlob;
+    if (decl.contains(QLatin1String("REAL")) || decl.contains(QLatin1String("FLOA")) ||
+        decl.contains(QLatin1String("DOUB")))
+        return TFieldType::ftFloat;
+    return TFieldType::ftUnknown;
+}
+
+namespace
+{
+struct TRow
+{
+    QVector<QVariant> Values;
+    QVector<QVariant> Original; // as the database holds the row; Nulls for a row it does not hold
+    bool InDatabase = false;
+    bool Deleted = false;
+};
+
+struct TSortField
+{
+    int Field;
+    bool Descending;
+};
+
+[[noreturn]] void RaiseClosed()
+{
+    throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+bool SameDef(const TFieldDef &A, const TFieldDef &B)
+{
+    return A.Name == B.Name && A.DataType == B.DataType && A.Size == B.Size && A.Required == B.Required &&
+           A.InPrimaryKey == B.InPrimaryKey && A.TableName == B.TableName && A.OriginName == B.OriginName &&
+           A.Collation == B.Collation;
+}
+
+template <class T> int Compare3(const T &A, const T &B)
+{
+    return A < B ? -1 : (B < A ? 1 : 0);
+}
+
+bool IsNumberType(int ATypeId)
+{
+    switch (ATypeId)
+    {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Booleans order as their stored values -1 and 0 do, as an ORDER BY in the database would.
+double NumberOf(const QVariant &AValue)
+{
+    if (AValue.typeId() == QMetaType::Bool)
+        return AValue.toBool() ? -1.0 : 0.0;
+    return AValue.toDouble();
+}
+
+// Null first, then numbers, then texts (and date-times, which the database holds as text), then
+// bytes, as SQLite orders mixed values.
+int TypeRank(int ATypeId)
+{
+    if (IsNumberType(ATypeId))
+        return 1;
+    if (ATypeId == QMetaType::QByteArray)
+        return 3;
+    return 2;
+}
+
+int CompareValues(const QVariant &A, const QVariant &B)
+{
+    const bool aNull = !A.isValid();
+    const bool bNull = !B.isValid();
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    const int ta = A.typeId();
+    const int tb = B.typeId();
+    if (ta == tb)
+    {
+        switch (ta)
+        {
+        case QMetaType::Int:
+            return Compare3(*static_cast<const int *>(A.constData()), *static_cast<const int *>(B.constData()));
+        case QMetaType::LongLong:
+            return Compare3(*static_cast<const qlonglong *>(A.constData()),
+                            *static_cast<const qlonglong *>(B.constData()));
+        case QMetaType::Double:
+            return Compare3(*static_cast<const double *>(A.constData()), *static_cast<const double *>(B.constData()));
+        case QMetaType::Bool:
+            return Compare3(NumberOf(A), NumberOf(B));
+        case QMetaType::QDateTime:
+            return Compare3(*static_cast<const QDateTime *>(A.constData()),
+                            *static_cast<const QDateTime *>(B.constData()));
+        case QMetaType::QString:
+            return QString::compare(*static_cast<const QString *>(A.constData()),
+                                    *static_cast<const QString *>(B.constData()), Qt::CaseInsensitive);
+        case QMetaType::QByteArray:
+            return Compare3(*static_cast<const QByteArray *>(A.constData()),
+                            *static_cast<const QByteArray *>(B.constData()));
+        default:
+            break;
+        }
+    }
+    const int ra = TypeRank(ta);
+    const int rb = TypeRank(tb);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 1)
+        return Compare3(NumberOf(A), NumberOf(B));
+    if (ra == 3)
+        return Compare3(A.toByteArray(), B.toByteArray());
+    auto text = [](const QVariant &V) {
+        return V.typeId() == QMetaType::QDateTime ? StoredDateTimeText(V.toDateTime()) : V.toString();
+    };
+    return QString::compare(text(A), text(B), Qt::CaseInsensitive);
+}
+
+bool ValuesEqual(const QVariant &A, const QVariant &B)
+{
+    const bool aNull = !A.isValid();
+    const bool bNull = !B.isValid();
+    if (aNull || bNull)
+        return aNull == bNull;
+    if (A.typeId() == B.typeId())
+        return A == B;
+    if (IsNumberType(A.typeId()) && IsNumberType(B.typeId()))
+        return NumberOf(A) == NumberOf(B);
+    return false;
+}
+
+QString IdentifierText(QString AName)
+{
+    AName = AName.trimmed();
+    if (AName.size() >= 2 && ((AName.startsWith(QLatin1Char('[')) && AName.endsWith(QLatin1Char(']'))) ||
+                              (AName.startsWith(QLatin1Char('"')) && AName.endsWith(QLatin1Char('"'))) ||
+                              (AName.startsWith(QLatin1Char('`')) && AName.endsWith(QLatin1Char('`')))))
+        AName = AName.mid(1, AName.size() - 2);
+    return AName;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TDataSet::TPrivate
+
+struct TDataSet::TPrivate
+{
+    explicit TPrivate(TDataSet *AOwner) : Q(AOwner)
+    {
+    }
+
+    TDataSet *Q;
+    QList<TFieldDef> Defs;
+    std::vector<std::unique_ptr<TField>> Fields;
+    QHash<QString, int> Names;       // as written
+    QHash<QString, int> FoldedNames; // letter case folded
+    bool Active = false;
+    QString CommandText;
+    QVariantList CommandParams;
+    bool ReadOnly = false;
+    TDataSetProvider *Provider = nullptr;
+
+    // Rows are never moved within a generation, so that a bookmark (generation and index) stays
+    // valid whatever the order and filter; deleted rows stay behind as tombstones.
+    std::vector<TRow> Rows;
+    quint32 Generation = 1;
+    std::vector<int> Order; // live rows in their natural order (as loaded, with inserted rows)
+    std::vector<int> View;  // visible rows: filtered and sorted
+    mutable std::vector<int> PosInView;
+    mutable bool PosValid = false;
+    int Current = -1;
+    bool Bof = true;
+    bool Eof = true;
+
+    TDataSetState State = TDataSetState::dsInactive;
+    bool Modified = false;
+    QVector<QVariant> EditBackup;            // the row's values when the edit began
+    bool EditNewRow = false;                 // the insert state made the row
+    TBookmark ReturnBookmark = NullBookmark; // the row that was current before Insert/Append
+
+    int ControlsDisabled = 0;
+    int EventsDisabled = 0;
+
+    QString SortText;
+    std::vector<TSortField> SortFields;
+    QString FilterText;
+    bool Filtered = false;
+    std::unique_ptr<TDataSetFilter> FilterEval; // FilterText compiled while filtering
+
+    quint64 RowsVersion = 0; // raised by every change of values or rows
+    std::unique_ptr<TDataSetFilter> FindEval;
+    quint64 FindVersion = ~quint64(0);
+    std::vector<char> FindMatch; // by storage index
+
+    // --- helpers
+
+    void CheckActive() const
+    {
+        if (!Active)
+            RaiseClosed();
+    }
+    void CheckCanModify() const
+    {
+        if (!Q->CanModify())
+            throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    }
+    bool Editing() const
+    {
+        return State == TDataSetState::dsEdit || State == TDataSetState::dsInsert;
+    }
+
+    void Fire(TEvent<TDataSet *> &AEvent)
+    {
+        if (EventsDisabled == 0)
+            AEvent(Q);
+    }
+    void DataEvent(TDataEvent AEvent, int AInfo)
+    {
+        if (ControlsDisabled == 0)
+            Q->OnDataEvent(Q, AEvent, AInfo);
+    }
+    void SetState(TDataSetState AState)
+    {
+        if (State == AState)
+            return;
+        State = AState;
+        Modified = false;
+        DataEvent(TDataEvent::deUpdateState, 0);
+    }
+
+    TRow *CurrentRow()
+    {
+        if (Current < 0 || Current >= int(View.size()))
+            return nullptr;
+        return &Rows[size_t(View[size_t(Current)])];
+    }
+    const TRow *CurrentRow() const
+    {
+        return const_cast<TPrivate *>(this)->CurrentRow();
+    }
+
+    TBookmark MakeBookmark(int AStorage) const
+    {
+        return (quint64(Generation) << 32) | quint64(AStorage + 1);
+    }
+    int StorageOfBookmark(TBookmark ABookmark, bool AAllowDeleted) const
+    {
+        if (ABookmark == NullBookmark || quint32(ABookmark >> 32) != Generation)
+            return -1;
+        const qint64 index = qint64(ABookmark & 0xffffffffu) - 1;
+        if (index < 0 || index >= qint64(Rows.size()))
+            return -1;
+        if (!AAllowDeleted && Rows[size_t(index)].Deleted)
+            return -1;
+        return int(index);
+    }
+    int ViewPos(int AStorage) const
+    {
+        if (!PosValid)
+        {
+            PosInView.assign(Rows.size(), -1);
+            for (size_t i = 0; i < View.size(); ++i)
+                PosInView[size_t(View[i])] = int(i);
+            PosValid = true;
+        }
+        if (AStorage < 0 || AStorage >= int(PosInView.size()))
+            return -1;
+        return PosInView[size_t(AStorage)];
+    }
+
+    // Puts a row into the natural order just before the row visible at AViewPos (or at the end).
+    void InsertIntoOrder(int AStorage, int AViewPos)
+    {
+        if (AViewPos >= 0 && AViewPos < int(View.size()))
+        {
+            const auto it = std::find(Order.begin(), Order.end(), View[size_t(AViewPos)]);
+            Order.insert(it, AStorage);
+        }
+        else
+            Order.push_back(AStorage);
+    }
+    void RemoveRow(int AStorage)
+    {
+        const auto it = std::find(Order.begin(), Order.end(), AStorage);
+        if (it != Order.end())
+            Order.erase(it);
+        const auto vit = std::find(View.begin(), View.end(), AStorage);
+        if (vit != View.end())
+            View.erase(vit);
+        TRow &row = Rows[size_t(AStorage)];
+        row.Deleted = true;
+        row.Values = QVector<QVariant>();
+        row.Original = QVector<QVariant>();
+        PosValid = false;
+    }
+
+    // Fields by name.
+    int IndexOf(const QString &AName) const
+    {
+        const auto it = Names.constFind(AName);
+        if (it != Names.constEnd())
+            return it.value();
+        return FoldedNames.value(AName.toCaseFolded(), -1);
+    }
+    void BuildNames()
+    {
+        Names.clear();
+        FoldedNames.clear();
+        for (int i = 0; i < Defs.size(); ++i)
+        {
+            if (!Names.contains(Defs.at(i).Name))
+                Names.insert(Defs.at(i).Name, i);
+            const QString folded = Defs.at(i).Name.toCaseFolded();
+            if (!FoldedNames.contains(folded))
+                FoldedNames.insert(folded, i);
+        }
+    }
+    QList<int> FieldList(const QString &ANames) const
+    {
+        QList<int> result;
+        const QStringList names = ANames.split(QLatin1Char(';'));
+        for (const QString &name : names)
+        {
+            const QString trimmed = name.trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            const int index = IndexOf(trimmed);
+            if (index < 0)
+                throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(trimmed));
+            result << index;
+        }
+        return result;
+    }
+
+    // Sort.
+    std::vector<TSortField> ParseSort(const QString &AOrderBy) const
+    {
+        std::vector<TSortField> result;
+        QString text = AOrderBy.trimmed();
+        if (text.startsWith(QLatin1String("ORDER"), Qt::CaseInsensitive))
+        {
+            text = text.mid(5).trimmed();
+            if (text.startsWith(QLatin1String("BY"), Qt::CaseInsensitive))
+                text = text.mid(2).trimmed();
+        }
+        if (text.isEmpty())
+            return result;
+        const QStringList parts = text.split(QLatin1Char(','));
+        for (const QString &part : parts)
+        {
+            QString item = part.trimmed();
+            if (item.isEmpty())
+                continue;
+            bool descending = false;
+            const QStringList words = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() > 1)
+            {
+                const QString last = words.last().toUpper();
+                if (last == QLatin1String("DESC") || last == QLatin1String("ASC"))
+                {
+                    descending = last == QLatin1String("DESC");
+                    item = item.left(item.lastIndexOf(words.last())).trimmed();
+                }
+            }
+            QString name = IdentifierText(item);
+            int index = IndexOf(name);
+            if (index < 0 && name.contains(QLatin1Char('.')))
+                index = IndexOf(IdentifierText(name.section(QLatin1Char('.'), -1)));
+            if (index < 0)
+                throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+            result.push_back({index, descending});
+        }
+        return result;
+    }
+
+    void SortRows(std::vector<int> &ARows) const
+    {
+        if (SortFields.empty() || ARows.size() < 2)
+            return;
+        const size_t n = ARows.size();
+        struct TKeyColumn
+        {
+            int Field;
+            bool Descending;
+            bool Text;
+            std::vector<QCollatorSortKey> Keys;
+            std::vector<char> Null;
+        };
+        std::vector<TKeyColumn> columns;
+        std::optional<QCollator> collator;
+        for (const TSortField &sort : SortFields)
+        {
+            TKeyColumn column{sort.Field, sort.Descending, IsTextType(Defs.at(sort.Field).DataType), {}, {}};
+            if (column.Text)
+            {
+                if (!collator)
+                {
+                    collator.emplace(QLocale(QLocale::Chinese, QLocale::China));
+                    collator->setCaseSensitivity(Qt::CaseInsensitive);
+                }
+                column.Keys.reserve(n);
+                column.Null.resize(n);
+                const QString empty;
+                for (size_t i = 0; i < n; ++i)
+                {
+                    const QVariant &value = Rows[size_t(ARows[i])].Values.at(sort.Field);
+                    if (!value.isValid())
+                    {
+                        column.Null[i] = 1;
+                        column.Keys.push_back(collator->sortKey(empty));
+                    }
+                    else if (value.typeId() == QMetaType::QString)
+                        column.Keys.push_back(collator->sortKey(*static_cast<const QString *>(value.constData())));
+                    else
+                        column.Keys.push_back(collator->sortKey(value.toString()));
+                }
+            }
+            columns.push_back(std::move(column));
+        }
+        std::vector<int> perm(n);
+        std::iota(perm.begin(), perm.end(), 0);
+        std::stable_sort(perm.begin(), perm.end(), [&](int A, int B) {
+            for (const TKeyColumn &column : columns)
+            {
+                int r;
+                if (column.Text)
+                {
+                    const bool aNull = column.Null[size_t(A)];
+                    const bool bNull = column.Null[size_t(B)];
+                    if (aNull || bNull)
+                        r = aNull == bNull ? 0 : (aNull ? -1 : 1);
+                    else
+                        r = column.Keys[size_t(A)].compare(column.Keys[size_t(B)]);
+                }
+                else
+                    r = CompareValues(Rows[size_t(ARows[size_t(A)])].Values.at(column.Field),
+                                      Rows[size_t(ARows[size_t(B)])].Values.at(column.Field));
+                if (r != 0)
+                    return column.Descending ? r > 0 : r < 0;
+            }
+            return false;
+        });
+        std::vector<int> sorted(n);
+        for (size_t i = 0; i < n; ++i)
+            sorted[i] = ARows[size_t(perm[i])];
+        ARows.swap(sorted);
+    }
+
+    // Filter.
+    bool HasFilter() const
+    {
+        return Filtered && !FilterText.trimmed().isEmpty();
+    }
+    TDataSetFilter &FilterEvaluator()
+    {
+        if (!FilterEval || FilterEval->Condition() != FilterText)
+            FilterEval = std::make_unique<TDataSetFilter>(Defs, FilterText);
+        return *FilterEval;
+    }
+    std::vector<int> FilterRows(const std::vector<int> &ARows, TDataSetFilter &AFilter) const
+    {
+        std::vector<const QVector<QVariant> *> values;
+        values.reserve(ARows.size());
+        for (int storage : ARows)
+            values.push_back(&Rows[size_t(storage)].Values);
+        std::vector<char> match;
+        AFilter.Evaluate(values, match);
+        std::vector<int> result;
+        result.reserve(ARows.size());
+        for (size_t i = 0; i < ARows.size(); ++i)
+            if (match[i])
+                result.push_back(ARows[i]);
+        return result;
+    }
+    // The visible rows afresh from the natural order: filtered, then sorted.
+    void RebuildView()
+    {
+        std::vector<int> view;
+        if (HasFilter())
+        {
+            try
+            {
+                view = FilterRows(Order, FilterEvaluator());
+            }
+            catch (const EDatabaseError &)
+            {
+                // A condition that no longer fits the fields (after a new structure) switches
+                // filtering off instead of hiding every row.
+                Filtered = false;
+                FilterEval.reset();
+                view = Order;
+            }
+        }
+        else
+            view = Order;
+        SortRows(view);
+        View.swap(view);
+        PosValid = false;
+    }
+    // Re-sorts the visible rows only; without a sort they take the natural order again.
+    void ResortView()
+    {
+        if (SortFields.empty())
+        {
+            std::vector<int> view;
+            view.reserve(View.size());
+            for (int storage : Order)
+                if (ViewPos(storage) >= 0)
+                    view.push_back(storage);
+            View.swap(view);
+        }
+        else
+            SortRows(View);
+        PosValid = false;
+    }
+
+    void ResetRows()
+    {
+        Rows.clear();
+        Order.clear();
+        View.clear();
+        PosInView.clear();
+        PosValid = false;
+        ++Generation;
+        Current = -1;
+        Bof = Eof = true;
+        EditBackup.clear();
+        EditNewRow = false;
+        ++RowsVersion;
+    }
+
+    // Moving the cursor with the scroll events around it.
+    void MoveTo(int APos)
+    {
+        Fire(Q->BeforeScroll);
+        Current = APos;
+        Bof = Eof = View.empty();
+        DataEvent(TDataEvent::deDataSetScroll, Current);
+        Fire(Q->AfterScroll);
+    }
+
+    void SetFieldValue(int AField, const QVariant &AValue)
+    {
+        CheckActive();
+        if (!Editing())
+            throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        TRow *row = CurrentRow();
+        if (!row)
+            throw EDatabaseError(QStringLiteral("Dataset has no current record"));
+        row->Values[AField] = AValue;
+        Modified = true;
+        ++RowsVersion;
+        DataEvent(TDataEvent::deFieldChange, AField);
+        TField *field = Fields[size_t(AField)].get();
+        field->OnChange(field);
+    }
+
+    QList<int> ChangedFields(const TRow &ARow) const
+    {
+        QList<int> changed;
+        for (int i = 0; i < ARow.Values.size(); ++i)
+            if (!ValuesEqual(ARow.Values.at(i), ARow.Original.value(i)))
+                changed << i;
+        return changed;
+    }
+
+    void BeginInsert(bool AAppend);
+    bool Find(bool AFirst);
+    // The search values of a Locate or Lookup converted to the fields' types; false when one
+    // cannot be, so that no row can match.
+    bool PrepareSearch(const QList<int> &AFields, const QVariant &AValues, QVector<QVariant> &ASearch) const;
+    bool RowMatches(const TRow &ARow, const QList<int> &AFields, const QVector<QVariant> &ASearch,
+                    TLocateOptions AOptions) const;
+    int FindRow(const QList<int> &AFields, const QVector<QVariant> &ASearch, TLocateOptions AOptions) const;
+};
+
+void TDataSet::TPrivate::BeginInsert(bool AAppend)
+{
+    CheckActive();
+    CheckCanModify();
+    Q->CheckBrowseMode();
+    Fire(Q->BeforeInsert);
+    Fire(Q->BeforeScroll);
+    const TBookmark returnTo = Q->GetBookmark();
+    TRow row;
+    row.Values = QVector<QVariant>(int(Fields.size()));
+    row.Original = row.Values;
+    const int storage = int(Rows.size());
+    Rows.push_back(std::move(row));
+    const int pos = (AAppend || Current < 0) ? int(View.size()) : Current;
+    InsertIntoOrder(storage, pos);
+    View.insert(View.begin() + pos, storage);
+    PosValid = false;
+    Current = pos;
+    Bof = Eof = false;
+    EditNewRow = true;
+    EditBackup.clear();
+    ReturnBookmark = returnTo;
+    ++RowsVersion;
+    SetState(TDataSetState::dsInsert);
+    try
+    {
+        Q->OnNewRecord(Q);
+    }
+    catch (...)
+    {
+        RemoveRow(storage);
+        const int back = StorageOfBookmark(ReturnBookmark, false);
+        Current = back >= 0 ? ViewPos(back) : std::min(Current, int(View.size()) - 1);
+        Bof = Eof = View.empty();
+        EditNewRow = false;
+        SetState(TDataSetState::dsBrowse);
+        DataEvent(TDataEvent::deDataSetChange, 0);
+        throw;
+    }
+    // Defaults written by OnNewRecord do not count as the user's changes.
+    Modified = false;
+    DataEvent(TDataEvent::deDataSetChange, 0);
+    Fire(Q->AfterInsert);
+    Fire(Q->AfterScroll);
+}
+
+bool TDataSet::TPrivate::PrepareSearch(const QList<int> &AFields, const QVariant &AValues,
+                                       QVector<QVariant> &ASearch) const
+{
+    QVariantList values;
+    if (AValues.typeId() == QMetaType::QVariantList)
+        values = AValues.toList();
+    else if (AValues.typeId() == QMetaType::QStringList && AFields.size() > 1)
+    {
+        const QStringList list = AValues.toStringList();
+        for (const QString &item : list)
+            values << item;
+    }
+    else
+        values << AValues;
+    if (values.size() != AFields.size())
+        throw EDatabaseError(QStringLiteral("The number of search values does not match the number of fields"));
+    ASearch.clear();
+    for (int i = 0; i < AFields.size(); ++i)
+    {
+        const TFieldType type = Defs.at(AFields.at(i)).DataType;
+        const QVariant &value = values.at(i);
+        if (!value.isValid())
+        {
+            ASearch << QVariant();
+            continue;
+        }
+        if (IsTextType(type))
+        {
+            ASearch << QVariant(value.typeId() == QMetaType::QDateTime ? StoredDateTimeText(value.toDateTime())
+                                                                       : value.toString());
+            continue;
+        }
+        bool ok = false;
+        const QVariant converted = ConvertToFieldType(value, type, ok);
+        if (!ok)
+            return false;
+        ASearch << converted;
+    }
+    return true;
+}
+
+bool TDataSet::TPrivate::RowMatches(const TRow &ARow, const QList<int> &AFields, const QVector<QVariant> &ASearch,
+                                    TLocateOptions AOptions) const
+{
+    const Qt::CaseSensitivity cs = (AOptions & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < AFields.size(); ++i)
+    {
+        const QVariant &value = ARow.Values.at(AFields.at(i));
+        const QVariant &search = ASearch.at(i);
+        if (!search.isValid() || !value.isValid())
+        {
+            if (search.isValid() != value.isValid())
+                return false;
+            continue;
+        }
+        if (IsTextType(Defs.at(AFields.at(i)).DataType))
+        {
+            const QString &wanted = *static_cast<const QString *>(search.constData());
+            const QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData())
+                                                                      : value.toString();
+            const bool match =
+                (AOptions & loPartialKey) ? text.startsWith(wanted, cs) : QString::compare(text, wanted, cs) == 0;
+            if (!match)
+                return false;
+            continue;
+        }
+        if (!ValuesEqual(value, search))
+            return false;
+    }
+    return true;
+}
+
+int TDataSet::TPrivate::FindRow(const QList<int> &AFields, const QVector<QVariant> &ASearch,
+                                TLocateOptions AOptions) const
+{
+    for (size_t pos = 0; pos < View.size(); ++pos)
+        if (RowMatches(Rows[size_t(View[pos])], AFields, ASearch, AOptions))
+            return int(pos);
+    return -1;
+}
+
+bool TDataSet::TPrivate::Find(bool AFirst)
+{
+    CheckActive();
+    Q->CheckBrowseMode();
+    const int start = AFirst ? 0 : Current + 1;
+    if (start < 0 || start >= int(View.size()))
+        return false;
+    if (FilterText.trimmed().isEmpty())
+    {
+        MoveTo(start);
+        return true;
+    }
+    if (!FindEval || FindEval->Condition() != FilterText)
+    {
+        FindEval = std::make_unique<TDataSetFilter>(Defs, FilterText);
+        FindVersion = ~quint64(0);
+    }
+    if (FindVersion != RowsVersion)
+    {
+        std::vector<const QVector<QVariant> *> values;
+        values.reserve(Order.size());
+        for (int storage : Order)
+            values.push_back(&Rows[size_t(storage)].Values);
+        std::vector<char> match;
+        FindEval->Evaluate(values, match);
+        FindMatch.assign(Rows.size(), 0);
+        for (size_t i = 0; i < Order.size(); ++i)
+            FindMatch[size_t(Order[i])] = match[i];
+        FindVersion = RowsVersion;
+    }
+    for (int pos = start; pos < int(View.size()); ++pos)
+        if (FindMatch[size_t(View[size_t(pos)])])
+        {
+            MoveTo(pos);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TField
+
+TField::TField(TDataSet *ADataSet, int AIndex, const TFieldDef &ADef) : FDataSet(ADataSet), FIndex(AIndex), FDef(ADef)
+{
+}
+
+bool TField::IsBlob() const
+{
+    return FDef.DataType == TFieldType::ftBlob || FDef.DataType == TFieldType::ftMemo;
+}
+
+bool TField::IsText() const
+{
+    return IsTextType(FDef.DataType);
+}
+
+bool TField::IsNull() const
+{
+    return !Value().isValid();
+}
+
+QVariant TField::Value() const
+{
+    const TRow *row = FDataSet->d->CurrentRow();
+    return row ? row->Values.value(FIndex) : QVariant();
+}
+
+QVariant TField::OldValue() const
+{
+    const TRow *row = FDataSet->d->CurrentRow();
+    return row ? row->Original.value(FIndex) : QVariant();
+}
+
+QVariant TField::ConvertValue(const QVariant &AValue) const
+{
+    bool ok = false;
+    const QVariant result = ConvertToFieldType(AValue, FDef.DataType, ok);
+    if (!ok)
+        throw EDatabaseError(
+            QStringLiteral("'%1' is not a valid value for field '%2'").arg(AValue.toString(), FDef.Name));
+    return result;
+}
+
+void TField::SetValue(const QVariant &AValue)
+{
+    FDataSet->d->SetFieldValue(FIndex, ConvertValue(AValue));
+}
+
+void TField::Clear()
+{
+    FDataSet->d->SetFieldValue(FIndex, QVariant());
+}
+
+namespace
+{
+[[noreturn]] void RaiseNotA(const TField *AField, const QVariant &AValue, const char *AKind)
+{
+    throw EDatabaseError(QStringLiteral("'%1' is not a valid %2 value (field '%3')")
+                             .arg(AValue.toString(), QLatin1String(AKind), AField->FieldName()));
+}
+} // namespace
+
+QString TField::AsString() const
+{
+    const QVariant value = Value();
+    switch (value.typeId())
+    {
+    case QMetaType::UnknownType:
+        return QString();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:
+        return StoredDateTimeText(value.toDateTime());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+void TField::SetAsString(const QString &AValue)
+{
+    if (!IsText() && FDef.DataType != TFieldType::ftBlob && AValue.trimmed().isEmpty())
+        Clear();
+    else
+        SetValue(QVariant(AValue));
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant value = Value();
+    switch (value.typeId())
+    {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+            RaiseNotA(this, value, "integer");
+        return std::llround(d);
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            RaiseNotA(this, value, "integer");
+        return n;
+    }
+    case QMetaType::QDateTime:
+        RaiseNotA(this, value, "integer");
+    default:
+        return value.toLongLong();
+    }
+}
+
+int TField::AsInteger() const
+{
+    const qint64 n = AsLargeInt();
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        RaiseNotA(this, Value(), "integer");
+    return int(n);
+}
+
+void TField::SetAsInteger(int AValue)
+{
+    SetValue(QVariant(AValue));
+}
+
+void TField::SetAsLargeInt(qint64 AValue)
+{
+    SetValue(QVariant(AValue));
+}
+
+double TField::AsFloat() const
+{
+    const QVariant value = Value();
+    switch (value.typeId())
+    {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::QDateTime:
+        return QDateTimeToDateTime(value.toDateTime());
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        const double d = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            RaiseNotA(this, value, "floating-point");
+        return d;
+    }
+    default:
+        return value.toDouble();
+    }
+}
+
+void TField::SetAsFloat(double AValue)
+{
+    SetValue(QVariant(AValue));
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const QVariant value = Value();
+    switch (value.typeId())
+    {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::QDateTime:
+        return QDateTimeToDateTime(value.toDateTime());
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        TDateTime result = 0;
+        if (!StoredTextToDateTime(value.toString().trimmed(), result))
+            RaiseNotA(this, value, "date-time");
+        return result;
+    }
+    case QMetaType::Bool:
+        RaiseNotA(this, value, "date-time");
+    default:
+        return value.toDouble();
+    }
+}
+
+void TField::SetAsDateTime(TDateTime AValue)
+{
+    if (FDef.DataType == TFieldType::ftFloat || FDef.DataType == TFieldType::ftCurrency)
+        SetValue(QVariant(AValue));
+    else
+        SetValue(DateTimeToVariant(AValue));
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant value = Value();
+    switch (value.typeId())
+    {
+    case QMetaType::UnknownType:
+        return false;
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        const QVariant converted = ConvertToFieldType(value, TFieldType::ftBoolean, ok);
+        if (!ok)
+            RaiseNotA(this, value, "Boolean");
+        return converted.toBool();
+    }
+    case QMetaType::QDateTime:
+        RaiseNotA(this, value, "Boolean");
+    default:
+        return value.toDouble() != 0;
+    }
+}
+
+void TField::SetAsBoolean(bool AValue)
+{
+    SetValue(QVariant(AValue));
+}
+
+QByteArray TField::AsBytes() const
+{
+    const QVariant value = Value();
+    switch (value.typeId())
+    {
+    case QMetaType::UnknownType:
+        return QByteArray();
+    case QMetaType::QByteArray:
+        return value.toByteArray();
+    default:
+        return AsString().toUtf8();
+    }
+}
+
+void TField::SetAsBytes(const QByteArray &AValue)
+{
+    SetValue(QVariant(AValue));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDataSet: structure and provider
+
+TDataSet::TDataSet() : d(std::make_unique<TPrivate>(this))
+{
+}
+
+TDataSet::~TDataSet()
+{
+    if (d->Provider)
+    {
+        TDataSetProvider *provider = d->Provider;
+        d->Provider = nullptr;
+        provider->DataSetDestroyed(this);
+    }
+}
+
+void TDataSet::SetFieldDefs(const QList<TFieldDef> &ADefs)
+{
+    Detach();
+    bool same = ADefs.size() == d->Defs.size() && int(d->Fields.size()) == ADefs.size();
+    for (int i = 0; same && i < ADefs.size(); ++i)
+        same = SameDef(ADefs.at(i), d->Defs.at(i));
+    if (!same)
+    {
+        // Handlers stay with the fields they were connected to; a new structure has new fields.
+        d->Fields.clear();
+        d->Defs = ADefs;
+        for (int i = 0; i < ADefs.size(); ++i)
+            d->Fields.push_back(std::make_unique<TField>(this, i, ADefs.at(i)));
+        d->BuildNames();
+        d->FilterEval.reset();
+        d->FindEval.reset();
+        try
+        {
+            d->SortFields = d->ParseSort(d->SortText);
+        }
+        catch (const EDatabaseError &)
+        {
+            d->SortText.clear();
+            d->SortFields.clear();
+        }
+    }
+    d->ResetRows();
+    d->Active = true;
+    d->State = TDataSetState::dsBrowse;
+    d->Modified = false;
+    d->DataEvent(TDataEvent::deUpdateState, 0);
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+}
+
+const QList<TFieldDef> &TDataSet::FieldDefs() const
+{
+    return d->Defs;
+}
+
+int TDataSet::FieldCount() const
+{
+    return int(d->Fields.size());
+}
+
+TField *TDataSet::Fields(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= int(d->Fields.size()))
+        throw EDatabaseError(QStringLiteral("Field index out of range: %1").arg(AIndex));
+    return d->Fields[size_t(AIndex)].get();
+}
+
+TField *TDataSet::FieldByName(const QString &AName) const
+{
+    TField *field = FindField(AName);
+    if (!field)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(AName));
+    return field;
+}
+
+TField *TDataSet::FindField(const QString &AName) const
+{
+    const int index = d->IndexOf(AName);
+    return index < 0 ? nullptr : d->Fields[size_t(index)].get();
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList names;
+    for (const TFieldDef &def : d->Defs)
+        names << def.Name;
+    return names;
+}
+
+bool TDataSet::Active() const
+{
+    return d->Active;
+}
+
+void TDataSet::Close()
+{
+    if (!d->Active)
+        return;
+    d->ResetRows();
+    d->Active = false;
+    d->Modified = false;
+    d->State = TDataSetState::dsInactive;
+    d->DataEvent(TDataEvent::deUpdateState, 0);
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+}
+
+QString TDataSet::CommandText() const
+{
+    return d->CommandText;
+}
+
+void TDataSet::SetCommandText(const QString &ASQL)
+{
+    d->CommandText = ASQL;
+}
+
+QVariantList TDataSet::CommandParams() const
+{
+    return d->CommandParams;
+}
+
+void TDataSet::SetCommandParams(const QVariantList &AParams)
+{
+    d->CommandParams = AParams;
+}
+
+bool TDataSet::ReadOnly() const
+{
+    return d->ReadOnly;
+}
+
+void TDataSet::SetReadOnly(bool AValue)
+{
+    d->ReadOnly = AValue;
+}
+
+bool TDataSet::CanModify() const
+{
+    return d->Active && !d->ReadOnly;
+}
+
+bool TDataSet::IsAttached() const
+{
+    return d->Provider != nullptr;
+}
+
+TDataSetProvider *TDataSet::Provider() const
+{
+    return d->Provider;
+}
+
+void TDataSet::AttachProvider(TDataSetProvider *AProvider)
+{
+    if (AProvider == d->Provider)
+        return;
+    Detach();
+    d->Provider = AProvider;
+    if (AProvider)
+        AProvider->DataSetAttached(this);
+}
+
+void TDataSet::Detach()
+{
+    if (!d->Provider)
+        return;
+    TDataSetProvider *provider = d->Provider;
+    d->Provider = nullptr;
+    provider->DataSetDestroyed(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDataSet: state and editing
+
+TDataSetState TDataSet::State() const
+{
+    return d->State;
+}
+
+bool TDataSet::Modified() const
+{
+    return d->Modified;
+}
+
+void TDataSet::SetModified(bool AValue)
+{
+    d->Modified = AValue;
+}
+
+void TDataSet::Insert()
+{
+    d->BeginInsert(false);
+}
+
+void TDataSet::Append()
+{
+    d->BeginInsert(true);
+}
+
+void TDataSet::Edit()
+{
+    d->CheckActive();
+    if (d->Editing())
+        return;
+    if (d->View.empty())
+    {
+        Insert();
+        return;
+    }
+    d->CheckCanModify();
+    d->Fire(BeforeEdit);
+    TRow *row = d->CurrentRow();
+    d->EditBackup = row->Values;
+    d->EditNewRow = false;
+    d->SetState(row->InDatabase ? TDataSetState::dsEdit : TDataSetState::dsInsert);
+    d->Modified = false;
+    d->DataEvent(TDataEvent::deRecordChange, d->Current);
+    d->Fire(AfterEdit);
+}
+
+void TDataSet::Post()
+{
+    if (!d->Active || !d->Editing())
+        return;
+    d->Fire(BeforePost);
+    // A BeforePost handler may have posted or cancelled the row itself.
+    if (!d->Editing())
+        return;
+    TRow *row = d->CurrentRow();
+    if (!row)
+        return;
+    if (d->Provider)
+    {
+        const bool insert = !row->InDatabase;
+        const QList<int> changed = insert ? QList<int>() : d->ChangedFields(*row);
+        if (insert || !changed.isEmpty())
+        {
+            TRowSnapshot before;
+            before.Bookmark = d->MakeBookmark(d->View[size_t(d->Current)]);
+            before.Values = row->Values;
+            before.Original = row->Original;
+            before.InDatabase = row->InDatabase;
+            before.Position = d->Current;
+            d->Provider->RowChanging(this, before);
+            if (insert)
+                d->Provider->ApplyInsert(this, row->Values);
+            else
+                d->Provider->ApplyUpdate(this, row->Original, row->Values, changed);
+            row = d->CurrentRow();
+            row->Original = row->Values;
+            row->InDatabase = true;
+        }
+    }
+    d->EditNewRow = false;
+    d->EditBackup.clear();
+    ++d->RowsVersion;
+    d->SetState(TDataSetState::dsBrowse);
+    d->Modified = false;
+    d->DataEvent(TDataEvent::deRecordChange, d->Current);
+    d->Fire(AfterPost);
+}
+
+void TDataSet::Cancel()
+{
+    if (!d->Active || !d->Editing())
+        return;
+    d->Fire(BeforeCancel);
+    const bool newRow = d->EditNewRow;
+    if (newRow)
+        d->Fire(BeforeScroll);
+    if (!d->Editing())
+        return;
+    if (newRow)
+    {
+        if (d->Current >= 0 && d->Current < int(d->View.size()))
+            d->RemoveRow(d->View[size_t(d->Current)]);
+        const int back = d->StorageOfBookmark(d->ReturnBookmark, false);
+        const int backPos = back >= 0 ? d->ViewPos(back) : -1;
+        d->Current = backPos >= 0 ? backPos : std::min(d->Current, int(d->View.size()) - 1);
+        d->Bof = d->Eof = d->View.empty();
+    }
+    else if (TRow *row = d->CurrentRow())
+        row->Values = d->EditBackup;
+    d->EditNewRow = false;
+    d->EditBackup.clear();
+    ++d->RowsVersion;
+    d->SetState(TDataSetState::dsBrowse);
+    d->Modified = false;
+    d->DataEvent(newRow ? TDataEvent::deDataSetChange : TDataEvent::deRecordChange, newRow ? 0 : d->Current);
+    d->Fire(AfterCancel);
+    if (newRow)
+        d->Fire(AfterScroll);
+}
+
+void TDataSet::Delete()
+{
+    d->CheckActive();
+    if (d->State == TDataSetState::dsInsert && d->EditNewRow)
+    {
+        Cancel();
+        return;
+    }
+    if (d->View.empty())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    d->CheckCanModify();
+    d->Fire(BeforeDelete);
+    d->Fire(BeforeScroll);
+    // A handler may have moved the cursor or emptied the rows.
+    TRow *row = d->CurrentRow();
+    if (!row)
+        return;
+    const int storage = d->View[size_t(d->Current)];
+    if (d->Provider && row->InDatabase)
+    {
+        TRowSnapshot before;
+        before.Bookmark = d->MakeBookmark(storage);
+        before.Values = d->Editing() && !d->EditBackup.isEmpty() ? d->EditBackup : row->Values;
+        before.Original = row->Original;
+        before.InDatabase = true;
+        before.Deleted = true;
+        before.Position = d->Current;
+        d->Provider->RowChanging(this, before);
+        d->Provider->ApplyDelete(this, row->Original);
+    }
+    d->RemoveRow(storage);
+    if (d->Current >= int(d->View.size()))
+        d->Current = int(d->View.size()) - 1;
+    d->Bof = d->Eof = d->View.empty();
+    d->EditNewRow = false;
+    d->EditBackup.clear();
+    ++d->RowsVersion;
+    d->SetState(TDataSetState::dsBrowse);
+    d->Modified = false;
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    d->Fire(AfterDelete);
+    d->Fire(AfterScroll);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    d->CheckActive();
+    if (!d->Editing())
+        return;
+    if (d->Modified)
+        Post();
+    else
+        Cancel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDataSet: navigation
+
+void TDataSet::First()
+{
+    d->CheckActive();
+    CheckBrowseMode();
+    d->Fire(BeforeScroll);
+    d->Current = d->View.empty() ? -1 : 0;
+    d->Bof = true;
+    d->Eof = d->View.empty();
+    d->DataEvent(TDataEvent::deDataSetScroll, d->Current);
+    d->Fire(AfterScroll);
+}
+
+void TDataSet::Last()
+{
+    d->CheckActive();
+    CheckBrowseMode();
+    d->Fire(BeforeScroll);
+    d->Current = int(d->View.size()) - 1;
+    d->Eof = true;
+    d->Bof = d->View.empty();
+    d->DataEvent(TDataEvent::deDataSetScroll, d->Current);
+    d->Fire(AfterScroll);
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int TDataSet::MoveBy(int ADistance)
+{
+    d->CheckActive();
+    CheckBrowseMode();
+    d->Fire(BeforeScroll);
+    if ((ADistance > 0 && d->Eof) || (ADistance < 0 && d->Bof) || ADistance == 0)
+        return 0;
+    const int count = int(d->View.size());
+    if (count == 0)
+    {
+        d->Bof = d->Eof = true;
+        d->Fire(AfterScroll);
+        return 0;
+    }
+    d->Bof = d->Eof = false;
+    qint64 target = qint64(d->Current) + ADistance;
+    if (target >= count)
+    {
+        target = count - 1;
+        d->Eof = true;
+    }
+    if (target < 0)
+    {
+        target = 0;
+        d->Bof = true;
+    }
+    const int moved = int(target) - d->Current;
+    d->Current = int(target);
+    d->DataEvent(TDataEvent::deDataSetScroll, d->Current);
+    d->Fire(AfterScroll);
+    return moved;
+}
+
+bool TDataSet::Bof() const
+{
+    return d->Bof;
+}
+
+bool TDataSet::Eof() const
+{
+    return d->Eof;
+}
+
+bool TDataSet::IsEmpty() const
+{
+    return d->View.empty();
+}
+
+int TDataSet::RecordCount() const
+{
+    return int(d->View.size());
+}
+
+int TDataSet::RecNo() const
+{
+    return d->Current + 1;
+}
+
+void TDataSet::SetRecNo(int AValue)
+{
+    d->CheckActive();
+    CheckBrowseMode();
+    if (d->View.empty())
+        return;
+    const int pos = std::clamp(AValue, 1, int(d->View.size())) - 1;
+    if (pos == d->Current)
+        return;
+    d->MoveTo(pos);
+}
+
+QVariant TDataSet::ValueAt(int ARow, int AField) const
+{
+    if (ARow < 0 || ARow >= int(d->View.size()) || AField < 0 || AField >= int(d->Fields.size()))
+        return QVariant();
+    return d->Rows[size_t(d->View[size_t(ARow)])].Values.value(AField);
+}
+
+TBookmark TDataSet::BookmarkAt(int ARow) const
+{
+    if (ARow < 0 || ARow >= int(d->View.size()))
+        return NullBookmark;
+    return d->MakeBookmark(d->View[size_t(ARow)]);
+}
+
+int TDataSet::RowOfBookmark(const TBookmark &ABookmark) const
+{
+    const int storage = d->StorageOfBookmark(ABookmark, false);
+    return storage < 0 ? -1 : d->ViewPos(storage);
+}
+
+bool TDataSet::Locate(const QString &AFieldNames, const QVariant &AValues, TLocateOptions AOptions)
+{
+    d->CheckActive();
+    CheckBrowseMode();
+    const QList<int> fields = d->FieldList(AFieldNames);
+    if (fields.isEmpty())
+        throw EDatabaseError(QStringLiteral("Locate needs at least one field"));
+    QVector<QVariant> search;
+    const bool possible = d->PrepareSearch(fields, AValues, search);
+    d->Fire(BeforeScroll);
+    const int pos = possible ? d->FindRow(fields, search, AOptions) : -1;
+    if (pos < 0)
+        return false;
+    d->Current = pos;
+    d->Bof = d->Eof = false;
+    d->DataEvent(TDataEvent::deDataSetScroll, d->Current);
+    d->Fire(AfterScroll);
+    return true;
+}
+
+QVariant TDataSet::Lookup(const QString &AKeyFields, const QVariant &AKeyValues, const QString &AResultFields)
+{
+    d->CheckActive();
+    const QList<int> fields = d->FieldList(AKeyFields);
+    const QList<int> results = d->FieldList(AResultFields);
+    if (fields.isEmpty() || results.isEmpty())
+        throw EDatabaseError(QStringLiteral("Lookup needs key and result fields"));
+    QVector<QVariant> search;
+    if (!d->PrepareSearch(fields, AKeyValues, search))
+        return QVariant();
+    const int pos = d->FindRow(fields, search, 0);
+    if (pos < 0)
+        return QVariant();
+    const TRow &row = d->Rows[size_t(d->View[size_t(pos)])];
+    if (results.size() == 1)
+        return row.Values.at(results.first());
+    QVariantList values;
+    for (int field : results)
+        values << row.Values.at(field);
+    return values;
+}
+
+TBookmark TDataSet::GetBookmark() const
+{
+    if (d->Current < 0 || d->Current >= int(d->View.size()))
+        return NullBookmark;
+    return d->MakeBookmark(d->View[size_t(d->Current)]);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark &ABookmark) const
+{
+    return RowOfBookmark(ABookmark) >= 0;
+}
+
+void TDataSet::GotoBookmark(const TBookmark &ABookmark)
+{
+    d->CheckActive();
+    CheckBrowseMode();
+    const int pos = RowOfBookmark(ABookmark);
+    if (pos < 0)
+        throw EDatabaseError(QStringLiteral("Record not found"));
+    d->Fire(BeforeScroll);
+    d->Current = pos;
+    d->Bof = d->Eof = false;
+    d->DataEvent(TDataEvent::deDataSetScroll, d->Current);
+    d->Fire(AfterScroll);
+}
+
+void TDataSet::DisableControls()
+{
+    ++d->ControlsDisabled;
+}
+
+void TDataSet::EnableControls()
+{
+    if (d->ControlsDisabled == 0)
+        return;
+    if (--d->ControlsDisabled == 0)
+        d->DataEvent(TDataEvent::deDataSetChange, 0);
+}
+
+bool TDataSet::ControlsDisabled() const
+{
+    return d->ControlsDisabled > 0;
+}
+
+void TDataSet::DisableEvents()
+{
+    ++d->EventsDisabled;
+}
+
+void TDataSet::EnableEvents()
+{
+    if (d->EventsDisabled > 0)
+        --d->EventsDisabled;
+}
+
+bool TDataSet::EventsDisabled() const
+{
+    return d->EventsDisabled > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDataSet: sort and filter
+
+void TDataSet::SetSort(const QString &AOrderBy)
+{
+    std::vector<TSortField> fields = d->ParseSort(AOrderBy);
+    if (d->Active)
+        CheckBrowseMode();
+    d->SortText = AOrderBy.trimmed();
+    d->SortFields = std::move(fields);
+    if (!d->Active)
+        return;
+    const TBookmark current = GetBookmark();
+    d->ResortView();
+    if (current != NullBookmark)
+        d->Current = RowOfBookmark(current);
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+}
+
+QString TDataSet::Sort() const
+{
+    return d->SortText;
+}
+
+void TDataSet::SetFilter(const QString &ACondition)
+{
+    if (d->Filtered && d->Active && !ACondition.trimmed().isEmpty())
+    {
+        // Compiled first, so that a condition that cannot be parsed changes nothing.
+        auto compiled = std::make_unique<TDataSetFilter>(d->Defs, ACondition);
+        CheckBrowseMode();
+        d->FilterText = ACondition;
+        d->FilterEval = std::move(compiled);
+    }
+    else
+    {
+        if (d->Active && d->Filtered)
+            CheckBrowseMode();
+        d->FilterText = ACondition;
+    }
+    if (!d->Active || !d->Filtered)
+        return;
+    d->Fire(BeforeScroll);
+    d->RebuildView();
+    d->Current = d->View.empty() ? -1 : 0;
+    d->Bof = true;
+    d->Eof = d->View.empty();
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    d->Fire(AfterScroll);
+}
+
+QString TDataSet::Filter() const
+{
+    return d->FilterText;
+}
+
+void TDataSet::SetFiltered(bool AValue)
+{
+    if (AValue == d->Filtered)
+        return;
+    if (!d->Active)
+    {
+        d->Filtered = AValue;
+        return;
+    }
+    if (AValue && !d->FilterText.trimmed().isEmpty())
+        d->FilterEvaluator();
+    CheckBrowseMode();
+    d->Filtered = AValue;
+    d->Fire(BeforeScroll);
+    d->RebuildView();
+    d->Current = d->View.empty() ? -1 : 0;
+    d->Bof = true;
+    d->Eof = d->View.empty();
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    d->Fire(AfterScroll);
+}
+
+bool TDataSet::Filtered() const
+{
+    return d->Filtered;
+}
+
+bool TDataSet::FindFirst()
+{
+    return d->Find(true);
+}
+
+bool TDataSet::FindNext()
+{
+    return d->Find(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDataSet: loading and restoring
+
+void TDataSet::LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase)
+{
+    const int fieldCount = int(d->Fields.size());
+    const TDataSetState oldState = d->State;
+    d->ResetRows();
+    d->Rows.reserve(ARows.size());
+    const QVector<QVariant> nulls(fieldCount);
+    for (QVector<QVariant> &values : ARows)
+    {
+        if (values.size() != fieldCount)
+            values.resize(fieldCount);
+        TRow row;
+        row.Values = std::move(values);
+        row.Original = AInDatabase ? row.Values : nulls;
+        row.InDatabase = AInDatabase;
+        d->Rows.push_back(std::move(row));
+    }
+    ARows.clear();
+    d->Order.resize(d->Rows.size());
+    std::iota(d->Order.begin(), d->Order.end(), 0);
+    d->Active = true;
+    d->State = TDataSetState::dsBrowse;
+    d->Modified = false;
+    d->RebuildView();
+    d->Current = d->View.empty() ? -1 : 0;
+    d->Bof = true;
+    d->Eof = d->View.empty();
+    if (oldState != TDataSetState::dsBrowse)
+        d->DataEvent(TDataEvent::deUpdateState, 0);
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    d->Fire(AfterScroll);
+}
+
+void TDataSet::AppendLoadedRow(QVector<QVariant> &&AValues, bool AInDatabase)
+{
+    d->CheckActive();
+    const int fieldCount = int(d->Fields.size());
+    if (AValues.size() != fieldCount)
+        AValues.resize(fieldCount);
+    TRow row;
+    row.Values = std::move(AValues);
+    row.Original = AInDatabase ? row.Values : QVector<QVariant>(fieldCount);
+    row.InDatabase = AInDatabase;
+    const int storage = int(d->Rows.size());
+    d->Rows.push_back(std::move(row));
+    d->Order.push_back(storage);
+    const bool visible = !d->HasFilter() || d->FilterEvaluator().Matches(d->Rows.back().Values);
+    if (visible)
+        d->View.push_back(storage);
+    d->PosValid = false;
+    ++d->RowsVersion;
+    const bool wasEmpty = d->Current < 0;
+    if (wasEmpty && !d->View.empty())
+    {
+        d->Current = 0;
+        d->Bof = true;
+        d->Eof = false;
+    }
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    if (wasEmpty && !d->View.empty())
+        d->Fire(AfterScroll);
+}
+
+void TDataSet::RestoreRowSnapshot(const TRowSnapshot &ASnapshot)
+{
+    if (!d->Active)
+        return;
+    const int storage = d->StorageOfBookmark(ASnapshot.Bookmark, true);
+    if (storage < 0)
+        return;
+    TRow &row = d->Rows[size_t(storage)];
+    const int fieldCount = int(d->Fields.size());
+    if (row.Deleted)
+    {
+        if (!ASnapshot.Deleted)
+            return;
+        row.Deleted = false;
+        row.Values = ASnapshot.Values;
+        row.Original = ASnapshot.Original;
+        row.Values.resize(fieldCount);
+        row.Original.resize(fieldCount);
+        row.InDatabase = ASnapshot.InDatabase;
+        const int pos = std::clamp(ASnapshot.Position, 0, int(d->View.size()));
+        d->InsertIntoOrder(storage, pos);
+        d->View.insert(d->View.begin() + pos, storage);
+        d->PosValid = false;
+        if (d->Current < 0)
+            d->Current = pos;
+        else if (pos <= d->Current)
+            ++d->Current;
+        d->Bof = d->Eof = false;
+    }
+    else
+    {
+        row.Original = ASnapshot.Original;
+        row.Original.resize(fieldCount);
+        row.InDatabase = ASnapshot.InDatabase;
+        const bool isCurrent = d->CurrentRow() == &row;
+        if (isCurrent && d->Editing() && !d->EditNewRow)
+        {
+            // The row being edited now holds changes the database does not have.
+            if (!row.InDatabase && d->State == TDataSetState::dsEdit)
+            {
+                d->State = TDataSetState::dsInsert;
+                d->DataEvent(TDataEvent::deUpdateState, 0);
+            }
+            d->Modified = true;
+        }
+        else if (isCurrent && d->Editing())
+            d->Modified = true;
+    }
+    ++d->RowsVersion;
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+}

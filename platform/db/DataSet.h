@@ -1,0 +1,316 @@
+#pragma once
+
+#include "Method.h"
+#include "SysUtils.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+// Data sets and fields: the record layer every query result, every domain object's row and every
+// grid goes through. A data set holds its rows in memory; whether a Post or Delete also writes to
+// the database depends only on how its database opened it (see SQLiteDatabase.h):
+//   - read-only:  rows can be read, never edited;
+//   - detached:   edits change the rows in memory only;
+//   - attached:   Post writes the row at once (INSERT, or an UPDATE naming only the changed columns
+//                 and finding the row by its key alone) and Delete deletes it by key.
+
+enum class TDataSetState
+{
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert
+};
+
+enum class TFieldType
+{
+    ftUnknown,
+    ftString,     // short text measured in bytes (ANSI semantics); not produced from declared types
+    ftWideString, // VARCHAR(n)
+    ftSmallint,   // SMALLINT
+    ftInteger,    // INT, INTEGER
+    ftWord,       // TINYINT (unsigned byte)
+    ftLargeint,   // BIGINT
+    ftBoolean,    // YESNO, BIT
+    ftFloat,      // FLOAT, DOUBLE, REAL
+    ftCurrency,   // CURRENCY, MONEY
+    ftDateTime,   // DATETIME
+    ftMemo,       // LONGTEXT, MEMO, TEXT
+    ftBlob        // IMAGE, BLOB, LONGBINARY
+};
+
+// Maps a declared column type (as sqlite3_column_decltype gives it) to a field type and size.
+TFieldType FieldTypeFromDeclType(const QString &ADeclType, int *ASize = nullptr);
+
+struct TFieldDef
+{
+    QString Name;
+    TFieldType DataType = TFieldType::ftUnknown;
+    int Size = 0;          // VARCHAR(n): n; 0 otherwise
+    bool Required = false; // NOT NULL
+    bool InPrimaryKey = false;
+    QString TableName;  // the table the column comes from, empty for expressions
+    QString OriginName; // the column's name in that table
+    // How a filter compares this text column: the collation the table declares for it (NOCASE,
+    // BINARY or RTRIM); without a table, NOCASE, since the program compares text regardless of case.
+    QString Collation = QStringLiteral("NOCASE");
+};
+
+enum TLocateOption
+{
+    loCaseInsensitive = 1,
+    loPartialKey = 2
+};
+using TLocateOptions = int;
+
+// Identifies a row; stays valid while the row exists, whatever the sort and filter.
+using TBookmark = quint64;
+constexpr TBookmark NullBookmark = 0;
+
+// What data-aware controls (item models) are told.
+enum class TDataEvent
+{
+    deFieldChange,   // a field of the current row was written; AInfo = field index
+    deRecordChange,  // the current row's values changed as a whole (post, cancel); AInfo = RecNo()-1
+    deDataSetChange, // rows inserted, deleted, re-sorted, re-filtered, reloaded
+    deDataSetScroll, // the current row moved; AInfo = RecNo()-1
+    deUpdateState    // the state changed (browse, edit, insert)
+};
+
+class TDataSet;
+class TDataSetProvider;
+
+class TField
+{
+public:
+    TField(TDataSet *ADataSet, int AIndex, const TFieldDef &ADef);
+
+    TDataSet *DataSet() const
+    {
+        return FDataSet;
+    }
+    int Index() const
+    {
+        return FIndex;
+    }
+    QString FieldName() const
+    {
+        return FDef.Name;
+    }
+    TFieldType DataType() const
+    {
+        return FDef.DataType;
+    }
+    int Size() const
+    {
+        return FDef.Size;
+    }
+    bool Required() const
+    {
+        return FDef.Required;
+    }
+    const TFieldDef &Def() const
+    {
+        return FDef;
+    }
+    bool IsBlob() const; // ftBlob and ftMemo
+    bool IsText() const; // ftString, ftWideString, ftMemo
+
+    // Values of the current row. Null is the invalid QVariant. Values have the field's own type:
+    // int (ftSmallint, ftInteger, ftWord), qint64, bool, double, QDateTime (see SysUtils.h),
+    // QString, QByteArray.
+    bool IsNull() const;
+    QVariant Value() const;
+    // The value as the database holds it (before the current edit); Null for a new row.
+    QVariant OldValue() const;
+    // Writing converts the value to the field's type (raises EDatabaseError when it cannot) and
+    // requires the data set to be in edit or insert state. Every write raises OnChange.
+    void SetValue(const QVariant &AValue);
+    void Clear();
+
+    QString AsString() const;
+    void SetAsString(const QString &AValue);
+    int AsInteger() const;
+    void SetAsInteger(int AValue);
+    qint64 AsLargeInt() const;
+    void SetAsLargeInt(qint64 AValue);
+    double AsFloat() const;
+    void SetAsFloat(double AValue);
+    TDateTime AsDateTime() const; // Null reads as 0, as a date field does
+    void SetAsDateTime(TDateTime AValue);
+    bool AsBoolean() const;
+    void SetAsBoolean(bool AValue);
+    QByteArray AsBytes() const;
+    void SetAsBytes(const QByteArray &AValue);
+
+    // Converts a value to this field's type without writing it (Null stays Null).
+    QVariant ConvertValue(const QVariant &AValue) const;
+
+    TEvent<TField *> OnChange;
+
+private:
+    TDataSet *FDataSet;
+    int FIndex;
+    TFieldDef FDef;
+};
+
+class TDataSet
+{
+public:
+    TDataSet();
+    virtual ~TDataSet();
+    TDataSet(const TDataSet &) = delete;
+    TDataSet &operator=(const TDataSet &) = delete;
+
+    // Structure. Setting the definitions makes an empty, active, detached data set.
+    void SetFieldDefs(const QList<TFieldDef> &ADefs);
+    const QList<TFieldDef> &FieldDefs() const;
+    int FieldCount() const;
+    TField *Fields(int AIndex) const;
+    TField *FieldByName(const QString &AName) const; // letter case ignored; raises EDatabaseError when missing
+    TField *FindField(const QString &AName) const;   // nullptr when missing
+    QStringList FieldNames() const;
+
+    bool Active() const;
+    void Close(); // drops the rows; state dsInactive
+    QString CommandText() const;
+    void SetCommandText(const QString &ASQL);
+    // The values bound to the command's parameters (a requery binds them again).
+    QVariantList CommandParams() const;
+    void SetCommandParams(const QVariantList &AParams);
+
+    // How the data set reaches the database.
+    bool ReadOnly() const;
+    void SetReadOnly(bool AValue);
+    bool CanModify() const;
+    bool IsAttached() const; // a provider writes posts and deletes through to the database
+    TDataSetProvider *Provider() const;
+    void AttachProvider(TDataSetProvider *AProvider);
+    void Detach(); // from now on edits stay in memory
+
+    // State and editing.
+    TDataSetState State() const;
+    bool Modified() const;
+    void SetModified(bool AValue);
+    void Insert(); // a new row before the current one
+    void Append(); // a new row at the end
+    void Edit();   // on an empty data set: Insert; on a row that the database does not hold (yet): dsInsert
+    void Post();   // nothing outside edit and insert state
+    void Cancel();
+    void Delete();          // in insert state the same as Cancel
+    void CheckBrowseMode(); // posts a pending edit; an unmodified one is cancelled (a new row disappears)
+
+    // Navigation over the visible rows (sorted and filtered).
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    int MoveBy(int ADistance);
+    bool Bof() const;
+    bool Eof() const;
+    bool IsEmpty() const;
+    int RecordCount() const; // visible rows
+    int RecNo() const;       // 1-based; 0 when empty
+    void SetRecNo(int AValue);
+
+    // Reading any visible row without moving the cursor (grids draw many rows).
+    QVariant ValueAt(int ARow, int AField) const;
+    TBookmark BookmarkAt(int ARow) const;
+    int RowOfBookmark(const TBookmark &ABookmark) const; // -1 when not visible
+
+    // Locate: AFieldNames separated by ";"; AValues a single value or a QVariantList, one per name.
+    // Without options the comparison is exact and letter case counts.
+    bool Locate(const QString &AFieldNames, const QVariant &AValues, TLocateOptions AOptions);
+    QVariant Lookup(const QString &AKeyFields, const QVariant &AKeyValues, const QString &AResultFields);
+
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(const TBookmark &ABookmark) const;
+    void GotoBookmark(const TBookmark &ABookmark); // raises EDatabaseError when not valid
+
+    // Controls are not told of changes while disabled; enabling at the outermost level tells them once.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const;
+
+    // The Before/After events are not raised while disabled (nested, counted).
+    void DisableEvents();
+    void EnableEvents();
+    bool EventsDisabled() const;
+
+    // Client-side sort: "C_Name, C_ID DESC" (ASC/DESC per column, letter case of names ignored).
+    // NULLs sort first; text compares as the Chinese locale orders it, letter case ignored.
+    // The cursor stays on its row; rows inserted later keep their place until the next sort.
+    void SetSort(const QString &AOrderBy);
+    QString Sort() const;
+
+    // Client-side filter: a condition in the SQL form the program builds its WHERE clauses in
+    // (=, <>, <, <=, >, >=, LIKE with %, _ and [..], IS [NOT] NULL, IN (...), AND, OR, NOT,
+    // parentheses, quoted text, numbers, the connection's date-time literals). A condition that
+    // cannot be parsed raises EDatabaseError from SetFilter (when filtered) or SetFiltered.
+    // Applying a filter moves to the first row; rows posted later stay visible until the filter
+    // is applied again.
+    void SetFilter(const QString &ACondition);
+    QString Filter() const;
+    void SetFiltered(bool AValue);
+    bool Filtered() const;
+    bool FindFirst(); // first row meeting the filter text, also while not filtered
+    bool FindNext();
+
+    // Replaces all rows (used by the database when it loads or requeries). Values must already
+    // have the fields' types. The cursor goes to the first row; state dsBrowse.
+    void LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase);
+    void AppendLoadedRow(QVector<QVariant> &&AValues, bool AInDatabase);
+
+    // Events. AfterScroll is raised whenever the current row changes.
+    TEvent<TDataSet *> BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost, AfterPost,
+        BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TEvent<TDataSet *, TDataEvent, int> OnDataEvent;
+
+    // Used by the provider to restore rows when a transaction is rolled back. A snapshot taken before
+    // a post holds the values being posted with the original values and in-database flag from before
+    // it; one taken before a delete (Deleted) holds the row as it was and its visible position.
+    // Restoring a row that still exists puts back its original values and in-database flag and keeps
+    // its newer values, so that saving again writes them; a deleted row comes back at its position.
+    struct TRowSnapshot
+    {
+        TBookmark Bookmark = NullBookmark;
+        QVector<QVariant> Values;
+        QVector<QVariant> Original;
+        bool InDatabase = false;
+        bool Deleted = false;
+        int Position = -1;
+    };
+    void RestoreRowSnapshot(const TRowSnapshot &ASnapshot);
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+    friend class TField;
+};
+
+// What an attached data set calls to write through. The SQLite database implements it.
+class TDataSetProvider
+{
+public:
+    virtual ~TDataSetProvider() = default;
+    // AChanged lists the indexes of the fields whose values differ from AOriginal.
+    virtual void ApplyInsert(TDataSet *ADataSet, const QVector<QVariant> &AValues) = 0;
+    virtual void ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &AOriginal, const QVector<QVariant> &AValues,
+                             const QList<int> &AChanged) = 0;
+    virtual void ApplyDelete(TDataSet *ADataSet, const QVector<QVariant> &AOriginal) = 0;
+    // Called before a row is written or deleted, so that a rollback can restore it.
+    virtual void RowChanging(TDataSet *ADataSet, const TDataSet::TRowSnapshot &ABefore) = 0;
+    // The data set forgets its provider (it is destroyed or detached).
+    virtual void DataSetDestroyed(TDataSet *ADataSet) = 0;
+    // The data set has just been attached to this provider.
+    virtual void DataSetAttached(TDataSet *ADataSet)
+    {
+    }
+};

@@ -1,0 +1,998 @@
+#include "SQLiteDatabase.h"
+
+#include "SQLiteValues.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace kq_sqlite;
+
+namespace
+{
+// SQLCipher 3's settings, set explicitly so that a later SQLCipher (whose defaults differ) reads
+// the file the same way.
+const char CipherSettings[] = "PRAGMA kdf_iter = 64000; PRAGMA cipher_page_size = 1024; PRAGMA cipher_use_hmac = ON;";
+constexpr qint64 PageSize = 1024;
+const char ExportSchema[] = "kq_export";
+
+// Owns a prepared statement.
+class TStatement
+{
+public:
+    explicit TStatement(sqlite3_stmt *AStmt = nullptr) : FStmt(AStmt)
+    {
+    }
+    ~TStatement()
+    {
+        if (FStmt)
+            sqlite3_finalize(FStmt);
+    }
+    TStatement(const TStatement &) = delete;
+    TStatement &operator=(const TStatement &) = delete;
+    sqlite3_stmt *Get() const
+    {
+        return FStmt;
+    }
+    operator sqlite3_stmt *() const
+    {
+        return FStmt;
+    }
+
+private:
+    sqlite3_stmt *FStmt;
+};
+
+QString FirstWord(const char *ASQL)
+{
+    const char *p = ASQL;
+    while (*p)
+    {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == ';')
+            ++p;
+        else if (p[0] == '-' && p[1] == '-')
+        {
+            while (*p && *p != '\n')
+                ++p;
+        }
+        else if (p[0] == '/' && p[1] == '*')
+        {
+            p += 2;
+            while (*p && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            if (*p)
+                p += 2;
+        }
+        else
+            break;
+    }
+    const char *start = p;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))
+        ++p;
+    return QString::fromLatin1(start, int(p - start)).toUpper();
+}
+
+// The table and key through which an attached data set writes its rows.
+struct TWriteTarget
+{
+    QString Table;
+    QList<int> Keys;         // field indexes of the key columns
+    QVector<bool> Writable;  // per field: the first field for its column
+    QStringList ColumnNames; // per field: the column's name in the table
+};
+} // namespace
+
+struct TSQLiteDatabase::TPrivate
+{
+    sqlite3 *Db = nullptr;
+    QString FileName;
+    bool ReadOnly = false;
+    int LockFd = -1;
+
+    int Level = 0;             // transaction nesting: 1 is the transaction, deeper levels are savepoints
+    std::vector<size_t> Marks; // journal size when each level began
+    struct TJournalEntry
+    {
+        TDataSet *DataSet;
+        TDataSet::TRowSnapshot Snapshot;
+    };
+    std::vector<TJournalEntry> Journal;
+    QSet<TDataSet *> DataSets; // attached and alive
+
+    QHash<QString, QList<TFieldDef>> Tables; // by letter-case-folded table name
+    QHash<QByteArray, sqlite3_stmt *> Statements;
+
+    std::function<void(const QString &)> Trace;
+    bool TraceSuspended = false;
+
+    void CheckOpen() const
+    {
+        if (!Db)
+            throw ESQLiteError(QStringLiteral("The database is not open"));
+    }
+
+    [[noreturn]] void RaiseError(const QString &AContext = QString()) const
+    {
+        const QString message = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QStringLiteral("The database is not open");
+        throw ESQLiteError(AContext.isEmpty() ? message : QStringLiteral("%1: %2").arg(AContext, message));
+    }
+
+    void Exec(const char *ASQL)
+    {
+        if (sqlite3_exec(Db, ASQL, nullptr, nullptr, nullptr) != SQLITE_OK)
+            RaiseError();
+    }
+
+    // Exactly one statement; a second one in the text is refused before anything runs.
+    sqlite3_stmt *PrepareSingle(const QString &ASQL)
+    {
+        CheckOpen();
+        const QByteArray sql = ASQL.toUtf8();
+        const char *end = sql.constData() + sql.size();
+        const char *tail = sql.constData();
+        sqlite3_stmt *stmt = nullptr;
+        while (!stmt && tail < end && !IsBlankTail(tail))
+        {
+            const char *before = tail;
+            if (sqlite3_prepare_v2(Db, tail, int(end - tail), &stmt, &tail) != SQLITE_OK)
+            {
+                const QString message = QString::fromUtf8(sqlite3_errmsg(Db));
+                throw ESQLiteError(QStringLiteral("%1 in \"%2\"").arg(message, ASQL.left(500)));
+            }
+            if (tail == before)
+                break;
+        }
+        if (!stmt)
+            throw ESQLiteError(QStringLiteral("No statement in \"%1\"").arg(ASQL.left(500)));
+        if (!IsBlankTail(tail))
+        {
+            sqlite3_finalize(stmt);
+            throw ESQLiteError(QStringLiteral("Only one statement may be run at a time: \"%1\"").arg(ASQL.left(500)));
+        }
+        return stmt;
+    }
+
+    void BindAll(sqlite3_stmt *AStmt, const QVariantList &AParams)
+    {
+        const int count = sqlite3_bind_parameter_count(AStmt);
+        if (count != AParams.size())
+            throw ESQLiteError(
+                QStringLiteral("The statement takes %1 parameters, %2 were given").arg(count).arg(AParams.size()));
+        for (int i = 0; i < count; ++i)
+            BindValue(AStmt, i + 1, AParams.at(i));
+    }
+
+    // A cached statement for the writes of attached data sets, reset and unbound.
+    sqlite3_stmt *Cached(const QString &ASQL)
+    {
+        const QByteArray sql = ASQL.toUtf8();
+        if (sqlite3_stmt *stmt = Statements.value(sql))
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            return stmt;
+        }
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            RaiseError(ASQL);
+        Statements.insert(sql, stmt);
+        return stmt;
+    }
+    void StepWrite(sqlite3_stmt *AStmt)
+    {
+        const int rc = sqlite3_step(AStmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(Db));
+            sqlite3_reset(AStmt);
+            throw ESQLiteError(message);
+        }
+        sqlite3_reset(AStmt);
+    }
+    void FinalizeStatements()
+    {
+        for (sqlite3_stmt *stmt : std::as_const(Statements))
+            sqlite3_finalize(stmt);
+        Statements.clear();
+    }
+
+    TWriteTarget WriteTarget(TSQLiteDatabase *AOwner, TDataSet *ADataSet)
+    {
+        CheckOpen();
+        const QList<TFieldDef> &defs = ADataSet->FieldDefs();
+        TWriteTarget target;
+        if (defs.isEmpty())
+            throw EDatabaseError(QStringLiteral("The data set has no columns to write"));
+        target.Table = defs.first().TableName;
+        for (const TFieldDef &def : defs)
+            if (def.TableName.isEmpty() || def.OriginName.isEmpty() ||
+                QString::compare(def.TableName, target.Table, Qt::CaseInsensitive) != 0)
+                throw EDatabaseError(
+                    QStringLiteral("The data set cannot be written: its columns do not all come from one table"));
+        const QList<TFieldDef> columns = AOwner->TableColumns(target.Table);
+        QSet<QString> seen;
+        target.Writable.resize(defs.size());
+        for (int i = 0; i < defs.size(); ++i)
+        {
+            const QString folded = defs.at(i).OriginName.toCaseFolded();
+            target.Writable[i] = !seen.contains(folded);
+            seen.insert(folded);
+            target.ColumnNames << defs.at(i).OriginName;
+        }
+        for (const TFieldDef &column : columns)
+        {
+            if (!column.InPrimaryKey)
+                continue;
+            int field = -1;
+            for (int i = 0; i < defs.size() && field < 0; ++i)
+                if (QString::compare(defs.at(i).OriginName, column.Name, Qt::CaseInsensitive) == 0)
+                    field = i;
+            if (field < 0)
+                throw EDatabaseError(QStringLiteral("The data set cannot be written: it lacks the key column %1 of %2")
+                                         .arg(column.Name, target.Table));
+            target.Keys << field;
+        }
+        if (target.Keys.isEmpty())
+            throw EDatabaseError(
+                QStringLiteral("The data set cannot be written: table %1 has no key").arg(target.Table));
+        return target;
+    }
+
+    QString KeyCondition(const TWriteTarget &ATarget, int AFirstParam) const
+    {
+        QStringList terms;
+        for (int i = 0; i < ATarget.Keys.size(); ++i)
+            terms << QStringLiteral("%1 = ?%2")
+                         .arg(QuoteIdentifier(ATarget.ColumnNames.at(ATarget.Keys.at(i))))
+                         .arg(AFirstParam + i);
+        return terms.join(QLatin1String(" AND "));
+    }
+    void BindKeys(sqlite3_stmt *AStmt, const TWriteTarget &ATarget, const QVector<QVariant> &AOriginal, int AFirstParam)
+    {
+        for (int i = 0; i < ATarget.Keys.size(); ++i)
+        {
+            const QVariant key = AOriginal.value(ATarget.Keys.at(i));
+            if (!key.isValid())
+                throw ESQLiteError(QStringLiteral("The row cannot be found: its key column %1 is empty")
+                                       .arg(ATarget.ColumnNames.at(ATarget.Keys.at(i))));
+            BindValue(AStmt, AFirstParam + i, key);
+        }
+    }
+
+    void ForgetDataSet(TDataSet *ADataSet)
+    {
+        DataSets.remove(ADataSet);
+        if (Journal.empty())
+            return;
+        std::vector<TJournalEntry> kept;
+        kept.reserve(Journal.size());
+        std::vector<size_t> marks = Marks;
+        for (size_t i = 0; i < Journal.size(); ++i)
+        {
+            if (Journal[i].DataSet == ADataSet)
+            {
+                for (size_t m = 0; m < Marks.size(); ++m)
+                    if (Marks[m] > i)
+                        --marks[m];
+            }
+            else
+                kept.push_back(std::move(Journal[i]));
+        }
+        Journal.swap(kept);
+        Marks.swap(marks);
+    }
+
+    // Restores the rows journaled since AMark, newest first.
+    void RestoreJournal(size_t AMark)
+    {
+        std::exception_ptr failure;
+        for (size_t i = Journal.size(); i > AMark; --i)
+        {
+            const TJournalEntry &entry = Journal[i - 1];
+            try
+            {
+                entry.DataSet->RestoreRowSnapshot(entry.Snapshot);
+            }
+            catch (...)
+            {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        Journal.resize(AMark);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    static int TraceCallback(unsigned AType, void *AContext, void *AStmt, void *AText)
+    {
+        auto *self = static_cast<TPrivate *>(AContext);
+        if (AType != SQLITE_TRACE_STMT || !self->Trace)
+            return 0;
+        const char *text = static_cast<const char *>(AText);
+        if (text && text[0] == '-' && text[1] == '-')
+            return 0; // a trigger's body, not a statement of ours
+        char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(AStmt));
+        const QString sql = QString::fromUtf8(expanded ? expanded : (text ? text : ""));
+        sqlite3_free(expanded);
+        try
+        {
+            self->Trace(sql);
+        }
+        catch (...)
+        {
+            // Nothing may unwind through SQLite.
+        }
+        return 0;
+    }
+    void InstallTrace()
+    {
+        if (Db)
+        {
+            const bool on = Trace && !TraceSuspended;
+            sqlite3_trace_v2(Db, on ? SQLITE_TRACE_STMT : 0, on ? &TraceCallback : nullptr, this);
+        }
+    }
+    // sqlcipher_export clears the trace function but not the trace mask, and SQLCipher 3.4 then
+    // calls a null pointer; so no trace may be installed while it runs.
+    struct TTraceOff
+    {
+        TTraceOff(TPrivate *AOwner, bool AActive) : Owner(AOwner), Active(AActive && !AOwner->TraceSuspended)
+        {
+            if (Active)
+            {
+                Owner->TraceSuspended = true;
+                Owner->InstallTrace();
+            }
+        }
+        ~TTraceOff()
+        {
+            if (Active)
+            {
+                Owner->TraceSuspended = false;
+                Owner->InstallTrace();
+            }
+        }
+        TPrivate *Owner;
+        bool Active;
+    };
+    static bool RunsExport(const QString &ASQL)
+    {
+        return ASQL.contains(QLatin1String("sqlcipher_export"), Qt::CaseInsensitive);
+    }
+
+    // A query's columns and rows.
+    void RunQuery(TSQLiteDatabase *AOwner, const QString &ASQL, const QVariantList &AParams, QList<TFieldDef> &ADefs,
+                  std::vector<QVector<QVariant>> &ARows);
+};
+
+void TSQLiteDatabase::TPrivate::RunQuery(TSQLiteDatabase *AOwner, const QString &ASQL, const QVariantList &AParams,
+                                         QList<TFieldDef> &ADefs, std::vector<QVector<QVariant>> &ARows)
+{
+    const TTraceOff traceOff(this, RunsExport(ASQL));
+    TStatement stmt(PrepareSingle(ASQL));
+    BindAll(stmt, AParams);
+    const int count = sqlite3_column_count(stmt);
+    ADefs.clear();
+    std::vector<TFieldType> types(size_t(count), TFieldType::ftUnknown);
+    for (int i = 0; i < count; ++i)
+    {
+        TFieldDef def;
+        def.Name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        const char *decl = sqlite3_column_decltype(stmt, i);
+        int size = 0;
+        def.DataType = FieldTypeFromDeclType(decl ? QString::fromUtf8(decl) : QString(), &size);
+        def.Size = size;
+        const char *table = sqlite3_column_table_name(stmt, i);
+        const char *origin = sqlite3_column_origin_name(stmt, i);
+        if (table && origin)
+        {
+            def.TableName = QString::fromUtf8(table);
+            def.OriginName = QString::fromUtf8(origin);
+            const QList<TFieldDef> columns = AOwner->TableColumns(def.TableName);
+            for (const TFieldDef &column : columns)
+                if (QString::compare(column.Name, def.OriginName, Qt::CaseInsensitive) == 0)
+                {
+                    def.Required = column.Required;
+                    def.InPrimaryKey = column.InPrimaryKey;
+                    def.Collation = column.Collation;
+                    break;
+                }
+        }
+        types[size_t(i)] = def.DataType;
+        ADefs << def;
+    }
+    ARows.clear();
+    ARows.reserve(256);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+        QVector<QVariant> values(count);
+        QVariant *out = values.data();
+        for (int i = 0; i < count; ++i)
+        {
+            TFieldType type = types[size_t(i)];
+            if (type == TFieldType::ftUnknown)
+            {
+                // A column without a declared type takes its type from its first value.
+                const int storage = sqlite3_column_type(stmt, i);
+                if (storage != SQLITE_NULL)
+                {
+                    type = FieldTypeOfStorageClass(storage);
+                    types[size_t(i)] = type;
+                    ADefs[i].DataType = type;
+                }
+            }
+            out[i] = ReadColumn(stmt, i, type);
+        }
+        ARows.push_back(std::move(values));
+    }
+    if (rc != SQLITE_DONE)
+        RaiseError();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TSQLiteDatabase::TSQLiteDatabase() : d(std::make_unique<TPrivate>())
+{
+}
+
+TSQLiteDatabase::~TSQLiteDatabase()
+{
+    try
+    {
+        Close();
+    }
+    catch (...)
+    {
+    }
+}
+
+void TSQLiteDatabase::CheckFileFormat(const QString &AFileName)
+{
+    const QFileInfo info(AFileName);
+    if (!info.exists() || !info.isFile())
+        throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" does not exist").arg(AFileName));
+    if (info.size() == 0)
+        throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" is empty").arg(AFileName));
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ESQLiteInvalidFile(
+            QStringLiteral("The file \"%1\" cannot be read: %2").arg(AFileName, file.errorString()));
+    const QByteArray head = file.read(16);
+    if (head == QByteArray("SQLite format 3\0", 16))
+        throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" is an unencrypted SQLite database").arg(AFileName));
+    if (info.size() % PageSize != 0)
+        throw ESQLiteInvalidFile(
+            QStringLiteral("The size of the file \"%1\" is not a whole number of pages").arg(AFileName));
+}
+
+void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphrase, int AFlags)
+{
+    Close();
+    const bool readOnly = AFlags & ofReadOnly;
+    const QFileInfo info(AFileName);
+    const bool missing = !info.exists();
+    // With ofCreate an empty file (a reserved temporary name) becomes a new database as well.
+    const bool isNew = (AFlags & ofCreate) && !readOnly && (missing || (info.isFile() && info.size() == 0));
+    if (!isNew)
+        CheckFileFormat(AFileName);
+    // SQLCipher takes an empty key as "no encryption": it never opens a data file and never
+    // makes one.
+    if (APassphrase.isEmpty())
+        throw ESQLiteInvalidPassword(QStringLiteral("An empty passphrase does not open an encrypted file"));
+
+    const QByteArray path = QFile::encodeName(AFileName);
+    sqlite3 *db = nullptr;
+    int fd = -1;
+    bool created = false;
+    try
+    {
+        if (!(AFlags & ofNoLock))
+        {
+            int mode = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+            if (isNew && missing)
+                mode |= O_CREAT | O_EXCL;
+            fd = ::open(path.constData(), mode, 0666);
+            if (fd < 0)
+                throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" cannot be opened: %2")
+                                             .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+            created = isNew && missing;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            {
+                if (errno == EWOULDBLOCK)
+                    throw ESQLiteFileInUse(QStringLiteral("The file \"%1\" is in use").arg(AFileName));
+                throw ESQLiteError(QStringLiteral("The file \"%1\" cannot be locked: %2")
+                                       .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+            }
+        }
+        else
+            created = isNew && missing;
+
+        // A writable connection may create files: ATTACH (the copies of ExportTo) inherits these
+        // flags. The data file itself exists by now unless it is new.
+        // The connection serves one thread, so SQLite's per-call connection mutex is left out.
+        const int openFlags =
+            SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+        if (sqlite3_open_v2(path.constData(), &db, openFlags, nullptr) != SQLITE_OK)
+            throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" cannot be opened: %2")
+                                         .arg(AFileName, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString()));
+        if (sqlite3_key(db, APassphrase.constData(), int(APassphrase.size())) != SQLITE_OK ||
+            sqlite3_exec(db, CipherSettings, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw ESQLiteError(QStringLiteral("The key cannot be set: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        // The first read decrypts page 1: "not a database" then means a key that does not fit,
+        // since the file's form was checked above.
+        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_NOTADB)
+        {
+            if (isNew)
+                throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" is not a data file").arg(AFileName));
+            throw ESQLiteInvalidPassword(QStringLiteral("The passphrase does not open \"%1\"").arg(AFileName));
+        }
+        if (rc != SQLITE_OK)
+            throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" cannot be read: %2")
+                                         .arg(AFileName, QString::fromUtf8(sqlite3_errmsg(db))));
+        if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw ESQLiteError(QString::fromUtf8(sqlite3_errmsg(db)));
+        // A new file gets its first page at once, so that it is a complete (encrypted) data file
+        // even when it is closed before anything is written.
+        if (isNew && sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" cannot be written: %2")
+                                         .arg(AFileName, QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_busy_timeout(db, 5000);
+        RegisterJetFunctions(db);
+    }
+    catch (...)
+    {
+        if (db)
+            sqlite3_close_v2(db);
+        if (fd >= 0)
+            ::close(fd);
+        if (created)
+            QFile::remove(AFileName);
+        throw;
+    }
+    d->Db = db;
+    d->LockFd = fd;
+    d->FileName = AFileName;
+    d->ReadOnly = readOnly;
+    d->InstallTrace();
+}
+
+void TSQLiteDatabase::Close()
+{
+    if (!d->Db)
+        return;
+    std::exception_ptr failure;
+    if (d->Level > 0)
+    {
+        // The rows written in the unfinished transaction go back to what the file holds.
+        if (!sqlite3_get_autocommit(d->Db))
+            sqlite3_exec(d->Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        try
+        {
+            d->RestoreJournal(0);
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+        d->Level = 0;
+        d->Marks.clear();
+    }
+    d->Journal.clear();
+    const QSet<TDataSet *> dataSets = d->DataSets;
+    for (TDataSet *dataSet : dataSets)
+        if (d->DataSets.contains(dataSet))
+            dataSet->Detach();
+    d->DataSets.clear();
+    d->FinalizeStatements();
+    sqlite3_close_v2(d->Db);
+    d->Db = nullptr;
+    if (d->LockFd >= 0)
+    {
+        ::close(d->LockFd);
+        d->LockFd = -1;
+    }
+    d->Tables.clear();
+    d->FileName.clear();
+    d->ReadOnly = false;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool TSQLiteDatabase::IsOpen() const
+{
+    return d->Db != nullptr;
+}
+
+bool TSQLiteDatabase::IsReadOnly() const
+{
+    return d->ReadOnly;
+}
+
+QString TSQLiteDatabase::FileName() const
+{
+    return d->FileName;
+}
+
+sqlite3 *TSQLiteDatabase::Handle() const
+{
+    return d->Db;
+}
+
+int TSQLiteDatabase::ExecSQL(const QString &ASQL)
+{
+    return ExecSQL(ASQL, QVariantList());
+}
+
+int TSQLiteDatabase::ExecSQL(const QString &ASQL, const QVariantList &AParams)
+{
+    const TPrivate::TTraceOff traceOff(d.get(), TPrivate::RunsExport(ASQL));
+    TStatement stmt(d->PrepareSingle(ASQL));
+    d->BindAll(stmt, AParams);
+    const int before = sqlite3_total_changes(d->Db);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+    }
+    if (rc != SQLITE_DONE)
+        d->RaiseError();
+    const QString word = FirstWord(sqlite3_sql(stmt));
+    if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
+        d->Tables.clear();
+    return sqlite3_total_changes(d->Db) != before ? sqlite3_changes(d->Db) : 0;
+}
+
+std::unique_ptr<TDataSet> TSQLiteDatabase::OpenQuery(const QString &ASQL, TOpenMode AMode)
+{
+    return OpenQuery(ASQL, QVariantList(), AMode);
+}
+
+std::unique_ptr<TDataSet> TSQLiteDatabase::OpenQuery(const QString &ASQL, const QVariantList &AParams, TOpenMode AMode)
+{
+    QList<TFieldDef> defs;
+    std::vector<QVector<QVariant>> rows;
+    d->RunQuery(this, ASQL, AParams, defs, rows);
+    auto dataSet = std::make_unique<TDataSet>();
+    dataSet->SetFieldDefs(defs);
+    dataSet->SetCommandText(ASQL);
+    dataSet->SetCommandParams(AParams);
+    dataSet->SetReadOnly(AMode == TOpenMode::omReadOnly);
+    dataSet->LoadRows(std::move(rows), true);
+    if (AMode != TOpenMode::omDisconnected)
+        dataSet->AttachProvider(this);
+    return dataSet;
+}
+
+void TSQLiteDatabase::Requery(TDataSet *ADataSet, const QString &ASQL)
+{
+    KQ_ASSERT(ADataSet);
+    const QString sql = ASQL.isEmpty() ? ADataSet->CommandText() : ASQL;
+    const QVariantList params = ASQL.isEmpty() ? ADataSet->CommandParams() : QVariantList();
+    if (sql.trimmed().isEmpty())
+        throw ESQLiteError(QStringLiteral("The data set has no query to run again"));
+    const bool attach = ADataSet->IsAttached();
+    if (ADataSet->Active())
+        ADataSet->CheckBrowseMode();
+    // The query runs first, so that a failing one leaves the data set as it was.
+    QList<TFieldDef> defs;
+    std::vector<QVector<QVariant>> rows;
+    d->RunQuery(this, sql, params, defs, rows);
+    ADataSet->DisableControls();
+    try
+    {
+        bool same = defs.size() == ADataSet->FieldDefs().size();
+        for (int i = 0; same && i < defs.size(); ++i)
+        {
+            const TFieldDef &a = defs.at(i);
+            const TFieldDef &b = ADataSet->FieldDefs().at(i);
+            same = a.Name == b.Name && a.DataType == b.DataType && a.Size == b.Size && a.TableName == b.TableName &&
+                   a.OriginName == b.OriginName && a.Required == b.Required && a.InPrimaryKey == b.InPrimaryKey &&
+                   a.Collation == b.Collation;
+        }
+        if (!same)
+            ADataSet->SetFieldDefs(defs);
+        ADataSet->SetCommandText(sql);
+        ADataSet->SetCommandParams(params);
+        ADataSet->LoadRows(std::move(rows), true);
+        if (attach)
+            ADataSet->AttachProvider(this);
+    }
+    catch (...)
+    {
+        ADataSet->EnableControls();
+        throw;
+    }
+    ADataSet->EnableControls();
+}
+
+std::unique_ptr<TDataSet> TSQLiteDatabase::CreateTableStructure(const QString &ATableName)
+{
+    d->CheckOpen();
+    if (!TableExists(ATableName))
+        throw ESQLiteError(QStringLiteral("The table %1 does not exist").arg(ATableName));
+    const QList<TFieldDef> defs = TableColumns(ATableName);
+    auto dataSet = std::make_unique<TDataSet>();
+    dataSet->SetFieldDefs(defs);
+    dataSet->SetCommandText(QStringLiteral("SELECT * FROM %1 WHERE 1<>1").arg(QuoteIdentifier(ATableName)));
+    return dataSet;
+}
+
+QVariant TSQLiteDatabase::SelectValue(const QString &ASQL, const QVariantList &AParams)
+{
+    const TPrivate::TTraceOff traceOff(d.get(), TPrivate::RunsExport(ASQL));
+    TStatement stmt(d->PrepareSingle(ASQL));
+    d->BindAll(stmt, AParams);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE)
+        return QVariant();
+    if (rc != SQLITE_ROW)
+        d->RaiseError();
+    if (sqlite3_column_count(stmt) == 0)
+        return QVariant();
+    const char *decl = sqlite3_column_decltype(stmt, 0);
+    return ReadColumn(stmt, 0, FieldTypeFromDeclType(decl ? QString::fromUtf8(decl) : QString()));
+}
+
+void TSQLiteDatabase::BeginTransaction()
+{
+    d->CheckOpen();
+    if (d->Level == 0)
+        d->Exec("BEGIN");
+    else
+        d->Exec(QStringLiteral("SAVEPOINT kq_level_%1").arg(d->Level).toUtf8().constData());
+    d->Marks.push_back(d->Journal.size());
+    ++d->Level;
+}
+
+void TSQLiteDatabase::Commit()
+{
+    d->CheckOpen();
+    if (d->Level == 0)
+        throw ESQLiteError(QStringLiteral("No transaction is active"));
+    if (d->Level == 1)
+    {
+        // A failed COMMIT leaves the transaction open for the caller's rollback.
+        d->Exec("COMMIT");
+        d->Journal.clear();
+    }
+    else
+        d->Exec(QStringLiteral("RELEASE kq_level_%1").arg(d->Level - 1).toUtf8().constData());
+    d->Marks.pop_back();
+    --d->Level;
+}
+
+void TSQLiteDatabase::Rollback()
+{
+    d->CheckOpen();
+    if (d->Level == 0)
+        throw ESQLiteError(QStringLiteral("No transaction is active"));
+    if (d->Level == 1)
+    {
+        // SQLite may have ended the transaction itself after an I/O error.
+        if (!sqlite3_get_autocommit(d->Db))
+            d->Exec("ROLLBACK");
+    }
+    else
+    {
+        const QByteArray name = QStringLiteral("kq_level_%1").arg(d->Level - 1).toUtf8();
+        d->Exec(("ROLLBACK TO " + name + "; RELEASE " + name).constData());
+    }
+    const size_t mark = d->Marks.back();
+    d->Marks.pop_back();
+    --d->Level;
+    d->RestoreJournal(mark);
+}
+
+bool TSQLiteDatabase::InTransaction() const
+{
+    return d->Level > 0;
+}
+
+QList<TFieldDef> TSQLiteDatabase::TableColumns(const QString &ATableName)
+{
+    d->CheckOpen();
+    const QString key = ATableName.toCaseFolded();
+    const auto cached = d->Tables.constFind(key);
+    if (cached != d->Tables.constEnd())
+        return cached.value();
+    QString tableName = ATableName;
+    {
+        TStatement stmt(d->PrepareSingle(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE")));
+        d->BindAll(stmt, {ATableName});
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            tableName = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    }
+    QList<TFieldDef> columns;
+    TStatement stmt(d->PrepareSingle(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(tableName))));
+    const QByteArray table = tableName.toUtf8();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+        TFieldDef def;
+        def.Name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        int size = 0;
+        def.DataType = FieldTypeFromDeclType(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2))), &size);
+        def.Size = size;
+        def.Required = sqlite3_column_int(stmt, 3) != 0;
+        def.InPrimaryKey = sqlite3_column_int(stmt, 5) > 0;
+        def.TableName = tableName;
+        def.OriginName = def.Name;
+        const char *collation = nullptr;
+        const QByteArray column = def.Name.toUtf8();
+        if (sqlite3_table_column_metadata(d->Db, nullptr, table.constData(), column.constData(), nullptr, &collation,
+                                          nullptr, nullptr, nullptr) == SQLITE_OK &&
+            collation)
+            def.Collation = QString::fromUtf8(collation);
+        columns << def;
+    }
+    if (rc != SQLITE_DONE)
+        d->RaiseError();
+    if (!columns.isEmpty())
+        d->Tables.insert(key, columns);
+    return columns;
+}
+
+bool TSQLiteDatabase::TableExists(const QString &ATableName)
+{
+    return SelectValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 "
+                                      "COLLATE NOCASE UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type IN "
+                                      "('table', 'view') AND name = ?1 COLLATE NOCASE"),
+                       {ATableName})
+        .isValid();
+}
+
+void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APassphrase)
+{
+    d->CheckOpen();
+    if (d->Level > 0)
+        throw ESQLiteError(QStringLiteral("A copy cannot be written inside a transaction"));
+    if (APassphrase.isEmpty())
+        throw ESQLiteError(QStringLiteral("An empty passphrase would leave the copy unencrypted"));
+    if (QFileInfo::exists(AFileName))
+        throw ESQLiteError(QStringLiteral("The file \"%1\" already exists").arg(AFileName));
+    const int userVersion = SelectValue(QStringLiteral("PRAGMA user_version")).toInt();
+
+    // The passphrase is bound, never part of a statement's text, and no statement of the export
+    // reaches the trace.
+    const TPrivate::TTraceOff traceOff(d.get(), true);
+    bool attached = false;
+    auto run = [this](const QByteArray &ASQL) {
+        if (sqlite3_exec(d->Db, ASQL.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            d->RaiseError(QStringLiteral("Writing the copy failed"));
+    };
+    try
+    {
+        {
+            sqlite3_stmt *raw = nullptr;
+            if (sqlite3_prepare_v2(d->Db, "ATTACH DATABASE ?1 AS kq_export KEY ?2", -1, &raw, nullptr) != SQLITE_OK)
+                d->RaiseError();
+            TStatement stmt(raw);
+            const QByteArray path = QFile::encodeName(AFileName);
+            sqlite3_bind_text(stmt, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt, 2, APassphrase.constData(), int(APassphrase.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) != SQLITE_DONE)
+                d->RaiseError(QStringLiteral("The copy \"%1\" cannot be created").arg(AFileName));
+            attached = true;
+        }
+        run(QByteArray("PRAGMA ") + ExportSchema + ".kdf_iter = 64000; PRAGMA " + ExportSchema +
+            ".cipher_page_size = 1024; PRAGMA " + ExportSchema + ".cipher_use_hmac = ON;");
+        // Rows are copied table by table, children possibly before their parents.
+        run("PRAGMA foreign_keys = OFF");
+        run(QByteArray("SELECT sqlcipher_export('") + ExportSchema + "')");
+        run(QByteArray("PRAGMA ") + ExportSchema + ".user_version = " + QByteArray::number(userVersion));
+        run("PRAGMA foreign_keys = ON");
+        run(QByteArray("DETACH DATABASE ") + ExportSchema);
+        attached = false;
+    }
+    catch (...)
+    {
+        if (attached)
+            sqlite3_exec(d->Db, "DETACH DATABASE kq_export", nullptr, nullptr, nullptr);
+        sqlite3_exec(d->Db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        QFile::remove(AFileName);
+        QFile::remove(AFileName + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+void TSQLiteDatabase::SetTraceCallback(std::function<void(const QString &)> ACallback)
+{
+    d->Trace = std::move(ACallback);
+    d->InstallTrace();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing through attached data sets
+
+void TSQLiteDatabase::ApplyInsert(TDataSet *ADataSet, const QVector<QVariant> &AValues)
+{
+    const TWriteTarget target = d->WriteTarget(this, ADataSet);
+    QStringList columns;
+    QStringList params;
+    QList<int> fields;
+    for (int i = 0; i < AValues.size() && i < target.Writable.size(); ++i)
+    {
+        if (!target.Writable.at(i) || !AValues.at(i).isValid())
+            continue;
+        fields << i;
+        columns << QuoteIdentifier(target.ColumnNames.at(i));
+        params << QStringLiteral("?%1").arg(fields.size());
+    }
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(target.Table))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(QuoteIdentifier(target.Table), columns.join(QLatin1String(", ")),
+                                       params.join(QLatin1String(", ")));
+    sqlite3_stmt *stmt = d->Cached(sql);
+    for (int i = 0; i < fields.size(); ++i)
+        BindValue(stmt, i + 1, AValues.at(fields.at(i)));
+    d->StepWrite(stmt);
+}
+
+void TSQLiteDatabase::ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &AOriginal,
+                                  const QVector<QVariant> &AValues, const QList<int> &AChanged)
+{
+    const TWriteTarget target = d->WriteTarget(this, ADataSet);
+    QStringList assignments;
+    QList<int> fields;
+    for (int field : AChanged)
+    {
+        if (field < 0 || field >= target.Writable.size() || !target.Writable.at(field))
+            continue;
+        fields << field;
+        assignments << QStringLiteral("%1 = ?%2").arg(QuoteIdentifier(target.ColumnNames.at(field))).arg(fields.size());
+    }
+    if (fields.isEmpty())
+        return;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(QuoteIdentifier(target.Table), assignments.join(QLatin1String(", ")),
+                                 d->KeyCondition(target, int(fields.size()) + 1));
+    sqlite3_stmt *stmt = d->Cached(sql);
+    for (int i = 0; i < fields.size(); ++i)
+        BindValue(stmt, i + 1, AValues.value(fields.at(i)));
+    d->BindKeys(stmt, target, AOriginal, int(fields.size()) + 1);
+    d->StepWrite(stmt);
+    if (sqlite3_changes(d->Db) == 0)
+        throw ESQLiteError(QStringLiteral("The row to update no longer exists in %1").arg(target.Table));
+}
+
+void TSQLiteDatabase::ApplyDelete(TDataSet *ADataSet, const QVector<QVariant> &AOriginal)
+{
+    const TWriteTarget target = d->WriteTarget(this, ADataSet);
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdentifier(target.Table), d->KeyCondition(target, 1));
+    sqlite3_stmt *stmt = d->Cached(sql);
+    d->BindKeys(stmt, target, AOriginal, 1);
+    d->StepWrite(stmt);
+}
+
+void TSQLiteDatabase::RowChanging(TDataSet *ADataSet, const TDataSet::TRowSnapshot &ABefore)
+{
+    d->DataSets.insert(ADataSet);
+    if (d->Level > 0)
+        d->Journal.push_back({ADataSet, ABefore});
+}
+
+void TSQLiteDatabase::DataSetDestroyed(TDataSet *ADataSet)
+{
+    d->ForgetDataSet(ADataSet);
+}
+
+void TSQLiteDatabase::DataSetAttached(TDataSet *ADataSet)
+{
+    d->DataSets.insert(ADataSet);
+}

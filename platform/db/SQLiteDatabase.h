@@ -1,0 +1,139 @@
+#pragma once
+
+#include "DataSet.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+// One SQLCipher database file, its statements and its data sets.
+
+class ESQLiteError : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
+// The file is missing, empty, a plain SQLite file, not a whole number of pages, or otherwise no
+// data file of ours.
+class ESQLiteInvalidFile : public ESQLiteError
+{
+public:
+    using ESQLiteError::ESQLiteError;
+};
+// The file is encrypted, but not with this key.
+class ESQLiteInvalidPassword : public ESQLiteError
+{
+public:
+    using ESQLiteError::ESQLiteError;
+};
+// Another program (or another open of this program) holds the file's lock.
+class ESQLiteFileInUse : public ESQLiteError
+{
+public:
+    using ESQLiteError::ESQLiteError;
+};
+
+enum class TOpenMode
+{
+    omReadOnly = 0,     // read-only; rows read once
+    omDisconnected = 1, // editable, detached from the database
+    omEditable = 2      // editable, attached: posts and deletes write through
+};
+
+class TSQLiteDatabase : public TDataSetProvider
+{
+public:
+    enum TOpenFlag
+    {
+        ofCreate = 1,   // create the file when missing or empty (an existing file is opened as it is)
+        ofReadOnly = 2, // open without writing
+        ofNoLock = 4    // do not take the advisory lock
+    };
+
+    TSQLiteDatabase();
+    ~TSQLiteDatabase() override;
+
+    // Opens with the passphrase (sqlite3_key with explicit length; SQLCipher 3 settings set
+    // explicitly), foreign keys on, journal mode DELETE, the Jet-compatible functions registered,
+    // and an advisory flock held on the file. Raises ESQLiteInvalidFile, ESQLiteInvalidPassword or
+    // ESQLiteFileInUse; nothing stays open after a failure.
+    void Open(const QString &AFileName, const QByteArray &APassphrase, int AFlags = 0);
+    void Close(); // detaches every data set still alive; rolls back an open transaction
+    bool IsOpen() const;
+    bool IsReadOnly() const;
+    QString FileName() const;
+    sqlite3 *Handle() const;
+
+    // Runs exactly one statement (a text holding a second statement is refused with ESQLiteError)
+    // and returns the number of rows changed.
+    int ExecSQL(const QString &ASQL);
+    // The same with bound parameters (?1, ?2, ... or ?).
+    int ExecSQL(const QString &ASQL, const QVariantList &AParams);
+
+    // Runs a query into a new data set. Field types come from the declared column types.
+    std::unique_ptr<TDataSet> OpenQuery(const QString &ASQL, TOpenMode AMode);
+    std::unique_ptr<TDataSet> OpenQuery(const QString &ASQL, const QVariantList &AParams, TOpenMode AMode);
+    // Re-runs a data set's query (ASQL empty: its own command text) into the same data set,
+    // keeping its open mode; controls are told once.
+    void Requery(TDataSet *ADataSet, const QString &ASQL = QString());
+    // An empty in-memory data set with a table's columns (the table must exist).
+    std::unique_ptr<TDataSet> CreateTableStructure(const QString &ATableName);
+
+    // A single value (first column of the first row; Null when there is no row).
+    QVariant SelectValue(const QString &ASQL, const QVariantList &AParams = {});
+
+    // Transactions. A rollback restores every row that attached data sets posted or deleted since
+    // the transaction began (values, original values and whether the database holds them), so a
+    // save retried after a failed transaction writes its changes again.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Column and key information of a table (cached; emptied on Close).
+    QList<TFieldDef> TableColumns(const QString &ATableName);
+    bool TableExists(const QString &ATableName);
+
+    // Writes a complete copy of the database to AFileName encrypted with APassphrase
+    // (sqlcipher_export into an attached database). The target must not exist.
+    void ExportTo(const QString &AFileName, const QByteArray &APassphrase);
+
+    // Every statement that reaches SQLite, with its bound values expanded (tests watch it).
+    void SetTraceCallback(std::function<void(const QString &)> ACallback);
+
+    // Whether the file looks like a data file of ours before any key is tried: exists, not empty,
+    // not a plain SQLite file, a whole number of pages. Raises ESQLiteInvalidFile otherwise.
+    static void CheckFileFormat(const QString &AFileName);
+
+    // TDataSetProvider
+    void ApplyInsert(TDataSet *ADataSet, const QVector<QVariant> &AValues) override;
+    void ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &AOriginal, const QVector<QVariant> &AValues,
+                     const QList<int> &AChanged) override;
+    void ApplyDelete(TDataSet *ADataSet, const QVector<QVariant> &AOriginal) override;
+    void RowChanging(TDataSet *ADataSet, const TDataSet::TRowSnapshot &ABefore) override;
+    void DataSetDestroyed(TDataSet *ADataSet) override;
+    void DataSetAttached(TDataSet *ADataSet) override;
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+};
+
+// The functions every connection registers, available to other SQLite handles too (the data
+// set's filter evaluation uses them on a private in-memory database):
+//   like(pattern, text[, escape])  Jet's LIKE: %, _ and [..] (a literal character or a class,
+//                                  [!..] negated), letter case ignored for all of Unicode
+//   Year(d), Month(d), Day(d), Hour(d), Minute(d), Second(d), DateValue(d), DatePart(interval, d)
+//                                  on the stored text form 'YYYY-MM-DD HH:MM:SS'
+void RegisterJetFunctions(sqlite3 *AHandle);
+
+// Jet LIKE matching, as the registered like() does it.
+bool JetLikeMatch(const QString &APattern, const QString &AText);
+
+// The stored text form of a date-time ('YYYY-MM-DD HH:MM:SS', rounded to the second) and back.
+QString DateTimeToStoredText(TDateTime AValue);
+bool StoredTextToDateTime(const QString &AText, TDateTime &AValue);
