@@ -1,0 +1,230 @@
+// Persistence benchmark: 100,000 rows of a 20-column table, saved through domain objects and their
+// mappers in one transaction and loaded as a list data set, each timed against raw prepared
+// sqlite3 statements on the same file in the same run.
+
+#include "kqDataMapperBase.h"
+#include "kqDataSchema.h"
+#include "kqDomainBase.h"
+#include "kqKeyGeneratorBase.h"
+#include "kqMapperRegistry.h"
+#include "kqSQLiteDB.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace
+{
+constexpr int RowCount = 100000;
+
+TkqSQLiteConnection *TheConnection = nullptr;
+
+class TBenchRecord : public TDomainObject
+{
+    KQ_DOMAIN_CLASS(TBenchRecord, TDomainObject)
+};
+KQ_DEFINE_DOMAIN_CLASS(TBenchRecord)
+
+class TBenchMapper : public TDataMapper
+{
+    KQ_MAPPER_CLASS(TBenchMapper)
+
+public:
+    TkqConnectionBase *GetConnection() override { return TheConnection; }
+};
+
+class TBenchKeys : public TKeyGeneratorBase
+{
+public:
+    int NewKey(const QString &, const QString &) override { return ++FLast; }
+    int FLast = 0;
+};
+
+class TBenchSchema : public TkqDataSchema
+{
+public:
+    TBenchSchema()
+    {
+        SetTablePrefix(QStringLiteral("T_"));
+        SetColumnPrefix(QStringLiteral("C_"));
+    }
+};
+
+QString TableDDL(const QString &ATable)
+{
+    QStringList columns{QStringLiteral("C_ID INT NOT NULL CONSTRAINT PrimaryIndex PRIMARY KEY")};
+    for (int i = 1; i <= 5; ++i)
+        columns << QStringLiteral("C_Int%1 INT").arg(i);
+    for (int i = 1; i <= 6; ++i)
+        columns << QStringLiteral("C_Text%1 VARCHAR(255) COLLATE NOCASE").arg(i);
+    for (int i = 1; i <= 3; ++i)
+        columns << QStringLiteral("C_Time%1 DATETIME").arg(i);
+    for (int i = 1; i <= 3; ++i)
+        columns << QStringLiteral("C_Flag%1 YESNO").arg(i);
+    columns << QStringLiteral("C_Memo LONGTEXT COLLATE NOCASE") << QStringLiteral("C_Small SMALLINT");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(ATable, columns.join(QStringLiteral(", ")));
+}
+
+QString TextValue(int ARow, int AColumn)
+{
+    return QStringLiteral("记录%1的第%2列 text value").arg(ARow).arg(AColumn);
+}
+
+QString TimeText(int ARow, int AColumn)
+{
+    return DateTimeToStoredText(45000.0 + ARow / 24.0 + AColumn);
+}
+
+double RawInsert(sqlite3 *ADb)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    QStringList params;
+    for (int i = 0; i < 20; ++i)
+        params << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("INSERT INTO T_Raw VALUES (%1)").arg(params.join(QLatin1Char(','))).toUtf8();
+    sqlite3_prepare_v2(ADb, sql.constData(), -1, &stmt, nullptr);
+    for (int row = 1; row <= RowCount; ++row)
+    {
+        int col = 1;
+        sqlite3_bind_int(stmt, col++, row);
+        for (int i = 1; i <= 5; ++i)
+            sqlite3_bind_int(stmt, col++, row * i);
+        for (int i = 1; i <= 6; ++i)
+        {
+            const QByteArray text = TextValue(row, i).toUtf8();
+            sqlite3_bind_text(stmt, col++, text.constData(), text.size(), SQLITE_TRANSIENT);
+        }
+        for (int i = 1; i <= 3; ++i)
+        {
+            const QByteArray text = TimeText(row, i).toUtf8();
+            sqlite3_bind_text(stmt, col++, text.constData(), text.size(), SQLITE_TRANSIENT);
+        }
+        for (int i = 1; i <= 3; ++i)
+            sqlite3_bind_int(stmt, col++, (row + i) % 2 ? -1 : 0);
+        const QByteArray memo = TextValue(row, 99).toUtf8();
+        sqlite3_bind_text(stmt, col++, memo.constData(), memo.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, col++, row % 1000);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double MapperInsert()
+{
+    QElapsedTimer timer;
+    timer.start();
+    TheConnection->BeginTrans();
+    for (int row = 1; row <= RowCount; ++row)
+    {
+        auto record = TBenchRecord::Create(MinInt, true);
+        for (int i = 1; i <= 5; ++i)
+            record->SetIntegerField(QStringLiteral("C_Int%1").arg(i), row * i);
+        for (int i = 1; i <= 6; ++i)
+            record->FieldByName(QStringLiteral("C_Text%1").arg(i))->SetAsString(TextValue(row, i));
+        for (int i = 1; i <= 3; ++i)
+            record->SetDateTimeField(QStringLiteral("C_Time%1").arg(i), 45000.0 + row / 24.0 + i);
+        for (int i = 1; i <= 3; ++i)
+            record->FieldByName(QStringLiteral("C_Flag%1").arg(i))->SetAsBoolean((row + i) % 2);
+        record->FieldByName(QStringLiteral("C_Memo"))->SetAsString(TextValue(row, 99));
+        record->FieldByName(QStringLiteral("C_Small"))->SetAsInteger(row % 1000);
+        record->Save();
+    }
+    TheConnection->CommitTrans();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double RawLoad(sqlite3 *ADb, const char *ATable, qint64 &AChecksum)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QByteArray("SELECT * FROM ") + ATable;
+    sqlite3_prepare_v2(ADb, sql.constData(), -1, &stmt, nullptr);
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+    {
+        for (int c = 0; c < columns; ++c)
+        {
+            switch (sqlite3_column_type(stmt, c))
+            {
+            case SQLITE_INTEGER:
+                AChecksum += sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_TEXT:
+                AChecksum += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                               sqlite3_column_bytes(stmt, c))
+                                 .size();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double DataSetLoad(const QString &ATable, int &ARows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    IDataSetSourcePtr list = TheConnection->OpenQuery(QStringLiteral("SELECT * FROM %1").arg(ATable), 0);
+    ARows = list->GetDataSet()->RecordCount();
+    return timer.nsecsElapsed() / 1e6;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString fileName = dir.path() + QStringLiteral("/bench.qvf");
+    const QByteArray passphrase = TkqSQLiteConnection::PassphraseOf(QStringLiteral("bench"));
+    {
+        TSQLiteDatabase creator;
+        creator.Open(fileName, passphrase, TSQLiteDatabase::ofCreate);
+        creator.ExecSQL(TableDDL(QStringLiteral("T_Raw")));
+        creator.ExecSQL(TableDDL(QStringLiteral("T_BenchRecord")));
+    }
+
+    TkqSQLiteConnection connection;
+    connection.Open(fileName, QStringLiteral("bench"));
+    TheConnection = &connection;
+    TMapperRegistry::SetDefaultMapperClass(TBenchMapper::ClassInfo());
+    TKeyGeneratorBase::RegisterGeneratorClass<TBenchKeys>();
+    TkqDataSchema::RegisterSchemaClass<TBenchSchema>();
+
+    sqlite3 *raw = connection.Database()->Handle();
+    const double rawInsert = RawInsert(raw);
+    const double mapperInsert = MapperInsert();
+    qint64 checksum = 0;
+    const double rawLoad = RawLoad(raw, "T_BenchRecord", checksum);
+    int rows = 0;
+    const double dataSetLoad = DataSetLoad(QStringLiteral("T_BenchRecord"), rows);
+
+    out << QStringLiteral("persistence benchmark, %1 rows x 20 columns (checksum %2, loaded %3 rows)\n")
+               .arg(RowCount)
+               .arg(checksum)
+               .arg(rows);
+    out << QStringLiteral("save:  raw prepared statements %1 ms, mappers in one transaction %2 ms, ratio %3 (aim: within 5)\n")
+               .arg(rawInsert, 0, 'f', 1)
+               .arg(mapperInsert, 0, 'f', 1)
+               .arg(mapperInsert / rawInsert, 0, 'f', 2);
+    out << QStringLiteral("load:  raw stepping %1 ms, list data set %2 ms, ratio %3 (aim: within 3)\n")
+               .arg(rawLoad, 0, 'f', 1)
+               .arg(dataSetLoad, 0, 'f', 1)
+               .arg(dataSetLoad / rawLoad, 0, 'f', 2);
+    connection.Close();
+    return 0;
+}
