@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int RowCount = 100000;
+int RowCount = 100000;
 
 TkqSQLiteConnection *TheConnection = nullptr;
 
@@ -79,7 +79,7 @@ QString TimeText(int ARow, int AColumn)
     return DateTimeToStoredText(45000.0 + ARow / 24.0 + AColumn);
 }
 
-double RawInsert(sqlite3 *ADb)
+__attribute__((noinline)) double RawInsert(sqlite3 *ADb)
 {
     QElapsedTimer timer;
     timer.start();
@@ -119,7 +119,7 @@ double RawInsert(sqlite3 *ADb)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double MapperInsert()
+__attribute__((noinline)) double MapperInsert()
 {
     QElapsedTimer timer;
     timer.start();
@@ -143,7 +143,7 @@ double MapperInsert()
     return timer.nsecsElapsed() / 1e6;
 }
 
-double RawLoad(sqlite3 *ADb, const char *ATable, qint64 &AChecksum)
+__attribute__((noinline)) double RawLoad(sqlite3 *ADb, const char *ATable, qint64 &AChecksum)
 {
     QElapsedTimer timer;
     timer.start();
@@ -174,7 +174,7 @@ double RawLoad(sqlite3 *ADb, const char *ATable, qint64 &AChecksum)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double DataSetLoad(const QString &ATable, int &ARows)
+__attribute__((noinline)) double DataSetLoad(const QString &ATable, int &ARows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -187,6 +187,8 @@ double DataSetLoad(const QString &ATable, int &ARows)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1)
+        RowCount = QString::fromLocal8Bit(argv[1]).toInt(); // a smaller run for profiling
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString fileName = dir.path() + QStringLiteral("/bench.qvf");

@@ -153,11 +153,12 @@ QString TkqSQLiteConnection::DateTimeToSQL(TDateTime AValue) const
 
 std::unique_ptr<TDataSet> TkqSQLiteConnection::CreateTableDataSet(const QString &ATable, bool AEditable)
 {
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE 1<>1").arg(ATable);
-    if (AEditable)
-        return FDatabase->OpenQuery(sql, TOpenMode::omEditable);
-    auto dataSet = FDatabase->OpenQuery(sql, TOpenMode::omReadOnly);
-    dataSet->Detach();
+    if (!AEditable)
+        return FDatabase->CreateTableStructure(ATable);
+    // Every new record asks for an empty row of its table: build it from the cached structure
+    // rather than preparing a query each time.
+    std::unique_ptr<TDataSet> dataSet = CreateDataSetFromStructure(GetTableStructure(ATable));
+    dataSet->AttachProvider(FDatabase.get());
     return dataSet;
 }
 
@@ -166,5 +167,6 @@ std::unique_ptr<TDataSet> TkqSQLiteConnection::CreateDataSetFromStructure(TDataS
     KQ_ASSERT(AStructure != nullptr);
     auto dataSet = std::make_unique<TDataSet>();
     dataSet->SetFieldDefs(AStructure->FieldDefs());
+    dataSet->SetCommandText(AStructure->CommandText());
     return dataSet;
 }

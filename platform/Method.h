@@ -110,18 +110,24 @@ class TEvent
 public:
     using THandler = std::function<void(Args...)>;
 
-    TEvent() : FState(std::make_shared<TState>()) {}
+    // The state is made on the first subscription: most events of most fields never get one.
+    TEvent() = default;
     TEvent(const TEvent &) = delete;
     TEvent &operator=(const TEvent &) = delete;
     ~TEvent()
     {
         // Connections that outlive the event find the state emptied and do nothing.
-        FState->Slots.clear();
-        FState->Alive = false;
+        if (FState)
+        {
+            FState->Slots.clear();
+            FState->Alive = false;
+        }
     }
 
     [[nodiscard]] TConnection Connect(THandler AHandler)
     {
+        if (!FState)
+            FState = std::make_shared<TState>();
         const unsigned long long id = ++FState->NextId;
         FState->Slots.push_back({id, std::make_shared<THandler>(std::move(AHandler))});
         std::weak_ptr<TState> weak = FState;
@@ -145,7 +151,7 @@ public:
     // unsubscribed meanwhile is skipped.
     void operator()(Args... AArgs) const
     {
-        if (FState->Slots.empty())
+        if (!FState || FState->Slots.empty())
             return;
         const std::vector<TSlot> snapshot = FState->Slots;
         std::weak_ptr<TState> weak = FState;
@@ -161,8 +167,8 @@ public:
         }
     }
 
-    bool IsEmpty() const { return FState->Slots.empty(); }
-    int Count() const { return static_cast<int>(FState->Slots.size()); }
+    bool IsEmpty() const { return !FState || FState->Slots.empty(); }
+    int Count() const { return FState ? static_cast<int>(FState->Slots.size()) : 0; }
 
 private:
     struct TSlot

@@ -85,6 +85,8 @@ QString FirstWord(const char *ASQL)
 struct TWriteTarget
 {
     QString Table;
+    // INSERT statements by the set of non-null fields (bit i = field i), for up to 64 fields.
+    QHash<quint64, QString> InsertSQL;
     QList<int> Keys;         // field indexes of the key columns
     QVector<bool> Writable;  // per field: the first field for its column
     QStringList ColumnNames; // per field: the column's name in the table
@@ -198,11 +200,38 @@ struct TSQLiteDatabase::TPrivate
         }
         sqlite3_reset(AStmt);
     }
+    // Transaction statements run once per save: keep them prepared.
+    void ExecCached(const QString &ASQL)
+    {
+        CheckOpen();
+        StepWrite(Cached(ASQL));
+    }
     void FinalizeStatements()
     {
         for (sqlite3_stmt *stmt : std::as_const(Statements))
             sqlite3_finalize(stmt);
         Statements.clear();
+    }
+
+    // Write targets by the data set's table and column names: every new record of a table has
+    // the same columns, so the target is worked out once.
+    QHash<QString, TWriteTarget> WriteTargets;
+
+    TWriteTarget &CachedWriteTarget(TSQLiteDatabase *AOwner, TDataSet *ADataSet)
+    {
+        CheckOpen();
+        QString signature;
+        for (const TFieldDef &def : ADataSet->FieldDefs())
+        {
+            signature += def.TableName;
+            signature += QLatin1Char('.');
+            signature += def.OriginName;
+            signature += QLatin1Char(',');
+        }
+        auto it = WriteTargets.find(signature);
+        if (it == WriteTargets.end())
+            it = WriteTargets.insert(signature, WriteTarget(AOwner, ADataSet));
+        return it.value();
     }
 
     TWriteTarget WriteTarget(TSQLiteDatabase *AOwner, TDataSet *ADataSet)
@@ -605,6 +634,7 @@ void TSQLiteDatabase::Close()
         d->LockFd = -1;
     }
     d->Tables.clear();
+    d->WriteTargets.clear();
     d->FileName.clear();
     d->ReadOnly = false;
     if (failure)
@@ -650,7 +680,10 @@ int TSQLiteDatabase::ExecSQL(const QString &ASQL, const QVariantList &AParams)
         d->RaiseError();
     const QString word = FirstWord(sqlite3_sql(stmt));
     if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP"))
+    {
         d->Tables.clear();
+        d->WriteTargets.clear();
+    }
     return sqlite3_total_changes(d->Db) != before ? sqlite3_changes(d->Db) : 0;
 }
 
@@ -749,9 +782,9 @@ void TSQLiteDatabase::BeginTransaction()
 {
     d->CheckOpen();
     if (d->Level == 0)
-        d->Exec("BEGIN");
+        d->ExecCached(QStringLiteral("BEGIN"));
     else
-        d->Exec(QStringLiteral("SAVEPOINT kq_level_%1").arg(d->Level).toUtf8().constData());
+        d->ExecCached(QStringLiteral("SAVEPOINT kq_level_%1").arg(d->Level));
     d->Marks.push_back(d->Journal.size());
     ++d->Level;
 }
@@ -764,11 +797,11 @@ void TSQLiteDatabase::Commit()
     if (d->Level == 1)
     {
         // A failed COMMIT leaves the transaction open for the caller's rollback.
-        d->Exec("COMMIT");
+        d->ExecCached(QStringLiteral("COMMIT"));
         d->Journal.clear();
     }
     else
-        d->Exec(QStringLiteral("RELEASE kq_level_%1").arg(d->Level - 1).toUtf8().constData());
+        d->ExecCached(QStringLiteral("RELEASE kq_level_%1").arg(d->Level - 1));
     d->Marks.pop_back();
     --d->Level;
 }
@@ -920,23 +953,35 @@ void TSQLiteDatabase::SetTraceCallback(std::function<void(const QString &)> ACal
 
 void TSQLiteDatabase::ApplyInsert(TDataSet *ADataSet, const QVector<QVariant> &AValues)
 {
-    const TWriteTarget target = d->WriteTarget(this, ADataSet);
-    QStringList columns;
-    QStringList params;
+    TWriteTarget &target = d->CachedWriteTarget(this, ADataSet);
     QList<int> fields;
+    quint64 mask = 0;
     for (int i = 0; i < AValues.size() && i < target.Writable.size(); ++i)
     {
         if (!target.Writable.at(i) || !AValues.at(i).isValid())
             continue;
         fields << i;
-        columns << QuoteIdentifier(target.ColumnNames.at(i));
-        params << QStringLiteral("?%1").arg(fields.size());
+        if (i < 64)
+            mask |= quint64(1) << i;
     }
-    const QString sql = columns.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(target.Table))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(QuoteIdentifier(target.Table), columns.join(QLatin1String(", ")),
-                                       params.join(QLatin1String(", ")));
+    const bool cacheable = target.Writable.size() <= 64;
+    QString sql = cacheable ? target.InsertSQL.value(mask) : QString();
+    if (sql.isEmpty())
+    {
+        QStringList columns;
+        QStringList params;
+        for (int field : std::as_const(fields))
+        {
+            columns << QuoteIdentifier(target.ColumnNames.at(field));
+            params << QStringLiteral("?%1").arg(params.size() + 1);
+        }
+        sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(target.Table))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(QuoteIdentifier(target.Table), columns.join(QLatin1String(", ")),
+                                           params.join(QLatin1String(", ")));
+        if (cacheable)
+            target.InsertSQL.insert(mask, sql);
+    }
     sqlite3_stmt *stmt = d->Cached(sql);
     for (int i = 0; i < fields.size(); ++i)
         BindValue(stmt, i + 1, AValues.at(fields.at(i)));
@@ -946,7 +991,7 @@ void TSQLiteDatabase::ApplyInsert(TDataSet *ADataSet, const QVector<QVariant> &A
 void TSQLiteDatabase::ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &AOriginal,
                                   const QVector<QVariant> &AValues, const QList<int> &AChanged)
 {
-    const TWriteTarget target = d->WriteTarget(this, ADataSet);
+    const TWriteTarget &target = d->CachedWriteTarget(this, ADataSet);
     QStringList assignments;
     QList<int> fields;
     for (int field : AChanged)
@@ -972,7 +1017,7 @@ void TSQLiteDatabase::ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &A
 
 void TSQLiteDatabase::ApplyDelete(TDataSet *ADataSet, const QVector<QVariant> &AOriginal)
 {
-    const TWriteTarget target = d->WriteTarget(this, ADataSet);
+    const TWriteTarget &target = d->CachedWriteTarget(this, ADataSet);
     const QString sql =
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdentifier(target.Table), d->KeyCondition(target, 1));
     sqlite3_stmt *stmt = d->Cached(sql);
