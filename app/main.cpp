@@ -17,9 +17,10 @@ int main(int argc, char *argv[])
     RegisterShellUnits();
     RegisterCalendarUiUnits();
     const TkqVersionInfo version{QString()};
-    QTextStream(stdout) << TkqVersionInfo::GetProductName(QString()) << QLatin1Char(' ') << version.GetVersionText()
-                        << QStringLiteral("（数据文件：SQLCipher，SQLite %1）").arg(QString::fromLatin1(sqlite3_libversion()))
-                        << Qt::endl
-                        << QStringLiteral("程序的窗口尚未完成，目前只能运行测试（scripts/test）。") << Qt::endl;
+    QTextStream(stdout)
+        << TkqVersionInfo::GetProductName(QString()) << QLatin1Char(' ') << version.GetVersionText()
+        << QStringLiteral("（数据文件：SQLCipher，SQLite %1）").arg(QString::fromLatin1(sqlite3_libversion()))
+        << Qt::endl
+        << QStringLiteral("程序的窗口尚未完成，目前只能运行测试（scripts/test）。") << Qt::endl;
     return 0;
 }

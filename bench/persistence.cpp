@@ -34,13 +34,19 @@ class TBenchMapper : public TDataMapper
     KQ_MAPPER_CLASS(TBenchMapper)
 
 public:
-    TkqConnectionBase *GetConnection() override { return TheConnection; }
+    TkqConnectionBase *GetConnection() override
+    {
+        return TheConnection;
+    }
 };
 
 class TBenchKeys : public TKeyGeneratorBase
 {
 public:
-    int NewKey(const QString &, const QString &) override { return ++FLast; }
+    int NewKey(const QString &, const QString &) override
+    {
+        return ++FLast;
+    }
     int FLast = 0;
 };
 
@@ -219,7 +225,8 @@ int main(int argc, char *argv[])
                .arg(RowCount)
                .arg(checksum)
                .arg(rows);
-    out << QStringLiteral("save:  raw prepared statements %1 ms, mappers in one transaction %2 ms, ratio %3 (aim: within 5)\n")
+    out << QStringLiteral(
+               "save:  raw prepared statements %1 ms, mappers in one transaction %2 ms, ratio %3 (aim: within 5)\n")
                .arg(rawInsert, 0, 'f', 1)
                .arg(mapperInsert, 0, 'f', 1)
                .arg(mapperInsert / rawInsert, 0, 'f', 2);

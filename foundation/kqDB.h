@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DataSet.h"
-#include "SysUtils.h"
 #include "ISerializableList.h"
+#include "SysUtils.h"
 #include "kqTypes.h"
 
 #include <QObject>
@@ -70,20 +70,62 @@ public:
     explicit TDataSetSource(std::unique_ptr<TDataSet> ADataSet);
     ~TDataSetSource() override;
 
-    TDataSet *GetDataSet() const override { return FDataSet.get(); }
-    void Insert() override { FDataSet->Insert(); }
-    void Edit() override { FDataSet->Edit(); }
-    void Delete() override { FDataSet->Delete(); }
-    void Post() override { FDataSet->Post(); }
-    void First() override { FDataSet->First(); }
-    void Next() override { FDataSet->Next(); }
-    void Prior() override { FDataSet->Prior(); }
-    void Last() override { FDataSet->Last(); }
-    bool Bof() const override { return FDataSet->Bof(); }
-    bool Eof() const override { return FDataSet->Eof(); }
-    int FieldCount() const override { return FDataSet->FieldCount(); }
-    TField *Fields(int AIndex) const override { return FDataSet->Fields(AIndex); }
-    TField *FieldByName(const QString &AName) const override { return FDataSet->FieldByName(AName); }
+    TDataSet *GetDataSet() const override
+    {
+        return FDataSet.get();
+    }
+    void Insert() override
+    {
+        FDataSet->Insert();
+    }
+    void Edit() override
+    {
+        FDataSet->Edit();
+    }
+    void Delete() override
+    {
+        FDataSet->Delete();
+    }
+    void Post() override
+    {
+        FDataSet->Post();
+    }
+    void First() override
+    {
+        FDataSet->First();
+    }
+    void Next() override
+    {
+        FDataSet->Next();
+    }
+    void Prior() override
+    {
+        FDataSet->Prior();
+    }
+    void Last() override
+    {
+        FDataSet->Last();
+    }
+    bool Bof() const override
+    {
+        return FDataSet->Bof();
+    }
+    bool Eof() const override
+    {
+        return FDataSet->Eof();
+    }
+    int FieldCount() const override
+    {
+        return FDataSet->FieldCount();
+    }
+    TField *Fields(int AIndex) const override
+    {
+        return FDataSet->Fields(AIndex);
+    }
+    TField *FieldByName(const QString &AName) const override
+    {
+        return FDataSet->FieldByName(AName);
+    }
 
     static IDataSetSourcePtr Wrap(std::unique_ptr<TDataSet> ADataSet);
 
@@ -114,7 +156,10 @@ public:
     void Open(const QString &AFileName, const QString &APassword);
     void Close();
     void ClearStructureCache();
-    bool GetConnected() const { return DoGetConnected(); }
+    bool GetConnected() const
+    {
+        return DoGetConnected();
+    }
 
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
@@ -178,11 +223,26 @@ class TFieldSortInfo : public QObject
 
 public:
     explicit TFieldSortInfo(QObject *AParent = nullptr);
-    QString FieldName() const { return FFieldName; }
-    void SetFieldName(const QString &AValue) { FFieldName = AValue; }
-    TSortDirection SortDirection() const { return FSortDirection; }
-    void SetSortDirection(TSortDirection AValue) { FSortDirection = AValue; }
-    int SortDirectionOrdinal() const { return static_cast<int>(FSortDirection); }
+    QString FieldName() const
+    {
+        return FFieldName;
+    }
+    void SetFieldName(const QString &AValue)
+    {
+        FFieldName = AValue;
+    }
+    TSortDirection SortDirection() const
+    {
+        return FSortDirection;
+    }
+    void SetSortDirection(TSortDirection AValue)
+    {
+        FSortDirection = AValue;
+    }
+    int SortDirectionOrdinal() const
+    {
+        return static_cast<int>(FSortDirection);
+    }
     void SetSortDirectionOrdinal(int AValue);
 
 private:

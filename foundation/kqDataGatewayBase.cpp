@@ -56,7 +56,7 @@ IDataSetSourcePtr TDataGateway::SelectByIDs(TkqConnectionBase *AConnection, cons
     keys.reserve(AIDs.size());
     for (int id : AIDs)
         keys << QString::number(id);
-    return AConnection->OpenQuery(
-        QStringLiteral("SELECT %4 FROM %1 WHERE %2 IN (%3)").arg(ATable, AKeyField, keys.join(QLatin1Char(',')), AColumns),
-        AMode);
+    return AConnection->OpenQuery(QStringLiteral("SELECT %4 FROM %1 WHERE %2 IN (%3)")
+                                      .arg(ATable, AKeyField, keys.join(QLatin1Char(',')), AColumns),
+                                  AMode);
 }

@@ -13,17 +13,15 @@ class TDataGateway
 public:
     static bool RecordExists(TkqConnectionBase *AConnection, const QString &ATable, const QString &AColumns,
                              const QString &AWhere);
-    static IDataSetSourcePtr SelectByID(TkqConnectionBase *AConnection, const QString &ATable,
-                                        const QString &AColumns, quint8 AMode, int AID, const QString &AKeyField);
+    static IDataSetSourcePtr SelectByID(TkqConnectionBase *AConnection, const QString &ATable, const QString &AColumns,
+                                        quint8 AMode, int AID, const QString &AKeyField);
     static IDataSetSourcePtr SelectAll(TkqConnectionBase *AConnection, const QString &ATable, const QString &AOrderBy,
                                        const QString &AColumns, quint8 AMode);
-    static IDataSetSourcePtr SelectWhere(TkqConnectionBase *AConnection, const QString &ATable,
-                                         const QString &AOrderBy, const QString &AColumns, quint8 AMode,
-                                         const QString &AWhere);
+    static IDataSetSourcePtr SelectWhere(TkqConnectionBase *AConnection, const QString &ATable, const QString &AOrderBy,
+                                         const QString &AColumns, quint8 AMode, const QString &AWhere);
     static IDataSetSourcePtr SelectByFieldValue(TkqConnectionBase *AConnection, const QString &ATable,
                                                 const QString &AColumns, quint8 AMode, int AValue,
                                                 const QString &AFieldName);
-    static IDataSetSourcePtr SelectByIDs(TkqConnectionBase *AConnection, const QString &ATable,
-                                         const QString &AColumns, quint8 AMode, const QList<int> &AIDs,
-                                         const QString &AKeyField);
+    static IDataSetSourcePtr SelectByIDs(TkqConnectionBase *AConnection, const QString &ATable, const QString &AColumns,
+                                         quint8 AMode, const QList<int> &AIDs, const QString &AKeyField);
 };

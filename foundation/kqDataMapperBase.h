@@ -38,20 +38,27 @@ public:
     virtual std::unique_ptr<TDataMapper> Create() const = 0;
 };
 
-template <class T>
-class TDataMapperClassOf : public TDataMapperClass
+template <class T> class TDataMapperClassOf : public TDataMapperClass
 {
 public:
-    explicit TDataMapperClassOf(const QString &AClassName) : FClassName(AClassName) {}
-    QString ClassName() const override { return FClassName; }
-    std::unique_ptr<TDataMapper> Create() const override { return std::make_unique<T>(); }
+    explicit TDataMapperClassOf(const QString &AClassName) : FClassName(AClassName)
+    {
+    }
+    QString ClassName() const override
+    {
+        return FClassName;
+    }
+    std::unique_ptr<TDataMapper> Create() const override
+    {
+        return std::make_unique<T>();
+    }
 
 private:
     QString FClassName;
 };
 
 // The one metaclass instance of mapper class T.
-#define KQ_MAPPER_CLASS(TClass)                                                                                       \
+#define KQ_MAPPER_CLASS(TClass)                                                                                        \
 public:                                                                                                                \
     static const TDataMapperClass *ClassInfo()                                                                         \
     {                                                                                                                  \
@@ -103,7 +110,10 @@ class TDataMapperSource : public IDataMapperSource
 {
 public:
     explicit TDataMapperSource(std::unique_ptr<TDataMapper> AMapper);
-    TDataMapper *GetMapper() const override { return FMapper.get(); }
+    TDataMapper *GetMapper() const override
+    {
+        return FMapper.get();
+    }
     void Load(int AID, TDomainObject *AObject, bool AConnected) override;
     void Save(TDomainObject *AObject) override;
     void Delete(TDomainObject *AObject) override;

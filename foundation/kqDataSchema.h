@@ -23,9 +23,15 @@ public:
         : Exception(AMessage), FTableName(ATableName), FFieldName(AFieldName)
     {
     }
-    QString TableName() const { return FTableName; }
+    QString TableName() const
+    {
+        return FTableName;
+    }
     // The column the editor focuses.
-    QString FieldName() const { return FFieldName; }
+    QString FieldName() const
+    {
+        return FFieldName;
+    }
 
 private:
     QString FTableName;
@@ -53,7 +59,10 @@ public:
     {
     }
     // The rule's column names joined with ";".
-    QString FieldNames() const { return FFieldNames; }
+    QString FieldNames() const
+    {
+        return FFieldNames;
+    }
 
 private:
     QString FFieldNames;
@@ -66,11 +75,26 @@ public:
     TkqFieldDef(const QString &AName, const QString &ADisplayName, TFieldType AFieldType, bool ARequired, int ASize,
                 const QString &ANullMessageFormat = QString(), const QString &ATooLongMessageFormat = QString());
 
-    QString Name() const { return FName; }
-    QString DisplayName() const { return FDisplayName; }
-    TFieldType FieldType() const { return FFieldType; }
-    bool Required() const { return FRequired; }
-    int Size() const { return FSize; }
+    QString Name() const
+    {
+        return FName;
+    }
+    QString DisplayName() const
+    {
+        return FDisplayName;
+    }
+    TFieldType FieldType() const
+    {
+        return FFieldType;
+    }
+    bool Required() const
+    {
+        return FRequired;
+    }
+    int Size() const
+    {
+        return FSize;
+    }
 
     void Validate(IDomainRecord *ARecord) const;
     // The length a value has under this column's rule: bytes of the narrow code page for ftString
@@ -94,8 +118,14 @@ public:
     explicit TkqUniqueDef(const QString &AReportedFieldName = QString(), const QString &AMessageFormat = QString());
 
     void AddField(TkqFieldDef *AFieldDef);
-    int GetCount() const { return FFields.size(); }
-    TkqFieldDef *GetField(int AIndex) const { return FFields.at(AIndex); }
+    int GetCount() const
+    {
+        return FFields.size();
+    }
+    TkqFieldDef *GetField(int AIndex) const
+    {
+        return FFields.at(AIndex);
+    }
     QString GetFieldNames() const;   // ";"-joined column names
     QString GetDisplayNames() const; // "+"-joined display names
     QString GetName() const;         // the reported column
@@ -112,17 +142,32 @@ class TkqTableDef
 public:
     explicit TkqTableDef(const QString &ATableName);
 
-    QString TableName() const { return FTableName; }
+    QString TableName() const
+    {
+        return FTableName;
+    }
     TkqFieldDef *AddFieldDef(const QString &AName, const QString &ADisplayName, TFieldType AFieldType, bool ARequired,
                              int ASize, const QString &ANullMessageFormat = QString(),
                              const QString &ATooLongMessageFormat = QString());
     TkqUniqueDef *AddUniqueDef(const QStringList &AFieldNames, const QString &AReportedFieldName = QString(),
                                const QString &AMessageFormat = QString());
     TkqFieldDef *FindFieldDef(const QString &AName) const;
-    int FieldDefCount() const { return static_cast<int>(FFieldDefs.size()); }
-    TkqFieldDef *FieldDef(int AIndex) const { return FFieldDefs.at(AIndex).get(); }
-    int UniqueDefCount() const { return static_cast<int>(FUniqueDefs.size()); }
-    TkqUniqueDef *UniqueDef(int AIndex) const { return FUniqueDefs.at(AIndex).get(); }
+    int FieldDefCount() const
+    {
+        return static_cast<int>(FFieldDefs.size());
+    }
+    TkqFieldDef *FieldDef(int AIndex) const
+    {
+        return FFieldDefs.at(AIndex).get();
+    }
+    int UniqueDefCount() const
+    {
+        return static_cast<int>(FUniqueDefs.size());
+    }
+    TkqUniqueDef *UniqueDef(int AIndex) const
+    {
+        return FUniqueDefs.at(AIndex).get();
+    }
 
     void Validate(IDomainRecord *ARecord, IDuplicateFinder *AFinder) const;
 
@@ -142,8 +187,7 @@ public:
 
     // Frees the current instance and remembers the class (a factory) whose instance GetInstance makes.
     static void RegisterSchemaClass(TSchemaClass AClass);
-    template <class T>
-    static void RegisterSchemaClass()
+    template <class T> static void RegisterSchemaClass()
     {
         RegisterSchemaClass([] { return std::unique_ptr<TkqDataSchema>(new T()); });
     }
@@ -153,8 +197,14 @@ public:
     static QString GetTablePrefix();
     static QString GetColumnPrefix();
 
-    QString TablePrefix() const { return FTablePrefix; }
-    QString ColumnPrefix() const { return FColumnPrefix; }
+    QString TablePrefix() const
+    {
+        return FTablePrefix;
+    }
+    QString ColumnPrefix() const
+    {
+        return FColumnPrefix;
+    }
 
     TkqTableDef *AddTableDef(const QString &ATableName);
     TkqTableDef *FindTableDef(const QString &ATableName) const;
@@ -165,8 +215,14 @@ public:
     void Validate(IDomainRecord *ARecord, IDuplicateFinder *AFinder) const;
 
 protected:
-    void SetTablePrefix(const QString &AValue) { FTablePrefix = AValue; }
-    void SetColumnPrefix(const QString &AValue) { FColumnPrefix = AValue; }
+    void SetTablePrefix(const QString &AValue)
+    {
+        FTablePrefix = AValue;
+    }
+    void SetColumnPrefix(const QString &AValue)
+    {
+        FColumnPrefix = AValue;
+    }
 
 private:
     std::vector<std::unique_ptr<TkqTableDef>> FTableDefs;

@@ -27,8 +27,7 @@ struct TDomainObjectDeleter
 {
     void operator()(TDomainObject *AObject) const;
 };
-template <class T>
-using TDomainPtr = std::unique_ptr<T, TDomainObjectDeleter>;
+template <class T> using TDomainPtr = std::unique_ptr<T, TDomainObjectDeleter>;
 using TDomainObjectPtr = TDomainPtr<TDomainObject>;
 
 // The object as its mapper sees it.
@@ -99,12 +98,17 @@ public:
 // The metaclass of T, derived from its parent's metaclass TParentMeta. A class that overrides a
 // class-level function derives its own metaclass from this template and names it in its
 // KQ_DOMAIN_CLASS declaration.
-template <class T, class TParentMeta>
-class TDomainClassOf : public TParentMeta
+template <class T, class TParentMeta> class TDomainClassOf : public TParentMeta
 {
 public:
-    QString ClassName() const override { return T::StaticClassName(); }
-    const TDomainClass *ClassParent() const override { return T::TParentClass::ClassInfo(); }
+    QString ClassName() const override
+    {
+        return T::StaticClassName();
+    }
+    const TDomainClass *ClassParent() const override
+    {
+        return T::TParentClass::ClassInfo();
+    }
     TDomainObjectPtr Create(int AID, bool AConnected) const override
     {
         return TDomainObjectPtr(T::Create(AID, AConnected).release());
@@ -119,13 +123,19 @@ public:
 // Declares the class-level members of a domain class: its metaclass, its name and its typed
 // constructors. TMeta is the class's metaclass type; the matching KQ_DEFINE_DOMAIN_CLASS goes into
 // the class's .cpp file.
-#define KQ_DOMAIN_CLASS_META(TClass, TParent, TMeta)                                                                  \
+#define KQ_DOMAIN_CLASS_META(TClass, TParent, TMeta)                                                                   \
 public:                                                                                                                \
     using TParentClass = TParent;                                                                                      \
     using TMetaClass = TMeta;                                                                                          \
-    static QString StaticClassName() { return QStringLiteral(#TClass); }                                               \
+    static QString StaticClassName()                                                                                   \
+    {                                                                                                                  \
+        return QStringLiteral(#TClass);                                                                                \
+    }                                                                                                                  \
     static const TMetaClass *ClassInfo();                                                                              \
-    const TDomainClass *GetDomainClass() const override { return ClassInfo(); }                                        \
+    const TDomainClass *GetDomainClass() const override                                                                \
+    {                                                                                                                  \
+        return ClassInfo();                                                                                            \
+    }                                                                                                                  \
     static TDomainPtr<TClass> Create(int AID, bool AConnected)                                                         \
     {                                                                                                                  \
         TDomainPtr<TClass> object(new TClass());                                                                       \
@@ -148,11 +158,11 @@ public:                                                                         
                                                                                                                        \
 private:
 
-#define KQ_DOMAIN_CLASS(TClass, TParent)                                                                              \
+#define KQ_DOMAIN_CLASS(TClass, TParent)                                                                               \
     KQ_DOMAIN_CLASS_META(TClass, TParent, KQ_DOMAIN_CLASS_DEFAULT_META(TClass, TParent))
 #define KQ_DOMAIN_CLASS_DEFAULT_META(TClass, TParent) TDomainClassOf<TClass, TParent::TMetaClass>
 
-#define KQ_DEFINE_DOMAIN_CLASS(TClass)                                                                                \
+#define KQ_DEFINE_DOMAIN_CLASS(TClass)                                                                                 \
     const TClass::TMetaClass *TClass::ClassInfo()                                                                      \
     {                                                                                                                  \
         static const TMetaClass meta;                                                                                  \
@@ -164,7 +174,10 @@ class TDomainObjectClass : public TDomainClass
 {
 public:
     QString ClassName() const override;
-    const TDomainClass *ClassParent() const override { return nullptr; }
+    const TDomainClass *ClassParent() const override
+    {
+        return nullptr;
+    }
     TDomainObjectPtr Create(int AID, bool AConnected) const override;
     TDomainObjectPtr CreateOnSource(const IDataSetSourcePtr &ASource, bool AOwnCopy, bool AConnected,
                                     bool ACallAfterRead) const override;
@@ -185,7 +198,10 @@ class TFieldOnChangeInfos
 public:
     void Add(TField *AField, const TMethod<> &AHandler);
     bool Remove(TField *AField, const TMethod<> &AHandler);
-    bool IsEmpty() const { return FItems.empty(); }
+    bool IsEmpty() const
+    {
+        return FItems.empty();
+    }
     void AddExclusivePair(const TMethod<> &AHandlerA, const TMethod<> &AHandlerB);
     void NotifyFieldChanged(TField *ASender);
 
@@ -203,9 +219,15 @@ class TDomainObject : public TNoRefInterfacedObject,
 {
 public:
     using TMetaClass = TDomainObjectClass;
-    static QString StaticClassName() { return QStringLiteral("TDomainObject"); }
+    static QString StaticClassName()
+    {
+        return QStringLiteral("TDomainObject");
+    }
     static const TDomainObjectClass *ClassInfo();
-    virtual const TDomainClass *GetDomainClass() const { return ClassInfo(); }
+    virtual const TDomainClass *GetDomainClass() const
+    {
+        return ClassInfo();
+    }
 
     ~TDomainObject() override;
 
@@ -239,8 +261,14 @@ public:
     // Points a data-aware binding at the row's data set without marking the record changed; the
     // binding is handed the data set and may attach to it.
     TDataSet *GetDataSet() const;
-    IDataSetSourcePtr GetRowSource() const { return FRowSource; }
-    bool OwnsRow() const { return FOwnsRow; }
+    IDataSetSourcePtr GetRowSource() const
+    {
+        return FRowSource;
+    }
+    bool OwnsRow() const
+    {
+        return FOwnsRow;
+    }
 
     // Persistence through a fresh mapper of the class.
     void Save();
@@ -279,7 +307,10 @@ public:
     void ObjectDeleted(TDomainObject *AObject) override;
 
     // IDomainRecord
-    TDomainObject *GetDomainObject() override { return this; }
+    TDomainObject *GetDomainObject() override
+    {
+        return this;
+    }
     QString GetTableName() const override;
     QString GetKeyFieldName() const override;
 

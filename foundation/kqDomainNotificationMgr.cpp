@@ -76,14 +76,14 @@ void TDomainNotificationMgr::RegisterInsertedObserver(IDomainChangeObserver *AOb
     FInserted.SetObserver(AObserver, ADomainClass, ARegister);
 }
 
-void TDomainNotificationMgr::RegisterChangedObserver(IDomainChangeObserver *AObserver,
-                                                     const TDomainClass *ADomainClass, bool ARegister)
+void TDomainNotificationMgr::RegisterChangedObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass,
+                                                     bool ARegister)
 {
     FChanged.SetObserver(AObserver, ADomainClass, ARegister);
 }
 
-void TDomainNotificationMgr::RegisterDeletedObserver(IDomainChangeObserver *AObserver,
-                                                     const TDomainClass *ADomainClass, bool ARegister)
+void TDomainNotificationMgr::RegisterDeletedObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass,
+                                                     bool ARegister)
 {
     FDeleted.SetObserver(AObserver, ADomainClass, ARegister);
 }

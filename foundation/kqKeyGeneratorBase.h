@@ -18,8 +18,7 @@ public:
 
     // Frees the current instance (if any) and remembers the class.
     static void RegisterGeneratorClass(TGeneratorClass AClass);
-    template <class T>
-    static void RegisterGeneratorClass()
+    template <class T> static void RegisterGeneratorClass()
     {
         RegisterGeneratorClass([] { return std::unique_ptr<TKeyGeneratorBase>(new T()); });
     }

@@ -60,8 +60,8 @@ void TPasswordDataSetConverter::Convert(TDataSet *ADataSet, const QStringList &A
             failed);
 }
 
-void TPasswordDataSetConverter::ConvertRow(TDataSet *ADataSet, const QList<TField *> &AFields, int AKey,
-                                           bool AEncrypt, QStringList &AFailed)
+void TPasswordDataSetConverter::ConvertRow(TDataSet *ADataSet, const QList<TField *> &AFields, int AKey, bool AEncrypt,
+                                           QStringList &AFailed)
 {
     const bool wasEditing = IsEditing(ADataSet);
     if (!wasEditing)

@@ -15,7 +15,10 @@ public:
     {
     }
     // The columns that kept their stored (scrambled) text; they must not be scrambled again.
-    QStringList FieldNames() const { return FFieldNames; }
+    QStringList FieldNames() const
+    {
+        return FFieldNames;
+    }
 
 private:
     QStringList FFieldNames;

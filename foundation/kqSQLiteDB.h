@@ -13,11 +13,20 @@ public:
     TkqSQLiteConnection();
     ~TkqSQLiteConnection() override;
 
-    TSQLiteDatabase *Database() const { return FDatabase.get(); }
+    TSQLiteDatabase *Database() const
+    {
+        return FDatabase.get();
+    }
     QString FileName() const;
     // Opening read-only (a file the user may not write); set before Open.
-    void SetReadOnly(bool AValue) { FReadOnly = AValue; }
-    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool AValue)
+    {
+        FReadOnly = AValue;
+    }
+    bool ReadOnly() const
+    {
+        return FReadOnly;
+    }
 
     void BeginTrans() override;
     void CommitTrans() override;

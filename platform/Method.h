@@ -22,8 +22,7 @@ struct TMemberId
     std::vector<unsigned char> Member;
     bool operator==(const TMemberId &AOther) const = default;
 
-    template <class P>
-    static std::vector<unsigned char> Bytes(P AMember)
+    template <class P> static std::vector<unsigned char> Bytes(P AMember)
     {
         std::vector<unsigned char> bytes(sizeof(P));
         std::copy_n(reinterpret_cast<const unsigned char *>(&AMember), sizeof(P), bytes.begin());
@@ -32,8 +31,7 @@ struct TMemberId
 };
 } // namespace kq_detail
 
-template <class... Args>
-class TMethod
+template <class... Args> class TMethod
 {
 public:
     TMethod() = default;
@@ -46,8 +44,7 @@ public:
     }
 
     // A free callable; it equals only copies of itself (matched by the given tag).
-    TMethod(std::function<void(Args...)> ACall, const void *ATag)
-        : FCall(std::move(ACall)), FId{ATag, {}}
+    TMethod(std::function<void(Args...)> ACall, const void *ATag) : FCall(std::move(ACall)), FId{ATag, {}}
     {
     }
 
@@ -56,9 +53,18 @@ public:
         if (FCall)
             FCall(AArgs...);
     }
-    explicit operator bool() const { return static_cast<bool>(FCall); }
-    bool operator==(const TMethod &AOther) const { return FId == AOther.FId; }
-    const void *Receiver() const { return FId.Receiver; }
+    explicit operator bool() const
+    {
+        return static_cast<bool>(FCall);
+    }
+    bool operator==(const TMethod &AOther) const
+    {
+        return FId == AOther.FId;
+    }
+    const void *Receiver() const
+    {
+        return FId.Receiver;
+    }
 
 private:
     std::function<void(Args...)> FCall;
@@ -70,7 +76,9 @@ class TConnection
 {
 public:
     TConnection() = default;
-    explicit TConnection(std::function<void()> ADisconnect) : FDisconnect(std::move(ADisconnect)) {}
+    explicit TConnection(std::function<void()> ADisconnect) : FDisconnect(std::move(ADisconnect))
+    {
+    }
     TConnection(TConnection &&AOther) noexcept : FDisconnect(std::move(AOther.FDisconnect))
     {
         AOther.FDisconnect = nullptr;
@@ -87,7 +95,10 @@ public:
     }
     TConnection(const TConnection &) = delete;
     TConnection &operator=(const TConnection &) = delete;
-    ~TConnection() { Disconnect(); }
+    ~TConnection()
+    {
+        Disconnect();
+    }
 
     void Disconnect()
     {
@@ -98,14 +109,16 @@ public:
             disconnect();
         }
     }
-    bool Connected() const { return static_cast<bool>(FDisconnect); }
+    bool Connected() const
+    {
+        return static_cast<bool>(FDisconnect);
+    }
 
 private:
     std::function<void()> FDisconnect;
 };
 
-template <class... Args>
-class TEvent
+template <class... Args> class TEvent
 {
 public:
     using THandler = std::function<void(Args...)>;
@@ -136,13 +149,12 @@ public:
             {
                 auto &list = state->Slots;
                 list.erase(std::remove_if(list.begin(), list.end(), [id](const TSlot &s) { return s.Id == id; }),
-                            list.end());
+                           list.end());
             }
         });
     }
 
-    template <class C>
-    [[nodiscard]] TConnection Connect(C *AReceiver, void (C::*AMember)(Args...))
+    template <class C> [[nodiscard]] TConnection Connect(C *AReceiver, void (C::*AMember)(Args...))
     {
         return Connect([AReceiver, AMember](Args... AArgs) { (AReceiver->*AMember)(AArgs...); });
     }
@@ -167,8 +179,14 @@ public:
         }
     }
 
-    bool IsEmpty() const { return !FState || FState->Slots.empty(); }
-    int Count() const { return FState ? static_cast<int>(FState->Slots.size()) : 0; }
+    bool IsEmpty() const
+    {
+        return !FState || FState->Slots.empty();
+    }
+    int Count() const
+    {
+        return FState ? static_cast<int>(FState->Slots.size()) : 0;
+    }
 
 private:
     struct TSlot

@@ -24,9 +24,8 @@ const char *Exception::what() const noexcept
 void RaiseAssertion(const char *AFile, int ALine, const char *ACondition)
 {
     const QString unit = QFileInfo(QString::fromUtf8(AFile)).completeBaseName();
-    throw EAssertionFailed(QStringLiteral("Assertion failed (%1) (%2, line %3)")
-                               .arg(QString::fromUtf8(ACondition), unit)
-                               .arg(ALine));
+    throw EAssertionFailed(
+        QStringLiteral("Assertion failed (%1) (%2, line %3)").arg(QString::fromUtf8(ACondition), unit).arg(ALine));
 }
 
 void Abort()

@@ -15,7 +15,10 @@ class Exception : public std::exception
 public:
     explicit Exception(const QString &AMessage);
     ~Exception() override;
-    QString Message() const { return FMessage; }
+    QString Message() const
+    {
+        return FMessage;
+    }
     void SetMessage(const QString &AMessage);
     const char *what() const noexcept override;
 

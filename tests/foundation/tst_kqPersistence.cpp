@@ -318,6 +318,47 @@ private slots:
         QCOMPARE(nameCalls, 1);
     }
 
+    void updateNamesOnlyChangedColumnsAndFindsRowByKey()
+    {
+        TFixture fixture;
+        auto person = TPerson::Create(MinInt, true);
+        person->SetPersonName(QStringLiteral("张三"));
+        person->SetAge(30);
+        person->Save();
+        auto loaded = TPerson::Create(person->GetID(), true);
+        Watch(fixture);
+        loaded->SetAge(31);
+        loaded->Save();
+        const QStringList updates = FStatements.filter(QRegularExpression(QStringLiteral("^UPDATE")));
+        QCOMPARE(updates, QStringList{QStringLiteral("UPDATE \"T_Person\" SET \"C_Age\" = 31 WHERE \"C_ID\" = 1")});
+    }
+
+    void fieldValuesAreCopiedByName()
+    {
+        // Two data sets with the same number of fields in another order.
+        auto makeDataSet = [](const QStringList &ANames) {
+            auto dataSet = std::make_unique<TDataSet>();
+            QList<TFieldDef> defs;
+            for (const QString &name : ANames)
+            {
+                TFieldDef def;
+                def.Name = name;
+                def.DataType = TFieldType::ftWideString;
+                defs << def;
+            }
+            dataSet->SetFieldDefs(defs);
+            dataSet->Append();
+            return dataSet;
+        };
+        auto source = makeDataSet({QStringLiteral("C_A"), QStringLiteral("C_B")});
+        auto dest = makeDataSet({QStringLiteral("C_B"), QStringLiteral("C_A")});
+        source->FieldByName(QStringLiteral("C_A"))->SetAsString(QStringLiteral("a"));
+        source->FieldByName(QStringLiteral("C_B"))->SetAsString(QStringLiteral("b"));
+        TDataSetUtils::CopyFieldValues(source.get(), dest.get());
+        QCOMPARE(dest->FieldByName(QStringLiteral("C_A"))->AsString(), QStringLiteral("a"));
+        QCOMPARE(dest->FieldByName(QStringLiteral("C_B"))->AsString(), QStringLiteral("b"));
+    }
+
     void mapperRegistryByExactNameWithDefault()
     {
         TFixture fixture;

@@ -77,8 +77,14 @@ private slots:
         struct Receiver
         {
             int Count = 0;
-            void A(int v) { Count += v; }
-            void B(int v) { Count -= v; }
+            void A(int v)
+            {
+                Count += v;
+            }
+            void B(int v)
+            {
+                Count -= v;
+            }
         } r1, r2;
         const TMethod<int> a1(&r1, &Receiver::A);
         QVERIFY(a1 == TMethod<int>(&r1, &Receiver::A));

@@ -22,7 +22,7 @@ QString ProgramFolder();
 QString FixturePath(const QString &AName);
 } // namespace KqTest
 
-#define KQ_TEST_MAIN(TestObject)                                                                                      \
+#define KQ_TEST_MAIN(TestObject)                                                                                       \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         KqTest::PrepareEnvironment();                                                                                  \

@@ -17,10 +17,22 @@ class TPerson : public TDomainObject
     KQ_DOMAIN_CLASS(TPerson, TDomainObject)
 
 public:
-    QString Name() const { return FieldByName(QStringLiteral("C_Name"))->AsString(); }
-    void SetPersonName(const QString &AValue) { FieldByName(QStringLiteral("C_Name"))->SetAsString(AValue); }
-    int Age() const { return GetIntegerField(QStringLiteral("C_Age")); }
-    void SetAge(int AValue) { SetIntegerField(QStringLiteral("C_Age"), AValue); }
+    QString Name() const
+    {
+        return FieldByName(QStringLiteral("C_Name"))->AsString();
+    }
+    void SetPersonName(const QString &AValue)
+    {
+        FieldByName(QStringLiteral("C_Name"))->SetAsString(AValue);
+    }
+    int Age() const
+    {
+        return GetIntegerField(QStringLiteral("C_Age"));
+    }
+    void SetAge(int AValue)
+    {
+        SetIntegerField(QStringLiteral("C_Age"), AValue);
+    }
 
     // What the hooks saw, for the tests.
     int InitNewCalls = 0;
@@ -42,7 +54,10 @@ class TTestMapper : public TDataMapper
     KQ_MAPPER_CLASS(TTestMapper)
 
 public:
-    TkqConnectionBase *GetConnection() override { return Connection(); }
+    TkqConnectionBase *GetConnection() override
+    {
+        return Connection();
+    }
 };
 
 // Keys: the largest key of the table plus one, counted on from there.
@@ -67,8 +82,14 @@ class TFixture
 public:
     explicit TFixture(const QString &APassword = QStringLiteral("secret"));
     ~TFixture();
-    TkqSQLiteConnection *Connection() { return &FConnection; }
-    QString FileName() const { return FFileName; }
+    TkqSQLiteConnection *Connection()
+    {
+        return &FConnection;
+    }
+    QString FileName() const
+    {
+        return FFileName;
+    }
 
     static QString PersonTableDDL();
 
