@@ -82,7 +82,10 @@ void TkqConnectionBase::Open(const QString &AFileName, const QString &APassword)
 void TkqConnectionBase::Close()
 {
     ClearStructureCache();
+    const bool inTransaction = GetConnected() && InTransaction();
     DoClose();
+    if (inTransaction)
+        AfterRollback(1); // closing rolled the open transaction back
 }
 
 void TkqConnectionBase::ClearStructureCache()

@@ -165,6 +165,12 @@ public:
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
     virtual bool InTransaction() const = 0;
+    // 0 outside a transaction; a transaction begun inside another one is one level deeper.
+    virtual int GetTransactionLevel() const = 0;
+    // Raised after the outermost transaction has been committed, and after a rollback has ended a
+    // level (the level that ended: 1 for the outermost).
+    TEvent<> AfterOutermostCommit;
+    TEvent<int> AfterRollback;
 
     // Open modes: 0 read-only, 1 editable and detached, 2 editable and attached.
     IDataSetSourcePtr OpenQuery(const QString &ASQL, quint8 AMode);

@@ -325,14 +325,17 @@ public:
     // Only for the class-level constructors; use Create, CreateOnSource or CreateCopy.
     TDomainObject();
 
+    // The viewed row changed as a whole (a data set that rewrites the row calls it too).
+    virtual void Changed();
+    // Loads the collections kept outside the row (folders, categories, photos, attachments).
+    virtual void LoadDetails();
+
 protected:
     virtual void Init();
     virtual void InitNew();
     virtual void AssignFrom(TDomainObject *ASource);
-    virtual void Changed();
     virtual void AfterCreate();
     virtual void RegisterObservers(bool ARegister);
-    virtual void LoadDetails();
 
 private:
     void FieldChanged(TField *ASender);

@@ -109,30 +109,44 @@ void TDomainNotificationMgr::NotifyDeleted(TDomainObject *AObject, TkqConnection
     Notify(TKind::Deleted, AObject, AConnection);
 }
 
-TDomainObject *TDomainNotificationMgr::GetDetachedCopy(TDomainObject *AObject, TkqConnectionBase *AConnection,
-                                                       TDomainObjectPtr &AHolder)
+TDomainObjectPtr TDomainNotificationMgr::StandAloneCopy(TDomainObject *AObject, TkqConnectionBase *AConnection)
 {
-    AHolder.reset();
-    if (AObject->OwnsRow())
-        return AObject;
     IDataSetSourcePtr source = AConnection->OpenEmptyTable(AObject->GetTableName(), false);
     if (source->Eof())
         source->Insert();
     else
         source->Edit();
     TDataMapper::CopyFieldValues(AObject->GetRowSource(), source);
-    AHolder = AObject->GetDomainClass()->CreateOnSource(source, false, false, false);
+    return AObject->GetDomainClass()->CreateOnSource(source, false, false, false);
+}
+
+TDomainObject *TDomainNotificationMgr::GetDetachedCopy(TDomainObject *AObject, TkqConnectionBase *AConnection,
+                                                       TDomainObjectPtr &AHolder)
+{
+    AHolder.reset();
+    if (AObject->OwnsRow())
+        return AObject;
+    AHolder = StandAloneCopy(AObject, AConnection);
     return AHolder.get();
 }
 
 void TDomainNotificationMgr::Notify(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection)
 {
     KQ_ASSERT(AObject != nullptr);
+    if (AConnection != nullptr && AConnection->GetTransactionLevel() > 0)
+    {
+        Defer(AKind, AObject, AConnection);
+        return;
+    }
     TDomainObjectPtr holder;
-    TDomainObject *object = GetDetachedCopy(AObject, AConnection, holder);
+    Dispatch(AKind, AConnection ? GetDetachedCopy(AObject, AConnection, holder) : AObject);
+}
+
+void TDomainNotificationMgr::Dispatch(TKind AKind, TDomainObject *AObject)
+{
     const TSubjectObserversMap &map =
         AKind == TKind::Inserted ? FInserted : (AKind == TKind::Changed ? FChanged : FDeleted);
-    IObserversIteratorPtr iterator = map.GetObservers(object->GetDomainClass());
+    IObserversIteratorPtr iterator = map.GetObservers(AObject->GetDomainClass());
     std::exception_ptr firstError;
     for (iterator->First(); !iterator->IsDone(); iterator->Next())
     {
@@ -142,13 +156,13 @@ void TDomainNotificationMgr::Notify(TKind AKind, TDomainObject *AObject, TkqConn
             switch (AKind)
             {
             case TKind::Inserted:
-                observer->ObjectInserted(object);
+                observer->ObjectInserted(AObject);
                 break;
             case TKind::Changed:
-                observer->ObjectChanged(object);
+                observer->ObjectChanged(AObject);
                 break;
             case TKind::Deleted:
-                observer->ObjectDeleted(object);
+                observer->ObjectDeleted(AObject);
                 break;
             }
         }
@@ -158,7 +172,68 @@ void TDomainNotificationMgr::Notify(TKind AKind, TDomainObject *AObject, TkqConn
                 firstError = std::current_exception();
         }
     }
-    holder.reset();
     if (firstError)
         std::rethrow_exception(firstError);
+}
+
+void TDomainNotificationMgr::Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection)
+{
+    auto it = FPending.find(AConnection);
+    if (it == FPending.end())
+    {
+        it = FPending.emplace(AConnection, TConnectionQueue()).first;
+        it->second.CommitConnection = AConnection->AfterOutermostCommit.Connect([this, AConnection] {
+            FlushPending(AConnection);
+        });
+        it->second.RollbackConnection = AConnection->AfterRollback.Connect([this, AConnection](int AEndedLevel) {
+            DropPending(AConnection, AEndedLevel);
+        });
+    }
+    it->second.Items.push_back({AKind, StandAloneCopy(AObject, AConnection), AConnection->GetTransactionLevel()});
+}
+
+void TDomainNotificationMgr::FlushPending(TkqConnectionBase *AConnection)
+{
+    auto it = FPending.find(AConnection);
+    if (it == FPending.end())
+        return;
+    std::vector<TPending> items = std::move(it->second.Items);
+    FPending.erase(it);
+    std::exception_ptr firstError;
+    for (TPending &item : items)
+    {
+        try
+        {
+            Dispatch(item.Kind, item.Object.get());
+        }
+        catch (...)
+        {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    items.clear();
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+void TDomainNotificationMgr::DropPending(TkqConnectionBase *AConnection, int AEndedLevel)
+{
+    auto it = FPending.find(AConnection);
+    if (it == FPending.end())
+        return;
+    std::vector<TPending> &items = it->second.Items;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [AEndedLevel](const TPending &AItem) { return AItem.Level >= AEndedLevel; }),
+                items.end());
+    if (items.empty())
+        FPending.erase(it);
+}
+
+int TDomainNotificationMgr::PendingCount() const
+{
+    int count = 0;
+    for (const auto &entry : FPending)
+        count += static_cast<int>(entry.second.Items.size());
+    return count;
 }

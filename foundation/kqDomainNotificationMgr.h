@@ -6,12 +6,18 @@
 #include <QHash>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 // The one broadcaster of committed changes to domain objects. After a mapper has committed an
 // insert, an update or a delete, every observer registered for that kind of change and for the
 // object's class name (letter case counts; no inheritance) is told, in order of registration.
+//
+// A save committed inside an enclosing transaction is not final yet: its notification waits, with a
+// copy of the row as committed, until the outermost transaction commits, and is dropped when a
+// rollback undoes the level it was committed in. So observers never hear of changes that a
+// rollback took back.
 
 class IObserversIterator
 {
@@ -77,6 +83,9 @@ public:
     static TDomainObject *GetDetachedCopy(TDomainObject *AObject, TkqConnectionBase *AConnection,
                                           TDomainObjectPtr &AHolder);
 
+    // Notifications waiting for their connection's outermost commit.
+    int PendingCount() const;
+
 private:
     enum class TKind
     {
@@ -84,7 +93,26 @@ private:
         Changed,
         Deleted
     };
+    struct TPending
+    {
+        TKind Kind;
+        TDomainObjectPtr Object; // a stand-alone copy of the row as committed
+        int Level;               // the transaction level it was committed into
+    };
+    struct TConnectionQueue
+    {
+        std::vector<TPending> Items;
+        TConnection CommitConnection;
+        TConnection RollbackConnection;
+    };
     void Notify(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
+    void Dispatch(TKind AKind, TDomainObject *AObject);
+    void Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
+    void FlushPending(TkqConnectionBase *AConnection);
+    void DropPending(TkqConnectionBase *AConnection, int AEndedLevel);
+    static TDomainObjectPtr StandAloneCopy(TDomainObject *AObject, TkqConnectionBase *AConnection);
+
+    std::map<TkqConnectionBase *, TConnectionQueue> FPending;
 
     TSubjectObserversMap FInserted;
     TSubjectObserversMap FChanged;

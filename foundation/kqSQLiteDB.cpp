@@ -70,11 +70,20 @@ void TkqSQLiteConnection::BeginTrans()
 void TkqSQLiteConnection::CommitTrans()
 {
     FDatabase->Commit();
+    if (!FDatabase->InTransaction())
+        AfterOutermostCommit();
 }
 
 void TkqSQLiteConnection::RollbackTrans()
 {
+    const int level = FDatabase->TransactionLevel();
     FDatabase->Rollback();
+    AfterRollback(level);
+}
+
+int TkqSQLiteConnection::GetTransactionLevel() const
+{
+    return FDatabase->TransactionLevel();
 }
 
 bool TkqSQLiteConnection::InTransaction() const

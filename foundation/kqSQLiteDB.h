@@ -32,6 +32,7 @@ public:
     void CommitTrans() override;
     void RollbackTrans() override;
     bool InTransaction() const override;
+    int GetTransactionLevel() const override;
 
     IDataSetSourcePtr OpenReadOnly(const QString &ASQL) override;
     IDataSetSourcePtr OpenDisconnected(const QString &ASQL) override;

@@ -828,6 +828,11 @@ void TSQLiteDatabase::Rollback()
     d->RestoreJournal(mark);
 }
 
+int TSQLiteDatabase::TransactionLevel() const
+{
+    return d->Level;
+}
+
 bool TSQLiteDatabase::InTransaction() const
 {
     return d->Level > 0;

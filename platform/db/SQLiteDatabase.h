@@ -93,6 +93,8 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // 0 outside a transaction, 1 in the transaction, deeper levels for nested ones.
+    int TransactionLevel() const;
 
     // Column and key information of a table (cached; emptied on Close).
     QList<TFieldDef> TableColumns(const QString &ATableName);

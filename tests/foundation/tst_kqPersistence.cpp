@@ -359,6 +359,36 @@ private slots:
         QCOMPARE(dest->FieldByName(QStringLiteral("C_B"))->AsString(), QStringLiteral("b"));
     }
 
+    void savesInsideATransactionAreToldAtItsOutermostCommit()
+    {
+        TFixture fixture;
+        TkqSQLiteConnection *connection = fixture.Connection();
+        TRecordingObserver observer(TPerson::ClassInfo());
+        auto save = [](const QString &AName) {
+            auto person = TPerson::Create(MinInt, true);
+            person->SetPersonName(AName);
+            person->Save();
+        };
+
+        connection->BeginTrans();
+        save(QStringLiteral("甲"));
+        QVERIFY(observer.Events.isEmpty()); // not final yet
+        connection->RollbackTrans();
+        QVERIFY(observer.Events.isEmpty()); // and never: the rollback took it back
+
+        connection->BeginTrans();
+        save(QStringLiteral("乙"));
+        connection->BeginTrans();
+        save(QStringLiteral("丙"));
+        connection->RollbackTrans(); // only the inner level is undone
+        save(QStringLiteral("丁"));
+        connection->CommitTrans();
+        QCOMPARE(observer.Names, (QStringList{QStringLiteral("乙"), QStringLiteral("丁")}));
+        QCOMPARE(observer.Events.size(), 2);
+        QCOMPARE(TDomainNotificationMgr::GetInstance()->PendingCount(), 0);
+        QCOMPARE(connection->Database()->SelectValue(QStringLiteral("SELECT COUNT(*) FROM T_Person")).toInt(), 2);
+    }
+
     void mapperRegistryByExactNameWithDefault()
     {
         TFixture fixture;
