@@ -1,20 +1,43 @@
 #include "kqUtils.h"
 
 #include "kqMessages.h"
+#include "kqVersionInfo.h"
 
+#include "DataBinding.h"
+#include "DialogService.h"
+#include "ShellOpen.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryFile>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -367,15 +390,53 @@ bool TCharUtils::IsPrintableAscii(QChar C)
 
 bool TFileUtils::CanOpenExclusively(const QString &AFileName)
 {
+    QString reason;
+    return CanOpenExclusively(AFileName, reason);
+}
+
+bool TFileUtils::CanOpenExclusively(const QString &AFileName, QString &AReason)
+{
+    AReason.clear();
     if (AFileName.isEmpty())
+    {
+        AReason = QStringLiteral("文件名为空。");
         return false;
-    const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    }
+    const QFileInfo info(AFileName);
+    if (!info.exists())
+    {
+        // Asking must leave no trace: a missing file is free when it could be made there.
+        const QFileInfo folder(info.absolutePath());
+        if (!folder.isDir())
+        {
+            AReason = QStringLiteral("文件夹 %1 不存在。").arg(QDir::toNativeSeparators(info.absolutePath()));
+            return false;
+        }
+        if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
+        {
+            AReason =
+                QStringLiteral("没有在文件夹 %1 中创建文件的权限。").arg(QDir::toNativeSeparators(info.absolutePath()));
+            return false;
+        }
+        return true;
+    }
+    const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
+    {
+        const int error = errno;
+        if (error == EACCES || error == EPERM || error == EROFS)
+            AReason = QStringLiteral("没有写入文件 %1 的权限。").arg(QDir::toNativeSeparators(AFileName));
+        else
+            AReason = QStringLiteral("不能打开文件 %1：%2")
+                          .arg(QDir::toNativeSeparators(AFileName), QString::fromLocal8Bit(::strerror(error)));
         return false;
+    }
     // A lock held through any other open file description, in this process or another, makes
     // this one fail; ours goes away with the descriptor.
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
+    if (!free)
+        AReason = QStringLiteral("文件 %1 正被其他程序打开，不能被覆盖。").arg(QDir::toNativeSeparators(AFileName));
     return free;
 }
 
@@ -996,4 +1057,701 @@ void TFontUtils::TextToFont(const QString &AText, QFont &AFont)
 {
     QColor unused;
     TextToFont(AText, AFont, unused, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TUIUtils
+
+namespace
+{
+QPointer<QWidget> GMainForm;
+
+// The saved cursors of the wait-cursor pairs: whether the screen cursor was overridden, and the
+// main form's cursor (or none when there was no main form).
+struct TSavedCursor
+{
+    QPointer<QWidget> Form;
+    QCursor Cursor;
+    bool HadCursor = false;
+};
+std::vector<TSavedCursor> GFormCursorStack;
+int GScreenCursorDepth = 0;
+
+struct TSuspendedSignal
+{
+    QPointer<QObject> Instance;
+    QString SignalName;
+    bool WasBlocked = false;
+};
+std::vector<TSuspendedSignal> GSuspendedSignals;
+
+TMsgBoxUtils::TOwnerHook GMessageBoxOwnerHook;
+
+bool IsTextEdit(QWidget *AWidget)
+{
+    return qobject_cast<QLineEdit *>(AWidget) || qobject_cast<QPlainTextEdit *>(AWidget) ||
+           qobject_cast<QTextEdit *>(AWidget) || qobject_cast<QAbstractSpinBox *>(AWidget);
+}
+} // namespace
+
+void TUIUtils::SetMainForm(QWidget *AForm)
+{
+    GMainForm = AForm;
+}
+
+QWidget *TUIUtils::MainForm()
+{
+    return GMainForm;
+}
+
+void TUIUtils::BringToFront(QWidget *AControl)
+{
+    if (!AControl)
+        return;
+    QWidget *form = AControl->window();
+    if (form != AControl)
+        BringToFront(form);
+    else if (QWidget *owner = form->parentWidget())
+        BringToFront(owner->window());
+    if (AControl->isWindow())
+    {
+        AControl->raise();
+        AControl->activateWindow();
+    }
+    else
+        AControl->raise();
+}
+
+void TUIUtils::DisableControl(QWidget *AControl, bool ADisable, bool AIncludeChildren)
+{
+    if (!AControl)
+        return;
+    AControl->setEnabled(!ADisable);
+    if (!AIncludeChildren)
+        return;
+    for (QWidget *child : AControl->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        DisableControl(child, ADisable, true);
+}
+
+void TUIUtils::SuspendEventHandler(QObject *AInstance, const QString &ASignalName, bool ASuspend)
+{
+    KQ_ASSERT(AInstance != nullptr);
+    if (ASuspend)
+    {
+        const QMetaObject *meta = AInstance->metaObject();
+        bool isSignal = false;
+        for (int i = 0; i < meta->methodCount() && !isSignal; ++i)
+        {
+            const QMetaMethod method = meta->method(i);
+            isSignal = method.methodType() == QMetaMethod::Signal && QString::fromLatin1(method.name()) == ASignalName;
+        }
+        KQ_ASSERT(isSignal);
+        GSuspendedSignals.push_back({AInstance, ASignalName, AInstance->signalsBlocked()});
+        AInstance->blockSignals(true);
+        return;
+    }
+    KQ_ASSERT(!GSuspendedSignals.empty());
+    const TSuspendedSignal top = GSuspendedSignals.back();
+    GSuspendedSignals.pop_back();
+    KQ_ASSERT(top.Instance == AInstance && top.SignalName == ASignalName);
+    AInstance->blockSignals(top.WasBlocked);
+}
+
+void TUIUtils::ShowWaitCursor(bool AShow, bool AProcessMessages)
+{
+    if (AProcessMessages)
+        QCoreApplication::processEvents();
+    if (AShow)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++GScreenCursorDepth;
+        TSavedCursor saved;
+        saved.Form = GMainForm;
+        if (GMainForm)
+        {
+            saved.HadCursor = GMainForm->testAttribute(Qt::WA_SetCursor);
+            saved.Cursor = GMainForm->cursor();
+            GMainForm->setCursor(Qt::WaitCursor);
+        }
+        GFormCursorStack.push_back(saved);
+        return;
+    }
+    if (GScreenCursorDepth > 0)
+    {
+        QApplication::restoreOverrideCursor();
+        --GScreenCursorDepth;
+    }
+    if (GFormCursorStack.empty())
+        return;
+    const TSavedCursor saved = GFormCursorStack.back();
+    GFormCursorStack.pop_back();
+    if (saved.Form)
+    {
+        if (saved.HadCursor)
+            saved.Form->setCursor(saved.Cursor);
+        else
+            saved.Form->unsetCursor();
+    }
+}
+
+void TUIUtils::RunWithWaitCursor(bool AProcessMessages, const std::function<void()> &AMethod)
+{
+    ShowWaitCursor(true, AProcessMessages);
+    try
+    {
+        AMethod();
+    }
+    catch (...)
+    {
+        ShowWaitCursor(false);
+        throw;
+    }
+    ShowWaitCursor(false);
+}
+
+void TUIUtils::RunNotifyWithWaitCursor(QObject *ASender, bool AProcessMessages,
+                                       const std::function<void(QObject *)> &AMethod)
+{
+    RunWithWaitCursor(AProcessMessages, [&]() { AMethod(ASender); });
+}
+
+bool TUIUtils::EnableSystemMenuItem(QWidget *AWnd, int AItemID, bool AEnable)
+{
+    if (!AWnd || !AWnd->isWindow())
+        return false;
+    Qt::WindowType hint;
+    switch (AItemID)
+    {
+    case 0xF060:
+        hint = Qt::WindowCloseButtonHint;
+        break;
+    case 0xF020:
+        hint = Qt::WindowMinimizeButtonHint;
+        break;
+    case 0xF030:
+        hint = Qt::WindowMaximizeButtonHint;
+        break;
+    default:
+        return false;
+    }
+    const bool visible = AWnd->isVisible();
+    AWnd->setWindowFlag(Qt::CustomizeWindowHint, true);
+    AWnd->setWindowFlag(hint, AEnable);
+    if (visible && !AWnd->isVisible())
+        AWnd->show();
+    return true;
+}
+
+void TUIUtils::FocusControl(QWidget *AControl)
+{
+    if (!AControl)
+        return;
+    try
+    {
+        // Outermost pages first, so that each inner page is shown within a visible one.
+        QList<QPair<QStackedWidget *, QWidget *>> pages;
+        for (QWidget *child = AControl, *parent = AControl->parentWidget(); parent;
+             child = parent, parent = parent->parentWidget())
+            if (auto *stack = qobject_cast<QStackedWidget *>(parent))
+                pages.prepend({stack, child});
+        for (const auto &[stack, page] : pages)
+        {
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+            else
+                stack->setCurrentWidget(page);
+        }
+        if (AControl->isEnabled() && AControl->focusPolicy() != Qt::NoFocus)
+        {
+            if (AControl->window()->isVisible())
+                AControl->window()->activateWindow();
+            AControl->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    catch (...)
+    {
+    }
+}
+
+void TUIUtils::FocusAndSelectAll(QWidget *AEdit)
+{
+    FocusControl(AEdit);
+    if (auto *edit = qobject_cast<QLineEdit *>(AEdit))
+        edit->selectAll();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(AEdit))
+        plain->selectAll();
+    else if (auto *rich = qobject_cast<QTextEdit *>(AEdit))
+        rich->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(AEdit))
+        spin->selectAll();
+    else if (auto *combo = qobject_cast<QComboBox *>(AEdit); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+
+bool TUIUtils::IsFocusedEditReadOnly()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (auto *edit = qobject_cast<QLineEdit *>(focused))
+        return edit->isReadOnly();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focused))
+        return plain->isReadOnly();
+    if (auto *rich = qobject_cast<QTextEdit *>(focused))
+        return rich->isReadOnly();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
+        return spin->isReadOnly();
+    return false;
+}
+
+int TUIUtils::GetFocusedEditSelectionState()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !IsTextEdit(focused))
+        return 0;
+    if (auto *edit = qobject_cast<QLineEdit *>(focused))
+        return edit->hasSelectedText() ? 2 : 1;
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focused))
+        return plain->textCursor().hasSelection() ? 2 : 1;
+    if (auto *rich = qobject_cast<QTextEdit *>(focused))
+        return rich->textCursor().hasSelection() ? 2 : 1;
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
+    {
+        const QLineEdit *inner = spin->findChild<QLineEdit *>();
+        return inner && inner->hasSelectedText() ? 2 : 1;
+    }
+    return 0;
+}
+
+int TUIUtils::AdjustDropDownRows(int ACount)
+{
+    return std::clamp(ACount, 8, 64);
+}
+
+QWidget *TUIUtils::FindForm(QObject *AComponent)
+{
+    auto *widget = qobject_cast<QWidget *>(AComponent);
+    return widget ? widget->window() : nullptr;
+}
+
+QWidget *TUIUtils::GetParentForm(QWidget *AControl)
+{
+    for (QWidget *parent = AControl ? AControl->parentWidget() : nullptr; parent; parent = parent->parentWidget())
+        if (parent->isWindow())
+            return parent;
+    return nullptr;
+}
+
+QWidget *TUIUtils::ControlOrMainForm(QWidget *AControl)
+{
+    return AControl ? AControl : MainForm();
+}
+
+int TUIUtils::GetTextWidth(const QFont &AFont, const QString &AText)
+{
+    return QFontMetrics(AFont).horizontalAdvance(AText);
+}
+
+void TUIUtils::CommitControlEdit(QWidget *AControl)
+{
+    if (!AControl)
+        return;
+    // The editor of a grid cell sits in the view's viewport: the view takes its value.
+    for (QWidget *parent = AControl->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *view = qobject_cast<QAbstractItemView *>(parent))
+        {
+            QWidget *editor = AControl;
+            while (editor->parentWidget() && editor->parentWidget() != view->viewport())
+                editor = editor->parentWidget();
+            if (editor->parentWidget() == view->viewport())
+                QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+            return;
+        }
+    for (QWidget *widget = AControl; widget; widget = widget->parentWidget())
+        if (TDataBinding *binding = TDataBinding::BindingOf(widget))
+        {
+            binding->WriteControl(widget);
+            return;
+        }
+}
+
+void TUIUtils::CommitActiveControlEdit()
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        CommitControlEdit(focused);
+}
+
+void TUIUtils::SetEditReadOnly(QWidget *AEdit, bool AReadOnly)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(AEdit))
+        edit->setReadOnly(AReadOnly);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(AEdit))
+        plain->setReadOnly(AReadOnly);
+    else if (auto *rich = qobject_cast<QTextEdit *>(AEdit))
+        rich->setReadOnly(AReadOnly);
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(AEdit))
+        spin->setReadOnly(AReadOnly);
+    else
+        return;
+    QPalette palette = AEdit->palette();
+    palette.setColor(QPalette::Base, AReadOnly ? QApplication::palette().color(QPalette::Button)
+                                               : QApplication::palette().color(QPalette::Base));
+    AEdit->setPalette(palette);
+}
+
+void TUIUtils::ShowForm(QWidget *AForm)
+{
+    if (!AForm)
+        return;
+    if (AForm->isMinimized())
+        AForm->showNormal();
+    else
+        AForm->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMsgBoxUtils
+
+namespace
+{
+QMessageBox::StandardButton DefaultButtonOf(QMessageBox::StandardButtons AButtons, int ADefaultButton)
+{
+    KQ_ASSERT(ADefaultButton >= 0 && ADefaultButton <= 3);
+    QList<QMessageBox::StandardButton> order;
+    for (QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        if (AButtons & button)
+            order << button;
+    const int index = ADefaultButton <= 1 ? 0 : ADefaultButton - 1;
+    return order.value(index, order.constFirst());
+}
+
+QMessageBox::StandardButton ShowBox(const QString &AText, QMessageBox::Icon AIcon,
+                                    QMessageBox::StandardButtons AButtons, int ADefaultButton, QWidget *AOwnerWnd,
+                                    int AOptions)
+{
+    KQ_ASSERT(QCoreApplication::instance() != nullptr);
+    TMessageBoxRequest request;
+    request.Caption = TkqVersionInfo::GetProductName(QString());
+    request.Text = AText;
+    request.Icon = AIcon;
+    request.Buttons = AButtons;
+    request.DefaultButton = DefaultButtonOf(AButtons, ADefaultButton);
+    request.TopMost = AOptions & mboTopMost;
+    request.Owner = TMsgBoxUtils::OwnerWindow(AOwnerWnd, AOptions);
+    // A task-modal box has no owner, but the monitor still learns which window it blocks.
+    QWidget *monitored = request.Owner ? request.Owner : QApplication::activeWindow();
+    if (GMessageBoxOwnerHook)
+        GMessageBoxOwnerHook(monitored);
+    struct TClear
+    {
+        ~TClear()
+        {
+            if (GMessageBoxOwnerHook)
+                GMessageBoxOwnerHook(nullptr);
+        }
+    } clear;
+    return TDialogService::MessageBox(request);
+}
+} // namespace
+
+QWidget *TMsgBoxUtils::OwnerWindow(QWidget *AOwnerWnd, int AOptions)
+{
+    if (AOptions & mboTaskModal)
+        return nullptr;
+    if (AOwnerWnd)
+        return AOwnerWnd->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return TUIUtils::MainForm();
+}
+
+void TMsgBoxUtils::SetMessageBoxOwnerHook(TOwnerHook AHook)
+{
+    GMessageBoxOwnerHook = std::move(AHook);
+}
+
+void TMsgBoxUtils::ShowInfo(const QString &AText, QWidget *AOwnerWnd, int AOptions)
+{
+    ShowBox(AText, QMessageBox::Information, QMessageBox::Ok, 0, AOwnerWnd, AOptions);
+}
+
+void TMsgBoxUtils::ShowWarning(const QString &AText, QWidget *AOwnerWnd, int AOptions)
+{
+    ShowBox(AText, QMessageBox::Warning, QMessageBox::Ok, 0, AOwnerWnd, AOptions);
+}
+
+bool TMsgBoxUtils::ConfirmYesNo(const QString &AText, int ADefaultButton, QWidget *AOwnerWnd, int AOptions)
+{
+    return ShowBox(AText, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, ADefaultButton, AOwnerWnd,
+                   AOptions) == QMessageBox::Yes;
+}
+
+int TMsgBoxUtils::ConfirmYesNoCancel(const QString &AText, int ADefaultButton, QWidget *AOwnerWnd, int AOptions)
+{
+    const QMessageBox::StandardButton result =
+        ShowBox(AText, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, ADefaultButton,
+                AOwnerWnd, AOptions);
+    switch (result)
+    {
+    case QMessageBox::Yes:
+        return 1;
+    case QMessageBox::No:
+        return 2;
+    case QMessageBox::Cancel:
+        return 3;
+    default:
+        KQ_ASSERT(false);
+        return 3;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TShellUtils, TOSUtils, TGraphicsUtils
+
+QWidget *TShellUtils::GetParentWindow()
+{
+    if (QWidget *main = TUIUtils::MainForm())
+        return main;
+    return QApplication::activeWindow();
+}
+
+namespace
+{
+int ShellResult(TShellOpenResult AResult)
+{
+    switch (AResult)
+    {
+    case TShellOpenResult::Opened:
+        return 0;
+    case TShellOpenResult::Refused:
+        return 1;
+    case TShellOpenResult::Cancelled:
+        return 2;
+    default:
+        return 3;
+    }
+}
+} // namespace
+
+int TShellUtils::OpenFile(const QString &AFileName)
+{
+    return ShellResult(TShellOpen::OpenFile(AFileName, GetParentWindow()));
+}
+
+int TShellUtils::OpenURL(const QString &AURL)
+{
+    QString url = AURL.trimmed();
+    // Addresses typed without a scheme ("www.example.com") are web addresses, as the shell took them.
+    static const QRegularExpression hasScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (!url.isEmpty() && !url.startsWith(QLatin1Char('/')) && !hasScheme.match(url).hasMatch())
+        url.prepend(QStringLiteral("http://"));
+    return ShellResult(TShellOpen::OpenUrl(url, GetParentWindow()));
+}
+
+void TShellUtils::SendMail(const QString &AAddress, const QString &ADisplayName)
+{
+    TShellOpen::SendMail(AAddress, ADisplayName, GetParentWindow());
+}
+
+bool TOSUtils::IsWindowsXPOrLater()
+{
+    return true;
+}
+
+void TGraphicsUtils::DrawGradient(QPainter *ACanvas, const QColor &AFromColor, bool AHorizontal, const QRect &ARect,
+                                  int ASteps, const QColor &AToColor)
+{
+    if (!ACanvas || ARect.isEmpty())
+        return;
+    const int steps = std::max(ASteps, 1);
+    const int length = AHorizontal ? ARect.width() : ARect.height();
+    const int dr = AToColor.red() - AFromColor.red();
+    const int dg = AToColor.green() - AFromColor.green();
+    const int db = AToColor.blue() - AFromColor.blue();
+    ACanvas->save();
+    for (int n = 0; n < steps; ++n)
+    {
+        const QColor color(AFromColor.red() + int(std::lround(double(n) * dr / steps)),
+                           AFromColor.green() + int(std::lround(double(n) * dg / steps)),
+                           AFromColor.blue() + int(std::lround(double(n) * db / steps)));
+        const int from = int(std::lround(double(n) * length / steps));
+        const int to = int(std::lround(double(n + 1) * length / steps));
+        // One pixel longer than the step, so that no gap shows between bands.
+        const QRect band = AHorizontal ? QRect(ARect.left() + from, ARect.top(), to - from + 1, ARect.height())
+                                       : QRect(ARect.left(), ARect.top() + from, ARect.width(), to - from + 1);
+        ACanvas->fillRect(band.intersected(ARect), color);
+    }
+    ACanvas->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TInternetUtils
+
+QString TInternetUtils::GetURLText(const QString &AURL, int ATimeoutMs)
+{
+    const QUrl url(AURL, QUrl::StrictMode);
+    // Version information decides what the user is told to download: only an authenticated
+    // server may give it.
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty())
+        throw EGetURLException(QStringLiteral("Cannot open url '%1'").arg(AURL));
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Application"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(ATimeoutMs);
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const QNetworkReply::NetworkError error = reply->error();
+    const QByteArray data = reply->readAll();
+    reply->deleteLater();
+    if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TimeoutError ||
+        error == QNetworkReply::OperationCanceledError)
+    {
+        if (!data.isEmpty())
+            throw EGetURLException(QStringLiteral("Cannot read file"));
+    }
+    if (error != QNetworkReply::NoError)
+        throw EGetURLException(QStringLiteral("Cannot open url '%1'").arg(AURL));
+    // As the blocks were read: text up to the first zero byte.
+    const qsizetype zero = data.indexOf('\0');
+    return QString::fromUtf8(zero >= 0 ? data.left(zero) : data);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRegistryUtils
+
+namespace
+{
+// Exec lines quote an argument in double quotes, escaping ", `, $ and \ with a backslash;
+// a percent sign is written twice.
+QString QuoteExecArgument(const QString &AArgument)
+{
+    QString quoted;
+    for (const QChar c : AArgument)
+    {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString AutostartFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+}
+} // namespace
+
+QStringList TRegistryUtils::SplitCommand(const QString &ACommand)
+{
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar c : ACommand)
+    {
+        if (c == QLatin1Char('"'))
+        {
+            quoted = !quoted;
+            any = true;
+        }
+        else if (c.isSpace() && !quoted)
+        {
+            if (any)
+                parts << current;
+            current.clear();
+            any = false;
+        }
+        else
+        {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        parts << current;
+    return parts;
+}
+
+QString TRegistryUtils::AutoRunFileName(const QString &ACommand)
+{
+    const QStringList parts = SplitCommand(ACommand);
+    const QString name = parts.isEmpty() ? QString() : TFileUtils::ExtractFileNameNoExt(parts.constFirst());
+    if (name.isEmpty())
+        return QString();
+    return AutostartFolder() + QLatin1Char('/') + name + QStringLiteral(".desktop");
+}
+
+bool TRegistryUtils::IsAutoRunEnabled(const QString &ACommand)
+{
+    const QString fileName = AutoRunFileName(ACommand);
+    return !fileName.isEmpty() && QFileInfo::exists(fileName);
+}
+
+void TRegistryUtils::SetAutoRun(const QString &ACommand, bool AEnable)
+{
+    const QString fileName = AutoRunFileName(ACommand);
+    if (fileName.isEmpty())
+        return;
+    if (!AEnable)
+    {
+        QFile::remove(fileName);
+        return;
+    }
+    const QStringList parts = SplitCommand(ACommand);
+    QStringList exec;
+    for (const QString &part : parts)
+        exec << QuoteExecArgument(part);
+    QDir().mkpath(AutostartFolder());
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
+                                  "X-GNOME-Autostart-enabled=true\n")
+                       .arg(TkqVersionInfo::GetProductName(QString()), exec.join(QLatin1Char(' ')));
+    file.write(text.toUtf8());
+    file.commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// THelpUtils
+
+QUrl THelpUtils::HelpUrl(const QString &AHelpFile, const QString &ATopic)
+{
+    const QFileInfo help(AHelpFile);
+    if (AHelpFile.isEmpty() || !help.isFile())
+        return QUrl();
+    QUrl index = QUrl::fromLocalFile(help.absoluteFilePath());
+    const QString topic = ATopic.trimmed();
+    if (topic.isEmpty())
+        return index;
+    const qsizetype hash = topic.indexOf(QLatin1Char('#'));
+    const QString page = hash >= 0 ? topic.left(hash) : topic;
+    const QString anchor = hash >= 0 ? topic.mid(hash + 1) : QString();
+    QUrl result = index;
+    if (!page.isEmpty())
+    {
+        // Topics name pages inside the help folder only.
+        const QString folder = help.absoluteDir().canonicalPath();
+        const QFileInfo target(help.absoluteDir().filePath(page));
+        const QString canonical = target.canonicalFilePath();
+        if (canonical.isEmpty() || !target.isFile() || !canonical.startsWith(folder + QLatin1Char('/')))
+            return index;
+        result = QUrl::fromLocalFile(canonical);
+    }
+    if (!anchor.isEmpty())
+        result.setFragment(anchor);
+    return result;
+}
+
+void THelpUtils::ShowHelp(const QString &AHelpFile, const QString &ATopic)
+{
+    const QUrl url = HelpUrl(AHelpFile, ATopic);
+    if (!url.isEmpty())
+        TShellOpen::OpenDocument(url);
 }

@@ -10,8 +10,11 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
+
+#include <functional>
 
 class QComboBox;
 class QListWidget;
@@ -125,10 +128,14 @@ enum TkqFileAttr : int
 class TFileUtils
 {
 public:
-    // Whether no other open file holds the file's lock (the program's open data files hold an
-    // exclusive flock), so that the file may be overwritten. A missing file is created empty and
-    // counts as free; a file that cannot be opened for reading and writing counts as in use.
+    // Whether the file may be overwritten now: no other open file holds its lock (the program's
+    // open data files hold an exclusive flock) and it can be opened for reading and writing. A
+    // missing file counts as free when its folder exists and is writable; nothing is created.
     static bool CanOpenExclusively(const QString &AFileName);
+    // The same, with the reason in AReason when the answer is false: the file is open in another
+    // program ("文件 %1 正被其他程序打开，不能被覆盖。"), its folder is missing, or writing is not
+    // permitted.
+    static bool CanOpenExclusively(const QString &AFileName, QString &AReason);
     static QString ExtractFileNameNoExt(const QString &APath);
     // Full paths (AFolder with a trailing "/" plus the entry name) of the entries of AFolder that
     // match AMask (wildcards, letter case ignored) and whose attributes share a bit with AAttr:
@@ -262,4 +269,152 @@ public:
     static QString ColorToText(const QColor &AColor);
     // A standard colour name, "#rrggbb" or "$00bbggrr"; an invalid QColor when the text is none.
     static QColor TextToColor(const QString &AText);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Windows, controls, message boxes and the desktop.
+
+class QObject;
+class QPainter;
+class QRect;
+class QWidget;
+
+// A "form" is a top-level widget (a window); the main form is the one the program registers.
+class TUIUtils
+{
+public:
+    static void SetMainForm(QWidget *AForm);
+    static QWidget *MainForm();
+
+    // The owning window first (its own owner first, recursively), then the control.
+    static void BringToFront(QWidget *AControl);
+    static void DisableControl(QWidget *AControl, bool ADisable, bool AIncludeChildren);
+    // Suspends the signal ASignalName of AInstance (asserted to be one of its signals) and
+    // resumes it again; suspensions must nest strictly. Qt blocks an object's signals as a whole,
+    // so the object's other signals pause too.
+    static void SuspendEventHandler(QObject *AInstance, const QString &ASignalName, bool ASuspend);
+    // The wait cursor over the whole application and over the main form; nested pairs restore
+    // the cursor that was there before the outer pair.
+    static void ShowWaitCursor(bool AShow, bool AProcessMessages = false);
+    static void RunWithWaitCursor(bool AProcessMessages, const std::function<void()> &AMethod);
+    static void RunNotifyWithWaitCursor(QObject *ASender, bool AProcessMessages,
+                                        const std::function<void(QObject *)> &AMethod);
+    // The window's title-bar commands: SC_CLOSE 0xF060, SC_MINIMIZE 0xF020, SC_MAXIMIZE 0xF030.
+    // False when AWnd is no window with a system menu.
+    static bool EnableSystemMenuItem(QWidget *AWnd, int AItemID, bool AEnable);
+    // Every tab page and stacked page among the parents is shown first; errors are swallowed.
+    static void FocusControl(QWidget *AControl);
+    static void FocusAndSelectAll(QWidget *AEdit);
+    // The focused widget is a text edit that is read-only.
+    static bool IsFocusedEditReadOnly();
+    // 0 no text edit has the focus, 1 it has no selection, 2 text is selected.
+    static int GetFocusedEditSelectionState();
+    static int AdjustDropDownRows(int ACount);
+    // The object itself when it is a window, the window of a widget, else nullptr.
+    static QWidget *FindForm(QObject *AComponent);
+    // The first window among the parents (not the control itself), nullptr when none.
+    static QWidget *GetParentForm(QWidget *AControl);
+    static QWidget *ControlOrMainForm(QWidget *AControl);
+    static int GetTextWidth(const QFont &AFont, const QString &AText);
+    // Makes an edit control hand its pending value on: a grid cell's editor to its grid, a bound
+    // control to its field.
+    static void CommitControlEdit(QWidget *AControl);
+    static void CommitActiveControlEdit();
+    // Read-only edits get the button-face colour, others the window colour.
+    static void SetEditReadOnly(QWidget *AEdit, bool AReadOnly);
+    // A minimised window is restored, any other shown.
+    static void ShowForm(QWidget *AForm);
+};
+
+// Options of the message boxes: bit 1 task-modal without owner window, bit 2 top-most.
+enum TMsgBoxOption : int
+{
+    mboTaskModal = 1,
+    mboTopMost = 2
+};
+
+// Message boxes captioned with the product name, through the program's dialog service.
+class TMsgBoxUtils
+{
+public:
+    static void ShowInfo(const QString &AText, QWidget *AOwnerWnd = nullptr, int AOptions = 0);
+    static void ShowWarning(const QString &AText, QWidget *AOwnerWnd = nullptr, int AOptions = 0);
+    // ADefaultButton 0 or 1 the first button, 2 the second, 3 the third; larger values assert.
+    static bool ConfirmYesNo(const QString &AText, int ADefaultButton = 1, QWidget *AOwnerWnd = nullptr,
+                             int AOptions = 0);
+    // 1 Yes, 2 No, 3 Cancel.
+    static int ConfirmYesNoCancel(const QString &AText, int ADefaultButton = 1, QWidget *AOwnerWnd = nullptr,
+                                  int AOptions = 0);
+    // Told the window that owns a message box while it is up, and nullptr afterwards (the
+    // modal-window monitor registers here).
+    using TOwnerHook = std::function<void(QWidget *AOwner)>;
+    static void SetMessageBoxOwnerHook(TOwnerHook AHook);
+    // The owner a box would get: AOwnerWnd, else the active window, else the main form; nullptr
+    // for a task-modal box.
+    static QWidget *OwnerWindow(QWidget *AOwnerWnd, int AOptions);
+};
+
+// Opening addresses and files with the desktop's programs (see ShellOpen.h for what is allowed).
+class TShellUtils
+{
+public:
+    static QWidget *GetParentWindow();
+    // 0 opened; 1 refused (a scheme that is not allowed), 2 cancelled by the user, 3 failed.
+    static int OpenFile(const QString &AFileName);
+    static int OpenURL(const QString &AURL);
+    static void SendMail(const QString &AAddress, const QString &ADisplayName = QString());
+};
+
+class TOSUtils
+{
+public:
+    // Kept for callers that choose a look by system version; every supported system qualifies.
+    static bool IsWindowsXPOrLater();
+};
+
+class TGraphicsUtils
+{
+public:
+    // ASteps bands from AFromColor to AToColor across the width (horizontal) or the height.
+    static void DrawGradient(QPainter *ACanvas, const QColor &AFromColor, bool AHorizontal, const QRect &ARect,
+                             int ASteps, const QColor &AToColor);
+};
+
+class EGetURLException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TInternetUtils
+{
+public:
+    // The text at an https address (bypassing caches), waiting at most ATimeoutMs. Raises
+    // EGetURLException "Cannot open url '...'" for other schemes and when the server cannot be
+    // reached or answers with an error, "Cannot read file" when the answer breaks off.
+    static QString GetURLText(const QString &AURL, int ATimeoutMs = 30000);
+};
+
+// Starting with the session: an XDG autostart entry named after the program file
+// (~/.config/autostart/<name>.desktop) whose Exec line runs ACommand.
+class TRegistryUtils
+{
+public:
+    static bool IsAutoRunEnabled(const QString &ACommand);
+    static void SetAutoRun(const QString &ACommand, bool AEnable);
+    // The entry's file; ACommand is the program path, optionally followed by arguments.
+    static QString AutoRunFileName(const QString &ACommand);
+    // ACommand split into program and arguments (a quoted program path may hold blanks).
+    static QStringList SplitCommand(const QString &ACommand);
+};
+
+// Help pages are HTML files in a folder (the program folder's help/): AHelpFile names the
+// folder's index page, ATopic a page of the folder, optionally with "#anchor".
+class THelpUtils
+{
+public:
+    // Nothing when the help file does not exist; a topic the folder lacks shows the index page.
+    static void ShowHelp(const QString &AHelpFile, const QString &ATopic = QString());
+    // The address ShowHelp opens (empty when nothing would open).
+    static QUrl HelpUrl(const QString &AHelpFile, const QString &ATopic);
 };

@@ -251,21 +251,46 @@ private slots:
     {
         const QString name = KqTest::NewTempFileName(QStringLiteral(".qvf"));
         QVERIFY(!QFileInfo::exists(name));
-        QVERIFY(TFileUtils::CanOpenExclusively(name)); // missing: created empty, free
-        QVERIFY(QFileInfo::exists(name));
-        QCOMPARE(QFileInfo(name).size(), 0);
+        QString reason;
+        QVERIFY(TFileUtils::CanOpenExclusively(name, reason)); // missing in a writable folder: free
+        QVERIFY(reason.isEmpty());
+        QVERIFY(!QFileInfo::exists(name)); // and asking created nothing
 
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
         // Another open file holding the lock, as an open data file does.
         const int holder = ::open(QFile::encodeName(name).constData(), O_RDWR);
         QVERIFY(holder >= 0);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
-        QVERIFY(!TFileUtils::CanOpenExclusively(name));
+        QVERIFY(!TFileUtils::CanOpenExclusively(name, reason));
+        QCOMPARE(reason, QStringLiteral("文件 %1 正被其他程序打开，不能被覆盖。").arg(name));
         ::close(holder);
         QVERIFY(TFileUtils::CanOpenExclusively(name));
 
-        QVERIFY(!TFileUtils::CanOpenExclusively(KqTest::TempPath() + QStringLiteral("/no/such/folder/x.qvf")));
-        QVERIFY(TFileUtils::SetFileReadOnly(name, true));
-        QVERIFY(!TFileUtils::CanOpenExclusively(name) || ::geteuid() == 0);
+        const QString noFolder = KqTest::TempPath() + QStringLiteral("/no/such/folder/x.qvf");
+        QVERIFY(!TFileUtils::CanOpenExclusively(noFolder, reason));
+        QVERIFY2(reason.contains(QStringLiteral("不存在")), qPrintable(reason));
+        QVERIFY(!QFileInfo::exists(KqTest::TempPath() + QStringLiteral("/no")));
+
+        if (::geteuid() != 0)
+        {
+            // Not writable is told as such, not as "in use".
+            QVERIFY(TFileUtils::SetFileReadOnly(name, true));
+            QVERIFY(!TFileUtils::CanOpenExclusively(name, reason));
+            QVERIFY2(reason.contains(QStringLiteral("权限")), qPrintable(reason));
+
+            const QString lockedFolder = KqTest::TempPath() + QStringLiteral("/readonly-folder");
+            QVERIFY(QDir().mkpath(lockedFolder));
+            QVERIFY(QFile::setPermissions(lockedFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            const QString inLocked = lockedFolder + QStringLiteral("/new.qvf");
+            QVERIFY(!TFileUtils::CanOpenExclusively(inLocked, reason));
+            QVERIFY2(reason.contains(QStringLiteral("权限")), qPrintable(reason));
+            QVERIFY(!QFileInfo::exists(inLocked));
+            QFile::setPermissions(lockedFolder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        QVERIFY(!TFileUtils::CanOpenExclusively(QString(), reason));
     }
 
     void fileAttributes()

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DataSet.h"
+
+#include <QTreeWidget>
+
+// A property sheet of one record: the fields of a data set's current row as rows of two columns
+// (caption, value), grouped under category rows. Values follow the data set's cursor; an edited
+// value is written through the data set and posted at once.
+class TVerticalGrid : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit TVerticalGrid(QWidget *AParent = nullptr);
+    ~TVerticalGrid() override;
+
+    TDataSet *DataSet() const
+    {
+        return FDataSet;
+    }
+    void SetDataSet(TDataSet *ADataSet);
+
+    // A category row (made when missing); rows of an empty category stand at the top level.
+    QTreeWidgetItem *AddCategory(const QString &ACaption);
+    // A field row under its category; ACaption empty shows the field name.
+    QTreeWidgetItem *AddRow(const QString &ACategory, const QString &AFieldName, const QString &ACaption = QString(),
+                            bool AReadOnly = false);
+    void ClearRows();
+
+    QTreeWidgetItem *CategoryItem(const QString &ACaption) const;
+    QTreeWidgetItem *RowItem(const QString &AFieldName) const;
+    QString RowText(const QString &AFieldName) const;
+    // Writes and posts a value as an edit of the row's cell would; false (with LastError) when
+    // the row is read-only or the data set refuses it.
+    bool SetRowValue(const QString &AFieldName, const QVariant &AValue);
+    QString LastError() const
+    {
+        return FLastError;
+    }
+
+    void SetReadOnly(bool AValue);
+    bool ReadOnly() const
+    {
+        return FReadOnly;
+    }
+    // Shows the current row's values again.
+    void Refresh();
+
+signals:
+    void EditFailed(const QString &AMessage);
+
+private:
+    static constexpr int FieldNameRole = Qt::UserRole + 1;
+    static constexpr int ReadOnlyRole = Qt::UserRole + 2;
+    void DataEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo);
+    void ItemChanged(QTreeWidgetItem *AItem, int AColumn);
+    void ShowRow(QTreeWidgetItem *AItem);
+    void UpdateFlags(QTreeWidgetItem *AItem);
+    QList<QTreeWidgetItem *> RowItems() const;
+
+    TDataSet *FDataSet = nullptr;
+    TConnection FDataEventConnection;
+    bool FReadOnly = false;
+    bool FShowing = false;
+    QString FLastError;
+};
