@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 
 namespace
 {
@@ -53,8 +54,18 @@ int TkqBaseForm::ShowModal()
     if (FModalLoop)
         return mrNone;
     FModalResult = mrNone;
-    if (GModalRegistry)
-        GModalRegistry->SetModalForm(this);
+    IModalRegistry *registry = GModalRegistry;
+    if (registry)
+    {
+        registry->SetModalForm(this);
+        registry->BeginModalLoop();
+    }
+    // The loop is counted out also when the window is freed inside it, or the registry changed
+    // meanwhile (program end): the monitor's depth must come back to where it was.
+    auto endLoop = [registry]() {
+        if (registry && registry == GModalRegistry)
+            registry->EndModalLoop();
+    };
     const Qt::WindowModality modality = windowModality();
     setWindowModality(Qt::ApplicationModal);
     QPointer<TkqBaseForm> guard(this);
@@ -65,14 +76,15 @@ int TkqBaseForm::ShowModal()
     activateWindow();
     if (FModalResult == mrNone && isVisible())
         loop.exec(QEventLoop::DialogExec);
+    endLoop();
     if (!guard)
         return mrCancel;
     FModalLoop = nullptr;
     hide();
     setWindowModality(modality);
     // A nested modal window that registered later has cleared its own registration already.
-    if (GModalRegistry && GModalRegistry->GetModalForm() == this)
-        GModalRegistry->SetModalForm(nullptr);
+    if (registry && registry == GModalRegistry && registry->GetModalForm() == this)
+        registry->SetModalForm(nullptr);
     return FModalResult;
 }
 
@@ -94,6 +106,14 @@ void TkqBaseForm::closeEvent(QCloseEvent *AEvent)
     }
 }
 
+QPushButton *TkqBaseForm::FindDefaultButton() const
+{
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (button->isDefault() && button->isVisibleTo(this) && button->isEnabled() && button->window() == this)
+            return button;
+    return nullptr;
+}
+
 void TkqBaseForm::keyPressEvent(QKeyEvent *AEvent)
 {
     // Escape closes a modal window, as it closes a dialog.
@@ -101,6 +121,15 @@ void TkqBaseForm::keyPressEvent(QKeyEvent *AEvent)
     {
         SetModalResult(mrCancel);
         return;
+    }
+    const bool enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    if (enter && (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+    {
+        if (QPushButton *button = FindDefaultButton())
+        {
+            button->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(AEvent);
 }

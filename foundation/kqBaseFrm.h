@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QEventLoop;
+class QPushButton;
 
 // Modal results, with the values the windows' callers compare against.
 enum TModalResult : int
@@ -19,19 +20,25 @@ enum TModalResult : int
 };
 
 // What the base windows and dialogs tell the modal-window monitor: the modal window or system
-// dialog that is up. The monitor registers itself here at start-up.
+// dialog that is up, and when a modal loop of a base window begins and ends. The monitor
+// registers itself here at start-up.
 class IModalRegistry
 {
 public:
     virtual ~IModalRegistry() = default;
     virtual void SetModalForm(QWidget *AForm) = 0;
     virtual QWidget *GetModalForm() const = 0;
+    // A common dialog is no widget of its own (the dialog service shows the system dialog), so
+    // the registry takes the object that runs it.
     virtual void SetModalDialog(QObject *ADialog) = 0;
     virtual QObject *GetModalDialog() const = 0;
+    virtual void BeginModalLoop() = 0;
+    virtual void EndModalLoop() = 0;
 };
 
 // The base of every window: a window owned by another window stays above it, a modal run is
-// registered with the modal-window monitor, and the default font is "宋体" 9 points.
+// registered with the modal-window monitor, and the default font is "宋体" 9 points. Enter that
+// no control takes presses the window's default button, as in a dialog.
 class TkqBaseForm : public QWidget
 {
     Q_OBJECT
@@ -57,6 +64,9 @@ public:
     static IModalRegistry *ModalRegistry();
     // The font every window starts with.
     static QFont DefaultFont();
+
+    // The visible, enabled button marked default, nullptr when there is none.
+    QPushButton *FindDefaultButton() const;
 
 protected:
     void closeEvent(QCloseEvent *AEvent) override;

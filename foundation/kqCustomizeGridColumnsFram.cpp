@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QListWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -20,9 +21,13 @@ TCustomizeGridColumnsFrame::TCustomizeGridColumnsFrame(QWidget *AParent) : QWidg
     tbMain = new QToolBar(this);
     tbMain->setObjectName(QStringLiteral("tbMain"));
     tbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    actMoveUp = tbMain->addAction(QIcon::fromTheme(QStringLiteral("go-up")), QStringLiteral("上移"));
+    // The icon theme is chosen by the program's image store; until then the style's arrows stand in.
+    actMoveUp = tbMain->addAction(QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_ArrowUp)),
+                                  QStringLiteral("上移"));
     actMoveUp->setObjectName(QStringLiteral("actMoveUp"));
-    actMoveDown = tbMain->addAction(QIcon::fromTheme(QStringLiteral("go-down")), QStringLiteral("下移"));
+    actMoveDown =
+        tbMain->addAction(QIcon::fromTheme(QStringLiteral("go-down"), style()->standardIcon(QStyle::SP_ArrowDown)),
+                          QStringLiteral("下移"));
     actMoveDown->setObjectName(QStringLiteral("actMoveDown"));
     lbColumns = new QListWidget(this);
     lbColumns->setObjectName(QStringLiteral("lbColumns"));

@@ -1,11 +1,10 @@
 #include "kqCustomizeGridColumnsFrm.h"
 
-#include "DialogService.h"
 #include "kqCustomizeGridColumnsFram.h"
 #include "kqGridViewCustomizer.h"
 #include "kqGridViewSetting.h"
 #include "kqMessages.h"
-#include "kqVersionInfo.h"
+#include "kqUtils.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,13 +26,14 @@ QWidget *MainWindow()
 bool TCustomizeGridColumnsForm::Execute(TGridViewSetting *ASetting, TGridViewCustomizer *ACustomizer, QWidget *AOwner)
 {
     TCustomizeGridColumnsForm form(ASetting, ACustomizer, AOwner != nullptr ? AOwner->window() : MainWindow());
-    return form.exec() == QDialog::Accepted;
+    return form.ShowModal() == mrOk;
 }
 
 TCustomizeGridColumnsForm::TCustomizeGridColumnsForm(TGridViewSetting *ASetting, TGridViewCustomizer *ACustomizer,
                                                      QWidget *AOwner)
-    : QDialog(AOwner), FSetting(ASetting), FCustomizer(ACustomizer)
+    : TkqBaseForm(AOwner), FSetting(ASetting), FCustomizer(ACustomizer)
 {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setObjectName(QStringLiteral("CustomizeGridColumnsForm"));
     setWindowTitle(QStringLiteral("显示字段"));
     frmColumns = new TCustomizeGridColumnsFrame(this);
@@ -51,27 +51,22 @@ TCustomizeGridColumnsForm::TCustomizeGridColumnsForm(TGridViewSetting *ASetting,
     layout->addLayout(buttons);
     resize(280, 360);
     connect(btnOK, &QPushButton::clicked, this, &TCustomizeGridColumnsForm::OKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancel, &QPushButton::clicked, this, [this]() { SetModalResult(mrCancel); });
 
     FCustomizer->ReadSetting(FSetting);
     frmColumns->LoadSetting(FSetting, FCustomizer);
     if (AOwner != nullptr)
-        move(AOwner->geometry().center() - rect().center());
+        move(AOwner->window()->geometry().center() - rect().center());
 }
 
 void TCustomizeGridColumnsForm::OKClick()
 {
     if (frmColumns->CheckedCount() == 0)
     {
-        TMessageBoxRequest request;
-        request.Owner = this;
-        request.Caption = TkqVersionInfo().GetProductName();
-        request.Text = SkqSelectAtLeastOneColumn();
-        request.Icon = QMessageBox::Information;
-        TDialogService::MessageBox(request);
+        TMsgBoxUtils::ShowInfo(SkqSelectAtLeastOneColumn(), this);
         return;
     }
     frmColumns->SaveSetting(FSetting);
     FCustomizer->ApplySetting(FSetting);
-    accept();
+    SetModalResult(mrOk);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "kqBaseFrm.h"
 
 class QPushButton;
 class TCustomizeGridColumnsFrame;
@@ -8,7 +8,7 @@ class TGridViewSetting;
 class TGridViewCustomizer;
 
 // "显示字段": which columns a grid shows, and in which order.
-class TCustomizeGridColumnsForm : public QDialog
+class TCustomizeGridColumnsForm : public TkqBaseForm
 {
     Q_OBJECT
 public:
@@ -17,7 +17,8 @@ public:
     static bool Execute(TGridViewSetting *ASetting, TGridViewCustomizer *ACustomizer, QWidget *AOwner = nullptr);
 
     TCustomizeGridColumnsForm(TGridViewSetting *ASetting, TGridViewCustomizer *ACustomizer, QWidget *AOwner);
-    // "确定": refuses (with the message) when no column is ticked.
+    // "确定": refuses (with the message) when no column is ticked; otherwise applies the choice and
+    // ends the modal run with mrOk.
     void OKClick();
 
     TCustomizeGridColumnsFrame *frmColumns;

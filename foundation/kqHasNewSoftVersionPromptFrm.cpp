@@ -62,10 +62,10 @@ THasNewSoftVersionPromptForm *THasNewSoftVersionPromptForm::ShowPrompt(const ILa
     return form;
 }
 
-THasNewSoftVersionPromptForm::THasNewSoftVersionPromptForm(QWidget *AOwner)
-    : QWidget(AOwner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint)
+THasNewSoftVersionPromptForm::THasNewSoftVersionPromptForm(QWidget *AOwner) : TkqAppWindowBaseForm(AOwner)
 {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     GOpenPrompt = this;
     setObjectName(QStringLiteral("HasNewSoftVersionPromptForm"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "kqAppWindowBaseFrm.h"
 #include "kqCheckForSoftUpdates.h"
-
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// "软件有新版本发布": the published version, its notes and its two addresses. One window at a time.
-class THasNewSoftVersionPromptForm : public QWidget
+// "软件有新版本发布": the published version, its notes and its two addresses. One window at a time,
+// with a taskbar button of its own.
+class THasNewSoftVersionPromptForm : public TkqAppWindowBaseForm
 {
     Q_OBJECT
 public:

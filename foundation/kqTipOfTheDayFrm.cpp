@@ -50,10 +50,10 @@ TTipOfTheDayForm *TTipOfTheDayForm::ShowTipOfTheDay(const QString &ATipsFileName
 }
 
 TTipOfTheDayForm::TTipOfTheDayForm(const QString &ATipsFileName, ITipsOptions *AOptions, QWidget *AOwner)
-    : QWidget(AOwner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint),
-      FOptions(AOptions)
+    : TkqAppWindowBaseForm(AOwner), FOptions(AOptions)
 {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     GOpenForm = this;
     setObjectName(QStringLiteral("TipOfTheDayForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -69,7 +69,7 @@ TTipOfTheDayForm::TTipOfTheDayForm(const QString &ATipsFileName, ITipsOptions *A
     mmoTip->setObjectName(QStringLiteral("mmoTip"));
     mmoTip->setReadOnly(true);
     mmoTip->setFrameShape(QFrame::NoFrame);
-    QFont tipFont(QStringLiteral("宋体"));
+    QFont tipFont = DefaultFont();
     tipFont.setPixelSize(14);
     mmoTip->setFont(tipFont);
     btnNext = new QPushButton(QStringLiteral("下一帖"), this);
@@ -102,7 +102,8 @@ TTipOfTheDayForm::TTipOfTheDayForm(const QString &ATipsFileName, ITipsOptions *A
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addWidget(chkShowTipsAtStartup);
-    resize(440, 240);
+    // A single border: the window keeps its size.
+    setFixedSize(440, 240);
 
     connect(btnNext, &QPushButton::clicked, this, &TTipOfTheDayForm::NextTip);
     connect(btnPrev, &QPushButton::clicked, this, &TTipOfTheDayForm::PrevTip);

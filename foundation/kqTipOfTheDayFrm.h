@@ -1,7 +1,8 @@
 #pragma once
 
+#include "kqAppWindowBaseFrm.h"
+
 #include <QStringList>
-#include <QWidget>
 
 class ITipsOptions;
 class QCheckBox;
@@ -9,8 +10,9 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// "每日一帖": one tip at a time from the locale's tips file. Not modal; one window at a time.
-class TTipOfTheDayForm : public QWidget
+// "每日一帖": one tip at a time from the locale's tips file. Not modal; one window at a time, with a
+// taskbar button of its own.
+class TTipOfTheDayForm : public TkqAppWindowBaseForm
 {
     Q_OBJECT
 public:

@@ -1086,6 +1086,8 @@ struct TSuspendedSignal
 std::vector<TSuspendedSignal> GSuspendedSignals;
 
 TMsgBoxUtils::TOwnerHook GMessageBoxOwnerHook;
+// The owners of the message boxes that are up, innermost last.
+QList<QPointer<QWidget>> GMessageBoxOwners;
 
 bool IsTextEdit(QWidget *AWidget)
 {
@@ -1436,18 +1438,21 @@ QMessageBox::StandardButton ShowBox(const QString &AText, QMessageBox::Icon AIco
     request.DefaultButton = DefaultButtonOf(AButtons, ADefaultButton);
     request.TopMost = AOptions & mboTopMost;
     request.Owner = TMsgBoxUtils::OwnerWindow(AOwnerWnd, AOptions);
-    // A task-modal box has no owner, but the monitor still learns which window it blocks.
+    // A task-modal box has no owner, but the monitor still learns which window it blocks. A box
+    // opened while another is up hands the outer box's owner back when it closes.
     QWidget *monitored = request.Owner ? request.Owner : QApplication::activeWindow();
+    GMessageBoxOwners.append(monitored);
     if (GMessageBoxOwnerHook)
         GMessageBoxOwnerHook(monitored);
-    struct TClear
+    struct TRestore
     {
-        ~TClear()
+        ~TRestore()
         {
+            GMessageBoxOwners.removeLast();
             if (GMessageBoxOwnerHook)
-                GMessageBoxOwnerHook(nullptr);
+                GMessageBoxOwnerHook(GMessageBoxOwners.isEmpty() ? nullptr : GMessageBoxOwners.constLast().data());
         }
-    } clear;
+    } restore;
     return TDialogService::MessageBox(request);
 }
 } // namespace

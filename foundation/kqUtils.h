@@ -345,7 +345,8 @@ public:
     // 1 Yes, 2 No, 3 Cancel.
     static int ConfirmYesNoCancel(const QString &AText, int ADefaultButton = 1, QWidget *AOwnerWnd = nullptr,
                                   int AOptions = 0);
-    // Told the window that owns a message box while it is up, and nullptr afterwards (the
+    // Told the window that a message box blocks while it is up (for a task-modal box the active
+    // window), and afterwards the owner of the box still up beneath it, or nullptr (the
     // modal-window monitor registers here).
     using TOwnerHook = std::function<void(QWidget *AOwner)>;
     static void SetMessageBoxOwnerHook(TOwnerHook AHook);

@@ -25,6 +25,27 @@ TDialogService::TModalHook &Hook()
     return hook;
 }
 
+// Tells the modal hook that a box or dialog starts and, also when the service throws, that it ended.
+class TModalScope
+{
+public:
+    explicit TModalScope(QWidget *AOwner) : FOwner(AOwner)
+    {
+        if (Hook())
+            Hook()(FOwner, true);
+    }
+    ~TModalScope()
+    {
+        if (Hook())
+            Hook()(FOwner, false);
+    }
+    TModalScope(const TModalScope &) = delete;
+    TModalScope &operator=(const TModalScope &) = delete;
+
+private:
+    QWidget *FOwner;
+};
+
 // The first button in the order a message box lays them out.
 QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons AButtons)
 {
@@ -65,54 +86,26 @@ const TDialogService::TModalHook &TDialogService::ModalHook()
 
 QMessageBox::StandardButton TDialogService::MessageBox(const TMessageBoxRequest &ARequest)
 {
-    if (Hook())
-        Hook()(ARequest.Owner, true);
-    struct TEnd
-    {
-        QWidget *Owner;
-        ~TEnd()
-        {
-            if (Hook())
-                Hook()(Owner, false);
-        }
-    } end{ARequest.Owner};
+    const TModalScope scope(ARequest.Owner);
     return Instance()->MessageBox(ARequest);
 }
 
 QString TDialogService::FileDialog(const TFileDialogRequest &ARequest)
 {
-    if (Hook())
-        Hook()(ARequest.Owner, true);
-    struct TEnd
-    {
-        QWidget *Owner;
-        ~TEnd()
-        {
-            if (Hook())
-                Hook()(Owner, false);
-        }
-    } end{ARequest.Owner};
+    const TModalScope scope(ARequest.Owner);
     return Instance()->FileDialog(ARequest);
 }
 
 bool TDialogService::ColorDialog(QWidget *AOwner, QColor &AColor)
 {
-    if (Hook())
-        Hook()(AOwner, true);
-    const bool result = Instance()->ColorDialog(AOwner, AColor);
-    if (Hook())
-        Hook()(AOwner, false);
-    return result;
+    const TModalScope scope(AOwner);
+    return Instance()->ColorDialog(AOwner, AColor);
 }
 
 bool TDialogService::FontDialog(QWidget *AOwner, QFont &AFont)
 {
-    if (Hook())
-        Hook()(AOwner, true);
-    const bool result = Instance()->FontDialog(AOwner, AFont);
-    if (Hook())
-        Hook()(AOwner, false);
-    return result;
+    const TModalScope scope(AOwner);
+    return Instance()->FontDialog(AOwner, AFont);
 }
 
 QStringList TDialogService::FilterToNameFilters(const QString &AFilter)

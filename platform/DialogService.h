@@ -62,7 +62,10 @@ public:
     static IDialogService *Instance();
     // Replaces the service (not owned; nullptr restores the Qt service).
     static void SetInstance(IDialogService *AService);
-    // Hooks around every modal message box and file dialog (the modal-window monitor uses them).
+    // Called as every message box, file, colour or font dialog starts (AStarting true) and ends,
+    // also when it fails; the modal-window monitor counts modal loops with it. AOwner is the
+    // request's owner window, nullptr for a task-modal box, so it does not say which window a box
+    // blocks: the message-box utilities tell the monitor that themselves.
     using TModalHook = std::function<void(QWidget *AOwner, bool AStarting)>;
     static void SetModalHook(TModalHook AHook);
     static const TModalHook &ModalHook();

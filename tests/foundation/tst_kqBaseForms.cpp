@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace
@@ -39,6 +40,17 @@ public:
     {
         return Dialog;
     }
+    void BeginModalLoop() override
+    {
+        ++Depth;
+        MaxDepth = qMax(MaxDepth, Depth);
+    }
+    void EndModalLoop() override
+    {
+        --Depth;
+    }
+    int Depth = 0;
+    int MaxDepth = 0;
     QPointer<QWidget> Form;
     QPointer<QObject> Dialog;
     QStringList Log;
@@ -155,10 +167,37 @@ private slots:
         QCOMPARE(registeredAfterInner, nullptr); // nothing registered between the inner and the outer end
         QCOMPARE(registry.Log, (QStringList{"outer", "inner", "-"})); // the outer end left the monitor alone
         QVERIFY(!outer.isVisible());
+        QCOMPARE(registry.MaxDepth, 2); // both loops counted, and counted out
+        QCOMPARE(registry.Depth, 0);
 
         // Escape cancels a modal window.
         QTimer::singleShot(0, &outer, [&]() { QTest::keyClick(&outer, Qt::Key_Escape); });
         QCOMPARE(outer.ShowModal(), int(mrCancel));
+
+        // Enter that no control takes presses the default button, unless it is disabled.
+        auto *edit = new QLineEdit(&outer);
+        auto *ok = new QPushButton(QStringLiteral("确定"), &outer);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, &outer, [&outer]() { outer.SetModalResult(mrOk); });
+        QTimer::singleShot(0, edit, [edit]() {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QCOMPARE(outer.ShowModal(), int(mrOk));
+        ok->setEnabled(false);
+        QTimer::singleShot(0, &outer, [&outer]() {
+            QTest::keyClick(&outer, Qt::Key_Enter, Qt::KeypadModifier);
+            QVERIFY(outer.IsModal());
+            outer.close();
+        });
+        QCOMPARE(outer.ShowModal(), int(mrCancel));
+
+        // A window freed inside its own modal loop is counted out as well.
+        auto *doomed = new TkqBaseForm;
+        QTimer::singleShot(0, this, [doomed]() { delete doomed; });
+        QCOMPARE(doomed->ShowModal(), int(mrCancel));
+        QCOMPARE(registry.Depth, 0);
+        QCOMPARE(registry.GetModalForm(), nullptr);
         TkqBaseForm::SetModalRegistry(nullptr);
     }
 

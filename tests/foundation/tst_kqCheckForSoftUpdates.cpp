@@ -175,6 +175,9 @@ private slots:
         THasNewSoftVersionPromptForm *form = THasNewSoftVersionPromptForm::Instance();
         QVERIFY(form != nullptr);
         QCOMPARE(form->windowTitle(), QStringLiteral("软件有新版本发布"));
+        QVERIFY(qobject_cast<TkqAppWindowBaseForm *>(form) != nullptr);
+        QCOMPARE(form->parentWidget(), nullptr); // a taskbar button of its own
+        QCOMPARE(form->font().families().constFirst(), QStringLiteral("宋体"));
         QCOMPARE(form->lblTitle->text(), QStringLiteral("软件有新版本！"));
         QCOMPARE(form->lblLatestVersion->text(), TkqUtils::FormatVersion(own.GetFileMajor(), own.GetFileMinor(),
                                                                          own.GetFileRelease(), own.GetFileBuild() + 1));

@@ -2,6 +2,7 @@
 
 #include "HookEditMenu.h"
 #include "kqApplicationEvents.h"
+#include "kqDialogs.h"
 #include "kqHintWindow.h"
 
 #include <QClipboard>
@@ -141,6 +142,14 @@ private slots:
         QDialog fileDialog(&modal);
         monitor->SetModalDialog(&fileDialog);
         QCOMPARE(monitor->BringModalWindowToFront(), &fileDialog);
+
+        // A common dialog is no widget: its owner window comes back (the system dialog, when one
+        // is up, comes above it).
+        auto *browse = new QLineEdit(&modal);
+        TkqOpenDialog openDialog(browse);
+        monitor->SetModalDialog(&openDialog);
+        QCOMPARE(monitor->GetModalDialogOwner(), &modal);
+        QCOMPARE(monitor->BringModalWindowToFront(), &modal);
 
         monitor->SetMessageBoxOwner(&modal);
         QCOMPARE(monitor->BringModalWindowToFront(), &modal);

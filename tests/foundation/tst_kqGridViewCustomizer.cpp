@@ -164,8 +164,10 @@ private slots:
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
         QCOMPARE(dialogs.MessageBoxes.size(), 1);
         QCOMPARE(dialogs.MessageBoxes[0].Text, QStringLiteral("请选择至少一个显示的字段!"));
+        QCOMPARE(dialogs.MessageBoxes[0].Caption, QStringLiteral("个人信息管家"));
+        QCOMPARE(dialogs.MessageBoxes[0].Owner, &form);
         QVERIFY(form.isVisible());
-        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QCOMPARE(form.ModalResult(), int(mrNone));
 
         list->item(0)->setCheckState(Qt::Checked);
         list->item(2)->setCheckState(Qt::Checked);
@@ -176,10 +178,38 @@ private slots:
         QVERIFY(!form.frmColumns->actMoveUp->isEnabled());
         QVERIFY(form.grab().save(QDir::temp().filePath("kqCustomizeGridColumns.png")));
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
-        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.ModalResult(), int(mrOk));
         QCOMPARE(grid->ColumnOrder(), (QStringList{"C_Icon", "C_Birthday", "C_Name", "C_Phone"}));
         QVERIFY(!grid->IsColumnVisible("C_Phone"));
         QVERIFY(grid->IsColumnVisible("C_Birthday"));
+    }
+
+    void ColumnChooserRunsModally()
+    {
+        auto grid = MakeGrid();
+        grid->show();
+        TGridViewSetting setting;
+        TcxGridViewCustomizer customizer(grid.get());
+        const QStringList order = grid->ColumnOrder();
+        // Cancel leaves the grid as it was; Enter presses "确定", which applies the choice.
+        for (const bool ok : {false, true})
+        {
+            TCustomizeGridColumnsForm *shown = nullptr;
+            QTimer::singleShot(0, this, [&shown, &grid, ok]() {
+                shown = qobject_cast<TCustomizeGridColumnsForm *>(QApplication::activeModalWidget());
+                QVERIFY(shown);
+                QCOMPARE(shown->parentWidget(), grid->window()); // owned by the grid's window
+                shown->frmColumns->lbColumns->item(1)->setCheckState(Qt::Unchecked);
+                if (ok)
+                    QTest::keyClick(shown->frmColumns->lbColumns, Qt::Key_Return);
+                else
+                    QTest::mouseClick(shown->btnCancel, Qt::LeftButton);
+            });
+            QCOMPARE(TCustomizeGridColumnsForm::Execute(&setting, &customizer, grid.get()), ok);
+            QVERIFY(shown != nullptr);
+            QCOMPARE(grid->IsColumnVisible("C_Phone"), !ok);
+            QCOMPARE(grid->ColumnOrder(), order);
+        }
     }
 
     void ExtenderSelectionOfDomainRows()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 
@@ -124,6 +125,22 @@ private slots:
         QVERIFY(!form->chkShowTipsAtStartup->isChecked());
         form->chkShowTipsAtStartup->click();
         QVERIFY(options.ShowAtStartup);
+    }
+
+    void OwnTaskbarButtonYetFreedWithItsOwner()
+    {
+        auto *owner = new QWidget;
+        QPointer<TTipOfTheDayForm> form = TTipOfTheDayForm::ShowTipOfTheDay(WriteTips(2), &options, owner);
+        QVERIFY(qobject_cast<TkqAppWindowBaseForm *>(form.data()) != nullptr);
+        QCOMPARE(form->parentWidget(), nullptr); // no owner window: a taskbar button of its own
+        QVERIFY(form->isWindow());
+        QCOMPARE(form->font().families().constFirst(), QStringLiteral("宋体"));
+        QCOMPARE(form->mmoTip->font().pixelSize(), 14);
+        QCOMPARE(form->size(), form->minimumSize()); // a single border: fixed size
+        QCOMPARE(form->size(), form->maximumSize());
+        delete owner;
+        QTRY_VERIFY(!form);
+        QCOMPARE(TTipOfTheDayForm::Instance(), nullptr);
     }
 
     void SecondRequestOnlyBringsItToFront()
