@@ -17,6 +17,12 @@ TSchemaRegistration &Registration()
     return registration;
 }
 
+// A rule's own message may be a fixed text without placeholders.
+QString FormatMessage(const QString &AFormat, const QString &AName)
+{
+    return AFormat.contains(QLatin1String("%1")) ? AFormat.arg(AName) : AFormat;
+}
+
 bool IsTextType(TFieldType AType)
 {
     return AType == TFieldType::ftString || AType == TFieldType::ftWideString;
@@ -52,7 +58,7 @@ void TkqFieldDef::Validate(IDomainRecord *ARecord) const
         if (isNull || (IsTextType(FFieldType) && value.toString().isEmpty()))
         {
             const QString format = FNullMessageFormat.isEmpty() ? SkqFieldCannotBeNull() : FNullMessageFormat;
-            throw EkqFieldCannotBeNullException(format.arg(FDisplayName), ARecord->GetTableName(), FName);
+            throw EkqFieldCannotBeNullException(FormatMessage(format, FDisplayName), ARecord->GetTableName(), FName);
         }
     }
     if (FSize > 0 && IsTextType(FFieldType) && !isNull && MeasureLength(value.toString()) > FSize)
@@ -118,7 +124,7 @@ void TkqUniqueDef::Validate(IDomainRecord *ARecord, IDuplicateFinder *AFinder) c
     if (AFinder->FindDuplicate(GetFieldNames(), values, ARecord->GetDomainObject(), ARecord->GetID()))
     {
         const QString format = FMessageFormat.isEmpty() ? SkqFieldValueDuplicated() : FMessageFormat;
-        throw EkqDupFieldValueException(format.arg(GetDisplayNames()), ARecord->GetTableName(), GetName(),
+        throw EkqDupFieldValueException(FormatMessage(format, GetDisplayNames()), ARecord->GetTableName(), GetName(),
                                         GetFieldNames());
     }
 }
