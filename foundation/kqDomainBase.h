@@ -291,7 +291,8 @@ public:
     // Whether this record holds those values (names separated by ";"; exact comparison).
     bool HasFieldValues(const QString &AFieldNames, const QVariant &AValues);
 
-    bool GetModified() const;
+    // Whether the record changed: its row, and in subclasses what they keep outside the row.
+    virtual bool GetModified() const;
     virtual void SetModified(bool AValue);
 
     // IMappedObject

@@ -8,8 +8,15 @@
 
 namespace
 {
-const QString SGregorianCalendarName = QStringLiteral("公历");
-const QString SEasterName = QStringLiteral("复活节");
+// Functions, not globals: ClassInfo() may be asked before main() by other static objects.
+QString SGregorianCalendarName()
+{
+    return QStringLiteral("公历");
+}
+QString SEasterName()
+{
+    return QStringLiteral("复活节");
+}
 
 // {18BDB340-2564-4BF5-8C92-B18201693949}
 constexpr QUuid GregorianCalendarGUID(0x18BDB340, 0x2564, 0x4BF5, 0x8C, 0x92, 0xB1, 0x82, 0x01, 0x69, 0x39, 0x49);
@@ -28,7 +35,7 @@ std::unique_ptr<TCalendarArithmetic> CreateGregorianCalendar()
 
 const TCalendarClassInfo &TGregorianCalendar::ClassInfo()
 {
-    static const TCalendarClassInfo info{GregorianCalendarGUID, SGregorianCalendarName, true, &CreateGregorianCalendar};
+    static const TCalendarClassInfo info{GregorianCalendarGUID, SGregorianCalendarName(), true, &CreateGregorianCalendar};
     return info;
 }
 
@@ -39,7 +46,7 @@ QUuid TGregorianCalendar::GetGUID() const
 
 QString TGregorianCalendar::GetName() const
 {
-    return SGregorianCalendarName;
+    return SGregorianCalendarName();
 }
 
 bool TGregorianCalendar::IsGregorian() const
@@ -91,7 +98,7 @@ bool TGregorianCalendar::IsFestivalGregorianDated(int AFestivalID) const
 QString TGregorianCalendar::GetFestivalName(int AFestivalID) const
 {
     KQ_ASSERT(AFestivalID == EasterFestivalID);
-    return SEasterName;
+    return SEasterName();
 }
 
 void TGregorianCalendar::GetFestivalFirstYMD(int AFestivalID, int &AYear, int &AMonth, int &ADay) const
