@@ -22,5 +22,6 @@ int main(int argc, char *argv[])
         << QStringLiteral("（数据文件：SQLCipher，SQLite %1）").arg(QString::fromLatin1(sqlite3_libversion()))
         << Qt::endl
         << QStringLiteral("程序的窗口尚未完成，目前只能运行测试（scripts/test）。") << Qt::endl;
+    FinalizeModelUnits();
     return 0;
 }

@@ -1,0 +1,56 @@
+#include "Contact.h"
+#include "InfoTypeMgr.h"
+#include "KqTest.h"
+#include "ModelRegistration.h"
+#include "Options.h"
+#include "QvDBFileBase.h"
+#include "kqDomainClipbrd.h"
+
+// The model's start-up registration, as the program runs it: a new file is created and opened,
+// a contact saved and found again, the clipboard emptied when the file closes.
+class TestModelRegistration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        RegisterModelUnits();
+    }
+
+    void cleanupTestCase()
+    {
+        FinalizeModelUnits();
+        TAppInfo::SetAppFolder(QString());
+    }
+
+    void newFileThroughTheRegisteredUnits()
+    {
+        const QString fileName = KqTest::NewTempFileName();
+        TQvDBFileBase *file = TQvDBFileBase::GetInstance(true);
+        file->NewFile(fileName, QStringLiteral("密码"));
+        QVERIFY(file->IsOpen());
+        QVERIFY(TInfoTypeMgr::GetInstance(false) != nullptr);
+
+        auto contact = TContact::Create(MinInt, true);
+        contact->FieldByName(QStringLiteral("C_FullName"))->SetAsString(QStringLiteral("张三"));
+        contact->Save();
+        QVERIFY(!contact->IsNew());
+        const int id = contact->GetID();
+        contact.reset();
+
+        TDomainClipboard::GetInstance(true)->CopyByIDs(TContact::ClassInfo(), {id});
+        QVERIFY(TDomainClipboard::GetInstance(false)->HasData(TContact::ClassInfo()));
+        file->Close();
+        QVERIFY(!TDomainClipboard::GetInstance(false)->HasData(TContact::ClassInfo()));
+
+        file->Open(fileName, QStringLiteral("密码"));
+        auto loaded = TContact::Create(id, false);
+        QCOMPARE(loaded->FieldByName(QStringLiteral("C_FullName"))->AsString(), QStringLiteral("张三"));
+        file->Close();
+    }
+};
+
+KQ_TEST_MAIN(TestModelRegistration)
+#include "tst_ModelRegistration.moc"
