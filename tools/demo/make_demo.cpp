@@ -1,0 +1,148 @@
+// Builds the demo data file shipped in the program folder, from the readable description
+// demo-data.json, through the program's own model code.
+//
+//   make_demo <program folder> <description> <output file>
+
+#include "Folder.h"
+#include "InfoObject.h"
+#include "InfoTypeMgr.h"
+#include "InfoTypeRegistry.h"
+#include "ModelRegistration.h"
+#include "Options.h"
+#include "QvDBFileBase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <map>
+
+namespace
+{
+const TDomainClass *InfoClassOf(const QString &AClassName)
+{
+    const TInfoTypeDef *def = TInfoTypeDefs::FindByClassName(AClassName);
+    if (def == nullptr)
+        throw Exception(QStringLiteral("unknown kind %1").arg(AClassName));
+    const TDomainClass *infoClass = TInfoTypeRegistry::FindInfoClass(def->GUID);
+    if (infoClass == nullptr)
+        throw Exception(QStringLiteral("kind %1 has no registered class").arg(AClassName));
+    return infoClass;
+}
+
+int InfoTypeIDOf(const QString &AClassName)
+{
+    return TInfoTypeDefs::FindByClassName(AClassName)->ID;
+}
+
+class TDemoBuilder
+{
+public:
+    void AddFolder(const QJsonObject &ADescription)
+    {
+        const QString kind = ADescription.value(QStringLiteral("kind")).toString();
+        const int typeID = InfoTypeIDOf(kind);
+        auto folder = TFolder::Create(MinInt, true);
+        folder->SetInfoTypeID(typeID);
+        folder->SetParentID(TInfoTypeMgr::GetInstance()->GetRootFolderID(typeID));
+        folder->SetName(ADescription.value(QStringLiteral("name")).toString());
+        folder->Save();
+        FFolders[{kind, folder->GetName()}] = folder->GetID();
+    }
+
+    void AddCategory(const QJsonObject &ADescription)
+    {
+        const QString kind = ADescription.value(QStringLiteral("kind")).toString();
+        auto category = TCategory::Create(MinInt, true);
+        category->SetInfoTypeID(InfoTypeIDOf(kind));
+        category->SetName(ADescription.value(QStringLiteral("name")).toString());
+        category->Save();
+        FCategories[{kind, category->GetName()}] = category->GetID();
+    }
+
+    void AddRecord(const QJsonObject &ADescription)
+    {
+        const QString kind = ADescription.value(QStringLiteral("kind")).toString();
+        TDomainObjectPtr object = InfoClassOf(kind)->Create(MinInt, true);
+        auto *info = dynamic_cast<TInfoObject *>(object.get());
+        KQ_ASSERT(info != nullptr);
+        const QJsonObject fields = ADescription.value(QStringLiteral("fields")).toObject();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            info->FieldByName(it.key())->SetValue(it.value().toVariant());
+        const QString folderName = ADescription.value(QStringLiteral("folder")).toString();
+        if (!folderName.isEmpty())
+        {
+            for (int id : info->GetFolders()->GetIDs())
+                info->GetFolders()->Remove(id);
+            info->GetFolders()->Add(FFolders.at({kind, folderName}), folderName);
+        }
+        for (const QJsonValue &name : ADescription.value(QStringLiteral("categories")).toArray())
+            info->GetCategories()->Add(FCategories.at({kind, name.toString()}), name.toString());
+        info->Validate();
+        info->Save();
+    }
+
+private:
+    std::map<std::pair<QString, QString>, int> FFolders;
+    std::map<std::pair<QString, QString>, int> FCategories;
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The generator must not read or write the settings of whoever runs the build.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (argc != 4)
+    {
+        err << "usage: make_demo <program folder> <description> <output file>" << Qt::endl;
+        return 2;
+    }
+    const QString programFolder = QString::fromLocal8Bit(argv[1]);
+    const QString descriptionFile = QString::fromLocal8Bit(argv[2]);
+    const QString outputFile = QString::fromLocal8Bit(argv[3]);
+    try
+    {
+        QFile file(descriptionFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("cannot read %1").arg(descriptionFile));
+        QJsonParseError error;
+        const QJsonObject description = QJsonDocument::fromJson(file.readAll(), &error).object();
+        if (error.error != QJsonParseError::NoError)
+            throw Exception(QStringLiteral("%1: %2").arg(descriptionFile, error.errorString()));
+
+        TAppInfo::SetAppFolder(programFolder);
+        RegisterModelUnits();
+        const QString building = outputFile + QStringLiteral(".building");
+        QFile::remove(building);
+        TQvDBFileBase *dataFile = TQvDBFileBase::GetInstance(true);
+        dataFile->NewFile(building, QString());
+        TDemoBuilder builder;
+        for (const QJsonValue &folder : description.value(QStringLiteral("folders")).toArray())
+            builder.AddFolder(folder.toObject());
+        for (const QJsonValue &category : description.value(QStringLiteral("categories")).toArray())
+            builder.AddCategory(category.toObject());
+        for (const QJsonValue &record : description.value(QStringLiteral("records")).toArray())
+            builder.AddRecord(record.toObject());
+        dataFile->Close();
+        FinalizeModelUnits();
+        QFile::remove(outputFile);
+        if (!QFile::rename(building, outputFile))
+            throw Exception(QStringLiteral("cannot write %1").arg(outputFile));
+    }
+    catch (const std::exception &E)
+    {
+        err << "make_demo: " << QString::fromUtf8(E.what()) << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
