@@ -72,32 +72,15 @@ void TDataMapper::Insert(TDomainObject *AObject)
     const int key =
         TKeyGeneratorBase::GetInstance(true)->NewKey(domainClass->GetTableName(), domainClass->GetKeyFieldName());
     AObject->SetID(key);
-    IMappedObject *mapped = GetMappedObject(AObject);
-    mapped->BeforeWrite();
-    try
-    {
-        if (GetConnection()->IsConnectedSource(AObject->GetRowSource()))
-        {
-            AObject->GetRowSource()->Post();
-            AObject->GetRowSource()->Edit();
-        }
-        else
-        {
-            IDataSetSourcePtr target = OpenEmptyTable(domainClass->GetTableName(), 2);
-            target->Insert();
-            CopyFieldValues(AObject->GetRowSource(), target);
-            target->Post();
-        }
-    }
-    catch (...)
-    {
-        mapped->AfterRead();
-        throw;
-    }
-    mapped->AfterRead();
+    WriteRow(AObject, true);
 }
 
 void TDataMapper::Update(TDomainObject *AObject)
+{
+    WriteRow(AObject, false);
+}
+
+void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
 {
     const TDomainClass *domainClass = AObject->GetDomainClass();
     IMappedObject *mapped = GetMappedObject(AObject);
@@ -111,9 +94,17 @@ void TDataMapper::Update(TDomainObject *AObject)
         }
         else
         {
-            IDataSetSourcePtr target =
-                OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 2, AObject->GetID());
-            target->Edit(); // on an empty result this starts an insert
+            IDataSetSourcePtr target;
+            if (AInsert)
+            {
+                target = OpenEmptyTable(domainClass->GetTableName(), 2);
+                target->Insert();
+            }
+            else
+            {
+                target = OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 2, AObject->GetID());
+                target->Edit(); // on an empty result this starts an insert
+            }
             CopyFieldValues(AObject->GetRowSource(), target);
             target->Post();
         }

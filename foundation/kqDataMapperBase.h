@@ -104,6 +104,10 @@ protected:
     void CommitTrans();
     void RollbackTrans();
     IMappedObject *GetMappedObject(TDomainObject *AObject);
+
+private:
+    // Writes the object's row (BeforeWrite, then post or copy, then AfterRead also on failure).
+    void WriteRow(TDomainObject *AObject, bool AInsert);
 };
 
 class TDataMapperSource : public IDataMapperSource
