@@ -5,11 +5,15 @@
 #include "CalendarRegistry.h"
 #include "ContactMapper.h"
 #include "DataFileRegistration.h"
+#include "Diary.h"
 #include "EventLabelMapper.h"
 #include "FileOptions.h"
 #include "Folder.h"
 #include "InfoObjectMapperBase.h"
+#include "Note.h"
+#include "PasswordObject.h"
 #include "QvDBFileBase.h"
+#include "StickyNoteMapper.h"
 #include "TaskLabelMapper.h"
 #include "kqDomainClipbrd.h"
 
@@ -49,6 +53,11 @@ void RegisterModelUnits()
     RegisterInfoObjectClasses();
     RegisterFolderClasses();
     RegisterFileOptions();
+    // The kinds, in the order of the information-type table.
+    RegisterDiaryClasses();
+    RegisterStickyNoteClasses();
+    RegisterNoteClasses();
+    RegisterPasswordClasses();
     RegisterContactClasses();
     TQvDBFileBase::RegisterListener(&ClipboardFileListener());
 }
