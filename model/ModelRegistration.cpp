@@ -6,6 +6,7 @@
 #include "ContactMapper.h"
 #include "DataFileRegistration.h"
 #include "Diary.h"
+#include "Event.h"
 #include "EventLabelMapper.h"
 #include "FileOptions.h"
 #include "Folder.h"
@@ -59,11 +60,13 @@ void RegisterModelUnits()
     RegisterNoteClasses();
     RegisterPasswordClasses();
     RegisterContactClasses();
+    RegisterEventClasses();
     TQvDBFileBase::RegisterListener(&ClipboardFileListener());
 }
 
 void FinalizeModelUnits()
 {
+    UnregisterEventClasses();
     TCalendarMgr::UnregisterInstance();
     FinalizeDataFileUnits();
     TFileOptions::FreeInstance();
