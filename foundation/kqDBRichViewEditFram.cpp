@@ -19,10 +19,14 @@
 #include <QFocusEvent>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSpinBox>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -32,7 +36,11 @@
 #include <QTextTable>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <cmath>
 
 #include <set>
 
@@ -118,7 +126,931 @@ QIcon ColorIcon(const QColor &AColor)
     painter.drawRect(0, 0, 15, 15);
     return QIcon(pixmap);
 }
+// ---------------------------------------------------------------------------------------------
+// Emoticons. Each face is a skin, a pair of eyes, a mouth and at most one extra, drawn in a
+// 20 x 20 box with paths only (no text), so that the pictures come out the same on every machine.
+
+enum TFaceSkin : quint8
+{
+    skYellow,
+    skRed,
+    skGreen,
+    skBlue,
+    skPurple,
+    skPink,
+    skOrange
+};
+
+enum TFaceEyes : quint8
+{
+    eyDots,
+    eyWide,
+    eyHappy,
+    eyWink,
+    eyClosed,
+    eyHearts,
+    eyStars,
+    eyCross,
+    eySpiral,
+    eyAngry,
+    eyWorried,
+    eyShades,
+    eySquint,
+    eyLookUp,
+    eySide,
+    eyGlasses
+};
+
+enum TFaceMouth : quint8
+{
+    mSmile,
+    mGrin,
+    mLaugh,
+    mFrown,
+    mFlat,
+    mOpen,
+    mSmallO,
+    mTongue,
+    mKiss,
+    mWavy,
+    mTeeth,
+    mSmirk,
+    mCat,
+    mMask,
+    mDrool
+};
+
+enum TFaceExtra : quint8
+{
+    exNone,
+    exBlush,
+    exSweat,
+    exTears,
+    exTear,
+    exVein,
+    exZzz,
+    exHalo,
+    exHorns,
+    exHeart,
+    exQuestion,
+    exExclaim,
+    exNote,
+    exPartyHat,
+    exThermometer,
+    exBandage,
+    exSteam,
+    exBow,
+    exCrown,
+    exSparkle,
+    exMoustache,
+    exSnow,
+    exFlower
+};
+
+struct TFaceSpec
+{
+    const char *Name; // UTF-8
+    TFaceSkin Skin;
+    TFaceEyes Eyes;
+    TFaceMouth Mouth;
+    TFaceExtra Extra;
+};
+
+// Palette order: row by row, nine to a row; a stored index (the action's image index) names the
+// same face in every version, so new faces only ever go to the end.
+const TFaceSpec FaceSpecs[TkqFaceImageList::Count] = {
+    {"微笑", skYellow, eyDots, mSmile, exNone},      {"开心", skYellow, eyHappy, mGrin, exNone},
+    {"大笑", skYellow, eyHappy, mLaugh, exNone},     {"笑哭", skYellow, eyHappy, mLaugh, exTears},
+    {"眨眼", skYellow, eyWink, mSmile, exNone},      {"调皮", skYellow, eyWink, mTongue, exNone},
+    {"害羞", skYellow, eyHappy, mSmile, exBlush},    {"色", skYellow, eyHearts, mGrin, exNone},
+    {"飞吻", skYellow, eyClosed, mKiss, exHeart},
+
+    {"得意", skYellow, eyShades, mSmirk, exNone},    {"酷", skYellow, eyShades, mSmile, exNone},
+    {"惊讶", skYellow, eyWide, mOpen, exNone},       {"吃惊", skYellow, eyWide, mSmallO, exExclaim},
+    {"疑问", skYellow, eyDots, mWavy, exQuestion},   {"尴尬", skYellow, eyDots, mTeeth, exSweat},
+    {"流汗", skYellow, eyClosed, mFlat, exSweat},    {"难过", skYellow, eyWorried, mFrown, exNone},
+    {"大哭", skYellow, eyWorried, mOpen, exTears},
+
+    {"流泪", skYellow, eyWorried, mFrown, exTear},   {"发怒", skRed, eyAngry, mFrown, exVein},
+    {"生气", skRed, eyAngry, mTeeth, exSteam},       {"咒骂", skRed, eyAngry, mLaugh, exVein},
+    {"撇嘴", skYellow, eyDots, mFrown, exNone},      {"无语", skYellow, eyDots, mFlat, exNone},
+    {"睡觉", skYellow, eyClosed, mSmallO, exZzz},    {"困", skBlue, eyClosed, mFlat, exZzz},
+    {"晕", skYellow, eySpiral, mWavy, exNone},
+
+    {"晕倒", skYellow, eyCross, mOpen, exNone},      {"星星眼", skYellow, eyStars, mGrin, exNone},
+    {"天使", skYellow, eyClosed, mSmile, exHalo},    {"恶魔", skPurple, eyAngry, mSmirk, exHorns},
+    {"坏笑", skPurple, eyAngry, mGrin, exHorns},     {"生病", skGreen, eyWorried, mFlat, exThermometer},
+    {"恶心", skGreen, eySquint, mWavy, exNone},      {"口罩", skYellow, eyDots, mMask, exNone},
+    {"受伤", skYellow, eyCross, mFrown, exBandage},
+
+    {"冷", skBlue, eyWorried, mTeeth, exSnow},       {"热", skOrange, eyClosed, mTongue, exSweat},
+    {"馋", skYellow, eyLookUp, mDrool, exNone},      {"思考", skYellow, eySide, mFlat, exQuestion},
+    {"白眼", skYellow, eyLookUp, mFlat, exNone},     {"斜眼", skYellow, eySide, mSmirk, exNone},
+    {"书呆子", skYellow, eyGlasses, mTeeth, exNone}, {"学者", skYellow, eyGlasses, mSmile, exNone},
+    {"抓狂", skRed, eySquint, mOpen, exVein},
+
+    {"憨笑", skYellow, eySquint, mGrin, exNone},     {"偷笑", skYellow, eyHappy, mCat, exNone},
+    {"可爱", skPink, eyWide, mCat, exBlush},         {"唱歌", skYellow, eyClosed, mOpen, exNote},
+    {"庆祝", skYellow, eyHappy, mLaugh, exPartyHat}, {"生日快乐", skPink, eyHappy, mGrin, exPartyHat},
+    {"国王", skYellow, eyDots, mSmirk, exCrown},     {"公主", skPink, eyHappy, mSmile, exBow},
+    {"绅士", skYellow, eyDots, mSmile, exMoustache},
+
+    {"爱你", skPink, eyHearts, mSmile, exHeart},     {"亲亲", skPink, eyClosed, mKiss, exBlush},
+    {"示爱", skYellow, eyDots, mKiss, exHeart},      {"闪亮", skYellow, eyStars, mSmile, exSparkle},
+    {"机智", skYellow, eyWink, mGrin, exSparkle},    {"鼓掌", skOrange, eyHappy, mLaugh, exNone},
+    {"花痴", skPink, eyHearts, mDrool, exNone},      {"送花", skYellow, eyHappy, mSmile, exFlower},
+    {"悠闲", skYellow, eyClosed, mSmile, exNote},
+
+    {"委屈", skYellow, eyWorried, mWavy, exTear},    {"害怕", skBlue, eyWide, mTeeth, exSweat},
+    {"惊恐", skBlue, eyWide, mOpen, exExclaim},      {"失望", skBlue, eyWorried, mFlat, exNone},
+    {"伤心", skBlue, eyWorried, mFrown, exTears},    {"哼", skOrange, eyAngry, mFlat, exSteam},
+    {"鄙视", skYellow, eySide, mFrown, exNone},      {"疑惑", skYellow, eyWorried, mSmallO, exQuestion},
+    {"惊喜", skYellow, eyWide, mGrin, exExclaim},
+
+    {"困惑", skGreen, eySpiral, mFlat, exQuestion},  {"奋斗", skOrange, eyAngry, mGrin, exBandage},
+    {"骷髅", skPurple, eyCross, mTeeth, exNone},     {"嘘", skYellow, eyDots, mSmallO, exNone},
+    {"吐舌", skYellow, eyDots, mTongue, exNone},     {"鬼脸", skGreen, eyWink, mTongue, exNone},
+    {"冷汗", skGreen, eyDots, mFlat, exSweat},       {"打哈欠", skYellow, eyClosed, mOpen, exTear},
+    {"再见", skYellow, eyHappy, mSmile, exSparkle},
+
+    {"憧憬", skPink, eyStars, mSmallO, exNone},      {"满足", skOrange, eyClosed, mCat, exBlush},
+    {"发呆", skYellow, eyWide, mFlat, exNone},       {"傲慢", skYellow, eyShades, mFlat, exCrown},
+    {"阴险", skGreen, eyAngry, mSmirk, exNone},      {"可怜", skBlue, eyWide, mFrown, exTear},
+    {"快哭了", skYellow, eyWide, mWavy, exTear},     {"晚安", skBlue, eyClosed, mSmile, exZzz},
+    {"强", skOrange, eyShades, mGrin, exSparkle},
+};
+
+const QColor FaceInk(74, 44, 10);
+
+QColor SkinColor(TFaceSkin ASkin)
+{
+    switch (ASkin)
+    {
+    case skRed:
+        return QColor(244, 96, 64);
+    case skGreen:
+        return QColor(158, 211, 106);
+    case skBlue:
+        return QColor(132, 186, 240);
+    case skPurple:
+        return QColor(168, 120, 214);
+    case skPink:
+        return QColor(255, 178, 200);
+    case skOrange:
+        return QColor(255, 170, 60);
+    case skYellow:
+        break;
+    }
+    return QColor(255, 214, 64);
+}
+
+QPainterPath HeartPath(const QPointF &ACenter, double ASize)
+{
+    const double s = ASize / 2;
+    const double x = ACenter.x();
+    const double y = ACenter.y();
+    QPainterPath path(QPointF(x, y + s));
+    path.cubicTo(x - s * 1.6, y - s * 0.2, x - s * 0.9, y - s * 1.5, x, y - s * 0.5);
+    path.cubicTo(x + s * 0.9, y - s * 1.5, x + s * 1.6, y - s * 0.2, x, y + s);
+    return path;
+}
+
+QPainterPath StarPath(const QPointF &ACenter, double AOuter, double AInner, int APoints)
+{
+    QPainterPath path;
+    for (int i = 0; i < APoints * 2; ++i)
+    {
+        const double r = (i % 2 == 0) ? AOuter : AInner;
+        const double angle = -M_PI / 2 + i * M_PI / APoints;
+        const QPointF p(ACenter.x() + r * std::cos(angle), ACenter.y() + r * std::sin(angle));
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath DropPath(const QPointF &ATop, double AHeight)
+{
+    const double w = AHeight * 0.45;
+    QPainterPath path(ATop);
+    path.cubicTo(ATop.x() - w * 0.2, ATop.y() + AHeight * 0.35, ATop.x() - w, ATop.y() + AHeight * 0.55,
+                 ATop.x() - w * 0.9, ATop.y() + AHeight * 0.75);
+    path.cubicTo(ATop.x() - w * 0.7, ATop.y() + AHeight * 1.05, ATop.x() + w * 0.7, ATop.y() + AHeight * 1.05,
+                 ATop.x() + w * 0.9, ATop.y() + AHeight * 0.75);
+    path.cubicTo(ATop.x() + w, ATop.y() + AHeight * 0.55, ATop.x() + w * 0.2, ATop.y() + AHeight * 0.35, ATop.x(),
+                 ATop.y());
+    return path;
+}
+
+QPen InkPen(double AWidth = 1.2, const QColor &AColor = FaceInk)
+{
+    return QPen(AColor, AWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void DrawFaceBase(QPainter &APainter, TFaceSkin ASkin)
+{
+    const QColor skin = SkinColor(ASkin);
+    QRadialGradient gradient(QPointF(7.5, 7.5), 10);
+    gradient.setColorAt(0, skin.lighter(125));
+    gradient.setColorAt(1, skin);
+    APainter.setPen(QPen(skin.darker(160), 1.0));
+    APainter.setBrush(gradient);
+    APainter.drawEllipse(QPointF(10, 10.5), 8.3, 8.3);
+}
+
+void DrawEye(QPainter &APainter, TFaceEyes AEyes, const QPointF &AAt, bool ALeft)
+{
+    const double x = AAt.x();
+    const double y = AAt.y();
+    auto dot = [&](double ARx = 1.1, double ARy = 1.5) {
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(FaceInk);
+        APainter.drawEllipse(QPointF(x, y), ARx, ARy);
+    };
+    auto upArc = [&] {
+        QPainterPath path(QPointF(x - 1.8, y + 0.8));
+        path.quadTo(x, y - 1.8, x + 1.8, y + 0.8);
+        APainter.setPen(InkPen());
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawPath(path);
+    };
+    auto downArc = [&] {
+        QPainterPath path(QPointF(x - 1.8, y));
+        path.quadTo(x, y + 1.8, x + 1.8, y);
+        APainter.setPen(InkPen());
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawPath(path);
+    };
+    auto eyeball = [&](const QPointF &APupil) {
+        APainter.setPen(QPen(FaceInk, 0.8));
+        APainter.setBrush(Qt::white);
+        APainter.drawEllipse(QPointF(x, y), 1.9, 2.3);
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(FaceInk);
+        APainter.drawEllipse(APupil, 0.95, 0.95);
+    };
+    switch (AEyes)
+    {
+    case eyDots:
+        dot();
+        break;
+    case eyWide:
+        eyeball(QPointF(x, y + 0.3));
+        break;
+    case eyHappy:
+        upArc();
+        break;
+    case eyWink:
+        if (ALeft)
+            dot();
+        else
+            upArc();
+        break;
+    case eyClosed:
+        downArc();
+        break;
+    case eyHearts:
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(230, 30, 60));
+        APainter.drawPath(HeartPath(QPointF(x, y), 3.8));
+        break;
+    case eyStars:
+        APainter.setPen(QPen(QColor(200, 90, 0), 0.5));
+        APainter.setBrush(QColor(255, 140, 0));
+        APainter.drawPath(StarPath(QPointF(x, y), 2.5, 1.1, 5));
+        break;
+    case eyCross:
+        APainter.setPen(InkPen());
+        APainter.drawLine(QPointF(x - 1.4, y - 1.4), QPointF(x + 1.4, y + 1.4));
+        APainter.drawLine(QPointF(x - 1.4, y + 1.4), QPointF(x + 1.4, y - 1.4));
+        break;
+    case eySpiral: {
+        QPainterPath path(QPointF(x, y));
+        for (int i = 1; i <= 24; ++i)
+        {
+            const double angle = i * M_PI / 6 * (ALeft ? 1 : -1);
+            const double r = 0.09 * i;
+            path.lineTo(x + r * std::cos(angle), y + r * std::sin(angle));
+        }
+        APainter.setPen(InkPen(0.8));
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawPath(path);
+        break;
+    }
+    case eyAngry:
+    case eyWorried: {
+        dot(1.0, 1.3);
+        const bool angry = AEyes == eyAngry;
+        const double outer = ALeft ? x - 2.2 : x + 2.2;
+        const double inner = ALeft ? x + 1.6 : x - 1.6;
+        APainter.setPen(InkPen(1.1));
+        APainter.drawLine(QPointF(outer, angry ? y - 3.0 : y - 1.8), QPointF(inner, angry ? y - 1.6 : y - 3.2));
+        break;
+    }
+    case eyShades: {
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(30, 30, 30));
+        APainter.drawRoundedRect(QRectF(x - 2.6, y - 1.8, 5.2, 3.6), 1.2, 1.2);
+        APainter.setBrush(QColor(255, 255, 255, 160));
+        APainter.drawEllipse(QPointF(x - 1.1, y - 0.7), 0.7, 0.5);
+        if (ALeft)
+        {
+            APainter.setPen(QPen(QColor(30, 30, 30), 1.0));
+            APainter.drawLine(QPointF(x + 2.4, y - 1.0), QPointF(x + 3.6, y - 1.0));
+        }
+        break;
+    }
+    case eySquint: {
+        const double dir = ALeft ? 1 : -1;
+        QPainterPath path(QPointF(x - 1.3 * dir, y - 1.5));
+        path.lineTo(x + 1.3 * dir, y);
+        path.lineTo(x - 1.3 * dir, y + 1.5);
+        APainter.setPen(InkPen());
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawPath(path);
+        break;
+    }
+    case eyLookUp:
+        eyeball(QPointF(x, y - 1.1));
+        break;
+    case eySide:
+        eyeball(QPointF(x + 0.9, y + 0.2));
+        break;
+    case eyGlasses:
+        APainter.setPen(QPen(QColor(40, 40, 40), 0.9));
+        APainter.setBrush(QColor(255, 255, 255, 110));
+        APainter.drawEllipse(QPointF(x, y), 2.5, 2.5);
+        if (ALeft)
+            APainter.drawLine(QPointF(x + 2.5, y), QPointF(x + 3.5, y));
+        dot(0.8, 1.0);
+        break;
+    }
+}
+
+void DrawMouth(QPainter &APainter, TFaceMouth AMouth)
+{
+    const QColor dark(122, 42, 16);
+    const QColor tongue(240, 90, 100);
+    APainter.setBrush(Qt::NoBrush);
+    auto smile = [&] {
+        QPainterPath path(QPointF(6.2, 12.6));
+        path.quadTo(10, 16.8, 13.8, 12.6);
+        APainter.setPen(InkPen());
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawPath(path);
+    };
+    switch (AMouth)
+    {
+    case mSmile:
+        smile();
+        break;
+    case mGrin:
+    case mLaugh: {
+        const bool laugh = AMouth == mLaugh;
+        const double top = laugh ? 11.8 : 12.3;
+        const double left = laugh ? 5.2 : 6.0;
+        QPainterPath path(QPointF(left, top));
+        path.lineTo(20 - left, top);
+        path.quadTo(10, laugh ? 19.6 : 18.0, left, top);
+        APainter.setPen(QPen(FaceInk, 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        APainter.setBrush(dark);
+        APainter.drawPath(path);
+        APainter.save();
+        APainter.setClipPath(path);
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(Qt::white);
+        APainter.drawRect(QRectF(0, top, 20, 1.5));
+        APainter.setBrush(tongue);
+        APainter.drawEllipse(QPointF(10, laugh ? 17.4 : 16.2), 2.6, 1.6);
+        APainter.restore();
+        break;
+    }
+    case mFrown: {
+        QPainterPath path(QPointF(6.8, 15.6));
+        path.quadTo(10, 11.8, 13.2, 15.6);
+        APainter.setPen(InkPen());
+        APainter.drawPath(path);
+        break;
+    }
+    case mFlat:
+        APainter.setPen(InkPen());
+        APainter.drawLine(QPointF(7.2, 14.2), QPointF(12.8, 14.2));
+        break;
+    case mOpen:
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(dark);
+        APainter.drawEllipse(QPointF(10, 14.6), 2.1, 2.6);
+        break;
+    case mSmallO:
+        APainter.setPen(InkPen(0.9));
+        APainter.setBrush(dark);
+        APainter.drawEllipse(QPointF(10, 14.4), 1.1, 1.3);
+        break;
+    case mTongue: {
+        smile();
+        QPainterPath path(QPointF(9.0, 14.6));
+        path.lineTo(12.4, 14.0);
+        path.quadTo(13.2, 17.8, 10.8, 17.6);
+        path.quadTo(9.2, 17.4, 9.0, 14.6);
+        APainter.setPen(QPen(QColor(180, 40, 60), 0.6));
+        APainter.setBrush(tongue);
+        APainter.drawPath(path);
+        break;
+    }
+    case mKiss: {
+        QPainterPath path(QPointF(9.3, 11.9));
+        path.quadTo(12.2, 12.8, 9.8, 14.0);
+        path.quadTo(12.2, 15.2, 9.3, 16.1);
+        APainter.setPen(InkPen(1.1, QColor(200, 40, 70)));
+        APainter.drawPath(path);
+        break;
+    }
+    case mWavy: {
+        QPainterPath path(QPointF(6.4, 14.6));
+        path.quadTo(7.6, 13.0, 8.8, 14.4);
+        path.quadTo(10.0, 15.8, 11.2, 14.4);
+        path.quadTo(12.4, 13.0, 13.6, 14.4);
+        APainter.setPen(InkPen(1.0));
+        APainter.drawPath(path);
+        break;
+    }
+    case mTeeth: {
+        const QRectF rect(6.0, 12.6, 8.0, 3.4);
+        APainter.setPen(QPen(FaceInk, 0.8));
+        APainter.setBrush(Qt::white);
+        APainter.drawRoundedRect(rect, 1.2, 1.2);
+        APainter.setPen(QPen(FaceInk, 0.5));
+        APainter.drawLine(QPointF(6.2, 14.3), QPointF(13.8, 14.3));
+        for (double x : {8.0, 10.0, 12.0})
+            APainter.drawLine(QPointF(x, 12.7), QPointF(x, 15.9));
+        break;
+    }
+    case mSmirk: {
+        QPainterPath path(QPointF(7.2, 14.6));
+        path.quadTo(11.4, 15.6, 13.6, 12.4);
+        APainter.setPen(InkPen());
+        APainter.drawPath(path);
+        break;
+    }
+    case mCat: {
+        QPainterPath path(QPointF(6.8, 13.2));
+        path.quadTo(8.4, 16.2, 10.0, 13.8);
+        path.quadTo(11.6, 16.2, 13.2, 13.2);
+        APainter.setPen(InkPen(1.0));
+        APainter.drawPath(path);
+        break;
+    }
+    case mMask: {
+        APainter.setPen(QPen(QColor(150, 150, 160), 0.6));
+        APainter.drawLine(QPointF(4.6, 12.4), QPointF(2.4, 9.6));
+        APainter.drawLine(QPointF(15.4, 12.4), QPointF(17.6, 9.6));
+        APainter.setBrush(QColor(245, 248, 252));
+        APainter.drawRoundedRect(QRectF(4.4, 11.4, 11.2, 6.0), 2.2, 2.2);
+        APainter.drawLine(QPointF(5.4, 13.4), QPointF(14.6, 13.4));
+        APainter.drawLine(QPointF(5.4, 15.4), QPointF(14.6, 15.4));
+        break;
+    }
+    case mDrool:
+        smile();
+        APainter.setPen(QPen(QColor(40, 120, 220), 0.5));
+        APainter.setBrush(QColor(120, 190, 255));
+        APainter.drawPath(DropPath(QPointF(13.0, 13.6), 4.0));
+        break;
+    }
+}
+
+// A mark in the upper right, drawn in strokes.
+void DrawGlyph(QPainter &APainter, TFaceExtra AExtra)
+{
+    switch (AExtra)
+    {
+    case exQuestion: {
+        QPainterPath path(QPointF(14.6, 2.6));
+        path.quadTo(15.6, 0.8, 17.2, 1.4);
+        path.quadTo(19.0, 2.4, 17.4, 4.0);
+        path.quadTo(16.4, 4.8, 16.4, 6.0);
+        APainter.setPen(QPen(QColor(30, 90, 200), 1.4, Qt::SolidLine, Qt::RoundCap));
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawPath(path);
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(30, 90, 200));
+        APainter.drawEllipse(QPointF(16.4, 8.0), 0.8, 0.8);
+        break;
+    }
+    case exExclaim:
+        APainter.setPen(QPen(QColor(220, 30, 30), 1.8, Qt::SolidLine, Qt::RoundCap));
+        APainter.drawLine(QPointF(17.0, 0.9), QPointF(17.0, 5.2));
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(220, 30, 30));
+        APainter.drawEllipse(QPointF(17.0, 7.4), 0.9, 0.9);
+        break;
+    case exZzz: {
+        APainter.setPen(QPen(QColor(40, 90, 200), 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        APainter.setBrush(Qt::NoBrush);
+        auto z = [&](double AX, double AY, double AS) {
+            QPainterPath path(QPointF(AX, AY));
+            path.lineTo(AX + AS, AY);
+            path.lineTo(AX, AY + AS);
+            path.lineTo(AX + AS, AY + AS);
+            APainter.drawPath(path);
+        };
+        z(12.6, 3.6, 2.4);
+        z(16.0, 0.6, 3.2);
+        break;
+    }
+    case exNote: {
+        APainter.setPen(QPen(QColor(40, 40, 160), 0.9));
+        APainter.drawLine(QPointF(17.6, 1.0), QPointF(17.6, 5.8));
+        APainter.drawLine(QPointF(17.6, 1.0), QPointF(19.2, 2.4));
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(40, 40, 160));
+        APainter.drawEllipse(QPointF(16.4, 6.0), 1.4, 1.0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DrawExtraBehind(QPainter &APainter, TFaceExtra AExtra)
+{
+    if (AExtra == exHorns)
+    {
+        APainter.setPen(QPen(QColor(120, 20, 40), 0.6));
+        APainter.setBrush(QColor(200, 30, 50));
+        QPainterPath left(QPointF(3.2, 6.0));
+        left.quadTo(1.6, 2.4, 2.6, 0.6);
+        left.lineTo(6.6, 3.4);
+        left.closeSubpath();
+        QPainterPath right(QPointF(16.8, 6.0));
+        right.quadTo(18.4, 2.4, 17.4, 0.6);
+        right.lineTo(13.4, 3.4);
+        right.closeSubpath();
+        APainter.drawPath(left);
+        APainter.drawPath(right);
+    }
+}
+
+void DrawExtra(QPainter &APainter, TFaceExtra AExtra)
+{
+    const QColor blue(80, 160, 240);
+    switch (AExtra)
+    {
+    case exNone:
+    case exHorns:
+        break;
+    case exBlush:
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(255, 90, 110, 110));
+        APainter.drawEllipse(QPointF(5.0, 12.0), 1.9, 1.2);
+        APainter.drawEllipse(QPointF(15.0, 12.0), 1.9, 1.2);
+        break;
+    case exSweat:
+        APainter.setPen(QPen(QColor(40, 120, 220), 0.6));
+        APainter.setBrush(QColor(150, 205, 255));
+        APainter.drawPath(DropPath(QPointF(16.2, 1.6), 5.0));
+        break;
+    case exTears:
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(blue.red(), blue.green(), blue.blue(), 210));
+        APainter.drawRoundedRect(QRectF(5.6, 10.0, 1.8, 7.0), 0.9, 0.9);
+        APainter.drawRoundedRect(QRectF(12.6, 10.0, 1.8, 7.0), 0.9, 0.9);
+        break;
+    case exTear:
+        APainter.setPen(QPen(QColor(40, 120, 220), 0.5));
+        APainter.setBrush(QColor(120, 190, 255));
+        APainter.drawPath(DropPath(QPointF(6.2, 10.4), 4.2));
+        break;
+    case exVein: {
+        APainter.setPen(QPen(QColor(210, 20, 20), 1.0, Qt::SolidLine, Qt::RoundCap));
+        APainter.setBrush(Qt::NoBrush);
+        const QPointF c(15.8, 4.0);
+        for (int i = 0; i < 4; ++i)
+        {
+            const double a = i * M_PI / 2 + M_PI / 4;
+            const QPointF p(c.x() + 2.0 * std::cos(a), c.y() + 2.0 * std::sin(a));
+            APainter.drawArc(QRectF(p.x() - 1.3, p.y() - 1.3, 2.6, 2.6), int((-a * 180 / M_PI + 135) * 16), -90 * 16);
+        }
+        break;
+    }
+    case exHalo:
+        APainter.setPen(QPen(QColor(255, 200, 0), 1.2));
+        APainter.setBrush(Qt::NoBrush);
+        APainter.drawEllipse(QPointF(10, 1.6), 5.2, 1.3);
+        break;
+    case exHeart:
+        APainter.setPen(QPen(Qt::white, 0.6));
+        APainter.setBrush(QColor(235, 30, 70));
+        APainter.drawPath(HeartPath(QPointF(16.4, 3.6), 5.4));
+        break;
+    case exQuestion:
+    case exExclaim:
+    case exZzz:
+    case exNote:
+        DrawGlyph(APainter, AExtra);
+        break;
+    case exPartyHat: {
+        QPainterPath hat(QPointF(6.0, 4.4));
+        hat.lineTo(12.6, 0.2);
+        hat.lineTo(12.8, 6.2);
+        hat.closeSubpath();
+        APainter.setPen(QPen(QColor(40, 60, 160), 0.6));
+        APainter.setBrush(QColor(70, 110, 230));
+        APainter.drawPath(hat);
+        APainter.save();
+        APainter.setClipPath(hat);
+        APainter.setPen(QPen(QColor(255, 230, 60), 1.0));
+        APainter.drawLine(QPointF(8.4, 1.0), QPointF(10.6, 6.4));
+        APainter.drawLine(QPointF(10.8, 0.0), QPointF(12.4, 4.0));
+        APainter.restore();
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(255, 80, 120));
+        APainter.drawEllipse(QPointF(12.6, 0.9), 1.1, 1.1);
+        break;
+    }
+    case exThermometer:
+        APainter.setPen(QPen(QColor(120, 120, 130), 0.6));
+        APainter.setBrush(Qt::white);
+        APainter.save();
+        APainter.translate(12.4, 14.6);
+        APainter.rotate(28);
+        APainter.drawRoundedRect(QRectF(0, -0.9, 7.2, 1.8), 0.9, 0.9);
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(220, 30, 30));
+        APainter.drawRect(QRectF(0.4, -0.4, 3.4, 0.8));
+        APainter.drawEllipse(QPointF(0.6, 0), 1.1, 1.1);
+        APainter.restore();
+        break;
+    case exBandage:
+        APainter.save();
+        APainter.translate(13.6, 4.6);
+        APainter.rotate(35);
+        APainter.setPen(QPen(QColor(180, 140, 100), 0.5));
+        APainter.setBrush(QColor(240, 215, 180));
+        APainter.drawRoundedRect(QRectF(-3.4, -1.2, 6.8, 2.4), 1.0, 1.0);
+        APainter.setBrush(QColor(220, 190, 150));
+        APainter.drawRect(QRectF(-1.0, -1.2, 2.0, 2.4));
+        APainter.restore();
+        break;
+    case exSteam:
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(190, 190, 200, 220));
+        for (const QPointF &p : {QPointF(2.0, 14.6), QPointF(1.2, 12.6), QPointF(18.0, 14.6), QPointF(18.8, 12.6)})
+            APainter.drawEllipse(p, 1.3, 1.1);
+        break;
+    case exBow: {
+        APainter.setPen(QPen(QColor(200, 40, 110), 0.5));
+        APainter.setBrush(QColor(255, 90, 160));
+        QPainterPath left(QPointF(15.6, 3.6));
+        left.lineTo(12.6, 1.4);
+        left.lineTo(12.8, 5.8);
+        left.closeSubpath();
+        QPainterPath right(QPointF(15.6, 3.6));
+        right.lineTo(18.8, 1.4);
+        right.lineTo(18.6, 5.8);
+        right.closeSubpath();
+        APainter.drawPath(left);
+        APainter.drawPath(right);
+        APainter.drawEllipse(QPointF(15.6, 3.6), 1.1, 1.1);
+        break;
+    }
+    case exCrown: {
+        QPainterPath crown(QPointF(5.6, 5.0));
+        crown.lineTo(5.0, 0.8);
+        crown.lineTo(7.8, 2.8);
+        crown.lineTo(10.0, 0.2);
+        crown.lineTo(12.2, 2.8);
+        crown.lineTo(15.0, 0.8);
+        crown.lineTo(14.4, 5.0);
+        crown.closeSubpath();
+        APainter.setPen(QPen(QColor(170, 110, 0), 0.6));
+        APainter.setBrush(QColor(255, 200, 20));
+        APainter.drawPath(crown);
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(220, 30, 60));
+        APainter.drawEllipse(QPointF(10.0, 3.4), 0.8, 0.8);
+        break;
+    }
+    case exSparkle:
+        APainter.setPen(QPen(QColor(230, 160, 0), 0.4));
+        APainter.setBrush(QColor(255, 240, 120));
+        APainter.drawPath(StarPath(QPointF(16.6, 3.2), 3.0, 0.9, 4));
+        break;
+    case exMoustache: {
+        QPainterPath path(QPointF(10, 12.0));
+        path.quadTo(7.6, 11.0, 6.0, 12.8);
+        path.quadTo(5.0, 13.6, 4.6, 12.6);
+        path.quadTo(6.0, 14.6, 10, 12.8);
+        path.quadTo(14.0, 14.6, 15.4, 12.6);
+        path.quadTo(15.0, 13.6, 14.0, 12.8);
+        path.quadTo(12.4, 11.0, 10, 12.0);
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(QColor(90, 50, 20));
+        APainter.drawPath(path);
+        break;
+    }
+    case exSnow: {
+        APainter.setPen(QPen(QColor(60, 140, 230), 0.8, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c(16.4, 3.4);
+        for (int i = 0; i < 3; ++i)
+        {
+            const double a = i * M_PI / 3;
+            const QPointF d(2.6 * std::cos(a), 2.6 * std::sin(a));
+            APainter.drawLine(c - d, c + d);
+        }
+        break;
+    }
+    case exFlower: {
+        APainter.setPen(QPen(QColor(200, 60, 100), 0.4));
+        APainter.setBrush(QColor(255, 120, 160));
+        const QPointF c(16.2, 3.6);
+        for (int i = 0; i < 5; ++i)
+        {
+            const double a = -M_PI / 2 + i * 2 * M_PI / 5;
+            APainter.drawEllipse(QPointF(c.x() + 1.6 * std::cos(a), c.y() + 1.6 * std::sin(a)), 1.3, 1.3);
+        }
+        APainter.setBrush(QColor(255, 220, 40));
+        APainter.drawEllipse(c, 1.0, 1.0);
+        break;
+    }
+    }
+}
+
+QImage DrawFace(const TFaceSpec &ASpec)
+{
+    QImage image(TkqFaceImageList::Size, TkqFaceImageList::Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(TkqFaceImageList::Size / 20.0, TkqFaceImageList::Size / 20.0);
+    DrawExtraBehind(painter, ASpec.Extra);
+    DrawFaceBase(painter, ASpec.Skin);
+    DrawEye(painter, ASpec.Eyes, QPointF(7.0, 8.6), true);
+    DrawEye(painter, ASpec.Eyes, QPointF(13.0, 8.6), false);
+    if (ASpec.Extra != exMoustache)
+        DrawMouth(painter, ASpec.Mouth);
+    DrawExtra(painter, ASpec.Extra);
+    if (ASpec.Extra == exMoustache)
+        DrawMouth(painter, ASpec.Mouth);
+    painter.end();
+    // Straight alpha, as PNG stores it: a face read back from a document is the same image.
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Emoticon list and palette
+
+QImage TkqFaceImageList::Image(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= Count)
+        return QImage();
+    static const QList<QImage> images = [] {
+        QList<QImage> list;
+        list.reserve(Count);
+        for (const TFaceSpec &spec : FaceSpecs)
+            list << DrawFace(spec);
+        return list;
+    }();
+    return images.at(AIndex);
+}
+
+QString TkqFaceImageList::Name(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= Count)
+        return QString();
+    return QString::fromUtf8(FaceSpecs[AIndex].Name);
+}
+
+TkqFacePalette::TkqFacePalette(QWidget *AParent) : QWidget(AParent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+}
+
+QSize TkqFacePalette::sizeHint() const
+{
+    return QSize(ColCount * CellSize + 2, RowCount * CellSize + 2);
+}
+
+QRect TkqFacePalette::CellRect(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= ColCount * RowCount)
+        return QRect();
+    return QRect(1 + (AIndex % ColCount) * CellSize, 1 + (AIndex / ColCount) * CellSize, CellSize, CellSize);
+}
+
+int TkqFacePalette::IndexAt(const QPoint &APos) const
+{
+    const int x = APos.x() - 1;
+    const int y = APos.y() - 1;
+    if (x < 0 || y < 0 || x >= ColCount * CellSize || y >= RowCount * CellSize)
+        return -1;
+    const int index = (y / CellSize) * ColCount + x / CellSize;
+    return index < TkqFaceImageList::Count ? index : -1;
+}
+
+void TkqFacePalette::SetHotIndex(int AIndex)
+{
+    if (AIndex == FHotIndex)
+        return;
+    update(CellRect(FHotIndex));
+    FHotIndex = AIndex;
+    update(CellRect(FHotIndex));
+}
+
+bool TkqFacePalette::event(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::ToolTip)
+    {
+        auto *help = static_cast<QHelpEvent *>(AEvent);
+        const int index = IndexAt(help->pos());
+        if (index >= 0)
+            QToolTip::showText(help->globalPos(), TkqFaceImageList::Name(index), this, CellRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(AEvent);
+}
+
+void TkqFacePalette::paintEvent(QPaintEvent *AEvent)
+{
+    Q_UNUSED(AEvent);
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    const QColor highlight = palette().color(QPalette::Highlight);
+    for (int i = 0; i < TkqFaceImageList::Count; ++i)
+    {
+        const QRect cell = CellRect(i);
+        if (i == FHotIndex)
+        {
+            QColor fill = highlight;
+            fill.setAlpha(60);
+            painter.fillRect(cell.adjusted(1, 1, -1, -1), fill);
+            painter.setPen(highlight);
+            painter.drawRect(cell.adjusted(1, 1, -2, -2));
+        }
+        const int margin = (CellSize - TkqFaceImageList::Size) / 2;
+        painter.drawImage(cell.topLeft() + QPoint(margin, margin), TkqFaceImageList::Image(i));
+    }
+}
+
+void TkqFacePalette::mouseMoveEvent(QMouseEvent *AEvent)
+{
+    SetHotIndex(IndexAt(AEvent->position().toPoint()));
+}
+
+void TkqFacePalette::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    if (AEvent->button() != Qt::LeftButton)
+        return;
+    const int index = IndexAt(AEvent->position().toPoint());
+    if (index >= 0)
+        emit FaceClicked(index);
+}
+
+void TkqFacePalette::leaveEvent(QEvent *AEvent)
+{
+    QWidget::leaveEvent(AEvent);
+    SetHotIndex(-1);
+}
+
+void TkqFacePalette::keyPressEvent(QKeyEvent *AEvent)
+{
+    const int hot = FHotIndex < 0 ? 0 : FHotIndex;
+    int row = hot / ColCount;
+    int col = hot % ColCount;
+    switch (AEvent->key())
+    {
+    case Qt::Key_Left:
+        col = FHotIndex < 0 ? 0 : qMax(0, col - 1);
+        break;
+    case Qt::Key_Right:
+        col = FHotIndex < 0 ? 0 : qMin(ColCount - 1, col + 1);
+        break;
+    case Qt::Key_Up:
+        row = FHotIndex < 0 ? 0 : qMax(0, row - 1);
+        break;
+    case Qt::Key_Down:
+        row = FHotIndex < 0 ? 0 : qMin(RowCount - 1, row + 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (FHotIndex >= 0)
+            emit FaceClicked(FHotIndex);
+        return;
+    default:
+        QWidget::keyPressEvent(AEvent);
+        return;
+    }
+    SetHotIndex(qMin(row * ColCount + col, TkqFaceImageList::Count - 1));
+}
 
 TkqDBRichViewEditFrame::TkqDBRichViewEditFrame(QWidget *AParent) : QFrame(AParent)
 {
@@ -400,6 +1332,10 @@ void TkqDBRichViewEditFrame::CreateActions()
     actTabAlignCellMiddle = vAlignAction("actTabAlignCellMiddle", QStringLiteral("居中"), QTextCharFormat::AlignMiddle);
     actTabAlignCellBottom =
         vAlignAction("actTabAlignCellBottom", QStringLiteral("下对齐"), QTextCharFormat::AlignBottom);
+
+    actInsFace = NewAction("actInsFace", QStringLiteral("表情"));
+    actInsFace->setIcon(QIcon(QPixmap::fromImage(TkqFaceImageList::Image(FFaceIndex))));
+    connect(actInsFace, &QAction::triggered, this, [this] { InsertFace(FFaceIndex); });
 }
 
 QMenu *TkqDBRichViewEditFrame::CreateColorMenu(bool AFontColor)
@@ -518,6 +1454,12 @@ void TkqDBRichViewEditFrame::CreateToolbars()
     btnCellBorders->setMenu(borders);
     btnCellBorders->setPopupMode(QToolButton::InstantPopup);
     tbAdvanced->addWidget(btnCellBorders);
+    btnInsFace = new QToolButton(tbAdvanced);
+    btnInsFace->setObjectName(QStringLiteral("btnInsFace"));
+    btnInsFace->setDefaultAction(actInsFace);
+    btnInsFace->setMenu(CreateFaceMenu(this, "pmFace", "palFace", &palFace));
+    btnInsFace->setPopupMode(QToolButton::MenuButtonPopup);
+    tbAdvanced->addWidget(btnInsFace);
     tbAdvanced->addSeparator();
     tbAdvanced->addActions(
         {actFmtParaBullets, actFmtParaNumbering, actFmtRemoveList, actFmtParaDecIndent, actFmtParaIncIndent});
@@ -538,6 +1480,10 @@ void TkqDBRichViewEditFrame::CreateContextMenu()
     QMenu *insert = pmEditor->addMenu(QStringLiteral("插入"));
     insert->setObjectName(QStringLiteral("pmInsert"));
     insert->addActions({actInsTextFromFile, actInsPicture});
+    QMenu *faces = CreateFaceMenu(insert, "pmInsFace", "palInsFace", &palInsFace);
+    faces->setTitle(actInsFace->text());
+    faces->setIcon(actInsFace->icon());
+    insert->addMenu(faces);
     insert->addSeparator();
     insert->addActions({actInsDateTime, actInsDate, actInsTime});
     insert->addSeparator();
@@ -914,8 +1860,10 @@ void TkqDBRichViewEditFrame::UpdateActions()
         action->setEnabled(inTable);
     actTabMergeCells->setEnabled(inTable && numRows > 0 && (numRows > 1 || numCols > 1));
     for (QAction *action : {actInsTextFromFile, actInsPicture, actInsDateTime, actInsDate, actInsTime, actInsSeparator,
-                            actTabInsertTable})
+                            actTabInsertTable, actInsFace})
         action->setEnabled(editable);
+    for (TkqFacePalette *faces : {palFace, palInsFace})
+        faces->setEnabled(editable);
     btnInsertTable->setEnabled(editable);
 }
 
@@ -969,6 +1917,49 @@ bool TkqDBRichViewEditFrame::InsertPictureFile(const QString &AFileName)
     if (!ok)
         Warning(QStringLiteral("不支持的图片格式！"));
     return ok;
+}
+
+QMenu *TkqDBRichViewEditFrame::CreateFaceMenu(QWidget *AParent, const char *AMenuName, const char *APaletteName,
+                                              TkqFacePalette **APalette)
+{
+    auto *menu = new QMenu(AParent);
+    menu->setObjectName(QString::fromLatin1(AMenuName));
+    auto *palette = new TkqFacePalette(menu);
+    palette->setObjectName(QString::fromLatin1(APaletteName));
+    auto *holder = new QWidgetAction(menu);
+    holder->setDefaultWidget(palette);
+    menu->addAction(holder);
+    connect(palette, &TkqFacePalette::FaceClicked, this, [this, palette](int AIndex) { FacePicked(palette, AIndex); });
+    *APalette = palette;
+    return menu;
+}
+
+void TkqDBRichViewEditFrame::FacePicked(TkqFacePalette *APalette, int AIndex)
+{
+    // The palette sits in a menu, perhaps a submenu of the context menu: the whole chain closes.
+    for (QWidget *widget = APalette->parentWidget(); auto *menu = qobject_cast<QMenu *>(widget);
+         widget = menu->parentWidget())
+        menu->close();
+    SetFaceIndex(AIndex);
+    actInsFace->trigger();
+    FocusEditor();
+}
+
+void TkqDBRichViewEditFrame::SetFaceIndex(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= TkqFaceImageList::Count || AIndex == FFaceIndex)
+        return;
+    FFaceIndex = AIndex;
+    // The button shows the face a click on it inserts.
+    actInsFace->setIcon(QIcon(QPixmap::fromImage(TkqFaceImageList::Image(AIndex))));
+}
+
+bool TkqDBRichViewEditFrame::InsertFace(int AIndex)
+{
+    const QImage image = TkqFaceImageList::Image(AIndex);
+    if (rveMain->isReadOnly() || image.isNull())
+        return false;
+    return rveMain->InsertImage(image);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFrame>
+#include <QImage>
 #include <QTextCharFormat>
 
 #include <functional>
@@ -31,6 +32,57 @@ enum class TkqCellBorder
     cbRight,
     cbTop,
     cbBottom
+};
+
+// The editor's emoticons: small faces the program draws itself. A document carries each one it
+// holds as an embedded picture, so it shows the same wherever it is read, whatever this list
+// becomes in later versions.
+class TkqFaceImageList
+{
+public:
+    static constexpr int Count = 90;
+    static constexpr int Size = 20;
+    // Size x Size, transparent around the face; a null image outside 0..Count-1.
+    static QImage Image(int AIndex);
+    // The face's name, shown as its hint in the palette.
+    static QString Name(int AIndex);
+};
+
+// The emoticon palette: the faces in 9 columns and 10 rows; a click (or Enter) picks the face
+// under the mouse (or the keyboard's cell).
+class TkqFacePalette : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int ColCount = 9;
+    static constexpr int RowCount = 10;
+    static constexpr int CellSize = TkqFaceImageList::Size + 4;
+
+    explicit TkqFacePalette(QWidget *AParent = nullptr);
+    QSize sizeHint() const override;
+    QRect CellRect(int AIndex) const;
+    // The face under a point, -1 outside the cells.
+    int IndexAt(const QPoint &APos) const;
+    int HotIndex() const
+    {
+        return FHotIndex;
+    }
+
+signals:
+    void FaceClicked(int AIndex);
+
+protected:
+    bool event(QEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
+    void mouseMoveEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void leaveEvent(QEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+
+private:
+    void SetHotIndex(int AIndex);
+
+    int FHotIndex = -1;
 };
 
 // The rich-text editor with its two toolbars, context menu and commands. Formatting commands work
@@ -133,6 +185,15 @@ public:
     bool InsertTextFile(const QString &AFileName);
     bool InsertPictureFile(const QString &AFileName);
 
+    // The emoticon that actInsFace inserts (the one picked last in a palette). InsertFace embeds a
+    // face at the caret; false in a read-only editor or for an index outside the list.
+    int FaceIndex() const
+    {
+        return FFaceIndex;
+    }
+    void SetFaceIndex(int AIndex);
+    bool InsertFace(int AIndex);
+
     // Table commands; each does nothing outside a table or in a read-only editor.
     QTextTable *CurrentTable() const;
     bool CanChangeTable() const;
@@ -167,6 +228,9 @@ public:
     QToolButton *btnBackColor;
     QToolButton *btnInsertTable;
     QToolButton *btnCellBorders;
+    QToolButton *btnInsFace;
+    TkqFacePalette *palFace;
+    TkqFacePalette *palInsFace;
     TkqOpenDialog *dlgOpen;
     TkqOpenPictureDialog *dlgOpenPicture;
     TkqColorDialog *dlgColor;
@@ -226,6 +290,7 @@ public:
     QAction *actTabAlignCellTop;
     QAction *actTabAlignCellMiddle;
     QAction *actTabAlignCellBottom;
+    QAction *actInsFace;
 
 protected:
     void focusInEvent(QFocusEvent *AEvent) override;
@@ -253,6 +318,8 @@ private:
     void RunInsertTable();
     void RunSplitCells();
     void ShowGridSizePicker();
+    QMenu *CreateFaceMenu(QWidget *AParent, const char *AMenuName, const char *APaletteName, TkqFacePalette **APalette);
+    void FacePicked(TkqFacePalette *APalette, int AIndex);
     void ApplyList(int AListStyle);
     void RemoveList();
     void ChangeCase(bool AUpper);
@@ -270,4 +337,5 @@ private:
     QColor FPendingBackColor;
     bool FUpdatingToolbar = false;
     bool FConverting = false;
+    int FFaceIndex = 0;
 };

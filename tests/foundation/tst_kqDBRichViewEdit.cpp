@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -23,6 +24,7 @@
 #include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace TestDomain;
 
@@ -91,6 +93,8 @@ void FillSampleDocument(TkqDBRichViewEditFrame &AFrame)
     edit->setTextCursor(end);
     edit->textCursor().insertText(QStringLiteral("照片："));
     QVERIFY(AFrame.InsertPictureFile(SamplePng()));
+    AFrame.SetFaceIndex(28);
+    AFrame.actInsFace->trigger();
 }
 
 int ImageCount(QTextDocument *ADoc)
@@ -99,7 +103,7 @@ int ImageCount(QTextDocument *ADoc)
     for (QTextBlock block = ADoc->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat())
-                ++count;
+                count += it.fragment().length(); // equal neighbours share one fragment
     // Blocks inside tables are walked by begin()/next() too.
     return count;
 }
@@ -558,6 +562,194 @@ private slots:
         QCOMPARE(frame.CurrentTable()->columns(), 2);
     }
 
+    void FaceImagesAreDistinctDrawnFaces()
+    {
+        QSet<QString> names;
+        QList<QImage> images;
+        for (int i = 0; i < TkqFaceImageList::Count; ++i)
+        {
+            const QImage image = TkqFaceImageList::Image(i);
+            QCOMPARE(image.size(), QSize(20, 20));
+            QCOMPARE(qAlpha(image.pixel(0, 19)), 0); // a round face on a transparent ground
+            QCOMPARE(qAlpha(image.pixel(10, 11)), 255);
+            for (const QImage &other : std::as_const(images))
+                QVERIFY2(image != other, qPrintable(TkqFaceImageList::Name(i)));
+            images << image;
+            QVERIFY(!TkqFaceImageList::Name(i).isEmpty());
+            names.insert(TkqFaceImageList::Name(i));
+        }
+        QCOMPARE(names.size(), TkqFaceImageList::Count);
+        QVERIFY(TkqFaceImageList::Image(-1).isNull());
+        QVERIFY(TkqFaceImageList::Image(TkqFaceImageList::Count).isNull());
+        QVERIFY(TkqFaceImageList::Name(TkqFaceImageList::Count).isEmpty());
+    }
+
+    void FacePaletteHasNineColumnsOfTenRows()
+    {
+        TkqFacePalette palette;
+        QCOMPARE(TkqFacePalette::ColCount * TkqFacePalette::RowCount, TkqFaceImageList::Count);
+        QCOMPARE(palette.size(), QSize(9 * 24 + 2, 10 * 24 + 2));
+        for (int i = 0; i < TkqFaceImageList::Count; ++i)
+            QCOMPARE(palette.IndexAt(palette.CellRect(i).center()), i);
+        // Index = row x 9 + column.
+        QCOMPARE(palette.CellRect(2 * 9 + 3).topLeft(), QPoint(1 + 3 * 24, 1 + 2 * 24));
+        QCOMPARE(palette.IndexAt(QPoint(0, 0)), -1);
+        QCOMPARE(palette.IndexAt(QPoint(palette.width() - 1, 5)), -1);
+        QCOMPARE(palette.IndexAt(QPoint(5, palette.height() - 1)), -1);
+
+        QSignalSpy clicked(&palette, &TkqFacePalette::FaceClicked);
+        palette.show();
+        QTest::keyClick(&palette, Qt::Key_Return); // nothing chosen yet
+        QCOMPARE(clicked.size(), 0);
+        QTest::keyClick(&palette, Qt::Key_Down); // the first key lands on the first face
+        QTest::keyClick(&palette, Qt::Key_Right);
+        QTest::keyClick(&palette, Qt::Key_Right);
+        QTest::keyClick(&palette, Qt::Key_Down);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(&palette, Qt::Key_Left);
+        QTest::keyClick(&palette, Qt::Key_Return);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().first().toInt(), 9);
+        QTest::mouseClick(&palette, Qt::LeftButton, Qt::NoModifier, palette.CellRect(89).center());
+        QCOMPARE(clicked.last().first().toInt(), 89);
+        QTest::mouseClick(&palette, Qt::RightButton, Qt::NoModifier, palette.CellRect(5).center());
+        QCOMPARE(clicked.size(), 2);
+    }
+
+    void InsertFaceEmbedsTheChosenEmoticon()
+    {
+        TkqDBRichViewEditFrame frame;
+        frame.SetAdvancedEdit(true);
+        frame.resize(700, 300);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QCOMPARE(frame.actInsFace->text(), QStringLiteral("表情"));
+        QVERIFY(frame.tbAdvanced->isAncestorOf(frame.btnInsFace));
+        frame.rveMain->setPlainText(QStringLiteral("你好"));
+        frame.rveMain->moveCursor(QTextCursor::End);
+        QTextDocument *doc = frame.rveMain->document();
+
+        // Before any choice the button inserts the first face.
+        QCOMPARE(frame.FaceIndex(), 0);
+        QTest::mouseClick(frame.btnInsFace, Qt::LeftButton, Qt::NoModifier, QPoint(4, frame.btnInsFace->height() / 2));
+        QCOMPARE(ImageCount(doc), 1);
+        QCOMPARE(TRichTextCodec::DecodeEmbeddedImage(FormatAt(doc, 2).toImageFormat().name())
+                     .convertToFormat(QImage::Format_ARGB32),
+                 TkqFaceImageList::Image(0));
+
+        // The toolbar's palette: row 2, column 3.
+        QMenu *menu = frame.btnInsFace->menu();
+        QCOMPARE(frame.palFace->parentWidget(), menu);
+        menu->popup(frame.btnInsFace->mapToGlobal(QPoint(0, frame.btnInsFace->height())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(frame.palFace, Qt::LeftButton, Qt::NoModifier, frame.palFace->CellRect(2 * 9 + 3).center());
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(frame.FaceIndex(), 21);
+        QCOMPARE(ImageCount(doc), 2);
+        const QTextCharFormat format = FormatAt(doc, 3);
+        QVERIFY(format.isImageFormat());
+        const QString name = format.toImageFormat().name();
+        QVERIFY(TRichTextCodec::IsEmbeddedImage(name));
+        QCOMPARE(TRichTextCodec::DecodeEmbeddedImage(name).convertToFormat(QImage::Format_ARGB32),
+                 TkqFaceImageList::Image(21));
+        QCOMPARE(frame.rveMain->textCursor().position(), 4); // the caret follows the face
+
+        // The button itself inserts the face picked last, and shows it.
+        QCOMPARE(frame.btnInsFace->icon().pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32),
+                 TkqFaceImageList::Image(21));
+        QTest::mouseClick(frame.btnInsFace, Qt::LeftButton, Qt::NoModifier, QPoint(4, frame.btnInsFace->height() / 2));
+        QCOMPARE(ImageCount(doc), 3);
+        QCOMPARE(FormatAt(doc, 4).toImageFormat().name(), name);
+
+        // The context menu's palette, in the "插入" submenu.
+        auto *faces = qobject_cast<QMenu *>(frame.palInsFace->parentWidget());
+        QVERIFY(faces != nullptr);
+        QCOMPARE(faces->title(), QStringLiteral("表情"));
+        QCOMPARE(faces->parentWidget()->objectName(), QStringLiteral("pmInsert"));
+        frame.pmEditor->popup(QPoint(10, 10));
+        faces->popup(QPoint(20, 20));
+        QVERIFY(QTest::qWaitForWindowExposed(faces));
+        QTest::mouseClick(frame.palInsFace, Qt::LeftButton, Qt::NoModifier, frame.palInsFace->CellRect(89).center());
+        QVERIFY(!faces->isVisible());
+        QVERIFY(!frame.pmEditor->isVisible()); // the whole menu chain closes
+        QCOMPARE(frame.FaceIndex(), 89);
+        QCOMPARE(ImageCount(doc), 4);
+        QCOMPARE(TRichTextCodec::DecodeEmbeddedImage(FormatAt(doc, 5).toImageFormat().name())
+                     .convertToFormat(QImage::Format_ARGB32),
+                 TkqFaceImageList::Image(89));
+        QVERIFY(!frame.InsertFace(TkqFaceImageList::Count));
+        QVERIFY(!frame.InsertFace(-1));
+        QCOMPARE(ImageCount(doc), 4);
+
+        // Stored and read back: the faces travel inside the text.
+        TRichTextDocument reread;
+        TRichTextCodec::Decode(&reread, TRichTextCodec::Encode(doc));
+        QCOMPARE(reread.toPlainText().left(2), QStringLiteral("你好"));
+        QCOMPARE(ImageCount(&reread), 4);
+        const QList<int> expected = {0, 21, 21, 89};
+        for (int i = 0; i < expected.size(); ++i)
+        {
+            const QTextImageFormat face = FormatAt(&reread, 2 + i).toImageFormat();
+            QCOMPARE(face.width(), 20.0);
+            QCOMPARE(face.height(), 20.0);
+            const QImage shown =
+                qvariant_cast<QImage>(reread.resource(QTextDocument::ImageResource, QUrl(face.name())));
+            QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), TkqFaceImageList::Image(expected.at(i)));
+        }
+        QCOMPARE(TRichTextCodec::ToHtml(&reread), TRichTextCodec::ToHtml(doc));
+    }
+
+    void ReadOnlyEditorRefusesFaces()
+    {
+        TkqDBRichViewEditFrame frame;
+        frame.SetAdvancedEdit(true);
+        frame.show();
+        frame.rveMain->setPlainText(QStringLiteral("只读"));
+        frame.SetReadOnly(true);
+        const QString before = frame.rveMain->toHtml();
+        QVERIFY(!frame.actInsFace->isEnabled());
+        QVERIFY(!frame.palFace->isEnabled());
+        QVERIFY(!frame.palInsFace->isEnabled());
+        QVERIFY(!frame.InsertFace(0));
+        frame.actInsFace->trigger();
+        QMenu *menu = frame.btnInsFace->menu();
+        menu->popup(QPoint(20, 20));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(frame.palFace, Qt::LeftButton, Qt::NoModifier, frame.palFace->CellRect(4).center());
+        menu->close();
+        QCOMPARE(frame.rveMain->toHtml(), before);
+        frame.SetReadOnly(false);
+        QVERIFY(frame.actInsFace->isEnabled());
+        QVERIFY(frame.InsertFace(0));
+        QCOMPARE(ImageCount(frame.rveMain->document()), 1);
+    }
+
+    void FacePaletteScreenshot()
+    {
+        TkqFacePalette palette;
+        palette.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&palette));
+        QTest::mouseMove(&palette, palette.CellRect(10).center());
+        QCOMPARE(palette.HotIndex(), 10);
+        const QImage shot = palette.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = palette.devicePixelRatio();
+        QCOMPARE(shot.size(), palette.size() * ratio);
+        // Every cell holds its face: the cell's middle is the face's colour, not the ground.
+        const QRgb ground = palette.palette().color(QPalette::Base).rgb();
+        for (int i = 0; i < TkqFaceImageList::Count; ++i)
+        {
+            const QPoint middle = palette.CellRect(i).center() + QPoint(1, 1);
+            QVERIFY(shot.pixel(middle * ratio) != ground);
+        }
+        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+        {
+            QVERIFY(shot.save(folder + QStringLiteral("/face-palette.png")));
+            QVERIFY(shot.scaled(shot.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation)
+                        .save(folder + QStringLiteral("/face-palette-x3.png")));
+        }
+    }
+
     void ReadOnlyEditorRefusesCommands()
     {
         TkqDBRichViewEditFrame frame;
@@ -616,7 +808,12 @@ private slots:
         QVERIFY(!loaded->GetModified());
         QCOMPARE(loaded->GetDataSet()->State(), state);
         QVERIFY(doc->toPlainText().contains(QStringLiteral("今天天气很好")));
-        QCOMPARE(ImageCount(doc), 1);
+        QCOMPARE(ImageCount(doc), 2); // the picture and the emoticon
+        QTextCursor tail(doc);
+        tail.movePosition(QTextCursor::End);
+        QCOMPARE(TRichTextCodec::DecodeEmbeddedImage(tail.charFormat().toImageFormat().name())
+                     .convertToFormat(QImage::Format_ARGB32),
+                 TkqFaceImageList::Image(28));
         QTextCursor cursor(doc);
         QTextTable *table = nullptr;
         while (table == nullptr && !cursor.atEnd())
