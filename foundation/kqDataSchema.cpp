@@ -61,7 +61,8 @@ void TkqFieldDef::Validate(IDomainRecord *ARecord) const
             throw EkqFieldCannotBeNullException(FormatMessage(format, FDisplayName), ARecord->GetTableName(), FName);
         }
     }
-    if (FSize > 0 && IsTextType(FFieldType) && !isNull && MeasureLength(value.toString()) > FSize)
+    if (FSize > 0 && IsTextType(FFieldType) && !isNull && MeasureLength(value.toString()) > FSize &&
+        !ARecord->KeepsStoredValue(FName))
     {
         QString format = FTooLongMessageFormat;
         if (format.isEmpty())

@@ -62,6 +62,13 @@ public:
     virtual QString GetKeyFieldName() const = 0;
     virtual int GetID() const = 0;
     virtual QVariant GetFieldValue(const QString &AName) const = 0;
+    // A column that holds the stored value as it was read, not a value the user entered (for
+    // example a secret that could not be unscrambled): its length is not the user's to fix.
+    virtual bool KeepsStoredValue(const QString &AName) const
+    {
+        Q_UNUSED(AName);
+        return false;
+    }
 };
 
 class IDomainMemento

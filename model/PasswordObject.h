@@ -40,6 +40,11 @@ public:
 
     void BeforeWrite() override;
     void AfterRead() override;
+    // An undecryptable secret keeps its stored text, which the length rule must not refuse.
+    bool KeepsStoredValue(const QString &AName) const override
+    {
+        return IsKeptAsStored(AName);
+    }
 
 protected:
     void AssignFrom(TDomainObject *ASource) override;

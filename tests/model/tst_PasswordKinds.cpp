@@ -6,6 +6,7 @@
 #include "PasswordObject.h"
 #include "PasswordUtils.h"
 #include "QvDBFileBase.h"
+#include "kqDataSchema.h"
 #include "kqEncryption.h"
 #include "kqMapperRegistry.h"
 
@@ -239,6 +240,24 @@ private slots:
         const QString stored = StoredValue("T_Password", "C_Password", id).toString();
         QCOMPARE(TkqEncryption::Unscramble(stored, TQvDBFileBase::GetScramblerKey()), QString("新密码"));
         QCOMPARE(TPassword::Create(id, false)->GetPassword(), QString("新密码"));
+    }
+
+    // The 127-character rule measures what the user entered; a damaged stored text longer than
+    // that must not block saving the record's other columns, while a typed secret still must fit.
+    void longDamagedSecretPassesValidation()
+    {
+        const int id = NewStoredPassword(QStringLiteral("原密码"))->GetID();
+        const QString damaged = QString(200, QLatin1Char('x')) + QStringLiteral("!");
+        SetStored("T_Password", "C_Password", id, damaged);
+        auto password = TPassword::Create(id, true);
+        QCOMPARE(password->GetUndecryptableFields(), QStringList{"C_Password"});
+        password->SetLocation(QStringLiteral("工商银行"));
+        password->Validate();
+        password->Save();
+        QCOMPARE(StoredValue("T_Password", "C_Password", id).toString(), damaged);
+
+        password->SetPassword(QString(128, QLatin1Char('y')));
+        QVERIFY_THROWS_EXCEPTION(EkqFieldSizeTooLongException, password->Validate());
     }
 
     void damagedSecretBesideAGoodOne()
