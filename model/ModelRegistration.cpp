@@ -15,6 +15,7 @@
 #include "PasswordObject.h"
 #include "QvDBFileBase.h"
 #include "StickyNoteMapper.h"
+#include "Task.h"
 #include "TaskLabelMapper.h"
 #include "kqDomainClipbrd.h"
 
@@ -55,6 +56,7 @@ void RegisterModelUnits()
     RegisterFolderClasses();
     RegisterFileOptions();
     // The kinds, in the order of the information-type table.
+    RegisterTaskClasses();
     RegisterDiaryClasses();
     RegisterStickyNoteClasses();
     RegisterNoteClasses();

@@ -1,0 +1,52 @@
+#include "TaskGateway.h"
+
+#include "EventTaskBaseRec.h"
+#include "EventTaskUtils.h"
+#include "kqUtils.h"
+
+namespace
+{
+TkqConnectionBase *Connection()
+{
+    return TQvDataGateway::GetConnection();
+}
+} // namespace
+
+QString TTaskGateway::GetTodayTasksCondition(bool AIncludeNoDueTime, TDateTime AFrom, TDateTime ATo)
+{
+    TkqConnectionBase *connection = Connection();
+    const QString condition =
+        QStringLiteral("(C_State <> %1 AND C_EndTime < %3) OR (C_EndTime >= %2 AND C_EndTime < %3)")
+            .arg(QString::number(tsCompleted), connection->DateTimeToSQL(AFrom),
+                 connection->DateTimeToSQL(TDateUtils::DateOf(ATo) + 1));
+    if (!AIncludeNoDueTime)
+        return condition;
+    return QStringLiteral("(%1) OR (%2)")
+        .arg(QStringLiteral("C_EndTimeIsNull <> %1").arg(connection->BoolToSQL(false)), condition);
+}
+
+IDataSetSourcePtr TTaskGateway::FindTodayTasks(bool AIncludeNoDueTime, TDateTime AFrom, TDateTime ATo, quint8 AMode)
+{
+    const QString condition =
+        QStringLiteral("C_DeletedFlag = %1 AND (%2)")
+            .arg(Connection()->BoolToSQL(false), GetTodayTasksCondition(AIncludeNoDueTime, AFrom, ATo));
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Task"), QString(), QStringLiteral("*"), AMode, condition);
+}
+
+IDataSetSourcePtr TTaskGateway::FindTasksToRemind(TDateTime AMoment)
+{
+    TkqConnectionBase *connection = Connection();
+    // The comment is no part of a reminder, and it is the one column that can be large.
+    IDataSetSourcePtr empty = connection->OpenQuery(QStringLiteral("SELECT * FROM T_Task WHERE 0 = 1"), 0);
+    QStringList columns;
+    TDataSet *emptySet = empty->GetDataSet();
+    for (int i = 0; i < emptySet->FieldCount(); ++i)
+        if (emptySet->Fields(i)->DataType() != TFieldType::ftBlob)
+            columns << emptySet->Fields(i)->FieldName();
+    const QString condition =
+        QStringLiteral("(C_DeletedFlag = %4) AND (C_State <> %3) AND (C_RemindType <> %2) AND (C_NextRemindTime <= %1)")
+            .arg(connection->DateTimeToSQL(AMoment), QString::number(rtNoRemind), QString::number(tsCompleted),
+                 connection->BoolToSQL(false));
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Task"), QString(), columns.join(QStringLiteral(", ")), 1,
+                                       condition);
+}
