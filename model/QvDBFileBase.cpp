@@ -1,5 +1,7 @@
 #include "QvDBFileBase.h"
 
+#include <exception>
+
 #include "CalendarClasses.h"
 #include "InfoTypeRegistry.h"
 #include "kqMessages.h"
@@ -182,10 +184,26 @@ TQvDBFileBase *TQvDBFileBase::GetInstance(bool ACreate)
 void TQvDBFileBase::Finalize()
 {
     TClassState &state = State();
+    // Close while the instance is still the current one, so that the listeners (per-file
+    // options, key generator ...) hear of the closing file as at any other close.
+    std::exception_ptr closeError;
+    if (state.Instance && state.Instance->IsOpen())
+    {
+        try
+        {
+            state.Instance->Close();
+        }
+        catch (...)
+        {
+            closeError = std::current_exception();
+        }
+    }
     std::unique_ptr<TQvDBFileBase> instance = std::move(state.Instance);
     instance.reset();
     state.FileClass = nullptr;
     state.Listeners.clear();
+    if (closeError)
+        std::rethrow_exception(closeError);
 }
 
 void TQvDBFileBase::RegisterListener(IQvDBFileListener *AListener)

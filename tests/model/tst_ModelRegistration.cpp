@@ -25,6 +25,20 @@ private slots:
         TAppInfo::SetAppFolder(QString());
     }
 
+    // Program end with a file still open: the file is closed through its listeners (the per-file
+    // options are saved) and its close flag written.
+    void finalizingClosesAnOpenFile()
+    {
+        const QString fileName = KqTest::NewTempFileName();
+        TQvDBFileBase::GetInstance(true)->NewFile(fileName, QString());
+        FinalizeModelUnits();
+        RegisterModelUnits();
+        TQvDBFileBase *file = TQvDBFileBase::GetInstance(true);
+        file->Open(fileName, QString()); // raises "文件未正常关闭。" when the flag was not written
+        QVERIFY(file->IsOpen());
+        file->Close();
+    }
+
     void newFileThroughTheRegisteredUnits()
     {
         const QString fileName = KqTest::NewTempFileName();
