@@ -11,13 +11,14 @@
 class TGridViewSetting;
 
 // Which page the main window shows.
-enum class TWorkPageKind
+// The kinds of work page; the values are stored in the per-file options.
+enum TWorkPageKind : quint8
 {
-    wpkInfo,
-    wpkToday,
-    wpkCalendar,
-    wpkAdvancedFind,
-    wpkRecycleBin
+    wpkInfo = 0, // the list page of one information type
+    wpkToday = 1,
+    wpkCalendar = 2,
+    wpkAdvancedFind = 3,
+    wpkRecycleBin = 4
 };
 
 enum class TCalendarViewKind

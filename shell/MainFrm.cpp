@@ -1,10 +1,11 @@
 #include "MainFrm.h"
 
 #include "AboutFrm.h"
+#include "FileOptions.h"
 #include "HelpManager.h"
 #include "ImagesForm.h"
+#include "InfoTypeMgr.h"
 #include "KqPanel.h"
-#include "MainFrmStartPage.h"
 #include "ModelRegistration.h"
 #include "NavBar.h"
 #include "Options.h"
@@ -479,9 +480,17 @@ void TMainForm::ShowTipOfTheDay()
 
 void TMainForm::FileOpened()
 {
+    // The page the open file wants shown: its kind and the id of its information type.
     int kind = 0;
     int typeID = MinInt;
-    GetFileStartPage(kind, typeID);
+    if (TFileOptions *options = TFileOptions::GetInstance(false))
+    {
+        TGeneralFileOptions *general = options->GetGeneralFileOptions();
+        kind = general->StartupShowWorkPageKindOrdinal();
+        if (TInfoTypeMgr *mgr = TInfoTypeMgr::GetInstance(false))
+            if (TInfoType *type = mgr->FindByGUIDString(general->StartupShowInfoTypeGUIDString()))
+                typeID = type->GetID();
+    }
     if (kind < 0 || kind > WorkPageKindHigh)
         kind = wpkToday;
     ShowWorkPage(TWorkPageKind(kind), typeID);

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "FileOptions.h"
+
 #include <QtGlobal>
 
-// The kinds of work page. The values are stored in the per-file options as the start page and
-// travel in the main window's page message, so they never change.
-enum TWorkPageKind : quint8
-{
-    wpkInfo = 0, // the list page of one information type
-    wpkToday = 1,
-    wpkCalendar = 2,
-    wpkAdvancedFind = 3,
-    wpkRecycleBin = 4
-};
+// The kinds of work page (TWorkPageKind, with the per-file options that store the start page)
+// also travel in the main window's page message, so their values never change.
 
 // The highest value of TWorkPageKind; anything above it is no page kind.
 constexpr int WorkPageKindHigh = wpkRecycleBin;
