@@ -47,6 +47,14 @@ private slots:
         QCOMPARE(
             count(QStringLiteral("SELECT COUNT(*) FROM T_Contact WHERE C_FullNameAbbr IS NULL OR C_FullNameAbbr = ''")),
             0);
+        // Records of every kind, and links to contacts.
+        for (const QString &table :
+             {QStringLiteral("T_Task"), QStringLiteral("T_Diary"), QStringLiteral("T_StickyNote"),
+              QStringLiteral("T_Note"), QStringLiteral("T_Password"), QStringLiteral("T_SoftRegCode"),
+              QStringLiteral("T_EmailAccount"), QStringLiteral("T_FTPAccount"), QStringLiteral("T_FavoriteURL"),
+              QStringLiteral("T_Event")})
+            QVERIFY2(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) > 0, qPrintable(table));
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM T_InfoContact")) >= 3);
         file->Close();
     }
 };

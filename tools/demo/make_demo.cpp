@@ -83,13 +83,18 @@ public:
         }
         for (const QJsonValue &name : ADescription.value(QStringLiteral("categories")).toArray())
             info->GetCategories()->Add(FCategories.at({kind, name.toString()}), name.toString());
+        for (const QJsonValue &name : ADescription.value(QStringLiteral("contacts")).toArray())
+            info->GetContacts()->Add(FContacts.at(name.toString()), name.toString());
         info->Validate();
         info->Save();
+        if (kind == QStringLiteral("TContact"))
+            FContacts[info->GetName()] = info->GetID();
     }
 
 private:
     std::map<std::pair<QString, QString>, int> FFolders;
     std::map<std::pair<QString, QString>, int> FCategories;
+    std::map<QString, int> FContacts; // by the contact's name (its title)
 };
 } // namespace
 
