@@ -1,5 +1,7 @@
 #include "EventTaskUtils.h"
 
+#include "EventTaskBaseRec.h"
+
 #include "Calendar.h"
 #include "CalendarArithmetic.h"
 #include "CalendarMgr.h"
@@ -302,6 +304,35 @@ qint64 TEventTaskUtils::GetDurationMinutes(TDateTime AStart, TDateTime AEnd)
 {
     const qint64 msecs = DateTimeToQDateTime(AStart).msecsTo(DateTimeToQDateTime(AEnd));
     return msecs > 0 ? msecs / 60000 : 0;
+}
+
+qint64 TEventTaskUtils::GetDurationMinutes(const IEventInfo *AInfo)
+{
+    KQ_ASSERT(AInfo != nullptr);
+    return GetDurationMinutes(AInfo->GetStartTime(), AInfo->GetEndTime());
+}
+
+void TEventTaskUtils::CopyEventInfo(const IEventInfo *ASource, IWritableEventInfo *ATarget)
+{
+    KQ_ASSERT(ASource != nullptr && ATarget != nullptr);
+    if (ASource->GetLabelID() != MinInt)
+        ATarget->SetLabelID(ASource->GetLabelID());
+    else
+        ATarget->SetColor(ASource->GetColor());
+    ATarget->SetContent(ASource->GetContent());
+    ATarget->SetPlace(ASource->GetPlace());
+    ATarget->SetStartTime(ASource->GetStartTime());
+    ATarget->SetEndTime(ASource->GetEndTime());
+    ATarget->SetWholeDayFlag(ASource->GetWholeDayFlag());
+    ATarget->SetPriority(ASource->GetPriority());
+    ATarget->SetRemindType(ASource->GetRemindType());
+    ATarget->SetRemindBeforeMinutes(ASource->GetRemindBeforeMinutes());
+    ATarget->SetRemindSpecialTime(ASource->GetRemindSpecialTime());
+    ATarget->SetRemindSoundFile(ASource->GetRemindSoundFile());
+    TField *sourceComment = ASource->GetCommentField();
+    TField *targetComment = ATarget->GetCommentField();
+    if (sourceComment != nullptr && targetComment != nullptr)
+        targetComment->SetValue(sourceComment->Value());
 }
 
 bool TEventTaskUtils::IsWholeDaySpan(TDateTime AStart, TDateTime AEnd)

@@ -36,6 +36,9 @@ constexpr int tsDeferred = 4;
 // The texts, value lists and conversions that the event and task windows, lists, reminders, import
 // and export share. Combo-box items carry their value as item data and, where they have a picture,
 // the image index of the shared small image list under ImageIndexRole.
+class IEventInfo;
+class IWritableEventInfo;
+
 class TEventTaskUtils
 {
 public:
@@ -75,6 +78,12 @@ public:
 
     // Whole minutes from start to end, 0 when the end lies before the start.
     static qint64 GetDurationMinutes(TDateTime AStart, TDateTime AEnd);
+    // Whole minutes from the start to the end of an event or task, 0 when negative.
+    static qint64 GetDurationMinutes(const IEventInfo *AInfo);
+    // Copies an event's or task's own values into another: the label when the source has one,
+    // else its colour; content, place, times, whole-day flag, priority and the reminder; the
+    // comment when both have one.
+    static void CopyEventInfo(const IEventInfo *ASource, IWritableEventInfo *ATarget);
     // Both at midnight; an empty date counts as midnight.
     static bool IsWholeDaySpan(TDateTime AStart, TDateTime AEnd);
     // Days from the reference day to the date of the text: the number from 2 on, "明天", "今天" or

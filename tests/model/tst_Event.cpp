@@ -9,6 +9,7 @@
 #include "EventLabel.h"
 #include "EventLabelMapper.h"
 #include "EventMapper.h"
+#include "EventTaskUtils.h"
 #include "Folder.h"
 #include "InfoObjectMapperBase.h"
 #include "InfoTypeMgr.h"
@@ -210,6 +211,29 @@ private slots:
         stored->SetRemindType(rtNoRemind);
         stored->Save();
         QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("-"));
+    }
+
+    void eventInfoIsCopiedWithItsLabelAndComment()
+    {
+        TDomainPtr<Qv::TEvent> source = NewDailySeries(QStringLiteral("周会"));
+        source->SetPlace(QStringLiteral("二楼"));
+        source->SetPriority(2);
+        source->SetRemindSoundFile(QStringLiteral("ding.wav"));
+        source->GetCommentField()->SetValue(QStringLiteral("<p>议程</p>"));
+        source->SetLabelID(MinInt);
+        source->SetColor(0x00FF00);
+        TDomainPtr<Qv::TEvent> target = Qv::TEvent::Create(MinInt, true);
+        TEventTaskUtils::CopyEventInfo(source.get(), target.get());
+        QCOMPARE(target->GetContent(), QStringLiteral("周会"));
+        QCOMPARE(target->GetPlace(), QStringLiteral("二楼"));
+        QCOMPARE(target->GetStartTime(), source->GetStartTime());
+        QCOMPARE(target->GetEndTime(), source->GetEndTime());
+        QCOMPARE(target->GetPriority(), 2);
+        QCOMPARE(target->GetRemindBeforeMinutes(), qint64(15));
+        QCOMPARE(target->GetRemindSoundFile(), QStringLiteral("ding.wav"));
+        QCOMPARE(target->GetColor(), 0x00FF00); // no label: the colour travels
+        QCOMPARE(target->GetCommentField()->AsString(), QStringLiteral("<p>议程</p>"));
+        QCOMPARE(TEventTaskUtils::GetDurationMinutes(target.get()), qint64(60));
     }
 
     void remindTimeOfAWholeDayEvent()
