@@ -3,6 +3,7 @@
 //
 //   make_demo <program folder> <description> <output file>
 
+#include "EventTaskBase.h"
 #include "Folder.h"
 #include "InfoObject.h"
 #include "InfoTypeMgr.h"
@@ -74,6 +75,8 @@ public:
         const QJsonObject fields = ADescription.value(QStringLiteral("fields")).toObject();
         for (auto it = fields.begin(); it != fields.end(); ++it)
             info->FieldByName(it.key())->SetValue(it.value().toVariant());
+        if (ADescription.contains(QStringLiteral("recurrence")))
+            SetRecurrence(info, ADescription.value(QStringLiteral("recurrence")).toObject());
         const QString folderName = ADescription.value(QStringLiteral("folder")).toString();
         if (!folderName.isEmpty())
         {
@@ -92,6 +95,41 @@ public:
     }
 
 private:
+    // The recurrence of an event or task, through the same setters as the recurrence editor.
+    static void SetRecurrence(TInfoObject *AInfo, const QJsonObject &ADescription)
+    {
+        auto *item = dynamic_cast<TEventTaskBase *>(AInfo);
+        if (item == nullptr)
+            throw Exception(QStringLiteral("%1 has no recurrence").arg(AInfo->GetDomainClass()->ClassName()));
+        TEventTaskRecurrence *recurrence = item->GetRecurrenceInfo();
+        auto integer = [&ADescription](const char *AKey, int ADefault) {
+            return ADescription.value(QLatin1String(AKey)).toInt(ADefault);
+        };
+        auto date = [&ADescription](const char *AKey) {
+            return QDateToDateTime(QDate::fromString(ADescription.value(QLatin1String(AKey)).toString(), Qt::ISODate));
+        };
+        if (ADescription.contains(QStringLiteral("calendarID")))
+            recurrence->SetCalendarID(integer("calendarID", 1));
+        recurrence->SetPattern(integer("pattern", 0));
+        recurrence->SetFrequency(integer("frequency", 1));
+        if (ADescription.contains(QStringLiteral("dailySubPattern")))
+            recurrence->SetDailySubPattern(integer("dailySubPattern", 0));
+        if (ADescription.contains(QStringLiteral("weekdays")))
+            recurrence->SetWeekdays(static_cast<quint8>(integer("weekdays", 2)));
+        if (ADescription.contains(QStringLiteral("monthlySubPattern")))
+            recurrence->SetMonthlySubPattern(integer("monthlySubPattern", 0));
+        if (ADescription.contains(QStringLiteral("annualSubPattern")))
+            recurrence->SetAnnualSubPattern(integer("annualSubPattern", 0));
+        if (ADescription.contains(QStringLiteral("festivalID")))
+            recurrence->SetFestivalID(integer("festivalID", 1));
+        recurrence->SetRangeType(integer("rangeType", 0));
+        recurrence->SetRangeStartDate(date("rangeStartDate"));
+        if (ADescription.contains(QStringLiteral("rangeEndDate")))
+            recurrence->SetRangeEndDate(date("rangeEndDate"));
+        if (ADescription.contains(QStringLiteral("times")))
+            recurrence->SetTimes(integer("times", 1));
+    }
+
     std::map<std::pair<QString, QString>, int> FFolders;
     std::map<std::pair<QString, QString>, int> FCategories;
     std::map<QString, int> FContacts; // by the contact's name (its title)
