@@ -1,5 +1,8 @@
 #include "Options.h"
 
+#include "Calendar.h"
+#include "CalendarMgr.h"
+
 #include "kqUtils.h"
 #include "kqVersionInfo.h"
 
@@ -711,4 +714,22 @@ void TOptions::SetAutoStart(bool AValue)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
         throw Exception(QStringLiteral("不能写入文件“%1”。").arg(fileName));
+}
+
+TCalendar *TOptions::GetSpareCalendar() const
+{
+    if (!HasSpareCalendar())
+        return nullptr;
+    TCalendarMgr *manager = TCalendarMgr::GetInstance(false);
+    return manager ? manager->FindByGUID(GetSpareCalendarGUID()) : nullptr;
+}
+
+void TOptions::SetSpareCalendar(const TCalendar *ACalendar)
+{
+    SetSpareCalendarGUID(ACalendar ? ACalendar->GetCalendarGUID() : QUuid());
+}
+
+ICalendarOptions *TCalendarOptionsFactory::GetCalendarOptions()
+{
+    return TOptions::GetInstance(true);
 }

@@ -88,8 +88,33 @@ private:
     std::unique_ptr<TMemIniFile> FIni;
 };
 
+class TCalendar;
+
+// The calendar options as the calendar manager and the calendar controls read them.
+class ICalendarOptions
+{
+public:
+    virtual ~ICalendarOptions() = default;
+    virtual bool HasSpareCalendar() const = 0;
+    virtual QUuid GetSpareCalendarGUID() const = 0;
+    // The second calendar's row of the open file; nullptr without one (or without a file).
+    virtual TCalendar *GetSpareCalendar() const = 0;
+    virtual bool GetAllowUseAllCalendars() const = 0;
+    virtual int GetFirstDayOfWeek() const = 0;
+    virtual quint8 GetWorkdays() const = 0;
+    virtual quint8 GetNonWorkdays() const = 0;
+    virtual int GetFirstWeekOfYear() const = 0;
+};
+
+class TCalendarOptionsFactory
+{
+public:
+    // The options store as calendar options.
+    static ICalendarOptions *GetCalendarOptions();
+};
+
 // The user's options: one INI file, every read from the file, every write to it at once.
-class TOptions : public ITipsOptions
+class TOptions : public ITipsOptions, public ICalendarOptions
 {
 public:
     static TOptions *GetInstance(bool ACreate = true);
@@ -127,19 +152,21 @@ public:
     void SetDefaultStickyNoteFont(const QFont &AFont);
 
     // Calendar
-    int GetFirstDayOfWeek() const;
+    int GetFirstDayOfWeek() const override;
     void SetFirstDayOfWeek(int AValue);
-    int GetFirstWeekOfYear() const;
+    int GetFirstWeekOfYear() const override;
     void SetFirstWeekOfYear(int AValue);
     QString GetSpareCalendarText() const;
-    bool HasSpareCalendar() const;
-    QUuid GetSpareCalendarGUID() const;
+    bool HasSpareCalendar() const override;
+    QUuid GetSpareCalendarGUID() const override;
+    TCalendar *GetSpareCalendar() const override;
+    void SetSpareCalendar(const TCalendar *ACalendar);
     // A null GUID writes an empty text (no second calendar).
     void SetSpareCalendarGUID(const QUuid &AGUID);
-    bool GetAllowUseAllCalendars() const;
-    quint8 GetWorkdays() const;
+    bool GetAllowUseAllCalendars() const override;
+    quint8 GetWorkdays() const override;
     void SetWorkdays(quint8 AValue);
-    quint8 GetNonWorkdays() const;
+    quint8 GetNonWorkdays() const override;
     TDateTime GetWorkStart() const;
     void SetWorkStart(TDateTime AValue);
     TDateTime GetWorkFinish() const;

@@ -221,6 +221,19 @@ private slots:
         QCOMPARE(CalendarIDs(2), QList<int>{1});
     }
 
+    void calendarOptionsHandOutTheSpareCalendarRow()
+    {
+        UseLocale(true);
+        ICalendarOptions *options = TCalendarOptionsFactory::GetCalendarOptions();
+        TOptions::GetInstance()->SetSpareCalendar(FMgr->FindByID(2));
+        QVERIFY(options->HasSpareCalendar());
+        QCOMPARE(options->GetSpareCalendarGUID(), LunarGUID());
+        QCOMPARE(options->GetSpareCalendar(), FMgr->FindByID(2));
+        TOptions::GetInstance()->SetSpareCalendar(nullptr);
+        QVERIFY(!options->HasSpareCalendar());
+        QVERIFY(options->GetSpareCalendar() == nullptr);
+    }
+
     void storeForwardsToTheRowsArithmetic()
     {
         IkqCalendarStore *store = GetCalendarStore();
