@@ -390,21 +390,7 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
     const bool samePending = IsEditing() && GetDataSet()->Modified() && IsAtID(AObject->GetID());
     if (!CommitPendingRow() || samePending)
         return;
-    TDataSet *dataSet = GetDataSet();
-    const bool wasAtObject = IsAtID(AObject->GetID());
-    dataSet->DisableControls();
-    const TBookmark bookmark = dataSet->GetBookmark();
-    const bool filtered = dataSet->Filtered();
-    bool removed = false;
-    auto restore = [&] {
-        dataSet->SetFiltered(filtered);
-        if (!(wasAtObject && removed) && bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
-            dataSet->GotoBookmark(bookmark);
-        dataSet->EnableControls();
-    };
-    try
-    {
-        dataSet->SetFiltered(false);
+    ApplyWithFilterOff(AObject, [this, AObject] {
         const bool accepted = AcceptsObject(AObject);
         const bool found = LocateObject(AObject);
         if (accepted && !found)
@@ -414,15 +400,10 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
         else if (found)
         {
             DeleteRow();
-            removed = true;
+            return true;
         }
-    }
-    catch (...)
-    {
-        restore();
-        throw;
-    }
-    restore();
+        return false;
+    });
 }
 
 void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
@@ -436,6 +417,19 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
     }
     if (!CommitPendingRow())
         return;
+    ApplyWithFilterOff(AObject, [this, AObject] {
+        if (!LocateObject(AObject))
+            return false;
+        DeleteRow();
+        return true;
+    });
+}
+
+// A change saved elsewhere is applied with filtering off, so that rows filtered out follow it too;
+// afterwards the filter is back and the cursor returns to its row (unless that row was the one
+// removed). AApply answers whether it removed the object's row.
+void TLiveDomainDataSet::ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply)
+{
     TDataSet *dataSet = GetDataSet();
     const bool wasAtObject = IsAtID(AObject->GetID());
     dataSet->DisableControls();
@@ -451,11 +445,7 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
     try
     {
         dataSet->SetFiltered(false);
-        if (LocateObject(AObject))
-        {
-            DeleteRow();
-            removed = true;
-        }
+        removed = AApply();
     }
     catch (...)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "kqContnrs.h"
 #include "kqDataChecker.h"
 #include "kqDomainDataSet.h"
@@ -143,6 +145,7 @@ private:
     // Before a notification changes rows: saves a pending edited row, cancels an untouched one;
     // false when the pending row was refused and must stay as it is.
     bool CommitPendingRow();
+    void ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply);
     bool IsEditing() const;
 
     TMethodList<TDataSet *> FScrollListeners;
