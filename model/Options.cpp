@@ -197,9 +197,9 @@ QString TAppInfo::GetCompanyName()
 
 void SetApplicationTitle()
 {
+    // Only the name: a display name would be appended to every window title by the X11 platform
+    // plugin, and the windows' captions already carry the product name where they should.
     QCoreApplication::setApplicationName(TAppInfo::GetProductName());
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setApplicationDisplayName(TAppInfo::GetProductName());
 }
 
 bool IsLaunchedAtStartup(const QStringList &AArguments)

@@ -464,6 +464,9 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
     tiMain->hide();
     AEvent->accept();
     TkqBaseForm::closeEvent(AEvent);
+    // Closing the main window ends the program, also while other top-level windows (the tip of
+    // the day, edit windows) are still open; shutdown then closes them in order.
+    QCoreApplication::quit();
 }
 
 bool TMainForm::CanCloseAll()
