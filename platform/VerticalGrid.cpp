@@ -71,7 +71,30 @@ QTreeWidgetItem *TVerticalGrid::AddRow(const QString &ACategory, const QString &
 
 void TVerticalGrid::ClearRows()
 {
+    FDisplayFuncs.clear();
     clear();
+}
+
+void TVerticalGrid::SetRowDisplayFunc(QTreeWidgetItem *ARow, TDisplayFunc AFunc)
+{
+    if (!ARow || IsCategoryRow(ARow))
+        return;
+    if (AFunc)
+        FDisplayFuncs.insert(ARow, std::move(AFunc));
+    else
+        FDisplayFuncs.remove(ARow);
+    const QSignalBlocker blocker(this);
+    ShowRow(ARow);
+}
+
+QString TVerticalGrid::RowFieldName(const QTreeWidgetItem *AItem)
+{
+    return AItem ? AItem->data(0, FieldNameRole).toString() : QString();
+}
+
+bool TVerticalGrid::IsCategoryRow(const QTreeWidgetItem *AItem)
+{
+    return AItem && !AItem->data(0, FieldNameRole).isValid();
 }
 
 QList<QTreeWidgetItem *> TVerticalGrid::RowItems() const
@@ -107,8 +130,9 @@ void TVerticalGrid::SetReadOnly(bool AValue)
 void TVerticalGrid::UpdateFlags(QTreeWidgetItem *AItem)
 {
     const TField *field = FDataSet ? FDataSet->FindField(AItem->data(0, FieldNameRole).toString()) : nullptr;
-    const bool editable = field && !FReadOnly && !AItem->data(0, ReadOnlyRole).toBool() && FDataSet->CanModify() &&
-                          !FDataSet->IsEmpty() && field->DataType() != TFieldType::ftBlob;
+    const bool editable = field && !FReadOnly && !AItem->data(0, ReadOnlyRole).toBool() &&
+                          !FDisplayFuncs.contains(AItem) && FDataSet->CanModify() && !FDataSet->IsEmpty() &&
+                          field->DataType() != TFieldType::ftBlob;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (editable)
         flags |= field->DataType() == TFieldType::ftBoolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
@@ -120,7 +144,10 @@ void TVerticalGrid::ShowRow(QTreeWidgetItem *AItem)
     FShowing = true;
     TField *field = FDataSet ? FDataSet->FindField(AItem->data(0, FieldNameRole).toString()) : nullptr;
     const bool hasRow = field && FDataSet->Active() && !FDataSet->IsEmpty();
-    if (field && field->DataType() == TFieldType::ftBoolean)
+    const auto display = FDisplayFuncs.constFind(AItem);
+    if (display != FDisplayFuncs.constEnd())
+        AItem->setText(1, hasRow ? (*display)(field) : QString());
+    else if (field && field->DataType() == TFieldType::ftBoolean)
     {
         AItem->setText(1, QString());
         AItem->setCheckState(1, hasRow && field->AsBoolean() ? Qt::Checked : Qt::Unchecked);
@@ -162,22 +189,27 @@ bool TVerticalGrid::SetRowValue(const QString &AFieldName, const QVariant &AValu
     QVariant value = AValue;
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty() && !field->IsText())
         value = QVariant();
+    const bool wasEditing = FDataSet->State() == TDataSetState::dsEdit || FDataSet->State() == TDataSetState::dsInsert;
     try
     {
         FDataSet->Edit();
         field->SetValue(value);
-        FDataSet->Post();
+        if (FPostOnEdit)
+            FDataSet->Post();
     }
     catch (const Exception &E)
     {
         FLastError = E.Message();
-        try
-        {
-            FDataSet->Cancel();
-        }
-        catch (...)
-        {
-        }
+        // Without posting, other values of the record may be pending: only an edit this call
+        // began is cancelled.
+        if (FPostOnEdit || !wasEditing)
+            try
+            {
+                FDataSet->Cancel();
+            }
+            catch (...)
+            {
+            }
     }
     ShowRow(item);
     if (!FLastError.isEmpty())

@@ -2,11 +2,14 @@
 
 #include "DataSet.h"
 
+#include <QHash>
 #include <QTreeWidget>
+
+#include <functional>
 
 // A property sheet of one record: the fields of a data set's current row as rows of two columns
 // (caption, value), grouped under category rows. Values follow the data set's cursor; an edited
-// value is written through the data set and posted at once.
+// value is written through the data set and, unless SetPostOnEdit(false), posted at once.
 class TVerticalGrid : public QTreeWidget
 {
     Q_OBJECT
@@ -27,6 +30,25 @@ public:
                             bool AReadOnly = false);
     void ClearRows();
 
+    // The text a row shows for its field in place of the field's own display text (masked secrets,
+    // numbers shown by their meaning). A row with such a text is not edited through the grid, since
+    // its shown text is not the value. An empty function restores the field's own text.
+    using TDisplayFunc = std::function<QString(const TField *AField)>;
+    void SetRowDisplayFunc(QTreeWidgetItem *ARow, TDisplayFunc AFunc);
+    bool HasRowDisplayFunc(const QTreeWidgetItem *ARow) const
+    {
+        return FDisplayFuncs.contains(ARow);
+    }
+
+    // The field a row shows, empty for a category row.
+    static QString RowFieldName(const QTreeWidgetItem *AItem);
+    static bool IsCategoryRow(const QTreeWidgetItem *AItem);
+    // Every field row in display order (categories' rows in their category's place).
+    QList<QTreeWidgetItem *> FieldRows() const
+    {
+        return RowItems();
+    }
+
     QTreeWidgetItem *CategoryItem(const QString &ACaption) const;
     QTreeWidgetItem *RowItem(const QString &AFieldName) const;
     QString RowText(const QString &AFieldName) const;
@@ -36,6 +58,17 @@ public:
     QString LastError() const
     {
         return FLastError;
+    }
+
+    // Whether an edited value is posted at once (the default) or left in the data set's edit state
+    // for its owner to post or cancel with the rest of the record (an editor window's record).
+    void SetPostOnEdit(bool AValue)
+    {
+        FPostOnEdit = AValue;
+    }
+    bool PostOnEdit() const
+    {
+        return FPostOnEdit;
     }
 
     void SetReadOnly(bool AValue);
@@ -60,7 +93,9 @@ private:
 
     TDataSet *FDataSet = nullptr;
     TConnection FDataEventConnection;
+    QHash<const QTreeWidgetItem *, TDisplayFunc> FDisplayFuncs;
     bool FReadOnly = false;
+    bool FPostOnEdit = true;
     bool FShowing = false;
     QString FLastError;
 };
