@@ -32,7 +32,7 @@ const QList<QStringList> &ThemeTable()
         set(ImageIndex::Print, {"document-print"});
         set(ImageIndex::PrintPreview, {"document-print-preview"});
         set(ImageIndex::Properties, {"document-properties"});
-        set(ImageIndex::Refresh, {"view-refresh"});
+        set(ImageIndex::DeleteRecord, {"edit-delete"});
         set(ImageIndex::Undo, {"edit-undo"});
         set(ImageIndex::HelpContents, {"help-contents"});
         set(ImageIndex::About, {"help-about"});
@@ -53,10 +53,10 @@ const QList<QStringList> &ThemeTable()
         set(ImageIndex::Previous, {"go-previous"});
         set(ImageIndex::Next, {"go-next"});
         set(ImageIndex::Up, {"go-up"});
-        set(ImageIndex::Filter, {"view-filter"});
-        set(ImageIndex::SendMail, {"mail-send"});
-        set(ImageIndex::Link, {"insert-link"});
-        set(ImageIndex::Rename, {"edit-rename"});
+        set(ImageIndex::FirstRecord, {"go-first"});
+        set(ImageIndex::PriorRecord, {"go-previous"});
+        set(ImageIndex::NextRecord, {"go-next"});
+        set(ImageIndex::LastRecord, {"go-last"});
         set(35, {"go-jump-today", "view-calendar-day"});
         set(36, {"view-pim-notes", "note"});
         set(37, {"password-copy", "kwalletmanager", "document-encrypt"});
@@ -73,8 +73,8 @@ const QList<QStringList> &ThemeTable()
         set(48, {"folder-remote", "network-server"});
         set(ImageIndex::FindReplace, {"edit-find-replace"});
         set(ImageIndex::PageSetup, {"document-page-setup", "zoom-fit-page"});
-        set(ImageIndex::Add, {"list-add"});
-        set(ImageIndex::Remove, {"list-remove"});
+        set(ImageIndex::SaveAndNew, {"document-save-as", "document-new"});
+        set(ImageIndex::SaveAndClose, {"document-save"});
         // The diary's weather and mood icons, kinds 1..11.
         set(53, {"weather-clouds", "weather-overcast"});                  // 阴
         set(54, {"weather-few-clouds"});                                  // 多云

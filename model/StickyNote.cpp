@@ -284,6 +284,8 @@ void TStickyNote::SizeToContent()
     const QSize size = ComputeSizeFromContent();
     SetFormWidth(size.width());
     SetFormHeight(size.height());
+    // From now on the window follows its text until the user sizes it by hand.
+    FSizedToContent = true;
 }
 
 void TStickyNote::SizeToContentIf(bool AFlag)

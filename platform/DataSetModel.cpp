@@ -9,6 +9,12 @@ QLocale ChineseLocale()
 {
     return QLocale(QLocale::Chinese, QLocale::China);
 }
+
+TImageProvider &DefaultImageProvider()
+{
+    static TImageProvider provider;
+    return provider;
+}
 } // namespace
 
 TDataSetModel::TDataSetModel(QObject *AParent) : QAbstractTableModel(AParent)
@@ -35,22 +41,38 @@ void TDataSetModel::SetDataSet(TDataSet *ADataSet)
 
 void TDataSetModel::Rebuild()
 {
-    FColumnFields.clear();
+    FColumns.clear();
     FRowCount = 0;
     if (!FDataSet || !FDataSet->Active())
+    {
+        for (const QString &name : FColumnNames)
+            FColumns << TModelColumn{name, -1};
         return;
+    }
     if (FColumnNames.isEmpty())
     {
         for (int i = 0; i < FDataSet->FieldCount(); ++i)
-            FColumnFields << i;
+            FColumns << TModelColumn{FDataSet->Fields(i)->FieldName(), i};
     }
     else
     {
         for (const QString &name : FColumnNames)
-            if (const TField *field = FDataSet->FindField(name))
-                FColumnFields << field->Index();
+        {
+            if (FUnboundColumns.contains(name.toLower()))
+                FColumns << TModelColumn{name, -1};
+            else if (const TField *field = FDataSet->FindField(name))
+                FColumns << TModelColumn{field->FieldName(), field->Index()};
+        }
     }
     FRowCount = FDataSet->RecordCount();
+}
+
+int TDataSetModel::ColumnOfFieldIndex(int AFieldIndex) const
+{
+    for (int column = 0; column < FColumns.size(); ++column)
+        if (FColumns.at(column).FieldIndex == AFieldIndex)
+            return column;
+    return -1;
 }
 
 void TDataSetModel::SetColumns(const QStringList &AFieldNames)
@@ -64,29 +86,27 @@ void TDataSetModel::SetColumns(const QStringList &AFieldNames)
 QStringList TDataSetModel::Columns() const
 {
     QStringList names;
-    for (int column = 0; column < FColumnFields.size(); ++column)
-        names << FieldNameOfColumn(column);
+    for (const TModelColumn &column : FColumns)
+        names << column.Name;
     return names;
 }
 
 int TDataSetModel::FieldIndexOfColumn(int AColumn) const
 {
-    return FColumnFields.value(AColumn, -1);
+    return AColumn >= 0 && AColumn < FColumns.size() ? FColumns.at(AColumn).FieldIndex : -1;
 }
 
 int TDataSetModel::ColumnOfField(const QString &AFieldName) const
 {
-    if (!FDataSet)
-        return -1;
-    const TField *field = FDataSet->FindField(AFieldName);
-    return field ? FColumnFields.indexOf(field->Index()) : -1;
+    for (int column = 0; column < FColumns.size(); ++column)
+        if (FColumns.at(column).Name.compare(AFieldName, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
 }
 
 QString TDataSetModel::FieldNameOfColumn(int AColumn) const
 {
-    const int index = FieldIndexOfColumn(AColumn);
-    return (FDataSet && index >= 0 && index < FDataSet->FieldCount()) ? FDataSet->Fields(index)->FieldName()
-                                                                      : QString();
+    return AColumn >= 0 && AColumn < FColumns.size() ? FColumns.at(AColumn).Name : QString();
 }
 
 void TDataSetModel::SetCaption(const QString &AFieldName, const QString &ACaption)
@@ -112,8 +132,8 @@ void TDataSetModel::SetSortMarks(const QStringList &AFieldNames, const QList<boo
             mark += QString::number(i + 1);
         FSortMarks.insert(AFieldNames.at(i).toLower(), mark);
     }
-    if (!FColumnFields.isEmpty())
-        emit headerDataChanged(Qt::Horizontal, 0, int(FColumnFields.size()) - 1);
+    if (!FColumns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(FColumns.size()) - 1);
 }
 
 void TDataSetModel::SetReadOnly(bool AValue)
@@ -129,6 +149,90 @@ void TDataSetModel::SetColumnReadOnly(const QString &AFieldName, bool AValue)
         FReadOnlyColumns.remove(AFieldName.toLower());
 }
 
+bool TDataSetModel::IsColumnReadOnly(const QString &AFieldName) const
+{
+    return FReadOnly || FReadOnlyColumns.contains(AFieldName.toLower()) ||
+           ColumnDisplay(AFieldName) == TColumnDisplay::cdImage || IsColumnUnbound(AFieldName);
+}
+
+void TDataSetModel::SetColumnSortable(const QString &AColumnName, bool AValue)
+{
+    if (AValue)
+        FUnsortableColumns.remove(AColumnName.toLower());
+    else
+        FUnsortableColumns.insert(AColumnName.toLower());
+}
+
+bool TDataSetModel::IsColumnSortable(const QString &AColumnName) const
+{
+    const QString key = AColumnName.toLower();
+    return !FUnsortableColumns.contains(key) && !FUnboundColumns.contains(key) &&
+           FDisplays.value(key, TColumnDisplay::cdDefault) != TColumnDisplay::cdImage;
+}
+
+void TDataSetModel::SetColumnDisplay(const QString &AColumnName, TColumnDisplay ADisplay)
+{
+    FDisplays.insert(AColumnName.toLower(), ADisplay);
+    const int column = ColumnOfField(AColumnName);
+    if (column >= 0 && FRowCount > 0)
+        emit dataChanged(index(0, column), index(FRowCount - 1, column));
+}
+
+TColumnDisplay TDataSetModel::ColumnDisplay(const QString &AColumnName) const
+{
+    return FDisplays.value(AColumnName.toLower(), TColumnDisplay::cdDefault);
+}
+
+void TDataSetModel::SetColumnTextFunction(const QString &AColumnName, const TValueText &AFunction)
+{
+    if (AFunction)
+        FTextFunctions.insert(AColumnName.toLower(), AFunction);
+    else
+        FTextFunctions.remove(AColumnName.toLower());
+}
+
+void TDataSetModel::SetColumnImageIndex(const QString &AColumnName, const TRowImageIndex &AFunction)
+{
+    if (AFunction)
+        FImageIndexes.insert(AColumnName.toLower(), AFunction);
+    else
+        FImageIndexes.remove(AColumnName.toLower());
+}
+
+void TDataSetModel::SetColumnUnbound(const QString &AColumnName, bool AValue)
+{
+    beginResetModel();
+    if (AValue)
+        FUnboundColumns.insert(AColumnName.toLower());
+    else
+        FUnboundColumns.remove(AColumnName.toLower());
+    Rebuild();
+    endResetModel();
+}
+
+bool TDataSetModel::IsColumnUnbound(const QString &AColumnName) const
+{
+    return FUnboundColumns.contains(AColumnName.toLower());
+}
+
+void TDataSetModel::SetImageProvider(const TImageProvider &AProvider)
+{
+    FImageProvider = AProvider;
+}
+
+void TDataSetModel::SetDefaultImageProvider(const TImageProvider &AProvider)
+{
+    DefaultImageProvider() = AProvider;
+}
+
+QIcon TDataSetModel::ImageOf(int AIndex) const
+{
+    if (AIndex < 0)
+        return QIcon();
+    const TImageProvider &provider = FImageProvider ? FImageProvider : DefaultImageProvider();
+    return provider ? provider(AIndex) : QIcon();
+}
+
 int TDataSetModel::rowCount(const QModelIndex &AParent) const
 {
     return AParent.isValid() ? 0 : FRowCount;
@@ -136,7 +240,36 @@ int TDataSetModel::rowCount(const QModelIndex &AParent) const
 
 int TDataSetModel::columnCount(const QModelIndex &AParent) const
 {
-    return AParent.isValid() ? 0 : int(FColumnFields.size());
+    return AParent.isValid() ? 0 : int(FColumns.size());
+}
+
+QString TDataSetModel::MaskedText(const QString &AText)
+{
+    return QString(AText.size(), QLatin1Char('*'));
+}
+
+QString TDataSetModel::DateTimeText(const QVariant &AValue)
+{
+    if (!AValue.isValid() || AValue.isNull())
+        return QString();
+    const QDateTime dateTime = DateTimeToQDateTime(VariantToDateTime(AValue));
+    return ChineseLocale().toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           ChineseLocale().toString(dateTime.time(), QLocale::ShortFormat);
+}
+
+QString TDataSetModel::DisplayText(const TField *AField, const QVariant &AValue, TColumnDisplay ADisplay)
+{
+    switch (ADisplay)
+    {
+    case TColumnDisplay::cdMasked:
+        return (!AValue.isValid() || AValue.isNull()) ? QString() : MaskedText(AValue.toString());
+    case TColumnDisplay::cdDateTime:
+        return DateTimeText(AValue);
+    case TColumnDisplay::cdImage:
+        return QString();
+    default:
+        return DisplayText(AField, AValue);
+    }
 }
 
 QString TDataSetModel::DisplayText(const TField *AField, const QVariant &AValue)
@@ -169,16 +302,37 @@ QVariant TDataSetModel::data(const QModelIndex &AIndex, int ARole) const
 {
     if (!FDataSet || !AIndex.isValid() || AIndex.row() >= FRowCount)
         return QVariant();
+    const QString key = FieldNameOfColumn(AIndex.column()).toLower();
+    const TColumnDisplay display = FDisplays.value(key, TColumnDisplay::cdDefault);
     const int fieldIndex = FieldIndexOfColumn(AIndex.column());
+    if (display == TColumnDisplay::cdImage && ARole == Qt::DecorationRole)
+    {
+        const auto function = FImageIndexes.constFind(key);
+        if (function != FImageIndexes.constEnd())
+            return ImageOf((*function)(FDataSet, AIndex.row()));
+        if (fieldIndex < 0)
+            return QVariant();
+        const QVariant value = FDataSet->ValueAt(AIndex.row(), fieldIndex);
+        return value.isValid() ? QVariant(ImageOf(value.toInt())) : QVariant();
+    }
     if (fieldIndex < 0)
         return QVariant();
     const TField *field = FDataSet->Fields(fieldIndex);
     const QVariant value = FDataSet->ValueAt(AIndex.row(), fieldIndex);
     switch (ARole)
     {
-    case Qt::DisplayRole:
-        return DisplayText(field, value);
+    case Qt::DisplayRole: {
+        if (display != TColumnDisplay::cdImage)
+        {
+            const auto function = FTextFunctions.constFind(key);
+            if (function != FTextFunctions.constEnd())
+                return (*function)(value);
+        }
+        return DisplayText(field, value, display);
+    }
     case Qt::EditRole:
+        if (display == TColumnDisplay::cdImage)
+            return QVariant();
         if (field->DataType() == TFieldType::ftBoolean)
             return QVariant();
         if (field->DataType() == TFieldType::ftDateTime && value.isValid())
@@ -214,8 +368,9 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &AIndex) const
     if (!AIndex.isValid() || !FDataSet)
         return result;
     const QString name = FieldNameOfColumn(AIndex.column());
-    const bool editable = !FReadOnly && FDataSet->CanModify() && !FReadOnlyColumns.contains(name.toLower());
     const int fieldIndex = FieldIndexOfColumn(AIndex.column());
+    const bool editable = !FReadOnly && FDataSet->CanModify() && !FReadOnlyColumns.contains(name.toLower()) &&
+                          fieldIndex >= 0 && ColumnDisplay(name) != TColumnDisplay::cdImage;
     const TFieldType type = fieldIndex >= 0 ? FDataSet->Fields(fieldIndex)->DataType() : TFieldType::ftUnknown;
     if (type == TFieldType::ftBoolean)
         return editable ? (result | Qt::ItemIsUserCheckable) : result;
@@ -284,7 +439,7 @@ void TDataSetModel::DataEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo)
     switch (AEvent)
     {
     case TDataEvent::deFieldChange: {
-        const int column = FColumnFields.indexOf(AInfo);
+        const int column = ColumnOfFieldIndex(AInfo);
         if (current >= 0 && column >= 0)
             emit dataChanged(index(current, column), index(current, column));
         break;
@@ -292,8 +447,8 @@ void TDataSetModel::DataEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo)
     case TDataEvent::deRecordChange:
     case TDataEvent::deUpdateState: {
         const int row = AEvent == TDataEvent::deRecordChange ? AInfo : current;
-        if (row >= 0 && row < FRowCount && !FColumnFields.isEmpty())
-            emit dataChanged(index(row, 0), index(row, int(FColumnFields.size()) - 1));
+        if (row >= 0 && row < FRowCount && !FColumns.isEmpty())
+            emit dataChanged(index(row, 0), index(row, int(FColumns.size()) - 1));
         break;
     }
     case TDataEvent::deDataSetScroll:

@@ -4,8 +4,27 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QIcon>
 #include <QSet>
 #include <QStringList>
+
+#include <functional>
+
+// How a column shows its values.
+enum class TColumnDisplay
+{
+    cdDefault,  // DisplayText of the field's type
+    cdMasked,   // a secret: one "*" per character
+    cdDateTime, // short date, a blank and short time, also for midnight
+    cdImage     // a picture of the image provider; no text, never edited
+};
+
+// The picture of an index of the program's shared image list (empty icon for an unknown index).
+using TImageProvider = std::function<QIcon(int AIndex)>;
+// The image index that a row of an image column shows; -1 for none.
+using TRowImageIndex = std::function<int(TDataSet *ADataSet, int ARow)>;
+// The text of a value in a column of its own format.
+using TValueText = std::function<QString(const QVariant &AValue)>;
 
 // A table model over a data set: one row per visible record, one column per shown field. Rows
 // follow the data set (inserts, deletes, sorts and filters through its data events), and an edited
@@ -31,6 +50,9 @@ public:
     void SetDataSet(TDataSet *ADataSet);
 
     // The fields shown, in this order; all fields of the data set when never set or set empty.
+    // Without a data set the model keeps these columns (and no rows), so that a view keeps its
+    // column layout while its data set is replaced. With one, names that are not fields of it are
+    // left out unless declared unbound.
     void SetColumns(const QStringList &AFieldNames);
     QStringList Columns() const;
     int FieldIndexOfColumn(int AColumn) const;
@@ -51,6 +73,24 @@ public:
         return FReadOnly;
     }
     void SetColumnReadOnly(const QString &AFieldName, bool AValue);
+    bool IsColumnReadOnly(const QString &AFieldName) const;
+
+    // Columns that a click on their header does not sort by (image and unbound columns never sort).
+    void SetColumnSortable(const QString &AColumnName, bool AValue);
+    bool IsColumnSortable(const QString &AColumnName) const;
+    void SetColumnDisplay(const QString &AColumnName, TColumnDisplay ADisplay);
+    TColumnDisplay ColumnDisplay(const QString &AColumnName) const;
+    // Own text of a column's values (enumerations); the display kind still applies to the rest.
+    void SetColumnTextFunction(const QString &AColumnName, const TValueText &AFunction);
+    // The image index of each row of an image column; without one the field's integer value.
+    void SetColumnImageIndex(const QString &AColumnName, const TRowImageIndex &AFunction);
+    // A column that no field backs (an icon column): kept whatever the data set's fields.
+    void SetColumnUnbound(const QString &AColumnName, bool AValue);
+    bool IsColumnUnbound(const QString &AColumnName) const;
+    // The pictures of image columns; without one the default provider (set once at start-up).
+    void SetImageProvider(const TImageProvider &AProvider);
+    static void SetDefaultImageProvider(const TImageProvider &AProvider);
+    QIcon ImageOf(int AIndex) const;
 
     // The message of the last edit that the data set refused (empty after a successful one).
     QString LastError() const
@@ -67,6 +107,12 @@ public:
 
     // How a value is shown: dates and times in the Chinese short formats, booleans as check boxes.
     static QString DisplayText(const TField *AField, const QVariant &AValue);
+    // The text of a column in its display kind (cdImage: empty).
+    static QString DisplayText(const TField *AField, const QVariant &AValue, TColumnDisplay ADisplay);
+    // One "*" per character of the text, so that the length shows but not the secret.
+    static QString MaskedText(const QString &AText);
+    // Short date, a blank and short time in the Chinese formats; empty for Null.
+    static QString DateTimeText(const QVariant &AValue);
 
 signals:
     // The data set's cursor moved to this row (-1 when empty).
@@ -78,13 +124,26 @@ private:
     void DataEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo);
     void Rebuild();
 
+    struct TModelColumn
+    {
+        QString Name;
+        int FieldIndex = -1; // -1: no field backs the column
+    };
+    int ColumnOfFieldIndex(int AFieldIndex) const;
+
     TDataSet *FDataSet = nullptr;
     TConnection FDataEventConnection;
     QStringList FColumnNames;          // as set
-    QList<int> FColumnFields;          // field index per column
+    QList<TModelColumn> FColumns;      // as shown
     QHash<QString, QString> FCaptions; // lower-case field name -> caption
     QHash<QString, QString> FSortMarks;
     QSet<QString> FReadOnlyColumns;
+    QSet<QString> FUnsortableColumns;
+    QSet<QString> FUnboundColumns;
+    QHash<QString, TColumnDisplay> FDisplays;
+    QHash<QString, TValueText> FTextFunctions;
+    QHash<QString, TRowImageIndex> FImageIndexes;
+    TImageProvider FImageProvider;
     bool FReadOnly = false;
     int FRowCount = 0;
     QString FLastError;

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 TGridView::TGridView(QWidget *AParent) : QTableView(AParent), FModel(new TDataSetModel(this))
 {
     setModel(FModel);
@@ -31,9 +33,90 @@ TGridView::~TGridView() = default;
 
 void TGridView::SetDataSet(TDataSet *ADataSet)
 {
-    FSortFields.clear();
+    SetDataSet(ADataSet, false);
+}
+
+void TGridView::SetDataSet(TDataSet *ADataSet, bool AKeepSort)
+{
     FModel->SetDataSet(ADataSet);
-    FModel->SetSortMarks({}, {});
+    const QList<TGridSortField> previous = FSortFields;
+    FSortFields.clear();
+    if (AKeepSort)
+        for (const TGridSortField &field : previous)
+            if (CanSortBy(field.FieldName))
+                FSortFields << field;
+    QStringList names;
+    QList<bool> descending;
+    for (const TGridSortField &field : FSortFields)
+    {
+        names << field.FieldName;
+        descending << field.Descending;
+    }
+    FModel->SetSortMarks(names, descending);
+}
+
+void TGridView::SetColumnDefs(const QList<TGridColumnDef> &ADefs)
+{
+    QStringList names;
+    for (const TGridColumnDef &def : ADefs)
+    {
+        names << def.Name;
+        FModel->SetColumnUnbound(def.Name, def.Unbound);
+        FModel->SetColumnDisplay(def.Name, def.Display);
+        FModel->SetColumnReadOnly(def.Name, def.ReadOnly);
+        FModel->SetColumnSortable(def.Name, def.Sortable);
+        FModel->SetColumnTextFunction(def.Name, def.Text);
+        FModel->SetColumnImageIndex(def.Name, def.ImageIndex);
+        FModel->SetCaption(def.Name, def.Caption);
+    }
+    FModel->SetColumns(names);
+    QHeaderView *header = horizontalHeader();
+    const QSignalBlocker blocker(header);
+    for (const TGridColumnDef &def : ADefs)
+    {
+        const int logical = FModel->ColumnOfField(def.Name);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), logical);
+        if (def.Width > 0)
+            header->resizeSection(logical, def.Width);
+        header->setSectionResizeMode(logical, def.FixedWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+        header->setSectionHidden(logical, !def.Visible);
+    }
+}
+
+void TGridView::SetMultiSelect(bool AValue)
+{
+    setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TGridView::MultiSelect() const
+{
+    return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+QList<int> TGridView::SelectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows << index.row();
+    // A row selected cell by cell counts too.
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool TGridView::CanSortBy(const QString &AFieldName) const
+{
+    if (!FModel->IsColumnSortable(AFieldName))
+        return false;
+    if (DataSet() && DataSet()->Active())
+        return DataSet()->FindField(AFieldName) != nullptr;
+    return FModel->ColumnOfField(AFieldName) >= 0;
 }
 
 QStringList TGridView::ColumnOrder() const
@@ -118,7 +201,7 @@ void TGridView::SetSortFields(const QList<TGridSortField> &AFields)
 {
     FSortFields.clear();
     for (const TGridSortField &field : AFields)
-        if (DataSet() && DataSet()->FindField(field.FieldName))
+        if (CanSortBy(field.FieldName))
             FSortFields << field;
     ApplySort();
 }
@@ -132,7 +215,7 @@ void TGridView::ApplySort()
         names << field.FieldName;
         descending << field.Descending;
     }
-    if (DataSet() && DataSet()->Active())
+    if (FSortsDataSet && DataSet() && DataSet()->Active())
         DataSet()->SetSort(SortText(FSortFields));
     FModel->SetSortMarks(names, descending);
     emit SortChanged();
@@ -141,7 +224,7 @@ void TGridView::ApplySort()
 void TGridView::ClickColumnHeader(int ALogicalColumn, bool AAdd)
 {
     const QString name = FModel->FieldNameOfColumn(ALogicalColumn);
-    if (name.isEmpty())
+    if (name.isEmpty() || !CanSortBy(name))
         return;
     int found = -1;
     for (int i = 0; i < FSortFields.size(); ++i)

@@ -23,6 +23,23 @@ struct TGridSortField
     bool operator==(const TGridSortField &) const = default;
 };
 
+// The declaration of one column of a grid: its name (the field's, or an own name for an unbound
+// column), header text, starting width and how it shows and edits its values.
+struct TGridColumnDef
+{
+    QString Name;
+    QString Caption;
+    int Width = 0; // pixels; 0 keeps the default
+    bool FixedWidth = false; // the user cannot resize it
+    bool Visible = true;
+    bool ReadOnly = false;
+    bool Sortable = true;
+    TColumnDisplay Display = TColumnDisplay::cdDefault;
+    bool Unbound = false;
+    TRowImageIndex ImageIndex; // image columns: the index per row (default: the field's value)
+    TValueText Text;           // own text of the values
+};
+
 // A grid over a data set: the current row follows the data set's cursor and the other way round;
 // column order, widths and visibility can be read and set as one layout; sorting is the data set's
 // client-side sort. A click on a header sorts by that column alone (a second click reverses it);
@@ -43,6 +60,35 @@ public:
         return FModel->DataSet();
     }
     void SetDataSet(TDataSet *ADataSet);
+    // AKeepSort keeps the sort fields (and their marks) that the data set's fields still name;
+    // otherwise the sort is cleared. The data set is not sorted again here.
+    void SetDataSet(TDataSet *ADataSet, bool AKeepSort);
+
+    // Declares the grid's columns in this order, with their properties; they stay while data sets
+    // come and go.
+    void SetColumnDefs(const QList<TGridColumnDef> &ADefs);
+    bool IsColumnSortable(const QString &AColumnName) const
+    {
+        return FModel->IsColumnSortable(AColumnName);
+    }
+
+    // Several rows selectable (Ctrl and Shift with the mouse); the current row is still the data
+    // set's.
+    void SetMultiSelect(bool AValue);
+    bool MultiSelect() const;
+    // The rows of the selection, in row order.
+    QList<int> SelectedRows() const;
+
+    // Whether the grid sorts its data set itself (the default) or only keeps the sort fields and
+    // marks and tells SortChanged, so that the data set's owner sorts it.
+    void SetSortsDataSet(bool AValue)
+    {
+        FSortsDataSet = AValue;
+    }
+    bool SortsDataSet() const
+    {
+        return FSortsDataSet;
+    }
 
     // The layout: every column of the model, in the order shown.
     QList<TGridColumnSetting> ColumnSettings() const;
@@ -56,7 +102,8 @@ public:
     void SetColumnWidthByName(const QString &AFieldName, int AWidth);
     int ColumnWidthByName(const QString &AFieldName) const;
 
-    // The sort, applied to the data set at once; fields the data set lacks are dropped.
+    // The sort, applied to the data set at once; fields the data set lacks are dropped, and so are
+    // columns that do not sort. Without a data set the sortable declared columns count.
     QList<TGridSortField> SortFields() const
     {
         return FSortFields;
@@ -82,9 +129,11 @@ private:
     void HeaderClicked(int ALogicalIndex);
     void DataSetRowChanged(int ARow);
     void ApplySort();
+    bool CanSortBy(const QString &AFieldName) const;
 
     TDataSetModel *FModel;
     QList<TGridSortField> FSortFields;
     bool FSyncing = false;
+    bool FSortsDataSet = true;
     Qt::KeyboardModifiers FClickModifiers;
 };
