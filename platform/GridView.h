@@ -29,7 +29,7 @@ struct TGridColumnDef
 {
     QString Name;
     QString Caption;
-    int Width = 0; // pixels; 0 keeps the default
+    int Width = 0;           // pixels; 0 keeps the default
     bool FixedWidth = false; // the user cannot resize it
     bool Visible = true;
     bool ReadOnly = false;

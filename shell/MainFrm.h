@@ -1,16 +1,20 @@
 #pragma once
 
+#include "InfoRecordNavigator.h"
 #include "QvDBFileMgrIntf.h"
 #include "WorkPageNavigatorIntf.h"
 #include "WorkPageShower.h"
 #include "kqBaseFrm.h"
+#include "kqContnrs.h"
 
 #include <QMap>
 #include <QPointer>
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QApplication;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -18,26 +22,64 @@ class QSplitter;
 class QStatusBar;
 class QSystemTrayIcon;
 class QToolBar;
+class QToolButton;
+class TDomainClass;
+class TInfoViewBaseForm;
+class IInfoNavigator;
+class IInfoViewFilterInfo;
 class TKqPanel;
 class TNavBar;
 class TNavBarPanel;
 class TQvDBFileMgr;
+
+// What kind of navigator a navigation-bar panel holds.
+enum TNavigatorKind : quint8
+{
+    nkNone = 0,
+    nkInfo = 1,       // one information type
+    nkMultiInfo = 2,  // several information types
+    nkCalendars = 3,
+    nkDiary = 4,
+    nkAdvancedFind = 5,
+    nkRecycleBin = 6
+};
+
+// One panel of the navigation bar, fixed in the program.
+struct TNavBarPanelInfo
+{
+    const char *PanelName;
+    TNavigatorKind NavigatorKind;
+    const char *InfoClass;      // one-type panels
+    const char *InfoClassNames; // several-types panels: class names separated by ","
+    const char *Caption;
+};
+
+// The ten panels in the order they are searched.
+const QList<TNavBarPanelInfo> &GetNavBarPanelInfos();
+// The entry of the panel named so (letter case ignored); an entry of kind nkNone when none.
+TNavBarPanelInfo FindNavBarPanelInfo(const QString &APanelName);
+// Whether the program has what the panel's navigator shows (its pages are registered).
+bool CanMakeNavigator(const TNavBarPanelInfo &AInfo);
 
 // The navigators of the navigation bar's panels, one per panel, made on first use. Freeing the
 // factory frees them all, so nothing of a closed file's folder trees survives it.
 class TNavigatorFactory
 {
 public:
-    TNavigatorFactory();
+    // AFolderMenu is the popup menu of the information navigators' folder trees.
+    explicit TNavigatorFactory(QMenu *AFolderMenu = nullptr);
     ~TNavigatorFactory();
     TNavigatorFactory(const TNavigatorFactory &) = delete;
     TNavigatorFactory &operator=(const TNavigatorFactory &) = delete;
-    // The panel's navigator; nullptr for a panel without a navigator of its own (the host then
-    // uses the null navigator).
+    // The panel's navigator, made on first use and placed in the panel; nullptr for a panel
+    // without a navigator of its own (the host then uses the null navigator).
     IWorkPageNavigator *GetNavigator(TNavBarPanel *APanel, IWorkPageNavigatorListener *AListener);
+    // The navigator made for the panel so far; nullptr when none.
+    IWorkPageNavigator *FindNavigator(TNavBarPanel *APanel) const;
 
 private:
     QMap<QString, QPointer<QWidget>> FNavigators;
+    QPointer<QMenu> FFolderMenu;
 };
 
 // Stands in where no navigator can show a page: shows a plain page without caption.
@@ -66,6 +108,7 @@ private:
 // navigators ask for.
 class TMainForm : public TkqBaseForm,
                   public IWorkPageShower,
+                  public IInfoRecordNavigator,
                   public IQvDBFileMgrClient,
                   public IWorkPageNavigatorListener
 {
@@ -80,6 +123,19 @@ public:
     // IWorkPageShower
     void ShowWorkPage(TWorkPageKind AKind, int AInfoTypeID) override;
     void GetShownWorkPage(TWorkPageKind &AKind, int &AInfoTypeID) override;
+
+    // IInfoRecordNavigator: the current list page's, if any.
+    int GetInfoTypeID() override;
+    bool CanGoFirst(int ACurrentID) override;
+    bool CanGoPrior(int ACurrentID) override;
+    bool CanGoNext(int ACurrentID) override;
+    bool CanGoLast(int ACurrentID) override;
+    int GetFirstID() override;
+    int GetPriorID(int ACurrentID) override;
+    int GetNextID(int ACurrentID) override;
+    int GetLastID() override;
+    void AddChangeListener(const TChangeListener &AListener) override;
+    void RemoveChangeListener(const TChangeListener &AListener) override;
 
     // IQvDBFileMgrClient
     TRecentFilesList *GetRecentFilesList() override
@@ -107,6 +163,27 @@ public:
 
     // The current page and every open edit window agree to close.
     bool CanCloseAll();
+    // Asks the current page whether it may be left; a page that refuses with a message (a grid
+    // row that cannot be saved) is answered by the user: show the message and offer to discard
+    // the edit. True when the page may be left.
+    bool QueryLeaveCurrentPage();
+
+    // The current page as a list page; nullptr on any other page.
+    TInfoViewBaseForm *GetCurrentInfoView() const;
+    // The type of the list shown; the event type on the calendar pages; else the contact type.
+    int GetCurrentInfoTypeID();
+    const TDomainClass *GetCurrentInfoClass();
+    // The active panel's navigator when it is an information navigator; nullptr otherwise.
+    IInfoNavigator *GetActiveInfoNavigator() const;
+    IInfoViewFilterInfo *GetActiveFilterInfo() const;
+    // Shows the page of a Go-to entry (its class's type, or the current type).
+    void ShowWorkPageKind(const TWorkPageKindInfo &AInfo);
+    // Adapts the commands to the page shown.
+    void UpdateActionsForPage();
+    void UpdateInfoActionStates();
+    void UpdateFolderActions();
+    // The list's records changed: the edit windows and the status bar are told.
+    void RecordNavigatorChanged();
     void ApplyViewOptions();
     void UpdateStatusBar();
     void UpdateTrayOption();
@@ -147,6 +224,25 @@ public:
     QMenu *pmNavBar;
     QMenu *mnuFile;
     QMenu *mnuRecentFiles;
+    QMenu *mnuFolder = nullptr;
+    QMenu *mnuGoto = nullptr;
+    QMenu *mnuTools = nullptr;
+    QMenu *mnuAction = nullptr;
+    QMenu *mnuNew = nullptr;
+    QMenu *mnuNewToolbar = nullptr;
+    QMenu *mnuNewTray = nullptr;
+    QMenu *mnuViewInfoSort;
+    QMenu *mnuViewInfoDetails;
+    QMenu *mnuViewInfoComment;
+    QMenu *pmFolder;
+    QMenu *pmInfoViewList;
+    QMenu *pmInfoViewDetails;
+    QMenu *pmLocateOrFilter;
+    QAction *sepitmInfoActionsMainMenu = nullptr;
+    QAction *sepitmInfoActionsPopup = nullptr;
+    QComboBox *cbiLocateOrFilterText;
+    QToolButton *siLocateOrFilter;
+    QToolButton *tbNewInfo;
 
     QAction *actFileNew;
     QAction *actFileOpen;
@@ -167,6 +263,38 @@ public:
     QAction *actTrayMinimize;
     QAction *actTrayRestore;
 
+    QAction *actFileFolderNew;
+    QAction *actFileFolderProperties;
+    QAction *actFileFolderDelete;
+    QAction *actFileFolderMoveUp;
+    QAction *actFileFolderMoveDown;
+    QAction *actFileFolderMoveTo;
+    QAction *actEditInfoLocateOrFilter;
+    QAction *actEditInfoLocate;
+    QAction *actEditInfoFilter;
+    QAction *actEditInfoCancelLocate;
+    QAction *actEditInfoCancelFilter;
+    QAction *actViewInfoShowRecordsOfSubFolders;
+    QAction *actViewInfoFields;
+    QAction *actViewInfoSortAscending;
+    QAction *actViewInfoSortDescending;
+    QAction *actViewInfoDetailsShow;
+    QAction *actViewInfoDetailsLeft;
+    QAction *actViewInfoDetailsRight;
+    QAction *actViewInfoCommentShow;
+    QAction *actViewInfoCommentLeft;
+    QAction *actViewInfoCommentRight;
+    QAction *actToolsEmptyAllDeletedInfos;
+    QAction *actActionInfoInsert;
+    QAction *actActionInfoEdit;
+    QAction *actActionInfoDelete;
+    QAction *actActionInfoUndelete;
+    QAction *actActionInfoCopyTo;
+    QAction *actActionInfoFolders;
+    QAction *actActionInfoCategories;
+    QAction *actActionInfoContacts;
+    QAction *actActionNewInfo;
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
@@ -182,6 +310,25 @@ private:
     void NavBarChange();
     bool NavBarPanelActivate(TNavBarPanel *APanel);
     void ShowTipOfTheDay();
+    void CreateInfoActions();
+    void CreateInfoMenus();
+    void CreateNavBarPanels();
+    void BuildNewMenus();
+    void BuildGotoMenu();
+    void BuildSortMenu();
+    void BuildDetailsFieldRangeMenu();
+    void UpdateViewInfoMenus();
+    void UpdateLocateOrFilterMenu();
+    void LocateOrFilter(bool AFilter);
+    void CancelLocateOrFilter();
+    void NewInfoOfClass(const TDomainClass *AInfoClass);
+    void EmptyRecycleBin();
+    void PageRecordsChanged(IInfoRecordNavigator *ASender);
+    // The quick actions of the focused record after the separator of the menu.
+    void BuildQuickActions(QMenu *AMenu, QAction *ASeparator);
+    // The panel that shows a page of the kind (and, for lists, of the class); nullptr when the
+    // bar has none.
+    TNavBarPanel *FindPanelForPage(TWorkPageKind AKind, const TDomainClass *AInfoClass) const;
     void OptionsChanged(quint8 AChangedBits);
     void ToggleMinimized();
     void FreeCurrentPage();
@@ -196,6 +343,16 @@ private:
     TWorkPageKind FShownKind = wpkInfo;
     int FShownInfoTypeID;
     QStringList FArguments;
+    QString FLocateText;
+    bool FFilterMode = false;
+    TMethodList<IInfoRecordNavigator *> FNavigatorListeners;
+    QList<QAction *> FSortItems;
+    QList<QAction *> FDetailsFieldItems;
+    QAction *FSortSeparator = nullptr;
+    QAction *FDetailsFieldSeparator = nullptr;
+    QAction *FDetailsPopupFieldSeparator = nullptr;
+    QAction *FLocateBoxAction = nullptr;
+    QAction *FLocateButtonAction = nullptr;
 };
 
 // The program's start: the single-instance guard, the application title, the user-interface

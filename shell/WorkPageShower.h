@@ -2,7 +2,11 @@
 
 #include "FileOptions.h"
 
+#include <QList>
+#include <QString>
 #include <QtGlobal>
+
+class TDomainClass;
 
 // The kinds of work page (TWorkPageKind, with the per-file options that store the start page)
 // also travel in the main window's page message, so their values never change.
@@ -25,3 +29,18 @@ public:
 // itself when made and clears it when destroyed.
 IWorkPageShower *GetWorkPageShower();
 void SetWorkPageShower(IWorkPageShower *AShower);
+
+// One entry of the Go-to menu: a page kind, for list pages with the information class.
+struct TWorkPageKindInfo
+{
+    TWorkPageKind Kind;
+    const TDomainClass *InfoClass; // nullptr for the pages of no single type
+    QString Caption;
+    int ImageIndex;
+};
+
+// Today, the calendar, the list page of each kind in the program's fixed order, find and the
+// recycle bin; kinds whose class is not registered are left out. Built anew on each call.
+QList<TWorkPageKindInfo> GetWorkPageKindInfos();
+// The registered information class named so; nullptr when none.
+const TDomainClass *FindInfoClassByName(const QString &AClassName);

@@ -91,7 +91,7 @@ win=$(wait_main_window 90) || { cat "$work/first.log"; fail "no main window titl
 name=$(xdotool getwindowname "$win")
 echo "main window: $name"
 page=${name#"$title_prefix"}
-[ -n "$page" ] || echo "WARN: the title names no page yet"
+[ "$page" = "所有联系人" ] || fail "the title does not name the contact list: '$name'"
 
 copy=$(find "$work" -name '复件 Demo.qvf' -print -quit)
 [ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"

@@ -1,5 +1,10 @@
 #include "CalendarUiRegistration.h"
+#include "EditInfoBaseFrm.h"
 #include "FoundationRegistration.h"
+#include "InfoActions.h"
+#include "InfoTypeMgr.h"
+#include "InfoViewBaseFrm.h"
+#include "InfoViewDataSet.h"
 #include "KqTest.h"
 #include "MainFrm.h"
 #include "ModelRegistration.h"
@@ -32,7 +37,8 @@ TQvDBFileBase *DBFile()
     return TQvDBFileBase::GetInstance(true);
 }
 
-const QString DemoCaption = QStringLiteral("复件 Demo.qvf - 个人信息管家 - ");
+// The demo file starts on the contact list.
+const QString DemoCaption = QStringLiteral("复件 Demo.qvf - 个人信息管家 - 所有联系人");
 
 QStringList ActionTexts(QMenu *AMenu)
 {
@@ -77,6 +83,16 @@ private slots:
         TOptions::GetInstance()->SetShowTipsAtStartup(false);
         TOptions::GetInstance()->SaveRecentFiles({});
         QFile::remove(TQvDBFileMgr::GetDemoCopyFileName());
+    }
+
+    // A test that failed half-way leaves no file open for the next one.
+    void cleanup()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window != TMainForm::Instance())
+                window->close();
+        if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsOpen() && !TMainForm::Instance())
+            file->Close();
     }
 
     void startupArgumentMinimizesOnceTheFileIsOpen_data()
@@ -125,7 +141,12 @@ private slots:
         form.show();
         QTRY_VERIFY(!form.IsFirstShow());
         QVERIFY(form.GetCurrentWorkPage() != TWorkPageBaseForm::GetNullPage());
-        QCOMPARE(form.lblStatus->text(), QStringLiteral("需要帮助，请按 F1"));
+        // A list page: the status bar counts its records.
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page && page->GetDataSet());
+        const int contacts = page->GetDataSet()->GetDataSet()->RecordCount();
+        QVERIFY(contacts > 0);
+        QCOMPARE(form.lblStatus->text(), QStringLiteral("共 %1 项").arg(contacts));
         QVERIFY(form.actFileSaveAs->isEnabled());
 
         const QString fileName = DBFile()->GetFileName();
@@ -134,6 +155,7 @@ private slots:
         emit form.mnuFile->aboutToShow();
         QCOMPARE(form.GetCurrentWorkPage(), TWorkPageBaseForm::GetNullPage());
         QCOMPARE(form.windowTitle(), QStringLiteral("个人信息管家"));
+        QCOMPARE(form.lblStatus->text(), QStringLiteral("需要帮助，请按 F1"));
         QVERIFY(!form.actFileSaveAs->isEnabled());
         QVERIFY(!form.actFilePassword->isEnabled());
 
@@ -179,16 +201,18 @@ private slots:
         TMainForm form;
         form.show();
         QTRY_VERIFY(!form.IsFirstShow());
-        form.PostShowWorkPage(0x100 | wpkRecycleBin, 7);
+        const int noteType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID();
+        form.PostShowWorkPage(0x100 | wpkInfo, noteType);
         TWorkPageKind kind = wpkInfo;
         int typeID = 0;
         form.GetShownWorkPage(kind, typeID);
-        QVERIFY(kind != wpkRecycleBin);
+        QVERIFY(typeID != noteType);
         QTRY_VERIFY([&] {
             form.GetShownWorkPage(kind, typeID);
-            return kind == wpkRecycleBin;
+            return typeID == noteType;
         }());
-        QCOMPARE(typeID, 7);
+        QCOMPARE(kind, wpkInfo);
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlNote"));
         form.close();
         DBFile()->Close();
     }
@@ -199,16 +223,116 @@ private slots:
         QStringList titles;
         for (QAction *action : form.tbMainMenu->actions())
             titles << action->text();
-        QCOMPARE(titles, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"),
-                                      QStringLiteral("视图(&V)"), QStringLiteral("帮助(&H)")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("视图(&V)"),
+                                      QStringLiteral("转到(&G)"), QStringLiteral("工具(&T)"), QStringLiteral("动作(&A)"),
+                                      QStringLiteral("帮助(&H)")}));
         QCOMPARE(ActionTexts(form.mnuFile),
                  (QStringList{QStringLiteral("新建..."), QStringLiteral("打开..."), QStringLiteral("另存为..."),
-                              QStringLiteral("密码..."), QStringLiteral("最近使用的文件"), QStringLiteral("退出")}));
-        QCOMPARE(ActionTexts(form.pmTrayIcon), (QStringList{QStringLiteral("最小化"), QStringLiteral("恢复"),
-                                                            QStringLiteral("帮助"), QStringLiteral("退出")}));
+                              QStringLiteral("文件夹"), QStringLiteral("密码..."), QStringLiteral("最近使用的文件"),
+                              QStringLiteral("退出")}));
+        QCOMPARE(ActionTexts(form.pmTrayIcon),
+                 (QStringList{QStringLiteral("新建"), QStringLiteral("最小化"), QStringLiteral("还原"),
+                              QStringLiteral("帮助"), QStringLiteral("退出")}));
         QCOMPARE(form.actHelpVisitSoftwareWebsite->text(), QStringLiteral("访问个人信息管家网站"));
-        // No navigation pane is built yet, so the bar has no panel that would do nothing.
-        QCOMPARE(form.nbMain->PanelCount(), 0);
+        // Only panels whose pages exist are on the bar, and the Go-to menu leads only to them.
+        QStringList panels;
+        for (int i = 0; i < form.nbMain->PanelCount(); ++i)
+            panels << form.nbMain->Panels(i)->objectName();
+        QCOMPARE(panels, (QStringList{QStringLiteral("pnlContact"), QStringLiteral("pnlNote"),
+                                      QStringLiteral("pnlPassword"), QStringLiteral("pnlFavorite")}));
+        QCOMPARE(ActionTexts(form.mnuGoto),
+                 (QStringList{QStringLiteral("联系人"), QStringLiteral("桌面便笺"), QStringLiteral("备忘"),
+                              QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
+                              QStringLiteral("FTP帐户"), QStringLiteral("网址")}));
+        // One New item per kind with an edit window, in the fixed order, in all three places.
+        QCOMPARE(ActionTexts(form.mnuNew).size(), 8);
+        QCOMPARE(ActionTexts(form.mnuNewToolbar).constFirst(), QStringLiteral("新联系人"));
+        QCOMPARE(ActionTexts(form.mnuNewTray), ActionTexts(form.mnuNewToolbar));
+    }
+
+    void showWorkPageSelectsThePanelOfTheType_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("note") << "TNote" << "pnlNote" << QStringLiteral("所有备忘");
+        QTest::newRow("software code") << "TSoftRegCode" << "pnlPassword" << QStringLiteral("所有软件注册码");
+        QTest::newRow("favourite") << "TFavoriteURL" << "pnlFavorite" << QStringLiteral("所有网址");
+    }
+    void showWorkPageSelectsThePanelOfTheType()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, panel);
+        QFETCH(QString, caption);
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        const int typeID = TInfoTypeMgr::GetInstance()->FindByClassName(className)->GetID();
+        form.ShowWorkPage(wpkInfo, typeID);
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
+        QVERIFY(form.GetCurrentInfoView());
+        QCOMPARE(form.GetCurrentInfoTypeID(), typeID);
+        QCOMPARE(form.GetInfoTypeID(), typeID);
+        QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1").arg(caption));
+        // The Go-to menu checks the page shown.
+        emit form.mnuGoto->aboutToShow();
+        QStringList checked;
+        for (QAction *item : form.mnuGoto->actions())
+            if (item->isChecked())
+                checked << item->text();
+        QCOMPARE(checked.size(), 1);
+        QVERIFY(caption.endsWith(checked.constFirst()));
+        // A type no panel shows changes nothing.
+        form.ShowWorkPage(wpkCalendar, MinInt);
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
+        form.close();
+        DBFile()->Close();
+    }
+
+    void newRecordCommandFollowsThePage()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        const int noteType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID();
+        form.ShowWorkPage(wpkInfo, noteType);
+        QCOMPARE(form.actActionNewInfo->text(), QStringLiteral("新备忘"));
+        QVERIFY(form.actActionNewInfo->isVisible());
+        const int before = TEditInfoFormRegistry::GetInstance()->Count();
+        form.actActionNewInfo->trigger();
+        QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), before + 1);
+        TEditInfoBaseForm *editor = TEditInfoFormRegistry::GetInstance()->Item(before);
+        QCOMPARE(editor->InfoClass()->ClassName(), QStringLiteral("TNote"));
+        QVERIFY(editor->isVisible());
+        editor->close();
+        form.close();
+        DBFile()->Close();
+    }
+
+    void quickActionsOfTheFocusedContactFollowTheSeparator()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page && page->GetDataSet() && page->GetDataSet()->GetDataSet()->RecordCount() > 0);
+        emit form.mnuAction->aboutToShow();
+        const QList<QAction *> items = form.mnuAction->actions();
+        const int separator = items.indexOf(form.sepitmInfoActionsMainMenu);
+        QVERIFY(separator >= 0);
+        int quick = 0;
+        for (int i = separator + 1; i < items.size(); ++i)
+            if (TInfoActionsBuilder::IsQuickActionItem(items.at(i)))
+                ++quick;
+        // Every demo contact has an address or a web page.
+        QVERIFY(quick > 0);
+        emit form.mnuAction->aboutToShow();
+        int again = 0;
+        for (QAction *item : form.mnuAction->actions())
+            again += TInfoActionsBuilder::IsQuickActionItem(item) ? 1 : 0;
+        QCOMPARE(again, quick);
+        form.close();
+        DBFile()->Close();
     }
 
     void viewCommandsToggleTheBarsAndTheOptions()
@@ -242,7 +366,8 @@ private slots:
         QFETCH(int, stored);
         TOptions::GetInstance()->SetNavBarSplitterPosition(stored);
         TMainForm form;
-        QCOMPARE(form.nbMain->SplitterPosition(), 0);
+        // The bar keeps its own position: every panel with its large button.
+        QCOMPARE(form.nbMain->SplitterPosition(), form.nbMain->PanelCount());
     }
 
     // Last: the whole program start and end, which finalises the units.

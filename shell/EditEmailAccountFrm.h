@@ -1,0 +1,66 @@
+#pragma once
+
+#include "EditPasswordFrm.h"
+
+class QComboBox;
+class QGroupBox;
+
+// The edit window of an e-mail account. "常规": the address (its button starts a new message to
+// it), the webmail address (opened by its button), the incoming server (host, account, password) and
+// the outgoing server (host, authentication type, same-as-incoming, account, password), each
+// password hidden while its own "隐藏密码内容" box is ticked, as both are whenever the window opens;
+// comment and links. "高级": per server the port (up to nine digits), secure password
+// authentication and SSL. Then the all-fields tab and a comment tab with the advanced editor.
+class TEditEmailAccountForm : public TEditInfoBaseForm
+{
+    Q_OBJECT
+    KQ_EDIT_INFO_FORM(TEmailAccount)
+public:
+    explicit TEditEmailAccountForm(QObject *AOwner = nullptr);
+
+    void InitializeForm() override;
+    QWidget *GetAllFieldsFrameParent() override;
+    void InfoLoaded() override;
+    QWidget *GetInitialFocusControl() override;
+
+    void cbHideIncomingPasswordPropertiesEditValueChanged();
+    void cbHideOutgoingPasswordPropertiesEditValueChanged();
+    void edtEmailAddressPropertiesButtonClick();
+    void edtWebmailURLPropertiesButtonClick();
+
+    QTabWidget *pcMain;
+    QWidget *tsGeneral;
+    QWidget *tsAdvanced;
+    QWidget *tsAllFields;
+    QWidget *tsComment;
+    QLineEdit *edtEmailAddress;
+    QToolButton *btnEmailAddress;
+    QLineEdit *edtWebmailURL;
+    QToolButton *btnWebmailURL;
+    QGroupBox *gbIncoming;
+    QLineEdit *edtIncomingHost;
+    QLineEdit *edtIncomingUserName;
+    QLineEdit *edtIncomingPassword;
+    QCheckBox *cbHideIncomingPassword;
+    QGroupBox *gbOutgoing;
+    QLineEdit *edtOutgoingHost;
+    QComboBox *cboOutgoingAuthenticationType;
+    QCheckBox *cbOutgoingSameAsIncoming;
+    QLineEdit *edtOutgoingUserName;
+    QLineEdit *edtOutgoingPassword;
+    QCheckBox *cbHideOutgoingPassword;
+    QGroupBox *gbIncomingAdvanced;
+    QLineEdit *edtIncomingPort;
+    QCheckBox *cbIncomingUseSecurePasswordAuth;
+    QCheckBox *cbIncomingRequireSSL;
+    QGroupBox *gbOutgoingAdvanced;
+    QLineEdit *edtOutgoingPort;
+    QCheckBox *cbOutgoingUseSecurePasswordAuth;
+    QCheckBox *cbOutgoingRequireSSL;
+    TkqDBRichViewEditFrame *edtComment;
+    TEditInfoContactsCategoriesFrame *frmLinks;
+    TkqDBRichViewEditFrame *edtCommentAll;
+};
+
+// Start-up registration of the unit: the window class for TEmailAccount.
+void RegisterEditEmailAccountFrmUnit();
