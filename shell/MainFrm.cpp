@@ -6,6 +6,7 @@
 #include "GridView.h"
 #include "HelpManager.h"
 #include "ImagesForm.h"
+#include "ImagesStore.h"
 #include "InfoActions.h"
 #include "InfoNavigatorFram.h"
 #include "InfoObject.h"
@@ -748,6 +749,39 @@ void TMainForm::CreateNavBarPanels()
     }
 }
 
+void TMainForm::ApplyImages()
+{
+    const QList<QPair<QAction *, int>> images = {{actFileNew, ImageIndex::New},
+                                                 {actFileOpen, ImageIndex::Open},
+                                                 {actFileSaveAs, ImageIndex::Save},
+                                                 {actFilePassword, ImageIndex::Properties},
+                                                 {actFileExit, ImageIndex::Exit},
+                                                 {actEditCut, ImageIndex::Cut},
+                                                 {actEditCopy, ImageIndex::Copy},
+                                                 {actEditPaste, ImageIndex::Paste},
+                                                 {actEditDelete, ImageIndex::Delete},
+                                                 {actActionInfoEdit, ImageIndex::Properties},
+                                                 {actActionInfoDelete, ImageIndex::Delete},
+                                                 {actActionInfoCategories, ImageIndex::Category},
+                                                 {actFileFolderNew, ImageIndex::NewFolder},
+                                                 {actHelpContents, ImageIndex::HelpContents},
+                                                 {actHelpAbout, ImageIndex::About},
+                                                 {actViewInfoFields, ImageIndex::ListView},
+                                                 {actToolsEmptyAllDeletedInfos, 20}};
+    for (const auto &[action, index] : images)
+        action->setIcon(SmallImage(index));
+    for (int i = 0; i < nbMain->PanelCount(); ++i)
+    {
+        TNavBarPanel *panel = nbMain->Panels(i);
+        const QList<const TDomainClass *> classes = PanelClasses(FindNavBarPanelInfo(panel->objectName()));
+        if (!classes.isEmpty() && classes.constFirst())
+            panel->SetIcon(SmallImage(AsInfoClass(classes.constFirst())->GetImageIndex()));
+    }
+    BuildGotoMenu();
+    BuildNewMenus();
+    UpdateActionsForPage();
+}
+
 void TMainForm::BuildGotoMenu()
 {
     mnuGoto->clear();
@@ -917,6 +951,7 @@ void TMainForm::FirstShow()
         tiMain->setIcon(images->SmallMain(0));
         setWindowIcon(images->SmallMain(0));
     }
+    ApplyImages();
     if (!tiMain->icon().isNull())
         tiMain->show();
     repaint();
@@ -1336,9 +1371,12 @@ void TMainForm::UpdateActionsForPage()
         actViewInfoCommentShow->setText(QStringLiteral("显示%1").arg(commentCaption));
         const QString newCaption = page->GetNewInfoCaption();
         actActionInfoInsert->setText(newCaption + QStringLiteral("\tCtrl+N"));
+        actActionInfoInsert->setIconText(newCaption);
         actActionNewInfo->setText(newCaption);
+        actActionNewInfo->setIcon(SmallImage(infoClass->GetImageIndex()));
         actActionNewInfo->setVisible(true);
         actActionInfoDelete->setText(QStringLiteral("删除\tCtrl+D"));
+        actActionInfoDelete->setIconText(QStringLiteral("删除"));
         actActionInfoCopyTo->setVisible(page->IsCopyToFolderVisible());
         actActionInfoFolders->setVisible(page->IsFoldersVisible());
         BuildSortMenu();
@@ -1358,7 +1396,10 @@ void TMainForm::UpdateActionsForPage()
         const TDomainClass *infoClass = FCurrWorkPage ? GetCurrentInfoClass() : nullptr;
         const bool canNew = infoClass && TEditInfoBaseForm::FindEditorClass(infoClass->ClassName());
         if (canNew)
+        {
             actActionNewInfo->setText(QStringLiteral("新%1").arg(AsInfoClass(infoClass)->GetItemCaption()));
+            actActionNewInfo->setIcon(SmallImage(AsInfoClass(infoClass)->GetImageIndex()));
+        }
         actActionNewInfo->setVisible(canNew);
     }
     cbiLocateOrFilterText->setEditText(QString());

@@ -36,8 +36,8 @@ class TQvDBFileMgr;
 enum TNavigatorKind : quint8
 {
     nkNone = 0,
-    nkInfo = 1,       // one information type
-    nkMultiInfo = 2,  // several information types
+    nkInfo = 1,      // one information type
+    nkMultiInfo = 2, // several information types
     nkCalendars = 3,
     nkDiary = 4,
     nkAdvancedFind = 5,
@@ -313,6 +313,8 @@ private:
     void CreateInfoActions();
     void CreateInfoMenus();
     void CreateNavBarPanels();
+    // The pictures of the commands, panels and New items (the shared images exist after the window).
+    void ApplyImages();
     void BuildNewMenus();
     void BuildGotoMenu();
     void BuildSortMenu();

@@ -26,16 +26,15 @@ const TDomainClass *FindInfoClassByName(const QString &AClassName)
 
 QList<TWorkPageKindInfo> GetWorkPageKindInfos()
 {
-    static const char *const InfoClassNames[] = {"TContact",    "TEvent", "TTask",        "TDiary",
-                                                 "TStickyNote", "TNote",  "TPassword",    "TSoftRegCode",
+    static const char *const InfoClassNames[] = {"TContact",      "TEvent",      "TTask",       "TDiary",
+                                                 "TStickyNote",   "TNote",       "TPassword",   "TSoftRegCode",
                                                  "TEmailAccount", "TFTPAccount", "TFavoriteURL"};
     QList<TWorkPageKindInfo> infos;
     infos.append({wpkToday, nullptr, QStringLiteral("今日"), 35});
     infos.append({wpkCalendar, nullptr, QStringLiteral("日历"), 24});
     for (const char *name : InfoClassNames)
     {
-        const auto *infoClass =
-            static_cast<const TInfoObjectClass *>(FindInfoClassByName(QString::fromLatin1(name)));
+        const auto *infoClass = static_cast<const TInfoObjectClass *>(FindInfoClassByName(QString::fromLatin1(name)));
         if (infoClass)
             infos.append({wpkInfo, infoClass, infoClass->GetInfoTypeCaption(), infoClass->GetImageIndex()});
     }

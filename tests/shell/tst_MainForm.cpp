@@ -223,9 +223,10 @@ private slots:
         QStringList titles;
         for (QAction *action : form.tbMainMenu->actions())
             titles << action->text();
-        QCOMPARE(titles, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("视图(&V)"),
-                                      QStringLiteral("转到(&G)"), QStringLiteral("工具(&T)"), QStringLiteral("动作(&A)"),
-                                      QStringLiteral("帮助(&H)")}));
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("视图(&V)"),
+                              QStringLiteral("转到(&G)"), QStringLiteral("工具(&T)"), QStringLiteral("动作(&A)"),
+                              QStringLiteral("帮助(&H)")}));
         QCOMPARE(ActionTexts(form.mnuFile),
                  (QStringList{QStringLiteral("新建..."), QStringLiteral("打开..."), QStringLiteral("另存为..."),
                               QStringLiteral("文件夹"), QStringLiteral("密码..."), QStringLiteral("最近使用的文件"),
@@ -255,9 +256,12 @@ private slots:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("note") << "TNote" << "pnlNote" << QStringLiteral("所有备忘");
-        QTest::newRow("software code") << "TSoftRegCode" << "pnlPassword" << QStringLiteral("所有软件注册码");
-        QTest::newRow("favourite") << "TFavoriteURL" << "pnlFavorite" << QStringLiteral("所有网址");
+        QTest::newRow("note") << "TNote"
+                              << "pnlNote" << QStringLiteral("所有备忘");
+        QTest::newRow("software code") << "TSoftRegCode"
+                                       << "pnlPassword" << QStringLiteral("所有软件注册码");
+        QTest::newRow("favourite") << "TFavoriteURL"
+                                   << "pnlFavorite" << QStringLiteral("所有网址");
     }
     void showWorkPageSelectsThePanelOfTheType()
     {
