@@ -485,43 +485,37 @@ void TMainForm::CreateInfoActions()
     actActionNewInfo->setShortcutContext(Qt::WindowShortcut);
     actActionInfoDelete->setShortcutVisibleInContextMenu(true);
 
-    const auto withWaitCursor = [](auto AFunction) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        AFunction();
+    // Each record command runs only when the list page allows it now; opening windows may take a
+    // moment, so those two show the wait cursor.
+    using TCan = bool (TInfoViewBaseForm::*)();
+    using TRun = void (TInfoViewBaseForm::*)();
+    const auto bindInfoCommand = [this](QAction *AAction, TCan ACan, TRun ARun, bool AWaitCursor) {
+        connect(AAction, &QAction::triggered, this, [this, ACan, ARun, AWaitCursor] {
+            TInfoViewBaseForm *page = GetCurrentInfoView();
+            if (!page || !(page->*ACan)())
+                return;
+            if (AWaitCursor)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([AWaitCursor] {
+                if (AWaitCursor)
+                    QApplication::restoreOverrideCursor();
+            });
+            (page->*ARun)();
+        });
     };
-    connect(actActionInfoInsert, &QAction::triggered, this, [this, withWaitCursor] {
-        if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->CanInsert())
-            withWaitCursor([page] { page->NewInfo(); });
-    });
-    connect(actActionInfoEdit, &QAction::triggered, this, [this, withWaitCursor] {
-        if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->CanEdit())
-            withWaitCursor([page] { page->EditSelected(); });
-    });
-    connect(actActionInfoDelete, &QAction::triggered, this, [this] {
-        if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->CanDelete())
-            page->DeleteSelected();
-    });
-    connect(actActionInfoUndelete, &QAction::triggered, this, [this] {
-        if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->CanUndelete())
-            page->UndeleteSelected();
-    });
-    connect(actActionInfoCopyTo, &QAction::triggered, this, [this] {
-        if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->CanCopyToFolder())
-            page->CopySelectedToFolder();
-    });
-    connect(actActionInfoFolders, &QAction::triggered, this, [this] {
-        if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->CanEditFolders())
-            page->EditSelectedFolders();
-    });
-    connect(actActionInfoCategories, &QAction::triggered, this, [this] {
-        if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->CanEditCategories())
-            page->EditSelectedCategories();
-    });
-    connect(actActionInfoContacts, &QAction::triggered, this, [this] {
-        if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->CanEditContacts())
-            page->EditSelectedContacts();
-    });
+    bindInfoCommand(actActionInfoInsert, &TInfoViewBaseForm::CanInsert, &TInfoViewBaseForm::NewInfo, true);
+    bindInfoCommand(actActionInfoEdit, &TInfoViewBaseForm::CanEdit, &TInfoViewBaseForm::EditSelected, true);
+    bindInfoCommand(actActionInfoDelete, &TInfoViewBaseForm::CanDelete, &TInfoViewBaseForm::DeleteSelected, false);
+    bindInfoCommand(actActionInfoUndelete, &TInfoViewBaseForm::CanUndelete, &TInfoViewBaseForm::UndeleteSelected,
+                    false);
+    bindInfoCommand(actActionInfoCopyTo, &TInfoViewBaseForm::CanCopyToFolder, &TInfoViewBaseForm::CopySelectedToFolder,
+                    false);
+    bindInfoCommand(actActionInfoFolders, &TInfoViewBaseForm::CanEditFolders, &TInfoViewBaseForm::EditSelectedFolders,
+                    false);
+    bindInfoCommand(actActionInfoCategories, &TInfoViewBaseForm::CanEditCategories,
+                    &TInfoViewBaseForm::EditSelectedCategories, false);
+    bindInfoCommand(actActionInfoContacts, &TInfoViewBaseForm::CanEditContacts,
+                    &TInfoViewBaseForm::EditSelectedContacts, false);
     connect(actActionNewInfo, &QAction::triggered, this, [this] {
         if (GetCurrentInfoView())
             actActionInfoInsert->trigger();
@@ -1597,52 +1591,57 @@ int TMainForm::GetInfoTypeID()
     return page ? page->GetInfoTypeID() : MinInt;
 }
 
-bool TMainForm::CanGoFirst(int ACurrentID)
+bool TMainForm::PageCanGo(bool (TInfoViewBaseForm::*ACanGo)(int), int ACurrentID)
 {
     TInfoViewBaseForm *page = GetCurrentInfoView();
-    return page && page->CanGoFirst(ACurrentID);
+    return page && (page->*ACanGo)(ACurrentID);
+}
+
+TInfoViewBaseForm *TMainForm::ShownInfoView() const
+{
+    TInfoViewBaseForm *page = GetCurrentInfoView();
+    KQ_ASSERT(page);
+    return page;
+}
+
+bool TMainForm::CanGoFirst(int ACurrentID)
+{
+    return PageCanGo(&TInfoViewBaseForm::CanGoFirst, ACurrentID);
 }
 
 bool TMainForm::CanGoPrior(int ACurrentID)
 {
-    TInfoViewBaseForm *page = GetCurrentInfoView();
-    return page && page->CanGoPrior(ACurrentID);
+    return PageCanGo(&TInfoViewBaseForm::CanGoPrior, ACurrentID);
 }
 
 bool TMainForm::CanGoNext(int ACurrentID)
 {
-    TInfoViewBaseForm *page = GetCurrentInfoView();
-    return page && page->CanGoNext(ACurrentID);
+    return PageCanGo(&TInfoViewBaseForm::CanGoNext, ACurrentID);
 }
 
 bool TMainForm::CanGoLast(int ACurrentID)
 {
-    TInfoViewBaseForm *page = GetCurrentInfoView();
-    return page && page->CanGoLast(ACurrentID);
+    return PageCanGo(&TInfoViewBaseForm::CanGoLast, ACurrentID);
 }
 
 int TMainForm::GetFirstID()
 {
-    KQ_ASSERT(GetCurrentInfoView());
-    return GetCurrentInfoView()->GetFirstID();
+    return ShownInfoView()->GetFirstID();
 }
 
 int TMainForm::GetPriorID(int ACurrentID)
 {
-    KQ_ASSERT(GetCurrentInfoView());
-    return GetCurrentInfoView()->GetPriorID(ACurrentID);
+    return ShownInfoView()->GetPriorID(ACurrentID);
 }
 
 int TMainForm::GetNextID(int ACurrentID)
 {
-    KQ_ASSERT(GetCurrentInfoView());
-    return GetCurrentInfoView()->GetNextID(ACurrentID);
+    return ShownInfoView()->GetNextID(ACurrentID);
 }
 
 int TMainForm::GetLastID()
 {
-    KQ_ASSERT(GetCurrentInfoView());
-    return GetCurrentInfoView()->GetLastID();
+    return ShownInfoView()->GetLastID();
 }
 
 void TMainForm::AddChangeListener(const TChangeListener &AListener)

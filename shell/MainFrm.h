@@ -326,6 +326,9 @@ private:
     void NewInfoOfClass(const TDomainClass *AInfoClass);
     void EmptyRecycleBin();
     void PageRecordsChanged(IInfoRecordNavigator *ASender);
+    // The record navigation of the list page shown: asked, or (asserting that one is shown) moved.
+    bool PageCanGo(bool (TInfoViewBaseForm::*ACanGo)(int), int ACurrentID);
+    TInfoViewBaseForm *ShownInfoView() const;
     // The quick actions of the focused record after the separator of the menu.
     void BuildQuickActions(QMenu *AMenu, QAction *ASeparator);
     // The panel that shows a page of the kind (and, for lists, of the class); nullptr when the
