@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTextEdit>
 
@@ -33,6 +34,22 @@ QVariant TextValue(const QString &AText, const TField *AField)
     if (AText.isEmpty() && !AField->IsText())
         return QVariant();
     return AText;
+}
+
+// The text a text control shows; false for controls that show no free text.
+bool ControlText(const QWidget *AControl, QString &AText)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(AControl))
+        AText = edit->text();
+    else if (auto *plain = qobject_cast<const QPlainTextEdit *>(AControl))
+        AText = plain->toPlainText();
+    else if (auto *rich = qobject_cast<const QTextEdit *>(AControl))
+        AText = rich->toPlainText();
+    else if (auto *combo = qobject_cast<const QComboBox *>(AControl); combo && combo->isEditable())
+        AText = combo->currentText();
+    else
+        return false;
+    return true;
 }
 
 bool HasDateSection(const QDateTimeEdit *AEdit)
@@ -168,20 +185,22 @@ void TDataBinding::ConnectControl(QWidget *AControl)
 void TDataBinding::DataEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo)
 {
     Q_UNUSED(ADataSet);
-    if (FWriting)
-        return;
-    if (AEvent == TDataEvent::deFieldChange)
-    {
-        const QString name =
-            AInfo >= 0 && AInfo < FDataSet->FieldCount() ? FDataSet->Fields(AInfo)->FieldName() : QString();
-        for (const TLink &link : std::as_const(FLinks))
-            if (link.FieldName.compare(name, Qt::CaseInsensitive) == 0)
-                ReadControl(link);
-        return;
-    }
     if (AEvent == TDataEvent::deUpdateState)
         return;
-    ReadControls();
+    QString name;
+    if (AEvent == TDataEvent::deFieldChange)
+    {
+        if (AInfo < 0 || AInfo >= FDataSet->FieldCount())
+            return;
+        name = FDataSet->Fields(AInfo)->FieldName();
+    }
+    // During a write the field-change handlers may fill other columns: their controls follow, while
+    // the control being written keeps what the user is typing.
+    const QList<TLink> links = FLinks;
+    for (const TLink &link : links)
+        if (link.Control != FWritingControl &&
+            (AEvent != TDataEvent::deFieldChange || link.FieldName.compare(name, Qt::CaseInsensitive) == 0))
+            ReadControl(link);
 }
 
 void TDataBinding::ReadControls()
@@ -198,17 +217,27 @@ void TDataBinding::ReadControl(const TLink &ALink)
     TField *field = FDataSet->FindField(ALink.FieldName);
     if (!field)
         return;
+    const bool wasReading = FReading;
     FReading = true;
     const QSignalBlocker blocker(ALink.Control);
     ShowValue(ALink.Control, field);
-    FReading = false;
+    FReading = wasReading;
+}
+
+bool TDataBinding::HasRow() const
+{
+    return FDataSet->Active() && !FDataSet->IsEmpty();
+}
+
+QString TDataBinding::ShownText(const TField *AField) const
+{
+    return HasRow() ? AField->AsString() : QString();
 }
 
 void TDataBinding::ShowValue(QWidget *AControl, TField *AField)
 {
-    const bool hasRow = FDataSet->Active() && !FDataSet->IsEmpty();
-    const QVariant value = hasRow ? AField->Value() : QVariant();
-    const QString text = hasRow ? AField->AsString() : QString();
+    const QVariant value = HasRow() ? AField->Value() : QVariant();
+    const QString text = ShownText(AField);
     if (auto *edit = qobject_cast<QLineEdit *>(AControl))
     {
         if (edit->text() != text)
@@ -313,26 +342,34 @@ void TDataBinding::WriteControl(QWidget *AControl)
     if (!field)
         return;
     FLastError.clear();
-    FWriting = true;
-    try
+    // Committing a text control that still shows what the field shows is no edit: it must neither
+    // turn a Null column into an empty text nor round a number or date to its shown form.
+    if (QString text; ControlText(AControl, text) && text == ShownText(field))
+        return;
     {
-        // The value is taken before Edit, whose data events must not overwrite what the user typed.
-        const QVariant value = ControlValue(AControl, field);
-        if (FDataSet->State() == TDataSetState::dsBrowse)
-            FDataSet->Edit();
-        if (!(value.isValid() == !field->IsNull() &&
-              (!value.isValid() || field->ConvertValue(value) == field->Value())))
-            field->SetValue(value);
+        const auto restoreWriting = qScopeGuard([this, outer = FWritingControl] { FWritingControl = outer; });
+        FWritingControl = AControl;
+        try
+        {
+            // The value is taken before Edit, whose data events must not overwrite what the user typed.
+            const QVariant value = ControlValue(AControl, field);
+            if (FDataSet->State() == TDataSetState::dsBrowse)
+                FDataSet->Edit();
+            if (!(value.isValid() == !field->IsNull() &&
+                  (!value.isValid() || field->ConvertValue(value) == field->Value())))
+                field->SetValue(value);
+        }
+        catch (const Exception &E)
+        {
+            FLastError = E.Message();
+        }
     }
-    catch (const Exception &E)
-    {
-        FLastError = E.Message();
-    }
-    FWriting = false;
     if (!FLastError.isEmpty())
         emit WriteFailed(AControl, FLastError);
-    // Other controls bound to the same field show what the field now holds.
-    for (const TLink &link : std::as_const(FLinks))
+    // Other controls bound to the same field show what the field now holds (also when the data
+    // set's controls are disabled and no field-change event came).
+    const QList<TLink> links = FLinks;
+    for (const TLink &link : links)
         if (link.Control != AControl && link.FieldName.compare(field->FieldName(), Qt::CaseInsensitive) == 0)
             ReadControl(link);
 }

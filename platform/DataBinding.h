@@ -49,7 +49,11 @@ public:
 
     // Shows the current row's values in every bound control.
     void ReadControls();
-    // Writes a control's shown value to its field now (the data set goes into edit state).
+    // Writes a control's shown value to its field now (the data set goes into edit state). A text
+    // control that shows what its field shows (Null shown as empty) leaves the field alone.
+    // Controls of other fields that the write changes (through the fields' change handlers) show
+    // their new values; the written control itself is never re-read, so the edit being typed in
+    // keeps its text and cursor.
     void WriteControl(QWidget *AControl);
 
     // Read-only bindings show values but never write them.
@@ -79,6 +83,9 @@ private:
     void ReadControl(const TLink &ALink);
     QVariant ControlValue(QWidget *AControl, TField *AField) const;
     void ShowValue(QWidget *AControl, TField *AField);
+    bool HasRow() const;
+    // The text a text control shows for the field (Null and no row shown as empty).
+    QString ShownText(const TField *AField) const;
     void ConnectControl(QWidget *AControl);
     int IndexOf(const QWidget *AControl) const;
 
@@ -86,7 +93,8 @@ private:
     TConnection FDataEventConnection;
     QList<TLink> FLinks;
     bool FReading = false;
-    bool FWriting = false;
+    // The control whose value is being written to its field; nullptr outside a write.
+    QWidget *FWritingControl = nullptr;
     bool FReadOnly = false;
     QString FLastError;
 };

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -51,6 +52,56 @@ std::unique_ptr<TDataSet> People()
     ds->LoadRows(std::move(rows), true);
     return ds;
 }
+
+// A contact card whose field-change handlers fill other columns, as the records behind the edit
+// windows do: the full name from surname and given name, the title from the full name, the postal
+// code from the city. A new card starts in 北京. AEmpty leaves the data set without rows.
+struct TCard
+{
+    std::unique_ptr<TDataSet> DataSet = std::make_unique<TDataSet>();
+    std::vector<TConnection> Connections;
+    int FullNameWrites = 0;
+
+    explicit TCard(bool AEmpty = false)
+    {
+        DataSet->SetFieldDefs(
+            {Def("C_ID", TFieldType::ftInteger, 0, true), Def("C_Surname", TFieldType::ftWideString, 20),
+             Def("C_Given", TFieldType::ftWideString, 20), Def("C_FullName", TFieldType::ftWideString, 40),
+             Def("C_Title", TFieldType::ftWideString, 50), Def("C_City", TFieldType::ftWideString, 20),
+             Def("C_Zip", TFieldType::ftWideString, 6), Def("C_Score", TFieldType::ftFloat),
+             Def("C_Memo", TFieldType::ftMemo)});
+        std::vector<QVector<QVariant>> rows;
+        if (!AEmpty)
+            rows.push_back({1, QStringLiteral("张"), QStringLiteral("三"), QStringLiteral("张三"),
+                            QStringLiteral("张三先生"), QStringLiteral("上海"), QStringLiteral("200000"), 0.1 + 0.2,
+                            QVariant()});
+        DataSet->LoadRows(std::move(rows), true);
+        const auto composeName = [this](TField *) {
+            F("C_FullName")->SetAsString(F("C_Surname")->AsString() + F("C_Given")->AsString());
+        };
+        Connections.push_back(F("C_Surname")->OnChange.Connect(composeName));
+        Connections.push_back(F("C_Given")->OnChange.Connect(composeName));
+        Connections.push_back(F("C_FullName")->OnChange.Connect([this](TField *AField) {
+            ++FullNameWrites;
+            F("C_Title")->SetAsString(AField->AsString() + QStringLiteral("先生"));
+        }));
+        Connections.push_back(F("C_City")->OnChange.Connect([this](TField *AField) {
+            static const QHash<QString, QString> zips{{QStringLiteral("北京"), QStringLiteral("100000")},
+                                                      {QStringLiteral("上海"), QStringLiteral("200000")},
+                                                      {QStringLiteral("广州"), QStringLiteral("510000")}};
+            F("C_Zip")->SetAsString(zips.value(AField->AsString()));
+        }));
+        Connections.push_back(DataSet->OnNewRecord.Connect([this](TDataSet *) {
+            F("C_ID")->SetAsInteger(2);
+            F("C_City")->SetAsString(QStringLiteral("北京"));
+        }));
+    }
+
+    TField *F(const char *AName) const
+    {
+        return DataSet->FieldByName(QLatin1String(AName));
+    }
+};
 
 QList<int> ModelIds(const TDataSetModel &AModel)
 {
@@ -362,6 +413,179 @@ private slots:
         QTest::keyClicks(&edit, QStringLiteral("x"));
         QCOMPARE(ds->State(), TDataSetState::dsBrowse);
         QCOMPARE(ds->FieldByName(QStringLiteral("C_Name"))->AsString(), QStringLiteral("张三"));
+    }
+
+    void handlerWrittenColumnsShowInTheirControls()
+    {
+        TCard card;
+        TDataSet *ds = card.DataSet.get();
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *surname = new QLineEdit;
+        auto *given = new QLineEdit;
+        auto *fullName = new QLineEdit;
+        auto *fullNameMemo = new QPlainTextEdit;
+        auto *title = new QLineEdit;
+        auto *city = new QComboBox;
+        city->addItems({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("广州")});
+        auto *zip = new QLineEdit;
+        TDataBinding binding(ds);
+        const QList<std::pair<QWidget *, const char *>> controls{{surname, "C_Surname"},
+                                                                 {given, "C_Given"},
+                                                                 {fullName, "C_FullName"},
+                                                                 {fullNameMemo, "C_FullName"},
+                                                                 {title, "C_Title"},
+                                                                 {city, "C_City"},
+                                                                 {zip, "C_Zip"}};
+        for (const auto &[control, field] : controls)
+        {
+            layout->addWidget(control);
+            binding.Bind(control, QLatin1String(field));
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(title->text(), QStringLiteral("张三先生"));
+
+        // Typing in the middle of the given name: the composed columns follow at every keystroke,
+        // while the edit typed in keeps its text and cursor, and the data set's cursor stays put.
+        given->setFocus();
+        given->setCursorPosition(0);
+        QTest::keyClicks(given, QStringLiteral("Xi"));
+        QCOMPARE(given->text(), QStringLiteral("Xi三"));
+        QCOMPARE(given->cursorPosition(), 2);
+        QCOMPARE(fullName->text(), QStringLiteral("张Xi三"));
+        QCOMPARE(fullNameMemo->toPlainText(), QStringLiteral("张Xi三"));
+        QCOMPARE(title->text(), QStringLiteral("张Xi三先生"));
+        QCOMPARE(surname->text(), QStringLiteral("张"));
+        QCOMPARE(ds->State(), TDataSetState::dsEdit);
+        QCOMPARE(ds->RecNo(), 1);
+
+        // Typing into a composed column itself: its second control and the column composed from it
+        // follow; reading them writes nothing back (one write a keystroke).
+        const int writes = card.FullNameWrites;
+        fullName->setFocus();
+        fullName->end(false);
+        QTest::keyClicks(fullName, QStringLiteral("ab"));
+        QCOMPARE(card.FullNameWrites, writes + 2);
+        QCOMPARE(fullName->text(), QStringLiteral("张Xi三ab"));
+        QCOMPARE(fullName->cursorPosition(), fullName->text().size());
+        QCOMPARE(fullNameMemo->toPlainText(), QStringLiteral("张Xi三ab"));
+        QCOMPARE(title->text(), QStringLiteral("张Xi三ab先生"));
+        QCOMPARE(given->text(), QStringLiteral("Xi三"));
+
+        // Choosing the city fills the postal code.
+        city->setCurrentIndex(2);
+        QCOMPARE(card.F("C_City")->AsString(), QStringLiteral("广州"));
+        QCOMPARE(zip->text(), QStringLiteral("510000"));
+        QCOMPARE(city->currentText(), QStringLiteral("广州"));
+
+        // Cancelling shows the stored card again in every control.
+        ds->Cancel();
+        QCOMPARE(given->text(), QStringLiteral("三"));
+        QCOMPARE(fullName->text(), QStringLiteral("张三"));
+        QCOMPARE(zip->text(), QStringLiteral("200000"));
+    }
+
+    void typingIntoAnEmptyDataSetShowsTheNewRecord()
+    {
+        TCard card(true);
+        TDataSet *ds = card.DataSet.get();
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *surname = new QLineEdit;
+        auto *fullName = new QLineEdit;
+        auto *city = new QComboBox;
+        city->addItems({QStringLiteral("北京"), QStringLiteral("上海")});
+        auto *zip = new QLineEdit;
+        for (QWidget *w : {static_cast<QWidget *>(surname), static_cast<QWidget *>(fullName),
+                           static_cast<QWidget *>(city), static_cast<QWidget *>(zip)})
+            layout->addWidget(w);
+        TDataBinding binding(ds);
+        binding.Bind(surname, QStringLiteral("C_Surname"));
+        binding.Bind(fullName, QStringLiteral("C_FullName"));
+        binding.Bind(city, QStringLiteral("C_City"));
+        binding.Bind(zip, QStringLiteral("C_Zip"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(city->currentIndex(), -1);
+
+        // The first keystroke inserts a row: the new record's defaults show, and the keystroke
+        // is neither lost nor overwritten by the row's empty surname.
+        surname->setFocus();
+        QTest::keyClicks(surname, QStringLiteral("W"));
+        QCOMPARE(ds->State(), TDataSetState::dsInsert);
+        QCOMPARE(ds->RecordCount(), 1);
+        QCOMPARE(surname->text(), QStringLiteral("W"));
+        QCOMPARE(card.F("C_Surname")->AsString(), QStringLiteral("W"));
+        QCOMPARE(fullName->text(), QStringLiteral("W"));
+        QCOMPARE(city->currentText(), QStringLiteral("北京"));
+        QCOMPARE(zip->text(), QStringLiteral("100000"));
+    }
+
+    void untouchedTextControlLeavesItsField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("newRecord");
+        QTest::newRow("line edit, Null text of a new record") << "line"
+                                                              << "C_Title" << true;
+        QTest::newRow("plain text, Null memo while browsing") << "plain"
+                                                              << "C_Memo" << false;
+        QTest::newRow("rich text, Null memo of a new record") << "rich"
+                                                              << "C_Memo" << true;
+        QTest::newRow("editable combo, Null text of a new record") << "combo"
+                                                                   << "C_Title" << true;
+        QTest::newRow("line edit, number shown rounded") << "line"
+                                                         << "C_Score" << false;
+    }
+
+    void untouchedTextControlLeavesItsField()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, field);
+        QFETCH(bool, newRecord);
+        TCard card;
+        TDataSet *ds = card.DataSet.get();
+        if (newRecord)
+            ds->Append();
+        QScopedPointer<QWidget> control;
+        if (kind == QLatin1String("line"))
+            control.reset(new QLineEdit);
+        else if (kind == QLatin1String("plain"))
+            control.reset(new QPlainTextEdit);
+        else if (kind == QLatin1String("rich"))
+            control.reset(new QTextEdit);
+        else
+        {
+            auto *combo = new QComboBox;
+            combo->setEditable(true);
+            control.reset(combo);
+        }
+        TDataBinding binding(ds);
+        binding.Bind(control.get(), field);
+        TField *target = ds->FieldByName(field);
+        const QVariant before = target->Value();
+        const TDataSetState state = ds->State();
+
+        // Committing the edit as it stands (the focused control when the window saves).
+        binding.WriteControl(control.get());
+        QCOMPARE(target->IsNull(), before.isNull());
+        QCOMPARE(target->Value(), before);
+        QVERIFY(!ds->Modified());
+        QCOMPARE(ds->State(), state);
+
+        // A real edit is still written.
+        if (auto *edit = qobject_cast<QLineEdit *>(control.get()))
+            edit->setText(QStringLiteral("7"));
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(control.get()))
+            plain->setPlainText(QStringLiteral("7"));
+        else if (auto *rich = qobject_cast<QTextEdit *>(control.get()))
+            rich->setPlainText(QStringLiteral("7"));
+        else
+            qobject_cast<QComboBox *>(control.get())->setEditText(QStringLiteral("7"));
+        binding.WriteControl(control.get());
+        QCOMPARE(target->AsString(), QStringLiteral("7"));
+        QVERIFY(ds->Modified());
     }
 
     void verticalGrid()
