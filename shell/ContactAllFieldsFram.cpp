@@ -21,62 +21,13 @@ const QString GenderField = QStringLiteral("C_Gender");
 TContactAllFieldsFrame::TContactAllFieldsFrame(QWidget *AOwner) : TInfoAllFieldsFrame(AOwner)
 {
     setObjectName(QStringLiteral("ContactAllFieldsFrame"));
-    const QStringList rows{"C_Title",
-                           "C_Salutation",
-                           "C_FullName",
-                           "C_FirstName",
-                           "C_MiddleName",
-                           "C_LastName",
-                           "C_Nickname",
-                           "C_Gender",
-                           "C_Birthday",
-                           "C_Anniversary",
-                           "C_Spouse",
-                           "C_Family",
-                           "C_Hobby",
-                           "C_Specialty",
-                           "C_Strength",
-                           "C_HomeStreet",
-                           "C_HomeCity",
-                           "C_HomeState",
-                           "C_HomeZipcode",
-                           "C_HomeCountry",
-                           "C_HomePhone",
-                           "C_HomePhone2",
-                           "C_HomePhone3",
-                           "C_HomePhone4",
-                           "C_HomeFax",
-                           "C_PersonalWebPage",
-                           "C_Company",
-                           "C_WorkPosition",
-                           "C_Department",
-                           "C_Office",
-                           "C_Chief",
-                           "C_Assistant",
-                           "C_BusinessStreet",
-                           "C_BusinessCity",
-                           "C_BusinessState",
-                           "C_BusinessZipcode",
-                           "C_BusinessCountry",
-                           "C_BusinessPhone",
-                           "C_BusinessPhone2",
-                           "C_BusinessPhone3",
-                           "C_BusinessPhone4",
-                           "C_BusinessFax",
-                           "C_BusinessWebPage",
-                           "C_Email",
-                           "C_Email2",
-                           "C_Email3",
-                           "C_Email4",
-                           "C_Mobile",
-                           "C_Mobile2",
-                           "C_Mobile3",
-                           "C_Mobile4",
-                           "C_Pager",
-                           "C_IM",
-                           "C_IM2",
-                           "C_IM3",
-                           "C_IM4"};
+    // The names first and the home before the work, unlike the list page's order.
+    using C = TContactFieldCaptions;
+    const QStringList rows =
+        QStringList{"C_Title", "C_Salutation", "C_FullName", "C_FirstName", "C_MiddleName", "C_LastName"} +
+        C::Fields("C_Nickname", "C_Strength") + C::Fields("C_HomeStreet", "C_PersonalWebPage") +
+        QStringList{"C_Company"} + C::Fields("C_WorkPosition", "C_BusinessWebPage") + C::Fields("C_Email", "C_Email4") +
+        C::Fields("C_Mobile", "C_Pager") + C::Fields("C_IM", "C_IM4");
     for (const QString &field : rows)
     {
         if (field == GenderField)

@@ -11,6 +11,10 @@ public:
     // Empty for a column without a caption of its own.
     static QString Caption(const QString &AFieldName);
     static QString GenderText(const QVariant &AValue);
+    // Every captioned column in the list page's order, C_IM to C_IM4 last.
+    static const QStringList &Fields();
+    // The columns of Fields() from AFirst to ALast, both included.
+    static QStringList Fields(const QString &AFirst, const QString &ALast);
 };
 
 // The list of contacts: icon, name, company, the first business, home and mobile phone and the

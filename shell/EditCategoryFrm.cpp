@@ -5,67 +5,22 @@
 #include "SysUtils.h"
 #include "kqDomainObjectList.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TEditCategoryForm::TEditCategoryForm(TCategory *ACategory, TDomainObjectList *AList, QWidget *AOwner)
-    : TDataEditorBaseForm(AOwner), FCategory(ACategory), FList(AList)
+    : TEditNameBaseForm(AOwner, QStringLiteral("EditCategoryForm"), QStringLiteral("编辑类别"), QSize(320, 120),
+                        QStringLiteral("旧类别名称:"), QStringLiteral("新类别名称:")),
+      FCategory(ACategory), FList(AList)
 {
     KQ_ASSERT(ACategory != nullptr && AList != nullptr);
-    setObjectName(QStringLiteral("EditCategoryForm"));
-    setWindowTitle(QStringLiteral("编辑类别"));
-    setWindowFlag(Qt::Dialog);
-    resize(320, 120);
     FMemento = FCategory->CreateMemento();
     FOldName = FCategory->GetName();
-
-    auto *lblOldName = new QLabel(QStringLiteral("旧类别名称:"), this);
-    stOldName = new QLabel(FOldName, this);
-    stOldName->setObjectName(QStringLiteral("stOldName"));
-    stOldName->setTextFormat(Qt::PlainText);
-    auto *lblNewName = new QLabel(QStringLiteral("新类别名称:"), this);
-    edtNewName = new QLineEdit(FOldName, this);
-    edtNewName->setObjectName(QStringLiteral("edtNewName"));
-    lblNewName->setBuddy(edtNewName);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-
-    auto *grid = new QGridLayout;
-    grid->addWidget(lblOldName, 0, 0);
-    grid->addWidget(stOldName, 0, 1);
-    grid->addWidget(lblNewName, 1, 0);
-    grid->addWidget(edtNewName, 1, 1);
-    grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
-    connect(btnOK, &QPushButton::clicked, this, &TEditCategoryForm::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    edtNewName->selectAll();
-    edtNewName->setFocus();
+    SetOldName(FOldName);
 }
 
 TEditCategoryForm::~TEditCategoryForm()
 {
     RestoreUnlessOK();
-}
-
-void TEditCategoryForm::FillControlFieldMap(TCtrlFieldMap *AMap)
-{
-    AMap->Add(edtNewName, QStringLiteral("C_Name"));
 }
 
 void TEditCategoryForm::RestoreUnlessOK()

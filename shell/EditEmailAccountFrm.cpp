@@ -1,17 +1,12 @@
 #include "EditEmailAccountFrm.h"
 
-#include "EditInfoContactsCategoriesFram.h"
 #include "PasswordUtils.h"
-#include "kqDBRichViewEditFram.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -24,154 +19,69 @@ QGroupBox *NewGroup(QWidget *AParent, const QString &ACaption, const QString &AN
     AGrid->setColumnStretch(1, 1);
     return group;
 }
-
-QCheckBox *NewCheckBox(QGridLayout *AGrid, const QString &ACaption, const QString &AName)
-{
-    auto *box = new QCheckBox(ACaption, AGrid->parentWidget());
-    box->setObjectName(AName);
-    AGrid->addWidget(box, AGrid->rowCount(), 1);
-    return box;
-}
 } // namespace
 
-TEditEmailAccountForm::TEditEmailAccountForm(QObject *AOwner) : TEditInfoBaseForm(AOwner)
+TEditEmailAccountForm::TEditEmailAccountForm(QObject *AOwner)
+    : TSimpleKindEditForm(AOwner, QStringLiteral("EditEmailAccountForm"), QStringLiteral("Email帐户"), QSize(560, 680))
 {
-    setObjectName(QStringLiteral("EditEmailAccountForm"));
-    setWindowTitle(QStringLiteral("Email帐户"));
-    resize(560, 680);
-
-    using U = TSimpleKindEditUtils;
-    U::TTabs tabs = U::CreateTabs(this);
-    edtEmailAddress =
-        U::AddButtonEdit(tabs.Grid, QStringLiteral("Email地址:"), QStringLiteral("edtEmailAddress"), btnEmailAddress);
-    edtWebmailURL =
-        U::AddButtonEdit(tabs.Grid, QStringLiteral("Webmail网址:"), QStringLiteral("edtWebmailURL"), btnWebmailURL);
-    auto *generalLayout = static_cast<QVBoxLayout *>(tabs.General->layout());
+    AddEditRows(
+        GeneralGrid(),
+        {MailAddress(QStringLiteral("Email地址:"), QStringLiteral("EmailAddress"), edtEmailAddress, btnEmailAddress),
+         Address(QStringLiteral("Webmail网址:"), QStringLiteral("WebmailURL"), edtWebmailURL, btnWebmailURL)});
+    auto *generalLayout = static_cast<QVBoxLayout *>(tsGeneral->layout());
+    const QString hideCaption = QStringLiteral("隐藏密码内容");
 
     QGridLayout *grid = nullptr;
-    gbIncoming = NewGroup(tabs.General, QStringLiteral("接收邮件服务器"), QStringLiteral("gbIncoming"), grid);
-    edtIncomingHost = U::AddEdit(grid, QStringLiteral("服务器地址:"), QStringLiteral("edtIncomingHost"));
-    edtIncomingUserName = U::AddEdit(grid, QStringLiteral("帐户名:"), QStringLiteral("edtIncomingUserName"));
-    edtIncomingPassword = U::AddEdit(grid, QStringLiteral("密码:"), QStringLiteral("edtIncomingPassword"));
-    cbHideIncomingPassword =
-        NewCheckBox(grid, QStringLiteral("隐藏密码内容"), QStringLiteral("cbHideIncomingPassword"));
+    gbIncoming = NewGroup(tsGeneral, QStringLiteral("接收邮件服务器"), QStringLiteral("gbIncoming"), grid);
+    AddEditRows(grid, {Text(QStringLiteral("服务器地址:"), QStringLiteral("IncomingHost"), edtIncomingHost),
+                       Text(QStringLiteral("帐户名:"), QStringLiteral("IncomingUserName"), edtIncomingUserName),
+                       Secret(QStringLiteral("密码:"), QStringLiteral("IncomingPassword"), edtIncomingPassword,
+                              hideCaption, cbHideIncomingPassword)});
     generalLayout->addWidget(gbIncoming);
 
-    gbOutgoing = NewGroup(tabs.General, QStringLiteral("发送邮件服务器"), QStringLiteral("gbOutgoing"), grid);
-    edtOutgoingHost = U::AddEdit(grid, QStringLiteral("服务器地址:"), QStringLiteral("edtOutgoingHost"));
+    gbOutgoing = NewGroup(tsGeneral, QStringLiteral("发送邮件服务器"), QStringLiteral("gbOutgoing"), grid);
+    AddEditRows(grid, {Text(QStringLiteral("服务器地址:"), QStringLiteral("OutgoingHost"), edtOutgoingHost)});
     cboOutgoingAuthenticationType = new QComboBox(gbOutgoing);
     cboOutgoingAuthenticationType->setObjectName(QStringLiteral("cboOutgoingAuthenticationType"));
-    U::AddRow(grid, QStringLiteral("登录验证类型:"), cboOutgoingAuthenticationType);
-    cbOutgoingSameAsIncoming =
-        NewCheckBox(grid, QStringLiteral("登录使用与接收服务器相同的设置"), QStringLiteral("cbOutgoingSameAsIncoming"));
-    edtOutgoingUserName = U::AddEdit(grid, QStringLiteral("帐户名:"), QStringLiteral("edtOutgoingUserName"));
-    edtOutgoingPassword = U::AddEdit(grid, QStringLiteral("密码:"), QStringLiteral("edtOutgoingPassword"));
-    cbHideOutgoingPassword =
-        NewCheckBox(grid, QStringLiteral("隐藏密码内容"), QStringLiteral("cbHideOutgoingPassword"));
+    TSimpleKindEditUtils::AddRow(grid, QStringLiteral("登录验证类型:"), cboOutgoingAuthenticationType);
+    cbOutgoingSameAsIncoming = AddBoundCheckBox(grid, QStringLiteral("登录使用与接收服务器相同的设置"),
+                                                QStringLiteral("OutgoingSameAsIncoming"));
+    AddEditRows(grid, {Text(QStringLiteral("帐户名:"), QStringLiteral("OutgoingUserName"), edtOutgoingUserName),
+                       Secret(QStringLiteral("密码:"), QStringLiteral("OutgoingPassword"), edtOutgoingPassword,
+                              hideCaption, cbHideOutgoingPassword)});
     generalLayout->addWidget(gbOutgoing);
 
-    tsAdvanced = new QWidget(tabs.Pages);
+    tsAdvanced = new QWidget(pcMain);
     tsAdvanced->setObjectName(QStringLiteral("tsAdvanced"));
-    tabs.Pages->addTab(tsAdvanced, QStringLiteral("高级"));
+    pcMain->addTab(tsAdvanced, QStringLiteral("高级"));
     auto *advancedLayout = new QVBoxLayout(tsAdvanced);
-    gbIncomingAdvanced =
-        NewGroup(tsAdvanced, QStringLiteral("接收邮件服务器"), QStringLiteral("gbIncomingAdvanced"), grid);
-    edtIncomingPort = U::AddEdit(grid, QStringLiteral("端口号:"), QStringLiteral("edtIncomingPort"));
-    U::MakePortEdit(edtIncomingPort);
-    cbIncomingUseSecurePasswordAuth =
-        NewCheckBox(grid, QStringLiteral("安全密码验证登录"), QStringLiteral("cbIncomingUseSecurePasswordAuth"));
-    cbIncomingRequireSSL = NewCheckBox(grid, QStringLiteral("要求安全连接"), QStringLiteral("cbIncomingRequireSSL"));
-    advancedLayout->addWidget(gbIncomingAdvanced);
-    gbOutgoingAdvanced =
-        NewGroup(tsAdvanced, QStringLiteral("发送邮件服务器"), QStringLiteral("gbOutgoingAdvanced"), grid);
-    edtOutgoingPort = U::AddEdit(grid, QStringLiteral("端口号:"), QStringLiteral("edtOutgoingPort"));
-    U::MakePortEdit(edtOutgoingPort);
-    cbOutgoingUseSecurePasswordAuth =
-        NewCheckBox(grid, QStringLiteral("安全密码验证登录"), QStringLiteral("cbOutgoingUseSecurePasswordAuth"));
-    cbOutgoingRequireSSL = NewCheckBox(grid, QStringLiteral("要求安全连接"), QStringLiteral("cbOutgoingRequireSSL"));
-    advancedLayout->addWidget(gbOutgoingAdvanced);
+    gbIncomingAdvanced = AddAdvancedGroup(QStringLiteral("接收邮件服务器"), QStringLiteral("Incoming"), edtIncomingPort,
+                                          cbIncomingUseSecurePasswordAuth, cbIncomingRequireSSL);
+    gbOutgoingAdvanced = AddAdvancedGroup(QStringLiteral("发送邮件服务器"), QStringLiteral("Outgoing"), edtOutgoingPort,
+                                          cbOutgoingUseSecurePasswordAuth, cbOutgoingRequireSSL);
     advancedLayout->addStretch(1);
 
-    U::FinishTabs(tabs);
-    pcMain = tabs.Pages;
-    tsGeneral = tabs.General;
-    tsAllFields = tabs.AllFields;
-    tsComment = tabs.Comment;
-    edtComment = tabs.GeneralComment;
-    edtCommentAll = tabs.CommentAll;
-    frmLinks = tabs.Links;
-
-    BindControl(edtEmailAddress, QStringLiteral("C_EmailAddress"));
-    BindControl(edtWebmailURL, QStringLiteral("C_WebmailURL"));
-    BindControl(edtIncomingHost, QStringLiteral("C_IncomingHost"));
-    BindControl(edtIncomingUserName, QStringLiteral("C_IncomingUserName"));
-    BindControl(edtIncomingPassword, QStringLiteral("C_IncomingPassword"));
-    BindControl(edtOutgoingHost, QStringLiteral("C_OutgoingHost"));
+    FinishTabs();
     BindControl(cboOutgoingAuthenticationType, QStringLiteral("C_OutgoingAuthenticationType"));
-    BindControl(cbOutgoingSameAsIncoming, QStringLiteral("C_OutgoingSameAsIncoming"));
-    BindControl(edtOutgoingUserName, QStringLiteral("C_OutgoingUserName"));
-    BindControl(edtOutgoingPassword, QStringLiteral("C_OutgoingPassword"));
-    BindControl(edtIncomingPort, QStringLiteral("C_IncomingPort"));
-    BindControl(cbIncomingUseSecurePasswordAuth, QStringLiteral("C_IncomingUseSecurePasswordAuth"));
-    BindControl(cbIncomingRequireSSL, QStringLiteral("C_IncomingRequireSSL"));
-    BindControl(edtOutgoingPort, QStringLiteral("C_OutgoingPort"));
-    BindControl(cbOutgoingUseSecurePasswordAuth, QStringLiteral("C_OutgoingUseSecurePasswordAuth"));
-    BindControl(cbOutgoingRequireSSL, QStringLiteral("C_OutgoingRequireSSL"));
+}
 
-    connect(cbHideIncomingPassword, &QCheckBox::toggled, this,
-            &TEditEmailAccountForm::cbHideIncomingPasswordPropertiesEditValueChanged);
-    connect(cbHideOutgoingPassword, &QCheckBox::toggled, this,
-            &TEditEmailAccountForm::cbHideOutgoingPasswordPropertiesEditValueChanged);
-    connect(btnEmailAddress, &QToolButton::clicked, this, &TEditEmailAccountForm::edtEmailAddressPropertiesButtonClick);
-    connect(btnWebmailURL, &QToolButton::clicked, this, &TEditEmailAccountForm::edtWebmailURLPropertiesButtonClick);
+QGroupBox *TEditEmailAccountForm::AddAdvancedGroup(const QString &ACaption, const QString &AServer, QLineEdit *&APort,
+                                                   QCheckBox *&ASecureAuth, QCheckBox *&ARequireSSL)
+{
+    QGridLayout *grid = nullptr;
+    QGroupBox *group = NewGroup(tsAdvanced, ACaption, QStringLiteral("gb%1Advanced").arg(AServer), grid);
+    AddEditRows(grid, {Port(QStringLiteral("端口号:"), AServer + QStringLiteral("Port"), APort)});
+    ASecureAuth =
+        AddBoundCheckBox(grid, QStringLiteral("安全密码验证登录"), AServer + QStringLiteral("UseSecurePasswordAuth"));
+    ARequireSSL = AddBoundCheckBox(grid, QStringLiteral("要求安全连接"), AServer + QStringLiteral("RequireSSL"));
+    tsAdvanced->layout()->addWidget(group);
+    return group;
 }
 
 void TEditEmailAccountForm::InitializeForm()
 {
-    TEditInfoBaseForm::InitializeForm();
-    cbHideIncomingPassword->setChecked(true);
-    cbHideOutgoingPassword->setChecked(true);
-    TPasswordUtils::SetPasswordHidden(edtIncomingPassword, true);
-    TPasswordUtils::SetPasswordHidden(edtOutgoingPassword, true);
+    TSimpleKindEditForm::InitializeForm();
     TPasswordUtils::FillAuthenticationItems(cboOutgoingAuthenticationType);
-}
-
-QWidget *TEditEmailAccountForm::GetAllFieldsFrameParent()
-{
-    return tsAllFields;
-}
-
-void TEditEmailAccountForm::InfoLoaded()
-{
-    TEditInfoBaseForm::InfoLoaded();
-    TSimpleKindEditUtils::BindRichEditor(edtComment, dsInfo, QStringLiteral("C_Comment"));
-    TSimpleKindEditUtils::BindRichEditor(edtCommentAll, dsInfo, QStringLiteral("C_Comment"));
-    frmLinks->SetInfo(GetInfo());
-}
-
-QWidget *TEditEmailAccountForm::GetInitialFocusControl()
-{
-    return edtEmailAddress;
-}
-
-void TEditEmailAccountForm::cbHideIncomingPasswordPropertiesEditValueChanged()
-{
-    TPasswordUtils::SetPasswordHidden(edtIncomingPassword, cbHideIncomingPassword->isChecked());
-}
-
-void TEditEmailAccountForm::cbHideOutgoingPasswordPropertiesEditValueChanged()
-{
-    TPasswordUtils::SetPasswordHidden(edtOutgoingPassword, cbHideOutgoingPassword->isChecked());
-}
-
-void TEditEmailAccountForm::edtEmailAddressPropertiesButtonClick()
-{
-    TSimpleKindEditUtils::SendMailTo(edtEmailAddress->text(), this);
-}
-
-void TEditEmailAccountForm::edtWebmailURLPropertiesButtonClick()
-{
-    TSimpleKindEditUtils::OpenAddress(edtWebmailURL->text(), this);
 }
 
 void RegisterEditEmailAccountFrmUnit()

@@ -11,7 +11,7 @@ class QGroupBox;
 // password hidden while its own "隐藏密码内容" box is ticked, as both are whenever the window opens;
 // comment and links. "高级": per server the port (up to nine digits), secure password
 // authentication and SSL. Then the all-fields tab and a comment tab with the advanced editor.
-class TEditEmailAccountForm : public TEditInfoBaseForm
+class TEditEmailAccountForm : public TSimpleKindEditForm
 {
     Q_OBJECT
     KQ_EDIT_INFO_FORM(TEmailAccount)
@@ -19,20 +19,8 @@ public:
     explicit TEditEmailAccountForm(QObject *AOwner = nullptr);
 
     void InitializeForm() override;
-    QWidget *GetAllFieldsFrameParent() override;
-    void InfoLoaded() override;
-    QWidget *GetInitialFocusControl() override;
 
-    void cbHideIncomingPasswordPropertiesEditValueChanged();
-    void cbHideOutgoingPasswordPropertiesEditValueChanged();
-    void edtEmailAddressPropertiesButtonClick();
-    void edtWebmailURLPropertiesButtonClick();
-
-    QTabWidget *pcMain;
-    QWidget *tsGeneral;
     QWidget *tsAdvanced;
-    QWidget *tsAllFields;
-    QWidget *tsComment;
     QLineEdit *edtEmailAddress;
     QToolButton *btnEmailAddress;
     QLineEdit *edtWebmailURL;
@@ -57,9 +45,12 @@ public:
     QLineEdit *edtOutgoingPort;
     QCheckBox *cbOutgoingUseSecurePasswordAuth;
     QCheckBox *cbOutgoingRequireSSL;
-    TkqDBRichViewEditFrame *edtComment;
-    TEditInfoContactsCategoriesFrame *frmLinks;
-    TkqDBRichViewEditFrame *edtCommentAll;
+
+private:
+    // A server's group on "高级": the port, secure password authentication and SSL of AServer
+    // ("Incoming" or "Outgoing").
+    QGroupBox *AddAdvancedGroup(const QString &ACaption, const QString &AServer, QLineEdit *&APort,
+                                QCheckBox *&ASecureAuth, QCheckBox *&ARequireSSL);
 };
 
 // Start-up registration of the unit: the window class for TEmailAccount.

@@ -11,30 +11,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TEditFolderForm::TEditFolderForm(int AFolderID, QWidget *AOwner) : TDataEditorBaseForm(AOwner)
+// ---------------------------------------------------------------------------------------------
+// TEditNameBaseForm
+
+TEditNameBaseForm::TEditNameBaseForm(QWidget *AOwner, const QString &AName, const QString &ACaption, const QSize &ASize,
+                                     const QString &AOldCaption, const QString &ANewCaption)
+    : TDataEditorBaseForm(AOwner)
 {
-    setObjectName(QStringLiteral("EditFolderForm"));
-    setWindowTitle(QStringLiteral("编辑文件夹"));
+    setObjectName(AName);
+    setWindowTitle(ACaption);
     setWindowFlag(Qt::Dialog);
-    resize(340, 120);
+    resize(ASize);
 
-    TDomainPtr<TFolder> folder = TFolder::Create(AFolderID, false);
-    KQ_ASSERT(!folder->IsNew());
-    FFolder.reset(folder.release());
-
-    auto *lblOldName = new QLabel(QStringLiteral("旧文件夹名称:"), this);
-    stOldName = new QLabel(FFolder->GetName(), this);
+    auto *lblOldName = new QLabel(AOldCaption, this);
+    stOldName = new QLabel(this);
     stOldName->setObjectName(QStringLiteral("stOldName"));
     stOldName->setTextFormat(Qt::PlainText);
-    auto *lblNewName = new QLabel(QStringLiteral("新文件夹名称:"), this);
-    edtNewName = new QLineEdit(FFolder->GetName(), this);
+    auto *lblNewName = new QLabel(ANewCaption, this);
+    edtNewName = new QLineEdit(this);
     edtNewName->setObjectName(QStringLiteral("edtNewName"));
     lblNewName->setBuddy(edtNewName);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QHBoxLayout *buttons = TSelectFolderForm::CreateOKCancelButtons(this, btnOK, btnCancel);
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblOldName, 0, 0);
@@ -42,19 +39,38 @@ TEditFolderForm::TEditFolderForm(int AFolderID, QWidget *AOwner) : TDataEditorBa
     grid->addWidget(lblNewName, 1, 0);
     grid->addWidget(edtNewName, 1, 1);
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(btnOK, &QPushButton::clicked, this, &TEditFolderForm::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+}
+
+void TEditNameBaseForm::SetOldName(const QString &AName)
+{
+    stOldName->setText(AName);
+    edtNewName->setText(AName);
     edtNewName->selectAll();
     edtNewName->setFocus();
+}
+
+void TEditNameBaseForm::FillControlFieldMap(TCtrlFieldMap *AMap)
+{
+    AMap->Add(edtNewName, QStringLiteral("C_Name"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TEditFolderForm
+
+TEditFolderForm::TEditFolderForm(int AFolderID, QWidget *AOwner)
+    : TEditNameBaseForm(AOwner, QStringLiteral("EditFolderForm"), QStringLiteral("编辑文件夹"), QSize(340, 120),
+                        QStringLiteral("旧文件夹名称:"), QStringLiteral("新文件夹名称:"))
+{
+    TDomainPtr<TFolder> folder = TFolder::Create(AFolderID, false);
+    KQ_ASSERT(!folder->IsNew());
+    FFolder.reset(folder.release());
+    SetOldName(FFolder->GetName());
 }
 
 TEditFolderForm::~TEditFolderForm() = default;
@@ -62,11 +78,6 @@ TEditFolderForm::~TEditFolderForm() = default;
 TFolder *TEditFolderForm::GetFolder() const
 {
     return static_cast<TFolder *>(FFolder.get());
-}
-
-void TEditFolderForm::FillControlFieldMap(TCtrlFieldMap *AMap)
-{
-    AMap->Add(edtNewName, QStringLiteral("C_Name"));
 }
 
 void TEditFolderForm::ValidateFolder(TDomainObject *AObject)

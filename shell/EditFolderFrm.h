@@ -8,8 +8,32 @@ class QLineEdit;
 class QPushButton;
 class TFolder;
 
+// The base of the dialogs that rename one object: the old name shown (stOldName), the new one
+// edited (edtNewName, the control of "C_Name" for the data checker), "确定" running btnOKClick and
+// "取消". A derived dialog hands the old name to SetOldName once it knows it.
+class TEditNameBaseForm : public TDataEditorBaseForm
+{
+    Q_OBJECT
+public:
+    void FillControlFieldMap(TCtrlFieldMap *AMap) override;
+    virtual void btnOKClick() = 0;
+
+    QLabel *stOldName = nullptr;
+    QLineEdit *edtNewName = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    // AName is the dialog's object name, ACaption its title; AOldCaption and ANewCaption label the
+    // two names.
+    TEditNameBaseForm(QWidget *AOwner, const QString &AName, const QString &ACaption, const QSize &ASize,
+                      const QString &AOldCaption, const QString &ANewCaption);
+    // Shows AName as the old name and proposes it, selected and focused, as the new one.
+    void SetOldName(const QString &AName);
+};
+
 // Renames one folder.
-class TEditFolderForm : public TDataEditorBaseForm
+class TEditFolderForm : public TEditNameBaseForm
 {
     Q_OBJECT
 public:
@@ -20,15 +44,9 @@ public:
     static bool Execute(int AFolderID, QWidget *AOwner);
 
     TFolder *GetFolder() const;
-    void FillControlFieldMap(TCtrlFieldMap *AMap) override;
-
-    QLabel *stOldName = nullptr;
-    QLineEdit *edtNewName = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
 
 public slots:
-    void btnOKClick();
+    void btnOKClick() override;
 
 private:
     void ValidateFolder(TDomainObject *AObject);

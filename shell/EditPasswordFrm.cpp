@@ -72,6 +72,14 @@ QLineEdit *TSimpleKindEditUtils::AddButtonEdit(QGridLayout *AGrid, const QString
     return edit;
 }
 
+QCheckBox *TSimpleKindEditUtils::AddCheckBox(QGridLayout *AGrid, const QString &ACaption, const QString &AName)
+{
+    auto *box = new QCheckBox(ACaption, AGrid->parentWidget());
+    box->setObjectName(AName);
+    AGrid->addWidget(box, AGrid->rowCount(), 1);
+    return box;
+}
+
 void TSimpleKindEditUtils::MakePortEdit(QLineEdit *AEdit)
 {
     AEdit->setMaxLength(9);
@@ -189,57 +197,138 @@ bool TSimpleKindEditUtils::SendMailTo(const QString &AAddress, QWidget *AOwner)
 }
 
 // ---------------------------------------------------------------------------------------------
-// TEditPasswordForm
+// TSimpleKindEditForm
 
-TEditPasswordForm::TEditPasswordForm(QObject *AOwner) : TEditInfoBaseForm(AOwner)
+TSimpleKindEditForm::TSimpleKindEditForm(QObject *AOwner, const QString &AName, const QString &ACaption,
+                                         const QSize &ASize)
+    : TEditInfoBaseForm(AOwner)
 {
-    setObjectName(QStringLiteral("EditPasswordForm"));
-    setWindowTitle(QStringLiteral("密码"));
-    resize(520, 500);
-
-    using U = TSimpleKindEditUtils;
-    U::TTabs tabs = U::CreateTabs(this);
-    edtTitle = U::AddEdit(tabs.Grid, QStringLiteral("标题:"), QStringLiteral("edtTitle"));
-    edtLocation = U::AddButtonEdit(tabs.Grid, QStringLiteral("相关网址:"), QStringLiteral("edtLocation"), btnLocation);
-    edtUserName = U::AddEdit(tabs.Grid, QStringLiteral("用户名:"), QStringLiteral("edtUserName"));
-    edtAccountID = U::AddEdit(tabs.Grid, QStringLiteral("帐户名:"), QStringLiteral("edtAccountID"));
-    edtPassword = U::AddEdit(tabs.Grid, QStringLiteral("密码:"), QStringLiteral("edtPassword"));
-    cbHidePassword = new QCheckBox(QStringLiteral("隐藏密码内容"), tabs.General);
-    cbHidePassword->setObjectName(QStringLiteral("cbHidePassword"));
-    tabs.Grid->addWidget(cbHidePassword, tabs.Grid->rowCount(), 1);
-    U::FinishTabs(tabs);
-    pcMain = tabs.Pages;
-    tsGeneral = tabs.General;
-    tsAllFields = tabs.AllFields;
-    tsComment = tabs.Comment;
-    edtComment = tabs.GeneralComment;
-    edtCommentAll = tabs.CommentAll;
-    frmLinks = tabs.Links;
-
-    BindControl(edtTitle, QStringLiteral("C_Title"));
-    BindControl(edtLocation, QStringLiteral("C_Location"));
-    BindControl(edtUserName, QStringLiteral("C_UserName"));
-    BindControl(edtAccountID, QStringLiteral("C_AccountID"));
-    BindControl(edtPassword, QStringLiteral("C_Password"));
-
-    connect(cbHidePassword, &QCheckBox::toggled, this, &TEditPasswordForm::cbHidePasswordPropertiesEditValueChanged);
-    connect(btnLocation, &QToolButton::clicked, this, &TEditPasswordForm::edtLocationPropertiesButtonClick);
+    setObjectName(AName);
+    setWindowTitle(ACaption);
+    resize(ASize);
+    FTabs = TSimpleKindEditUtils::CreateTabs(this);
+    pcMain = FTabs.Pages;
+    tsGeneral = FTabs.General;
 }
 
-void TEditPasswordForm::InitializeForm()
+TSimpleKindEditForm::TEditRow TSimpleKindEditForm::Text(const QString &ACaption, const QString &AColumn,
+                                                        QLineEdit *&AEdit)
+{
+    TEditRow row;
+    row.Caption = ACaption;
+    row.Column = AColumn;
+    row.Edit = &AEdit;
+    return row;
+}
+
+TSimpleKindEditForm::TEditRow TSimpleKindEditForm::Port(const QString &ACaption, const QString &AColumn,
+                                                        QLineEdit *&AEdit)
+{
+    TEditRow row = Text(ACaption, AColumn, AEdit);
+    row.Kind = TEditKind::Port;
+    return row;
+}
+
+TSimpleKindEditForm::TEditRow TSimpleKindEditForm::Address(const QString &ACaption, const QString &AColumn,
+                                                           QLineEdit *&AEdit, QToolButton *&AButton)
+{
+    TEditRow row = Text(ACaption, AColumn, AEdit);
+    row.Kind = TEditKind::Address;
+    row.Button = &AButton;
+    return row;
+}
+
+TSimpleKindEditForm::TEditRow TSimpleKindEditForm::MailAddress(const QString &ACaption, const QString &AColumn,
+                                                               QLineEdit *&AEdit, QToolButton *&AButton)
+{
+    TEditRow row = Address(ACaption, AColumn, AEdit, AButton);
+    row.Kind = TEditKind::MailAddress;
+    return row;
+}
+
+TSimpleKindEditForm::TEditRow TSimpleKindEditForm::Secret(const QString &ACaption, const QString &AColumn,
+                                                          QLineEdit *&AEdit, const QString &AHideCaption,
+                                                          QCheckBox *&AHideBox)
+{
+    TEditRow row = Text(ACaption, AColumn, AEdit);
+    row.Kind = TEditKind::Secret;
+    row.HideBox = &AHideBox;
+    row.HideCaption = AHideCaption;
+    return row;
+}
+
+void TSimpleKindEditForm::AddEditRows(QGridLayout *AGrid, std::initializer_list<TEditRow> ARows)
+{
+    using U = TSimpleKindEditUtils;
+    for (const TEditRow &row : ARows)
+    {
+        const QString editName = QStringLiteral("edt") + row.Column;
+        QLineEdit *edit = nullptr;
+        if (row.Kind == TEditKind::Address || row.Kind == TEditKind::MailAddress)
+        {
+            edit = U::AddButtonEdit(AGrid, row.Caption, editName, *row.Button);
+            const bool mail = row.Kind == TEditKind::MailAddress;
+            connect(*row.Button, &QToolButton::clicked, this, [this, edit, mail] {
+                if (mail)
+                    TSimpleKindEditUtils::SendMailTo(edit->text(), this);
+                else
+                    TSimpleKindEditUtils::OpenAddress(edit->text(), this);
+            });
+        }
+        else
+            edit = U::AddEdit(AGrid, row.Caption, editName);
+        *row.Edit = edit;
+        if (!FFirstEdit)
+            FFirstEdit = edit;
+
+        if (row.Kind == TEditKind::Port)
+            U::MakePortEdit(edit);
+        else if (row.Kind == TEditKind::Secret)
+        {
+            QCheckBox *box = U::AddCheckBox(AGrid, row.HideCaption, QStringLiteral("cbHide") + row.Column);
+            connect(box, &QCheckBox::toggled, this,
+                    [edit](bool AChecked) { TPasswordUtils::SetPasswordHidden(edit, AChecked); });
+            *row.HideBox = box;
+            FSecrets.append({edit, box});
+        }
+        BindControl(edit, QStringLiteral("C_") + row.Column);
+    }
+}
+
+QCheckBox *TSimpleKindEditForm::AddBoundCheckBox(QGridLayout *AGrid, const QString &ACaption, const QString &AColumn)
+{
+    QCheckBox *box = TSimpleKindEditUtils::AddCheckBox(AGrid, ACaption, QStringLiteral("cb") + AColumn);
+    BindControl(box, QStringLiteral("C_") + AColumn);
+    return box;
+}
+
+void TSimpleKindEditForm::FinishTabs()
+{
+    TSimpleKindEditUtils::FinishTabs(FTabs);
+    tsAllFields = FTabs.AllFields;
+    tsComment = FTabs.Comment;
+    edtComment = FTabs.GeneralComment;
+    edtCommentAll = FTabs.CommentAll;
+    frmLinks = FTabs.Links;
+}
+
+void TSimpleKindEditForm::InitializeForm()
 {
     TEditInfoBaseForm::InitializeForm();
     // Whoever opens the window may have someone looking over their shoulder.
-    cbHidePassword->setChecked(true);
-    TPasswordUtils::SetPasswordHidden(edtPassword, cbHidePassword->isChecked());
+    for (const TSecret &secret : FSecrets)
+    {
+        secret.HideBox->setChecked(true);
+        TPasswordUtils::SetPasswordHidden(secret.Edit, secret.HideBox->isChecked());
+    }
 }
 
-QWidget *TEditPasswordForm::GetAllFieldsFrameParent()
+QWidget *TSimpleKindEditForm::GetAllFieldsFrameParent()
 {
     return tsAllFields;
 }
 
-void TEditPasswordForm::InfoLoaded()
+void TSimpleKindEditForm::InfoLoaded()
 {
     TEditInfoBaseForm::InfoLoaded();
     TSimpleKindEditUtils::BindRichEditor(edtComment, dsInfo, QStringLiteral("C_Comment"));
@@ -247,19 +336,25 @@ void TEditPasswordForm::InfoLoaded()
     frmLinks->SetInfo(GetInfo());
 }
 
-QWidget *TEditPasswordForm::GetInitialFocusControl()
+QWidget *TSimpleKindEditForm::GetInitialFocusControl()
 {
-    return edtTitle;
+    return FFirstEdit;
 }
 
-void TEditPasswordForm::cbHidePasswordPropertiesEditValueChanged()
-{
-    TPasswordUtils::SetPasswordHidden(edtPassword, cbHidePassword->isChecked());
-}
+// ---------------------------------------------------------------------------------------------
+// TEditPasswordForm
 
-void TEditPasswordForm::edtLocationPropertiesButtonClick()
+TEditPasswordForm::TEditPasswordForm(QObject *AOwner)
+    : TSimpleKindEditForm(AOwner, QStringLiteral("EditPasswordForm"), QStringLiteral("密码"), QSize(520, 500))
 {
-    TSimpleKindEditUtils::OpenAddress(edtLocation->text(), this);
+    AddEditRows(GeneralGrid(),
+                {Text(QStringLiteral("标题:"), QStringLiteral("Title"), edtTitle),
+                 Address(QStringLiteral("相关网址:"), QStringLiteral("Location"), edtLocation, btnLocation),
+                 Text(QStringLiteral("用户名:"), QStringLiteral("UserName"), edtUserName),
+                 Text(QStringLiteral("帐户名:"), QStringLiteral("AccountID"), edtAccountID),
+                 Secret(QStringLiteral("密码:"), QStringLiteral("Password"), edtPassword,
+                        QStringLiteral("隐藏密码内容"), cbHidePassword)});
+    FinishTabs();
 }
 
 void RegisterEditPasswordFrmUnit()

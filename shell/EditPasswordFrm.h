@@ -3,6 +3,10 @@
 #include "EditInfoBaseFrm.h"
 #include "PasswordObject.h"
 
+#include <QList>
+
+#include <initializer_list>
+
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -26,6 +30,8 @@ public:
     // A new line edit with an ellipsis button (named "btn" + AName without its "edt") in a row.
     static QLineEdit *AddButtonEdit(QGridLayout *AGrid, const QString &ACaption, const QString &AName,
                                     QToolButton *&AButton);
+    // A new check box named AName in column 1 of a row of its own, returned.
+    static QCheckBox *AddCheckBox(QGridLayout *AGrid, const QString &ACaption, const QString &AName);
     // A port number: digits only, at most nine of them.
     static void MakePortEdit(QLineEdit *AEdit);
     // The usual tab pages: a general tab with a field grid, and optionally the all-fields tab and a
@@ -43,7 +49,7 @@ public:
         TEditInfoContactsCategoriesFrame *Links = nullptr;
     };
     // Builds the pages into the window's client area; the caller adds its fields to Grid and then
-    // calls FinishGeneralTab.
+    // calls FinishTabs.
     static TTabs CreateTabs(TEditInfoBaseForm *AForm);
     // Adds the comment editor and the links below the fields, then the all-fields and comment tabs.
     static void FinishTabs(TTabs &ATabs, bool AWithAllFields = true);
@@ -65,28 +71,95 @@ public:
     static QUrl AddressToUrl(const QString &AText);
 };
 
-// The edit window of a password: title, related address (opened by its button), user and account
-// names, the password (hidden while "隐藏密码内容" is ticked, as it is whenever the window opens),
-// comment and links; the all-fields tab and a comment tab with the advanced editor.
-class TEditPasswordForm : public TEditInfoBaseForm
+// The base of the simple kinds' edit windows built on TSimpleKindEditUtils::TTabs. A kind lists its
+// line edits in a table of TEditRow (AddEditRows); the base makes, names and binds them, wires the
+// address buttons and the hide-secret boxes (ticked, and their secrets hidden, whenever the window
+// opens), focuses the first edit, and binds the comment editors and the links after every load.
+// The constructor builds the pages; the kind adds its rows to GeneralGrid() and ends with
+// FinishTabs().
+class TSimpleKindEditForm : public TEditInfoBaseForm
 {
     Q_OBJECT
-    KQ_EDIT_INFO_FORM(TPassword)
 public:
-    explicit TEditPasswordForm(QObject *AOwner = nullptr);
+    enum class TEditKind
+    {
+        Text,
+        Port,        // digits only, at most nine
+        Address,     // its button opens the address (TSimpleKindEditUtils::OpenAddress)
+        MailAddress, // its button starts a message to the address
+        Secret       // shown masked while the box below it is ticked
+    };
+    // One line edit of a field grid. Column names both: the edit is "edt" + Column, bound to
+    // "C_" + Column; the button of an address is "btn" + Column, the box of a secret
+    // "cbHide" + Column. The made controls are stored through Edit, Button and HideBox.
+    struct TEditRow
+    {
+        QString Caption;
+        QString Column;
+        QLineEdit **Edit = nullptr;
+        TEditKind Kind = TEditKind::Text;
+        QToolButton **Button = nullptr;
+        QCheckBox **HideBox = nullptr;
+        QString HideCaption;
+    };
+    static TEditRow Text(const QString &ACaption, const QString &AColumn, QLineEdit *&AEdit);
+    static TEditRow Port(const QString &ACaption, const QString &AColumn, QLineEdit *&AEdit);
+    static TEditRow Address(const QString &ACaption, const QString &AColumn, QLineEdit *&AEdit, QToolButton *&AButton);
+    static TEditRow MailAddress(const QString &ACaption, const QString &AColumn, QLineEdit *&AEdit,
+                                QToolButton *&AButton);
+    static TEditRow Secret(const QString &ACaption, const QString &AColumn, QLineEdit *&AEdit,
+                           const QString &AHideCaption, QCheckBox *&AHideBox);
 
     void InitializeForm() override;
     QWidget *GetAllFieldsFrameParent() override;
     void InfoLoaded() override;
     QWidget *GetInitialFocusControl() override;
 
-    void cbHidePasswordPropertiesEditValueChanged();
-    void edtLocationPropertiesButtonClick();
-
     QTabWidget *pcMain;
     QWidget *tsGeneral;
-    QWidget *tsAllFields;
-    QWidget *tsComment;
+    QWidget *tsAllFields = nullptr;
+    QWidget *tsComment = nullptr;
+    TkqDBRichViewEditFrame *edtComment = nullptr;
+    TEditInfoContactsCategoriesFrame *frmLinks = nullptr;
+    TkqDBRichViewEditFrame *edtCommentAll = nullptr;
+
+protected:
+    // AName is the window's object name, ACaption its title.
+    TSimpleKindEditForm(QObject *AOwner, const QString &AName, const QString &ACaption, const QSize &ASize);
+
+    QGridLayout *GeneralGrid() const
+    {
+        return FTabs.Grid;
+    }
+    // Adds the rows in order below those AGrid already has.
+    void AddEditRows(QGridLayout *AGrid, std::initializer_list<TEditRow> ARows);
+    // A check box "cb" + AColumn bound to "C_" + AColumn, in a row of its own.
+    QCheckBox *AddBoundCheckBox(QGridLayout *AGrid, const QString &ACaption, const QString &AColumn);
+    // The comment editor and the links below the general tab's fields, then the all-fields and
+    // comment tabs (after any tab the kind added).
+    void FinishTabs();
+
+private:
+    struct TSecret
+    {
+        QLineEdit *Edit;
+        QCheckBox *HideBox;
+    };
+    TSimpleKindEditUtils::TTabs FTabs;
+    QList<TSecret> FSecrets;
+    QLineEdit *FFirstEdit = nullptr;
+};
+
+// The edit window of a password: title, related address (opened by its button), user and account
+// names, the password (hidden while "隐藏密码内容" is ticked, as it is whenever the window opens),
+// comment and links; the all-fields tab and a comment tab with the advanced editor.
+class TEditPasswordForm : public TSimpleKindEditForm
+{
+    Q_OBJECT
+    KQ_EDIT_INFO_FORM(TPassword)
+public:
+    explicit TEditPasswordForm(QObject *AOwner = nullptr);
+
     QLineEdit *edtTitle;
     QLineEdit *edtLocation;
     QToolButton *btnLocation;
@@ -94,9 +167,6 @@ public:
     QLineEdit *edtAccountID;
     QLineEdit *edtPassword;
     QCheckBox *cbHidePassword;
-    TkqDBRichViewEditFrame *edtComment;
-    TEditInfoContactsCategoriesFrame *frmLinks;
-    TkqDBRichViewEditFrame *edtCommentAll;
 };
 
 // Start-up registration of the unit: the window class for TPassword.

@@ -5,25 +5,13 @@
 // The edit window of a software registration code: software name, its address (opened by its button), registered user,
 // version and the code (hidden while "隐藏注册码内容" is ticked, as it is whenever the window opens), comment and
 // links; the all-fields tab and a comment tab with the advanced editor.
-class TEditSoftRegCodeForm : public TEditInfoBaseForm
+class TEditSoftRegCodeForm : public TSimpleKindEditForm
 {
     Q_OBJECT
     KQ_EDIT_INFO_FORM(TSoftRegCode)
 public:
     explicit TEditSoftRegCodeForm(QObject *AOwner = nullptr);
 
-    void InitializeForm() override;
-    QWidget *GetAllFieldsFrameParent() override;
-    void InfoLoaded() override;
-    QWidget *GetInitialFocusControl() override;
-
-    void cbHideRegCodePropertiesEditValueChanged();
-    void edtSoftwareURLPropertiesButtonClick();
-
-    QTabWidget *pcMain;
-    QWidget *tsGeneral;
-    QWidget *tsAllFields;
-    QWidget *tsComment;
     QLineEdit *edtSoftwareName;
     QLineEdit *edtSoftwareURL;
     QToolButton *btnSoftwareURL;
@@ -31,9 +19,6 @@ public:
     QLineEdit *edtSoftwareVersion;
     QLineEdit *edtRegCode;
     QCheckBox *cbHideRegCode;
-    TkqDBRichViewEditFrame *edtComment;
-    TEditInfoContactsCategoriesFrame *frmLinks;
-    TkqDBRichViewEditFrame *edtCommentAll;
 };
 
 // Start-up registration of the unit: the window class for TSoftRegCode.

@@ -462,14 +462,25 @@ void TInfoNavigatorFrame::ShowNodeOnPage(TInfoViewBaseForm *APage, QTreeWidgetIt
 
 void TInfoNavigatorFrame::tvInfosChange(QTreeWidgetItem *ANode)
 {
+    TreeNodeChanged(ANode, tvInfoFolder);
+}
+
+void TInfoNavigatorFrame::tvInfoFolderChange(QTreeWidgetItem *ANode)
+{
+    TreeNodeChanged(ANode, tvInfos);
+}
+
+void TInfoNavigatorFrame::TreeNodeChanged(QTreeWidgetItem *ANode, QTreeWidget *AOtherTree)
+{
     if (ANode == nullptr || ANode == FLastShownNode)
         return;
     if (!CanLeaveCurrentPage())
         return;
+    // One node of the two trees is the current one.
     {
-        QSignalBlocker blocker(tvInfoFolder);
-        tvInfoFolder->setCurrentItem(nullptr);
-        tvInfoFolder->clearSelection();
+        QSignalBlocker blocker(AOtherTree);
+        AOtherTree->setCurrentItem(nullptr);
+        AOtherTree->clearSelection();
     }
     if (FListener == nullptr)
     {
@@ -477,32 +488,6 @@ void TInfoNavigatorFrame::tvInfosChange(QTreeWidgetItem *ANode)
         return;
     }
     // The current page is this type's list page; should anything else be shown, a new page is made.
-    TInfoViewBaseForm *page = GetCurrentInfoView();
-    if (page == nullptr)
-    {
-        ShowSelectedPage();
-        return;
-    }
-    ShowNodeOnPage(page, ANode);
-    FLastShownNode = ANode;
-}
-
-void TInfoNavigatorFrame::tvInfoFolderChange(QTreeWidgetItem *ANode)
-{
-    if (ANode == nullptr || ANode == FLastShownNode)
-        return;
-    if (!CanLeaveCurrentPage())
-        return;
-    {
-        QSignalBlocker blocker(tvInfos);
-        tvInfos->setCurrentItem(nullptr);
-        tvInfos->clearSelection();
-    }
-    if (FListener == nullptr)
-    {
-        FLastShownNode = ANode;
-        return;
-    }
     TInfoViewBaseForm *page = GetCurrentInfoView();
     if (page == nullptr)
     {
@@ -615,22 +600,25 @@ bool TInfoNavigatorFrame::CanEditFolderProperties()
     return SelectedFolderNode() != nullptr;
 }
 
-bool TInfoNavigatorFrame::CanMoveFolderUp()
+QTreeWidgetItem *TInfoNavigatorFrame::SelectedFolderSibling(int AStep) const
 {
     QTreeWidgetItem *node = SelectedFolderNode();
     if (node == nullptr)
-        return false;
-    return node->parent() != nullptr ? node->parent()->indexOfChild(node) > 0
-                                     : tvInfoFolder->indexOfTopLevelItem(node) > 0;
+        return nullptr;
+    QTreeWidgetItem *parent = node->parent();
+    // Both give nullptr for a place outside the list.
+    return parent != nullptr ? parent->child(parent->indexOfChild(node) + AStep)
+                             : tvInfoFolder->topLevelItem(tvInfoFolder->indexOfTopLevelItem(node) + AStep);
+}
+
+bool TInfoNavigatorFrame::CanMoveFolderUp()
+{
+    return SelectedFolderSibling(-1) != nullptr;
 }
 
 bool TInfoNavigatorFrame::CanMoveFolderDown()
 {
-    QTreeWidgetItem *node = SelectedFolderNode();
-    if (node == nullptr)
-        return false;
-    return node->parent() != nullptr ? node->parent()->indexOfChild(node) < node->parent()->childCount() - 1
-                                     : tvInfoFolder->indexOfTopLevelItem(node) < tvInfoFolder->topLevelItemCount() - 1;
+    return SelectedFolderSibling(1) != nullptr;
 }
 
 bool TInfoNavigatorFrame::CanMoveFolderTo()
@@ -691,34 +679,20 @@ void TInfoNavigatorFrame::EditFolderProperties()
 
 void TInfoNavigatorFrame::MoveFolderUp()
 {
-    if (!CanMoveFolderUp())
-        return;
-    QTreeWidgetItem *node = SelectedFolderNode();
-    QTreeWidgetItem *parent = node->parent();
-    QTreeWidgetItem *sibling = parent != nullptr
-                                   ? parent->child(parent->indexOfChild(node) - 1)
-                                   : tvInfoFolder->topLevelItem(tvInfoFolder->indexOfTopLevelItem(node) - 1);
-    const int id1 = TFolderUtils::NodeData(node);
-    const int id2 = TFolderUtils::NodeData(sibling);
-    TFolderMapper::SwapFolderOrders(id1, id2);
-    for (int id : {id1, id2})
-    {
-        TDomainPtr<TFolder> folder = TFolder::Create(id, false);
-        ObjectChanged(folder.get());
-    }
+    if (CanMoveFolderUp())
+        SwapSelectedFolderWith(SelectedFolderSibling(-1));
 }
 
 void TInfoNavigatorFrame::MoveFolderDown()
 {
-    if (!CanMoveFolderDown())
-        return;
-    QTreeWidgetItem *node = SelectedFolderNode();
-    QTreeWidgetItem *parent = node->parent();
-    QTreeWidgetItem *sibling = parent != nullptr
-                                   ? parent->child(parent->indexOfChild(node) + 1)
-                                   : tvInfoFolder->topLevelItem(tvInfoFolder->indexOfTopLevelItem(node) + 1);
-    const int id1 = TFolderUtils::NodeData(node);
-    const int id2 = TFolderUtils::NodeData(sibling);
+    if (CanMoveFolderDown())
+        SwapSelectedFolderWith(SelectedFolderSibling(1));
+}
+
+void TInfoNavigatorFrame::SwapSelectedFolderWith(QTreeWidgetItem *ASibling)
+{
+    const int id1 = TFolderUtils::NodeData(SelectedFolderNode());
+    const int id2 = TFolderUtils::NodeData(ASibling);
     TFolderMapper::SwapFolderOrders(id1, id2);
     for (int id : {id1, id2})
     {

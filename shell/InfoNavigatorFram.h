@@ -226,11 +226,19 @@ private:
     void tvInfoFolderContextMenu(const QPoint &APos);
     // Shows ANode's records on APage under the wait cursor and sets the caption.
     void ShowNodeOnPage(TInfoViewBaseForm *APage, QTreeWidgetItem *ANode);
+    // A node of either tree became the current one: the node of the other tree is let go, and the
+    // node's records are shown.
+    void TreeNodeChanged(QTreeWidgetItem *ANode, QTreeWidget *AOtherTree);
     // Selects ANode (in either tree) with both trees' change events suspended, clearing the other
     // tree's selection.
     void SelectNodeSilently(QTreeWidgetItem *ANode);
     QTreeWidgetItem *AllItemsNode() const;
     QTreeWidgetItem *SelectedFolderNode() const;
+    // The node AStep places after (before, when negative) the selected folder's node among its
+    // siblings; nullptr when there is none.
+    QTreeWidgetItem *SelectedFolderSibling(int AStep) const;
+    // Swaps the orders of the selected folder and ASibling, and moves their nodes.
+    void SwapSelectedFolderWith(QTreeWidgetItem *ASibling);
     QTreeWidgetItem *FolderNode(int AFolderID) const;
     bool IsRootFolderNode(QTreeWidgetItem *ANode) const;
     // Puts ANode under AParent (nullptr: the top level) at the place its folder order gives.

@@ -26,7 +26,6 @@ TNewFolderForm::TNewFolderForm(int AInfoTypeID, int AParentFolderID, QWidget *AO
     lblFolders->setObjectName(QStringLiteral("lblFolders"));
     tvFolders = new TkqTreeView(this);
     tvFolders->setObjectName(QStringLiteral("tvFolders"));
-    tvFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TSelectFolderForm::PrepareFolderTree(tvFolders);
     lblFolders->setBuddy(tvFolders);
     lblName = new QLabel(QStringLiteral("文件夹名称:"), this);
@@ -34,31 +33,19 @@ TNewFolderForm::TNewFolderForm(int AInfoTypeID, int AParentFolderID, QWidget *AO
     edtName = new QLineEdit(this);
     edtName->setObjectName(QStringLiteral("edtName"));
     lblName->setBuddy(edtName);
-    btnExpandAll = new QPushButton(QStringLiteral("全部展开"), this);
-    btnExpandAll->setObjectName(QStringLiteral("btnExpandAll"));
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnExpandAll = TSelectFolderForm::CreateExpandAllButton(this, tvFolders);
+    QHBoxLayout *buttons = TSelectFolderForm::CreateOKCancelButtons(this, btnOK, btnCancel, btnExpandAll);
 
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(lblName);
     nameRow->addWidget(edtName, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnExpandAll);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(nameRow);
     layout->addWidget(lblFolders);
     layout->addWidget(tvFolders, 1);
     layout->addLayout(buttons);
 
-    connect(btnExpandAll, &QPushButton::clicked, this, &TNewFolderForm::btnExpandAllClick);
     connect(btnOK, &QPushButton::clicked, this, &TNewFolderForm::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 
     TDomainPtr<TFolder> folder = TFolder::Create(MinInt, false);
     folder->SetInfoTypeID(AInfoTypeID);
@@ -67,14 +54,7 @@ TNewFolderForm::TNewFolderForm(int AInfoTypeID, int AParentFolderID, QWidget *AO
     folder->SetParentID(parentID);
     FFolder.reset(folder.release());
 
-    TFolderUtils::FillFolderTree(AInfoTypeID, tvFolders, false, false);
-    TSelectFolderForm::ApplyFolderIcons(tvFolders);
-    tvFolders->expandAll();
-    if (QTreeWidgetItem *node = TFolderUtils::FindNode(tvFolders, parentID))
-    {
-        tvFolders->setCurrentItem(node);
-        tvFolders->scrollToItem(node);
-    }
+    TSelectFolderForm::LoadFolderTree(tvFolders, AInfoTypeID, parentID);
     edtName->setFocus();
 }
 
@@ -88,11 +68,6 @@ TFolder *TNewFolderForm::GetFolder() const
 void TNewFolderForm::FillControlFieldMap(TCtrlFieldMap *AMap)
 {
     AMap->Add(edtName, QStringLiteral("C_Name"));
-}
-
-void TNewFolderForm::btnExpandAllClick()
-{
-    tvFolders->expandAll();
 }
 
 void TNewFolderForm::ValidateFolder(TDomainObject *AObject)

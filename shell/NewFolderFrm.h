@@ -33,7 +33,6 @@ public:
     QPushButton *btnCancel = nullptr;
 
 public slots:
-    void btnExpandAllClick();
     void btnOKClick();
 
 private:

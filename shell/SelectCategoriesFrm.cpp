@@ -57,17 +57,8 @@ TSelectCategoriesForm::TSelectCategoriesForm(TInfoObject *AInfo, QWidget *AOwner
     lblCategories->setBuddy(lbCategories);
     btnCategoryList = new QPushButton(QStringLiteral("类别列表..."), this);
     btnCategoryList->setObjectName(QStringLiteral("btnCategoryList"));
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QHBoxLayout *buttons = TSelectFolderForm::CreateOKCancelButtons(this, btnOK, btnCancel, btnCategoryList);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnCategoryList);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblSelected);
     layout->addWidget(mmSelectedCategories);
@@ -77,7 +68,6 @@ TSelectCategoriesForm::TSelectCategoriesForm(TInfoObject *AInfo, QWidget *AOwner
 
     connect(btnCategoryList, &QPushButton::clicked, this, &TSelectCategoriesForm::btnCategoryListClick);
     connect(btnOK, &QPushButton::clicked, this, &TSelectCategoriesForm::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(lbCategories, &QListWidget::itemChanged, this, &TSelectCategoriesForm::UpdateSelectedMemo);
 
     TInfoCategories *own = FInfo->GetCategories();

@@ -41,6 +41,7 @@ void TSelectFolderForm::CenterOnOwner(QWidget *AForm)
 
 void TSelectFolderForm::PrepareFolderTree(QTreeWidget *ATree)
 {
+    ATree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ATree->setHeaderHidden(true);
     ATree->setRootIsDecorated(false);
     ATree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -60,6 +61,47 @@ void TSelectFolderForm::ApplyFolderIcons(QTreeWidget *ATree)
     }
 }
 
+void TSelectFolderForm::LoadFolderTree(QTreeWidget *ATree, int AInfoTypeID, int ACurrentFolderID)
+{
+    TFolderUtils::FillFolderTree(AInfoTypeID, ATree, false, false);
+    ApplyFolderIcons(ATree);
+    ATree->expandAll();
+    if (ACurrentFolderID == MinInt)
+        return;
+    if (QTreeWidgetItem *node = TFolderUtils::FindNode(ATree, ACurrentFolderID))
+    {
+        ATree->setCurrentItem(node);
+        ATree->scrollToItem(node);
+    }
+}
+
+QPushButton *TSelectFolderForm::CreateExpandAllButton(QWidget *AParent, QTreeWidget *ATree)
+{
+    auto *button = new QPushButton(QStringLiteral("全部展开"), AParent);
+    button->setObjectName(QStringLiteral("btnExpandAll"));
+    QObject::connect(button, &QPushButton::clicked, ATree, &QTreeWidget::expandAll);
+    return button;
+}
+
+QHBoxLayout *TSelectFolderForm::CreateOKCancelButtons(TkqBaseForm *AForm, QPushButton *&AOK, QPushButton *&ACancel,
+                                                      QPushButton *ALeading)
+{
+    AOK = new QPushButton(QStringLiteral("确定"), AForm);
+    AOK->setObjectName(QStringLiteral("btnOK"));
+    AOK->setDefault(true);
+    ACancel = new QPushButton(QStringLiteral("取消"), AForm);
+    ACancel->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(ACancel, &QPushButton::clicked, AForm, [AForm] { AForm->SetModalResult(mrCancel); });
+
+    auto *row = new QHBoxLayout;
+    if (ALeading != nullptr)
+        row->addWidget(ALeading);
+    row->addStretch();
+    row->addWidget(AOK);
+    row->addWidget(ACancel);
+    return row;
+}
+
 TSelectFolderForm::TSelectFolderForm(int AInfoTypeID, int AFolderID, QWidget *AOwner)
     : TkqBaseForm(AOwner), FInfoTypeID(AInfoTypeID)
 {
@@ -73,40 +115,20 @@ TSelectFolderForm::TSelectFolderForm(int AInfoTypeID, int AFolderID, QWidget *AO
     lblPrompt->setWordWrap(true);
     tvFolders = new TkqTreeView(this);
     tvFolders->setObjectName(QStringLiteral("tvFolders"));
-    tvFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PrepareFolderTree(tvFolders);
     lblPrompt->setBuddy(tvFolders);
-    btnExpandAll = new QPushButton(QStringLiteral("全部展开"), this);
-    btnExpandAll->setObjectName(QStringLiteral("btnExpandAll"));
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnExpandAll = CreateExpandAllButton(this, tvFolders);
+    QHBoxLayout *buttons = CreateOKCancelButtons(this, btnOK, btnCancel, btnExpandAll);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnExpandAll);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblPrompt);
     layout->addWidget(tvFolders, 1);
     layout->addLayout(buttons);
 
-    connect(btnExpandAll, &QPushButton::clicked, this, &TSelectFolderForm::btnExpandAllClick);
     connect(btnOK, &QPushButton::clicked, this, &TSelectFolderForm::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(tvFolders, &QTreeWidget::itemDoubleClicked, this, [this] { btnOKClick(); });
 
-    TFolderUtils::FillFolderTree(AInfoTypeID, tvFolders, false, false);
-    ApplyFolderIcons(tvFolders);
-    tvFolders->expandAll();
-    if (QTreeWidgetItem *node = TFolderUtils::FindNode(tvFolders, AFolderID))
-    {
-        tvFolders->setCurrentItem(node);
-        tvFolders->scrollToItem(node);
-    }
+    LoadFolderTree(tvFolders, AInfoTypeID, AFolderID);
 }
 
 TSelectFolderForm::~TSelectFolderForm() = default;
@@ -122,11 +144,6 @@ int TSelectFolderForm::GetSelectedFolderID() const
     if (selected.isEmpty())
         return MinInt;
     return TFolderUtils::NodeData(selected.first());
-}
-
-void TSelectFolderForm::btnExpandAllClick()
-{
-    tvFolders->expandAll();
 }
 
 void TSelectFolderForm::btnOKClick()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "SysUtils.h"
 #include "kqBaseFrm.h"
 
 #include <QString>
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -47,10 +49,19 @@ public:
     static QWidget *OwnerForm(QWidget *AOwner);
     // Puts a dialog in the middle of the window that owns it.
     static void CenterOnOwner(QWidget *AForm);
-    // The common look of the dialogs' folder trees (selection kept visible, no root lines) and
-    // the shared small images on nodes that FillFolderTree made.
+    // The common look of the dialogs' folder trees (not edited in place, selection kept visible, no
+    // root lines) and the shared small images on nodes that FillFolderTree made.
     static void PrepareFolderTree(QTreeWidget *ATree);
     static void ApplyFolderIcons(QTreeWidget *ATree);
+    // Fills a dialog's tree with the folders of a kind, with their images, all expanded; the node
+    // of ACurrentFolderID, when listed, becomes the current one and is scrolled into view.
+    static void LoadFolderTree(QTreeWidget *ATree, int AInfoTypeID, int ACurrentFolderID = MinInt);
+    // "全部展开" (btnExpandAll), expanding ATree.
+    static QPushButton *CreateExpandAllButton(QWidget *AParent, QTreeWidget *ATree);
+    // The dialog's "确定" (btnOK, the default button; the caller connects it) and "取消" (btnCancel,
+    // closing with mrCancel), at the right of a new button row that starts with ALeading when given.
+    static QHBoxLayout *CreateOKCancelButtons(TkqBaseForm *AForm, QPushButton *&AOK, QPushButton *&ACancel,
+                                              QPushButton *ALeading = nullptr);
 
     void SetValidate(const TSelectFolderValidate &AValidate, void *AData)
     {
@@ -72,7 +83,6 @@ public:
     QPushButton *btnCancel = nullptr;
 
 public slots:
-    void btnExpandAllClick();
     void btnOKClick();
 
 private:

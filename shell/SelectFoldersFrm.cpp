@@ -35,34 +35,19 @@ TSelectFoldersForm::TSelectFoldersForm(TInfoObject *AInfo, QWidget *AOwner) : Tk
     lblFolders = new QLabel(QStringLiteral("请选择文件夹:"), this);
     tvFolders = new TkqCheckTree(this);
     tvFolders->setObjectName(QStringLiteral("tvFolders"));
-    tvFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TSelectFolderForm::PrepareFolderTree(tvFolders);
     lblFolders->setBuddy(tvFolders);
-    btnExpandAll = new QPushButton(QStringLiteral("全部展开"), this);
-    btnExpandAll->setObjectName(QStringLiteral("btnExpandAll"));
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnExpandAll = TSelectFolderForm::CreateExpandAllButton(this, tvFolders);
+    QHBoxLayout *buttons = TSelectFolderForm::CreateOKCancelButtons(this, btnOK, btnCancel, btnExpandAll);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnExpandAll);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblFolders);
     layout->addWidget(tvFolders, 1);
     layout->addLayout(buttons);
 
-    connect(btnExpandAll, &QPushButton::clicked, this, &TSelectFoldersForm::btnExpandAllClick);
     connect(btnOK, &QPushButton::clicked, this, &TSelectFoldersForm::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 
-    TFolderUtils::FillFolderTree(FInfo->GetInfoTypeID(), tvFolders, false, false);
-    TSelectFolderForm::ApplyFolderIcons(tvFolders);
-    tvFolders->expandAll();
+    TSelectFolderForm::LoadFolderTree(tvFolders, FInfo->GetInfoTypeID());
     CheckNodesOfInfo();
     RegisterObservers(true);
 }
@@ -132,11 +117,6 @@ void TSelectFoldersForm::ObjectDeleted(TDomainObject *AObject)
     auto *folder = dynamic_cast<TFolder *>(AObject);
     KQ_ASSERT(folder != nullptr);
     delete NodeOfFolder(folder->GetID());
-}
-
-void TSelectFoldersForm::btnExpandAllClick()
-{
-    tvFolders->expandAll();
 }
 
 void TSelectFoldersForm::btnOKClick()

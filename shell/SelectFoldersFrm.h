@@ -32,7 +32,6 @@ public:
     QPushButton *btnCancel = nullptr;
 
 public slots:
-    void btnExpandAllClick();
     void btnOKClick();
 
 private:

@@ -495,6 +495,33 @@ private slots:
         QCOMPARE(FOpened.last().toString(), QStringLiteral("http://mail.example.com"));
     }
 
+    void emailAccountBoxesAndListAreStored()
+    {
+        auto *form = OpenNew<TEditEmailAccountForm>();
+        QVERIFY(form);
+        TypeInto(form->edtEmailAddress, QStringLiteral("box@example.com"));
+        const QList<QPair<QCheckBox *, QString>> boxes{
+            {form->cbOutgoingSameAsIncoming, "C_OutgoingSameAsIncoming"},
+            {form->cbIncomingUseSecurePasswordAuth, "C_IncomingUseSecurePasswordAuth"},
+            {form->cbIncomingRequireSSL, "C_IncomingRequireSSL"},
+            {form->cbOutgoingUseSecurePasswordAuth, "C_OutgoingUseSecurePasswordAuth"},
+            {form->cbOutgoingRequireSSL, "C_OutgoingRequireSSL"}};
+        // Every box turns from what a new account has, so a box bound to no column or the wrong one shows.
+        QList<bool> expected;
+        for (const auto &box : boxes)
+        {
+            box.first->click();
+            expected << box.first->isChecked();
+        }
+        form->cboOutgoingAuthenticationType->setCurrentIndex(1);
+        QVERIFY(form->ValidateAndSave());
+
+        auto stored = TEmailAccount::Create(form->GetInfoID(), false);
+        for (int n = 0; n < boxes.size(); ++n)
+            QVERIFY2(stored->FieldByName(boxes[n].second)->AsBoolean() == expected[n], qPrintable(boxes[n].second));
+        QCOMPARE(stored->GetOutgoingAuthenticationType(), 1);
+    }
+
     void eachEditorSavesANewRecordThatItsPageShows_data()
     {
         QTest::addColumn<QString>("infoClass");
