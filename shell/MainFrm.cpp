@@ -293,15 +293,20 @@ TMainForm *TMainForm::Instance()
     return MainFormInstance;
 }
 
+QAction *TMainForm::MakeAction(const QString &AName, const QString &ACaption, const QKeySequence &AShortcut)
+{
+    auto *action = new QAction(ACaption, this);
+    action->setObjectName(AName);
+    if (!AShortcut.isEmpty())
+        action->setShortcut(AShortcut);
+    addAction(action);
+    return action;
+}
+
 void TMainForm::CreateActions()
 {
     const auto make = [this](const QString &AName, const QString &ACaption, const QKeySequence &AShortcut = {}) {
-        auto *action = new QAction(ACaption, this);
-        action->setObjectName(AName);
-        if (!AShortcut.isEmpty())
-            action->setShortcut(AShortcut);
-        addAction(action);
-        return action;
+        return MakeAction(AName, ACaption, AShortcut);
     };
     actFileNew = make(QStringLiteral("actFileNew"), QStringLiteral("新建..."));
     actFileOpen = make(QStringLiteral("actFileOpen"), QStringLiteral("打开..."));
@@ -372,12 +377,7 @@ void TMainForm::CreateActions()
 void TMainForm::CreateInfoActions()
 {
     const auto make = [this](const QString &AName, const QString &ACaption, const QKeySequence &AShortcut = {}) {
-        auto *action = new QAction(ACaption, this);
-        action->setObjectName(AName);
-        if (!AShortcut.isEmpty())
-            action->setShortcut(AShortcut);
-        addAction(action);
-        return action;
+        return MakeAction(AName, ACaption, AShortcut);
     };
     const auto onInfoNavigator = [this](void (IInfoNavigator::*AMethod)()) {
         return [this, AMethod] {

@@ -7,6 +7,7 @@
 #include "kqBaseFrm.h"
 #include "kqContnrs.h"
 
+#include <QKeySequence>
 #include <QMap>
 #include <QPointer>
 #include <memory>
@@ -301,6 +302,8 @@ protected:
     void changeEvent(QEvent *AEvent) override;
 
 private:
+    // A command of the window, named and captioned.
+    QAction *MakeAction(const QString &AName, const QString &ACaption, const QKeySequence &AShortcut = {});
     void CreateActions();
     void CreateMenus();
     void CreateTrayIcon();
