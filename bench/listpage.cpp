@@ -1,5 +1,5 @@
-// List-page benchmark: a data file of 100,000 notes; the time to open the notes' list page on all
-// records (view setting, list data set, sort by title, grid, frames) against the time to load the
+// List-page benchmark: a data file of 100,000 notes; the time to open the program's notes list page
+// on all records (view setting, list data set, its sort, grid, frames) against the time to load the
 // same rows into a data set alone, both measured in the same run.
 
 #include "FoundationRegistration.h"
@@ -9,6 +9,7 @@
 #include "InfoViewDataSet.h"
 #include "ModelRegistration.h"
 #include "Note.h"
+#include "NoteViewFrm.h"
 #include "QvDBFileBase.h"
 #include "ShellRegistration.h"
 #include "ViewSetting.h"
@@ -26,38 +27,6 @@
 namespace
 {
 int RowCount = 100000;
-
-// The notes page as the program declares it: icon, title, creation and change times.
-class TBenchNoteViewForm : public TInfoViewBaseForm
-{
-    KQ_INFO_VIEW_CLASS(TNote)
-
-public:
-    explicit TBenchNoteViewForm(QWidget *AOwner = nullptr) : TInfoViewBaseForm(AOwner)
-    {
-        TGridColumnDef icon;
-        icon.Name = GetGridView()->objectName() + QStringLiteral("Icon");
-        icon.Width = 20;
-        icon.FixedWidth = true;
-        icon.Display = TColumnDisplay::cdImage;
-        icon.Unbound = true;
-        icon.ImageIndex = [](TDataSet *, int) { return 36; };
-        TGridColumnDef title;
-        title.Name = QStringLiteral("C_Title");
-        title.Caption = QStringLiteral("标题");
-        title.Width = 300;
-        TGridColumnDef created;
-        created.Name = QStringLiteral("C_CreationTime");
-        created.Caption = QStringLiteral("创建时间");
-        created.Display = TColumnDisplay::cdDateTime;
-        created.ReadOnly = true;
-        TGridColumnDef changed = created;
-        changed.Name = QStringLiteral("C_LastModificationTime");
-        changed.Caption = QStringLiteral("更改时间");
-        GetGridView()->SetColumnDefs({icon, title, created, changed});
-        GetGridView()->SetSortFields({{QStringLiteral("C_Title"), false}});
-    }
-};
 
 void FillNotes(sqlite3 *ADb)
 {
@@ -88,6 +57,9 @@ void FillNotes(sqlite3 *ADb)
     sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// The page's own sort ("C_LastModificationTime DESC").
+QString PageSortText;
+
 // The rows as a plain query gives them, optionally sorted in memory as the page sorts them.
 __attribute__((noinline)) double DataSetAlone(int &ARows, bool ASorted)
 {
@@ -96,7 +68,7 @@ __attribute__((noinline)) double DataSetAlone(int &ARows, bool ASorted)
     IDataSetSourcePtr source = TQvDBFileBase::GetInstance()->GetConnection()->OpenDisconnected(
         QStringLiteral("SELECT * FROM T_Note WHERE C_DeletedFlag = 0"));
     if (ASorted)
-        source->GetDataSet()->SetSort(QStringLiteral("C_Title"));
+        source->GetDataSet()->SetSort(PageSortText);
     ARows = source->GetDataSet()->RecordCount();
     return timer.nsecsElapsed() / 1e6;
 }
@@ -105,13 +77,14 @@ __attribute__((noinline)) double OpenPage(int &ARows)
 {
     QElapsedTimer timer;
     timer.start();
-    std::unique_ptr<TInfoViewBaseForm> page(TInfoViewClass::Of<TBenchNoteViewForm>()->Create(nullptr));
+    std::unique_ptr<TInfoViewBaseForm> page(TInfoViewClass::Of<TNoteViewForm>()->Create(nullptr));
     page->resize(1000, 700);
     page->SetInfoTypeID(TNote::ClassInfo()->GetInfoTypeID());
     page->ShowAllInfos();
     page->show();
     QCoreApplication::processEvents();
     ARows = page->GetGridView()->model()->rowCount();
+    PageSortText = TGridView::SortText(page->GetGridView()->SortFields());
     const double elapsed = timer.nsecsElapsed() / 1e6;
     page->hide();
     return elapsed;
@@ -130,14 +103,6 @@ int main(int argc, char *argv[])
     RegisterFoundationUnits();
     RegisterModelUnits();
     RegisterShellUnits();
-    RegisterInfoViewDataSetUnit();
-    RegisterViewSettingUnit();
-    RegisterInfoViewBaseFrmUnit();
-
-    TViewSettingDefaultLayoutProvider layouts;
-    layouts.SetGridTextFunc(&TInfoViewBaseForm::GetDefaultGridViewSettingTextOfClass);
-    TDefaultLayoutRegistry::SetProvider(&layouts);
-    TInfoViewBaseForm::RegisterViewClass(TInfoViewClass::Of<TBenchNoteViewForm>());
 
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
     file->NewFile(dir.path() + QStringLiteral("/bench.qvf"), QString());
@@ -151,6 +116,7 @@ int main(int argc, char *argv[])
     double alone = 1e300;
     double sorted = 1e300;
     double page = 1e300;
+    OpenPage(pageRows); // learns the page's sort
     for (int run = 0; run < 5; ++run)
     {
         alone = std::min(alone, DataSetAlone(dataSetRows, false));
@@ -162,15 +128,15 @@ int main(int argc, char *argv[])
                .arg(RowCount)
                .arg(dataSetRows)
                .arg(pageRows);
-    out << QStringLiteral("open:  data set alone %1 ms, list page sorted by title %2 ms, ratio %3 (aim: within 1.5)\n")
+    out << QStringLiteral("open:  data set alone %1 ms, notes list page %2 ms, ratio %3 (aim: within 1.5)\n")
                .arg(alone, 0, 'f', 1)
                .arg(page, 0, 'f', 1)
                .arg(page / alone, 0, 'f', 2);
-    out << QStringLiteral(
-               "       of which the sort by title: data set alone and sorted %1 ms, ratio of the page to it %2\n")
+    out << QStringLiteral("       the page's sort (%1): data set alone and sorted %2 ms, ratio of the page to it %3\n")
+               .arg(PageSortText)
                .arg(sorted, 0, 'f', 1)
                .arg(page / sorted, 0, 'f', 2);
     file->Close();
-    TDefaultLayoutRegistry::SetProvider(nullptr);
+    FinalizeShellUnits();
     return 0;
 }

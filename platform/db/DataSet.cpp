@@ -470,6 +470,44 @@ struct TDataSet::TPrivate
         return result;
     }
 
+    // One key per row when every value of the field in ARows is a number, or every value a
+    // date-time (nulls aside); ANumeric tells whether the keys were made.
+    void FillNumericKeys(int AField, const std::vector<int> &ARows, bool &ANumeric, std::vector<double> &AKeys,
+                         std::vector<char> &ANull) const
+    {
+        const size_t n = ARows.size();
+        AKeys.assign(n, 0.0);
+        ANull.assign(n, 0);
+        int kind = 0; // 1 numbers, 2 date-times
+        for (size_t i = 0; i < n; ++i)
+        {
+            const QVariant &value = Rows[size_t(ARows[i])].Values.at(AField);
+            if (!value.isValid())
+            {
+                ANull[i] = 1;
+                continue;
+            }
+            const int typeId = value.typeId();
+            const int valueKind = typeId == QMetaType::QDateTime ? 2 : (IsNumberType(typeId) ? 1 : 0);
+            if (valueKind == 0 || (kind != 0 && valueKind != kind))
+            {
+                ANumeric = false;
+                AKeys.clear();
+                return;
+            }
+            kind = valueKind;
+            if (valueKind == 1)
+                AKeys[i] = NumberOf(value);
+            else
+            {
+                // Wall-clock order, as the stored text of the value sorts.
+                const QDateTime &dateTime = *static_cast<const QDateTime *>(value.constData());
+                AKeys[i] = double(dateTime.date().toJulianDay()) * 86400000.0 + dateTime.time().msecsSinceStartOfDay();
+            }
+        }
+        ANumeric = true;
+    }
+
     void SortRows(std::vector<int> &ARows) const
     {
         if (SortFields.empty() || ARows.size() < 2)
@@ -482,6 +520,10 @@ struct TDataSet::TPrivate
             bool Text;
             std::vector<QCollatorSortKey> Keys;
             std::vector<char> Null;
+            // Numbers and date-times compare through one precomputed key per row: comparing
+            // QDateTime values directly converts time zones on every comparison.
+            bool Numeric = false;
+            std::vector<double> Numbers;
         };
         std::vector<TKeyColumn> columns;
         std::optional<QCollator> collator;
@@ -512,6 +554,8 @@ struct TDataSet::TPrivate
                         column.Keys.push_back(collator->sortKey(value.toString()));
                 }
             }
+            else
+                FillNumericKeys(column.Field, ARows, column.Numeric, column.Numbers, column.Null);
             columns.push_back(std::move(column));
         }
         std::vector<int> perm(n);
@@ -520,14 +564,16 @@ struct TDataSet::TPrivate
             for (const TKeyColumn &column : columns)
             {
                 int r;
-                if (column.Text)
+                if (column.Text || column.Numeric)
                 {
                     const bool aNull = column.Null[size_t(A)];
                     const bool bNull = column.Null[size_t(B)];
                     if (aNull || bNull)
                         r = aNull == bNull ? 0 : (aNull ? -1 : 1);
-                    else
+                    else if (column.Text)
                         r = column.Keys[size_t(A)].compare(column.Keys[size_t(B)]);
+                    else
+                        r = Compare3(column.Numbers[size_t(A)], column.Numbers[size_t(B)]);
                 }
                 else
                     r = CompareValues(Rows[size_t(ARows[size_t(A)])].Values.at(column.Field),
