@@ -479,13 +479,24 @@ void TInfoViewDataSet::DoAfterDelete()
 void TInfoViewDataSet::AfterAppendRow()
 {
     TLiveDomainDataSet::AfterAppendRow();
+    KeepSorted();
     NotifyListeners();
 }
 
 void TInfoViewDataSet::AfterUpdateRow()
 {
     TLiveDomainDataSet::AfterUpdateRow();
+    KeepSorted();
     NotifyListeners();
+}
+
+void TInfoViewDataSet::KeepSorted()
+{
+    // A row saved elsewhere joins or changes at the end of the view; sorting again puts it in its
+    // place (the current row stays current).
+    TDataSet *dataSet = GetDataSet();
+    if (dataSet && !dataSet->Sort().isEmpty() && dataSet->State() == TDataSetState::dsBrowse)
+        dataSet->SetSort(dataSet->Sort());
 }
 
 void TInfoViewDataSet::AfterDeleteRow()

@@ -184,6 +184,8 @@ protected:
     void AfterUpdateRow() override;
     void AfterDeleteRow() override;
 
+    // Sorts the rows again after one joined or changed.
+    void KeepSorted();
     void NotifyListeners();
     void ApplySort();
 

@@ -321,6 +321,24 @@ private slots:
         QVERIFY(!RowIDs(folderList.get()).contains(elsewhere));
     }
 
+    void rowsSavedElsewhereTakeTheirSortedPlace()
+    {
+        const int b = NewNote("b");
+        const int d = NewNote("d");
+        auto list = Scope({}, false, false, true, MinInt, TNote::ClassInfo(), QStringLiteral(" ORDER BY C_Title"));
+        QCOMPARE(RowIDs(list.get()), (QList<int>{b, d}));
+        QVERIFY(list->LocateID(d));
+        const int c = NewNote("c");
+        const int a = NewNote("a");
+        QCOMPARE(RowIDs(list.get()), (QList<int>{a, b, c, d}));
+        // The current row stays current while others join.
+        QCOMPARE(Title(list.get()), QStringLiteral("d"));
+        auto renamed = TNote::Create(a, true);
+        renamed->SetTitle(QStringLiteral("e"));
+        renamed->Save();
+        QCOMPARE(RowIDs(list.get()), (QList<int>{b, c, d, a}));
+    }
+
     void subFolderCreatedBelowTheFolderJoins()
     {
         const int a = NewFolder(NoteRoot(), QStringLiteral("A"));

@@ -1,0 +1,259 @@
+# Helpers shared by the whole-program runs (sourced, not run): a virtual X display, a fresh home
+# folder, windows found by their titles, keys sent through xdotool and the data file read back
+# with the stock sqlcipher shell.
+#
+# A run script starts with
+#     source "$(dirname "$0")/lib.sh"
+#     e2e_init "$0" "$@"
+# which re-runs the script under xvfb-run, sets $program, $work and a fresh HOME/XDG, and removes
+# everything again on exit. Set KQ_E2E_SHOT_DIR to keep a screenshot of the display on failure.
+
+# The copy of the demo file that the first start makes for a new user, and its main window's title.
+demo_copy_name='复件 Demo.qvf'
+title_prefix="$demo_copy_name - 个人信息管家 - "
+
+e2e_init() {
+    local script=$1
+    shift
+    if [ -z "${KQ_E2E_INSIDE_X:-}" ]; then
+        export KQ_E2E_INSIDE_X=1
+        exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$script" "$@"
+    fi
+    work=$(mktemp -d)
+    pids=()
+    trap e2e_cleanup EXIT
+    program=$(readlink -f "$1")
+    [ -x "$program" ] || fail "no program at '$1'"
+    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+    export XDG_RUNTIME_DIR=$work/run
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export QT_QPA_PLATFORM=xcb
+    unset QT_LOGGING_RULES
+}
+
+e2e_cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+
+fail() {
+    echo "FAIL: $*"
+    if [ -n "${KQ_E2E_SHOT_DIR:-}" ]; then
+        mkdir -p "$KQ_E2E_SHOT_DIR"
+        import -window root "$KQ_E2E_SHOT_DIR/$(basename "$0" .sh)-fail.png" 2>/dev/null || true
+    fi
+    local log
+    for log in "$work"/*.log; do
+        [ -s "$log" ] || continue
+        echo "--- $(basename "$log") (last lines)"
+        tail -n 20 "$log"
+    done
+    exit 1
+}
+
+# Starts the program in the background; its output goes to $work/$1.log. Sets $app_pid.
+start_program() {
+    "$program" >"$work/$1.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+}
+
+# Prints "id<TAB>title" for every visible window that has a title.
+list_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+        printf '%s\t%s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null || true)"
+    done
+}
+
+# True while the program last started runs (an ended child stays a zombie until it is waited for).
+app_running() {
+    local state
+    state=$(ps -o stat= -p "$app_pid" 2>/dev/null) || return 1
+    [[ "$state" != Z* ]]
+}
+
+# Prints the id of a visible window whose title matches the glob $1, waiting up to $2 s; gives up
+# at once when the program has ended.
+wait_window() {
+    local pattern=$1 deadline=$((SECONDS + $2)) id name
+    while [ $SECONDS -lt $deadline ]; do
+        app_running || return 1
+        while IFS=$'\t' read -r id name; do
+            # shellcheck disable=SC2053 # the pattern is a glob on purpose
+            if [[ "$name" == $pattern ]]; then
+                echo "$id"
+                return 0
+            fi
+        done < <(list_windows)
+        sleep 0.2
+    done
+    return 1
+}
+
+wait_main_window() {
+    wait_window "$(glob_quote "$title_prefix")*" "$1"
+}
+
+main_window_count() {
+    list_windows | cut -f2 | grep -cF -- "$title_prefix" || true
+}
+
+# Escapes the glob characters of a literal text.
+glob_quote() {
+    printf '%s' "$1" | sed 's/[][*?\\]/\\&/g'
+}
+
+window_visible() {
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"
+}
+
+# Waits up to $2 s until the window $1 is no longer shown.
+wait_window_gone() {
+    local deadline=$((SECONDS + $2))
+    while window_visible "$1"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
+# Waits up to $3 s until the title of window $1 is exactly $2.
+wait_title() {
+    local deadline=$((SECONDS + $3))
+    while [ "$(xdotool getwindowname "$1" 2>/dev/null || true)" != "$2" ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
+# Gives the keyboard to window $1. There is no window manager on the display: X input focus is
+# set directly, and Qt activates the window on it.
+focus_window() {
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+}
+
+# Number of mapped unnamed popups (menus) on the display.
+popup_count() {
+    xdotool search --onlyvisible --maxdepth 1 --name '^$' 2>/dev/null | wc -l
+}
+
+# Opens the menu of window $1 with the Alt key sequence $2 (alt+f) and waits until it shows.
+open_menu() {
+    local before deadline=$((SECONDS + 5))
+    focus_window "$1"
+    before=$(popup_count)
+    xdotool key "$2"
+    while [ "$(popup_count)" -le "$before" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the menu $2 did not open"
+        sleep 0.1
+    done
+}
+
+# File, Exit through the keyboard: the menu opens on Alt+F and Exit is its last item.
+exit_through_menu() {
+    open_menu "$1" alt+f
+    xdotool key Up Return
+}
+
+# Waits up to $2 s for process $1 to end; fails on a non-zero exit code.
+wait_exit() {
+    local pid=$1 deadline=$((SECONDS + $2)) rc=0
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+    wait "$pid" || rc=$?
+    [ $rc -eq 0 ] || {
+        echo "the program ended with exit code $rc"
+        return 1
+    }
+}
+
+# Exits through the menu and waits for the program (pid $2) to end.
+exit_program() {
+    exit_through_menu "$1"
+    wait_exit "$2" 30 || fail "Exit did not end the program cleanly"
+}
+
+# Closes the tip of the day that a start with default options shows over the main window, with a
+# click on its close button (bottom right of the fixed-size window; it has no key for closing).
+dismiss_tip() {
+    local tip geometry width height
+    tip=$(wait_window '每日一帖' 15) || fail "the tip of the day did not show on a start with default options"
+    geometry=$(xdotool getwindowgeometry --shell "$tip")
+    width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+    height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    xdotool mousemove --window "$tip" $((width - 52)) $((height - 50)) click 1
+    wait_window_gone "$tip" 5 || fail "the close button did not close the tip of the day"
+}
+
+# Types $1 into the focused control, with a pause of $2 ms (default 15) after each key.
+type_text() {
+    LC_ALL=C.UTF-8 xdotool type --delay "${2:-15}" -- "$1"
+}
+
+# Types $2 into the focused line edit of window $1 until the window title becomes $3, at most five
+# times (each try replaces the whole text of the edit). xdotool types a character outside the
+# keyboard map (all Chinese ones) by binding it to a scratch key code for the one key press and
+# unbinding it right after; Qt reads the changed map asynchronously and now and then reads it after
+# the unbinding, so that press yields nothing. A longer pause after each key leaves Qt more time
+# and makes that rarer, not impossible. Characters in the map (Latin letters, digits) are never
+# lost, so only Chinese text needs this.
+type_checked() {
+    local try
+    for try in 1 2 3 4 5; do
+        type_text "$2" 120
+        if wait_title "$1" "$3" 3; then
+            [ $try -eq 1 ] || echo "note: typing '$2' needed $try tries (a Chinese key press was lost)"
+            return 0
+        fi
+        xdotool key ctrl+a
+    done
+    fail "typing '$2' did not give the window title '$3' but '$(xdotool getwindowname "$1")'"
+}
+
+# Path of the demo copy the first start made in the per-user folders.
+find_demo_copy() {
+    find "$work" -name "$demo_copy_name" -print -quit
+}
+
+# Runs the SQL $2 on data file $1 through the sqlcipher shell (the demo file has no password, so
+# its key is the fixed prefix alone) and prints the result rows.
+db_query() {
+    printf "PRAGMA key='wpqz';\n%s\n" "$2" | sqlcipher -batch "$1" 2>&1
+}
+
+close_flag() {
+    db_query "$1" 'SELECT C_CloseOK FROM T_Common;' | tail -n 1
+}
+
+# Goes to item $2 (0-based) of the Go-to menu of main window $1 and waits for the title $3.
+goto_page() {
+    local i
+    open_menu "$1" alt+g
+    for ((i = 0; i < $2; i++)); do xdotool key Down; done
+    xdotool key Return
+    wait_title "$1" "$title_prefix$3" 10 ||
+        fail "Go-to item $2 did not show '$3' (title: '$(xdotool getwindowname "$1")')"
+}
+
+# Types $2 into the locate box of main window $1 and presses Return. The box is the editable combo
+# box on the toolbar left of 定位 and has no key: it is clicked, at window coordinates read from
+# screenshots (the box spans x 597..717 on the contact list and 585..705 on the note list).
+locate_text() {
+    focus_window "$1"
+    xdotool mousemove --window "$1" 650 39 click 1
+    xdotool key ctrl+a
+    type_text "$2"
+    xdotool key Return
+}
+
+# Closes edit window $1 through its File menu (Close is the last item) and waits until it goes.
+close_edit_window() {
+    open_menu "$1" alt+f
+    xdotool key Up Return
+    wait_window_gone "$1" 10 || fail "the edit window '$(xdotool getwindowname "$1")' did not close"
+}
