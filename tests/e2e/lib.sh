@@ -17,7 +17,9 @@ e2e_init() {
     shift
     if [ -z "${KQ_E2E_INSIDE_X:-}" ]; then
         export KQ_E2E_INSIDE_X=1
-        exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$script" "$@"
+        # -noreset: without it the server resets whenever its last client leaves (between two
+        # starts of the program) and refuses connections while it does.
+        exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$script" "$@"
     fi
     work=$(mktemp -d)
     pids=()
