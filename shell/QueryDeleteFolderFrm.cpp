@@ -157,9 +157,9 @@ void TQueryDeleteFolderForm::closeEvent(QCloseEvent *AEvent)
     TkqBaseForm::closeEvent(AEvent);
 }
 
-void TQueryDeleteFolderForm::MoveRecords(int ATargetFolderID, const QString &ATargetName)
+void TQueryDeleteFolderForm::ForEachRecord(const QString &APrompt, const std::function<void(TInfoObject *)> &AAction)
 {
-    lblProgressPrompt->setText(QStringLiteral("正移动文件夹中记录，请稍候..."));
+    lblProgressPrompt->setText(APrompt);
     TDataSet *records = FRecords->GetDataSet();
     pbProgress->setRange(0, records->RecordCount());
     pbProgress->setValue(0);
@@ -169,37 +169,35 @@ void TQueryDeleteFolderForm::MoveRecords(int ATargetFolderID, const QString &ATa
         TDomainObjectPtr object = FInfoClass->Create(id, true);
         auto *info = dynamic_cast<TInfoObject *>(object.get());
         KQ_ASSERT(info != nullptr);
-        info->GetFolders()->Remove(FFolderID);
-        info->GetFolders()->Add(ATargetFolderID, ATargetName);
-        info->Save();
+        AAction(info);
         pbProgress->setValue(pbProgress->value() + 1);
         QCoreApplication::processEvents();
     }
 }
 
+void TQueryDeleteFolderForm::MoveRecords(int ATargetFolderID, const QString &ATargetName)
+{
+    ForEachRecord(QStringLiteral("正移动文件夹中记录，请稍候..."),
+                  [this, ATargetFolderID, &ATargetName](TInfoObject *AInfo) {
+                      AInfo->GetFolders()->Remove(FFolderID);
+                      AInfo->GetFolders()->Add(ATargetFolderID, ATargetName);
+                      AInfo->Save();
+                  });
+}
+
 void TQueryDeleteFolderForm::DeleteRecords()
 {
-    lblProgressPrompt->setText(QStringLiteral("正删除文件夹中记录，请稍候..."));
-    TDataSet *records = FRecords->GetDataSet();
-    pbProgress->setRange(0, records->RecordCount());
-    pbProgress->setValue(0);
-    for (records->First(); !records->Eof(); records->Next())
-    {
-        const int id = records->FieldByName(FInfoClass->GetKeyFieldName())->AsInteger();
-        TDomainObjectPtr object = FInfoClass->Create(id, true);
-        auto *info = dynamic_cast<TInfoObject *>(object.get());
-        KQ_ASSERT(info != nullptr);
-        TInfoFolders *folders = info->GetFolders();
+    // A record in this folder alone goes to the recycle bin; others only leave the folder.
+    ForEachRecord(QStringLiteral("正删除文件夹中记录，请稍候..."), [this](TInfoObject *AInfo) {
+        TInfoFolders *folders = AInfo->GetFolders();
         if (folders->GetCount() == 1 && folders->ContainsID(FFolderID))
-            info->Delete();
+            AInfo->Delete();
         else
         {
             folders->Remove(FFolderID);
-            info->Save();
+            AInfo->Save();
         }
-        pbProgress->setValue(pbProgress->value() + 1);
-        QCoreApplication::processEvents();
-    }
+    });
 }
 
 void TQueryDeleteFolderForm::btnOKClick()

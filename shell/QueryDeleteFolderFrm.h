@@ -3,11 +3,14 @@
 #include "kqBaseFrm.h"
 #include "kqDB.h"
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class TDomainClass;
+class TInfoObject;
 class TkqTreeView;
 
 // Deletes a folder that holds records, after asking what becomes of them: they move to another
@@ -45,6 +48,8 @@ protected:
 
 private:
     void SetWorking(bool AWorking);
+    // Runs AAction on each record of the folder, loaded connected, with the progress shown.
+    void ForEachRecord(const QString &APrompt, const std::function<void(TInfoObject *)> &AAction);
     void MoveRecords(int ATargetFolderID, const QString &ATargetName);
     void DeleteRecords();
     void UpdateControls();
