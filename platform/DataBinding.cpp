@@ -317,8 +317,8 @@ QVariant TDataBinding::ControlValue(QWidget *AControl, TField *AField) const
     {
         if (!dateEdit->specialValueText().isEmpty() && dateEdit->dateTime() == dateEdit->minimumDateTime())
             return QVariant();
-        const QDateTime stored = AField->IsNull() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)
-                                                  : DateTimeToQDateTime(AField->AsDateTime());
+        // A null field reads as 0, the base date at midnight.
+        const QDateTime stored = DateTimeToQDateTime(AField->AsDateTime());
         const QDate date = HasDateSection(dateEdit) ? dateEdit->date() : stored.date();
         const QTime time = HasTimeSection(dateEdit) ? dateEdit->time() : stored.time();
         return DateTimeToVariant(QDateTimeToDateTime(QDateTime(date, time, Qt::UTC)));

@@ -5,9 +5,17 @@
 
 namespace
 {
-QLocale ChineseLocale()
+// Built once: every cell of a date-time column formats through it.
+const QLocale &ChineseLocale()
 {
-    return QLocale(QLocale::Chinese, QLocale::China);
+    static const QLocale locale(QLocale::Chinese, QLocale::China);
+    return locale;
+}
+
+QString DateAndTimeText(const QDateTime &ADateTime)
+{
+    return ChineseLocale().toString(ADateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           ChineseLocale().toString(ADateTime.time(), QLocale::ShortFormat);
 }
 
 TImageProvider &DefaultImageProvider()
@@ -252,9 +260,7 @@ QString TDataSetModel::DateTimeText(const QVariant &AValue)
 {
     if (!AValue.isValid() || AValue.isNull())
         return QString();
-    const QDateTime dateTime = DateTimeToQDateTime(VariantToDateTime(AValue));
-    return ChineseLocale().toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           ChineseLocale().toString(dateTime.time(), QLocale::ShortFormat);
+    return DateAndTimeText(DateTimeToQDateTime(VariantToDateTime(AValue)));
 }
 
 QString TDataSetModel::DisplayText(const TField *AField, const QVariant &AValue, TColumnDisplay ADisplay)
@@ -286,8 +292,7 @@ QString TDataSetModel::DisplayText(const TField *AField, const QVariant &AValue)
             return ChineseLocale().toString(dateTime.date(), QLocale::ShortFormat);
         if (value >= 0 && value < 1)
             return ChineseLocale().toString(dateTime.time(), QLocale::ShortFormat);
-        return ChineseLocale().toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-               ChineseLocale().toString(dateTime.time(), QLocale::ShortFormat);
+        return DateAndTimeText(dateTime);
     }
     case TFieldType::ftBoolean:
         return QString();

@@ -45,14 +45,7 @@ void TGridView::SetDataSet(TDataSet *ADataSet, bool AKeepSort)
         for (const TGridSortField &field : previous)
             if (CanSortBy(field.FieldName))
                 FSortFields << field;
-    QStringList names;
-    QList<bool> descending;
-    for (const TGridSortField &field : FSortFields)
-    {
-        names << field.FieldName;
-        descending << field.Descending;
-    }
-    FModel->SetSortMarks(names, descending);
+    ShowSortMarks();
 }
 
 void TGridView::SetColumnDefs(const QList<TGridColumnDef> &ADefs)
@@ -208,6 +201,14 @@ void TGridView::SetSortFields(const QList<TGridSortField> &AFields)
 
 void TGridView::ApplySort()
 {
+    if (FSortsDataSet && DataSet() && DataSet()->Active())
+        DataSet()->SetSort(SortText(FSortFields));
+    ShowSortMarks();
+    emit SortChanged();
+}
+
+void TGridView::ShowSortMarks()
+{
     QStringList names;
     QList<bool> descending;
     for (const TGridSortField &field : FSortFields)
@@ -215,10 +216,7 @@ void TGridView::ApplySort()
         names << field.FieldName;
         descending << field.Descending;
     }
-    if (FSortsDataSet && DataSet() && DataSet()->Active())
-        DataSet()->SetSort(SortText(FSortFields));
     FModel->SetSortMarks(names, descending);
-    emit SortChanged();
 }
 
 void TGridView::ClickColumnHeader(int ALogicalColumn, bool AAdd)

@@ -129,6 +129,8 @@ private:
     void HeaderClicked(int ALogicalIndex);
     void DataSetRowChanged(int ARow);
     void ApplySort();
+    // The header marks of FSortFields, without sorting anything.
+    void ShowSortMarks();
     bool CanSortBy(const QString &AFieldName) const;
 
     TDataSetModel *FModel;

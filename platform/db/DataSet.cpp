@@ -529,7 +529,7 @@ struct TDataSet::TPrivate
         std::optional<QCollator> collator;
         for (const TSortField &sort : SortFields)
         {
-            TKeyColumn column{sort.Field, sort.Descending, IsTextType(Defs.at(sort.Field).DataType), {}, {}};
+            TKeyColumn column{sort.Field, sort.Descending, IsTextType(Defs.at(sort.Field).DataType), {}, {}, false, {}};
             if (column.Text)
             {
                 if (!collator)
@@ -670,6 +670,23 @@ struct TDataSet::TPrivate
         EditBackup.clear();
         EditNewRow = false;
         ++RowsVersion;
+    }
+
+    // The cursor on the first visible row (none when the view is empty), at the beginning.
+    void ToFirstRow()
+    {
+        Current = View.empty() ? -1 : 0;
+        Bof = true;
+        Eof = View.empty();
+    }
+    // The view rebuilt after a change of the filter, the cursor back on its first row.
+    void Refilter()
+    {
+        Fire(Q->BeforeScroll);
+        RebuildView();
+        ToFirstRow();
+        DataEvent(TDataEvent::deDataSetChange, 0);
+        Fire(Q->AfterScroll);
     }
 
     // Moving the cursor with the scroll events around it.
@@ -1489,9 +1506,7 @@ void TDataSet::First()
     d->CheckActive();
     CheckBrowseMode();
     d->Fire(BeforeScroll);
-    d->Current = d->View.empty() ? -1 : 0;
-    d->Bof = true;
-    d->Eof = d->View.empty();
+    d->ToFirstRow();
     d->DataEvent(TDataEvent::deDataSetScroll, d->Current);
     d->Fire(AfterScroll);
 }
@@ -1652,9 +1667,7 @@ QVariant TDataSet::Lookup(const QString &AKeyFields, const QVariant &AKeyValues,
 
 TBookmark TDataSet::GetBookmark() const
 {
-    if (d->Current < 0 || d->Current >= int(d->View.size()))
-        return NullBookmark;
-    return d->MakeBookmark(d->View[size_t(d->Current)]);
+    return BookmarkAt(d->Current);
 }
 
 bool TDataSet::BookmarkValid(const TBookmark &ABookmark) const
@@ -1669,11 +1682,7 @@ void TDataSet::GotoBookmark(const TBookmark &ABookmark)
     const int pos = RowOfBookmark(ABookmark);
     if (pos < 0)
         throw EDatabaseError(QStringLiteral("Record not found"));
-    d->Fire(BeforeScroll);
-    d->Current = pos;
-    d->Bof = d->Eof = false;
-    d->DataEvent(TDataEvent::deDataSetScroll, d->Current);
-    d->Fire(AfterScroll);
+    d->MoveTo(pos);
 }
 
 void TDataSet::DisableControls()
@@ -1752,13 +1761,7 @@ void TDataSet::SetFilter(const QString &ACondition)
     }
     if (!d->Active || !d->Filtered)
         return;
-    d->Fire(BeforeScroll);
-    d->RebuildView();
-    d->Current = d->View.empty() ? -1 : 0;
-    d->Bof = true;
-    d->Eof = d->View.empty();
-    d->DataEvent(TDataEvent::deDataSetChange, 0);
-    d->Fire(AfterScroll);
+    d->Refilter();
 }
 
 QString TDataSet::Filter() const
@@ -1779,13 +1782,7 @@ void TDataSet::SetFiltered(bool AValue)
         d->FilterEvaluator();
     CheckBrowseMode();
     d->Filtered = AValue;
-    d->Fire(BeforeScroll);
-    d->RebuildView();
-    d->Current = d->View.empty() ? -1 : 0;
-    d->Bof = true;
-    d->Eof = d->View.empty();
-    d->DataEvent(TDataEvent::deDataSetChange, 0);
-    d->Fire(AfterScroll);
+    d->Refilter();
 }
 
 bool TDataSet::Filtered() const
@@ -1830,9 +1827,7 @@ void TDataSet::LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase
     d->State = TDataSetState::dsBrowse;
     d->Modified = false;
     d->RebuildView();
-    d->Current = d->View.empty() ? -1 : 0;
-    d->Bof = true;
-    d->Eof = d->View.empty();
+    d->ToFirstRow();
     if (oldState != TDataSetState::dsBrowse)
         d->DataEvent(TDataEvent::deUpdateState, 0);
     d->DataEvent(TDataEvent::deDataSetChange, 0);

@@ -54,27 +54,7 @@ private:
 
 QString FirstWord(const char *ASQL)
 {
-    const char *p = ASQL;
-    while (*p)
-    {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == ';')
-            ++p;
-        else if (p[0] == '-' && p[1] == '-')
-        {
-            while (*p && *p != '\n')
-                ++p;
-        }
-        else if (p[0] == '/' && p[1] == '*')
-        {
-            p += 2;
-            while (*p && !(p[0] == '*' && p[1] == '/'))
-                ++p;
-            if (*p)
-                p += 2;
-        }
-        else
-            break;
-    }
+    const char *p = SkipBlanks(ASQL);
     const char *start = p;
     while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))
         ++p;

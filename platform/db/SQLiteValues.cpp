@@ -731,11 +731,9 @@ void ResultValue(sqlite3_context *AContext, const QVariant &AValue)
     }
 }
 
-bool IsBlankTail(const char *ATail)
+const char *SkipBlanks(const char *AText)
 {
-    if (!ATail)
-        return true;
-    const char *p = ATail;
+    const char *p = AText;
     while (*p)
     {
         const unsigned char c = static_cast<unsigned char>(*p);
@@ -759,9 +757,14 @@ bool IsBlankTail(const char *ATail)
                 p += 2;
             continue;
         }
-        return false;
+        break;
     }
-    return true;
+    return p;
+}
+
+bool IsBlankTail(const char *ATail)
+{
+    return !ATail || !*SkipBlanks(ATail);
 }
 
 QString QuoteIdentifier(const QString &AName)

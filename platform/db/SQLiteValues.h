@@ -49,6 +49,9 @@ void BindValue(sqlite3_stmt *AStmt, int AIndex, const QVariant &AValue);
 // The same as the result of an SQL function or a virtual-table column.
 void ResultValue(sqlite3_context *AContext, const QVariant &AValue);
 
+// The first character of a statement text after blanks, semicolons and comments (its end when
+// there is nothing else).
+const char *SkipBlanks(const char *AText);
 // Whether the rest of a statement text holds nothing but blanks, semicolons and comments.
 bool IsBlankTail(const char *ATail);
 
