@@ -54,6 +54,15 @@ QWidget *SearchControls(QWidget *AControl, const QString &AFieldName, quint8 AOp
         return AControl;
     return nullptr;
 }
+
+std::function<void()> MethodCall(const TMethod<> &AMethod)
+{
+    return [&AMethod] {
+        TCallProcInfo info;
+        TProcCaller::SetMethod(info, AMethod);
+        TProcCaller::Call(info);
+    };
+}
 } // namespace
 
 TCtrlFieldMapItem *TCtrlFieldMap::Add(QWidget *AControl, const QString &AFieldName, const QString &ATableName)
@@ -96,14 +105,7 @@ const TkqDataChecker::TShowMessageHook &TkqDataChecker::GetShowMessageHook()
 bool TkqDataChecker::Check(IDataEditor *AEditor, const TMethod<> &AMethod)
 {
     QString message;
-    return Run(
-        AEditor, message,
-        [&AMethod] {
-            TCallProcInfo info;
-            TProcCaller::SetMethod(info, AMethod);
-            TProcCaller::Call(info);
-        },
-        true);
+    return Run(AEditor, message, MethodCall(AMethod), true);
 }
 
 bool TkqDataChecker::CheckDomainMethod(TDomainObject *AObject, IDataEditor *AEditor,
@@ -122,14 +124,7 @@ bool TkqDataChecker::CheckDomainMethod(TDomainObject *AObject, IDataEditor *AEdi
 
 bool TkqDataChecker::CheckSilently(IDataEditor *AEditor, QString &AMessage, const TMethod<> &AMethod)
 {
-    return Run(
-        AEditor, AMessage,
-        [&AMethod] {
-            TCallProcInfo info;
-            TProcCaller::SetMethod(info, AMethod);
-            TProcCaller::Call(info);
-        },
-        false);
+    return Run(AEditor, AMessage, MethodCall(AMethod), false);
 }
 
 bool TkqDataChecker::Run(IDataEditor *AEditor, QString &AMessage, const std::function<void()> &ACall, bool AShow)

@@ -105,35 +105,28 @@ QString TDomainDataSet::GetCombinedFilter() const
 
 void TDomainDataSet::ApplyFilter()
 {
-    CommitPendingChanges();
-    FDataSet->DisableControls();
-    SaveBookmark();
-    try
-    {
+    RefilterKeepingRow([this] {
         const QString filter = GetCombinedFilter();
         FDataSet->SetFilter(filter);
         FDataSet->SetFiltered(!filter.trimmed().isEmpty());
-    }
-    catch (...)
-    {
-        RestoreBookmark();
-        FDataSet->EnableControls();
-        throw;
-    }
-    RestoreBookmark();
-    FDataSet->EnableControls();
+    });
 }
 
 void TDomainDataSet::SetFiltered(bool AValue)
 {
     if (AValue == FDataSet->Filtered())
         return;
+    RefilterKeepingRow([this, AValue] { FDataSet->SetFiltered(AValue); });
+}
+
+void TDomainDataSet::RefilterKeepingRow(const std::function<void()> &AChange)
+{
     CommitPendingChanges();
     FDataSet->DisableControls();
     SaveBookmark();
     try
     {
-        FDataSet->SetFiltered(AValue);
+        AChange();
     }
     catch (...)
     {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,9 @@ protected:
     virtual void CommitPendingChanges();
 
 private:
+    // Saves pending edits, then runs AChange with controls off and puts the cursor back on its row.
+    void RefilterKeepingRow(const std::function<void()> &AChange);
+
     std::vector<std::unique_ptr<TDomainDataSetState>> FStates;
     TStringStack FBookmarks;
     const TDomainClass *FDomainClass;

@@ -1,16 +1,11 @@
 #include "kqSplitCellsFrm.h"
 
+#include "kqTableSizeFrm.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-namespace kqDialogParts
-{
-QSpinBox *CountEdit(QWidget *AParent, const char *AName);
-void AddButtons(QWidget *AForm, QVBoxLayout *ALayout, QPushButton *&AOK, QPushButton *&ACancel);
-} // namespace kqDialogParts
 
 TkqSplitCellsForm::TkqSplitCellsForm(QWidget *AOwner) : TkqBaseForm(AOwner)
 {
@@ -28,11 +23,5 @@ TkqSplitCellsForm::TkqSplitCellsForm(QWidget *AOwner) : TkqBaseForm(AOwner)
     cbMergeBefore->setObjectName(QStringLiteral("cbMergeBefore"));
     layout->addWidget(cbMergeBefore);
     kqDialogParts::AddButtons(this, layout, btnOK, btnCancel);
-    connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    if (AOwner != nullptr)
-    {
-        adjustSize();
-        move(AOwner->window()->geometry().center() - rect().center());
-    }
+    kqDialogParts::CenterOnOwner(this, AOwner);
 }

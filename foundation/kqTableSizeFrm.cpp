@@ -17,7 +17,7 @@ QSpinBox *CountEdit(QWidget *AParent, const char *AName)
     return edit;
 }
 
-void AddButtons(QWidget *AForm, QVBoxLayout *ALayout, QPushButton *&AOK, QPushButton *&ACancel)
+void AddButtons(TkqBaseForm *AForm, QVBoxLayout *ALayout, QPushButton *&AOK, QPushButton *&ACancel)
 {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -29,6 +29,16 @@ void AddButtons(QWidget *AForm, QVBoxLayout *ALayout, QPushButton *&AOK, QPushBu
     buttons->addWidget(AOK);
     buttons->addWidget(ACancel);
     ALayout->addLayout(buttons);
+    QObject::connect(AOK, &QPushButton::clicked, AForm, [AForm] { AForm->SetModalResult(mrOk); });
+    QObject::connect(ACancel, &QPushButton::clicked, AForm, [AForm] { AForm->SetModalResult(mrCancel); });
+}
+
+void CenterOnOwner(TkqBaseForm *AForm, QWidget *AOwner)
+{
+    if (AOwner == nullptr)
+        return;
+    AForm->adjustSize();
+    AForm->move(AOwner->window()->geometry().center() - AForm->rect().center());
 }
 } // namespace kqDialogParts
 
@@ -45,11 +55,5 @@ TkqTableSizeForm::TkqTableSizeForm(QWidget *AOwner) : TkqBaseForm(AOwner)
     form->addRow(QStringLiteral("表格行数:"), seRowCount);
     layout->addLayout(form);
     kqDialogParts::AddButtons(this, layout, btnOK, btnCancel);
-    connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    if (AOwner != nullptr)
-    {
-        adjustSize();
-        move(AOwner->window()->geometry().center() - rect().center());
-    }
+    kqDialogParts::CenterOnOwner(this, AOwner);
 }

@@ -89,7 +89,7 @@ private slots:
         alice->SetAge(30);
         alice->Save();
         alice->SetAge(31);
-        alice->Validate(); // its own row does not count
+        QVERIFY_THROWS_NO_EXCEPTION(alice->Validate()); // its own row does not count
     }
 
     void withoutFinderOnlyColumnRulesRunAndUnknownTablesPass()
@@ -102,10 +102,11 @@ private slots:
         auto twin = TPerson::Create(MinInt, true);
         twin->SetPersonName(QStringLiteral("alice"));
         twin->SetAge(1);
-        TkqDataSchema::GetInstance(true)->Validate(twin.get(), nullptr);
+        QVERIFY_THROWS_NO_EXCEPTION(TkqDataSchema::GetInstance(true)->Validate(twin.get(), nullptr));
 
         TkqDataSchema schema;
-        schema.Validate(twin.get(), nullptr); // a schema that does not describe T_Person lets it pass
+        // A schema that does not describe T_Person lets it pass.
+        QVERIFY_THROWS_NO_EXCEPTION(schema.Validate(twin.get(), nullptr));
     }
 };
 
