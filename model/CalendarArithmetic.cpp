@@ -24,6 +24,26 @@ TDateTime EncodeGregorian(int AYear, int AMonth, int ADay)
     KQ_ASSERT(QDate::isValid(AYear, AMonth, ADay));
     return ::EncodeDate(AYear, AMonth, ADay);
 }
+
+// A Gregorian-dated festival counts its dates in Gregorian years, any other in the calendar's own.
+TDateTime EncodeFestivalDate(const TCalendarArithmetic &ACalendar, int AFestivalID, int AYear, int AMonth, int ADay)
+{
+    return ACalendar.IsFestivalGregorianDated(AFestivalID) ? EncodeGregorian(AYear, AMonth, ADay)
+                                                           : ACalendar.EncodeDate(AYear, AMonth, ADay);
+}
+
+// False when the festival is calendar-dated and the date lies outside the calendar's range.
+bool DecodeFestivalDate(const TCalendarArithmetic &ACalendar, int AFestivalID, TDateTime ADate, int &AYear, int &AMonth,
+                        int &ADay)
+{
+    if (ACalendar.IsFestivalGregorianDated(AFestivalID))
+        DecodeGregorian(ADate, AYear, AMonth, ADay);
+    else if (ACalendar.IsDateInRange(ADate))
+        ACalendar.DecodeDate(ADate, AYear, AMonth, ADay);
+    else
+        return false;
+    return true;
+}
 } // namespace
 
 TCalendarArithmetic::~TCalendarArithmetic() = default;
@@ -148,19 +168,13 @@ TDateTime TCalendarArithmetic::GetFestivalDate(int AYear, int AFestivalID) const
     int month, day;
     if (!GetFestivalMonthDay(AYear, AFestivalID, month, day))
         return NullDateTime;
-    if (IsFestivalGregorianDated(AFestivalID))
-        return EncodeGregorian(AYear, month, day);
-    return EncodeDate(AYear, month, day);
+    return EncodeFestivalDate(*this, AFestivalID, AYear, month, day);
 }
 
 TDateTime TCalendarArithmetic::GetFestivalDateInYearOf(int AFestivalID, TDateTime ADate) const
 {
     int year, month, day;
-    if (IsFestivalGregorianDated(AFestivalID))
-        DecodeGregorian(ADate, year, month, day);
-    else if (IsDateInRange(ADate))
-        DecodeDate(ADate, year, month, day);
-    else
+    if (!DecodeFestivalDate(*this, AFestivalID, ADate, year, month, day))
         return NullDateTime;
     return GetFestivalDate(year, AFestivalID);
 }
@@ -169,14 +183,14 @@ TDateTime TCalendarArithmetic::GetFestivalFirstDate(int AFestivalID) const
 {
     int year, month, day;
     GetFestivalFirstYMD(AFestivalID, year, month, day);
-    return IsFestivalGregorianDated(AFestivalID) ? EncodeGregorian(year, month, day) : EncodeDate(year, month, day);
+    return EncodeFestivalDate(*this, AFestivalID, year, month, day);
 }
 
 TDateTime TCalendarArithmetic::GetFestivalLastDate(int AFestivalID) const
 {
     int year, month, day;
     GetFestivalLastYMD(AFestivalID, year, month, day);
-    return IsFestivalGregorianDated(AFestivalID) ? EncodeGregorian(year, month, day) : EncodeDate(year, month, day);
+    return EncodeFestivalDate(*this, AFestivalID, year, month, day);
 }
 
 bool TCalendarArithmetic::IsFestivalOn(int AYear, int AMonth, int AFestivalID, int ADay) const
@@ -188,13 +202,8 @@ bool TCalendarArithmetic::IsFestivalOn(int AYear, int AMonth, int AFestivalID, i
 bool TCalendarArithmetic::IsFestivalDate(int AFestivalID, TDateTime ADate) const
 {
     int year, month, day;
-    if (IsFestivalGregorianDated(AFestivalID))
-        DecodeGregorian(ADate, year, month, day);
-    else if (IsDateInRange(ADate))
-        DecodeDate(ADate, year, month, day);
-    else
-        return false;
-    return IsFestivalOn(year, month, AFestivalID, day);
+    return DecodeFestivalDate(*this, AFestivalID, ADate, year, month, day) &&
+           IsFestivalOn(year, month, AFestivalID, day);
 }
 
 QList<int> TCalendarArithmetic::GetFestivalsOnDate(TDateTime ADate) const

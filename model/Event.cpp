@@ -14,11 +14,6 @@
 
 namespace
 {
-TDateTime IncMinutes(TDateTime AValue, qint64 AMinutes)
-{
-    return AValue + static_cast<double>(AMinutes) / 1440.0;
-}
-
 TEventAnniversaryEvents &AnniversaryEvents()
 {
     static TEventAnniversaryEvents events;
@@ -231,11 +226,7 @@ void TEvent::SetAnniversaryType(int AValue)
 
 int TEvent::FindLabelIDOfType(int ALabelType)
 {
-    IDataSetSourcePtr source =
-        TQvDataGateway::SelectWhere(QStringLiteral("T_EventLabel"), QStringLiteral("C_ID"), QStringLiteral("C_ID"), 0,
-                                    QStringLiteral("C_LabelType = %1").arg(ALabelType));
-    TDataSet *dataSet = source->GetDataSet();
-    return dataSet->IsEmpty() ? MinInt : dataSet->FieldByName(QStringLiteral("C_ID"))->AsInteger();
+    return TEventTaskLabelBase::FindIDOfType(QStringLiteral("T_EventLabel"), ALabelType);
 }
 
 void TEvent::InitNew()
@@ -251,7 +242,7 @@ void TEvent::InitNew()
     SetWholeDayFlag(false);
     const TDateTime start = TDateUtils::NextHalfHour(Now());
     SetStartTime(start);
-    SetEndTime(IncMinutes(start, 60));
+    SetEndTime(TEventTaskUtils::IncMinutes(start, 60));
     SetRemindType(rtBeforeStart);
     SetRemindBeforeMinutes(30);
 }
@@ -360,7 +351,7 @@ void TEvent::SetOccurrenceStartTime(TDateTime AValue)
     const TDateTime time = TDateUtils::TimeOf(AValue);
     const TDateTime start = TDateUtils::IsNullDateTime(rangeStart) ? time : TDateUtils::DateOf(rangeStart) + time;
     SetStartTime(start);
-    SetEndTime(IncMinutes(start, duration));
+    SetEndTime(TEventTaskUtils::IncMinutes(start, duration));
 }
 
 void TEvent::SetOccurrenceDuration(qint64 AValue)
@@ -368,7 +359,7 @@ void TEvent::SetOccurrenceDuration(qint64 AValue)
     const TDateTime start = GetStartTime();
     if (!IsRecurring() || TDateUtils::IsNullDateTime(start))
         return;
-    SetEndTime(IncMinutes(start, AValue));
+    SetEndTime(TEventTaskUtils::IncMinutes(start, AValue));
 }
 
 TDateTime TEvent::SkipDeletedOccurrences(TDateTime AStart)
@@ -406,9 +397,9 @@ TDateTime TEvent::GetOccurrenceRemindTime(TDateTime AOccurrenceStart) const
     case rtNoRemind:
         return NullDateTime;
     case rtBeforeStart:
-        return IncMinutes(AOccurrenceStart, -GetRemindBeforeMinutes());
+        return TEventTaskUtils::IncMinutes(AOccurrenceStart, -GetRemindBeforeMinutes());
     case rtBeforeEnd:
-        return IncMinutes(AOccurrenceStart, GetOccurrenceDuration() - GetRemindBeforeMinutes());
+        return TEventTaskUtils::IncMinutes(AOccurrenceStart, GetOccurrenceDuration() - GetRemindBeforeMinutes());
     case rtSpecialTime:
         return GetRemindSpecialTime();
     default:

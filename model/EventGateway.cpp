@@ -32,20 +32,14 @@ IDataSetSourcePtr TEventGateway::FindEventsToRemind(TDateTime AMoment)
 {
     TkqConnectionBase *connection = Connection();
     // The comment is no part of a reminder, and it is the one column that can be large.
-    IDataSetSourcePtr empty = connection->OpenQuery(QStringLiteral("SELECT * FROM T_Event WHERE 0 = 1"), 0);
-    QStringList columns;
-    TDataSet *emptySet = empty->GetDataSet();
-    for (int i = 0; i < emptySet->FieldCount(); ++i)
-        if (emptySet->Fields(i)->DataType() != TFieldType::ftBlob)
-            columns << emptySet->Fields(i)->FieldName();
+    const QString columns = connection->GetColumnList(QStringLiteral("T_Event"), 1);
     const QString condition =
         QStringLiteral("(C_DeletedFlag = %3) AND ((C_RecurrencePattern = %1) AND (C_RemindType <> %4) AND "
                        "(C_NextRemindTime <= %2) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem = %3) AND "
                        "(C_RemindType <> %4) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem <> %3) )")
             .arg(QString::number(rpNone), connection->DateTimeToSQL(AMoment), connection->BoolToSQL(false),
                  QString::number(rtNoRemind));
-    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), columns.join(QStringLiteral(", ")), 1,
-                                       condition);
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), columns, 1, condition);
 }
 
 IDataSetSourcePtr TEventGateway::FindAnniversaryEvents(int AContactID, int AType, bool AIncludeDeleted, quint8 AMode)

@@ -19,8 +19,7 @@ QByteArray CommentOf(const IEventInfo *AInfo)
 
 TDateTime SeriesEnd(const IEventInfo *ASeries, TDateTime AStart)
 {
-    const qint64 minutes = TEventTaskUtils::GetDurationMinutes(ASeries->GetStartTime(), ASeries->GetEndTime());
-    return AStart + static_cast<double>(minutes) / 1440.0;
+    return TEventTaskUtils::IncMinutes(AStart, TEventTaskUtils::GetDurationMinutes(ASeries));
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "EventTaskLabelBase.h"
 #include "EventTaskMapperBase.h"
+#include "EventTaskUtils.h"
 #include "Options.h"
 #include "RecurrencePatternFactory.h"
 #include "kqDataMapperBase.h"
@@ -19,11 +20,6 @@ TEventTaskMapperBase *MapperOf(TEventTaskBase *AObject, IDataMapperSourcePtr &AS
     auto *mapper = dynamic_cast<TEventTaskMapperBase *>(ASource->GetMapper());
     KQ_ASSERT(mapper != nullptr);
     return mapper;
-}
-
-TDateTime IncMinutes(TDateTime AValue, qint64 AMinutes)
-{
-    return AValue - static_cast<double>(-AMinutes) / 1440.0;
 }
 } // namespace
 
@@ -536,9 +532,9 @@ TDateTime TEventTaskBase::ComputeRemindTime() const
     case rtNoRemind:
         return NullDateTime;
     case rtBeforeStart:
-        return IncMinutes(GetStartTime(), -GetRemindBeforeMinutes());
+        return TEventTaskUtils::IncMinutes(GetStartTime(), -GetRemindBeforeMinutes());
     case rtBeforeEnd:
-        return IncMinutes(GetEndTime(), -GetRemindBeforeMinutes());
+        return TEventTaskUtils::IncMinutes(GetEndTime(), -GetRemindBeforeMinutes());
     case rtSpecialTime:
         return GetRemindSpecialTime();
     default:

@@ -1,5 +1,6 @@
 #include "EventTaskLabelBase.h"
 
+#include "QvDataMapperBase.h"
 #include "SysUtils.h"
 
 #include <iterator>
@@ -66,4 +67,12 @@ void TEventTaskLabelBase::SetColor(int AValue)
 int TEventTaskLabelBase::GetLabelType() const
 {
     return GetIntegerField(QStringLiteral("C_LabelType"));
+}
+
+int TEventTaskLabelBase::FindIDOfType(const QString &ALabelTable, int ALabelType)
+{
+    IDataSetSourcePtr source = TQvDataGateway::SelectWhere(ALabelTable, QStringLiteral("C_ID"), QStringLiteral("C_ID"),
+                                                           0, QStringLiteral("C_LabelType = %1").arg(ALabelType));
+    TDataSet *dataSet = source->GetDataSet();
+    return dataSet->IsEmpty() ? MinInt : dataSet->FieldByName(QStringLiteral("C_ID"))->AsInteger();
 }

@@ -55,4 +55,6 @@ public:
     void SetColor(int AValue);
     // The position in the default table; fixed for the life of the row.
     int GetLabelType() const;
+    // The key of the label of that type with the lowest key in the label table; MinInt when there is none.
+    static int FindIDOfType(const QString &ALabelTable, int ALabelType);
 };

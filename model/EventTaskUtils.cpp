@@ -312,6 +312,11 @@ qint64 TEventTaskUtils::GetDurationMinutes(const IEventInfo *AInfo)
     return GetDurationMinutes(AInfo->GetStartTime(), AInfo->GetEndTime());
 }
 
+TDateTime TEventTaskUtils::IncMinutes(TDateTime AValue, qint64 AMinutes)
+{
+    return AValue + static_cast<double>(AMinutes) / 1440.0;
+}
+
 void TEventTaskUtils::CopyEventInfo(const IEventInfo *ASource, IWritableEventInfo *ATarget)
 {
     KQ_ASSERT(ASource != nullptr && ATarget != nullptr);

@@ -80,6 +80,8 @@ public:
     static qint64 GetDurationMinutes(TDateTime AStart, TDateTime AEnd);
     // Whole minutes from the start to the end of an event or task, 0 when negative.
     static qint64 GetDurationMinutes(const IEventInfo *AInfo);
+    // AValue moved by AMinutes minutes, backwards when negative.
+    static TDateTime IncMinutes(TDateTime AValue, qint64 AMinutes);
     // Copies an event's or task's own values into another: the label when the source has one,
     // else its colour; content, place, times, whole-day flag, priority and the reminder; the
     // comment when both have one.

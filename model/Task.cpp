@@ -10,11 +10,6 @@
 
 namespace
 {
-TDateTime IncMinutes(TDateTime AValue, qint64 AMinutes)
-{
-    return AValue + static_cast<double>(AMinutes) / 1440.0;
-}
-
 bool IsNull(TDateTime AValue)
 {
     return TDateUtils::IsNullDateTime(AValue);
@@ -141,11 +136,7 @@ void TTask::SetRecurrenceOnCompletionTime(bool AValue)
 
 int TTask::FindLabelIDOfType(int ALabelType)
 {
-    IDataSetSourcePtr source =
-        TQvDataGateway::SelectWhere(QStringLiteral("T_TaskLabel"), QStringLiteral("C_ID"), QStringLiteral("C_ID"), 0,
-                                    QStringLiteral("C_LabelType = %1").arg(ALabelType));
-    TDataSet *dataSet = source->GetDataSet();
-    return dataSet->IsEmpty() ? MinInt : dataSet->FieldByName(QStringLiteral("C_ID"))->AsInteger();
+    return TEventTaskLabelBase::FindIDOfType(QStringLiteral("T_TaskLabel"), ALabelType);
 }
 
 // Life cycle
@@ -327,13 +318,13 @@ void TTask::SetOccurrenceDuration(qint64 AValue)
         if (AValue == -1)
             SetFirstDueStartTime(NullDateTime);
         else if (!IsNull(GetEndTime()))
-            SetFirstDueStartTime(IncMinutes(GetFirstDueEndTime(), -AValue));
+            SetFirstDueStartTime(TEventTaskUtils::IncMinutes(GetFirstDueEndTime(), -AValue));
         return;
     }
     if (AValue == -1)
         SetFirstDueEndTime(NullDateTime);
     else if (!IsNull(GetFirstDueStartTime()))
-        SetFirstDueEndTime(IncMinutes(GetFirstDueStartTime(), AValue));
+        SetFirstDueEndTime(TEventTaskUtils::IncMinutes(GetFirstDueStartTime(), AValue));
 }
 
 const TDomainClass *TTask::GetLabelClass() const

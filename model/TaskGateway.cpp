@@ -37,16 +37,10 @@ IDataSetSourcePtr TTaskGateway::FindTasksToRemind(TDateTime AMoment)
 {
     TkqConnectionBase *connection = Connection();
     // The comment is no part of a reminder, and it is the one column that can be large.
-    IDataSetSourcePtr empty = connection->OpenQuery(QStringLiteral("SELECT * FROM T_Task WHERE 0 = 1"), 0);
-    QStringList columns;
-    TDataSet *emptySet = empty->GetDataSet();
-    for (int i = 0; i < emptySet->FieldCount(); ++i)
-        if (emptySet->Fields(i)->DataType() != TFieldType::ftBlob)
-            columns << emptySet->Fields(i)->FieldName();
+    const QString columns = connection->GetColumnList(QStringLiteral("T_Task"), 1);
     const QString condition =
         QStringLiteral("(C_DeletedFlag = %4) AND (C_State <> %3) AND (C_RemindType <> %2) AND (C_NextRemindTime <= %1)")
             .arg(connection->DateTimeToSQL(AMoment), QString::number(rtNoRemind), QString::number(tsCompleted),
                  connection->BoolToSQL(false));
-    return TQvDataGateway::SelectWhere(QStringLiteral("T_Task"), QString(), columns.join(QStringLiteral(", ")), 1,
-                                       condition);
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Task"), QString(), columns, 1, condition);
 }
