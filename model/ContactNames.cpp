@@ -9,6 +9,7 @@
 #include "kqUtils.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
 
 namespace
 {
@@ -525,17 +526,8 @@ void TContactFieldRelations::ComposeFullName()
 {
     if (FInComposeFullName)
         return;
-    FInComposeFullName = true;
-    try
-    {
-        TContactFullNameMgr(FContact, TContactNameSettings::FromOptions()).ComposeFullName();
-    }
-    catch (...)
-    {
-        FInComposeFullName = false;
-        throw;
-    }
-    FInComposeFullName = false;
+    const QScopedValueRollback<bool> guard(FInComposeFullName, true);
+    TContactFullNameMgr(FContact, TContactNameSettings::FromOptions()).ComposeFullName();
 }
 
 void TContactFieldRelations::DetectFullNameOrder()
@@ -559,17 +551,8 @@ void TContactFieldRelations::ComposeTitle()
 {
     if (FInComposeTitle)
         return;
-    FInComposeTitle = true;
-    try
-    {
-        TContactTitleMgr(FContact, TContactNameSettings::FromOptions()).ComposeTitle();
-    }
-    catch (...)
-    {
-        FInComposeTitle = false;
-        throw;
-    }
-    FInComposeTitle = false;
+    const QScopedValueRollback<bool> guard(FInComposeTitle, true);
+    TContactTitleMgr(FContact, TContactNameSettings::FromOptions()).ComposeTitle();
 }
 
 void TContactFieldRelations::DetectTitleOrder()

@@ -103,10 +103,11 @@ void TDiary::DateChanged()
     TField *date = FieldByName(DateField);
     if (date->IsNull())
         return;
-    const QDate day = DateTimeToQDate(date->AsDateTime());
+    const TDateTime value = date->AsDateTime();
+    const QDate day = DateTimeToQDate(value);
     // A time of day written straight into the column is cut off here too.
-    if (date->AsDateTime() != std::floor(date->AsDateTime()))
-        date->SetAsDateTime(std::floor(date->AsDateTime()));
+    if (value != DateOnly(value))
+        date->SetAsDateTime(DateOnly(value));
     FieldByName(YearField)->SetAsInteger(day.year());
     FieldByName(MonthField)->SetAsInteger(day.month());
 }

@@ -11,13 +11,6 @@ namespace
 const QString InfoTypeID = QStringLiteral("C_InfoTypeID");
 const QString ParentID = QStringLiteral("C_ParentID");
 const QString Order = QStringLiteral("C_Order");
-
-TkqConnectionBase *Connection()
-{
-    TkqConnectionBase *connection = GetDataFileConnection();
-    KQ_ASSERT(connection != nullptr);
-    return connection;
-}
 } // namespace
 
 // TFolder -----------------------------------------------------------------------------------------------
@@ -110,19 +103,10 @@ void TFolderMapper::SwapFolderOrders(int AFolderID1, int AFolderID2)
     const int order1 = folder1->GetOrder();
     folder1->SetOrder(folder2->GetOrder());
     folder2->SetOrder(order1);
-    TkqConnectionBase *connection = Connection();
-    connection->BeginTrans();
-    try
-    {
+    RunInDataFileTransaction([&] {
         folder1->Save();
         folder2->Save();
-        connection->CommitTrans();
-    }
-    catch (...)
-    {
-        connection->RollbackTrans();
-        throw;
-    }
+    });
 }
 
 int TFolderMapper::GetInfoTypeIDOfFolder(int AFolderID)
@@ -146,7 +130,7 @@ bool TFolderGateway::FolderNameExists(int AInfoTypeID, int AParentID, const QStr
     return !TQvDataGateway::SelectWhere(QStringLiteral("T_Folder"), QString(), QStringLiteral("*"), 0,
                                         QStringLiteral("C_InfoTypeID = %1 AND %2 AND C_Name = %3")
                                             .arg(AInfoTypeID)
-                                            .arg(parent, Connection()->StrToSQL(AName)))
+                                            .arg(parent, OpenDataFileConnection()->StrToSQL(AName)))
                 ->GetDataSet()
                 ->IsEmpty();
 }
@@ -191,7 +175,7 @@ bool TFolderGateway::HasChildFolders(int AInfoTypeID, int AParentID)
 int TFolderGateway::GetNextOrder()
 {
     const IDataSetSourcePtr source =
-        Connection()->OpenQuery(QStringLiteral("SELECT Max(C_Order) AS MaxOrder FROM T_Folder"), 0);
+        OpenDataFileConnection()->OpenQuery(QStringLiteral("SELECT Max(C_Order) AS MaxOrder FROM T_Folder"), 0);
     TDataSet *dataSet = source->GetDataSet();
     if (dataSet->IsEmpty())
         return 1;

@@ -8,6 +8,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -103,20 +104,13 @@ QString TAssociatedInfos::GetNamesText() const
 
 void TAssociatedInfos::Load()
 {
-    FLoading = true;
-    try
     {
+        const QScopedValueRollback<bool> loading(FLoading, true);
         if (FOwner->IsNew())
             Clear();
         else
             LoadItems();
     }
-    catch (...)
-    {
-        FLoading = false;
-        throw;
-    }
-    FLoading = false;
     SetModified(false);
 }
 

@@ -14,21 +14,14 @@ TInfoObject *AsInfo(TDomainObject *AObject)
     return info;
 }
 
-TkqConnectionBase *Connection()
-{
-    TkqConnectionBase *connection = GetDataFileConnection();
-    KQ_ASSERT(connection != nullptr);
-    return connection;
-}
-
 QString TrueLiteral()
 {
-    return Connection()->BoolToSQL(true);
+    return OpenDataFileConnection()->BoolToSQL(true);
 }
 
 QString FalseLiteral()
 {
-    return Connection()->BoolToSQL(false);
+    return OpenDataFileConnection()->BoolToSQL(false);
 }
 
 int InfoTypeIDOfClassName(const QString &AClassName)
@@ -220,7 +213,7 @@ IDataSetSourcePtr TInfoObjectGateway::SelectDeletedInfos(const QString &ATable, 
 
 void TInfoObjectGateway::DeleteDependentRows(const QString &ATable, int AInfoTypeID, const QString &AKeySelect)
 {
-    TkqConnectionBase *connection = Connection();
+    TkqConnectionBase *connection = OpenDataFileConnection();
     const QString table = DefOfTable(ATable).TableName;
     const auto exec = [connection](const QString &ASQL) { connection->ExecSQL(ASQL); };
     const auto deleteOwnLinks = [&exec](int ATypeID, const QString &AKeys) {
@@ -266,7 +259,8 @@ void TInfoObjectGateway::PurgeDeletedInfosOfTable(const QString &ATable)
     const QString trueLiteral = TrueLiteral();
     DeleteDependentRows(def.TableName, InfoTypeIDOfClassName(def.ClassName),
                         QStringLiteral("SELECT C_ID FROM %1 WHERE C_DeletedFlag = %2").arg(def.TableName, trueLiteral));
-    Connection()->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE C_DeletedFlag = %2").arg(def.TableName, trueLiteral));
+    OpenDataFileConnection()->ExecSQL(
+        QStringLiteral("DELETE FROM %1 WHERE C_DeletedFlag = %2").arg(def.TableName, trueLiteral));
 }
 
 void TInfoObjectGateway::PurgeDeletedInfos(const TDomainClass *AClass)
@@ -277,10 +271,10 @@ void TInfoObjectGateway::PurgeDeletedInfos(const TDomainClass *AClass)
 
 IDataSetSourcePtr TContactGateway::SelectContactsOfInfo(int AInfoTypeID, int AInfoID)
 {
-    return Connection()->OpenQuery(TAssociatedInfoTypeUtils::GetSelectSQL(TAssociatedInfoType::aitContact,
-                                                                          QStringLiteral("C_Title"), AInfoTypeID,
-                                                                          AInfoID),
-                                   0);
+    return OpenDataFileConnection()->OpenQuery(TAssociatedInfoTypeUtils::GetSelectSQL(TAssociatedInfoType::aitContact,
+                                                                                      QStringLiteral("C_Title"),
+                                                                                      AInfoTypeID, AInfoID),
+                                               0);
 }
 
 // TRecycleBinManager ------------------------------------------------------------------------------------
@@ -293,28 +287,9 @@ QStringList TRecycleBinManager::PurgeOrder()
             QStringLiteral("TFTPAccount"), QStringLiteral("TFavoriteURL")};
 }
 
-namespace
-{
-template <class F> void InTransaction(F AWork)
-{
-    TkqConnectionBase *connection = Connection();
-    connection->BeginTrans();
-    try
-    {
-        AWork();
-        connection->CommitTrans();
-    }
-    catch (...)
-    {
-        connection->RollbackTrans();
-        throw;
-    }
-}
-} // namespace
-
 void TRecycleBinManager::EmptyAll()
 {
-    InTransaction([] {
+    RunInDataFileTransaction([] {
         for (const QString &className : PurgeOrder())
             TInfoObjectGateway::PurgeDeletedInfosOfTable(TInfoTypeDefs::FindByClassName(className)->TableName);
     });
@@ -327,7 +302,7 @@ void TRecycleBinManager::EmptyInfoType(int AInfoTypeID)
     TInfoType *type = mgr->FindByID(AInfoTypeID);
     KQ_ASSERT(type != nullptr && type->GetInfoTypeDef() != nullptr);
     const QString table = type->GetInfoTypeDef()->TableName;
-    InTransaction([&table] { TInfoObjectGateway::PurgeDeletedInfosOfTable(table); });
+    RunInDataFileTransaction([&table] { TInfoObjectGateway::PurgeDeletedInfosOfTable(table); });
 }
 
 void TRecycleBinManager::EmptyInfoClass(const TDomainClass *AClass)

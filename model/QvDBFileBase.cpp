@@ -53,6 +53,21 @@ QString TemporarySibling(const QString &AFileName)
     return name;
 }
 
+// One of a series of steps that must all run: a failure is kept, the first one only, to be raised
+// once the series is done.
+template <class F> void RunKeepingFirstError(std::exception_ptr &AFirstError, F &&AWork)
+{
+    try
+    {
+        AWork();
+    }
+    catch (...)
+    {
+        if (!AFirstError)
+            AFirstError = std::current_exception();
+    }
+}
+
 void RemoveIfExists(const QString &AFileName)
 {
     if (QFileInfo::exists(AFileName))
@@ -188,16 +203,7 @@ void TQvDBFileBase::Finalize()
     // options, key generator ...) hear of the closing file as at any other close.
     std::exception_ptr closeError;
     if (state.Instance && state.Instance->IsOpen())
-    {
-        try
-        {
-            state.Instance->Close();
-        }
-        catch (...)
-        {
-            closeError = std::current_exception();
-        }
-    }
+        RunKeepingFirstError(closeError, [&state] { state.Instance->Close(); });
     std::unique_ptr<TQvDBFileBase> instance = std::move(state.Instance);
     instance.reset();
     state.FileClass = nullptr;
@@ -332,14 +338,7 @@ void TQvDBFileBase::AttachConnection(std::unique_ptr<TkqConnectionBase> AConnect
     // The new file is known good: the previous one closes now whatever its listeners say, and
     // their first complaint is raised once the new file is in place.
     std::exception_ptr firstError;
-    try
-    {
-        Close(ABeforeClose);
-    }
-    catch (...)
-    {
-        firstError = std::current_exception();
-    }
+    RunKeepingFirstError(firstError, [&] { Close(ABeforeClose); });
     FConnection = std::move(AConnection);
     std::exception_ptr openedError =
         NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileOpened(this); });
@@ -354,17 +353,7 @@ std::exception_ptr TQvDBFileBase::NotifyListeners(const std::function<void(IQvDB
     std::exception_ptr firstError;
     const QList<IQvDBFileListener *> listeners = State().Listeners;
     for (IQvDBFileListener *listener : listeners)
-    {
-        try
-        {
-            ANotify(listener);
-        }
-        catch (...)
-        {
-            if (!firstError)
-                firstError = std::current_exception();
-        }
-    }
+        RunKeepingFirstError(firstError, [&] { ANotify(listener); });
     return firstError;
 }
 
@@ -372,8 +361,7 @@ void TQvDBFileBase::BeforeClose()
 {
     std::exception_ptr firstError =
         NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileClosing(this); });
-    try
-    {
+    RunKeepingFirstError(firstError, [this] {
         if (CanWrite(FConnection.get()))
         {
             // A transaction left open would take the close flag with it when it is rolled back.
@@ -381,12 +369,7 @@ void TQvDBFileBase::BeforeClose()
                 FConnection->RollbackTrans();
             SetCloseOK(FConnection.get(), true);
         }
-    }
-    catch (...)
-    {
-        if (!firstError)
-            firstError = std::current_exception();
-    }
+    });
     if (firstError)
         std::rethrow_exception(firstError);
 }
@@ -396,32 +379,9 @@ void TQvDBFileBase::Close(const TBeforeCloseCallback &ABeforeClose)
     std::exception_ptr firstError;
     if (FConnection && FConnection->GetConnected())
     {
-        try
-        {
-            ABeforeClose();
-        }
-        catch (...)
-        {
-            firstError = std::current_exception();
-        }
-        try
-        {
-            BeforeClose();
-        }
-        catch (...)
-        {
-            if (!firstError)
-                firstError = std::current_exception();
-        }
-        try
-        {
-            FConnection->Close();
-        }
-        catch (...)
-        {
-            if (!firstError)
-                firstError = std::current_exception();
-        }
+        RunKeepingFirstError(firstError, [&] { ABeforeClose(); });
+        RunKeepingFirstError(firstError, [this] { BeforeClose(); });
+        RunKeepingFirstError(firstError, [this] { FConnection->Close(); });
     }
     FConnection.reset();
     FFileName.clear();

@@ -38,11 +38,16 @@ void TQvModificationTrackObjectBase::UpdateModificationTimes()
     SetLastModificationTime(now);
 }
 
-TkqConnectionBase *TQvDataMapper::GetConnection()
+TkqConnectionBase *OpenDataFileConnection()
 {
     TkqConnectionBase *connection = GetDataFileConnection();
     KQ_ASSERT(connection != nullptr);
     return connection;
+}
+
+TkqConnectionBase *TQvDataMapper::GetConnection()
+{
+    return OpenDataFileConnection();
 }
 
 namespace

@@ -7,6 +7,27 @@
 // The persistence framework bound to the open data file: mappers and gateways that always work on
 // its connection, and records that carry their creation and last-modification times.
 
+// The connection of the open data file; asserts that one is open.
+TkqConnectionBase *OpenDataFileConnection();
+
+// Runs AWork in one transaction on the open data file: committed when it returns, rolled back
+// when it throws.
+template <class F> void RunInDataFileTransaction(F AWork)
+{
+    TkqConnectionBase *connection = OpenDataFileConnection();
+    connection->BeginTrans();
+    try
+    {
+        AWork();
+        connection->CommitTrans();
+    }
+    catch (...)
+    {
+        connection->RollbackTrans();
+        throw;
+    }
+}
+
 // Lists filter their rows or only move to the first match.
 enum class TLocateOrFilterType
 {

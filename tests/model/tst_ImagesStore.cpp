@@ -4,7 +4,6 @@
 #include "ImagesStore.h"
 
 #include <QImage>
-#include <QPainter>
 
 class TestImagesStore : public QObject
 {
@@ -53,19 +52,6 @@ private slots:
         QCOMPARE(form.ResolvedThemeName(TImagesStore::GetRecycleBinImageIndex()), QStringLiteral("user-trash"));
         QCOMPARE(form.ResolvedThemeName(TImagesStore::GetDiaryIconImageIndex(3)), QStringLiteral("weather-clear"));
         QCOMPARE(form.ilNavBarImages.size(), TImagesForm::NavBarImageIndexes().size());
-
-        // A sheet of every index, to look at.
-        QImage sheet(12 * 40, 6 * 36, QImage::Format_ARGB32);
-        sheet.fill(Qt::white);
-        QPainter painter(&sheet);
-        for (int i = 0; i < ImageIndex::Count; ++i)
-        {
-            const QPoint at((i % 12) * 40 + 4, (i / 12) * 36 + 2);
-            painter.drawPixmap(at + QPoint(8, 0), form.SmallMain(i).pixmap(16, 16));
-            painter.drawText(QRect(at.x(), at.y() + 18, 32, 14), Qt::AlignCenter, QString::number(i));
-        }
-        painter.end();
-        QVERIFY(sheet.save(QDir::temp().filePath("ImagesStore.png")));
     }
 };
 
