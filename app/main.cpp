@@ -1,8 +1,8 @@
-#include "CalendarUiRegistration.h"
-#include "FoundationRegistration.h"
-#include "MainFrm.h"
-#include "ModelRegistration.h"
-#include "ShellRegistration.h"
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "shell/mainwindow/MainFrm.h"
+#include "model/datafile/ModelRegistration.h"
+#include "shell/mainwindow/ShellRegistration.h"
 
 #include <QApplication>
 

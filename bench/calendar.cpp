@@ -7,10 +7,10 @@
 // month view shows, each by its first occurrence in the view and then occurrence after occurrence. The baseline
 // is a plain loop over the same events and days that only asks whether each day's weekday is in a set.
 
-#include "GregorianCalendar.h"
-#include "LunarCalendar.h"
-#include "RecurrencePatternFactory.h"
-#include "kqUtils.h"
+#include "model/calendars/GregorianCalendar.h"
+#include "model/calendars/LunarCalendar.h"
+#include "model/recurrence/RecurrencePatternFactory.h"
+#include "foundation/core/kqUtils.h"
 
 #include <QDate>
 #include <QElapsedTimer>

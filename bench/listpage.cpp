@@ -2,18 +2,18 @@
 // on all records (view setting, list data set, its sort, grid, frames) against the time to load the
 // same rows into a data set alone, both measured in the same run.
 
-#include "FoundationRegistration.h"
-#include "GridView.h"
-#include "InfoTypeMgr.h"
-#include "InfoViewBaseFrm.h"
-#include "InfoViewDataSet.h"
-#include "ModelRegistration.h"
-#include "Note.h"
-#include "NoteViewFrm.h"
-#include "QvDBFileBase.h"
-#include "ShellRegistration.h"
-#include "ViewSetting.h"
-#include "kqSQLiteDB.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "platform/widgets/GridView.h"
+#include "model/records/InfoTypeMgr.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/records/Note.h"
+#include "shell/simplekinds/NoteViewFrm.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "shell/mainwindow/ShellRegistration.h"
+#include "shell/listpage/ViewSetting.h"
+#include "foundation/db/kqSQLiteDB.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -2,12 +2,12 @@
 // mappers in one transaction and loaded as a list data set, each timed against raw prepared
 // sqlite3 statements on the same file in the same run.
 
-#include "kqDataMapperBase.h"
-#include "kqDataSchema.h"
-#include "kqDomainBase.h"
-#include "kqKeyGeneratorBase.h"
-#include "kqMapperRegistry.h"
-#include "kqSQLiteDB.h"
+#include "foundation/domain/kqDataMapperBase.h"
+#include "foundation/domain/kqDataSchema.h"
+#include "foundation/domain/kqDomainBase.h"
+#include "foundation/domain/kqKeyGeneratorBase.h"
+#include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/db/kqSQLiteDB.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "CalendarUiRegistration.h"
+#include "calendar-ui/CalendarUiRegistration.h"
 
 void RegisterCalendarUiUnits()
 {

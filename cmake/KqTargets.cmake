@@ -1,4 +1,5 @@
-# Every code folder is one static library whose sources are the .h/.cpp pairs in it.
+# Every layer is one static library whose sources are the .h/.cpp pairs in its feature folders.
+# Includes name the path from the source root ("model/contacts/Contact.h").
 # A shared precompiled header keeps the many test programs cheap to build.
 
 add_library(kq_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
@@ -15,14 +16,12 @@ target_precompile_headers(kq_pch PUBLIC
 function(kq_add_library name)
     set(sources)
     foreach(folder IN LISTS ARGN)
-        file(GLOB found CONFIGURE_DEPENDS
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
         list(APPEND sources ${found})
     endforeach()
     add_library(${name} STATIC ${sources})
-    foreach(folder IN LISTS ARGN)
-        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
-    endforeach()
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_precompile_headers(${name} REUSE_FROM kq_pch)
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()

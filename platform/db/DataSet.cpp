@@ -1,8 +1,8 @@
-#include "DataSet.h"
+#include "platform/db/DataSet.h"
 
-#include "DataSetFilter.h"
-#include "SQLiteDatabase.h"
-#include "SQLiteValues.h"
+#include "platform/db/DataSetFilter.h"
+#include "platform/db/SQLiteDatabase.h"
+#include "platform/db/SQLiteValues.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Method.h"
-#include "SysUtils.h"
+#include "platform/system/Method.h"
+#include "platform/system/SysUtils.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "DataSetFilter.h"
+#include "platform/db/DataSetFilter.h"
 
-#include "SQLiteDatabase.h"
-#include "SQLiteValues.h"
+#include "platform/db/SQLiteDatabase.h"
+#include "platform/db/SQLiteValues.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 // The SQL functions every connection registers so that the queries written for the old database
 // engine run unchanged: its LIKE and its date functions.
 
-#include "SQLiteDatabase.h"
-#include "SQLiteValues.h"
+#include "platform/db/SQLiteDatabase.h"
+#include "platform/db/SQLiteValues.h"
 
 #include <QVarLengthArray>
 

@@ -1,6 +1,6 @@
-#include "SQLiteDatabase.h"
+#include "platform/db/SQLiteDatabase.h"
 
-#include "SQLiteValues.h"
+#include "platform/db/SQLiteValues.h"
 
 #include <QFile>
 #include <QFileInfo>

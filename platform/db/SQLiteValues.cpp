@@ -1,4 +1,4 @@
-#include "SQLiteValues.h"
+#include "platform/db/SQLiteValues.h"
 
 #include <cmath>
 #include <cstdio>

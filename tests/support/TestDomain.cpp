@@ -1,8 +1,8 @@
 #include "TestDomain.h"
 
 #include "KqTest.h"
-#include "kqDomainNotificationMgr.h"
-#include "kqMapperRegistry.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
+#include "foundation/domain/kqMapperRegistry.h"
 
 namespace TestDomain
 {

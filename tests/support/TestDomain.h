@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kqDataMapperBase.h"
-#include "kqDataSchema.h"
-#include "kqDomainBase.h"
-#include "kqKeyGeneratorBase.h"
-#include "kqSQLiteDB.h"
+#include "foundation/domain/kqDataMapperBase.h"
+#include "foundation/domain/kqDataSchema.h"
+#include "foundation/domain/kqDomainBase.h"
+#include "foundation/domain/kqKeyGeneratorBase.h"
+#include "foundation/db/kqSQLiteDB.h"
 
 #include <QStringList>
 

@@ -3,14 +3,14 @@
 //
 //   make_demo <program folder> <description> <output file>
 
-#include "EventTaskBase.h"
-#include "Folder.h"
-#include "InfoObject.h"
-#include "InfoTypeMgr.h"
-#include "InfoTypeRegistry.h"
-#include "ModelRegistration.h"
-#include "Options.h"
-#include "QvDBFileBase.h"
+#include "model/events/EventTaskBase.h"
+#include "model/records/Folder.h"
+#include "model/records/InfoObject.h"
+#include "model/records/InfoTypeMgr.h"
+#include "model/records/InfoTypeRegistry.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/options/Options.h"
+#include "model/datafile/QvDBFileBase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,0 @@
-#include "FoundationRegistration.h"
-
-void RegisterFoundationUnits()
-{
-}

@@ -1,0 +1,68 @@
+#include "foundation/app/kqUniqueAppInstance.h"
+
+#include "foundation/core/kqUtils.h"
+
+#include "platform/system/SingleInstance.h"
+
+#include <QWidget>
+
+namespace
+{
+std::unique_ptr<TUniqueAppInstance> GInstance;
+}
+
+TUniqueAppInstance::TUniqueAppInstance(const QString &AName, bool &APreviousExists)
+    : FName(AName), FGuard(std::make_unique<TSingleInstance>(AName))
+{
+    APreviousExists = false;
+    if (AName.isEmpty())
+        throw Exception(QStringLiteral("创建互斥对象出错！"));
+    switch (FGuard->Acquire())
+    {
+    case TSingleInstance::TResult::Secondary:
+        APreviousExists = true;
+        break;
+    case TSingleInstance::TResult::Primary:
+        connect(FGuard.get(), &TSingleInstance::ActivationRequested, this, &TUniqueAppInstance::ActivateMainForm);
+        break;
+    default:
+        throw Exception(QStringLiteral("创建互斥对象出错！"));
+    }
+}
+
+TUniqueAppInstance::~TUniqueAppInstance() = default;
+
+bool TUniqueAppInstance::HasPreviousInstance(const QString &AName)
+{
+    GInstance.reset();
+    bool previous = false;
+    GInstance = std::make_unique<TUniqueAppInstance>(AName, previous);
+    return previous;
+}
+
+TUniqueAppInstance *TUniqueAppInstance::Instance()
+{
+    return GInstance.get();
+}
+
+void TUniqueAppInstance::ReleaseInstance()
+{
+    GInstance.reset();
+}
+
+bool TUniqueAppInstance::MutexExists() const
+{
+    return FGuard->OtherInstanceRuns();
+}
+
+void TUniqueAppInstance::ActivateMainForm()
+{
+    QWidget *form = TUIUtils::MainForm();
+    if (!form)
+        return;
+    if (form->isMinimized())
+        form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}

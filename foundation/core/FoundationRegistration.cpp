@@ -1,0 +1,5 @@
+#include "foundation/core/FoundationRegistration.h"
+
+void RegisterFoundationUnits()
+{
+}

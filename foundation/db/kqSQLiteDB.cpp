@@ -1,0 +1,181 @@
+#include "foundation/db/kqSQLiteDB.h"
+
+#include "foundation/db/kqDB.h"
+
+#include "foundation/core/kqMessages.h"
+
+namespace
+{
+const char *const SFileInUse = "文件正被其他程序使用，不能打开。";
+} // namespace
+
+TkqSQLiteConnection::TkqSQLiteConnection() : FDatabase(std::make_unique<TSQLiteDatabase>())
+{
+}
+
+TkqSQLiteConnection::~TkqSQLiteConnection()
+{
+    ClearStructureCache();
+    FDatabase->Close();
+}
+
+QString TkqSQLiteConnection::FileName() const
+{
+    return FDatabase->FileName();
+}
+
+QByteArray TkqSQLiteConnection::PassphraseOf(const QString &APassword)
+{
+    return APassword.toUtf8();
+}
+
+void TkqSQLiteConnection::DoOpen(const QString &AFileName, const QString &APassword)
+{
+    try
+    {
+        FDatabase->Open(AFileName, PassphraseOf(APassword), FReadOnly ? TSQLiteDatabase::ofReadOnly : 0);
+    }
+    catch (const ESQLiteInvalidPassword &)
+    {
+        throw EkqDBInvalidPassword(SkqPasswordInvalid());
+    }
+    catch (const ESQLiteFileInUse &)
+    {
+        throw EkqDBFileInUse(QString::fromUtf8(SFileInUse));
+    }
+    catch (const EDatabaseError &)
+    {
+        // A missing, damaged or foreign file: the cause is not passed on, only the one message.
+        throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+    }
+    if (!FDatabase->IsOpen())
+        throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+}
+
+void TkqSQLiteConnection::DoClose()
+{
+    FDatabase->Close();
+}
+
+bool TkqSQLiteConnection::DoGetConnected() const
+{
+    return FDatabase->IsOpen();
+}
+
+void TkqSQLiteConnection::BeginTrans()
+{
+    FDatabase->BeginTransaction();
+}
+
+void TkqSQLiteConnection::CommitTrans()
+{
+    FDatabase->Commit();
+    if (!FDatabase->InTransaction())
+        AfterOutermostCommit();
+}
+
+void TkqSQLiteConnection::RollbackTrans()
+{
+    const int level = FDatabase->TransactionLevel();
+    FDatabase->Rollback();
+    AfterRollback(level);
+}
+
+int TkqSQLiteConnection::GetTransactionLevel() const
+{
+    return FDatabase->TransactionLevel();
+}
+
+bool TkqSQLiteConnection::InTransaction() const
+{
+    return FDatabase->InTransaction();
+}
+
+IDataSetSourcePtr TkqSQLiteConnection::OpenReadOnly(const QString &ASQL)
+{
+    return TDataSetSource::Wrap(FDatabase->OpenQuery(ASQL, TOpenMode::omReadOnly));
+}
+
+IDataSetSourcePtr TkqSQLiteConnection::OpenDisconnected(const QString &ASQL)
+{
+    return TDataSetSource::Wrap(FDatabase->OpenQuery(ASQL, TOpenMode::omDisconnected));
+}
+
+IDataSetSourcePtr TkqSQLiteConnection::OpenEditable(const QString &ASQL)
+{
+    return TDataSetSource::Wrap(FDatabase->OpenQuery(ASQL, TOpenMode::omEditable));
+}
+
+IDataSetSourcePtr TkqSQLiteConnection::OpenQuery(const QString &ASQL, const QVariantList &AParams, quint8 AMode)
+{
+    KQ_ASSERT(AMode <= 2);
+    return TDataSetSource::Wrap(FDatabase->OpenQuery(ASQL, AParams, static_cast<TOpenMode>(AMode)));
+}
+
+int TkqSQLiteConnection::ExecSQL(const QString &ASQL)
+{
+    return FDatabase->ExecSQL(ASQL);
+}
+
+int TkqSQLiteConnection::ExecSQL(const QString &ASQL, const QVariantList &AParams)
+{
+    return FDatabase->ExecSQL(ASQL, AParams);
+}
+
+bool TkqSQLiteConnection::IsConnectedDataSet(TDataSet *ADataSet) const
+{
+    KQ_ASSERT(ADataSet != nullptr);
+    return ADataSet->IsAttached();
+}
+
+void TkqSQLiteConnection::Requery(const IDataSetSourcePtr &ASource, const QString &ASQL)
+{
+    KQ_ASSERT(ASource != nullptr);
+    TDataSet *dataSet = ASource->GetDataSet();
+    dataSet->DisableControls();
+    try
+    {
+        FDatabase->Requery(dataSet, ASQL);
+    }
+    catch (...)
+    {
+        dataSet->EnableControls();
+        throw;
+    }
+    dataSet->EnableControls();
+}
+
+void TkqSQLiteConnection::ApplySort(const IDataSetSourcePtr &ASource, const QString &AOrderBy, bool ARequery)
+{
+    KQ_ASSERT(ASource != nullptr);
+    TDataSet *dataSet = ASource->GetDataSet();
+    if (ARequery)
+        Requery(ASource, TDataSetSortInfo::ReplaceOrderBy(dataSet->CommandText(), AOrderBy));
+    else
+        dataSet->SetSort(TDataSetSortInfo::StripOrderBy(AOrderBy));
+}
+
+QString TkqSQLiteConnection::DateTimeToSQL(TDateTime AValue) const
+{
+    return StrToSQL(DateTimeToStoredText(AValue));
+}
+
+std::unique_ptr<TDataSet> TkqSQLiteConnection::CreateTableDataSet(const QString &ATable, bool AEditable)
+{
+    if (!AEditable)
+        return FDatabase->CreateTableStructure(ATable);
+    // Every new record asks for an empty row of its table: build it from the cached structure
+    // rather than preparing a query each time.
+    std::unique_ptr<TDataSet> dataSet = CreateDataSetFromStructure(GetTableStructure(ATable));
+    dataSet->AttachProvider(FDatabase.get());
+    return dataSet;
+}
+
+std::unique_ptr<TDataSet> TkqSQLiteConnection::CreateDataSetFromStructure(TDataSet *AStructure)
+{
+    KQ_ASSERT(AStructure != nullptr);
+    auto dataSet = std::make_unique<TDataSet>();
+    dataSet->SetFieldDefs(AStructure->FieldDefs());
+    dataSet->SetCommandText(AStructure->CommandText());
+    return dataSet;
+}

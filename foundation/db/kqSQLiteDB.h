@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/SQLiteDatabase.h"
+#include "foundation/db/kqDB.h"
+
+#include <functional>
+
+// The connection on one encrypted SQLite (SQLCipher) data file. A failed open becomes exactly one
+// of the database exceptions: the invalid-password one or the invalid-format one.
+class TkqSQLiteConnection : public TkqConnectionBase
+{
+public:
+    TkqSQLiteConnection();
+    ~TkqSQLiteConnection() override;
+
+    TSQLiteDatabase *Database() const
+    {
+        return FDatabase.get();
+    }
+    QString FileName() const;
+    // Opening read-only (a file the user may not write); set before Open.
+    void SetReadOnly(bool AValue)
+    {
+        FReadOnly = AValue;
+    }
+    bool ReadOnly() const
+    {
+        return FReadOnly;
+    }
+
+    void BeginTrans() override;
+    void CommitTrans() override;
+    void RollbackTrans() override;
+    bool InTransaction() const override;
+    int GetTransactionLevel() const override;
+
+    IDataSetSourcePtr OpenReadOnly(const QString &ASQL) override;
+    IDataSetSourcePtr OpenDisconnected(const QString &ASQL) override;
+    IDataSetSourcePtr OpenEditable(const QString &ASQL) override;
+    int ExecSQL(const QString &ASQL) override;
+    // Bound parameters, for values that come from users or files.
+    int ExecSQL(const QString &ASQL, const QVariantList &AParams);
+    IDataSetSourcePtr OpenQuery(const QString &ASQL, const QVariantList &AParams, quint8 AMode);
+    using TkqConnectionBase::OpenQuery;
+
+    bool IsConnectedDataSet(TDataSet *ADataSet) const override;
+    void Requery(const IDataSetSourcePtr &ASource, const QString &ASQL) override;
+    void ApplySort(const IDataSetSourcePtr &ASource, const QString &AOrderBy, bool ARequery) override;
+
+    // 'YYYY-MM-DD HH:MM:SS', the form in which the data file stores date-times.
+    QString DateTimeToSQL(TDateTime AValue) const override;
+
+    // The UTF-8 bytes of a password as the file's key.
+    static QByteArray PassphraseOf(const QString &APassword);
+
+protected:
+    std::unique_ptr<TDataSet> CreateTableDataSet(const QString &ATable, bool AEditable) override;
+    std::unique_ptr<TDataSet> CreateDataSetFromStructure(TDataSet *AStructure) override;
+    void DoOpen(const QString &AFileName, const QString &APassword) override;
+    void DoClose() override;
+    bool DoGetConnected() const override;
+
+private:
+    std::unique_ptr<TSQLiteDatabase> FDatabase;
+    bool FReadOnly = false;
+};

@@ -1,0 +1,277 @@
+#include "foundation/domain/kqDataMapperBase.h"
+
+#include "foundation/domain/kqDataGatewayBase.h"
+#include "foundation/domain/kqDataSchema.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
+#include "foundation/domain/kqKeyGeneratorBase.h"
+#include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqRecordFinder.h"
+
+TDataMapper::TDataMapper() = default;
+TDataMapper::~TDataMapper() = default;
+
+IDataMapperSourcePtr TDataMapper::GetMapperSource(const TDomainClass *ADomainClass)
+{
+    return std::make_shared<TDataMapperSource>(TMapperRegistry::GetMapperClass(ADomainClass)->Create());
+}
+
+void TDataMapper::CopyFieldValues(const IDataSetSourcePtr &ASource, const IDataSetSourcePtr &ADest)
+{
+    // Always by column name: two tables with the same number of columns need not have them in the
+    // same order.
+    TDataSetUtils::CopySourceFieldValues(ASource, ADest);
+}
+
+IMappedObject *TDataMapper::GetMappedObject(TDomainObject *AObject)
+{
+    return AObject;
+}
+
+void TDataMapper::Load(int AID, TDomainObject *AObject, bool AConnected)
+{
+    const TDomainClass *domainClass = AObject->GetDomainClass();
+    IDataSetSourcePtr source;
+    if (AID == MinInt)
+    {
+        source = NewRecordSource(domainClass->GetTableName(), AConnected);
+        source->Insert();
+    }
+    else
+    {
+        source = LoadRecordSource(domainClass->GetTableName(), domainClass->GetKeyFieldName(), AConnected, AID);
+        if (source->GetDataSet()->IsEmpty())
+            source->Insert();
+        else
+            source->Edit();
+    }
+    GetMappedObject(AObject)->SetDataSetSource(source);
+}
+
+IDataSetSourcePtr TDataMapper::NewRecordSource(const QString &ATable, bool AConnected)
+{
+    return GetConnection()->OpenEmptyTable(ATable, AConnected);
+}
+
+IDataSetSourcePtr TDataMapper::LoadRecordSource(const QString &ATable, const QString &AKeyField, bool AConnected,
+                                                int AID)
+{
+    return OpenByID(ATable, AKeyField, AConnected ? 2 : 1, AID);
+}
+
+void TDataMapper::Save(TDomainObject *AObject)
+{
+    if (AObject->IsNew())
+        Insert(AObject);
+    else
+        Update(AObject);
+}
+
+void TDataMapper::Insert(TDomainObject *AObject)
+{
+    const TDomainClass *domainClass = AObject->GetDomainClass();
+    const int key =
+        TKeyGeneratorBase::GetInstance(true)->NewKey(domainClass->GetTableName(), domainClass->GetKeyFieldName());
+    AObject->SetID(key);
+    WriteRow(AObject, true);
+}
+
+void TDataMapper::Update(TDomainObject *AObject)
+{
+    WriteRow(AObject, false);
+}
+
+void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
+{
+    const TDomainClass *domainClass = AObject->GetDomainClass();
+    IMappedObject *mapped = GetMappedObject(AObject);
+    mapped->BeforeWrite();
+    try
+    {
+        if (GetConnection()->IsConnectedSource(AObject->GetRowSource()))
+        {
+            AObject->GetRowSource()->Post();
+            AObject->GetRowSource()->Edit();
+        }
+        else
+        {
+            IDataSetSourcePtr target;
+            if (AInsert)
+            {
+                target = OpenEmptyTable(domainClass->GetTableName(), 2);
+                target->Insert();
+            }
+            else
+            {
+                target = OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 2, AObject->GetID());
+                target->Edit(); // on an empty result this starts an insert
+            }
+            CopyFieldValues(AObject->GetRowSource(), target);
+            target->Post();
+        }
+    }
+    catch (...)
+    {
+        mapped->AfterRead();
+        throw;
+    }
+    mapped->AfterRead();
+}
+
+void TDataMapper::Delete(TDomainObject *AObject)
+{
+    const TDomainClass *domainClass = AObject->GetDomainClass();
+    ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+                .arg(domainClass->GetTableName(), domainClass->GetKeyFieldName(), QString::number(AObject->GetID())));
+}
+
+void TDataMapper::SaveInTransaction(TDomainObject *AObject)
+{
+    BeginTrans();
+    bool wasNew = false;
+    try
+    {
+        IMappedObject *mapped = GetMappedObject(AObject);
+        mapped->PrepareForSave();
+        mapped->BeforeSave();
+        wasNew = AObject->IsNew();
+        Save(AObject);
+        CommitTrans();
+        AObject->SetModified(false);
+        AObject->Edit();
+    }
+    catch (...)
+    {
+        RollbackTrans();
+        AObject->Edit();
+        // The rolled-back insert never happened: the record is new again, so that a retry inserts
+        // it (with a fresh key) and tells the observers "inserted".
+        if (wasNew && !AObject->IsNew())
+            AObject->ClearID();
+        throw;
+    }
+    if (wasNew)
+        TDomainNotificationMgr::GetInstance()->NotifyInserted(AObject, GetConnection());
+    else
+        TDomainNotificationMgr::GetInstance()->NotifyChanged(AObject, GetConnection());
+}
+
+void TDataMapper::DeleteInTransaction(TDomainObject *AObject)
+{
+    BeginTrans();
+    try
+    {
+        Delete(AObject);
+        CommitTrans();
+    }
+    catch (...)
+    {
+        RollbackTrans();
+        throw;
+    }
+    TDomainNotificationMgr::GetInstance()->NotifyDeleted(AObject, GetConnection());
+}
+
+void TDataMapper::Validate(TDomainObject *AObject)
+{
+    GetMappedObject(AObject)->PrepareForSave();
+    TkqDataSchema *schema = TkqDataSchema::GetInstance(true);
+    if (schema == nullptr)
+        return;
+    const TDomainClass *domainClass = AObject->GetDomainClass();
+    TRecordFinder finder(GetConnection(), domainClass->GetKeyFieldName(), domainClass->GetTableName());
+    schema->Validate(AObject, &finder);
+}
+
+void TDataMapper::ValidateDelete(TDomainObject *)
+{
+}
+
+bool TDataMapper::CanDelete(TDomainObject *AObject)
+{
+    try
+    {
+        ValidateDelete(AObject);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+int TDataMapper::ExecSQL(const QString &ASQL)
+{
+    return GetConnection()->ExecSQL(ASQL);
+}
+
+IDataSetSourcePtr TDataMapper::OpenQuery(const QString &ASQL, quint8 AMode)
+{
+    return GetConnection()->OpenQuery(ASQL, AMode);
+}
+
+IDataSetSourcePtr TDataMapper::OpenEmptyTable(const QString &ATable, quint8 AMode)
+{
+    return OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE 1<>1").arg(ATable), AMode);
+}
+
+IDataSetSourcePtr TDataMapper::OpenByID(const QString &ATable, const QString &AKeyField, quint8 AMode, int AID)
+{
+    return TDataGateway::SelectByID(GetConnection(), ATable, QStringLiteral("*"), AMode, AID, AKeyField);
+}
+
+void TDataMapper::BeginTrans()
+{
+    GetConnection()->BeginTrans();
+}
+
+void TDataMapper::CommitTrans()
+{
+    GetConnection()->CommitTrans();
+}
+
+void TDataMapper::RollbackTrans()
+{
+    GetConnection()->RollbackTrans();
+}
+
+// The counted holder
+
+TDataMapperSource::TDataMapperSource(std::unique_ptr<TDataMapper> AMapper) : FMapper(std::move(AMapper))
+{
+    KQ_ASSERT(FMapper != nullptr);
+}
+
+void TDataMapperSource::Load(int AID, TDomainObject *AObject, bool AConnected)
+{
+    FMapper->Load(AID, AObject, AConnected);
+}
+
+void TDataMapperSource::Save(TDomainObject *AObject)
+{
+    FMapper->SaveInTransaction(AObject);
+}
+
+void TDataMapperSource::Delete(TDomainObject *AObject)
+{
+    FMapper->DeleteInTransaction(AObject);
+}
+
+void TDataMapperSource::Validate(TDomainObject *AObject)
+{
+    FMapper->Validate(AObject);
+}
+
+void TDataMapperSource::ValidateDelete(TDomainObject *AObject)
+{
+    FMapper->ValidateDelete(AObject);
+}
+
+bool TDataMapperSource::CanDelete(TDomainObject *AObject)
+{
+    return FMapper->CanDelete(AObject);
+}
+
+void TDataMapperSource::CopyFieldValues(const IDataSetSourcePtr &ASource, const IDataSetSourcePtr &ADest)
+{
+    TDataMapper::CopyFieldValues(ASource, ADest);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "foundation/db/kqDB.h"
+#include "foundation/domain/kqDomainBase.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// A mapper moves one domain object between its row and the database: it makes the object's row
+// when the object is created, writes it on save inside a transaction, deletes it, runs the schema
+// check and tells the notification centre what happened. A fresh mapper serves each operation.
+
+class TDataMapper;
+
+class IDataMapperSource
+{
+public:
+    virtual ~IDataMapperSource() = default;
+    virtual TDataMapper *GetMapper() const = 0;
+    virtual void Load(int AID, TDomainObject *AObject, bool AConnected) = 0;
+    virtual void Save(TDomainObject *AObject) = 0;
+    virtual void Delete(TDomainObject *AObject) = 0;
+    virtual void Validate(TDomainObject *AObject) = 0;
+    virtual void ValidateDelete(TDomainObject *AObject) = 0;
+    virtual bool CanDelete(TDomainObject *AObject) = 0;
+    virtual void CopyFieldValues(const IDataSetSourcePtr &ASource, const IDataSetSourcePtr &ADest) = 0;
+};
+using IDataMapperSourcePtr = std::shared_ptr<IDataMapperSource>;
+
+// The class of a mapper: its name and its virtual constructor.
+class TDataMapperClass
+{
+public:
+    virtual ~TDataMapperClass() = default;
+    virtual QString ClassName() const = 0;
+    virtual std::unique_ptr<TDataMapper> Create() const = 0;
+};
+
+template <class T> class TDataMapperClassOf : public TDataMapperClass
+{
+public:
+    explicit TDataMapperClassOf(const QString &AClassName) : FClassName(AClassName)
+    {
+    }
+    QString ClassName() const override
+    {
+        return FClassName;
+    }
+    std::unique_ptr<TDataMapper> Create() const override
+    {
+        return std::make_unique<T>();
+    }
+
+private:
+    QString FClassName;
+};
+
+// The one metaclass instance of mapper class T.
+#define KQ_MAPPER_CLASS(TClass)                                                                                        \
+public:                                                                                                                \
+    static const TDataMapperClass *ClassInfo()                                                                         \
+    {                                                                                                                  \
+        static const TDataMapperClassOf<TClass> meta(QStringLiteral(#TClass));                                         \
+        return &meta;                                                                                                  \
+    }                                                                                                                  \
+                                                                                                                       \
+private:
+
+class TDataMapper
+{
+public:
+    TDataMapper();
+    virtual ~TDataMapper();
+
+    virtual TkqConnectionBase *GetConnection() = 0;
+    virtual void Save(TDomainObject *AObject);
+    virtual void Update(TDomainObject *AObject);
+    virtual void Insert(TDomainObject *AObject);
+    virtual void Delete(TDomainObject *AObject);
+    virtual void Load(int AID, TDomainObject *AObject, bool AConnected);
+    // The one way in which records are written: one transaction, then one notification.
+    virtual void SaveInTransaction(TDomainObject *AObject);
+    virtual void Validate(TDomainObject *AObject);
+    virtual void ValidateDelete(TDomainObject *AObject);
+
+    void DeleteInTransaction(TDomainObject *AObject);
+    bool CanDelete(TDomainObject *AObject);
+
+    // A new mapper of the class registered for ADomainClass, wrapped in its counted holder.
+    static IDataMapperSourcePtr GetMapperSource(const TDomainClass *ADomainClass);
+    // Copies by column name: only values that differ are written.
+    static void CopyFieldValues(const IDataSetSourcePtr &ASource, const IDataSetSourcePtr &ADest);
+
+protected:
+    int ExecSQL(const QString &ASQL);
+    IDataSetSourcePtr OpenQuery(const QString &ASQL, quint8 AMode);
+    IDataSetSourcePtr OpenEmptyTable(const QString &ATable, quint8 AMode);
+    IDataSetSourcePtr OpenByID(const QString &ATable, const QString &AKeyField, quint8 AMode, int AID);
+    IDataSetSourcePtr NewRecordSource(const QString &ATable, bool AConnected);
+    IDataSetSourcePtr LoadRecordSource(const QString &ATable, const QString &AKeyField, bool AConnected, int AID);
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    IMappedObject *GetMappedObject(TDomainObject *AObject);
+
+private:
+    // Writes the object's row (BeforeWrite, then post or copy, then AfterRead also on failure).
+    void WriteRow(TDomainObject *AObject, bool AInsert);
+};
+
+class TDataMapperSource : public IDataMapperSource
+{
+public:
+    explicit TDataMapperSource(std::unique_ptr<TDataMapper> AMapper);
+    TDataMapper *GetMapper() const override
+    {
+        return FMapper.get();
+    }
+    void Load(int AID, TDomainObject *AObject, bool AConnected) override;
+    void Save(TDomainObject *AObject) override;
+    void Delete(TDomainObject *AObject) override;
+    void Validate(TDomainObject *AObject) override;
+    void ValidateDelete(TDomainObject *AObject) override;
+    bool CanDelete(TDomainObject *AObject) override;
+    void CopyFieldValues(const IDataSetSourcePtr &ASource, const IDataSetSourcePtr &ADest) override;
+
+private:
+    std::unique_ptr<TDataMapper> FMapper;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "foundation/core/kqContnrs.h"
+#include "foundation/domain/kqDataChecker.h"
+#include "foundation/domain/kqDomainBase.h"
+
+#include <QList>
+
+#include <vector>
+
+// The in-process clipboard behind the list pages' cut, copy and paste of records: stand-alone
+// copies of domain objects per domain class (class names compared with letter case), pasted back
+// as new records. Storing under a class replaces what that class had; other classes keep theirs.
+//
+// A cut record stays in the data file until it is pasted: the paste saves the copy first and only
+// then deletes the original, so a cut that is never pasted, or is replaced by a later copy, loses
+// nothing. Stored records and keys belong to one data file: the data file calls Clear when it
+// closes.
+class TDomainClipboard
+{
+public:
+    TDomainClipboard();
+    ~TDomainClipboard();
+    TDomainClipboard(const TDomainClipboard &) = delete;
+    TDomainClipboard &operator=(const TDomainClipboard &) = delete;
+
+    // The one instance of the process, made on first use when ACreate; freed by FreeInstance at
+    // program end.
+    static TDomainClipboard *GetInstance(bool ACreate);
+    static void FreeInstance();
+
+    bool HasData(const TDomainClass *ADomainClass) const;
+    // Whether the content of the class holds cut records that a paste will move.
+    bool HasCutData(const TDomainClass *ADomainClass) const;
+
+    void Copy(TDomainObject *AObject);
+    // An empty list does nothing; records that no longer exist are left out.
+    void CopyByIDs(const TDomainClass *ADomainClass, const QList<int> &AIDs);
+    // Refused (the reason shown) when the record may not be deleted; nothing is deleted yet.
+    bool Cut(TDomainObject *AObject, IDataEditor *AEditor);
+    // All or nothing: when one record may not be deleted, nothing is stored.
+    bool CutByIDs(const TDomainClass *ADomainClass, const QList<int> &AIDs, IDataEditor *AEditor);
+    // Saves a new record per stored object, in order; AOnPrepare (may be empty) prepares each new
+    // record before it is checked. Cut records are deleted right after their copy is saved, and
+    // from then on the content pastes as a copy. The first invalid record ends the paste with
+    // false; the records pasted before it stay.
+    using TPrepareMethod = TMethod<TDomainObject *>;
+    bool Paste(const TDomainClass *ADomainClass, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare = {});
+
+    // Each key's record loaded (not connected) with its details, in order; keys without a record
+    // are left out.
+    static std::vector<TDomainObjectPtr> LoadObjects(const TDomainClass *ADomainClass, const QList<int> &AIDs);
+
+    // Empties the clipboard (the data file is closing).
+    void Clear();
+
+private:
+    class TEntry
+    {
+    public:
+        std::vector<TDomainObjectPtr> Objects;
+        std::vector<bool> CutPending; // the original record is still to be deleted
+    };
+
+    void Store(const TDomainClass *ADomainClass, TEntry *AEntry);
+    bool PasteObject(TDomainObject *AStored, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare);
+
+    TkqHashStrObjMap<TEntry> FItems{true, true};
+};

@@ -1,0 +1,239 @@
+#include "foundation/domain/kqDomainNotificationMgr.h"
+
+#include "foundation/domain/kqDataMapperBase.h"
+
+#include <algorithm>
+#include <exception>
+
+void TSubjectObserversMap::SetObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass,
+                                       bool ARegister)
+{
+    KQ_ASSERT(AObserver != nullptr && ADomainClass != nullptr);
+    const QString key = ADomainClass->ClassName();
+    auto it = FLists.find(key);
+    if (ARegister)
+    {
+        if (it == FLists.end())
+            it = FLists.insert(key, std::make_shared<TObserverList>());
+        TObserverList &list = *it.value();
+        if (std::find(list.begin(), list.end(), AObserver) == list.end())
+            list.push_back(AObserver);
+    }
+    else if (it != FLists.end())
+    {
+        TObserverList &list = *it.value();
+        auto found = std::find(list.begin(), list.end(), AObserver);
+        if (found != list.end())
+            list.erase(found);
+    }
+}
+
+IObserversIteratorPtr TSubjectObserversMap::GetObservers(const TDomainClass *ADomainClass) const
+{
+    return GetObservers(ADomainClass->ClassName());
+}
+
+IObserversIteratorPtr TSubjectObserversMap::GetObservers(const QString &AClassName) const
+{
+    return std::make_shared<TObserversIterator>(FLists.value(AClassName));
+}
+
+TObserversIterator::TObserversIterator(std::shared_ptr<TSubjectObserversMap::TObserverList> AList)
+    : FList(std::move(AList)), FCount(FList ? static_cast<int>(FList->size()) : 0)
+{
+}
+
+void TObserversIterator::First()
+{
+    FIndex = 0;
+}
+
+void TObserversIterator::Next()
+{
+    ++FIndex;
+}
+
+bool TObserversIterator::IsDone() const
+{
+    return !FList || FIndex < 0 || FIndex >= std::min(static_cast<int>(FList->size()), FCount);
+}
+
+IDomainChangeObserver *TObserversIterator::CurrentItem() const
+{
+    KQ_ASSERT(!IsDone());
+    return (*FList)[FIndex];
+}
+
+TDomainNotificationMgr *TDomainNotificationMgr::GetInstance()
+{
+    static TDomainNotificationMgr instance;
+    return &instance;
+}
+
+void TDomainNotificationMgr::RegisterInsertedObserver(IDomainChangeObserver *AObserver,
+                                                      const TDomainClass *ADomainClass, bool ARegister)
+{
+    FInserted.SetObserver(AObserver, ADomainClass, ARegister);
+}
+
+void TDomainNotificationMgr::RegisterChangedObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass,
+                                                     bool ARegister)
+{
+    FChanged.SetObserver(AObserver, ADomainClass, ARegister);
+}
+
+void TDomainNotificationMgr::RegisterDeletedObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass,
+                                                     bool ARegister)
+{
+    FDeleted.SetObserver(AObserver, ADomainClass, ARegister);
+}
+
+void TDomainNotificationMgr::UnregisterDeletedObserver(IDomainChangeObserver *AObserver,
+                                                       const TDomainClass *ADomainClass)
+{
+    RegisterDeletedObserver(AObserver, ADomainClass, false);
+}
+
+void TDomainNotificationMgr::NotifyInserted(TDomainObject *AObject, TkqConnectionBase *AConnection)
+{
+    Notify(TKind::Inserted, AObject, AConnection);
+}
+
+void TDomainNotificationMgr::NotifyChanged(TDomainObject *AObject, TkqConnectionBase *AConnection)
+{
+    Notify(TKind::Changed, AObject, AConnection);
+}
+
+void TDomainNotificationMgr::NotifyDeleted(TDomainObject *AObject, TkqConnectionBase *AConnection)
+{
+    Notify(TKind::Deleted, AObject, AConnection);
+}
+
+TDomainObjectPtr TDomainNotificationMgr::StandAloneCopy(TDomainObject *AObject, TkqConnectionBase *AConnection)
+{
+    IDataSetSourcePtr source = AConnection->OpenEmptyTable(AObject->GetTableName(), false);
+    if (source->Eof())
+        source->Insert();
+    else
+        source->Edit();
+    TDataMapper::CopyFieldValues(AObject->GetRowSource(), source);
+    return AObject->GetDomainClass()->CreateOnSource(source, false, false, false);
+}
+
+TDomainObject *TDomainNotificationMgr::GetDetachedCopy(TDomainObject *AObject, TkqConnectionBase *AConnection,
+                                                       TDomainObjectPtr &AHolder)
+{
+    AHolder.reset();
+    if (AObject->OwnsRow())
+        return AObject;
+    AHolder = StandAloneCopy(AObject, AConnection);
+    return AHolder.get();
+}
+
+void TDomainNotificationMgr::Notify(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection)
+{
+    KQ_ASSERT(AObject != nullptr);
+    if (AConnection != nullptr && AConnection->GetTransactionLevel() > 0)
+    {
+        Defer(AKind, AObject, AConnection);
+        return;
+    }
+    TDomainObjectPtr holder;
+    Dispatch(AKind, AConnection ? GetDetachedCopy(AObject, AConnection, holder) : AObject);
+}
+
+void TDomainNotificationMgr::Dispatch(TKind AKind, TDomainObject *AObject)
+{
+    const TSubjectObserversMap &map =
+        AKind == TKind::Inserted ? FInserted : (AKind == TKind::Changed ? FChanged : FDeleted);
+    IObserversIteratorPtr iterator = map.GetObservers(AObject->GetDomainClass());
+    std::exception_ptr firstError;
+    for (iterator->First(); !iterator->IsDone(); iterator->Next())
+    {
+        IDomainChangeObserver *observer = iterator->CurrentItem();
+        try
+        {
+            switch (AKind)
+            {
+            case TKind::Inserted:
+                observer->ObjectInserted(AObject);
+                break;
+            case TKind::Changed:
+                observer->ObjectChanged(AObject);
+                break;
+            case TKind::Deleted:
+                observer->ObjectDeleted(AObject);
+                break;
+            }
+        }
+        catch (...)
+        {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+void TDomainNotificationMgr::Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection)
+{
+    auto it = FPending.find(AConnection);
+    if (it == FPending.end())
+    {
+        it = FPending.emplace(AConnection, TConnectionQueue()).first;
+        it->second.CommitConnection = AConnection->AfterOutermostCommit.Connect([this, AConnection] {
+            FlushPending(AConnection);
+        });
+        it->second.RollbackConnection = AConnection->AfterRollback.Connect([this, AConnection](int AEndedLevel) {
+            DropPending(AConnection, AEndedLevel);
+        });
+    }
+    it->second.Items.push_back({AKind, StandAloneCopy(AObject, AConnection), AConnection->GetTransactionLevel()});
+}
+
+void TDomainNotificationMgr::FlushPending(TkqConnectionBase *AConnection)
+{
+    auto it = FPending.find(AConnection);
+    if (it == FPending.end())
+        return;
+    std::vector<TPending> items = std::move(it->second.Items);
+    FPending.erase(it);
+    std::exception_ptr firstError;
+    for (TPending &item : items)
+    {
+        try
+        {
+            Dispatch(item.Kind, item.Object.get());
+        }
+        catch (...)
+        {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    items.clear();
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+void TDomainNotificationMgr::DropPending(TkqConnectionBase *AConnection, int AEndedLevel)
+{
+    auto it = FPending.find(AConnection);
+    if (it == FPending.end())
+        return;
+    std::vector<TPending> &items = it->second.Items;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [AEndedLevel](const TPending &AItem) { return AItem.Level >= AEndedLevel; }),
+                items.end());
+    if (items.empty())
+        FPending.erase(it);
+}
+
+int TDomainNotificationMgr::PendingCount() const
+{
+    int count = 0;
+    for (const auto &entry : FPending)
+        count += static_cast<int>(entry.second.Items.size());
+    return count;
+}

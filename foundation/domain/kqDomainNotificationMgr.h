@@ -1,0 +1,120 @@
+#pragma once
+
+#include "foundation/db/kqDB.h"
+#include "foundation/domain/kqDomainBase.h"
+
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// The one broadcaster of committed changes to domain objects. After a mapper has committed an
+// insert, an update or a delete, every observer registered for that kind of change and for the
+// object's class name (letter case counts; no inheritance) is told, in order of registration.
+//
+// A save committed inside an enclosing transaction is not final yet: its notification waits, with a
+// copy of the row as committed, until the outermost transaction commits, and is dropped when a
+// rollback undoes the level it was committed in. So observers never hear of changes that a
+// rollback took back.
+
+class IObserversIterator
+{
+public:
+    virtual ~IObserversIterator() = default;
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual bool IsDone() const = 0;
+    virtual IDomainChangeObserver *CurrentItem() const = 0;
+};
+using IObserversIteratorPtr = std::shared_ptr<IObserversIterator>;
+
+// The observers of each class for one kind of change.
+class TSubjectObserversMap
+{
+public:
+    using TObserverList = std::vector<IDomainChangeObserver *>;
+
+    void SetObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass, bool ARegister);
+    IObserversIteratorPtr GetObservers(const TDomainClass *ADomainClass) const;
+    IObserversIteratorPtr GetObservers(const QString &AClassName) const;
+
+private:
+    // Lists are shared with running iterators, so that an observer may unregister during a broadcast.
+    QHash<QString, std::shared_ptr<TObserverList>> FLists;
+};
+
+// Walks the observers a list held when the iterator was made; observers added meanwhile are not
+// visited, and removals never take it past the end.
+class TObserversIterator : public IObserversIterator
+{
+public:
+    explicit TObserversIterator(std::shared_ptr<TSubjectObserversMap::TObserverList> AList);
+    void First() override;
+    void Next() override;
+    bool IsDone() const override;
+    IDomainChangeObserver *CurrentItem() const override;
+
+private:
+    std::shared_ptr<TSubjectObserversMap::TObserverList> FList;
+    int FIndex = 0;
+    int FCount = 0;
+};
+
+class TDomainNotificationMgr
+{
+public:
+    static TDomainNotificationMgr *GetInstance();
+
+    void RegisterInsertedObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass, bool ARegister);
+    void RegisterChangedObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass, bool ARegister);
+    void RegisterDeletedObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass, bool ARegister);
+    void UnregisterDeletedObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass);
+
+    // Every observer is told even when an earlier one raises; the first error is raised afterwards
+    // (the transaction is already committed).
+    void NotifyInserted(TDomainObject *AObject, TkqConnectionBase *AConnection);
+    void NotifyChanged(TDomainObject *AObject, TkqConnectionBase *AConnection);
+    void NotifyDeleted(TDomainObject *AObject, TkqConnectionBase *AConnection);
+
+    // The object handed to observers: the object itself when it owns its row, otherwise a
+    // stand-alone copy of the row it views (nullptr in AHolder means no copy was made).
+    static TDomainObject *GetDetachedCopy(TDomainObject *AObject, TkqConnectionBase *AConnection,
+                                          TDomainObjectPtr &AHolder);
+
+    // Notifications waiting for their connection's outermost commit.
+    int PendingCount() const;
+
+private:
+    enum class TKind
+    {
+        Inserted,
+        Changed,
+        Deleted
+    };
+    struct TPending
+    {
+        TKind Kind;
+        TDomainObjectPtr Object; // a stand-alone copy of the row as committed
+        int Level;               // the transaction level it was committed into
+    };
+    struct TConnectionQueue
+    {
+        std::vector<TPending> Items;
+        TConnection CommitConnection;
+        TConnection RollbackConnection;
+    };
+    void Notify(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
+    void Dispatch(TKind AKind, TDomainObject *AObject);
+    void Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
+    void FlushPending(TkqConnectionBase *AConnection);
+    void DropPending(TkqConnectionBase *AConnection, int AEndedLevel);
+    static TDomainObjectPtr StandAloneCopy(TDomainObject *AObject, TkqConnectionBase *AConnection);
+
+    std::map<TkqConnectionBase *, TConnectionQueue> FPending;
+
+    TSubjectObserversMap FInserted;
+    TSubjectObserversMap FChanged;
+    TSubjectObserversMap FDeleted;
+};

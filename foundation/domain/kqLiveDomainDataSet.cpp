@@ -1,0 +1,501 @@
+#include "foundation/domain/kqLiveDomainDataSet.h"
+
+#include "foundation/domain/kqDomainNotificationMgr.h"
+#include "foundation/core/kqUtils.h"
+
+TLiveDomainDataSet::TLiveDomainDataSet(const IDataSetSourcePtr &ASource, IDataEditor *AEditor,
+                                       const TDomainClass *ADomainClass)
+    : TDomainDataSet(ASource, ADomainClass), FEditor(AEditor)
+{
+    // Rows appended, rewritten or removed because of notifications must not reach the database.
+    KQ_ASSERT(!GetDataSet()->IsAttached());
+    TDataSet *dataSet = GetDataSet();
+    FConnections[heBeforePost] = dataSet->BeforePost.Connect(this, &TLiveDomainDataSet::HandleBeforePost);
+    FConnections[heBeforeDelete] = dataSet->BeforeDelete.Connect(this, &TLiveDomainDataSet::HandleBeforeDelete);
+    FConnections[heBeforeScroll] = dataSet->BeforeScroll.Connect(this, &TLiveDomainDataSet::HandleBeforeScroll);
+    FConnections[heAfterPost] = dataSet->AfterPost.Connect(this, &TLiveDomainDataSet::HandleAfterPost);
+    FConnections[heAfterDelete] = dataSet->AfterDelete.Connect(this, &TLiveDomainDataSet::HandleAfterDelete);
+    FConnections[heAfterScroll] = dataSet->AfterScroll.Connect(this, &TLiveDomainDataSet::HandleAfterScroll);
+    UpdateReadOnly();
+    RegisterObserver(true);
+}
+
+TLiveDomainDataSet::~TLiveDomainDataSet()
+{
+    if (FSaveOnDestroy)
+    {
+        // The editor window may already be gone: nothing is focused any more, but a refused save
+        // is still told, so that the loss of the edit is not silent.
+        FEditor = nullptr;
+        try
+        {
+            SaveIfModified();
+        }
+        catch (const EAbort &)
+        {
+        }
+        catch (const Exception &e)
+        {
+            if (TkqDataChecker::GetShowMessageHook())
+                TkqDataChecker::GetShowMessageHook()(e.Message());
+        }
+    }
+    RegisterObserver(false);
+    for (TConnection &connection : FConnections)
+        connection.Disconnect();
+}
+
+void TLiveDomainDataSet::AddAfterScrollListener(const TMethod<TDataSet *> &AMethod)
+{
+    if (FScrollListeners.IndexOf(AMethod) < 0)
+        FScrollListeners.Add(AMethod);
+}
+
+void TLiveDomainDataSet::RemoveAfterScrollListener(const TMethod<TDataSet *> &AMethod)
+{
+    FScrollListeners.Remove(AMethod);
+}
+
+void TLiveDomainDataSet::SetForceReadOnly(bool AValue)
+{
+    FForceReadOnly = AValue;
+    UpdateReadOnly();
+}
+
+void TLiveDomainDataSet::UpdateReadOnly()
+{
+    const bool readOnly = (GetDataSet()->Bof() && GetDataSet()->Eof()) || FForceReadOnly;
+    if (readOnly != FReadOnly)
+        FReadOnly = readOnly;
+}
+
+bool TLiveDomainDataSet::IsEditing() const
+{
+    const TDataSetState state = GetDataSet()->State();
+    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+}
+
+void TLiveDomainDataSet::PostIfEditing()
+{
+    if (IsEditing())
+        GetDataSet()->Post();
+}
+
+bool TLiveDomainDataSet::ValidateCurrent(QString &AMessage)
+{
+    AMessage.clear();
+    if (!IsEditing())
+        return true;
+    return TkqDataChecker::CheckSilently(FEditor, AMessage, TMethod<>(GetRowObject(), &TDomainObject::Validate));
+}
+
+void TLiveDomainDataSet::SaveChanges()
+{
+    SaveIfModified();
+}
+
+void TLiveDomainDataSet::SaveIfModified()
+{
+    TDomainObject *row = GetRowObject();
+    if (!row->HasRecord())
+        return;
+    TUIUtils::CommitActiveControlEdit();
+    if (!row->GetModified())
+        return;
+    ValidateOrAbort();
+    SaveRowObject();
+    PostSilently();
+}
+
+void TLiveDomainDataSet::CommitPendingChanges()
+{
+    SaveIfModified();
+}
+
+void TLiveDomainDataSet::ValidateOrAbort()
+{
+    if (!TkqDataChecker::Check(FEditor, TMethod<>(GetRowObject(), &TDomainObject::Validate)))
+        Abort();
+}
+
+void TLiveDomainDataSet::SaveRowObject()
+{
+    FOwnSave = true;
+    SetBeforePostEnabled(false);
+    SetAfterPostEnabled(false);
+    try
+    {
+        GetRowObject()->Save();
+    }
+    catch (...)
+    {
+        // A failed save sends no notification; one that failed in an observer after the commit
+        // has already been seen here. Either way no echo is pending any more.
+        FOwnSave = false;
+        SetBeforePostEnabled(true);
+        SetAfterPostEnabled(true);
+        throw;
+    }
+    SetBeforePostEnabled(true);
+    SetAfterPostEnabled(true);
+}
+
+void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
+{
+    KQ_ASSERT(AObject != nullptr);
+    TDataSet *dataSet = GetDataSet();
+    if (!CommitPendingRow())
+        return;
+    SaveBookmark();
+    SetBeforePostEnabled(false);
+    SetAfterPostEnabled(false);
+    dataSet->DisableControls();
+    TDomainObject *row = GetRowObject();
+    row->BeginUpdate();
+    auto restore = [&] {
+        row->EndUpdate();
+        RestoreBookmark();
+        SetBeforePostEnabled(true);
+        SetAfterPostEnabled(true);
+        dataSet->EnableControls();
+    };
+    try
+    {
+        dataSet->Append();
+        TDataSetUtils::CopyFieldValues(AObject->GetDataSet(), dataSet);
+        dataSet->Post();
+        AfterRowChanged();
+    }
+    catch (...)
+    {
+        restore();
+        throw;
+    }
+    restore();
+    AfterAppendRow();
+}
+
+void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
+{
+    KQ_ASSERT(AObject != nullptr);
+    TDataSet *dataSet = GetDataSet();
+    SetBeforePostEnabled(false);
+    SetAfterPostEnabled(false);
+    TDomainObject *row = GetRowObject();
+    row->BeginUpdate();
+    auto restore = [&] {
+        row->EndUpdate();
+        SetBeforePostEnabled(true);
+        SetAfterPostEnabled(true);
+    };
+    try
+    {
+        dataSet->Edit();
+        TDataSetUtils::CopyFieldValues(AObject->GetDataSet(), dataSet);
+        dataSet->Post();
+        row->Changed();
+        AfterRowChanged();
+    }
+    catch (...)
+    {
+        restore();
+        throw;
+    }
+    restore();
+    AfterUpdateRow();
+}
+
+void TLiveDomainDataSet::DeleteRow()
+{
+    SetBeforeDeleteEnabled(false);
+    try
+    {
+        GetDataSet()->Delete();
+    }
+    catch (...)
+    {
+        SetBeforeDeleteEnabled(true);
+        throw;
+    }
+    SetBeforeDeleteEnabled(true);
+    AfterDeleteRow();
+}
+
+bool TLiveDomainDataSet::CommitPendingRow()
+{
+    if (!IsEditing())
+        return true;
+    if (!GetDataSet()->Modified())
+    {
+        // Nothing typed yet: leaving the edit loses nothing (an empty new row disappears).
+        GetDataSet()->Cancel();
+        return true;
+    }
+    // A change saved elsewhere must not post the user's pending row without saving it: the row is
+    // checked and saved, and when it is refused (the message was shown) it stays as the user left
+    // it and the change is not applied to this view.
+    try
+    {
+        SaveIfModified();
+    }
+    catch (const EAbort &)
+    {
+        return false;
+    }
+    return true;
+}
+
+void TLiveDomainDataSet::PostSilently()
+{
+    if (!IsEditing())
+        return;
+    SetBeforePostEnabled(false);
+    SetAfterPostEnabled(false);
+    try
+    {
+        GetDataSet()->Post();
+    }
+    catch (...)
+    {
+        SetBeforePostEnabled(true);
+        SetAfterPostEnabled(true);
+        throw;
+    }
+    SetBeforePostEnabled(true);
+    SetAfterPostEnabled(true);
+}
+
+void TLiveDomainDataSet::CancelRow()
+{
+    if (IsEditing())
+        GetDataSet()->Cancel();
+    GetRowObject()->Changed();
+}
+
+void TLiveDomainDataSet::SetHookEnabled(THookedEvent AEvent, bool AValue)
+{
+    if (AValue)
+    {
+        KQ_ASSERT(FHookDisabled[AEvent] > 0);
+        --FHookDisabled[AEvent];
+    }
+    else
+        ++FHookDisabled[AEvent];
+}
+
+void TLiveDomainDataSet::SetEventsEnabled(bool AEnabled)
+{
+    for (int i = 0; i < heCount; ++i)
+        SetHookEnabled(static_cast<THookedEvent>(i), AEnabled);
+}
+
+// Own handlers
+
+void TLiveDomainDataSet::HandleBeforePost(TDataSet *)
+{
+    if (IsHookEnabled(heBeforePost))
+        DoBeforePost();
+}
+
+void TLiveDomainDataSet::HandleAfterPost(TDataSet *)
+{
+    if (!IsHookEnabled(heAfterPost))
+        return;
+    DoAfterPost();
+    UpdateReadOnly();
+}
+
+void TLiveDomainDataSet::HandleBeforeDelete(TDataSet *)
+{
+    if (!IsHookEnabled(heBeforeDelete))
+        return;
+    TDomainObject *row = GetRowObject();
+    if (!TkqDataChecker::Check(FEditor, TMethod<>(row, &TDomainObject::ValidateDelete)))
+        Abort();
+    // Deleting a row that was never saved writes and tells nothing, so no echo is awaited.
+    if (row->IsNew())
+        return;
+    FOwnDelete = true;
+    try
+    {
+        row->Delete();
+    }
+    catch (...)
+    {
+        FOwnDelete = false;
+        throw;
+    }
+}
+
+void TLiveDomainDataSet::HandleAfterDelete(TDataSet *)
+{
+    if (!IsHookEnabled(heAfterDelete))
+        return;
+    DoAfterDelete();
+    UpdateReadOnly();
+}
+
+void TLiveDomainDataSet::HandleBeforeScroll(TDataSet *)
+{
+    if (!IsHookEnabled(heBeforeScroll))
+        return;
+    TDomainObject *row = GetRowObject();
+    const bool pendingInDataSet = IsEditing() && GetDataSet()->Modified();
+    if (!pendingInDataSet && row->HasRecord() && row->GetModified())
+    {
+        ValidateOrAbort();
+        SaveRowObject();
+    }
+}
+
+void TLiveDomainDataSet::HandleAfterScroll(TDataSet *ADataSet)
+{
+    if (!IsHookEnabled(heAfterScroll))
+        return;
+    UpdateReadOnly();
+    FScrollListeners.Call(ADataSet);
+}
+
+// Notifications
+
+bool TLiveDomainDataSet::IsOwnClass(TDomainObject *AObject) const
+{
+    return AObject != nullptr && AObject->GetDomainClass() == GetDomainClass();
+}
+
+void TLiveDomainDataSet::ObjectInserted(TDomainObject *AObject)
+{
+    if (!IsOwnClass(AObject))
+        return;
+    if (FOwnSave)
+    {
+        FOwnSave = false;
+        return;
+    }
+    if (AcceptsObject(AObject))
+        AppendRow(AObject);
+}
+
+void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
+{
+    if (!IsOwnClass(AObject))
+        return;
+    if (FOwnSave)
+    {
+        FOwnSave = false;
+        return;
+    }
+    // The user's pending edit of this very record is saved after the other one: the later save
+    // wins, and the row already shows what the file now holds.
+    const bool samePending = IsEditing() && GetDataSet()->Modified() && IsAtID(AObject->GetID());
+    if (!CommitPendingRow() || samePending)
+        return;
+    ApplyWithFilterOff(AObject, [this, AObject] {
+        const bool accepted = AcceptsObject(AObject);
+        const bool found = LocateObject(AObject);
+        if (accepted && !found)
+            AppendRow(AObject);
+        else if (accepted && found)
+            UpdateRow(AObject);
+        else if (found)
+        {
+            DeleteRow();
+            return true;
+        }
+        return false;
+    });
+}
+
+void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
+{
+    if (!IsOwnClass(AObject))
+        return;
+    if (FOwnDelete)
+    {
+        FOwnDelete = false;
+        return;
+    }
+    if (!CommitPendingRow())
+        return;
+    ApplyWithFilterOff(AObject, [this, AObject] {
+        if (!LocateObject(AObject))
+            return false;
+        DeleteRow();
+        return true;
+    });
+}
+
+// A change saved elsewhere is applied with filtering off, so that rows filtered out follow it too;
+// afterwards the filter is back and the cursor returns to its row (unless that row was the one
+// removed). AApply answers whether it removed the object's row.
+void TLiveDomainDataSet::ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply)
+{
+    TDataSet *dataSet = GetDataSet();
+    const bool wasAtObject = IsAtID(AObject->GetID());
+    dataSet->DisableControls();
+    const TBookmark bookmark = dataSet->GetBookmark();
+    const bool filtered = dataSet->Filtered();
+    bool removed = false;
+    auto restore = [&] {
+        dataSet->SetFiltered(filtered);
+        if (!(wasAtObject && removed) && bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
+            dataSet->GotoBookmark(bookmark);
+        dataSet->EnableControls();
+    };
+    try
+    {
+        dataSet->SetFiltered(false);
+        removed = AApply();
+    }
+    catch (...)
+    {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+// Overridable steps
+
+void TLiveDomainDataSet::AfterAppendRow()
+{
+}
+
+void TLiveDomainDataSet::AfterUpdateRow()
+{
+}
+
+void TLiveDomainDataSet::AfterDeleteRow()
+{
+}
+
+void TLiveDomainDataSet::RegisterObserver(bool ARegister)
+{
+    auto *mgr = TDomainNotificationMgr::GetInstance();
+    mgr->RegisterInsertedObserver(this, GetDomainClass(), ARegister);
+    mgr->RegisterChangedObserver(this, GetDomainClass(), ARegister);
+    mgr->RegisterDeletedObserver(this, GetDomainClass(), ARegister);
+}
+
+void TLiveDomainDataSet::DoBeforePost()
+{
+    ValidateOrAbort();
+    SaveRowObject();
+}
+
+void TLiveDomainDataSet::DoAfterPost()
+{
+}
+
+void TLiveDomainDataSet::DoAfterDelete()
+{
+}
+
+bool TLiveDomainDataSet::AcceptsObject(TDomainObject *)
+{
+    return true;
+}
+
+void TLiveDomainDataSet::AfterRowChanged()
+{
+}

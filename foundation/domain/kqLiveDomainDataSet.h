@@ -1,0 +1,160 @@
+#pragma once
+
+#include <functional>
+
+#include "foundation/core/kqContnrs.h"
+#include "foundation/domain/kqDataChecker.h"
+#include "foundation/domain/kqDomainDataSet.h"
+
+// The domain data set behind every editable grid. A row posted in the grid is checked and saved
+// through the row object at once; committed changes made anywhere else arrive as domain
+// notifications and are applied to the rows without querying again.
+//
+// The rows must be a detached copy (open mode 1): rows that come and go because of notifications
+// only change the grid, never the database.
+//
+// A subclass that registers for further notifications (RegisterObserver) or keeps changes outside
+// the row must register in its own constructor and unregister, and flush its changes
+// (FlushChanges), in its own destructor: a base-class constructor or destructor cannot reach the
+// overrides.
+class TLiveDomainDataSet : public TDomainDataSet, public IDomainChangeObserver
+{
+public:
+    // The hooked events of the data set, each of which can be switched off and on again (nested).
+    enum THookedEvent
+    {
+        heBeforePost,
+        heBeforeDelete,
+        heBeforeScroll,
+        heAfterPost,
+        heAfterDelete,
+        heAfterScroll,
+        heCount
+    };
+
+    TLiveDomainDataSet(const IDataSetSourcePtr &ASource, IDataEditor *AEditor, const TDomainClass *ADomainClass);
+    ~TLiveDomainDataSet() override;
+
+    // Listeners called after every scroll with the data set; a method already listed is not added.
+    void AddAfterScrollListener(const TMethod<TDataSet *> &AMethod);
+    void RemoveAfterScrollListener(const TMethod<TDataSet *> &AMethod);
+
+    // An empty view, or a forced one, cannot be typed into; grids ask GetReadOnly.
+    void SetForceReadOnly(bool AValue);
+    bool GetForceReadOnly() const
+    {
+        return FForceReadOnly;
+    }
+    bool GetReadOnly() const
+    {
+        return FReadOnly;
+    }
+    void UpdateReadOnly();
+    IDataEditor *GetEditor() const
+    {
+        return FEditor;
+    }
+    void SetSaveOnDestroy(bool AValue)
+    {
+        FSaveOnDestroy = AValue;
+    }
+
+    // Posts a pending edit, which checks and saves the row.
+    void PostIfEditing();
+    // True when not editing; otherwise the silent check of the row object.
+    bool ValidateCurrent(QString &AMessage);
+    // Saves the row object when it holds changes. A failed check shows its message and refuses the
+    // operation with a silent abort (EAbort); the edit stays in the row. Database errors propagate.
+    void SaveChanges();
+    void SaveIfModified();
+    void FlushChanges()
+    {
+        SaveIfModified();
+    }
+
+    // Rows changed in memory only. AppendRow first saves a pending edited row (or, when that is
+    // refused, leaves it and appends nothing).
+    void AppendRow(TDomainObject *AObject);
+    void UpdateRow(TDomainObject *AObject);
+    void DeleteRow();
+    void PostSilently();
+    void CancelRow();
+
+    void SetBeforePostEnabled(bool AValue)
+    {
+        SetHookEnabled(heBeforePost, AValue);
+    }
+    void SetAfterPostEnabled(bool AValue)
+    {
+        SetHookEnabled(heAfterPost, AValue);
+    }
+    void SetBeforeDeleteEnabled(bool AValue)
+    {
+        SetHookEnabled(heBeforeDelete, AValue);
+    }
+    void SetAfterDeleteEnabled(bool AValue)
+    {
+        SetHookEnabled(heAfterDelete, AValue);
+    }
+    void SetBeforeScrollEnabled(bool AValue)
+    {
+        SetHookEnabled(heBeforeScroll, AValue);
+    }
+    void SetAfterScrollEnabled(bool AValue)
+    {
+        SetHookEnabled(heAfterScroll, AValue);
+    }
+    bool IsHookEnabled(THookedEvent AEvent) const
+    {
+        return FHookDisabled[AEvent] == 0;
+    }
+
+    // IDomainChangeObserver
+    void ObjectInserted(TDomainObject *AObject) override;
+    void ObjectChanged(TDomainObject *AObject) override;
+    void ObjectDeleted(TDomainObject *AObject) override;
+
+protected:
+    void SetEventsEnabled(bool AEnabled) override;
+    void CommitPendingChanges() override;
+
+    virtual void AfterAppendRow();
+    virtual void AfterUpdateRow();
+    virtual void AfterDeleteRow();
+    virtual void RegisterObserver(bool ARegister);
+    virtual void DoBeforePost();
+    virtual void DoAfterPost();
+    virtual void DoAfterDelete();
+    // Whether a changed object belongs in this view (folder, deleted flag, filter).
+    virtual bool AcceptsObject(TDomainObject *AObject);
+    // Runs after a row was appended or rewritten from an object, the cursor on that row.
+    virtual void AfterRowChanged();
+
+    void ValidateOrAbort();
+    void SaveRowObject();
+
+private:
+    void SetHookEnabled(THookedEvent AEvent, bool AValue);
+    void HandleBeforePost(TDataSet *);
+    void HandleAfterPost(TDataSet *);
+    void HandleBeforeDelete(TDataSet *);
+    void HandleAfterDelete(TDataSet *);
+    void HandleBeforeScroll(TDataSet *);
+    void HandleAfterScroll(TDataSet *);
+    bool IsOwnClass(TDomainObject *AObject) const;
+    // Before a notification changes rows: saves a pending edited row, cancels an untouched one;
+    // false when the pending row was refused and must stay as it is.
+    bool CommitPendingRow();
+    void ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply);
+    bool IsEditing() const;
+
+    TMethodList<TDataSet *> FScrollListeners;
+    int FHookDisabled[heCount] = {};
+    bool FOwnSave = false;
+    bool FOwnDelete = false;
+    bool FReadOnly = false;
+    bool FForceReadOnly = false;
+    bool FSaveOnDestroy = true;
+    IDataEditor *FEditor;
+    TConnection FConnections[heCount];
+};

@@ -1,9 +1,0 @@
-#include "kqAppWindowBaseFrm.h"
-
-TkqAppWindowBaseForm::TkqAppWindowBaseForm(QWidget *AOwner) : TkqBaseForm(nullptr)
-{
-    if (AOwner)
-        connect(AOwner, &QObject::destroyed, this, &QObject::deleteLater);
-}
-
-TkqAppWindowBaseForm::~TkqAppWindowBaseForm() = default;

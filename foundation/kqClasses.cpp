@@ -1,4 +1,0 @@
-#include "kqClasses.h"
-
-// Anchors the vtable in this unit.
-TNoRefInterfacedObject::~TNoRefInterfacedObject() = default;

@@ -1,0 +1,200 @@
+#include "foundation/richtext/kqHtmlPrintSystem.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
+
+namespace
+{
+const QString BlankAddress = QStringLiteral("about:blank");
+
+THtmlPrintSystem::TCommandRunner &Runner()
+{
+    static THtmlPrintSystem::TCommandRunner runner;
+    return runner;
+}
+
+QWidget *MainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(widget) != nullptr)
+            return widget;
+    return nullptr;
+}
+
+bool RunQtDialog(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *AParent)
+{
+    switch (ACommand)
+    {
+    case THtmlPrintSystem::cmdPrint: {
+        QPrintDialog dialog(APrinter, AParent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        ADocument->print(APrinter);
+        return true;
+    }
+    case THtmlPrintSystem::cmdPrintPreview: {
+        QPrintPreviewDialog dialog(APrinter, AParent);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [ADocument](QPrinter *APreviewPrinter) { ADocument->print(APreviewPrinter); });
+        return dialog.exec() == QDialog::Accepted;
+    }
+    case THtmlPrintSystem::cmdPageSetup: {
+        QPageSetupDialog dialog(APrinter, AParent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    default:
+        return false;
+    }
+}
+
+// The text of an HTML file in the encoding its bytes or its meta tag declare.
+QString ReadHtmlFile(const QString &AFileName, bool &AOk)
+{
+    QFile file(AFileName);
+    AOk = file.open(QIODevice::ReadOnly);
+    if (!AOk)
+        return QString();
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(bytes);
+}
+} // namespace
+
+THtmlPrintSystem::THtmlPrintSystem(QWidget *AForm)
+    : FForm(AForm != nullptr ? AForm : MainWindow()), FDocument(std::make_unique<QTextDocument>()),
+      FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    KQ_ASSERT(FForm != nullptr);
+}
+
+THtmlPrintSystem::~THtmlPrintSystem()
+{
+    *FAlive = false;
+}
+
+void THtmlPrintSystem::SetCommandRunner(TCommandRunner ARunner)
+{
+    Runner() = std::move(ARunner);
+}
+
+void THtmlPrintSystem::Navigate(const QString &AAddress)
+{
+    FAddress = AAddress;
+    FLoaded = false;
+    FPendingCommand = cmdNone;
+    const int generation = ++FGeneration;
+    const std::shared_ptr<bool> alive = FAlive;
+    // Loading finishes after the caller returns, as a browser's does; a newer navigation wins.
+    QTimer::singleShot(0, qApp, [this, alive, generation] {
+        if (*alive)
+            Load(generation);
+    });
+}
+
+void THtmlPrintSystem::Load(int AGeneration)
+{
+    if (AGeneration != FGeneration)
+        return;
+    FProgressListeners.Call(this, 0, 100);
+    FDocument->clear();
+    if (FAddress.compare(BlankAddress, Qt::CaseInsensitive) != 0)
+    {
+        const QUrl url = QUrl::fromUserInput(FAddress, QString(), QUrl::AssumeLocalFile);
+        const QString fileName = url.isLocalFile() ? url.toLocalFile() : QString();
+        bool ok = false;
+        const QString html = fileName.isEmpty() ? QString() : ReadHtmlFile(fileName, ok);
+        if (ok)
+        {
+            // Pictures of the report resolve beside the file.
+            FDocument->setBaseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absolutePath() + QLatin1Char('/')));
+            FDocument->setHtml(html);
+        }
+        else
+        {
+            FDocument->setHtml(QStringLiteral("<p>无法打开 %1</p>").arg(FAddress.toHtmlEscaped()));
+        }
+    }
+    FProgressListeners.Call(this, 100, 100);
+    WebBrowserDocumentComplete();
+}
+
+void THtmlPrintSystem::WebBrowserDocumentComplete()
+{
+    FLoaded = true;
+    const std::shared_ptr<bool> alive = FAlive;
+    if (FAddress.compare(BlankAddress, Qt::CaseInsensitive) != 0)
+        FDocumentCompleteListeners.Call(this);
+    if (!*alive)
+        return;
+    if (FPendingCommand != cmdNone)
+    {
+        const int command = FPendingCommand;
+        FPendingCommand = cmdNone;
+        RunCommand(command);
+    }
+}
+
+void THtmlPrintSystem::RunCommand(int ACommand)
+{
+    const std::shared_ptr<bool> alive = FAlive;
+    if (Runner())
+        Runner()(ACommand, FPrinter.get(), FDocument.get(), FForm);
+    else
+        RunQtDialog(ACommand, FPrinter.get(), FDocument.get(), FForm);
+    if (*alive && ACommand != cmdPageSetup)
+        Navigate(BlankAddress);
+}
+
+void THtmlPrintSystem::Print()
+{
+    if (FLoaded)
+        RunCommand(cmdPrint);
+    else
+        FPendingCommand = cmdPrint;
+}
+
+void THtmlPrintSystem::PrintPreview()
+{
+    if (FLoaded)
+        RunCommand(cmdPrintPreview);
+    else
+        FPendingCommand = cmdPrintPreview;
+}
+
+void THtmlPrintSystem::PageSetup()
+{
+    Navigate(BlankAddress);
+    FPendingCommand = cmdPageSetup;
+}
+
+void THtmlPrintSystem::AddDocumentCompleteListener(const TMethod<THtmlPrintSystem *> &AListener)
+{
+    FDocumentCompleteListeners.Add(AListener);
+}
+
+void THtmlPrintSystem::RemoveDocumentCompleteListener(const TMethod<THtmlPrintSystem *> &AListener)
+{
+    FDocumentCompleteListeners.Remove(AListener);
+}
+
+void THtmlPrintSystem::AddProgressListener(const TMethod<THtmlPrintSystem *, int, int> &AListener)
+{
+    FProgressListeners.Add(AListener);
+}
+
+void THtmlPrintSystem::RemoveProgressListener(const TMethod<THtmlPrintSystem *, int, int> &AListener)
+{
+    FProgressListeners.Remove(AListener);
+}

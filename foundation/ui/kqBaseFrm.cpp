@@ -1,0 +1,135 @@
+#include "foundation/ui/kqBaseFrm.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+
+namespace
+{
+IModalRegistry *GModalRegistry = nullptr;
+}
+
+TkqBaseForm::TkqBaseForm(QWidget *AOwner) : QWidget(AOwner ? AOwner->window() : nullptr, Qt::Window)
+{
+    setFont(DefaultFont());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+TkqBaseForm::~TkqBaseForm()
+{
+    if (FModalLoop)
+        FModalLoop->exit(0);
+}
+
+QFont TkqBaseForm::DefaultFont()
+{
+    QFont font;
+    // Linux has no "宋体": the CJK font of the system stands in for it.
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(9);
+    font.setBold(false);
+    font.setItalic(false);
+    return font;
+}
+
+void TkqBaseForm::SetModalRegistry(IModalRegistry *ARegistry)
+{
+    GModalRegistry = ARegistry;
+}
+
+IModalRegistry *TkqBaseForm::ModalRegistry()
+{
+    return GModalRegistry;
+}
+
+int TkqBaseForm::ShowModal()
+{
+    if (FModalLoop)
+        return mrNone;
+    FModalResult = mrNone;
+    IModalRegistry *registry = GModalRegistry;
+    if (registry)
+    {
+        registry->SetModalForm(this);
+        registry->BeginModalLoop();
+    }
+    // The loop is counted out also when the window is freed inside it, or the registry changed
+    // meanwhile (program end): the monitor's depth must come back to where it was.
+    auto endLoop = [registry]() {
+        if (registry && registry == GModalRegistry)
+            registry->EndModalLoop();
+    };
+    const Qt::WindowModality modality = windowModality();
+    setWindowModality(Qt::ApplicationModal);
+    QPointer<TkqBaseForm> guard(this);
+    QEventLoop loop;
+    FModalLoop = &loop;
+    show();
+    raise();
+    activateWindow();
+    if (FModalResult == mrNone && isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    endLoop();
+    if (!guard)
+        return mrCancel;
+    FModalLoop = nullptr;
+    hide();
+    setWindowModality(modality);
+    // A nested modal window that registered later has cleared its own registration already.
+    if (registry && registry == GModalRegistry && registry->GetModalForm() == this)
+        registry->SetModalForm(nullptr);
+    return FModalResult;
+}
+
+void TkqBaseForm::SetModalResult(int AValue)
+{
+    FModalResult = AValue;
+    if (AValue != mrNone && FModalLoop)
+        FModalLoop->quit();
+}
+
+void TkqBaseForm::closeEvent(QCloseEvent *AEvent)
+{
+    QWidget::closeEvent(AEvent);
+    if (AEvent->isAccepted() && FModalLoop)
+    {
+        if (FModalResult == mrNone)
+            FModalResult = mrCancel;
+        FModalLoop->quit();
+    }
+}
+
+QPushButton *TkqBaseForm::FindDefaultButton() const
+{
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (button->isDefault() && button->isVisibleTo(this) && button->isEnabled() && button->window() == this)
+            return button;
+    return nullptr;
+}
+
+void TkqBaseForm::keyPressEvent(QKeyEvent *AEvent)
+{
+    // Escape closes a modal window, as it closes a dialog.
+    if (FModalLoop && AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier)
+    {
+        SetModalResult(mrCancel);
+        return;
+    }
+    const bool enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    if (enter && (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+    {
+        if (QPushButton *button = FindDefaultButton())
+        {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(AEvent);
+}

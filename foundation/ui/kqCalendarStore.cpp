@@ -1,0 +1,34 @@
+#include "foundation/ui/kqCalendarStore.h"
+
+namespace
+{
+TCalendarStoreProvider &Provider()
+{
+    static TCalendarStoreProvider provider;
+    return provider;
+}
+} // namespace
+
+void SetCalendarStoreProvider(TCalendarStoreProvider AProvider)
+{
+    Provider() = std::move(AProvider);
+}
+
+IkqCalendarStore *GetCalendarStore()
+{
+    return Provider() ? Provider()() : nullptr;
+}
+
+int GetCalendarMinYear(IkqCalendarStore *AStore, int AID)
+{
+    int year = 0, month = 0, day = 0;
+    AStore->DecodeDate(AID, AStore->GetMinDate(AID), year, month, day);
+    return year;
+}
+
+int GetCalendarMaxYear(IkqCalendarStore *AStore, int AID)
+{
+    int year = 0, month = 0, day = 0;
+    AStore->DecodeDate(AID, AStore->GetMaxDate(AID), year, month, day);
+    return year;
+}

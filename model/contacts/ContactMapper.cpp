@@ -1,0 +1,130 @@
+#include "model/contacts/ContactMapper.h"
+
+#include "model/contacts/Contact.h"
+#include "model/records/InfoTypeRegistry.h"
+#include "model/options/Options.h"
+#include "foundation/domain/kqMapperRegistry.h"
+
+namespace
+{
+IContactAnniversaryEvents *&AnniversaryEvents()
+{
+    static IContactAnniversaryEvents *events = nullptr;
+    return events;
+}
+
+TContact *AsContact(TDomainObject *AObject)
+{
+    auto *contact = dynamic_cast<TContact *>(AObject);
+    KQ_ASSERT(contact != nullptr);
+    return contact;
+}
+} // namespace
+
+void TContactMapper::SetAnniversaryEvents(IContactAnniversaryEvents *AEvents)
+{
+    AnniversaryEvents() = AEvents;
+}
+
+IContactAnniversaryEvents *TContactMapper::GetAnniversaryEvents()
+{
+    return AnniversaryEvents();
+}
+
+void TContactMapper::LoadPhotos(TContactPhotos *AList)
+{
+    KQ_ASSERT(AList != nullptr && AList->GetContact() != nullptr);
+    IDataSetSourcePtr source = OpenQuery(QStringLiteral("SELECT C_Order, C_PhotoFilePathName, C_Comment FROM "
+                                                        "T_ContactPhoto WHERE C_ContactID = %1 ORDER BY C_Order")
+                                             .arg(AList->GetContact()->GetID()),
+                                         0);
+    AList->Clear();
+    TDataSet *dataSet = source->GetDataSet();
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        AList->AddPhoto(dataSet->FieldByName(QStringLiteral("C_PhotoFilePathName"))->AsString(),
+                        dataSet->FieldByName(QStringLiteral("C_Comment"))->AsString());
+}
+
+void TContactMapper::SavePhotos(TContact *AContact)
+{
+    TkqConnectionBase *connection = GetConnection();
+    const int id = AContact->GetID();
+    ExecSQL(QStringLiteral("DELETE FROM T_ContactPhoto WHERE C_ContactID = %1").arg(id));
+    TContactPhotos *photos = AContact->GetPhotos();
+    int order = 0;
+    for (const TContactPhoto *photo : *photos)
+    {
+        ++order;
+        ExecSQL(
+            QStringLiteral("INSERT INTO T_ContactPhoto (C_ContactID, C_Order, C_PhotoFilePathName, "
+                           "C_IsRelativePath, C_Photo, C_PhotoType, C_Comment) VALUES (%1, %2, %3, %4, NULL, %5, %6)")
+                .arg(id)
+                .arg(order)
+                .arg(connection->StrToSQL(photo->GetFilePathName()), connection->BoolToSQL(false),
+                     connection->StrToSQL(photo->GetPhotoType()), connection->StrToSQL(photo->GetComment())));
+    }
+}
+
+void TContactMapper::Insert(TDomainObject *AObject)
+{
+    TContact *contact = AsContact(AObject);
+    TInfoObjectMapper::Insert(AObject);
+    if (contact->IsPhotosModified())
+        SavePhotos(contact);
+}
+
+void TContactMapper::Update(TDomainObject *AObject)
+{
+    TContact *contact = AsContact(AObject);
+    TInfoObjectMapper::Update(AObject);
+    if (contact->IsPhotosModified())
+        SavePhotos(contact);
+}
+
+void TContactMapper::Save(TDomainObject *AObject)
+{
+    TContact *contact = AsContact(AObject);
+    const bool nameChanged = contact->IsNameChanged();
+    const bool birthdayChanged = contact->IsBirthdayChanged();
+    const bool anniversaryChanged = contact->IsAnniversaryChanged();
+    const bool remindBirthdayChanged = contact->IsRemindBirthdayChanged();
+    const bool remindAnniversaryChanged = contact->IsRemindAnniversaryChanged();
+    TInfoObjectMapper::Save(AObject);
+    TOptions *options = TOptions::GetInstance();
+    UpdateAnniversaryEvent(contact, cakBirthday, remindBirthdayChanged, contact->GetRemindBirthday(), birthdayChanged,
+                           nameChanged, options->GetDefaultRemindBirthdayBeforeDays());
+    UpdateAnniversaryEvent(contact, cakAnniversary, remindAnniversaryChanged, contact->GetRemindAnniversary(),
+                           anniversaryChanged, nameChanged, options->GetDefaultRemindAnniversaryBeforeDays());
+}
+
+void TContactMapper::UpdateAnniversaryEvent(TContact *AContact, int AKind, bool ARemindChanged, bool ARemind,
+                                            bool ADateChanged, bool ANameChanged, int ARemindBeforeDays)
+{
+    IContactAnniversaryEvents *events = AnniversaryEvents();
+    if (events == nullptr)
+        return;
+    if (ARemindChanged)
+    {
+        if (ARemind)
+            events->SaveAnniversaryEvent(AContact, AKind, ARemindBeforeDays * 1440);
+        else
+            events->DeleteAnniversaryEvents(AContact, AKind);
+    }
+    else if (ARemind && (ANameChanged || ADateChanged))
+        events->SaveAnniversaryEvent(AContact, AKind, ARemindBeforeDays * 1440);
+}
+
+void TContactMapper::Delete(TDomainObject *AObject)
+{
+    AsContact(AObject);
+    // The rows that depend on the contact (other records' links to it, its photos, its birthday
+    // and anniversary events) are removed by the deletion for good of the base mapper, and by the
+    // emptying of the recycle bin: a contact in the recycle bin still has them all.
+    TInfoObjectMapper::Delete(AObject);
+}
+
+void RegisterContactClasses()
+{
+    TInfoTypeRegistry::RegisterInfoClass(TContact::ClassInfo()->GetInfoTypeGUID(), TContact::ClassInfo());
+    TMapperRegistry::RegisterMapper(TContact::ClassInfo(), TContactMapper::ClassInfo());
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/records/InfoObjectMapperBase.h"
+
+class TContact;
+class TContactPhotos;
+
+// The yearly events that remind of contacts' birthdays and anniversaries. They are events, written
+// by the event mapper; the contact mapper reaches them through this interface, which the event
+// unit registers at start-up (TContactMapper::SetAnniversaryEvents).
+class IContactAnniversaryEvents
+{
+public:
+    virtual ~IContactAnniversaryEvents() = default;
+    // Finds or creates the contact's event of that kind (TContactAnniversaryKind) and saves it
+    // from the contact's current date, calendar and name, reminding ARemindBeforeMinutes ahead.
+    virtual void SaveAnniversaryEvent(TContact *AContact, int AKind, int ARemindBeforeMinutes) = 0;
+    // Deletes the contact's events of that kind.
+    virtual void DeleteAnniversaryEvents(TContact *AContact, int AKind) = 0;
+};
+
+class TContactMapper : public TInfoObjectMapper
+{
+    KQ_MAPPER_CLASS(TContactMapper)
+
+public:
+    // Clears the list, then one photo per stored row, in order.
+    virtual void LoadPhotos(TContactPhotos *AList);
+
+    // Writes the contact, then brings its birthday and anniversary events up to date.
+    void Save(TDomainObject *AObject) override;
+    void Insert(TDomainObject *AObject) override;
+    void Update(TDomainObject *AObject) override;
+    // A live contact moves to the recycle bin with every link of other records to it intact, so
+    // that restoring it loses nothing; those links, its photos and its events go only when it is
+    // deleted for good or the recycle bin is emptied.
+    void Delete(TDomainObject *AObject) override;
+
+    // Rewrites the photo rows of the contact.
+    void SavePhotos(TContact *AContact);
+
+    // Not owned; nullptr unregisters. Without it the remind flags are stored but no event is kept.
+    static void SetAnniversaryEvents(IContactAnniversaryEvents *AEvents);
+    static IContactAnniversaryEvents *GetAnniversaryEvents();
+
+private:
+    void UpdateAnniversaryEvent(TContact *AContact, int AKind, bool ARemindChanged, bool ARemind, bool ADateChanged,
+                                bool ANameChanged, int ARemindBeforeDays);
+};
+
+// Registers the contact class with the information-type registry and its mapper (start-up).
+void RegisterContactClasses();

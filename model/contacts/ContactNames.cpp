@@ -1,0 +1,566 @@
+#include "model/contacts/ContactNames.h"
+
+#include "model/contacts/AbbrArithmetic.h"
+#include "model/contacts/ContactTypes.h"
+#include "model/options/Options.h"
+#include "model/contacts/SurnameManager.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/domain/kqDomainBase.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QHash>
+#include <QScopedValueRollback>
+
+namespace
+{
+const QString FirstNameField = QStringLiteral("C_FirstName");
+const QString MiddleNameField = QStringLiteral("C_MiddleName");
+const QString LastNameField = QStringLiteral("C_LastName");
+const QString FullNameField = QStringLiteral("C_FullName");
+const QString FullNameOrderField = QStringLiteral("C_FullNameOrder");
+const QString FullNameAbbrField = QStringLiteral("C_FullNameAbbr");
+const QString TitleField = QStringLiteral("C_Title");
+const QString TitleOrderField = QStringLiteral("C_TitleOrder");
+const QString TitleAbbrField = QStringLiteral("C_TitleAbbr");
+const QString CompanyField = QStringLiteral("C_Company");
+const QString NicknameField = QStringLiteral("C_Nickname");
+
+// The handlers run at every keystroke: the services are made once per GUID and shared.
+template <class T, class TMake> std::shared_ptr<const T> SharedService(const QString &AGUIDText, TMake AMake)
+{
+    static QHash<QString, std::shared_ptr<const T>> cache;
+    const QString key = AGUIDText.trimmed().toUpper();
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, std::shared_ptr<const T>(AMake(AGUIDText).release()));
+    return it.value();
+}
+
+bool IsAsciiLetterOrDigit(QChar AChar)
+{
+    return AChar.unicode() < 128 && (TCharUtils::IsLetter(AChar) || TCharUtils::IsDigit(AChar));
+}
+
+bool IsDoubleByte(QChar AChar)
+{
+    return AChar.unicode() >= 128;
+}
+
+QString ReadText(TDomainObject *AObject, const QString &AField)
+{
+    return AObject->FieldByName(AField)->AsString();
+}
+
+int ReadOrder(TDomainObject *AObject, const QString &AField)
+{
+    const int value = AObject->GetIntegerField(AField);
+    return value == MinInt ? 0 : value;
+}
+
+// Writes only a different value, so that no handler runs for nothing; the empty text is NULL.
+void WriteText(TDomainObject *AObject, const QString &AField, const QString &AValue)
+{
+    TField *field = AObject->FieldByName(AField);
+    if (AValue.isEmpty())
+    {
+        if (!field->IsNull() && !field->AsString().isEmpty())
+        {
+            AObject->Edit();
+            field->Clear();
+        }
+    }
+    else if (field->IsNull() || field->AsString() != AValue)
+    {
+        AObject->Edit();
+        field->SetAsString(AValue);
+    }
+}
+
+void WriteOrder(TDomainObject *AObject, const QString &AField, int AValue)
+{
+    if (AObject->GetIntegerField(AField) != AValue)
+    {
+        AObject->Edit();
+        AObject->SetIntegerField(AField, AValue);
+    }
+}
+
+bool IsValidFullNameOrder(int AOrder)
+{
+    return AOrder >= 1 && AOrder <= TContactTypesUtils::MaxFullNameOrder;
+}
+
+bool IsValidTitleOrder(int AOrder)
+{
+    return AOrder >= 1 && AOrder <= TContactTypesUtils::MaxTitleOrder;
+}
+
+// The pieces of a western name cut at blanks and commas, empty pieces dropped; with more pieces
+// than AMaxCount the last one keeps the rest of the text.
+QStringList SplitWestern(const QString &AName, int AMaxCount)
+{
+    const auto isSeparator = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char(','); };
+    QStringList pieces;
+    int i = 0;
+    const int n = AName.size();
+    while (i < n)
+    {
+        while (i < n && isSeparator(AName.at(i)))
+            ++i;
+        if (i >= n)
+            break;
+        if (pieces.size() == AMaxCount - 1)
+        {
+            int end = n;
+            while (end > i && isSeparator(AName.at(end - 1)))
+                --end;
+            pieces.append(AName.mid(i, end - i));
+            break;
+        }
+        const int start = i;
+        while (i < n && !isSeparator(AName.at(i)))
+            ++i;
+        pieces.append(AName.mid(start, i - start));
+    }
+    return pieces;
+}
+
+void AddSuggestion(QStringList &AList, const QString &AText)
+{
+    if (!AText.isEmpty() && !AList.contains(AText))
+        AList.append(AText);
+}
+} // namespace
+
+// Settings
+
+TContactNameSettings TContactNameSettings::FromOptions()
+{
+    TOptions *options = TOptions::GetInstance();
+    TContactNameSettings settings;
+    settings.DefaultFullNameOrder = options->GetDefaultFullNameOrder();
+    settings.DefaultEngFullNameOrder = options->GetDefaultEngFullNameOrder();
+    settings.DefaultTitleOrder = options->GetDefaultContactTitleOrder();
+    settings.EnterContactNameKind = options->GetEnterContactNameKind();
+    settings.SurnameManager =
+        SharedService<TSurnameManager>(options->GetSurnameManager(), &TSurnameManagerFactory::CreateSurnameManager);
+    settings.AbbrArithmetic =
+        SharedService<TAbbrArithmetic>(options->GetAbbrArithmetic(), &TAbbrArithmeticFactory::CreateAbbrArithmetic);
+    return settings;
+}
+
+// Full name
+
+TContactFullNameMgr::TContactFullNameMgr(TDomainObject *AContact, const TContactNameSettings &ASettings)
+    : FContact(AContact), FSettings(ASettings)
+{
+    KQ_ASSERT(AContact != nullptr);
+}
+
+TContactNameParts TContactFullNameMgr::GetParts() const
+{
+    return {ReadText(FContact, FirstNameField), ReadText(FContact, MiddleNameField), ReadText(FContact, LastNameField)};
+}
+
+bool TContactFullNameMgr::IsSurnameFirst(int AOrder)
+{
+    switch (AOrder)
+    {
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TContactFullNameMgr::AppendPart(const QString &AText, const QString &APart, int AOrder)
+{
+    if (APart.isEmpty())
+        return AText;
+    bool blank = false;
+    if (!AText.isEmpty())
+    {
+        if (AOrder >= 1 && AOrder <= 5)
+            blank = true;
+        else
+        {
+            const int last = AText.size() - 1;
+            const bool lastIsAlnum =
+                IsAsciiLetterOrDigit(AText.at(last)) && (last == 0 || !IsDoubleByte(AText.at(last - 1)));
+            blank = lastIsAlnum && IsAsciiLetterOrDigit(APart.at(0));
+        }
+    }
+    return blank ? AText + QLatin1Char(' ') + APart : AText + APart;
+}
+
+QString TContactFullNameMgr::Compose(const TContactNameParts &AParts, int AOrder)
+{
+    KQ_ASSERT(IsValidFullNameOrder(AOrder));
+    QString text;
+    switch (AOrder)
+    {
+    case 1:
+    case 6:
+        text = AppendPart(text, AParts.FirstName, AOrder);
+        text = AppendPart(text, AParts.MiddleName, AOrder);
+        text = AppendPart(text, AParts.LastName, AOrder);
+        break;
+    case 5:
+    case 10:
+        text = AppendPart(text, AParts.FirstName, AOrder);
+        text = AppendPart(text, AParts.LastName, AOrder);
+        break;
+    case 2:
+    case 7:
+        text = AppendPart(text, AParts.LastName, AOrder);
+        text = AppendPart(text, AParts.FirstName, AOrder);
+        text = AppendPart(text, AParts.MiddleName, AOrder);
+        break;
+    case 4:
+    case 9:
+        text = AppendPart(text, AParts.LastName, AOrder);
+        text = AppendPart(text, AParts.FirstName, AOrder);
+        break;
+    case 3:
+    case 8:
+        // The comma belongs to the surname, so the spaced order reads "Smith, John M" as its
+        // caption "[姓氏], [名字] [中间名]" promises, and the compact one "Smith,John".
+        text = AParts.LastName;
+        if (!AParts.LastName.isEmpty() && !AParts.FirstName.isEmpty())
+            text += QLatin1Char(',');
+        text = AppendPart(text, AParts.FirstName, AOrder);
+        text = AppendPart(text, AParts.MiddleName, AOrder);
+        break;
+    }
+    return text;
+}
+
+int TContactFullNameMgr::ChooseOrder(const TContactNameParts &AParts, const TContactNameSettings &ASettings)
+{
+    const QString joined = AParts.FirstName + QLatin1Char(' ') + AParts.MiddleName + QLatin1Char(' ') + AParts.LastName;
+    return TStrUtils::ContainsNonAsciiChar(joined) ? ASettings.DefaultFullNameOrder : ASettings.DefaultEngFullNameOrder;
+}
+
+int TContactFullNameMgr::DetectOrder(const QString &AFullName, const TContactNameParts &AParts,
+                                     const TContactNameSettings &ASettings)
+{
+    if (AFullName.isEmpty())
+        return 0;
+    QList<int> candidates;
+    if (!TStrUtils::ContainsNonAsciiChar(AFullName))
+        candidates.append(ASettings.DefaultEngFullNameOrder);
+    candidates.append(ASettings.DefaultFullNameOrder);
+    for (int order = 1; order <= TContactTypesUtils::MaxFullNameOrder; ++order)
+        candidates.append(order);
+    for (int order : candidates)
+        if (IsValidFullNameOrder(order) && Compose(AParts, order) == AFullName)
+            return order;
+    return 0;
+}
+
+bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TContactNameSettings &ASettings,
+                                TContactNameParts &AParts)
+{
+    const QString name = AFullName.trimmed();
+    if (ASettings.EnterContactNameKind != 1 || name.isEmpty())
+        return false;
+
+    const bool western =
+        !TStrUtils::ContainsNonAsciiChar(name) || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(','));
+    if (western)
+    {
+        int order = AOrder;
+        if (order == 0 || order == ASettings.DefaultFullNameOrder)
+            order = ASettings.DefaultEngFullNameOrder;
+        const bool threeParts = order == 1 || order == 2 || order == 3 || order == 6 || order == 7 || order == 8;
+        const QStringList pieces = SplitWestern(name, threeParts ? 3 : 2);
+        // A part that the typed name lacks is cleared: the parts must compose back to that name.
+        if (pieces.size() == 3)
+        {
+            if (order == 1 || order == 6)
+                AParts = {pieces.at(0), pieces.at(1), pieces.at(2)};
+            else
+                AParts = {pieces.at(1), pieces.at(2), pieces.at(0)};
+        }
+        else
+        {
+            const QString one = pieces.value(0);
+            const QString two = pieces.value(1);
+            if (IsSurnameFirst(order))
+                AParts = {two, QString(), one};
+            else
+                AParts = {one, QString(), two};
+        }
+        return true;
+    }
+
+    int order = AOrder;
+    if (order == 0 || order == ASettings.DefaultEngFullNameOrder)
+        order = ASettings.DefaultFullNameOrder;
+    const bool surnameFirst = IsSurnameFirst(order);
+    int surnameLength = 1;
+    if (ASettings.SurnameManager)
+    {
+        const int maxLength = qMin(ASettings.SurnameManager->GetMaxSurnameLength(), name.size());
+        for (int length = maxLength; length >= 1; --length)
+        {
+            const QString candidate = surnameFirst ? name.left(length) : name.right(length);
+            if (ASettings.SurnameManager->IsSurname(candidate))
+            {
+                surnameLength = length;
+                break;
+            }
+        }
+    }
+    const QString surname = surnameFirst ? name.left(surnameLength) : name.right(surnameLength);
+    const QString givenName = surnameFirst ? name.mid(surnameLength) : name.left(name.size() - surnameLength);
+    AParts = {givenName, QString(), surname};
+    return true;
+}
+
+QString TContactFullNameMgr::GetAbbr(const QString &AFullName, const TContactNameParts &AParts, int AOrder,
+                                     const TContactNameSettings &ASettings)
+{
+    // Western names are found by their letters; without an algorithm there are no initials.
+    if (!TStrUtils::ContainsNonAsciiChar(AFullName) || !ASettings.AbbrArithmetic)
+        return QString();
+    const TAbbrArithmetic &arithmetic = *ASettings.AbbrArithmetic;
+    QString result;
+    if (ASettings.SurnameManager && AOrder != 0)
+    {
+        KQ_ASSERT(IsValidFullNameOrder(AOrder));
+        const QString a = arithmetic.GetAbbr(AParts.FirstName);
+        const QString b = arithmetic.GetAbbr(AParts.MiddleName);
+        QStringList surnames = ASettings.SurnameManager->GetSurnameAbbrs(AParts.LastName);
+        if (surnames.isEmpty())
+            surnames.append(arithmetic.GetAbbr(AParts.LastName));
+        const bool surnameFirst = IsSurnameFirst(AOrder);
+        for (const QString &s : surnames)
+            result += QLatin1Char(';') + (surnameFirst ? s + a + b : a + b + s);
+    }
+    else
+        result = QLatin1Char(';') + arithmetic.GetAbbr(AFullName);
+    if (!result.isEmpty())
+        result += QLatin1Char(';');
+    return result;
+}
+
+void TContactFullNameMgr::ComposeFullName()
+{
+    const TContactNameParts parts = GetParts();
+    if (parts.FirstName.isEmpty() && parts.MiddleName.isEmpty() && parts.LastName.isEmpty())
+    {
+        WriteText(FContact, FullNameField, QString());
+        return;
+    }
+    int order = ReadOrder(FContact, FullNameOrderField);
+    if (order == 0)
+    {
+        order = ChooseOrder(parts, FSettings);
+        // The order goes first: the abbreviations computed when the full name changes use it.
+        WriteOrder(FContact, FullNameOrderField, order);
+    }
+    WriteText(FContact, FullNameField, Compose(parts, order));
+}
+
+void TContactFullNameMgr::DetectFullNameOrder()
+{
+    const QString fullName = ReadText(FContact, FullNameField);
+    if (fullName.isEmpty())
+        return;
+    WriteOrder(FContact, FullNameOrderField, DetectOrder(fullName, GetParts(), FSettings));
+}
+
+void TContactFullNameMgr::SplitFullName()
+{
+    TContactNameParts parts = GetParts();
+    if (!Split(ReadText(FContact, FullNameField), ReadOrder(FContact, FullNameOrderField), FSettings, parts))
+        return;
+    WriteText(FContact, FirstNameField, parts.FirstName);
+    WriteText(FContact, MiddleNameField, parts.MiddleName);
+    WriteText(FContact, LastNameField, parts.LastName);
+}
+
+void TContactFullNameMgr::UpdateFullNameAbbr()
+{
+    WriteText(
+        FContact, FullNameAbbrField,
+        GetAbbr(ReadText(FContact, FullNameField), GetParts(), ReadOrder(FContact, FullNameOrderField), FSettings));
+}
+
+void TContactFullNameMgr::GetFullNameSuggestions(QStringList &AList) const
+{
+    AList.clear();
+    const TContactNameParts parts = GetParts();
+    if (IsValidFullNameOrder(FSettings.DefaultFullNameOrder))
+        AddSuggestion(AList, Compose(parts, FSettings.DefaultFullNameOrder));
+    for (int order = 1; order <= TContactTypesUtils::MaxFullNameOrder; ++order)
+        AddSuggestion(AList, Compose(parts, order));
+}
+
+// Title
+
+TContactTitleMgr::TContactTitleMgr(TDomainObject *AContact, const TContactNameSettings &ASettings)
+    : FContact(AContact), FSettings(ASettings)
+{
+    KQ_ASSERT(AContact != nullptr);
+}
+
+QString TContactTitleMgr::Compose(int AOrder, const QString &AFullName, const QString &ACompany,
+                                  const QString &ANickname)
+{
+    KQ_ASSERT(IsValidTitleOrder(AOrder));
+    const auto join = [](const QString &A, const QString &B) {
+        if (A.isEmpty())
+            return B;
+        if (B.isEmpty())
+            return A;
+        return A + QStringLiteral(", ") + B;
+    };
+    switch (AOrder)
+    {
+    case 1:
+        return AFullName;
+    case 2:
+        return ACompany;
+    case 3:
+        return join(AFullName, ACompany);
+    case 4:
+        return join(ACompany, AFullName);
+    default:
+        return ANickname;
+    }
+}
+
+int TContactTitleMgr::DetectOrder(const QString &ATitle, const QString &AFullName, const QString &ACompany,
+                                  const QString &ANickname, const TContactNameSettings &ASettings)
+{
+    QList<int> candidates{ASettings.DefaultTitleOrder};
+    for (int order = 1; order <= TContactTypesUtils::MaxTitleOrder; ++order)
+        candidates.append(order);
+    for (int order : candidates)
+        if (IsValidTitleOrder(order) && Compose(order, AFullName, ACompany, ANickname) == ATitle)
+            return order;
+    return 0;
+}
+
+QString TContactTitleMgr::GetAbbr(const QString &ATitle, const TContactNameSettings &ASettings)
+{
+    if (!TStrUtils::ContainsNonAsciiChar(ATitle) || !ASettings.AbbrArithmetic)
+        return QString();
+    const QString abbr = ASettings.AbbrArithmetic->GetAbbr(ATitle);
+    return abbr.isEmpty() ? QString() : QLatin1Char(';') + abbr + QLatin1Char(';');
+}
+
+void TContactTitleMgr::ComposeTitle()
+{
+    const int order = ReadOrder(FContact, TitleOrderField);
+    if (order == 0)
+        return;
+    WriteText(FContact, TitleField,
+              Compose(order, ReadText(FContact, FullNameField), ReadText(FContact, CompanyField),
+                      ReadText(FContact, NicknameField)));
+}
+
+void TContactTitleMgr::DetectTitleOrder()
+{
+    WriteOrder(FContact, TitleOrderField,
+               DetectOrder(ReadText(FContact, TitleField), ReadText(FContact, FullNameField),
+                           ReadText(FContact, CompanyField), ReadText(FContact, NicknameField), FSettings));
+}
+
+void TContactTitleMgr::UpdateTitleAbbr()
+{
+    WriteText(FContact, TitleAbbrField, GetAbbr(ReadText(FContact, TitleField), FSettings));
+}
+
+void TContactTitleMgr::GetTitleSuggestions(QStringList &AList) const
+{
+    AList.clear();
+    const QString fullName = ReadText(FContact, FullNameField);
+    const QString company = ReadText(FContact, CompanyField);
+    const QString nickname = ReadText(FContact, NicknameField);
+    if (IsValidTitleOrder(FSettings.DefaultTitleOrder))
+        AddSuggestion(AList, Compose(FSettings.DefaultTitleOrder, fullName, company, nickname));
+    for (int order = 1; order <= TContactTypesUtils::MaxTitleOrder; ++order)
+        AddSuggestion(AList, Compose(order, fullName, company, nickname));
+}
+
+// Field relations
+
+TContactFieldRelations::TContactFieldRelations(TDomainObject *AContact) : FContact(AContact)
+{
+    KQ_ASSERT(AContact != nullptr);
+    const TMethod<> composeFullName(this, &TContactFieldRelations::ComposeFullName);
+    const TMethod<> detectFullNameOrder(this, &TContactFieldRelations::DetectFullNameOrder);
+    const TMethod<> splitFullName(this, &TContactFieldRelations::SplitFullName);
+    const TMethod<> updateFullNameAbbr(this, &TContactFieldRelations::UpdateFullNameAbbr);
+    const TMethod<> composeTitle(this, &TContactFieldRelations::ComposeTitle);
+    const TMethod<> detectTitleOrder(this, &TContactFieldRelations::DetectTitleOrder);
+    const TMethod<> updateTitleAbbr(this, &TContactFieldRelations::UpdateTitleAbbr);
+
+    for (const QString &field : {FirstNameField, MiddleNameField, LastNameField, FullNameOrderField})
+        AContact->AddFieldChangeHandler(field, composeFullName);
+    AContact->AddFieldChangeHandler(FullNameField, composeTitle);
+    AContact->AddFieldChangeHandler(FullNameField, detectFullNameOrder);
+    AContact->AddFieldChangeHandler(FullNameField, splitFullName);
+    AContact->AddFieldChangeHandler(FullNameField, updateFullNameAbbr);
+    for (const QString &field : {CompanyField, NicknameField, TitleOrderField})
+        AContact->AddFieldChangeHandler(field, composeTitle);
+    AContact->AddFieldChangeHandler(TitleField, detectTitleOrder);
+    AContact->AddFieldChangeHandler(TitleField, updateTitleAbbr);
+
+    // Parts typed one by one compose the full name without splitting it again, and a full name
+    // typed as a whole is split without being composed again.
+    AContact->AddExclusiveHandlerPair(splitFullName, composeFullName);
+    AContact->AddExclusiveHandlerPair(detectFullNameOrder, composeFullName);
+    AContact->AddExclusiveHandlerPair(detectTitleOrder, composeTitle);
+}
+
+void TContactFieldRelations::ComposeFullName()
+{
+    if (FInComposeFullName)
+        return;
+    const QScopedValueRollback<bool> guard(FInComposeFullName, true);
+    TContactFullNameMgr(FContact, TContactNameSettings::FromOptions()).ComposeFullName();
+}
+
+void TContactFieldRelations::DetectFullNameOrder()
+{
+    TContactFullNameMgr(FContact, TContactNameSettings::FromOptions()).DetectFullNameOrder();
+}
+
+void TContactFieldRelations::SplitFullName()
+{
+    if (FKeepNameParts)
+        return;
+    TContactFullNameMgr(FContact, TContactNameSettings::FromOptions()).SplitFullName();
+}
+
+void TContactFieldRelations::UpdateFullNameAbbr()
+{
+    TContactFullNameMgr(FContact, TContactNameSettings::FromOptions()).UpdateFullNameAbbr();
+}
+
+void TContactFieldRelations::ComposeTitle()
+{
+    if (FInComposeTitle)
+        return;
+    const QScopedValueRollback<bool> guard(FInComposeTitle, true);
+    TContactTitleMgr(FContact, TContactNameSettings::FromOptions()).ComposeTitle();
+}
+
+void TContactFieldRelations::DetectTitleOrder()
+{
+    TContactTitleMgr(FContact, TContactNameSettings::FromOptions()).DetectTitleOrder();
+}
+
+void TContactFieldRelations::UpdateTitleAbbr()
+{
+    TContactTitleMgr(FContact, TContactNameSettings::FromOptions()).UpdateTitleAbbr();
+}

@@ -1,0 +1,576 @@
+#include "model/datafile/QvDBFileBase.h"
+
+#include <exception>
+
+#include "model/calendars/CalendarClasses.h"
+#include "model/records/InfoTypeRegistry.h"
+#include "foundation/core/kqMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+const char *const SFileNotCloseOK = "文件未正常关闭。";
+const char *const SFileInUseNotReplaced = "文件正被其他程序使用，不能覆盖。";
+
+struct TClassState
+{
+    TQvDBFileBase::TFileClass FileClass;
+    std::unique_ptr<TQvDBFileBase> Instance;
+    QList<IQvDBFileListener *> Listeners;
+    QString PasswordPrefix = QStringLiteral("wpqz");
+    int ScramblerKey = 66;
+    IDefaultLayoutProvider *LayoutProvider = nullptr;
+};
+
+TClassState &State()
+{
+    static TClassState state;
+    return state;
+}
+
+// A name beside AFileName for a file that takes its place only when complete: the same folder, so
+// the final rename stays on one file system and replaces the old file in one step.
+QString TemporarySibling(const QString &AFileName)
+{
+    const QFileInfo info(AFileName);
+    QString name;
+    do
+    {
+        name = info.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    } while (QFileInfo::exists(name));
+    return name;
+}
+
+// One of a series of steps that must all run: a failure is kept, the first one only, to be raised
+// once the series is done.
+template <class F> void RunKeepingFirstError(std::exception_ptr &AFirstError, F &&AWork)
+{
+    try
+    {
+        AWork();
+    }
+    catch (...)
+    {
+        if (!AFirstError)
+            AFirstError = std::current_exception();
+    }
+}
+
+void RemoveIfExists(const QString &AFileName)
+{
+    if (QFileInfo::exists(AFileName))
+        QFile::remove(AFileName);
+}
+
+// Puts the complete file ATempFile in place of ATarget. A target that another data-file connection
+// holds (its advisory lock) is not replaced.
+void ReplaceFile(const QString &ATempFile, const QString &ATarget)
+{
+    const QByteArray target = QFile::encodeName(ATarget);
+    int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        ::close(fd);
+        throw EkqDBFileInUse(QString::fromUtf8(SFileInUseNotReplaced));
+    }
+    const int result = std::rename(QFile::encodeName(ATempFile).constData(), target.constData());
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (result != 0)
+        throw EQvDBFileException(QStringLiteral("%1: %2").arg(ATarget, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+struct TLabelDefault
+{
+    const char *EventName;
+    int Color;
+};
+
+// Label type t has id t + 1; events and tasks share the ids and colours.
+const TLabelDefault LabelDefaults[] = {
+    {"无", 0x20000000},    {"重要", 0x008496FC},  {"商务", 0x00E49E84},   {"个人", 0x0064DEA4},
+    {"节日", 0x0074B6FC},  {"生日", 0x00F4A6C4},  {"纪念日", 0x00C4CEA4}, {nullptr, 0x00D4E6E4},
+    {nullptr, 0x00F4EE84}, {nullptr, 0x0084CED4}, {nullptr, 0x0074E6FC},
+};
+} // namespace
+
+// TCommon --------------------------------------------------------------------------------------
+
+TCommon::TCommon(const IDataSetSourcePtr &ASource) : FSource(ASource)
+{
+    KQ_ASSERT(FSource != nullptr);
+}
+
+namespace
+{
+// A value of the identity row that must be present and numeric; anything else is no data file.
+int CommonInteger(const IDataSetSourcePtr &ASource, const char *AName)
+{
+    const QVariant value = ASource->FieldByName(QString::fromLatin1(AName))->Value();
+    bool ok = false;
+    const int result = value.toInt(&ok);
+    if (value.isNull() || !ok)
+        throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+    return result;
+}
+} // namespace
+
+bool TCommon::C_CloseOK() const
+{
+    return CommonInteger(FSource, "C_CloseOK") != 0;
+}
+
+bool TCommon::C_CreateOK() const
+{
+    return CommonInteger(FSource, "C_CreateOK") != 0;
+}
+
+QString TCommon::C_FileFlag() const
+{
+    return FSource->FieldByName(QStringLiteral("C_FileFlag"))->AsString();
+}
+
+int TCommon::C_MajorVer() const
+{
+    return CommonInteger(FSource, "C_MajorVer");
+}
+
+int TCommon::C_MinorVer() const
+{
+    return CommonInteger(FSource, "C_MinorVer");
+}
+
+int TCommon::C_RevisionVer() const
+{
+    return CommonInteger(FSource, "C_RevisionVer");
+}
+
+// Class level -----------------------------------------------------------------------------------
+
+TQvDBFileBase::TQvDBFileBase() = default;
+
+TQvDBFileBase::~TQvDBFileBase()
+{
+    try
+    {
+        Close();
+    }
+    catch (...)
+    {
+        // The file is closed even when a listener failed; a destructor has nobody to tell.
+    }
+}
+
+QString TQvDBFileBase::FileFlag()
+{
+    return QStringLiteral("{D85CE90D-9877-452E-B617-37E49A7371E3}");
+}
+
+void TQvDBFileBase::RegisterFileClass(TFileClass AClass)
+{
+    State().Instance.reset();
+    State().FileClass = std::move(AClass);
+}
+
+TQvDBFileBase *TQvDBFileBase::GetInstance(bool ACreate)
+{
+    TClassState &state = State();
+    if (!state.Instance && ACreate)
+    {
+        KQ_ASSERT(static_cast<bool>(state.FileClass));
+        state.Instance = state.FileClass();
+    }
+    return state.Instance.get();
+}
+
+void TQvDBFileBase::Finalize()
+{
+    TClassState &state = State();
+    // Close while the instance is still the current one, so that the listeners (per-file
+    // options, key generator ...) hear of the closing file as at any other close.
+    std::exception_ptr closeError;
+    if (state.Instance && state.Instance->IsOpen())
+        RunKeepingFirstError(closeError, [&state] { state.Instance->Close(); });
+    std::unique_ptr<TQvDBFileBase> instance = std::move(state.Instance);
+    instance.reset();
+    state.FileClass = nullptr;
+    state.Listeners.clear();
+    if (closeError)
+        std::rethrow_exception(closeError);
+}
+
+void TQvDBFileBase::RegisterListener(IQvDBFileListener *AListener)
+{
+    KQ_ASSERT(AListener != nullptr);
+    if (!State().Listeners.contains(AListener))
+        State().Listeners.append(AListener);
+}
+
+void TQvDBFileBase::UnregisterListener(IQvDBFileListener *AListener)
+{
+    State().Listeners.removeAll(AListener);
+}
+
+QString TQvDBFileBase::GetDatabasePasswordPrefix()
+{
+    return State().PasswordPrefix;
+}
+
+void TQvDBFileBase::SetDatabasePasswordPrefix(const QString &AValue)
+{
+    State().PasswordPrefix = AValue;
+}
+
+QString TQvDBFileBase::MakeDatabasePassword(const QString &AUserPassword)
+{
+    return State().PasswordPrefix + AUserPassword;
+}
+
+int TQvDBFileBase::GetScramblerKey()
+{
+    return State().ScramblerKey;
+}
+
+void TQvDBFileBase::SetScramblerKey(int AValue)
+{
+    KQ_ASSERT(AValue > 0);
+    State().ScramblerKey = AValue;
+}
+
+int TQvDBFileBase::GetMaxUserPasswordLength() const
+{
+    return GetMaxPasswordLength() - GetDatabasePasswordPrefix().size();
+}
+
+// Opening and closing ---------------------------------------------------------------------------
+
+bool TQvDBFileBase::CanWrite(TkqConnectionBase *AConnection) const
+{
+    return AConnection != nullptr && AConnection->GetConnected();
+}
+
+std::unique_ptr<TkqConnectionBase> TQvDBFileBase::OpenRawConnection(const QString &AFileName,
+                                                                    const QString &AUserPassword)
+{
+    std::unique_ptr<TkqConnectionBase> connection = NewConnection();
+    connection->Open(AFileName, MakeDatabasePassword(AUserPassword));
+    return connection;
+}
+
+std::unique_ptr<TkqConnectionBase> TQvDBFileBase::OpenConnection(const QString &AFileName, const QString &AUserPassword)
+{
+    std::unique_ptr<TkqConnectionBase> connection = OpenRawConnection(AFileName, AUserPassword);
+    VerifyFile(connection.get());
+    return connection;
+}
+
+void TQvDBFileBase::VerifyFile(TkqConnectionBase *AConnection)
+{
+    try
+    {
+        const IDataSetSourcePtr source = AConnection->OpenReadOnly(QStringLiteral("SELECT * FROM T_Common"));
+        if (source->GetDataSet()->IsEmpty())
+            throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+        const TCommon common(source);
+        const bool newer = common.C_MajorVer() > MajorVersion ||
+                           (common.C_MajorVer() == MajorVersion && common.C_MinorVer() > MinorVersion);
+        if (common.C_FileFlag() != FileFlag() || !common.C_CreateOK() || newer)
+            throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+        if (!common.C_CloseOK())
+            throw EQvDBFileNotCloseOK(QString::fromUtf8(SFileNotCloseOK));
+    }
+    catch (const EkqDBInvalidFileFormat &)
+    {
+        throw;
+    }
+    catch (const EQvDBFileNotCloseOK &)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+    }
+}
+
+void TQvDBFileBase::SetCloseOK(TkqConnectionBase *AConnection, bool AValue)
+{
+    AConnection->ExecSQL(QStringLiteral("UPDATE T_Common SET C_CloseOK = %1").arg(AConnection->BoolToSQL(AValue)));
+}
+
+void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
+                         const TBeforeCloseCallback &ABeforeClose)
+{
+    std::unique_ptr<TkqConnectionBase> connection = OpenConnection(AFileName, AUserPassword);
+    // From now until the next close the file counts as not closed normally, so a program that
+    // stops without closing leaves a file that asks for a repair.
+    if (CanWrite(connection.get()))
+        SetCloseOK(connection.get(), false);
+    AttachConnection(std::move(connection), ABeforeClose);
+    FFileName = AFileName;
+    FPassword = AUserPassword;
+}
+
+void TQvDBFileBase::NewFile(const QString &AFileName, const QString &AUserPassword,
+                            const TBeforeCloseCallback &ABeforeClose)
+{
+    AttachConnection(CreateFile(AFileName, AUserPassword), ABeforeClose);
+    FFileName = AFileName;
+    FPassword = AUserPassword;
+}
+
+void TQvDBFileBase::AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection,
+                                     const TBeforeCloseCallback &ABeforeClose)
+{
+    // The new file is known good: the previous one closes now whatever its listeners say, and
+    // their first complaint is raised once the new file is in place.
+    std::exception_ptr firstError;
+    RunKeepingFirstError(firstError, [&] { Close(ABeforeClose); });
+    FConnection = std::move(AConnection);
+    std::exception_ptr openedError =
+        NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileOpened(this); });
+    if (!firstError)
+        firstError = openedError;
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+std::exception_ptr TQvDBFileBase::NotifyListeners(const std::function<void(IQvDBFileListener *)> &ANotify)
+{
+    std::exception_ptr firstError;
+    const QList<IQvDBFileListener *> listeners = State().Listeners;
+    for (IQvDBFileListener *listener : listeners)
+        RunKeepingFirstError(firstError, [&] { ANotify(listener); });
+    return firstError;
+}
+
+void TQvDBFileBase::BeforeClose()
+{
+    std::exception_ptr firstError =
+        NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileClosing(this); });
+    RunKeepingFirstError(firstError, [this] {
+        if (CanWrite(FConnection.get()))
+        {
+            // A transaction left open would take the close flag with it when it is rolled back.
+            if (FConnection->InTransaction())
+                FConnection->RollbackTrans();
+            SetCloseOK(FConnection.get(), true);
+        }
+    });
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+void TQvDBFileBase::Close(const TBeforeCloseCallback &ABeforeClose)
+{
+    std::exception_ptr firstError;
+    if (FConnection && FConnection->GetConnected())
+    {
+        RunKeepingFirstError(firstError, [&] { ABeforeClose(); });
+        RunKeepingFirstError(firstError, [this] { BeforeClose(); });
+        RunKeepingFirstError(firstError, [this] { FConnection->Close(); });
+    }
+    FConnection.reset();
+    FFileName.clear();
+    FPassword.clear();
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+// Probes -----------------------------------------------------------------------------------------
+
+void TQvDBFileBase::TestPassword(const QString &AFileName, const QString &AUserPassword)
+{
+    OpenConnection(AFileName, AUserPassword)->Close();
+}
+
+bool TQvDBFileBase::IsPasswordProtected(const QString &AFileName)
+{
+    try
+    {
+        TestPassword(AFileName, QString());
+    }
+    catch (const EkqDBInvalidPassword &)
+    {
+        return true;
+    }
+    catch (const Exception &)
+    {
+    }
+    return false;
+}
+
+bool TQvDBFileBase::IsInvalidFile(const QString &AFileName)
+{
+    try
+    {
+        TestPassword(AFileName, QString());
+    }
+    catch (const EkqDBInvalidPassword &)
+    {
+        return false;
+    }
+    catch (const EQvDBFileNotCloseOK &)
+    {
+        return false;
+    }
+    catch (const Exception &)
+    {
+        return true;
+    }
+    return false;
+}
+
+// Creation ---------------------------------------------------------------------------------------
+
+std::unique_ptr<TkqConnectionBase> TQvDBFileBase::CreateFile(const QString &AFileName, const QString &AUserPassword)
+{
+    const QString tempFile = TemporarySibling(AFileName);
+    try
+    {
+        std::unique_ptr<TkqConnectionBase> connection = CreateDatabase(tempFile, AUserPassword);
+        // Nobody else sees the temporary file, so one transaction is safe and saves a sync per
+        // statement.
+        connection->BeginTrans();
+        CreateTables(connection.get());
+        InsertInitialRows(connection.get());
+        connection->ExecSQL(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(connection->BoolToSQL(true)));
+        connection->CommitTrans();
+        connection->Close();
+        connection.reset();
+        ReplaceFile(tempFile, AFileName);
+    }
+    catch (...)
+    {
+        RemoveIfExists(tempFile);
+        throw;
+    }
+    return OpenRawConnection(AFileName, AUserPassword);
+}
+
+void TQvDBFileBase::InsertInitialRows(TkqConnectionBase *AConnection)
+{
+    TkqConnectionBase *c = AConnection;
+    IDefaultLayoutProvider *layouts = TDefaultLayoutRegistry::GetProvider();
+    auto textOrNull = [c](const QString &AText) {
+        return AText.isEmpty() ? QStringLiteral("NULL") : c->StrToSQL(AText);
+    };
+
+    c->ExecSQL(QStringLiteral("INSERT INTO T_Common VALUES(1, %1, %2, %3, %4, %5, %5)")
+                   .arg(c->StrToSQL(FileFlag()), c->IntToSQL(MajorVersion), c->IntToSQL(MinorVersion),
+                        c->IntToSQL(RevisionVersion), c->BoolToSQL(false)));
+
+    const QString taskPaneLayout = layouts ? layouts->GetCalendarTaskPaneGridViewSettingText() : QString();
+    c->ExecSQL(QStringLiteral("INSERT INTO T_FileOptions VALUES(1, NULL, %1)").arg(textOrNull(taskPaneLayout)));
+
+    int calendarID = 0;
+    RegisterCalendarClasses([c, &calendarID](const QUuid &AGUID, const QString &AName, bool AIsDefault) {
+        ++calendarID;
+        c->ExecSQL(QStringLiteral("INSERT INTO T_Calendar VALUES (%1, %2, %3, %4)")
+                       .arg(c->IntToSQL(calendarID), c->StrToSQL(AGUID.toString(QUuid::WithBraces).toUpper()),
+                            c->StrToSQL(AName), c->BoolToSQL(AIsDefault)));
+    });
+
+    const QString now = c->DateTimeToSQL(NowDateTime());
+    for (const TInfoTypeDef &type : TInfoTypeDefs::All())
+    {
+        const QString id = c->IntToSQL(type.ID);
+        c->ExecSQL(QStringLiteral("INSERT INTO T_InfoType VALUES (%1, %2)").arg(id, c->StrToSQL(type.GUIDText())));
+        c->ExecSQL(QStringLiteral("INSERT INTO T_Folder VALUES (%1, %2, %2, NULL, %1, %1, %3)")
+                       .arg(id, now, c->StrToSQL(type.Caption)));
+        c->ExecSQL(QStringLiteral("INSERT INTO T_ViewSetting VALUES (%1, %1, NULL, 4, NULL, NULL)").arg(id));
+        QString gridSetting;
+        QString generalSetting;
+        if (layouts && layouts->GetDefaultViewSettingTexts(type.ClassName, gridSetting, generalSetting))
+            c->ExecSQL(QStringLiteral("UPDATE T_ViewSetting SET C_GridViewSetting = %1, C_GeneralViewSetting = %2 "
+                                      "WHERE C_ID = %3")
+                           .arg(textOrNull(gridSetting), textOrNull(generalSetting), id));
+    }
+
+    for (const QString &table : {QStringLiteral("T_EventLabel"), QStringLiteral("T_TaskLabel")})
+    {
+        const bool events = table == QLatin1String("T_EventLabel");
+        int customNumber = 0;
+        for (int type = 0; type < int(std::size(LabelDefaults)); ++type)
+        {
+            const TLabelDefault &label = LabelDefaults[type];
+            QString name;
+            if (type == 0)
+                name = QString::fromUtf8(label.EventName);
+            else if (events && label.EventName)
+                name = QString::fromUtf8(label.EventName);
+            else
+                name = QStringLiteral("自定义%1").arg(++customNumber);
+            c->ExecSQL(
+                QStringLiteral("INSERT INTO %1 VALUES (%2, %3, %4, %5)")
+                    .arg(table, c->IntToSQL(type + 1), c->StrToSQL(name), c->IntToSQL(type), c->IntToSQL(label.Color)));
+        }
+    }
+}
+
+// Compaction -------------------------------------------------------------------------------------
+
+void TQvDBFileBase::ChangePassword(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword)
+{
+    CompactDatabase(AFileName, AOldPassword, ANewPassword);
+}
+
+void TQvDBFileBase::Repair(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword)
+{
+    CompactDatabase(AFileName, AOldPassword, ANewPassword);
+}
+
+void TQvDBFileBase::CompactDatabase(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword)
+{
+    std::unique_ptr<TkqConnectionBase> source = OpenRawConnection(AFileName, AOldPassword);
+    const QString tempFile = TemporarySibling(AFileName);
+    try
+    {
+        ExportDatabase(source.get(), tempFile, MakeDatabasePassword(ANewPassword));
+        {
+            // The copy is opened with the new password before it replaces anything, and carries
+            // the close flag from the start.
+            std::unique_ptr<TkqConnectionBase> target = OpenRawConnection(tempFile, ANewPassword);
+            SetCloseOK(target.get(), true);
+            target->Close();
+        }
+        source->Close();
+        ReplaceFile(tempFile, AFileName);
+    }
+    catch (...)
+    {
+        RemoveIfExists(tempFile);
+        throw;
+    }
+}
+
+// Free functions and the layout registry -------------------------------------------------------------
+
+TkqConnectionBase *GetDataFileConnection()
+{
+    TQvDBFileBase *file = TQvDBFileBase::GetInstance(true);
+    return file->GetConnection();
+}
+
+void TDefaultLayoutRegistry::SetProvider(IDefaultLayoutProvider *AProvider)
+{
+    State().LayoutProvider = AProvider;
+}
+
+IDefaultLayoutProvider *TDefaultLayoutRegistry::GetProvider()
+{
+    return State().LayoutProvider;
+}

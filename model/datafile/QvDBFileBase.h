@@ -1,0 +1,210 @@
+#pragma once
+
+#include "platform/system/Method.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/db/kqDB.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The data file: at most one is open at a time. The data-file component owns the open file's
+// connection, remembers its name and the user's password, creates, opens, checks and closes files,
+// changes their passwords, compacts and repairs them, and tells its listeners when a file has been
+// opened and when it is about to close.
+
+class TQvDBFileBase;
+
+class EQvDBFileException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// The file was not closed through the program the last time it was open (or its creation was
+// never followed by a close); the user is offered a repair.
+class EQvDBFileNotCloseOK : public EQvDBFileException
+{
+public:
+    using EQvDBFileException::EQvDBFileException;
+};
+
+// Told when a data file has been opened (its name is not recorded yet: use the connection) and
+// when it is about to close (its connection still works). Not owned by the component.
+class IQvDBFileListener
+{
+public:
+    virtual ~IQvDBFileListener() = default;
+    virtual void FileOpened(TQvDBFileBase *AFile) = 0;
+    virtual void FileClosing(TQvDBFileBase *AFile) = 0;
+};
+
+// The identity row of a data file (T_Common), read from the first row of a data set.
+class TCommon
+{
+public:
+    explicit TCommon(const IDataSetSourcePtr &ASource);
+    bool C_CloseOK() const;
+    bool C_CreateOK() const;
+    QString C_FileFlag() const;
+    int C_MajorVer() const;
+    int C_MinorVer() const;
+    int C_RevisionVer() const;
+
+private:
+    IDataSetSourcePtr FSource;
+};
+
+class TQvDBFileBase
+{
+public:
+    using TFileClass = std::function<std::unique_ptr<TQvDBFileBase>()>;
+    // Called before the open file closes (the data-file manager tells the main window).
+    using TBeforeCloseCallback = TMethod<>;
+
+    TQvDBFileBase();
+    virtual ~TQvDBFileBase();
+    TQvDBFileBase(const TQvDBFileBase &) = delete;
+    TQvDBFileBase &operator=(const TQvDBFileBase &) = delete;
+
+    // The identity of every data file of this program and the newest format version it reads.
+    static QString FileFlag();
+    static constexpr int MajorVersion = 1;
+    static constexpr int MinorVersion = 0;
+    static constexpr int RevisionVersion = 0;
+
+    // Class level ------------------------------------------------------------------------------
+    // Frees the current instance (closing its file) and remembers the class to instantiate.
+    static void RegisterFileClass(TFileClass AClass);
+    template <class T> static void RegisterFileClass()
+    {
+        RegisterFileClass([] { return std::unique_ptr<TQvDBFileBase>(new T()); });
+    }
+    // Asserts that a class was registered; nullptr when there is none and ACreate is false.
+    static TQvDBFileBase *GetInstance(bool ACreate = true);
+    // Program end: closes the open file (listeners are told, the close flag is written), frees the
+    // instance and forgets the class and every listener.
+    static void Finalize();
+
+    // Listeners in registration order; adding one twice keeps the first place.
+    static void RegisterListener(IQvDBFileListener *AListener);
+    static void UnregisterListener(IQvDBFileListener *AListener);
+
+    // The prefix that turns a user password into the database password. It is part of the file
+    // format: every existing file was keyed with it, so a different value opens none of them.
+    static QString GetDatabasePasswordPrefix();
+    static void SetDatabasePasswordPrefix(const QString &AValue);
+    static QString MakeDatabasePassword(const QString &AUserPassword);
+    // The key under which secret columns are scrambled; like the prefix, fixed for every file.
+    static int GetScramblerKey();
+    static void SetScramblerKey(int AValue);
+    // A user password has at most GetMaxUserPasswordLength characters.
+    int GetMaxUserPasswordLength() const;
+
+    // Instance ---------------------------------------------------------------------------------
+    TkqConnectionBase *GetConnection() const
+    {
+        return FConnection.get();
+    }
+    QString GetFileName() const
+    {
+        return FFileName;
+    }
+    QString GetPassword() const
+    {
+        return FPassword;
+    }
+    bool IsOpen() const
+    {
+        return FConnection != nullptr;
+    }
+
+    // Opens a file and makes it the current one; the previous file is closed only once the new one
+    // has opened and passed the check. A failure leaves the previous file open.
+    void Open(const QString &AFileName, const QString &AUserPassword,
+              const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
+    // Creates a complete new file and makes it the current one, as Open does.
+    void NewFile(const QString &AFileName, const QString &AUserPassword,
+                 const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
+    // Tells the callback and every listener, writes the close flag and closes. Every listener is
+    // told and the file is closed even when one of them fails; the first error is raised afterwards.
+    void Close(const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
+
+    // A new open connection to a file that passed VerifyFile; the caller owns it.
+    std::unique_ptr<TkqConnectionBase> OpenConnection(const QString &AFileName, const QString &AUserPassword);
+    // Raises what OpenConnection raises.
+    void TestPassword(const QString &AFileName, const QString &AUserPassword);
+    bool IsPasswordProtected(const QString &AFileName);
+    bool IsInvalidFile(const QString &AFileName);
+    // Raises EkqDBInvalidFileFormat or EQvDBFileNotCloseOK.
+    void VerifyFile(TkqConnectionBase *AConnection);
+
+    // A new open connection to a complete new file (created under a temporary name in the target
+    // folder and put in place only when complete); the caller owns it.
+    virtual std::unique_ptr<TkqConnectionBase> CreateFile(const QString &AFileName, const QString &AUserPassword);
+
+    // On a file that is not open. The file is rewritten into a new file, which replaces it only
+    // when complete; afterwards it counts as closed normally.
+    virtual void ChangePassword(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword);
+    virtual void CompactDatabase(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword);
+    virtual void Repair(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword);
+
+protected:
+    // Creates an empty database at AFileName (which does not exist) and returns a connection open
+    // on it.
+    virtual std::unique_ptr<TkqConnectionBase> CreateDatabase(const QString &AFileName,
+                                                              const QString &AUserPassword) = 0;
+    virtual void CreateTables(TkqConnectionBase *AConnection) = 0;
+    virtual std::unique_ptr<TkqConnectionBase> NewConnection() = 0;
+    // The longest database password the file format accepts.
+    virtual int GetMaxPasswordLength() const = 0;
+    // Writes a complete copy of the open database of AConnection to AFileName (which does not
+    // exist), keyed with ADatabasePassword.
+    virtual void ExportDatabase(TkqConnectionBase *AConnection, const QString &AFileName,
+                                const QString &ADatabasePassword) = 0;
+    // Whether the connection may write (a file opened read-only keeps its close flag).
+    virtual bool CanWrite(TkqConnectionBase *AConnection) const;
+
+    void InsertInitialRows(TkqConnectionBase *AConnection);
+    virtual void BeforeClose();
+    void SetCloseOK(TkqConnectionBase *AConnection, bool AValue);
+    // A connection to AFileName opened with the database password of AUserPassword, unchecked.
+    std::unique_ptr<TkqConnectionBase> OpenRawConnection(const QString &AFileName, const QString &AUserPassword);
+
+private:
+    void AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection, const TBeforeCloseCallback &ABeforeClose);
+    // Calls ANotify for every listener registered when the call starts; returns the first error.
+    std::exception_ptr NotifyListeners(const std::function<void(IQvDBFileListener *)> &ANotify);
+
+    std::unique_ptr<TkqConnectionBase> FConnection;
+    QString FFileName;
+    QString FPassword;
+};
+
+// The open file's connection; nullptr when no file is open.
+TkqConnectionBase *GetDataFileConnection();
+
+// Where the default layouts of a new file come from: the list pages and the calendar task pane
+// know them, and register a provider at start-up. Without one the layout columns of a new file
+// stay NULL and the pages fall back to their own defaults.
+class IDefaultLayoutProvider
+{
+public:
+    virtual ~IDefaultLayoutProvider() = default;
+    // The grid layout of the calendar task pane as setting text; empty for none.
+    virtual QString GetCalendarTaskPaneGridViewSettingText() = 0;
+    // The template view setting of an information class: false when no list page is registered for
+    // it, else its grid layout and its general view setting as setting texts.
+    virtual bool GetDefaultViewSettingTexts(const QString &AInfoClassName, QString &AGridViewSetting,
+                                            QString &AGeneralViewSetting) = 0;
+};
+
+class TDefaultLayoutRegistry
+{
+public:
+    // Not owned; nullptr removes it.
+    static void SetProvider(IDefaultLayoutProvider *AProvider);
+    static IDefaultLayoutProvider *GetProvider();
+};

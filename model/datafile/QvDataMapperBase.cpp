@@ -1,0 +1,160 @@
+#include "model/datafile/QvDataMapperBase.h"
+
+#include "model/datafile/QvDBFileBase.h"
+
+KQ_DEFINE_DOMAIN_CLASS(TQvModificationTrackObjectBase)
+
+namespace
+{
+const QString CreationTime = QStringLiteral("C_CreationTime");
+const QString LastModificationTime = QStringLiteral("C_LastModificationTime");
+} // namespace
+
+TDateTime TQvModificationTrackObjectBase::GetCreationTime() const
+{
+    return GetDateTimeField(CreationTime);
+}
+
+void TQvModificationTrackObjectBase::SetCreationTime(TDateTime AValue)
+{
+    SetDateTimeField(CreationTime, AValue);
+}
+
+TDateTime TQvModificationTrackObjectBase::GetLastModificationTime() const
+{
+    return GetDateTimeField(LastModificationTime);
+}
+
+void TQvModificationTrackObjectBase::SetLastModificationTime(TDateTime AValue)
+{
+    SetDateTimeField(LastModificationTime, AValue);
+}
+
+void TQvModificationTrackObjectBase::UpdateModificationTimes()
+{
+    const TDateTime now = NowDateTime();
+    if (GetCreationTime() == NullDateTime)
+        SetCreationTime(now);
+    SetLastModificationTime(now);
+}
+
+TkqConnectionBase *OpenDataFileConnection()
+{
+    TkqConnectionBase *connection = GetDataFileConnection();
+    KQ_ASSERT(connection != nullptr);
+    return connection;
+}
+
+TkqConnectionBase *TQvDataMapper::GetConnection()
+{
+    return OpenDataFileConnection();
+}
+
+namespace
+{
+TQvModificationTrackObjectBase *AsTracked(TDomainObject *AObject)
+{
+    auto *tracked = dynamic_cast<TQvModificationTrackObjectBase *>(AObject);
+    KQ_ASSERT(tracked != nullptr);
+    return tracked;
+}
+} // namespace
+
+void TQvModificationTrackObjectMapperBase::Insert(TDomainObject *AObject)
+{
+    AsTracked(AObject)->UpdateModificationTimes();
+    TQvDataMapper::Insert(AObject);
+}
+
+void TQvModificationTrackObjectMapperBase::Update(TDomainObject *AObject)
+{
+    AsTracked(AObject)->UpdateModificationTimes();
+    TQvDataMapper::Update(AObject);
+}
+
+TkqConnectionBase *TQvDataGateway::GetConnection()
+{
+    return GetDataFileConnection();
+}
+
+IDataSetSourcePtr TQvDataGateway::SelectByID(const QString &ATable, const QString &AColumns, quint8 AMode, int AID,
+                                             const QString &AKeyField)
+{
+    return TDataGateway::SelectByID(GetConnection(), ATable, AColumns, AMode, AID, AKeyField);
+}
+
+IDataSetSourcePtr TQvDataGateway::SelectAll(const QString &ATable, const QString &AOrderBy, const QString &AColumns,
+                                            quint8 AMode)
+{
+    return TDataGateway::SelectAll(GetConnection(), ATable, AOrderBy, AColumns, AMode);
+}
+
+IDataSetSourcePtr TQvDataGateway::SelectByFieldValue(const QString &ATable, const QString &AColumns, quint8 AMode,
+                                                     int AValue, const QString &AFieldName)
+{
+    return TDataGateway::SelectByFieldValue(GetConnection(), ATable, AColumns, AMode, AValue, AFieldName);
+}
+
+IDataSetSourcePtr TQvDataGateway::SelectByIDs(const QString &ATable, const QString &AColumns, quint8 AMode,
+                                              const QList<int> &AIDs, const QString &AKeyField)
+{
+    return TDataGateway::SelectByIDs(GetConnection(), ATable, AColumns, AMode, AIDs, AKeyField);
+}
+
+IDataSetSourcePtr TQvDataGateway::SelectWhere(const QString &ATable, const QString &AOrderBy, const QString &AColumns,
+                                              quint8 AMode, const QString &AWhere)
+{
+    return TDataGateway::SelectWhere(GetConnection(), ATable, AOrderBy, AColumns, AMode, AWhere);
+}
+
+bool TQvDataGateway::ObjectExists(const TDomainClass *AClass, int AID)
+{
+    KQ_ASSERT(AClass != nullptr);
+    const IDataSetSourcePtr source =
+        SelectByID(AClass->GetTableName(), QStringLiteral("*"), 0, AID, AClass->GetKeyFieldName());
+    return !source->GetDataSet()->IsEmpty();
+}
+
+QString TAssociatedInfoTypeUtils::GetWord(TAssociatedInfoType AType)
+{
+    switch (AType)
+    {
+    case TAssociatedInfoType::aitContact:
+        return QStringLiteral("Contact");
+    case TAssociatedInfoType::aitFolder:
+        return QStringLiteral("Folder");
+    case TAssociatedInfoType::aitCategory:
+        return QStringLiteral("Category");
+    }
+    KQ_ASSERT(false);
+    return QString();
+}
+
+QString TAssociatedInfoTypeUtils::GetDeleteSQL(TAssociatedInfoType AType, int AInfoTypeID, int AInfoID)
+{
+    return QStringLiteral("DELETE FROM T_Info%1 WHERE C_InfoTypeID = %2 AND C_InfoID = %3")
+        .arg(GetWord(AType))
+        .arg(AInfoTypeID)
+        .arg(AInfoID);
+}
+
+QString TAssociatedInfoTypeUtils::GetSelectSQL(TAssociatedInfoType AType, const QString &ANameColumn, int AInfoTypeID,
+                                               int AInfoID)
+{
+    const QString word = GetWord(AType);
+    return QStringLiteral("SELECT C_ID, %1 FROM T_%2 WHERE EXISTS (SELECT C_InfoID FROM T_Info%2 WHERE "
+                          "C_InfoTypeID = %3 AND C_InfoID = %4 AND C_%2ID = C_ID)")
+        .arg(ANameColumn, word)
+        .arg(AInfoTypeID)
+        .arg(AInfoID);
+}
+
+QString TAssociatedInfoTypeUtils::GetInsertSQL(TAssociatedInfoType AType, int AInfoTypeID, int AInfoID,
+                                               int AAssociatedID)
+{
+    return QStringLiteral("INSERT INTO T_Info%1 (C_InfoTypeID, C_InfoID, C_%1ID) VALUES (%2, %3, %4)")
+        .arg(GetWord(AType))
+        .arg(AInfoTypeID)
+        .arg(AInfoID)
+        .arg(AAssociatedID);
+}

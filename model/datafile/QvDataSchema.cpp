@@ -1,0 +1,52 @@
+#include "model/datafile/QvDataSchema.h"
+
+TQvDataSchema::TQvDataSchema()
+{
+    SetTablePrefix(QStringLiteral("T_"));
+    SetColumnPrefix(QStringLiteral("C_"));
+
+    const QString infoTypeID = QStringLiteral("C_InfoTypeID");
+    const QString name = QStringLiteral("C_Name");
+    const QString nameCaption = QStringLiteral("名称");
+    const QString nameNotUnique = QStringLiteral("%1不能重复!").arg(nameCaption);
+
+    TkqTableDef *folder = AddTableDef(QStringLiteral("T_Folder"));
+    folder->AddFieldDef(infoTypeID, infoTypeID, TFieldType::ftInteger, true, 0);
+    folder->AddFieldDef(QStringLiteral("C_ParentID"), QStringLiteral("C_ParentID"), TFieldType::ftInteger, false, 0);
+    folder->AddFieldDef(name, nameCaption, TFieldType::ftString, true, 0);
+
+    TkqTableDef *category = AddTableDef(QStringLiteral("T_Category"));
+    category->AddFieldDef(infoTypeID, infoTypeID, TFieldType::ftInteger, true, 0);
+    category->AddFieldDef(name, nameCaption, TFieldType::ftString, true, 0);
+
+    for (const QString &table : {QStringLiteral("T_Event"), QStringLiteral("T_EventItem")})
+    {
+        TkqTableDef *def = AddTableDef(table);
+        def->AddFieldDef(QStringLiteral("C_StartTime"), QStringLiteral("开始时间"), TFieldType::ftDateTime, true, 0);
+        def->AddFieldDef(QStringLiteral("C_EndTime"), QStringLiteral("结束时间"), TFieldType::ftDateTime, true, 0);
+    }
+
+    const int secretSize = 127;
+    AddTableDef(QStringLiteral("T_Password"))
+        ->AddFieldDef(QStringLiteral("C_Password"), QStringLiteral("密码"), TFieldType::ftString, false, secretSize);
+    AddTableDef(QStringLiteral("T_SoftRegCode"))
+        ->AddFieldDef(QStringLiteral("C_RegCode"), QStringLiteral("注册码"), TFieldType::ftString, false, secretSize);
+    TkqTableDef *email = AddTableDef(QStringLiteral("T_EmailAccount"));
+    email->AddFieldDef(QStringLiteral("C_IncomingPassword"), QStringLiteral("接收邮件服务器密码"), TFieldType::ftString,
+                       false, secretSize);
+    email->AddFieldDef(QStringLiteral("C_OutgoingPassword"), QStringLiteral("发送邮件服务器密码"), TFieldType::ftString,
+                       false, secretSize);
+    AddTableDef(QStringLiteral("T_FTPAccount"))
+        ->AddFieldDef(QStringLiteral("C_Password"), QStringLiteral("密码"), TFieldType::ftString, false, secretSize);
+    AddTableDef(QStringLiteral("T_FavoriteURL"))
+        ->AddFieldDef(QStringLiteral("C_Password"), QStringLiteral("密码"), TFieldType::ftString, false, secretSize);
+
+    folder->AddUniqueDef({infoTypeID, QStringLiteral("C_ParentID"), name}, name, nameNotUnique);
+    category->AddUniqueDef({infoTypeID, name}, name, nameNotUnique);
+}
+
+void TQvDataSchema::Register()
+{
+    TkqDataSchema::RegisterSchemaClass<TQvDataSchema>();
+    TkqDataSchema::GetInstance(true);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/datafile/QvDBFileBase.h"
+
+// The data file as an encrypted SQLite (SQLCipher) database.
+class TQvSQLiteDBFile : public TQvDBFileBase
+{
+public:
+    // The statements that build an empty data file, in creation order.
+    static const QStringList &TableStatements();
+
+protected:
+    std::unique_ptr<TkqConnectionBase> CreateDatabase(const QString &AFileName, const QString &AUserPassword) override;
+    void CreateTables(TkqConnectionBase *AConnection) override;
+    std::unique_ptr<TkqConnectionBase> NewConnection() override;
+    // Kept at the length the password dialogs have always allowed (16 characters after the prefix).
+    int GetMaxPasswordLength() const override
+    {
+        return 20;
+    }
+    void ExportDatabase(TkqConnectionBase *AConnection, const QString &AFileName,
+                        const QString &ADatabasePassword) override;
+    bool CanWrite(TkqConnectionBase *AConnection) const override;
+};

@@ -1,0 +1,101 @@
+#include "model/events/EventGateway.h"
+
+#include "model/events/Event.h"
+#include "foundation/core/kqUtils.h"
+
+namespace
+{
+TkqConnectionBase *Connection()
+{
+    return TQvDataGateway::GetConnection();
+}
+
+bool HasRow(const QString &ASQL)
+{
+    return !Connection()->OpenQuery(ASQL, 0)->GetDataSet()->IsEmpty();
+}
+} // namespace
+
+IDataSetSourcePtr TEventGateway::FindEventsInRange(TDateTime AFrom, TDateTime ATo, quint8 AMode)
+{
+    TkqConnectionBase *connection = Connection();
+    const QString condition =
+        QStringLiteral("(C_DeletedFlag = %4) AND ((C_RecurrencePattern = %1) AND (C_StartTime >= %2) AND "
+                       "(C_StartTime < %3) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem = %4) AND "
+                       "(C_RecurrenceStartDate < %3) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem <> %4) )")
+            .arg(QString::number(rpNone), connection->DateTimeToSQL(AFrom),
+                 connection->DateTimeToSQL(TDateUtils::DateOf(ATo) + 1), connection->BoolToSQL(false));
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), QStringLiteral("*"), AMode, condition);
+}
+
+IDataSetSourcePtr TEventGateway::FindEventsToRemind(TDateTime AMoment)
+{
+    TkqConnectionBase *connection = Connection();
+    // The comment is no part of a reminder, and it is the one column that can be large.
+    const QString columns = connection->GetColumnList(QStringLiteral("T_Event"), 1);
+    const QString condition =
+        QStringLiteral("(C_DeletedFlag = %3) AND ((C_RecurrencePattern = %1) AND (C_RemindType <> %4) AND "
+                       "(C_NextRemindTime <= %2) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem = %3) AND "
+                       "(C_RemindType <> %4) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem <> %3) )")
+            .arg(QString::number(rpNone), connection->DateTimeToSQL(AMoment), connection->BoolToSQL(false),
+                 QString::number(rtNoRemind));
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), columns, 1, condition);
+}
+
+IDataSetSourcePtr TEventGateway::FindAnniversaryEvents(int AContactID, int AType, bool AIncludeDeleted, quint8 AMode)
+{
+    QString condition =
+        QStringLiteral("C_AnniversaryContactID = %1 AND C_AnniversaryType = %2").arg(AContactID).arg(AType);
+    if (!AIncludeDeleted)
+        condition = QStringLiteral("C_DeletedFlag = %1 AND ").arg(Connection()->BoolToSQL(false)) + condition;
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), QStringLiteral("*"), AMode, condition);
+}
+
+IDataSetSourcePtr TEventGateway::OpenDeletedEventItems(int AEventID)
+{
+    return Connection()->OpenQuery(
+        QStringLiteral("SELECT * FROM T_DeletedEventItem WHERE C_EventID = %1").arg(AEventID), 0);
+}
+
+QList<TDateTime> TEventGateway::GetDeletedOccurrenceTimes(int AEventID)
+{
+    QList<TDateTime> result;
+    IDataSetSourcePtr source = OpenDeletedEventItems(AEventID);
+    TDataSet *dataSet = source->GetDataSet();
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        result.append(dataSet->FieldByName(QStringLiteral("C_ScheduledTime"))->AsDateTime());
+    return result;
+}
+
+bool TEventGateway::EventExists(const QString &AContent, const QString &APlace, int ALabelID, int APattern,
+                                int AFrequency, int ACalendarID)
+{
+    TkqConnectionBase *connection = Connection();
+    const auto intCondition = [](const QString &AColumn, int AValue) {
+        return AValue == MinInt ? QStringLiteral("%1 IS NULL").arg(AColumn)
+                                : QStringLiteral("%1 = %2").arg(AColumn).arg(AValue);
+    };
+    // Stored texts may be NULL or empty for the same "nothing"; both compare equal to an empty text.
+    const QString sql =
+        QStringLiteral("SELECT C_ID FROM T_Event WHERE C_DeletedFlag = %1 AND COALESCE(C_Content, '') = %2 AND "
+                       "COALESCE(C_Place, '') = %3 AND %4 AND C_RecurrencePattern = %5 AND %6 AND %7 LIMIT 1")
+            .arg(connection->BoolToSQL(false), connection->StrToSQL(AContent), connection->StrToSQL(APlace),
+                 intCondition(QStringLiteral("C_LabelID"), ALabelID), QString::number(APattern),
+                 intCondition(QStringLiteral("C_RecurrenceFrequency"), AFrequency),
+                 intCondition(QStringLiteral("C_CalendarID"), ACalendarID));
+    return HasRow(sql);
+}
+
+bool TEventGateway::HasExceptionItems(int AEventID)
+{
+    return HasRow(
+               QStringLiteral("SELECT C_EventID FROM T_DeletedEventItem WHERE C_EventID = %1 LIMIT 1").arg(AEventID)) ||
+           HasRow(QStringLiteral("SELECT C_ID FROM T_EventItem WHERE C_EventID = %1 LIMIT 1").arg(AEventID));
+}
+
+bool TEventGateway::IsRecurringEvent(int AEventID)
+{
+    return HasRow(QStringLiteral("SELECT C_ID FROM T_Event WHERE C_ID = %1 AND C_RecurrencePattern <> %2 LIMIT 1")
+                      .arg(AEventID)
+                      .arg(rpNone));
+}

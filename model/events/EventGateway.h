@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/records/InfoObjectMapperBase.h"
+
+#include <QList>
+
+// The queries on events for the calendar storage, the reminders, the contacts' anniversaries, the
+// holiday import and the Today page.
+class TEventGateway : public TInfoObjectGateway
+{
+public:
+    // Single events starting in [AFrom, ATo + 1 day), and the series that may have occurrences
+    // then.
+    static IDataSetSourcePtr FindEventsInRange(TDateTime AFrom, TDateTime ATo, quint8 AMode);
+    // Events whose reminder may fall due by AMoment, without the comment column; an editable copy.
+    static IDataSetSourcePtr FindEventsToRemind(TDateTime AMoment);
+    static IDataSetSourcePtr FindAnniversaryEvents(int AContactID, int AType, bool AIncludeDeleted, quint8 AMode);
+    static IDataSetSourcePtr OpenDeletedEventItems(int AEventID);
+    static QList<TDateTime> GetDeletedOccurrenceTimes(int AEventID);
+    // Whether an event outside the recycle bin has those values. An empty text, a NULL label and a
+    // NULL column compare equal to each other.
+    static bool EventExists(const QString &AContent, const QString &APlace, int ALabelID, int APattern, int AFrequency,
+                            int ACalendarID);
+    static bool HasExceptionItems(int AEventID);
+    static bool IsRecurringEvent(int AEventID);
+};

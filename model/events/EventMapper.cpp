@@ -1,0 +1,111 @@
+#include "model/events/EventMapper.h"
+
+#include "model/contacts/Contact.h"
+#include "model/events/Event.h"
+#include "model/events/EventGateway.h"
+
+namespace
+{
+TkqConnectionBase *Connection()
+{
+    return TQvDataGateway::GetConnection();
+}
+
+Qv::TEvent *AsEvent(TDomainObject *AObject)
+{
+    auto *event = dynamic_cast<Qv::TEvent *>(AObject);
+    KQ_ASSERT(event != nullptr);
+    return event;
+}
+} // namespace
+
+void TEventMapper::Insert(TDomainObject *AObject)
+{
+    Qv::TEvent *event = AsEvent(AObject);
+    TEventTaskMapperBase::Insert(AObject);
+    SaveOccurrences(event);
+}
+
+void TEventMapper::Update(TDomainObject *AObject)
+{
+    Qv::TEvent *event = AsEvent(AObject);
+    TEventTaskMapperBase::Update(AObject);
+    SaveOccurrences(event);
+}
+
+void TEventMapper::SaveOccurrences(Qv::TEvent *AEvent)
+{
+    if (AEvent->AreSpecialItemsModified())
+        AEvent->GetSpecialItems()->Save(AEvent->GetID());
+    if (AEvent->AreDeletedItemsModified())
+        AEvent->GetDeletedItems()->Save(AEvent->GetID());
+}
+
+void TEventMapper::SetContactRemindFlag(Qv::TEvent *AEvent, bool AValue)
+{
+    const int type = AEvent->GetAnniversaryType();
+    const int contactID = AEvent->GetAnniversaryContactID();
+    if ((type != atBirthday && type != atAnniversary) || contactID == MinInt)
+        return;
+    const QString column =
+        type == atBirthday ? QStringLiteral("C_RemindBirthday") : QStringLiteral("C_RemindAnniversary");
+    ExecSQL(QStringLiteral("UPDATE T_Contact SET %1 = %2 WHERE C_ID = %3")
+                .arg(column, GetConnection()->BoolToSQL(AValue))
+                .arg(contactID));
+}
+
+void TEventMapper::Delete(TDomainObject *AObject)
+{
+    Qv::TEvent *event = AsEvent(AObject);
+    if (event->GetDeletedFlag())
+    {
+        ExecSQL(QStringLiteral("DELETE FROM T_DeletedEventItem WHERE C_EventID = %1").arg(event->GetID()));
+        ExecSQL(QStringLiteral("DELETE FROM T_EventItem WHERE C_EventID = %1").arg(event->GetID()));
+    }
+    else
+        SetContactRemindFlag(event, false);
+    TEventTaskMapperBase::Delete(AObject);
+}
+
+void TEventMapper::Undelete(TInfoObject *AInfo)
+{
+    Qv::TEvent *event = AsEvent(AInfo);
+    SetContactRemindFlag(event, true);
+    TEventTaskMapperBase::Undelete(AInfo);
+}
+
+void TEventMapper::UpdateHasSpecialItem(int AEventID)
+{
+    Connection()->ExecSQL(QStringLiteral("UPDATE T_Event SET C_HasSpecialItem = %1 WHERE C_ID = %2")
+                              .arg(Connection()->BoolToSQL(TEventGateway::HasExceptionItems(AEventID)))
+                              .arg(AEventID));
+}
+
+void TEventMapper::SaveDeletedItems(TDeletedEventItems *AList, int AEventID)
+{
+    TkqConnectionBase *connection = Connection();
+    connection->ExecSQL(QStringLiteral("DELETE FROM T_DeletedEventItem WHERE C_EventID = %1").arg(AEventID));
+    for (int i = 0; i < AList->GetCount(); ++i)
+        connection->ExecSQL(
+            QStringLiteral("INSERT INTO T_DeletedEventItem (C_EventID, C_ScheduledTime) VALUES (%1, %2)")
+                .arg(AEventID)
+                .arg(connection->DateTimeToSQL(AList->GetItem(i))));
+    UpdateHasSpecialItem(AEventID);
+}
+
+void TEventMapper::SaveAnniversaryEvent(TContact *AContact, int AType, int ARemindBeforeMinutes)
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::GetAnniversaryEvent(AContact, AType, true, ARemindBeforeMinutes);
+    event->Save();
+}
+
+void TEventMapper::DeleteAnniversaryEvents(TContact *AContact, int AType)
+{
+    const QString condition =
+        QStringLiteral("C_AnniversaryContactID = %1 AND C_AnniversaryType = %2").arg(AContact->GetID()).arg(AType);
+    // The events' own rows (folder links, occurrences, attachments) would otherwise block the
+    // delete or be left behind.
+    TInfoObjectGateway::DeleteDependentRows(QStringLiteral("T_Event"), Qv::TEvent::ClassInfo()->GetInfoTypeID(),
+                                            QStringLiteral("SELECT C_ID FROM T_Event WHERE %1").arg(condition));
+    Connection()->ExecSQL(QStringLiteral("DELETE FROM T_Event WHERE %1").arg(condition));
+}

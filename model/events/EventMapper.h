@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/events/EventTaskMapperBase.h"
+
+namespace Qv
+{
+class TEvent;
+}
+class TContact;
+class TDeletedEventItems;
+
+// Stores events with their changed and deleted occurrences, and keeps the remind flags of the
+// contacts whose birthday or anniversary events move into and out of the recycle bin.
+class TEventMapper : public TEventTaskMapperBase
+{
+    KQ_MAPPER_CLASS(TEventMapper)
+
+public:
+    void Insert(TDomainObject *AObject) override;
+    void Update(TDomainObject *AObject) override;
+    void Delete(TDomainObject *AObject) override;
+    void Undelete(TInfoObject *AInfo) override;
+
+    static void UpdateHasSpecialItem(int AEventID);
+    static void SaveDeletedItems(TDeletedEventItems *AList, int AEventID);
+    static void SaveAnniversaryEvent(TContact *AContact, int AType, int ARemindBeforeMinutes);
+    // With everything that depends on them.
+    static void DeleteAnniversaryEvents(TContact *AContact, int AType);
+
+private:
+    void SaveOccurrences(Qv::TEvent *AEvent);
+    void SetContactRemindFlag(Qv::TEvent *AEvent, bool AValue);
+};

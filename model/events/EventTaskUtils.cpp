@@ -1,0 +1,599 @@
+#include "model/events/EventTaskUtils.h"
+
+#include "model/events/EventTaskBaseRec.h"
+
+#include "model/calendars/Calendar.h"
+#include "model/calendars/CalendarArithmetic.h"
+#include "model/calendars/CalendarMgr.h"
+#include "model/records/ImagesForm.h"
+#include "model/records/ImagesStore.h"
+#include "model/options/Options.h"
+#include "model/datafile/QvDataMapperBase.h"
+#include "model/recurrence/RecurrenceInfo.h"
+#include "foundation/ui/kqDBColorImageComboBox.h"
+#include "foundation/ui/kqDateEdit.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr qint64 MinutesPerHour = 60;
+constexpr qint64 MinutesPerDay = 1440;
+constexpr qint64 MinutesPerWeek = 10080;
+
+const char *const TimeUnitNames[] = {"分钟", "小时", "天", "周", "月", "年"};
+
+// The preset lead times and snooze amounts, by unit.
+const QList<int> &PresetAmounts(int AUnit)
+{
+    static const QList<int> minutes{0, 5, 10, 15, 30};
+    static const QList<int> hours{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 18};
+    static const QList<int> days{1, 2, 3, 4, 5};
+    static const QList<int> weeks{1, 2};
+    static const QList<int> none;
+    switch (AUnit)
+    {
+    case tuMinute:
+        return minutes;
+    case tuHour:
+        return hours;
+    case tuDay:
+        return days;
+    case tuWeek:
+        return weeks;
+    default:
+        return none;
+    }
+}
+
+bool IsValidUnit(int AUnit)
+{
+    return AUnit >= tuMinute && AUnit <= tuYear;
+}
+
+const char *const PriorityTexts[] = {"低", "普通", "高"};
+const char *const TaskStateTexts[] = {"未开始", "进行中", "已完成", "正在等待其他人", "已推迟"};
+
+void AddItem(QComboBox *ACombo, const QString &AText, const QVariant &AValue, int AImageIndex = -1)
+{
+    QIcon icon;
+    if (AImageIndex >= 0 && TImagesForm::Instance() != nullptr)
+        icon = TImagesForm::Instance()->SmallMain(AImageIndex);
+    ACombo->addItem(icon, AText, AValue);
+    ACombo->setItemData(ACombo->count() - 1, AImageIndex, TEventTaskUtils::ImageIndexRole);
+}
+
+void FillUnits(QComboBox *ACombo, int AFirst, int ALast)
+{
+    ACombo->clear();
+    for (int unit = AFirst; unit <= ALast; ++unit)
+        AddItem(ACombo, TEventTaskUtils::GetTimeUnitName(unit, true), unit);
+}
+
+// Within a millisecond of midnight.
+bool IsMidnight(TDateTime AValue)
+{
+    return DateTimeToQDateTime(AValue).time().msecsSinceStartOfDay() == 0;
+}
+
+// Days between the dates of two date-times.
+int DaysBetweenDates(TDateTime AFrom, TDateTime ATo)
+{
+    return int(DateTimeToQDate(AFrom).daysTo(DateTimeToQDate(ATo)));
+}
+
+TDateTime Failed(bool AShowError, const TEventTaskUtils::TErrorProc &AOnError, TDateTime ADefault)
+{
+    if (AShowError && AOnError)
+        AOnError();
+    return ADefault;
+}
+
+void FillLabelItems(TkqDBColorImageComboBox *ACombo, const QString &ATable)
+{
+    ACombo->clear();
+    ACombo->Properties().Images.clear();
+    const IDataSetSourcePtr rows = TQvDataGateway::SelectAll(ATable, QStringLiteral("C_ID"),
+                                                             QStringLiteral("C_ID, C_Name, C_LabelType, C_Color"), 0);
+    for (rows->First(); !rows->Eof(); rows->Next())
+        ACombo->AddColorItem(rows->FieldByName(QStringLiteral("C_Name"))->AsString(),
+                             rows->FieldByName(QStringLiteral("C_Color"))->AsInteger(),
+                             rows->FieldByName(QStringLiteral("C_LabelType"))->AsInteger(),
+                             rows->FieldByName(QStringLiteral("C_ID"))->AsInteger());
+}
+
+void UpdateLabelItems(QComboBox *ACombo, const QString &ATable)
+{
+    const IDataSetSourcePtr rows =
+        TQvDataGateway::SelectAll(ATable, QStringLiteral("C_ID"), QStringLiteral("C_ID, C_Name"), 0);
+    for (rows->First(); !rows->Eof(); rows->Next())
+    {
+        const int index = ACombo->findData(rows->FieldByName(QStringLiteral("C_ID"))->AsInteger());
+        if (index >= 0)
+            ACombo->setItemText(index, rows->FieldByName(QStringLiteral("C_Name"))->AsString());
+    }
+}
+
+void AddFestivals(QComboBox *ACombo, const TCalendar *ACalendar, const QList<int> &AFestivals)
+{
+    const TCalendarArithmetic *arithmetic = ACalendar->GetArithmetic();
+    QList<int> festivals = AFestivals;
+    std::sort(festivals.begin(), festivals.end());
+    for (int festival : festivals)
+        ACombo->addItem(
+            arithmetic->GetFestivalName(festival),
+            TEventTaskUtils::FestivalKeyToVariant(TEventTaskUtils::MakeFestivalKey(festival, ACalendar->GetID())));
+}
+} // namespace
+
+void TEventTaskUtils::MinutesToAmountAndUnit(qint64 AMinutes, qint64 &AAmount, int &AUnit)
+{
+    if (AMinutes % MinutesPerWeek == 0)
+    {
+        AUnit = tuWeek;
+        AAmount = AMinutes / MinutesPerWeek;
+    }
+    else if (AMinutes % MinutesPerDay == 0)
+    {
+        AUnit = tuDay;
+        AAmount = AMinutes / MinutesPerDay;
+    }
+    else if (AMinutes % MinutesPerHour == 0)
+    {
+        AUnit = tuHour;
+        AAmount = AMinutes / MinutesPerHour;
+    }
+    else
+    {
+        AUnit = tuMinute;
+        AAmount = AMinutes;
+    }
+}
+
+qint64 TEventTaskUtils::AmountToMinutes(int AUnit, qint64 AAmount)
+{
+    static const qint64 factors[] = {1, MinutesPerHour, MinutesPerDay, MinutesPerWeek};
+    KQ_ASSERT(AUnit >= tuMinute && AUnit <= tuWeek);
+    qint64 result = 0;
+    if (__builtin_mul_overflow(AAmount, factors[AUnit], &result))
+        return std::numeric_limits<qint64>::max();
+    return result;
+}
+
+QString TEventTaskUtils::GetTimeUnitName(int AUnit, bool, int ACaseMode)
+{
+    KQ_ASSERT(IsValidUnit(AUnit));
+    return TStrUtils::ChangeCase(QString::fromUtf8(TimeUnitNames[AUnit]), ACaseMode);
+}
+
+int TEventTaskUtils::GetDefaultAmountOfUnit(int AUnit)
+{
+    KQ_ASSERT(IsValidUnit(AUnit));
+    return AUnit == tuMinute ? 30 : 1;
+}
+
+int TEventTaskUtils::GetDefaultSnoozeAmount(int AUnit)
+{
+    KQ_ASSERT(IsValidUnit(AUnit));
+    return AUnit == tuMinute ? 5 : 1;
+}
+
+int TEventTaskUtils::RecurrencePatternToTimeUnit(int APattern)
+{
+    switch (APattern)
+    {
+    case rpDaily:
+        return tuDay;
+    case rpWeekly:
+        return tuWeek;
+    case rpMonthly:
+        return tuMonth;
+    case rpAnnually:
+        return tuYear;
+    default:
+        return tuDay;
+    }
+}
+
+int TEventTaskUtils::TimeUnitToRecurrencePattern(int AUnit)
+{
+    switch (AUnit)
+    {
+    case tuDay:
+        return rpDaily;
+    case tuWeek:
+        return rpWeekly;
+    case tuMonth:
+        return rpMonthly;
+    case tuYear:
+        return rpAnnually;
+    default:
+        return rpDaily;
+    }
+}
+
+void TEventTaskUtils::FillAmountItems(QStringList &AList, int AUnit, bool AWithZero)
+{
+    AList.clear();
+    for (int amount : PresetAmounts(AUnit))
+        if (amount != 0 || AWithZero)
+            AList.append(QString::number(amount));
+}
+
+void TEventTaskUtils::FillTimeUnitItems(QComboBox *ACombo)
+{
+    FillUnits(ACombo, tuMinute, tuWeek);
+}
+
+void TEventTaskUtils::FillPeriodUnitItems(QComboBox *ACombo)
+{
+    FillUnits(ACombo, tuDay, tuYear);
+}
+
+void TEventTaskUtils::FillHalfHourTimes(QStringList &AList)
+{
+    AList.clear();
+    for (int halfHour = 0; halfHour < 48; ++halfHour)
+        AList.append(TDateUtils::FormatTime(EncodeTime(halfHour / 2, (halfHour % 2) * 30, 0)));
+}
+
+void TEventTaskUtils::FillCompletionPercentItems(QStringList &AList)
+{
+    AList = QStringList{QStringLiteral("0"), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("75"),
+                        QStringLiteral("100")};
+}
+
+void TEventTaskUtils::FillPriorityItems(QComboBox *ACombo)
+{
+    ACombo->clear();
+    for (int priority = prLow; priority <= prHigh; ++priority)
+        AddItem(ACombo, GetPriorityItemText(priority), priority, GetPriorityImageIndex(priority));
+}
+
+void TEventTaskUtils::FillTaskStateItems(QComboBox *ACombo)
+{
+    ACombo->clear();
+    for (int state = tsNotStarted; state <= tsDeferred; ++state)
+        AddItem(ACombo, GetTaskStateText(state), state);
+}
+
+void TEventTaskUtils::FillTaskRemindTypeItems(QComboBox *ACombo)
+{
+    ACombo->clear();
+    AddItem(ACombo, QStringLiteral("开始前"), 1);
+    AddItem(ACombo, QStringLiteral("到期前"), 2);
+}
+
+QString TEventTaskUtils::GetPriorityText(int APriority)
+{
+    KQ_ASSERT(APriority >= prLow && APriority <= prHigh);
+    return QString::fromUtf8(PriorityTexts[APriority]);
+}
+
+QString TEventTaskUtils::GetPriorityItemText(int APriority)
+{
+    return GetPriorityText(APriority);
+}
+
+int TEventTaskUtils::GetPriorityImageIndex(int APriority)
+{
+    KQ_ASSERT(APriority >= prLow && APriority <= prHigh);
+    if (APriority == prLow)
+        return TImagesStore::GetLowPriorityImageIndex();
+    if (APriority == prHigh)
+        return TImagesStore::GetHighPriorityImageIndex();
+    return -1;
+}
+
+QString TEventTaskUtils::GetTaskStateText(int AState)
+{
+    KQ_ASSERT(AState >= tsNotStarted && AState <= tsDeferred);
+    return QString::fromUtf8(TaskStateTexts[AState]);
+}
+
+qint64 TEventTaskUtils::GetDurationMinutes(TDateTime AStart, TDateTime AEnd)
+{
+    const qint64 msecs = DateTimeToQDateTime(AStart).msecsTo(DateTimeToQDateTime(AEnd));
+    return msecs > 0 ? msecs / 60000 : 0;
+}
+
+qint64 TEventTaskUtils::GetDurationMinutes(const IEventInfo *AInfo)
+{
+    KQ_ASSERT(AInfo != nullptr);
+    return GetDurationMinutes(AInfo->GetStartTime(), AInfo->GetEndTime());
+}
+
+TDateTime TEventTaskUtils::IncMinutes(TDateTime AValue, qint64 AMinutes)
+{
+    return AValue + static_cast<double>(AMinutes) / 1440.0;
+}
+
+void TEventTaskUtils::CopyEventInfo(const IEventInfo *ASource, IWritableEventInfo *ATarget)
+{
+    KQ_ASSERT(ASource != nullptr && ATarget != nullptr);
+    if (ASource->GetLabelID() != MinInt)
+        ATarget->SetLabelID(ASource->GetLabelID());
+    else
+        ATarget->SetColor(ASource->GetColor());
+    ATarget->SetContent(ASource->GetContent());
+    ATarget->SetPlace(ASource->GetPlace());
+    ATarget->SetStartTime(ASource->GetStartTime());
+    ATarget->SetEndTime(ASource->GetEndTime());
+    ATarget->SetWholeDayFlag(ASource->GetWholeDayFlag());
+    ATarget->SetPriority(ASource->GetPriority());
+    ATarget->SetRemindType(ASource->GetRemindType());
+    ATarget->SetRemindBeforeMinutes(ASource->GetRemindBeforeMinutes());
+    ATarget->SetRemindSpecialTime(ASource->GetRemindSpecialTime());
+    ATarget->SetRemindSoundFile(ASource->GetRemindSoundFile());
+    TField *sourceComment = ASource->GetCommentField();
+    TField *targetComment = ATarget->GetCommentField();
+    if (sourceComment != nullptr && targetComment != nullptr)
+        targetComment->SetValue(sourceComment->Value());
+}
+
+bool TEventTaskUtils::IsWholeDaySpan(TDateTime AStart, TDateTime AEnd)
+{
+    auto midnight = [](TDateTime AValue) { return TDateUtils::IsNullDateTime(AValue) || IsMidnight(AValue); };
+    return midnight(AStart) && midnight(AEnd);
+}
+
+QString TEventTaskUtils::GetDaysLeftText(const QString &AText, TDateTime AReference)
+{
+    if (AText.trimmed().isEmpty())
+        return QString();
+    TDateTime date = 0;
+    if (!TryTextToDate(AText, date))
+        date = NowDateTime();
+    const int days = DaysBetweenDates(AReference, date);
+    if (days >= 2)
+        return QString::number(days);
+    if (days == 1)
+        return QStringLiteral("明天");
+    if (days == 0)
+        return QStringLiteral("今天");
+    return QStringLiteral("已过期");
+}
+
+QString TEventTaskUtils::GetDueText(TDateTime ADue, TDateTime AReference)
+{
+    const int days = DaysBetweenDates(AReference, ADue);
+    QString text;
+    if (days >= 2)
+        text = QStringLiteral("%1 天内到期").arg(days);
+    else if (days == 1)
+        text = QStringLiteral("明天到期");
+    else if (days == 0)
+        text = QStringLiteral("今天到期");
+    else if (days == -1)
+        text = QStringLiteral("昨天到期");
+    else
+        text = QStringLiteral("已过期 %1 天").arg(-days);
+    return TStrUtils::AppendFullStop(text);
+}
+
+TDateTime TEventTaskUtils::GetDateValue(TDateTime ADate, bool AShowError, const TErrorProc &AOnError,
+                                        const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
+{
+    const bool empty = TkqDateEditBase::IsNullDate(ADate) || TDateUtils::IsNullDateTime(ADate);
+    if (!empty && (AArithmetic == nullptr || AArithmetic->IsDateInRange(ADate)))
+        return ADate;
+    return Failed(AShowError, AOnError, ADefault);
+}
+
+TDateTime TEventTaskUtils::GetDateEditValue(TkqDateEditBase *AEdit, bool AShowError, const TErrorProc &AOnError,
+                                            const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
+{
+    KQ_ASSERT(AEdit != nullptr);
+    return GetDateValue(AEdit->IsDateNull() ? TkqDateEditBase::NullDate : AEdit->GetDate(), AShowError, AOnError,
+                        AArithmetic, ADefault);
+}
+
+TDateTime TEventTaskUtils::GetDateEditValue(QDateEdit *AEdit, bool AShowError, const TErrorProc &AOnError,
+                                            const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
+{
+    KQ_ASSERT(AEdit != nullptr);
+    const QDate date = AEdit->date();
+    return GetDateValue(date.isValid() ? QDateToDateTime(date) : TkqDateEditBase::NullDate, AShowError, AOnError,
+                        AArithmetic, ADefault);
+}
+
+TDateTime TEventTaskUtils::GetTimeFromText(const QString &AText, bool AShowError, const TErrorProc &AOnError,
+                                           TDateTime ADefault)
+{
+    QString text = AText.trimmed();
+    // Chinese and English half-day markers, before or after the time.
+    bool pm = false;
+    bool am = false;
+    for (const QString &marker : {QStringLiteral("下午"), QStringLiteral("晚上"), QStringLiteral("PM")})
+        if (text.contains(marker, Qt::CaseInsensitive))
+        {
+            pm = true;
+            text.remove(marker, Qt::CaseInsensitive);
+        }
+    for (const QString &marker :
+         {QStringLiteral("上午"), QStringLiteral("凌晨"), QStringLiteral("早上"), QStringLiteral("AM")})
+        if (text.contains(marker, Qt::CaseInsensitive))
+        {
+            am = true;
+            text.remove(marker, Qt::CaseInsensitive);
+        }
+    text = text.trimmed();
+    text.replace(QChar(0xFF1A), QLatin1Char(':')); // full-width colon
+
+    QTime time;
+    for (const QString &format : {QStringLiteral("H:m:s"), QStringLiteral("H:m")})
+    {
+        time = QTime::fromString(text, format);
+        if (time.isValid())
+            break;
+    }
+    if (!time.isValid() || (am && pm))
+        return Failed(AShowError, AOnError, ADefault);
+    if (am || pm)
+    {
+        if (time.hour() > 12 || time.hour() == 0)
+            return Failed(AShowError, AOnError, ADefault);
+        const int hour = (time.hour() % 12) + (pm ? 12 : 0);
+        time = QTime(hour, time.minute(), time.second());
+    }
+    return time.msecsSinceStartOfDay() / 86400000.0;
+}
+
+bool TEventTaskUtils::TryTextToDate(const QString &AText, TDateTime &ADate)
+{
+    const QString text = AText.trimmed();
+    if (text.isEmpty())
+        return false;
+    // The date part comes first; a time after it is ignored.
+    const QString datePart = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d"),
+                                  QStringLiteral("yyyy年M月d日")})
+    {
+        const QDate date = QDate::fromString(datePart, format);
+        if (date.isValid())
+        {
+            ADate = QDateToDateTime(date);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TEventTaskUtils::GetStoredSoundFileName(const QString &APath)
+{
+    if (APath.isEmpty())
+        return APath;
+    const QFileInfo info(APath);
+    const QString folder = QDir::cleanPath(info.absolutePath()) + QLatin1Char('/');
+    const QString soundFolder = QDir::cleanPath(TAppInfo::GetSoundFolder()) + QLatin1Char('/');
+    if (folder.compare(soundFolder, Qt::CaseInsensitive) == 0)
+        return info.fileName();
+    return APath;
+}
+
+QString TEventTaskUtils::GetSoundFilePath(const QString &AStored)
+{
+    if (AStored.isEmpty() || AStored.contains(QLatin1Char('/')))
+        return AStored;
+    return TAppInfo::GetSoundFolder() + AStored;
+}
+
+void TEventTaskUtils::FillCalendarItems(QComboBox *ACombo, bool AFestivalFilter)
+{
+    ACombo->clear();
+    TCalendarMgr *mgr = TCalendarMgr::GetInstance(false);
+    if (mgr == nullptr)
+        return;
+    for (const TCalendar *calendar : mgr->GetCalendars(AFestivalFilter))
+        ACombo->addItem(calendar->GetName(), calendar->GetID());
+}
+
+void TEventTaskUtils::FillCalendarNames(QComboBox *ACombo, bool AWithDefault)
+{
+    ACombo->clear();
+    TCalendarMgr *mgr = TCalendarMgr::GetInstance(false);
+    if (mgr == nullptr)
+        return;
+    for (const TCalendar *calendar : mgr->GetCalendars(false))
+        if (AWithDefault || calendar != mgr->GetDefaultCalendar())
+            ACombo->addItem(calendar->GetName(), calendar->GetID());
+}
+
+void TEventTaskUtils::FillFestivalItems(const TCalendar *ACalendar, QComboBox *ACombo)
+{
+    ACombo->clear();
+    KQ_ASSERT(ACalendar != nullptr);
+    const TCalendarArithmetic *arithmetic = ACalendar->GetArithmetic();
+    if (arithmetic == nullptr)
+        return;
+    if (!ACalendar->IsGregorianCalendar())
+    {
+        AddFestivals(ACombo, ACalendar, arithmetic->GetCalendarDatedFestivals());
+        return;
+    }
+    AddFestivals(ACombo, ACalendar, arithmetic->GetGregorianDatedFestivals());
+    TCalendarMgr *mgr = TCalendarMgr::GetInstance(false);
+    if (mgr == nullptr)
+        return;
+    for (const TCalendar *other : *mgr)
+        if (other != ACalendar && other->GetArithmetic() != nullptr && mgr->IsUsableCalendar(other->GetID()))
+            AddFestivals(ACombo, other, other->GetArithmetic()->GetGregorianDatedFestivals());
+}
+
+qint64 TEventTaskUtils::MakeFestivalKey(int AFestivalID, int ACalendarID)
+{
+    return qint64((quint64(quint32(ACalendarID)) << 32) | quint64(quint32(AFestivalID)));
+}
+
+int TEventTaskUtils::GetFestivalIDOfKey(qint64 AKey)
+{
+    return int(quint32(quint64(AKey) & 0xFFFFFFFFu));
+}
+
+int TEventTaskUtils::GetCalendarIDOfKey(qint64 AKey)
+{
+    return int(quint32(quint64(AKey) >> 32));
+}
+
+QVariant TEventTaskUtils::FestivalKeyToVariant(qint64 AKey)
+{
+    return QVariant::fromValue<qint64>(AKey);
+}
+
+qint64 TEventTaskUtils::VariantToFestivalKey(const QVariant &AValue)
+{
+    return AValue.toLongLong();
+}
+
+void TEventTaskUtils::FillEventLabelItems(TkqDBColorImageComboBox *ACombo)
+{
+    FillLabelItems(ACombo, QStringLiteral("T_EventLabel"));
+}
+
+void TEventTaskUtils::FillTaskLabelItems(TkqDBColorImageComboBox *ACombo)
+{
+    FillLabelItems(ACombo, QStringLiteral("T_TaskLabel"));
+}
+
+void TEventTaskUtils::UpdateEventLabelItems(QComboBox *ACombo)
+{
+    UpdateLabelItems(ACombo, QStringLiteral("T_EventLabel"));
+}
+
+void TEventTaskUtils::UpdateTaskLabelItems(QComboBox *ACombo)
+{
+    UpdateLabelItems(ACombo, QStringLiteral("T_TaskLabel"));
+}
+
+int TEventTaskUtils::ParsePriority(const QString &AText)
+{
+    const QString text = AText.trimmed();
+    if (text.compare(QStringLiteral("低"), Qt::CaseInsensitive) == 0 || text.contains(QLatin1String("Low")))
+        return prLow;
+    if (text.compare(QStringLiteral("高"), Qt::CaseInsensitive) == 0 || text.contains(QLatin1String("High")))
+        return prHigh;
+    return prNormal;
+}
+
+int TEventTaskUtils::ParseTaskState(const QString &AText)
+{
+    const QString text = AText.trimmed();
+    if (text == QStringLiteral("进行中") || text.contains(QLatin1String("Progress")))
+        return tsInProgress;
+    if (text == QStringLiteral("已完成") || text.contains(QLatin1String("Complet")))
+        return tsCompleted;
+    if (text == QStringLiteral("正在等待其他人") || text.contains(QLatin1String("Await")))
+        return tsWaiting;
+    if (text == QStringLiteral("已推迟") || text.contains(QLatin1String("Postpon")))
+        return tsDeferred;
+    return tsNotStarted;
+}

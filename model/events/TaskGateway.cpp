@@ -1,0 +1,46 @@
+#include "model/events/TaskGateway.h"
+
+#include "model/events/EventTaskBaseRec.h"
+#include "model/events/EventTaskUtils.h"
+#include "foundation/core/kqUtils.h"
+
+namespace
+{
+TkqConnectionBase *Connection()
+{
+    return TQvDataGateway::GetConnection();
+}
+} // namespace
+
+QString TTaskGateway::GetTodayTasksCondition(bool AIncludeNoDueTime, TDateTime AFrom, TDateTime ATo)
+{
+    TkqConnectionBase *connection = Connection();
+    const QString condition =
+        QStringLiteral("(C_State <> %1 AND C_EndTime < %3) OR (C_EndTime >= %2 AND C_EndTime < %3)")
+            .arg(QString::number(tsCompleted), connection->DateTimeToSQL(AFrom),
+                 connection->DateTimeToSQL(TDateUtils::DateOf(ATo) + 1));
+    if (!AIncludeNoDueTime)
+        return condition;
+    return QStringLiteral("(%1) OR (%2)")
+        .arg(QStringLiteral("C_EndTimeIsNull <> %1").arg(connection->BoolToSQL(false)), condition);
+}
+
+IDataSetSourcePtr TTaskGateway::FindTodayTasks(bool AIncludeNoDueTime, TDateTime AFrom, TDateTime ATo, quint8 AMode)
+{
+    const QString condition =
+        QStringLiteral("C_DeletedFlag = %1 AND (%2)")
+            .arg(Connection()->BoolToSQL(false), GetTodayTasksCondition(AIncludeNoDueTime, AFrom, ATo));
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Task"), QString(), QStringLiteral("*"), AMode, condition);
+}
+
+IDataSetSourcePtr TTaskGateway::FindTasksToRemind(TDateTime AMoment)
+{
+    TkqConnectionBase *connection = Connection();
+    // The comment is no part of a reminder, and it is the one column that can be large.
+    const QString columns = connection->GetColumnList(QStringLiteral("T_Task"), 1);
+    const QString condition =
+        QStringLiteral("(C_DeletedFlag = %4) AND (C_State <> %3) AND (C_RemindType <> %2) AND (C_NextRemindTime <= %1)")
+            .arg(connection->DateTimeToSQL(AMoment), QString::number(rtNoRemind), QString::number(tsCompleted),
+                 connection->BoolToSQL(false));
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Task"), QString(), columns, 1, condition);
+}

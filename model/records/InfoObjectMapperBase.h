@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/records/InfoObject.h"
+#include "model/datafile/QvDataMapperBase.h"
+
+#include <QList>
+#include <QString>
+
+// Stores information records: their link lists, the move into and out of the recycle bin, the
+// deletion for good with every row that depends on the record, and the standard list queries.
+
+class TInfoObjectMapper : public TQvModificationTrackObjectMapperBase
+{
+    KQ_MAPPER_CLASS(TInfoObjectMapper)
+
+public:
+    // Write the row, then the link lists: after an insert every created list, after an update
+    // only the modified ones.
+    void Insert(TDomainObject *AObject) override;
+    void Update(TDomainObject *AObject) override;
+    // A live record moves to the recycle bin; a record in the recycle bin is deleted for good
+    // together with its links and every row that depends on it. Observers hear "deleted" in both
+    // cases.
+    void Delete(TDomainObject *AObject) override;
+
+    // Asserts that the record is in the recycle bin.
+    virtual void Undelete(TInfoObject *AInfo);
+    virtual void LoadContacts(TAssociatedInfos *AList);
+    virtual void LoadFolders(TAssociatedInfos *AList);
+    virtual void LoadCategories(TAssociatedInfos *AList);
+
+    // Rewrites the link sets of the created lists: all of them (AAll) or only the modified ones.
+    void SaveAssociations(TInfoObject *AInfo, bool AAll);
+    // Sets C_DeletedFlag in the table and in the object, without marking the object modified.
+    void SetDeletedState(TInfoObject *AInfo, bool ADeleted);
+    // Undelete in a transaction of its own; the class's observers then hear "changed".
+    void UndeleteInTransaction(TInfoObject *AInfo);
+
+protected:
+    // Removes the record for good: the rows that depend on it first, then the row.
+    virtual void DeleteForGood(TInfoObject *AInfo);
+};
+
+class TInfoObjectGateway
+{
+public:
+    // Records outside the recycle bin. AExtra is appended to the condition: further conditions
+    // starting with AND, and an ORDER BY clause.
+    static IDataSetSourcePtr SelectUndeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {});
+    static IDataSetSourcePtr SelectUndeletedInfosInFolder(const QString &ATable, quint8 AMode, int AFolderID,
+                                                          const QString &AExtra = {});
+    static IDataSetSourcePtr SelectUndeletedInfosInFolders(const QString &ATable, quint8 AMode,
+                                                           const QList<int> &AFolderIDs, const QString &AExtra = {});
+    static IDataSetSourcePtr SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {});
+
+    // Deletes every record of the class that is in the recycle bin, with everything that depends
+    // on it. No transaction of its own.
+    static void PurgeDeletedInfos(const TDomainClass *AClass);
+    // The same for the kind with that table name (one of the eleven).
+    static void PurgeDeletedInfosOfTable(const QString &ATable);
+    // Deletes what depends on the records of ATable whose keys AKeySelect selects ("SELECT C_ID
+    // FROM ... WHERE ..."): their links, the links of other records to them (contacts), their
+    // photos, occurrences and attachments, the birthday and anniversary events of contacts, and
+    // the series reference of completed task copies (cleared, the copies stay). The records
+    // themselves stay.
+    static void DeleteDependentRows(const QString &ATable, int AInfoTypeID, const QString &AKeySelect);
+};
+
+class TContactGateway : public TInfoObjectGateway
+{
+public:
+    // C_ID and C_Title of the contacts linked to a record.
+    static IDataSetSourcePtr SelectContactsOfInfo(int AInfoTypeID, int AInfoID);
+};
+
+class TRecycleBinManager
+{
+public:
+    // The class names in the order in which emptying purges them.
+    static QStringList PurgeOrder();
+    // Every record in the recycle bin, in one transaction. An error rolls everything back and is
+    // raised; every row is then still in place.
+    static void EmptyAll();
+    // The records of one kind, in one transaction, raising as EmptyAll does.
+    static void EmptyInfoType(int AInfoTypeID);
+    // Without a transaction of its own.
+    static void EmptyInfoClass(const TDomainClass *AClass);
+};
+
+// Registers TInfoObjectMapper for TInfoObject (start-up). Each kind registers its own mapper.
+void RegisterInfoObjectClasses();

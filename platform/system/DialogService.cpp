@@ -1,0 +1,264 @@
+#include "platform/system/DialogService.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
+
+namespace
+{
+IDialogService *GService = nullptr;
+
+TQtDialogService &QtService()
+{
+    static TQtDialogService service;
+    return service;
+}
+
+TDialogService::TModalHook &Hook()
+{
+    static TDialogService::TModalHook hook;
+    return hook;
+}
+
+// Tells the modal hook that a box or dialog starts and, also when the service throws, that it ended.
+class TModalScope
+{
+public:
+    explicit TModalScope(QWidget *AOwner) : FOwner(AOwner)
+    {
+        if (Hook())
+            Hook()(FOwner, true);
+    }
+    ~TModalScope()
+    {
+        if (Hook())
+            Hook()(FOwner, false);
+    }
+    TModalScope(const TModalScope &) = delete;
+    TModalScope &operator=(const TModalScope &) = delete;
+
+private:
+    QWidget *FOwner;
+};
+
+// The first button in the order a message box lays them out.
+QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons AButtons)
+{
+    for (QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel,
+                                               QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore})
+        if (AButtons & button)
+            return button;
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton DefaultOf(const TMessageBoxRequest &ARequest)
+{
+    if (ARequest.DefaultButton != QMessageBox::NoButton && (ARequest.Buttons & ARequest.DefaultButton))
+        return ARequest.DefaultButton;
+    return FirstButton(ARequest.Buttons);
+}
+} // namespace
+
+IDialogService *TDialogService::Instance()
+{
+    return GService ? GService : &QtService();
+}
+
+void TDialogService::SetInstance(IDialogService *AService)
+{
+    GService = AService;
+}
+
+void TDialogService::SetModalHook(TModalHook AHook)
+{
+    Hook() = std::move(AHook);
+}
+
+const TDialogService::TModalHook &TDialogService::ModalHook()
+{
+    return Hook();
+}
+
+QMessageBox::StandardButton TDialogService::MessageBox(const TMessageBoxRequest &ARequest)
+{
+    const TModalScope scope(ARequest.Owner);
+    return Instance()->MessageBox(ARequest);
+}
+
+QString TDialogService::FileDialog(const TFileDialogRequest &ARequest)
+{
+    const TModalScope scope(ARequest.Owner);
+    return Instance()->FileDialog(ARequest);
+}
+
+bool TDialogService::ColorDialog(QWidget *AOwner, QColor &AColor)
+{
+    const TModalScope scope(AOwner);
+    return Instance()->ColorDialog(AOwner, AColor);
+}
+
+bool TDialogService::FontDialog(QWidget *AOwner, QFont &AFont)
+{
+    const TModalScope scope(AOwner);
+    return Instance()->FontDialog(AOwner, AFont);
+}
+
+QStringList TDialogService::FilterToNameFilters(const QString &AFilter)
+{
+    QStringList result;
+    const QStringList parts = AFilter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+    {
+        QStringList masks = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" means every file; on Linux many names have no dot.
+        for (QString &mask : masks)
+            if (mask.trimmed() == QLatin1String("*.*"))
+                mask = QStringLiteral("*");
+        const QString patterns = masks.join(QLatin1Char(' '));
+        QString description = parts.at(i).trimmed();
+        // A description that already shows its patterns in brackets loses them: Qt reads the
+        // patterns from the last brackets of the text.
+        description.remove(QRegularExpression(QStringLiteral("\\s*[(（][^()（）]*[)）]\\s*$")));
+        result << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return result;
+}
+
+std::unique_ptr<QMessageBox> TQtDialogService::BuildMessageBox(const TMessageBoxRequest &ARequest)
+{
+    auto box =
+        std::make_unique<QMessageBox>(ARequest.Icon, ARequest.Caption, ARequest.Text, ARequest.Buttons, ARequest.Owner);
+    box->setDefaultButton(DefaultOf(ARequest));
+    if (ARequest.Buttons & QMessageBox::Cancel)
+        box->setEscapeButton(QMessageBox::Cancel);
+    else if (ARequest.Buttons & QMessageBox::No)
+        box->setEscapeButton(QMessageBox::No);
+    if (!ARequest.Owner)
+        box->setWindowModality(Qt::ApplicationModal);
+    if (ARequest.TopMost)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box;
+}
+
+QMessageBox::StandardButton TQtDialogService::MessageBox(const TMessageBoxRequest &ARequest)
+{
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(ARequest);
+    box->exec();
+    const QMessageBox::StandardButton result = box->standardButton(box->clickedButton());
+    return result == QMessageBox::NoButton ? DefaultOf(ARequest) : result;
+}
+
+QString TQtDialogService::FileDialog(const TFileDialogRequest &ARequest)
+{
+    QFileDialog dialog(ARequest.Owner, ARequest.Caption, ARequest.Folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(ARequest.Save || !ARequest.FileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !ARequest.ConfirmOverwrite);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    const QStringList filters = TDialogService::FilterToNameFilters(ARequest.Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!ARequest.DefaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(ARequest.DefaultSuffix);
+    if (!ARequest.FileName.isEmpty())
+        dialog.selectFile(ARequest.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+bool TQtDialogService::ColorDialog(QWidget *AOwner, QColor &AColor)
+{
+    const QColor color = QColorDialog::getColor(AColor, AOwner, QString(), QColorDialog::DontUseNativeDialog);
+    if (!color.isValid())
+        return false;
+    AColor = color;
+    return true;
+}
+
+bool TQtDialogService::FontDialog(QWidget *AOwner, QFont &AFont)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, AFont, AOwner, QString(), QFontDialog::DontUseNativeDialog);
+    if (ok)
+        AFont = font;
+    return ok;
+}
+
+TScriptedDialogService::TScriptedDialogService() = default;
+
+TScriptedDialogService::~TScriptedDialogService()
+{
+    if (FInstalled && TDialogService::Instance() == this)
+        TDialogService::SetInstance(FPrevious);
+}
+
+void TScriptedDialogService::Install()
+{
+    if (FInstalled)
+        return;
+    FPrevious = GService;
+    TDialogService::SetInstance(this);
+    FInstalled = true;
+}
+
+QMessageBox::StandardButton TScriptedDialogService::MessageBox(const TMessageBoxRequest &ARequest)
+{
+    MessageBoxes << ARequest;
+    if (FMessageBoxAnswers.empty())
+        return DefaultOf(ARequest);
+    const QMessageBox::StandardButton answer = FMessageBoxAnswers.front();
+    FMessageBoxAnswers.pop_front();
+    return answer;
+}
+
+QString TScriptedDialogService::FileDialog(const TFileDialogRequest &ARequest)
+{
+    FileDialogs << ARequest;
+    if (FFileAnswers.empty())
+        return QString();
+    const QString answer = FFileAnswers.front();
+    FFileAnswers.pop_front();
+    return answer;
+}
+
+bool TScriptedDialogService::ColorDialog(QWidget *AOwner, QColor &AColor)
+{
+    Q_UNUSED(AOwner);
+    ++ColorDialogs;
+    if (FColorAnswers.empty())
+        return false;
+    AColor = FColorAnswers.front();
+    FColorAnswers.pop_front();
+    return true;
+}
+
+bool TScriptedDialogService::FontDialog(QWidget *AOwner, QFont &AFont)
+{
+    Q_UNUSED(AOwner);
+    ++FontDialogs;
+    if (FFontAnswers.empty())
+        return false;
+    AFont = FFontAnswers.front();
+    FFontAnswers.pop_front();
+    return true;
+}
+
+bool LoadQtChineseTranslations(QCoreApplication *AApplication)
+{
+    if (!AApplication)
+        return false;
+    auto *translator = new QTranslator(AApplication);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}

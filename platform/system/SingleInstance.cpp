@@ -1,0 +1,174 @@
+#include "platform/system/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace
+{
+const QByteArray ActivateRequest = "activate\n";
+
+// Key texts such as "{GUID}" become a safe file name.
+QString FileStem(const QString &AKey)
+{
+    QString stem;
+    for (const QChar c : AKey)
+        if (c.isLetterOrNumber() || c == QLatin1Char('-'))
+            stem += c;
+    if (stem.isEmpty() || stem.size() > 64)
+        stem = QString::fromLatin1(QCryptographicHash::hash(AKey.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return stem;
+}
+
+// The user's private runtime folder (XDG_RUNTIME_DIR, mode 0700); Qt makes one in the temporary
+// folder when the session has none.
+QString PrivateFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+} // namespace
+
+TSingleInstance::TSingleInstance(const QString &AKey, QObject *AParent)
+    : QObject(AParent), FKey(AKey), FFolder(PrivateFolder())
+{
+}
+
+TSingleInstance::~TSingleInstance()
+{
+    Release();
+}
+
+QString TSingleInstance::LockFileName() const
+{
+    return FFolder + QLatin1Char('/') + FileStem(FKey) + QStringLiteral(".lock");
+}
+
+QString TSingleInstance::ServerName() const
+{
+    return FFolder + QLatin1Char('/') + FileStem(FKey) + QStringLiteral(".sock");
+}
+
+bool TSingleInstance::OtherInstanceRuns() const
+{
+    if (FResult == TResult::Primary)
+        return false;
+    QLockFile probe(LockFileName());
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0))
+    {
+        probe.unlock();
+        return false;
+    }
+    return probe.error() == QLockFile::LockFailedError;
+}
+
+TSingleInstance::TResult TSingleInstance::Acquire()
+{
+    if (FAcquired)
+        return FResult;
+    FAcquired = true;
+    FLock = std::make_unique<QLockFile>(LockFileName());
+    // A running instance may run for weeks: the lock is stale only when its process is gone.
+    FLock->setStaleLockTime(0);
+    if (!FLock->tryLock(0))
+    {
+        const QLockFile::LockError error = FLock->error();
+        FLock.reset();
+        if (error != QLockFile::LockFailedError)
+        {
+            FError = QStringLiteral("不能创建锁文件 %1").arg(LockFileName());
+            return FResult = TResult::Error;
+        }
+        WakeRunningInstance();
+        return FResult = TResult::Secondary;
+    }
+    // Holding the lock, any socket file left by a crashed instance is ours to remove.
+    QLocalServer::removeServer(ServerName());
+    FServer = new QLocalServer(this);
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!FServer->listen(ServerName()))
+    {
+        FError = FServer->errorString();
+        delete FServer;
+        FServer = nullptr;
+        FLock->unlock();
+        FLock.reset();
+        return FResult = TResult::Error;
+    }
+    connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::NewConnection);
+    return FResult = TResult::Primary;
+}
+
+bool TSingleInstance::WakeRunningInstance()
+{
+    // The running instance may have taken the lock a moment ago and not listen yet: try for a
+    // little while, never long enough to keep this process from ending within a second.
+    const QDeadlineTimer deadline(700);
+    do
+    {
+        QLocalSocket socket;
+        socket.connectToServer(ServerName());
+        if (socket.waitForConnected(200))
+        {
+            socket.write(ActivateRequest);
+            const bool written = socket.waitForBytesWritten(300);
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(100);
+            return written;
+        }
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+void TSingleInstance::NewConnection()
+{
+    while (QLocalSocket *socket = FServer->nextPendingConnection())
+    {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        auto handle = [this, socket]() {
+            // Only the one request is understood; anything else is dropped unread.
+            while (socket->canReadLine())
+            {
+                if (socket->readLine(64) == ActivateRequest)
+                    emit ActivationRequested();
+            }
+            if (socket->bytesAvailable() > 64)
+                socket->abort();
+        };
+        connect(socket, &QLocalSocket::readyRead, this, handle);
+        if (socket->bytesAvailable() > 0)
+            handle();
+    }
+}
+
+void TSingleInstance::Release()
+{
+    if (FServer)
+    {
+        FServer->close();
+        delete FServer;
+        FServer = nullptr;
+    }
+    if (FLock)
+    {
+        FLock->unlock();
+        FLock.reset();
+    }
+    // Released, the guard may try again.
+    FAcquired = false;
+    FResult = TResult::Error;
+}

@@ -1,0 +1,210 @@
+#include "platform/widgets/DBRichTextEdit.h"
+
+#include "platform/widgets/RichTextCodec.h"
+#include "platform/system/ShellOpen.h"
+
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextImageFormat>
+
+TDBRichTextEdit::TDBRichTextEdit(QWidget *AParent) : QTextEdit(AParent)
+{
+    setDocument(new TRichTextDocument(this));
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    connect(this, &QTextEdit::textChanged, this, &TDBRichTextEdit::ContentsChanged);
+}
+
+TDBRichTextEdit::~TDBRichTextEdit() = default;
+
+void TDBRichTextEdit::SetDataSource(TDataSet *ADataSet)
+{
+    FDataSet = ADataSet;
+    FLink = FDataSet != nullptr ? FDataSet->OnDataEvent.Connect(this, &TDBRichTextEdit::DataSetEvent) : TConnection();
+    ReadField();
+}
+
+void TDBRichTextEdit::SetDataField(const QString &AFieldName)
+{
+    FFieldName = AFieldName;
+    // The data checker finds the control of a failing column by this property.
+    setProperty("DataField", AFieldName.isEmpty() ? QVariant() : QVariant(AFieldName));
+    ReadField();
+}
+
+TField *TDBRichTextEdit::Field() const
+{
+    if (FDataSet == nullptr || FFieldName.isEmpty() || !FDataSet->Active())
+        return nullptr;
+    return FDataSet->FindField(FFieldName);
+}
+
+void TDBRichTextEdit::ReadField()
+{
+    TField *field = Field();
+    FReading = true;
+    try
+    {
+        if (field == nullptr || field->IsNull() || FDataSet->IsEmpty())
+            TRichTextCodec::FromHtml(document(), QString());
+        else if (field->DataType() == TFieldType::ftBlob)
+            TRichTextCodec::Decode(document(), field->AsBytes());
+        else
+            TRichTextCodec::FromHtml(document(), field->AsString());
+    }
+    catch (...)
+    {
+        FReading = false;
+        throw;
+    }
+    FReading = false;
+}
+
+bool TDBRichTextEdit::ShowsField() const
+{
+    TField *field = Field();
+    if (field == nullptr || FDataSet->IsEmpty() || field->IsNull())
+        return false;
+    const QByteArray bytes = TRichTextCodec::Encode(document());
+    return field->DataType() == TFieldType::ftBlob ? field->AsBytes() == bytes
+                                                   : field->AsString() == QString::fromUtf8(bytes);
+}
+
+void TDBRichTextEdit::WriteField()
+{
+    TField *field = Field();
+    if (field == nullptr || isReadOnly())
+        return;
+    const bool empty = document()->isEmpty();
+    const bool blob = field->DataType() == TFieldType::ftBlob;
+    const QByteArray bytes = empty ? QByteArray() : TRichTextCodec::Encode(document());
+    if (empty
+            ? field->IsNull()
+            : (!field->IsNull() && (blob ? field->AsBytes() == bytes : field->AsString() == QString::fromUtf8(bytes))))
+        return;
+    FWriting = true;
+    try
+    {
+        if (FDataSet->State() == TDataSetState::dsBrowse)
+            FDataSet->Edit();
+        if (FDataSet->State() == TDataSetState::dsEdit || FDataSet->State() == TDataSetState::dsInsert)
+        {
+            if (empty)
+                field->Clear();
+            else if (blob)
+                field->SetAsBytes(bytes);
+            else
+                field->SetAsString(QString::fromUtf8(bytes));
+        }
+    }
+    catch (...)
+    {
+        FWriting = false;
+        throw;
+    }
+    FWriting = false;
+}
+
+void TDBRichTextEdit::ContentsChanged()
+{
+    if (FReading)
+        return;
+    WriteField();
+    emit DocumentEdited();
+}
+
+void TDBRichTextEdit::DataSetEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo)
+{
+    Q_UNUSED(ADataSet);
+    if (FWriting)
+        return;
+    switch (AEvent)
+    {
+    case TDataEvent::deFieldChange: {
+        TField *field = Field();
+        if (field != nullptr && AInfo == field->Index())
+            ReadField();
+        break;
+    }
+    case TDataEvent::deRecordChange:
+    case TDataEvent::deDataSetChange:
+    case TDataEvent::deDataSetScroll:
+        // A save or an Edit() tells of the whole record; when the column still holds what is shown,
+        // the caret and the undo history stay.
+        if (!ShowsField())
+            ReadField();
+        break;
+    case TDataEvent::deUpdateState:
+        break;
+    }
+}
+
+void TDBRichTextEdit::InsertImageUri(const QString &AUri, const QImage &AImage)
+{
+    document()->addResource(QTextDocument::ImageResource, QUrl(AUri), AImage);
+    QTextImageFormat format;
+    format.setName(AUri);
+    format.setWidth(AImage.width());
+    format.setHeight(AImage.height());
+    textCursor().insertImage(format);
+}
+
+bool TDBRichTextEdit::InsertImageBytes(const QByteArray &ABytes)
+{
+    QImage image;
+    const QString uri = TRichTextCodec::ImageDataUri(ABytes, &image);
+    if (uri.isEmpty())
+        return false;
+    InsertImageUri(uri, image);
+    return true;
+}
+
+bool TDBRichTextEdit::InsertImage(const QImage &AImage)
+{
+    const QString uri = TRichTextCodec::ImageDataUri(AImage);
+    if (uri.isEmpty())
+        return false;
+    InsertImageUri(uri, AImage);
+    return true;
+}
+
+bool TDBRichTextEdit::canInsertFromMimeData(const QMimeData *ASource) const
+{
+    return ASource->hasImage() || QTextEdit::canInsertFromMimeData(ASource);
+}
+
+void TDBRichTextEdit::insertFromMimeData(const QMimeData *ASource)
+{
+    if (isReadOnly())
+        return;
+    if (ASource->hasHtml())
+    {
+        // Pasted HTML keeps its embedded pictures but never fetches anything it names.
+        textCursor().insertFragment(
+            QTextDocumentFragment::fromHtml(TRichTextCodec::Sanitize(ASource->html()), document()));
+        ensureCursorVisible();
+        return;
+    }
+    if (ASource->hasImage() && !ASource->hasText())
+    {
+        InsertImage(qvariant_cast<QImage>(ASource->imageData()));
+        return;
+    }
+    QTextEdit::insertFromMimeData(ASource);
+}
+
+void TDBRichTextEdit::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    if (AEvent->button() == Qt::LeftButton && (AEvent->modifiers() & Qt::ControlModifier))
+    {
+        const QString anchor = anchorAt(AEvent->position().toPoint());
+        if (!anchor.isEmpty())
+        {
+            TShellOpen::OpenUrl(anchor, this);
+            return;
+        }
+    }
+    QTextEdit::mouseReleaseEvent(AEvent);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/db/DataSet.h"
+
+#include <QTextEdit>
+
+#include <functional>
+
+// A rich-text editor bound to one column of a data set's current row. The column (binary or text)
+// holds the document in the form RichTextCodec writes. Showing a row never modifies it; an edit
+// the user makes is written to the column at once (the data set goes into edit state first), so
+// that the owner's Modified test and Post see it. Links open on Ctrl+click through the shell's
+// checked opener.
+class TDBRichTextEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TDBRichTextEdit(QWidget *AParent = nullptr);
+    ~TDBRichTextEdit() override;
+
+    // A data set must outlive its binding, or be unbound (set to nullptr) before it is destroyed.
+    void SetDataSource(TDataSet *ADataSet);
+    TDataSet *DataSource() const
+    {
+        return FDataSet;
+    }
+    void SetDataField(const QString &AFieldName);
+    QString DataField() const
+    {
+        return FFieldName;
+    }
+    TField *Field() const;
+
+    // Shows the current row's column; writes the shown document to it (nothing when equal).
+    void ReadField();
+    void WriteField();
+
+    // Inserts a picture at the caret, embedded in the document; false when the bytes are no picture.
+    bool InsertImageBytes(const QByteArray &ABytes);
+    bool InsertImage(const QImage &AImage);
+    void InsertImageUri(const QString &AUri, const QImage &AImage);
+
+signals:
+    // The user changed the document (not raised while a row is being shown).
+    void DocumentEdited();
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *ASource) const override;
+    void insertFromMimeData(const QMimeData *ASource) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+
+private:
+    void DataSetEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo);
+    void ContentsChanged();
+    bool ShowsField() const;
+
+    TDataSet *FDataSet = nullptr;
+    QString FFieldName;
+    TConnection FLink;
+    bool FReading = false;
+    bool FWriting = false;
+};

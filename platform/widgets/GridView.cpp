@@ -1,0 +1,301 @@
+#include "platform/widgets/GridView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+TGridView::TGridView(QWidget *AParent) : QTableView(AParent), FModel(new TDataSetModel(this))
+{
+    setModel(FModel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    // The data set sorts; the view only reports clicks.
+    setSortingEnabled(false);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TGridView::HeaderClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TGridView::LayoutChanged);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TGridView::LayoutChanged);
+    connect(FModel, &TDataSetModel::CurrentRowChanged, this, &TGridView::DataSetRowChanged);
+    connect(FModel, &QAbstractItemModel::modelReset, this,
+            [this]() { DataSetRowChanged(DataSet() ? DataSet()->RecNo() - 1 : -1); });
+}
+
+TGridView::~TGridView() = default;
+
+void TGridView::SetDataSet(TDataSet *ADataSet)
+{
+    SetDataSet(ADataSet, false);
+}
+
+void TGridView::SetDataSet(TDataSet *ADataSet, bool AKeepSort)
+{
+    FModel->SetDataSet(ADataSet);
+    const QList<TGridSortField> previous = FSortFields;
+    FSortFields.clear();
+    if (AKeepSort)
+        for (const TGridSortField &field : previous)
+            if (CanSortBy(field.FieldName))
+                FSortFields << field;
+    ShowSortMarks();
+}
+
+void TGridView::SetColumnDefs(const QList<TGridColumnDef> &ADefs)
+{
+    QStringList names;
+    for (const TGridColumnDef &def : ADefs)
+    {
+        names << def.Name;
+        FModel->SetColumnUnbound(def.Name, def.Unbound);
+        FModel->SetColumnDisplay(def.Name, def.Display);
+        FModel->SetColumnReadOnly(def.Name, def.ReadOnly);
+        FModel->SetColumnSortable(def.Name, def.Sortable);
+        FModel->SetColumnTextFunction(def.Name, def.Text);
+        FModel->SetColumnImageIndex(def.Name, def.ImageIndex);
+        FModel->SetCaption(def.Name, def.Caption);
+    }
+    FModel->SetColumns(names);
+    QHeaderView *header = horizontalHeader();
+    const QSignalBlocker blocker(header);
+    for (const TGridColumnDef &def : ADefs)
+    {
+        const int logical = FModel->ColumnOfField(def.Name);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), logical);
+        if (def.Width > 0)
+            header->resizeSection(logical, def.Width);
+        header->setSectionResizeMode(logical, def.FixedWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+        header->setSectionHidden(logical, !def.Visible);
+    }
+}
+
+void TGridView::SetMultiSelect(bool AValue)
+{
+    setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TGridView::MultiSelect() const
+{
+    return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+QList<int> TGridView::SelectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows << index.row();
+    // A row selected cell by cell counts too.
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool TGridView::CanSortBy(const QString &AFieldName) const
+{
+    if (!FModel->IsColumnSortable(AFieldName))
+        return false;
+    if (DataSet() && DataSet()->Active())
+        return DataSet()->FindField(AFieldName) != nullptr;
+    return FModel->ColumnOfField(AFieldName) >= 0;
+}
+
+QStringList TGridView::ColumnOrder() const
+{
+    QStringList names;
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        names << FModel->FieldNameOfColumn(header->logicalIndex(visual));
+    return names;
+}
+
+QList<TGridColumnSetting> TGridView::ColumnSettings() const
+{
+    QList<TGridColumnSetting> settings;
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+    {
+        const int logical = header->logicalIndex(visual);
+        TGridColumnSetting setting;
+        setting.FieldName = FModel->FieldNameOfColumn(logical);
+        setting.Visible = !header->isSectionHidden(logical);
+        // A hidden section reports width 0; its width to come back with is kept by the header.
+        setting.Width = header->sectionSize(logical);
+        settings << setting;
+    }
+    return settings;
+}
+
+void TGridView::SetColumnSettings(const QList<TGridColumnSetting> &ASettings)
+{
+    QHeaderView *header = horizontalHeader();
+    const QSignalBlocker blocker(header);
+    int visual = 0;
+    for (const TGridColumnSetting &setting : ASettings)
+    {
+        const int logical = FModel->ColumnOfField(setting.FieldName);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), visual++);
+        if (setting.Width > 0)
+            header->resizeSection(logical, setting.Width);
+        header->setSectionHidden(logical, !setting.Visible);
+    }
+    emit LayoutChanged();
+}
+
+void TGridView::SetColumnVisible(const QString &AFieldName, bool AVisible)
+{
+    const int logical = FModel->ColumnOfField(AFieldName);
+    if (logical >= 0)
+        horizontalHeader()->setSectionHidden(logical, !AVisible);
+}
+
+bool TGridView::IsColumnVisible(const QString &AFieldName) const
+{
+    const int logical = FModel->ColumnOfField(AFieldName);
+    return logical >= 0 && !horizontalHeader()->isSectionHidden(logical);
+}
+
+void TGridView::SetColumnWidthByName(const QString &AFieldName, int AWidth)
+{
+    const int logical = FModel->ColumnOfField(AFieldName);
+    if (logical >= 0)
+        horizontalHeader()->resizeSection(logical, AWidth);
+}
+
+int TGridView::ColumnWidthByName(const QString &AFieldName) const
+{
+    const int logical = FModel->ColumnOfField(AFieldName);
+    return logical >= 0 ? horizontalHeader()->sectionSize(logical) : 0;
+}
+
+QString TGridView::SortText(const QList<TGridSortField> &AFields)
+{
+    QStringList parts;
+    for (const TGridSortField &field : AFields)
+        parts << (field.Descending ? field.FieldName + QStringLiteral(" DESC") : field.FieldName);
+    return parts.join(QStringLiteral(", "));
+}
+
+void TGridView::SetSortFields(const QList<TGridSortField> &AFields)
+{
+    FSortFields.clear();
+    for (const TGridSortField &field : AFields)
+        if (CanSortBy(field.FieldName))
+            FSortFields << field;
+    ApplySort();
+}
+
+void TGridView::ApplySort()
+{
+    if (FSortsDataSet && DataSet() && DataSet()->Active())
+        DataSet()->SetSort(SortText(FSortFields));
+    ShowSortMarks();
+    emit SortChanged();
+}
+
+void TGridView::ShowSortMarks()
+{
+    QStringList names;
+    QList<bool> descending;
+    for (const TGridSortField &field : FSortFields)
+    {
+        names << field.FieldName;
+        descending << field.Descending;
+    }
+    FModel->SetSortMarks(names, descending);
+}
+
+void TGridView::ClickColumnHeader(int ALogicalColumn, bool AAdd)
+{
+    const QString name = FModel->FieldNameOfColumn(ALogicalColumn);
+    if (name.isEmpty() || !CanSortBy(name))
+        return;
+    int found = -1;
+    for (int i = 0; i < FSortFields.size(); ++i)
+        if (FSortFields.at(i).FieldName.compare(name, Qt::CaseInsensitive) == 0)
+            found = i;
+    if (AAdd)
+    {
+        if (found >= 0)
+            FSortFields[found].Descending = !FSortFields.at(found).Descending;
+        else
+            FSortFields << TGridSortField{name, false};
+    }
+    else
+    {
+        const bool descending = found >= 0 && FSortFields.size() == 1 && !FSortFields.at(found).Descending;
+        FSortFields = {TGridSortField{name, descending}};
+    }
+    ApplySort();
+}
+
+bool TGridView::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+    // The click signal carries no modifiers: remember those of the press that led to it.
+    if (AObject == horizontalHeader()->viewport() &&
+        (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseButtonRelease))
+        FClickModifiers = static_cast<QMouseEvent *>(AEvent)->modifiers();
+    return QTableView::eventFilter(AObject, AEvent);
+}
+
+void TGridView::HeaderClicked(int ALogicalIndex)
+{
+    ClickColumnHeader(ALogicalIndex, FClickModifiers & Qt::ControlModifier);
+}
+
+QString TGridView::FocusedFieldName() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? FModel->FieldNameOfColumn(current.column()) : QString();
+}
+
+void TGridView::currentChanged(const QModelIndex &ACurrent, const QModelIndex &APrevious)
+{
+    QTableView::currentChanged(ACurrent, APrevious);
+    if (FSyncing || !DataSet() || !ACurrent.isValid() || ACurrent.row() == APrevious.row())
+        return;
+    if (DataSet()->RecNo() == ACurrent.row() + 1)
+        return;
+    FSyncing = true;
+    try
+    {
+        DataSet()->SetRecNo(ACurrent.row() + 1);
+    }
+    catch (...)
+    {
+        // A row that cannot be left (a refused post) keeps the cursor; the view follows it back.
+        FSyncing = false;
+        DataSetRowChanged(DataSet()->RecNo() - 1);
+        return;
+    }
+    FSyncing = false;
+}
+
+void TGridView::DataSetRowChanged(int ARow)
+{
+    if (FSyncing)
+        return;
+    FSyncing = true;
+    if (ARow >= 0 && ARow < FModel->rowCount())
+    {
+        const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
+        const QModelIndex target = FModel->index(ARow, std::max(column, 0));
+        if (currentIndex() != target)
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    FSyncing = false;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/widgets/DataSetModel.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTableView>
+
+// One column of a grid's layout.
+struct TGridColumnSetting
+{
+    QString FieldName;
+    int Width = 0; // pixels; 0 keeps the current width
+    bool Visible = true;
+    bool operator==(const TGridColumnSetting &) const = default;
+};
+
+// One field of a grid's sort.
+struct TGridSortField
+{
+    QString FieldName;
+    bool Descending = false;
+    bool operator==(const TGridSortField &) const = default;
+};
+
+// The declaration of one column of a grid: its name (the field's, or an own name for an unbound
+// column), header text, starting width and how it shows and edits its values.
+struct TGridColumnDef
+{
+    QString Name;
+    QString Caption;
+    int Width = 0;           // pixels; 0 keeps the default
+    bool FixedWidth = false; // the user cannot resize it
+    bool Visible = true;
+    bool ReadOnly = false;
+    bool Sortable = true;
+    TColumnDisplay Display = TColumnDisplay::cdDefault;
+    bool Unbound = false;
+    TRowImageIndex ImageIndex; // image columns: the index per row (default: the field's value)
+    TValueText Text;           // own text of the values
+};
+
+// A grid over a data set: the current row follows the data set's cursor and the other way round;
+// column order, widths and visibility can be read and set as one layout; sorting is the data set's
+// client-side sort. A click on a header sorts by that column alone (a second click reverses it);
+// with Ctrl held the column is added to the sort, or reversed when it is already part of it.
+class TGridView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit TGridView(QWidget *AParent = nullptr);
+    ~TGridView() override;
+
+    TDataSetModel *DataModel() const
+    {
+        return FModel;
+    }
+    TDataSet *DataSet() const
+    {
+        return FModel->DataSet();
+    }
+    void SetDataSet(TDataSet *ADataSet);
+    // AKeepSort keeps the sort fields (and their marks) that the data set's fields still name;
+    // otherwise the sort is cleared. The data set is not sorted again here.
+    void SetDataSet(TDataSet *ADataSet, bool AKeepSort);
+
+    // Declares the grid's columns in this order, with their properties; they stay while data sets
+    // come and go.
+    void SetColumnDefs(const QList<TGridColumnDef> &ADefs);
+    bool IsColumnSortable(const QString &AColumnName) const
+    {
+        return FModel->IsColumnSortable(AColumnName);
+    }
+
+    // Several rows selectable (Ctrl and Shift with the mouse); the current row is still the data
+    // set's.
+    void SetMultiSelect(bool AValue);
+    bool MultiSelect() const;
+    // The rows of the selection, in row order.
+    QList<int> SelectedRows() const;
+
+    // Whether the grid sorts its data set itself (the default) or only keeps the sort fields and
+    // marks and tells SortChanged, so that the data set's owner sorts it.
+    void SetSortsDataSet(bool AValue)
+    {
+        FSortsDataSet = AValue;
+    }
+    bool SortsDataSet() const
+    {
+        return FSortsDataSet;
+    }
+
+    // The layout: every column of the model, in the order shown.
+    QList<TGridColumnSetting> ColumnSettings() const;
+    // Columns that the layout does not name keep their place after the named ones; names that
+    // the grid does not have are ignored.
+    void SetColumnSettings(const QList<TGridColumnSetting> &ASettings);
+    // The field names in the order shown (hidden ones included).
+    QStringList ColumnOrder() const;
+    void SetColumnVisible(const QString &AFieldName, bool AVisible);
+    bool IsColumnVisible(const QString &AFieldName) const;
+    void SetColumnWidthByName(const QString &AFieldName, int AWidth);
+    int ColumnWidthByName(const QString &AFieldName) const;
+
+    // The sort, applied to the data set at once; fields the data set lacks are dropped, and so are
+    // columns that do not sort. Without a data set the sortable declared columns count.
+    QList<TGridSortField> SortFields() const
+    {
+        return FSortFields;
+    }
+    void SetSortFields(const QList<TGridSortField> &AFields);
+    // The data set's ORDER BY text of a sort ("C_Name, C_ID DESC").
+    static QString SortText(const QList<TGridSortField> &AFields);
+    // What a header click does; AAdd is the Ctrl key.
+    void ClickColumnHeader(int ALogicalColumn, bool AAdd);
+
+    // The data set's field at the current cell's column (empty when none).
+    QString FocusedFieldName() const;
+
+signals:
+    void SortChanged();
+    void LayoutChanged();
+
+protected:
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+    void currentChanged(const QModelIndex &ACurrent, const QModelIndex &APrevious) override;
+
+private:
+    void HeaderClicked(int ALogicalIndex);
+    void DataSetRowChanged(int ARow);
+    void ApplySort();
+    // The header marks of FSortFields, without sorting anything.
+    void ShowSortMarks();
+    bool CanSortBy(const QString &AFieldName) const;
+
+    TDataSetModel *FModel;
+    QList<TGridSortField> FSortFields;
+    bool FSyncing = false;
+    bool FSortsDataSet = true;
+    Qt::KeyboardModifiers FClickModifiers;
+};

@@ -1,0 +1,333 @@
+#include "shell/datafile/QvDBFileMgr.h"
+
+#include "shell/datafile/ChangePasswordFrm.h"
+#include "shell/datafile/LoginFrm.h"
+#include "shell/datafile/NewQvFileFrm.h"
+#include "model/options/Options.h"
+#include "shell/datafile/QueryOpenReadOnlyFileFrm.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "shell/datafile/QvDialogFactory.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+QString OpenFailureMessage(const QString &AFileName, const QString &AError)
+{
+    return QStringLiteral("不能打开文件 %1。\n可能原因是：\n%2").arg(AFileName, AError);
+}
+
+TQvDBFileBase *DBFile()
+{
+    return TQvDBFileBase::GetInstance();
+}
+} // namespace
+
+TQvDBFileMgr::TQvDBFileMgr(IQvDBFileMgrClient *AClient) : FClient(AClient)
+{
+    KQ_ASSERT(FClient != nullptr);
+    if (TRecentFilesList *list = FClient->GetRecentFilesList())
+        list->SetItems(TOptions::GetInstance()->LoadRecentFiles());
+}
+
+TQvDBFileMgr::~TQvDBFileMgr()
+{
+    try
+    {
+        if (TRecentFilesList *list = FClient->GetRecentFilesList())
+            TOptions::GetInstance()->SaveRecentFiles(list->Items());
+    }
+    catch (...)
+    {
+        // The list is a convenience; a failed write must not stop the program from ending.
+    }
+}
+
+QString TQvDBFileMgr::GetDefaultFileName()
+{
+    return QDir(TFileUtils::GetMyDocumentsFolder())
+        .filePath(TAppInfo::GetDefaultDataFileBaseName() + QStringLiteral(".qvf"));
+}
+
+QString TQvDBFileMgr::GetDemoCopyFileName()
+{
+    // The program folder is read-only while the program runs, so the user's working copy of the
+    // demo file goes to the user's data folder.
+    return TAppInfo::GetUserDataFolder() +
+           QStringLiteral("复件 %1").arg(QFileInfo(TAppInfo::GetDemoDataFileName()).fileName());
+}
+
+QWidget *TQvDBFileMgr::GetOwnerForm() const
+{
+    if (QWidget *owner = FClient->GetOwnerForm())
+        return owner;
+    return QApplication::activeWindow();
+}
+
+std::unique_ptr<TkqFileDialog> TQvDBFileMgr::CreateOpenDialog() const
+{
+    auto dialog = TQvDialogFactory::CreateOpenDialog(GetOwnerForm(), QString(), TQvDialogFactory::DataFileFilter());
+    dialog->DefaultExt = TQvDialogFactory::DataFileExt();
+    return dialog;
+}
+
+std::unique_ptr<TkqFileDialog> TQvDBFileMgr::CreateOpenOrNewDialog() const
+{
+    // A save dialog that does not ask before "overwriting": an existing file is opened, not replaced.
+    auto dialog =
+        TQvDialogFactory::CreateSaveDialog(GetOwnerForm(), QString(), TQvDialogFactory::DataFileFilter(),
+                                           &TkqSaveDialog::Create, ofHideReadOnly | ofPathMustExist | ofEnableSizing);
+    dialog->Title = QStringLiteral("打开或新建");
+    dialog->DefaultExt = TQvDialogFactory::DataFileExt();
+    return dialog;
+}
+
+std::unique_ptr<TkqFileDialog> TQvDBFileMgr::CreateSaveAsDialog() const
+{
+    auto dialog = TQvDialogFactory::CreateSaveDialog(GetOwnerForm(), QString(), TQvDialogFactory::DataFileFilter());
+    dialog->Title = QStringLiteral("另存为");
+    dialog->DefaultExt = TQvDialogFactory::DataFileExt();
+    return dialog;
+}
+
+bool TQvDBFileMgr::CanCloseFile()
+{
+    return FClient->CanCloseFile();
+}
+
+void TQvDBFileMgr::BeforeCloseFile()
+{
+    FClient->BeforeCloseFile();
+}
+
+QString TQvDBFileMgr::CurrentFileName() const
+{
+    TQvDBFileBase *file = DBFile();
+    return file->IsOpen() ? file->GetFileName() : QString();
+}
+
+void TQvDBFileMgr::AddRecentFile(const QString &AFileName)
+{
+    if (TRecentFilesList *list = FClient->GetRecentFilesList())
+        list->Add(AFileName);
+}
+
+void TQvDBFileMgr::FileOpened(const QString &AFileName, bool AAddToRecentFiles)
+{
+    FClient->FileOpened();
+    if (AAddToRecentFiles)
+        AddRecentFile(AFileName);
+}
+
+bool TQvDBFileMgr::OpenStartupFile()
+{
+    QString candidate;
+    const TRecentFilesList *list = FClient->GetRecentFilesList();
+    const QStringList recent = list ? list->Items() : QStringList();
+    if (recent.isEmpty() && QFileInfo::exists(TAppInfo::GetDemoDataFileName()))
+    {
+        candidate = GetDemoCopyFileName();
+        if (!QFileInfo::exists(candidate))
+        {
+            QString error;
+            if (CopyDataFile(TAppInfo::GetDemoDataFileName(), candidate, error))
+                TFileUtils::SetFileReadOnly(candidate, false);
+            else
+            {
+                ShowDataFileMessage(CopyFailureMessage(TAppInfo::GetDemoDataFileName(), candidate, error));
+                candidate.clear();
+            }
+        }
+    }
+    else if (!recent.isEmpty())
+        candidate = recent.first();
+    if (candidate.isEmpty())
+        candidate = GetDefaultFileName();
+
+    bool opened = QFileInfo::exists(candidate) ? OpenFile(candidate) : NewFile(candidate);
+    while (!opened)
+    {
+        const QString question = QStringLiteral("要退出程序还是打开或新建其他%1文件？\n\n单击 “是”直接退出程序；\n"
+                                                "单击“否”打开或新建其他%1文件。")
+                                     .arg(TAppInfo::GetProductName());
+        if (TMsgBoxUtils::ConfirmYesNo(question, 2, nullptr, mboTaskModal | mboTopMost))
+            return false;
+        auto dialog = CreateOpenOrNewDialog();
+        if (dialog->Execute() && !dialog->FileName.isEmpty())
+            opened = QFileInfo::exists(dialog->FileName) ? OpenFile(dialog->FileName) : NewFile(dialog->FileName);
+    }
+    return true;
+}
+
+bool TQvDBFileMgr::OpenFile(const QString &AFileName)
+{
+    if (!CanCloseFile())
+        return false;
+    QString fileName = AFileName;
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+    {
+        auto dialog = CreateOpenDialog();
+        if (!fileName.isEmpty())
+            dialog->InitialDir = QFileInfo(fileName).absolutePath();
+        if (!dialog->Execute() || dialog->FileName.isEmpty())
+            return false;
+        fileName = dialog->FileName;
+    }
+    if (IsSameDataFile(fileName, CurrentFileName()))
+        return false;
+    if (IsFileReadOnly(fileName) && !TQueryOpenReadOnlyFileForm::Execute(fileName, GetOwnerForm()))
+        return false;
+    // The read-only dialog may have chosen a copy, which could be the open file again.
+    if (IsSameDataFile(fileName, CurrentFileName()))
+        return false;
+
+    TQvDBFileBase *file = DBFile();
+    if (file->IsInvalidFile(fileName))
+    {
+        ShowDataFileMessage(QStringLiteral("%1 不是一个有效的%2文件。").arg(fileName, TAppInfo::GetProductName()));
+        return false;
+    }
+    QString password;
+    if (file->IsPasswordProtected(fileName) && !TLoginForm::Execute(fileName, password, GetOwnerForm()))
+        return false;
+    if (!OpenWithPassword(fileName, password))
+        return false;
+    FileOpened(fileName, true);
+    return true;
+}
+
+bool TQvDBFileMgr::OpenWithPassword(const QString &AFileName, const QString &APassword)
+{
+    try
+    {
+        DBFile()->Open(AFileName, APassword, TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile));
+        return true;
+    }
+    catch (const EQvDBFileNotCloseOK &)
+    {
+        return RepairAndOpen(AFileName, APassword);
+    }
+    catch (const std::exception &e)
+    {
+        ShowDataFileMessage(OpenFailureMessage(AFileName, ErrorText(e)));
+        return false;
+    }
+}
+
+bool TQvDBFileMgr::RepairAndOpen(const QString &AFileName, const QString &APassword)
+{
+    if (!TMsgBoxUtils::ConfirmYesNo(QStringLiteral("文件 %1 在上次打开后未正常关闭。修复此文件吗？").arg(AFileName), 1,
+                                    nullptr, mboTaskModal | mboTopMost))
+        return false;
+    QString error;
+    TUIUtils::ShowWaitCursor(true);
+    try
+    {
+        DBFile()->Repair(AFileName, APassword, APassword);
+        DBFile()->Open(AFileName, APassword, TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile));
+    }
+    catch (const std::exception &e)
+    {
+        error = ErrorText(e);
+    }
+    TUIUtils::ShowWaitCursor(false);
+    if (error.isEmpty())
+        return true;
+    ShowDataFileMessage(OpenFailureMessage(AFileName, error));
+    return false;
+}
+
+void TQvDBFileMgr::CloseCurrentFile()
+{
+    BeforeCloseFile();
+    try
+    {
+        DBFile()->Close();
+    }
+    catch (const std::exception &e)
+    {
+        // The file is closed even when a listener failed; the work goes on with the closed file.
+        ShowDataFileMessage(ErrorText(e));
+    }
+}
+
+bool TQvDBFileMgr::NewFile(const QString &AFileName)
+{
+    if (!CanCloseFile())
+        return false;
+    if (!TNewQvFileForm::Execute(AFileName, GetOwnerForm(),
+                                 TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile)))
+        return false;
+    FileOpened(DBFile()->GetFileName(), true);
+    return true;
+}
+
+bool TQvDBFileMgr::SaveAs()
+{
+    TQvDBFileBase *file = DBFile();
+    if (!file->IsOpen() || !CanCloseFile())
+        return false;
+    auto dialog = CreateSaveAsDialog();
+    dialog->InitialDir = QFileInfo(file->GetFileName()).absolutePath();
+    if (!dialog->Execute() || dialog->FileName.isEmpty())
+        return false;
+    QString newName = dialog->FileName;
+    const QString oldName = file->GetFileName();
+    if (IsSameDataFile(newName, oldName))
+        return false;
+    // Refused before anything closes: a file another program holds open is never replaced.
+    QString reason;
+    if (QFileInfo::exists(newName) && IsFileReadOnly(newName))
+        reason = QStringLiteral("文件 %1 是只读文件，不能被覆盖。").arg(QDir::toNativeSeparators(newName));
+    else if (QFileInfo::exists(newName))
+        TFileUtils::CanOpenExclusively(newName, reason);
+    if (!reason.isEmpty())
+    {
+        ShowDataFileMessage(CopyFailureMessage(oldName, newName, reason));
+        return false;
+    }
+    const QString password = file->GetPassword();
+    CloseCurrentFile();
+
+    QString error;
+    if (!CopyDataFile(oldName, newName, error))
+    {
+        ShowDataFileMessage(CopyFailureMessage(oldName, newName, error));
+        newName = oldName;
+    }
+    if (!OpenWithPassword(newName, password))
+        return false;
+    FileOpened(newName, true);
+    return true;
+}
+
+bool TQvDBFileMgr::ChangePassword()
+{
+    TQvDBFileBase *file = DBFile();
+    if (!file->IsOpen() || !CanCloseFile())
+        return false;
+    const QString fileName = file->GetFileName();
+    const QString oldPassword = file->GetPassword();
+    QString newPassword;
+    if (!TChangePasswordForm::Execute(oldPassword, newPassword, GetOwnerForm()) || newPassword == oldPassword)
+        return false;
+    CloseCurrentFile();
+
+    QString password = newPassword;
+    try
+    {
+        file->ChangePassword(fileName, oldPassword, newPassword);
+    }
+    catch (const std::exception &e)
+    {
+        ShowDataFileMessage(QStringLiteral("不能更改文件 %1 的密码。\n可能原因是：\n%2").arg(fileName, ErrorText(e)));
+        password = oldPassword;
+    }
+    if (!OpenWithPassword(fileName, password))
+        return false;
+    FileOpened(fileName, false);
+    return true;
+}

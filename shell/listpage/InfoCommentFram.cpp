@@ -1,0 +1,135 @@
+#include "shell/listpage/InfoCommentFram.h"
+
+#include "platform/widgets/DataBinding.h"
+#include "platform/db/DataSet.h"
+#include "foundation/ui/kqBaseFrm.h"
+#include "foundation/richtext/kqDBRichViewEditFram.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QVBoxLayout *ClientLayout(QWidget *AFrame)
+{
+    auto *layout = new QVBoxLayout(AFrame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+// TInfoCommentFrame
+
+TInfoCommentFrame::TInfoCommentFrame(QWidget *AOwner) : QFrame(AOwner)
+{
+    QFont font = TkqBaseForm::DefaultFont();
+    font.setPixelSize(12);
+    setFont(font);
+}
+
+TInfoCommentFrame::~TInfoCommentFrame() = default;
+
+void TInfoCommentFrame::SetDataSource(TDataSet *ADataSource)
+{
+    Q_UNUSED(ADataSource);
+}
+
+void TInfoCommentFrame::SetDataField(const QString &AFieldName)
+{
+    Q_UNUSED(AFieldName);
+}
+
+void TInfoCommentFrame::SetInfo(TDomainObject *AInfo)
+{
+    Q_UNUSED(AInfo);
+}
+
+// TInfoRichViewEditCommentFrame
+
+TInfoRichViewEditCommentFrame::TInfoRichViewEditCommentFrame(QWidget *AOwner) : TInfoCommentFrame(AOwner)
+{
+    edtComment = new TkqDBRichViewEditFrame(this);
+    edtComment->setObjectName(QStringLiteral("edtComment"));
+    edtComment->SetAdvancedEdit(false);
+    ClientLayout(this)->addWidget(edtComment);
+}
+
+TInfoRichViewEditCommentFrame::~TInfoRichViewEditCommentFrame()
+{
+    // The editor must let go of the page's data set before either is gone.
+    edtComment->SetDataSource(nullptr);
+}
+
+void TInfoRichViewEditCommentFrame::SetDataSource(TDataSet *ADataSource)
+{
+    edtComment->SetDataSource(ADataSource);
+}
+
+void TInfoRichViewEditCommentFrame::SetDataField(const QString &AFieldName)
+{
+    edtComment->SetDataField(AFieldName);
+}
+
+// TInfoAdvancedRichViewEditCommentFrame
+
+TInfoAdvancedRichViewEditCommentFrame::TInfoAdvancedRichViewEditCommentFrame(QWidget *AOwner)
+    : TInfoRichViewEditCommentFrame(AOwner)
+{
+    edtComment->SetAdvancedEdit(true);
+}
+
+// TInfoMemoCommentFrame
+
+TInfoMemoCommentFrame::TInfoMemoCommentFrame(QWidget *AOwner) : TInfoCommentFrame(AOwner)
+{
+    mmComment = new QPlainTextEdit(this);
+    mmComment->setObjectName(QStringLiteral("mmComment"));
+    mmComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmComment->setFrameShape(QFrame::StyledPanel);
+    mmComment->setFrameShadow(QFrame::Plain);
+    mmComment->setReadOnly(true);
+    ClientLayout(this)->addWidget(mmComment);
+}
+
+TInfoMemoCommentFrame::~TInfoMemoCommentFrame()
+{
+    delete FBinding;
+}
+
+void TInfoMemoCommentFrame::SetDataSource(TDataSet *ADataSource)
+{
+    if (ADataSource == FDataSource)
+        return;
+    FDataSource = ADataSource;
+    Rebind();
+}
+
+void TInfoMemoCommentFrame::SetDataField(const QString &AFieldName)
+{
+    if (AFieldName == FDataField && FBinding)
+        return;
+    FDataField = AFieldName;
+    Rebind();
+}
+
+void TInfoMemoCommentFrame::Rebind()
+{
+    delete FBinding;
+    // The memo is bound only while the data set has the column (a page sets the source before it
+    // opens its data set); until then it stays empty and cannot take input that would go nowhere.
+    if (FDataSource && !FDataField.isEmpty() && FDataSource->FindField(FDataField))
+    {
+        FBinding = new TDataBinding(FDataSource, this);
+        FBinding->Bind(mmComment, FDataField);
+        mmComment->setReadOnly(false);
+        FBinding->ReadControls();
+    }
+    else
+    {
+        mmComment->clear();
+        mmComment->setReadOnly(true);
+    }
+}

@@ -1,0 +1,1360 @@
+#include "shell/listpage/InfoViewBaseFrm.h"
+
+#include "model/datafile/QvDBFileBase.h"
+
+#include "shell/listpage/CustomizeInfoViewFrm.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "model/records/Folder.h"
+#include "model/records/FolderUtils.h"
+#include "platform/widgets/GridView.h"
+#include "model/records/ImagesForm.h"
+#include "shell/listpage/InfoCommentFram.h"
+#include "shell/listpage/InfoDetailsFram.h"
+#include "model/records/InfoObject.h"
+#include "model/records/InfoObjectMapperBase.h"
+#include "model/records/InfoTypeMgr.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "foundation/ui/KqPanel.h"
+#include "model/records/PasswordObject.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "shell/folders/SelectCategoriesFrm.h"
+#include "shell/editwindow/SelectContactsFrm.h"
+#include "shell/folders/SelectFolderFrm.h"
+#include "shell/folders/SelectFoldersFrm.h"
+#include "shell/listpage/ViewSetting.h"
+#include "foundation/grid/kqCustomizeGridColumnsFrm.h"
+#include "foundation/grid/kqCxGridExtender.h"
+#include "foundation/grid/kqCxGridViewCustomizer.h"
+#include "foundation/domain/kqDomainClipbrd.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
+#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/ui/kqOffice2003Colors.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace
+{
+constexpr int SplitterSize = 4;
+constexpr int MinPaneSize = 50;
+
+QHash<QString, const TInfoViewClass *> &ViewClasses()
+{
+    static QHash<QString, const TInfoViewClass *> map;
+    return map;
+}
+
+// Rounds to the nearest integer, a half to the even neighbour (the default rounding mode).
+int RoundEven(double AValue)
+{
+    return static_cast<int>(std::nearbyint(AValue));
+}
+
+QIcon SharedSmallImage(int AIndex)
+{
+    TImagesForm *images = TImagesForm::Instance();
+    return images ? images->SmallMain(AIndex) : QIcon();
+}
+
+QWidget *NewPanel(const QString &AName, QWidget *AParent)
+{
+    auto *panel = new QWidget(AParent);
+    panel->setObjectName(AName);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return panel;
+}
+
+// Restores the cursor and the grid's painting however a load ends.
+class TLoadGuard
+{
+public:
+    explicit TLoadGuard(QWidget *AGrid) : FGrid(AGrid)
+    {
+        TUIUtils::ShowWaitCursor(true);
+        FGrid->setUpdatesEnabled(false);
+    }
+    ~TLoadGuard()
+    {
+        FGrid->setUpdatesEnabled(true);
+        TUIUtils::ShowWaitCursor(false);
+    }
+
+private:
+    QWidget *FGrid;
+};
+
+class TWaitCursor
+{
+public:
+    TWaitCursor()
+    {
+        TUIUtils::ShowWaitCursor(true);
+    }
+    ~TWaitCursor()
+    {
+        TUIUtils::ShowWaitCursor(false);
+    }
+};
+} // namespace
+
+TInfoViewBaseForm *TInfoViewClass::Create(QWidget *AOwner) const
+{
+    TInfoViewBaseForm *page = FFactory(AOwner);
+    page->EnsureFormCreated();
+    return page;
+}
+
+TInfoViewBaseForm::TInfoViewBaseForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner)
+{
+    pnlBorder = new TKqPanel(this);
+    pnlBorder->setObjectName(QStringLiteral("pnlBorder"));
+    auto *borderLayout = new QVBoxLayout(pnlBorder);
+    borderLayout->setContentsMargins(1, 0, 1, 1);
+    borderLayout->setSpacing(0);
+    PageLayout()->addWidget(pnlBorder, 1);
+
+    spltrList = new QSplitter(Qt::Vertical, pnlBorder);
+    spltrList->setObjectName(QStringLiteral("spltrList"));
+    spltrList->setHandleWidth(SplitterSize);
+    spltrList->setChildrenCollapsible(false);
+    borderLayout->addWidget(spltrList);
+
+    pnlList = NewPanel(QStringLiteral("pnlList"), spltrList);
+    grdListMainView = new TGridView(pnlList);
+    grdListMainView->setObjectName(QStringLiteral("grdListMainView"));
+    grdListMainView->SetMultiSelect(true);
+    // The page's data set sorts; the grid keeps the marks and tells of clicks.
+    grdListMainView->SetSortsDataSet(false);
+    // A double click opens the edit window; a click on the focused cell or typing edits in place.
+    grdListMainView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+    grdListMainView->setContextMenuPolicy(Qt::CustomContextMenu);
+    pnlList->layout()->addWidget(grdListMainView);
+    spltrList->addWidget(pnlList);
+
+    pnlDetailsComment = NewPanel(QStringLiteral("pnlDetailsComment"), spltrList);
+    pnlDetailsComment->setMinimumHeight(MinPaneSize);
+    spltrList->addWidget(pnlDetailsComment);
+    spltrList->setStretchFactor(0, 1);
+    spltrList->setStretchFactor(1, 0);
+
+    spltrDetails = new QSplitter(Qt::Horizontal, pnlDetailsComment);
+    spltrDetails->setObjectName(QStringLiteral("spltrDetails"));
+    spltrDetails->setHandleWidth(SplitterSize);
+    spltrDetails->setChildrenCollapsible(false);
+    pnlDetailsComment->layout()->addWidget(spltrDetails);
+    pnlDetails = NewPanel(QStringLiteral("pnlDetails"), spltrDetails);
+    pnlDetails->setMinimumWidth(MinPaneSize);
+    pnlComment = NewPanel(QStringLiteral("pnlComment"), spltrDetails);
+    pnlComment->setMinimumWidth(MinPaneSize);
+    spltrDetails->addWidget(pnlDetails);
+    spltrDetails->addWidget(pnlComment);
+    pnlDetailsComment->hide();
+
+    connect(spltrList, &QSplitter::splitterMoved, this, [this]() { PlaceListSplitter(); });
+    connect(spltrDetails, &QSplitter::splitterMoved, this, [this]() { PlaceDetailsSplitter(); });
+    grdListMainView->viewport()->installEventFilter(this);
+    connect(grdListMainView, &QWidget::customContextMenuRequested, this, [this](const QPoint &APos) {
+        if (FListPopupMenu)
+            FListPopupMenu->exec(grdListMainView->viewport()->mapToGlobal(APos));
+    });
+    setFocusProxy(grdListMainView);
+}
+
+TInfoViewBaseForm::~TInfoViewBaseForm()
+{
+    if (FFolderObserverRegistered)
+        TDomainNotificationMgr::GetInstance()->RegisterDeletedObserver(this, TFolder::ClassInfo(), false);
+    try
+    {
+        // A page outliving its data file (the file closed first) has nowhere to save to.
+        if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsOpen())
+            SaveViewSetting();
+    }
+    catch (const std::exception &E)
+    {
+        // A page being freed has nobody to tell; the layout of this visit is lost, nothing else.
+        qWarning("%s", E.what());
+    }
+    FreeDataSet();
+    FViewSetting.reset();
+    if (FController)
+        FController->SetDataSet(nullptr);
+    FGridCustomizer.reset();
+    FController.reset();
+}
+
+const TDomainClass *TInfoViewBaseForm::GetViewInfoClass() const
+{
+    return nullptr;
+}
+
+void TInfoViewBaseForm::EnsureFormCreated()
+{
+    if (FFormCreated)
+        return;
+    FFormCreated = true;
+    FormCreate();
+}
+
+void TInfoViewBaseForm::FormCreate()
+{
+    TGridView *grid = GetGridView();
+    FGridCustomizer = std::make_unique<TcxGridViewCustomizer>(grid);
+    FController = std::make_unique<TInfoViewController>(grid, nullptr);
+    grid->DataModel()->SetImageProvider(SharedSmallImage);
+    const QString iconColumn = grid->objectName() + QStringLiteral("Icon");
+    if (grid->DataModel()->ColumnOfField(iconColumn) >= 0)
+        TcxGridViewCustomizer::SetHiddenFromCustomization(grid, {iconColumn});
+    connect(grid, &TGridView::SortChanged, this, [this]() { GridSortChanged(); });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this]() { GridColumnMoved(); });
+
+    if (const TDomainClass *infoClass = GetViewInfoClass())
+        if (const TInfoDetailsFrameClass *frameClass = TInfoDetailsFrame::FindDetailsFrameClass(infoClass))
+        {
+            FDetailsFrame = frameClass->Create(pnlDetails);
+            pnlDetails->layout()->addWidget(FDetailsFrame);
+            FDetailsFrame->show();
+            DetailsFrameCreated();
+        }
+    FCommentFrame = CreateCommentFrame(pnlComment);
+    if (FCommentFrame)
+    {
+        pnlComment->layout()->addWidget(FCommentFrame);
+        FCommentFrame->SetDataSource(nullptr);
+        FCommentFrame->show();
+    }
+
+    const QString handleStyle = QStringLiteral("QSplitter::handle { background: %1; }")
+                                    .arg(TkqOffice2003Colors::GetBarGradientStopColor().name());
+    spltrList->setStyleSheet(handleStyle);
+    spltrDetails->setStyleSheet(handleStyle);
+    TDomainNotificationMgr::GetInstance()->RegisterDeletedObserver(this, TFolder::ClassInfo(), true);
+    FFolderObserverRegistered = true;
+}
+
+TInfoCommentFrame *TInfoViewBaseForm::CreateCommentFrame(QWidget *AParent)
+{
+    return new TInfoRichViewEditCommentFrame(AParent);
+}
+
+void TInfoViewBaseForm::DetailsFrameCreated()
+{
+}
+
+// --- registry ---------------------------------------------------------------------------------
+
+void TInfoViewBaseForm::RegisterViewClass(const TInfoViewClass *AViewClass)
+{
+    KQ_ASSERT(AViewClass != nullptr && AViewClass->InfoClass() != nullptr);
+    ViewClasses().insert(AViewClass->InfoClass()->ClassName(), AViewClass);
+}
+
+void TInfoViewBaseForm::UnregisterViewClass(const TInfoViewClass *AViewClass)
+{
+    if (AViewClass && AViewClass->InfoClass())
+    {
+        const QString name = AViewClass->InfoClass()->ClassName();
+        if (ViewClasses().value(name) == AViewClass)
+            ViewClasses().remove(name);
+    }
+}
+
+const TInfoViewClass *TInfoViewBaseForm::FindViewClass(const TDomainClass *AInfoClass)
+{
+    return AInfoClass ? FindViewClassByName(AInfoClass->ClassName()) : nullptr;
+}
+
+const TInfoViewClass *TInfoViewBaseForm::FindViewClassByName(const QString &AInfoClassName)
+{
+    return ViewClasses().value(AInfoClassName, nullptr);
+}
+
+QList<const TInfoViewClass *> TInfoViewBaseForm::GetViewClasses()
+{
+    return ViewClasses().values();
+}
+
+void TInfoViewBaseForm::GetDefaultGridViewSettingText(const TInfoViewClass *AViewClass, QString &AText)
+{
+    KQ_ASSERT(AViewClass != nullptr);
+    // Only the grid as the page class declares it matters: the frames are not made.
+    std::unique_ptr<TInfoViewBaseForm> page(AViewClass->CreateBare(nullptr));
+    AText = TcxGridViewCustomizer::GetViewSettingXml(page->GetGridView());
+}
+
+bool TInfoViewBaseForm::GetDefaultGridViewSettingTextOfClass(const QString &AInfoClassName, QString &AText)
+{
+    const TInfoViewClass *viewClass = FindViewClassByName(AInfoClassName);
+    if (!viewClass)
+        return false;
+    GetDefaultGridViewSettingText(viewClass, AText);
+    return true;
+}
+
+// --- type and modes ---------------------------------------------------------------------------
+
+void TInfoViewBaseForm::SetInfoTypeID(int AID)
+{
+    EnsureFormCreated();
+    if (AID == FInfoTypeID)
+        return;
+    const TDomainClass *infoClass = TInfoTypeMgr::GetInstance()->GetInfoClass(AID);
+    KQ_ASSERT(infoClass != nullptr);
+    const TDataMapperClass *mapperClass = TMapperRegistry::GetMapperClass(infoClass);
+    KQ_ASSERT(mapperClass != nullptr);
+    {
+        std::unique_ptr<TDataMapper> mapper = mapperClass->Create();
+        KQ_ASSERT(dynamic_cast<TInfoObjectMapper *>(mapper.get()) != nullptr);
+    }
+    FInfoTypeID = AID;
+    FInfoClass = infoClass;
+    FMapperClass = mapperClass;
+}
+
+int TInfoViewBaseForm::GetViewSettingType() const
+{
+    if (FShowAllInfos)
+        return vstAllInfos;
+    if (FShowDeletedInfos)
+        return vstDeletedInfos;
+    if (FShowFindResults)
+        return vstFindResults;
+    return vstFolder;
+}
+
+void TInfoViewBaseForm::ChangeMode(int AFolderID, bool AAll, bool ADeleted, bool AFind, const QString &ACondition)
+{
+    SaveViewSetting();
+    FFolderID = AFolderID;
+    FShowAllInfos = AAll;
+    FShowDeletedInfos = ADeleted;
+    FShowFindResults = AFind;
+    FFindCondition = ACondition;
+    LoadData();
+}
+
+void TInfoViewBaseForm::ShowFolder(int AFolderID)
+{
+    ChangeMode(AFolderID, false, false, false, QString());
+}
+
+void TInfoViewBaseForm::ShowAllInfos()
+{
+    ChangeMode(MinInt, true, false, false, QString());
+}
+
+void TInfoViewBaseForm::ShowDeletedInfos()
+{
+    ChangeMode(MinInt, false, true, false, QString());
+}
+
+void TInfoViewBaseForm::ShowFindResults(const QString &ACondition)
+{
+    ChangeMode(MinInt, false, false, true, ACondition);
+}
+
+// --- loading ----------------------------------------------------------------------------------
+
+void TInfoViewBaseForm::LoadData()
+{
+    KQ_ASSERT(FMapperClass != nullptr && FInfoClass != nullptr);
+    EnsureFormCreated();
+    TGridView *grid = GetGridView();
+    TLoadGuard guard(grid);
+    FreeDataSet();
+    LoadViewSetting();
+    try
+    {
+        CreateDataSet();
+    }
+    catch (...)
+    {
+        // A load that failed half-way leaves no rows behind, rather than rows nothing shows.
+        FreeDataSet();
+        throw;
+    }
+    dsInfo = FDataSet->GetDataSet();
+    grid->SetDataSet(dsInfo, true);
+    grid->DataModel()->SetReadOnly(FDataSet->GetForceReadOnly());
+    CurrentRowChanged();
+    FController->GetExtender()->SelectFocusedRecordOnly();
+}
+
+void TInfoViewBaseForm::FreeDataSet()
+{
+    if (!FDataSet)
+        return;
+    // Everything that reaches the rows lets go of them before they go.
+    GetGridView()->SetDataSet(nullptr, true);
+    if (FController)
+        FController->SetDataSet(nullptr);
+    dsInfo = nullptr;
+    if (FCommentFrame)
+    {
+        FCommentFrame->SetInfo(nullptr);
+        FCommentFrame->SetDataSource(nullptr);
+    }
+    if (FDetailsFrame)
+        FDetailsFrame->SetInfoDataSet(nullptr);
+    FDataSet->RemoveChangeListener(TChangeListener(this, &TInfoViewBaseForm::DataSetChanged));
+    FDataSet->RemoveAfterScrollListener(TMethod<TDataSet *>(this, &TInfoViewBaseForm::DataSetScrolled));
+    FDataSet.reset();
+}
+
+void TInfoViewBaseForm::LoadViewSetting()
+{
+    FViewSetting.reset();
+    FViewSetting = TViewSetting::Create(FInfoTypeID, false, FFolderID, GetViewSettingType());
+    ApplyViewSetting();
+}
+
+void TInfoViewBaseForm::ApplyViewSetting()
+{
+    if (!FViewSetting)
+        return;
+    TGridViewSetting *gridSetting = FViewSetting->GetGridSetting();
+    FGridCustomizer->ApplySetting(gridSetting);
+    if (FFilterInfo)
+        FFilterInfo->SetFilterSettingsText(gridSetting->FilterInfo());
+    TGeneralViewSetting *general = FViewSetting->GetGeneralSetting();
+    if (general->GetAllowSetShowDetailsFieldRange() && IsAllFieldsDetailsFrame())
+        static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->SetFieldRange(general->GetShowDetailsFieldRange());
+    ApplyLayout();
+}
+
+QString TInfoViewBaseForm::GetSortText() const
+{
+    // The sort the grid took from the layout: the grid keeps only its sortable columns, all of them
+    // columns of the table, so whatever a stored layout names, nothing else reaches the ORDER BY.
+    // It is also the sort the user sees when a layout did not fit the grid and was not applied.
+    TDataSetSortInfo sortInfo;
+    for (const TGridSortField &field : GetGridView()->SortFields())
+        if (!GetGridView()->DataModel()->IsColumnUnbound(field.FieldName))
+            sortInfo.AddField(field.FieldName,
+                              field.Descending ? TSortDirection::sdDescending : TSortDirection::sdAscending);
+    if (FViewSetting)
+    {
+        TDataSetSortInfo *stored = FViewSetting->GetGridSetting()->GetSortInfo();
+        stored->Clear();
+        for (int i = 0; i < sortInfo.GetCount(); ++i)
+            stored->AddField(sortInfo.GetFieldName(i), sortInfo.GetDirection(i));
+    }
+    return sortInfo.GetOrderByClause();
+}
+
+QList<int> TInfoViewBaseForm::GetSubFolderIDs() const
+{
+    if (FFolderID == MinInt || FShowAllInfos || FShowDeletedInfos || FShowFindResults || !FViewSetting ||
+        !FViewSetting->GetGeneralSetting()->GetShowRecordsOfSubFolders())
+        return {};
+    return TFolderUtils::GetDescendantFolderIDs(FInfoTypeID, FFolderID, false);
+}
+
+void TInfoViewBaseForm::CreateDataSet()
+{
+    const QString sortText = GetSortText();
+    const TInfoViewDataSetClass *dataSetClass = TInfoViewDataSet::FindDataSetClass(FInfoClass);
+    if (FShowFindResults)
+        FDataSet = dataSetClass->CreateFindResults(FFindCondition, sortText, FInfoClass);
+    else
+        FDataSet = dataSetClass->Create(FMapperClass, GetSubFolderIDs(),
+                                        FViewSetting->GetGeneralSetting()->GetShowRecordsOfSubFolders(), sortText,
+                                        FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass);
+    FController->SetDataSet(FDataSet.get());
+    if (FFilterInfo)
+    {
+        const QString condition = FFilterInfo->GetFilterCondition();
+        if (!condition.trimmed().isEmpty())
+            FDataSet->SetFilter(condition);
+    }
+    FDataSet->AddAfterScrollListener(TMethod<TDataSet *>(this, &TInfoViewBaseForm::DataSetScrolled));
+    FDataSet->AddChangeListener(TChangeListener(this, &TInfoViewBaseForm::DataSetChanged));
+    FNavigatorListeners.Call(this);
+}
+
+void TInfoViewBaseForm::SetListFilter(const QString &ACondition)
+{
+    if (FDataSet)
+        FDataSet->SetFilter(ACondition);
+}
+
+void TInfoViewBaseForm::CurrentRowChanged()
+{
+    TDomainObject *row = FDataSet ? FDataSet->GetRowObject() : nullptr;
+    if (FCommentFrame)
+    {
+        auto *info = dynamic_cast<TInfoObject *>(row);
+        FCommentFrame->SetDataSource(dsInfo);
+        FCommentFrame->SetDataField(info ? info->GetCommentFieldName() : QString());
+        FCommentFrame->SetInfo(row);
+    }
+    if (FDetailsFrame)
+        FDetailsFrame->SetInfoDataSet(row);
+    if (IsAllFieldsDetailsFrame())
+        static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->ApplyFieldRange();
+}
+
+void TInfoViewBaseForm::DataSetScrolled(TDataSet *)
+{
+    if (IsAllFieldsDetailsFrame())
+        static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->ApplyFieldRange();
+}
+
+void TInfoViewBaseForm::DataSetChanged(IInfoRecordNavigator *)
+{
+    FNavigatorListeners.Call(this);
+}
+
+bool TInfoViewBaseForm::IsAllFieldsDetailsFrame() const
+{
+    return qobject_cast<TInfoAllFieldsFrame *>(FDetailsFrame) != nullptr;
+}
+
+// --- layout -----------------------------------------------------------------------------------
+
+void TInfoViewBaseForm::SaveViewSetting()
+{
+    if (!FDataSet || !FViewSetting)
+        return;
+    TGridViewSetting *gridSetting = FViewSetting->GetGridSetting();
+    FGridCustomizer->ReadSetting(gridSetting);
+    if (FFilterInfo)
+        gridSetting->SetFilterInfo(FFilterInfo->GetFilterSettingsText());
+    StoreLayoutIntoSetting();
+    FViewSetting->Save();
+}
+
+void TInfoViewBaseForm::StoreLayoutIntoSetting()
+{
+    if (!FDataSet || !FViewSetting)
+        return;
+    TGeneralViewSetting *general = FViewSetting->GetGeneralSetting();
+    if (general->GetAllowSetShowDetailsFieldRange() && IsAllFieldsDetailsFrame())
+        general->SetShowDetailsFieldRange(static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->GetFieldRange());
+    // Sizes of a page that was never laid out say nothing about what the user chose.
+    if (!isVisible())
+        return;
+    const bool lowerShown = !pnlDetailsComment->isHidden();
+    const bool bothShown = lowerShown && !pnlDetails->isHidden() && !pnlComment->isHidden();
+    if (bothShown && pnlDetailsComment->width() != SplitterSize)
+        general->SetCommentWidthPercent(pnlComment->width() * 100.0 / (pnlDetailsComment->width() - SplitterSize));
+    const int findFormHeight = 0;
+    if (lowerShown && height() != findFormHeight)
+        general->SetDetailsCommentHeightPercent(pnlDetailsComment->height() * 100.0 / (height() - findFormHeight));
+}
+
+void TInfoViewBaseForm::ApplyLayout()
+{
+    if (!FViewSetting)
+    {
+        pnlDetailsComment->hide();
+        return;
+    }
+    TGeneralViewSetting *general = FViewSetting->GetGeneralSetting();
+    const bool showDetails = general->GetShowDetails();
+    const bool showComment = general->GetShowComment();
+    if (!showDetails && !showComment)
+    {
+        pnlDetailsComment->hide();
+        return;
+    }
+    const int findFormHeight = 0;
+    const int lowerHeight = RoundEven((height() - findFormHeight) * general->GetDetailsCommentHeightPercent() / 100.0);
+    pnlDetailsComment->show();
+    PlaceListSplitter();
+    const int total = spltrList->height() - SplitterSize;
+    spltrList->setSizes({qMax(0, total - lowerHeight), lowerHeight});
+    if (showDetails && !showComment)
+    {
+        pnlComment->hide();
+        pnlDetails->show();
+    }
+    else if (showComment && !showDetails)
+    {
+        pnlDetails->hide();
+        pnlComment->show();
+    }
+    else
+    {
+        pnlDetails->show();
+        pnlComment->show();
+        PlaceDetailsSplitter();
+        const int inner = pnlDetailsComment->width() - SplitterSize;
+        const int commentWidth = RoundEven(inner * general->GetCommentWidthPercent() / 100.0);
+        const bool commentLeft = spltrDetails->indexOf(pnlComment) == 0;
+        if (commentLeft)
+            spltrDetails->setSizes({commentWidth, qMax(0, inner - commentWidth)});
+        else
+            spltrDetails->setSizes({qMax(0, inner - commentWidth), commentWidth});
+    }
+}
+
+void TInfoViewBaseForm::PlaceListSplitter()
+{
+    // The lower panel stays below the list with a 4-pixel handle between them.
+    if (spltrList->indexOf(pnlDetailsComment) != 1)
+        spltrList->insertWidget(1, pnlDetailsComment);
+    spltrList->setHandleWidth(SplitterSize);
+}
+
+void TInfoViewBaseForm::PlaceDetailsSplitter()
+{
+    // The comment pane goes to the side away from the details pane; the handle lies between them.
+    const bool detailsLeft = FViewSetting && FViewSetting->GetGeneralSetting()->GetShowDetailsAtLeft();
+    QWidget *first = detailsLeft ? pnlDetails : pnlComment;
+    if (spltrDetails->indexOf(first) != 0)
+        spltrDetails->insertWidget(0, first);
+    spltrDetails->setHandleWidth(SplitterSize);
+}
+
+void TInfoViewBaseForm::resizeEvent(QResizeEvent *AEvent)
+{
+    TWorkPageBaseForm::resizeEvent(AEvent);
+    ApplyLayout();
+}
+
+void TInfoViewBaseForm::showEvent(QShowEvent *AEvent)
+{
+    EnsureFormCreated();
+    TWorkPageBaseForm::showEvent(AEvent);
+}
+
+void TInfoViewBaseForm::closeEvent(QCloseEvent *AEvent)
+{
+    bool canClose = false;
+    try
+    {
+        QString message;
+        canClose = CanLeavePage(message);
+        if (canClose)
+            LeavingPage();
+    }
+    catch (...)
+    {
+        canClose = false;
+    }
+    if (canClose)
+        TWorkPageBaseForm::closeEvent(AEvent);
+    else
+        AEvent->ignore();
+}
+
+void TInfoViewBaseForm::ToggleShowDetails()
+{
+    if (!FViewSetting)
+        return;
+    StoreLayoutIntoSetting();
+    TGeneralViewSetting *general = FViewSetting->GetGeneralSetting();
+    general->SetShowDetails(!general->GetShowDetails());
+    ApplyLayout();
+}
+
+void TInfoViewBaseForm::SetDetailsAtLeft(bool AValue)
+{
+    if (!FViewSetting)
+        return;
+    StoreLayoutIntoSetting();
+    FViewSetting->GetGeneralSetting()->SetShowDetailsAtLeft(AValue);
+    ApplyLayout();
+}
+
+void TInfoViewBaseForm::SetDetailsFieldRange(int ARange)
+{
+    if (IsAllFieldsDetailsFrame())
+        static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->SetFieldRange(ARange);
+}
+
+void TInfoViewBaseForm::ToggleShowComment()
+{
+    if (!FViewSetting)
+        return;
+    StoreLayoutIntoSetting();
+    TGeneralViewSetting *general = FViewSetting->GetGeneralSetting();
+    general->SetShowComment(!general->GetShowComment());
+    ApplyLayout();
+}
+
+bool TInfoViewBaseForm::CustomizeColumns()
+{
+    if (!FViewSetting)
+        return false;
+    return TCustomizeGridColumnsForm::Execute(FViewSetting->GetGridSetting(), FGridCustomizer.get(),
+                                              TUIUtils::MainForm());
+}
+
+bool TInfoViewBaseForm::CustomizeView()
+{
+    if (!FViewSetting)
+        return false;
+    SaveViewSetting();
+    return TCustomizeInfoViewForm::Execute(
+        FViewSetting.get(), FGridCustomizer.get(), TUIUtils::MainForm(), [this](void *) { ApplyViewSetting(); },
+        nullptr);
+}
+
+// --- grid -------------------------------------------------------------------------------------
+
+TGridView *TInfoViewBaseForm::GetGridView() const
+{
+    return grdListMainView;
+}
+
+void TInfoViewBaseForm::SetListPopupMenu(QMenu *AMenu)
+{
+    FListPopupMenu = AMenu;
+}
+
+void TInfoViewBaseForm::SetDetailsPopupMenu(QMenu *AMenu)
+{
+    if (IsAllFieldsDetailsFrame())
+        static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->SetPopupMenu(AMenu);
+}
+
+QString TInfoViewBaseForm::GetColumnFullCaption(const QString &AColumnName) const
+{
+    return GetGridView()->DataModel()->Caption(AColumnName);
+}
+
+void TInfoViewBaseForm::GetColumnList(QStringList &ACaptions, QStringList &AFieldNames) const
+{
+    ACaptions.clear();
+    AFieldNames.clear();
+    for (const QString &name : GetGridView()->ColumnOrder())
+    {
+        ACaptions << GetColumnFullCaption(name);
+        AFieldNames << name;
+    }
+}
+
+bool TInfoViewBaseForm::HasSortOrder(int AOrder) const
+{
+    for (const TGridSortField &field : GetGridView()->SortFields())
+        if ((AOrder == 1 && !field.Descending) || (AOrder == 2 && field.Descending))
+            return true;
+    return false;
+}
+
+bool TInfoViewBaseForm::IsSortedColumn(const QString &AColumnName) const
+{
+    for (const TGridSortField &field : GetGridView()->SortFields())
+        if (field.FieldName.compare(AColumnName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool TInfoViewBaseForm::IsSortableColumn(const QString &AColumnName) const
+{
+    const TGridView *grid = GetGridView();
+    return grid->DataModel()->ColumnOfField(AColumnName) >= 0 && grid->IsColumnSortable(AColumnName);
+}
+
+void TInfoViewBaseForm::GridSortChanged()
+{
+    if (!FViewSetting)
+        return;
+    TDataSetSortInfo *sortInfo = FViewSetting->GetGridSetting()->GetSortInfo();
+    FController->GetExtender()->GetSortInfo(sortInfo);
+    if (FDataSet)
+    {
+        TGridView *grid = GetGridView();
+        grid->setUpdatesEnabled(false);
+        try
+        {
+            FDataSet->SetSortText(sortInfo->GetOrderByClause());
+        }
+        catch (...)
+        {
+            grid->setUpdatesEnabled(true);
+            throw;
+        }
+        grid->setUpdatesEnabled(true);
+    }
+}
+
+void TInfoViewBaseForm::SortByColumn(const QString &AColumnName)
+{
+    if (!IsSortableColumn(AColumnName))
+        return;
+    bool anyAscending = false;
+    bool anyDescending = false;
+    for (const TGridSortField &field : GetGridView()->SortFields())
+        (field.Descending ? anyDescending : anyAscending) = true;
+    GetGridView()->SetSortFields({TGridSortField{AColumnName, !anyAscending && anyDescending}});
+}
+
+void TInfoViewBaseForm::SetSortDirection(int ADirection)
+{
+    QList<TGridSortField> fields = GetGridView()->SortFields();
+    for (TGridSortField &field : fields)
+        field.Descending = ADirection == 2;
+    GetGridView()->SetSortFields(fields);
+}
+
+void TInfoViewBaseForm::GridColumnMoved()
+{
+    TGridView *grid = GetGridView();
+    const int logical = grid->DataModel()->ColumnOfField(grid->objectName() + QStringLiteral("Icon"));
+    QHeaderView *header = grid->horizontalHeader();
+    if (logical >= 0 && header->visualIndex(logical) != 0)
+    {
+        const QSignalBlocker blocker(header);
+        header->moveSection(header->visualIndex(logical), 0);
+    }
+}
+
+bool TInfoViewBaseForm::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+    if (AObject == GetGridView()->viewport() && AEvent->type() == QEvent::MouseButtonDblClick)
+    {
+        auto *event = static_cast<QMouseEvent *>(AEvent);
+        if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton)
+        {
+            const QModelIndex index = GetGridView()->indexAt(event->position().toPoint());
+            if (index.isValid())
+            {
+                if (CanEdit())
+                    EditSelected();
+            }
+            else if (CanInsert())
+                NewInfo();
+            return true;
+        }
+    }
+    return TWorkPageBaseForm::eventFilter(AObject, AEvent);
+}
+
+void TInfoViewBaseForm::GetDetailsFieldRangeItems(QStringList &ACaptions, QList<int> &ARanges) const
+{
+    ACaptions.clear();
+    ARanges.clear();
+    if (!IsAllFieldsDetailsFrame())
+        return;
+    TFieldRangeItems items;
+    FDetailsFrame->FillFieldRangeItems(items);
+    for (const TFieldRangeItem &item : items)
+    {
+        ACaptions << item.Caption;
+        ARanges << item.Range;
+    }
+}
+
+bool TInfoViewBaseForm::IsDetailsFieldRange(int ARange) const
+{
+    if (!IsAllFieldsDetailsFrame())
+        return ARange == 0;
+    return static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->GetFieldRange() == ARange;
+}
+
+bool TInfoViewBaseForm::HasSelection() const
+{
+    return FController && FController->HasSelection();
+}
+
+QList<int> TInfoViewBaseForm::GetSelectedIDs() const
+{
+    if (!FController || !FDataSet)
+        return {};
+    return FController->GetExtender()->GetSelectedIDs();
+}
+
+TDomainObject *TInfoViewBaseForm::GetFocusedInfo() const
+{
+    if (!FDataSet || FDataSet->GetDataSet()->IsEmpty())
+        return nullptr;
+    return FDataSet->GetRowObject();
+}
+
+// --- record commands --------------------------------------------------------------------------
+
+void TInfoViewBaseForm::NewInfo()
+{
+    TEditInfoBaseForm::OpenNewInfoEditor(qApp, FInfoClass, TInitInfoCallback(), FFolderID);
+}
+
+void TInfoViewBaseForm::EditSelected()
+{
+    FController->EditSelected(FFolderID);
+}
+
+void TInfoViewBaseForm::DeleteSelected()
+{
+    FController->DeleteSelected();
+}
+
+void TInfoViewBaseForm::UndeleteSelected()
+{
+    if (!FDataSet)
+        return;
+    std::unique_ptr<TDataMapper> mapper = FMapperClass->Create();
+    auto *infoMapper = dynamic_cast<TInfoObjectMapper *>(mapper.get());
+    KQ_ASSERT(infoMapper != nullptr);
+    TDataSet *dataSet = FDataSet->GetDataSet();
+    TkqCxGridTableViewExtender *extender = FController->GetExtender();
+    dataSet->DisableControls();
+    FDataSet->SetForceReadOnly(false);
+    try
+    {
+        if (extender->IsFocusedRecordOnlySelection())
+        {
+            infoMapper->UndeleteInTransaction(static_cast<TInfoObject *>(FDataSet->GetRowObject()));
+        }
+        else
+        {
+            TWaitCursor wait;
+            const QList<int> ids = extender->GetSelectedIDs();
+            FDataSet->PushState();
+            try
+            {
+                for (int id : ids)
+                    if (FDataSet->LocateID(id))
+                        infoMapper->UndeleteInTransaction(static_cast<TInfoObject *>(FDataSet->GetRowObject()));
+            }
+            catch (...)
+            {
+                FDataSet->PopState();
+                throw;
+            }
+            FDataSet->PopState();
+        }
+    }
+    catch (...)
+    {
+        FDataSet->SetForceReadOnly(true);
+        dataSet->EnableControls();
+        extender->SelectFocusedRecordOnly();
+        throw;
+    }
+    FDataSet->SetForceReadOnly(true);
+    dataSet->EnableControls();
+    extender->SelectFocusedRecordOnly();
+}
+
+void TInfoViewBaseForm::SaveChangesOfDataSet()
+{
+    if (FDataSet)
+        FDataSet->SaveChanges();
+}
+
+namespace
+{
+// The selected record for a dialog: freed afterwards unless it is the row object of the list.
+class TSelectedInfo
+{
+public:
+    TSelectedInfo(TDomainObject *AInfo, TDomainObject *ARowObject) : FInfo(AInfo), FOwned(AInfo && AInfo != ARowObject)
+    {
+    }
+    ~TSelectedInfo()
+    {
+        if (FOwned)
+            TDomainObjectDeleter()(FInfo);
+    }
+    TInfoObject *Info() const
+    {
+        return dynamic_cast<TInfoObject *>(FInfo);
+    }
+
+private:
+    TDomainObject *FInfo;
+    bool FOwned;
+};
+} // namespace
+
+void TInfoViewBaseForm::CopySelectedToFolder()
+{
+    SaveChangesOfDataSet();
+    TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
+    TInfoObject *info = selected.Info();
+    if (!info)
+        return;
+    int folderID = FFolderID;
+    if (folderID == MinInt && info->GetFolders()->GetCount() > 0)
+        folderID = info->GetFolders()->GetItem(0)->ID;
+    TSelectFolderForm::Execute(info, folderID, TUIUtils::MainForm());
+}
+
+void TInfoViewBaseForm::EditSelectedFolders()
+{
+    SaveChangesOfDataSet();
+    TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
+    if (TInfoObject *info = selected.Info())
+        if (TSelectFoldersForm::Execute(info, TUIUtils::MainForm()))
+            info->Save();
+}
+
+void TInfoViewBaseForm::EditSelectedCategories()
+{
+    SaveChangesOfDataSet();
+    TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
+    if (TInfoObject *info = selected.Info())
+        if (TSelectCategoriesForm::Execute(info, TUIUtils::MainForm()))
+            info->Save();
+}
+
+void TInfoViewBaseForm::EditSelectedContacts()
+{
+    SaveChangesOfDataSet();
+    TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
+    if (TInfoObject *info = selected.Info())
+        if (TSelectContactsForm::Execute(info, TUIUtils::MainForm()))
+            info->Save();
+}
+
+TDomainObject *TInfoViewBaseForm::GetSelectedInfo()
+{
+    return GetFocusedInfo();
+}
+
+bool TInfoViewBaseForm::CanInsert()
+{
+    return true;
+}
+
+bool TInfoViewBaseForm::CanEdit()
+{
+    return FController && FController->CanEditSelection();
+}
+
+bool TInfoViewBaseForm::CanDelete()
+{
+    return FController && FController->HasSelection();
+}
+
+bool TInfoViewBaseForm::CanUndelete()
+{
+    return FDataSet && FShowDeletedInfos && GetGridView()->DataModel()->rowCount() > 0;
+}
+
+bool TInfoViewBaseForm::CanCopyToFolder()
+{
+    return CanEdit();
+}
+
+bool TInfoViewBaseForm::CanEditFolders()
+{
+    return CanEdit();
+}
+
+bool TInfoViewBaseForm::CanEditCategories()
+{
+    return CanEdit();
+}
+
+bool TInfoViewBaseForm::CanEditContacts()
+{
+    return CanEdit();
+}
+
+bool TInfoViewBaseForm::IsUndeleteVisible()
+{
+    return FShowDeletedInfos;
+}
+
+bool TInfoViewBaseForm::IsCopyToFolderVisible()
+{
+    return true;
+}
+
+bool TInfoViewBaseForm::IsFoldersVisible()
+{
+    return true;
+}
+
+QString TInfoViewBaseForm::GetNewInfoCaption()
+{
+    const auto *infoClass = dynamic_cast<const TInfoObjectClass *>(FInfoClass);
+    return QStringLiteral("新%1").arg(infoClass ? infoClass->GetItemCaption() : QString());
+}
+
+void TInfoViewBaseForm::LocateOrFilter(bool AFilter, const QString &AText)
+{
+    if (FDataSet)
+        FDataSet->LocateOrFilter(AFilter, AText);
+}
+
+void TInfoViewBaseForm::ClearFilter()
+{
+    if (FDataSet)
+        FDataSet->ClearQuickFilter();
+}
+
+void TInfoViewBaseForm::ToggleShowSubFolderRecords()
+{
+    if (FFolderID == MinInt || FShowAllInfos || FShowDeletedInfos || FShowFindResults || !FViewSetting)
+        return;
+    TGeneralViewSetting *general = FViewSetting->GetGeneralSetting();
+    general->SetShowRecordsOfSubFolders(!general->GetShowRecordsOfSubFolders());
+    ShowFolder(FFolderID);
+}
+
+bool TInfoViewBaseForm::IsScrambledField(const QString &AFieldName) const
+{
+    if (!FInfoClass || !FInfoClass->InheritsFrom(TPasswordObject::ClassInfo()))
+        return false;
+    const auto *passwordClass = dynamic_cast<const TPasswordObjectClass *>(FInfoClass);
+    return passwordClass && passwordClass->GetScrambledFieldNames().contains(AFieldName, Qt::CaseSensitive);
+}
+
+bool TInfoViewBaseForm::IsFindableColumn(const QString &AColumnName)
+{
+    const TDataSetModel *model = GetGridView()->DataModel();
+    return model->ColumnOfField(AColumnName) >= 0 && !model->IsColumnReadOnly(AColumnName) &&
+           !IsScrambledField(AColumnName);
+}
+
+bool TInfoViewBaseForm::IsImportableColumn(const QString &AColumnName)
+{
+    return IsFindableColumn(AColumnName);
+}
+
+bool TInfoViewBaseForm::IsExportableColumn(const QString &AColumnName)
+{
+    return IsFindableColumn(AColumnName);
+}
+
+// --- edit commands ----------------------------------------------------------------------------
+
+void TInfoViewBaseForm::GetEditCommandStates(bool &ACanCut, bool &ACanCopy, bool &ACanPaste, bool &ACanDelete,
+                                             bool &ACanSelectAll)
+{
+    if (!FDataSet)
+    {
+        TWorkPageBaseForm::GetEditCommandStates(ACanCut, ACanCopy, ACanPaste, ACanDelete, ACanSelectAll);
+        return;
+    }
+    const bool rows = GetGridView()->DataModel()->rowCount() > 0;
+    ACanCut = rows && !FShowDeletedInfos;
+    ACanCopy = ACanCut;
+    TDomainClipboard *clipboard = TDomainClipboard::GetInstance(false);
+    ACanPaste = !FShowDeletedInfos && clipboard && clipboard->HasData(FInfoClass);
+    ACanDelete = rows;
+    ACanSelectAll = GetGridView()->MultiSelect() && rows;
+}
+
+void TInfoViewBaseForm::CopyToClipboard()
+{
+    if (!FDataSet)
+        return;
+    SaveChangesOfDataSet();
+    TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
+    if (FController->GetExtender()->IsFocusedRecordOnlySelection())
+        clipboard->Copy(FDataSet->GetRowObject());
+    else
+    {
+        TWaitCursor wait;
+        clipboard->CopyByIDs(FInfoClass, GetSelectedIDs());
+    }
+}
+
+void TInfoViewBaseForm::CutToClipboard()
+{
+    if (!FDataSet)
+        return;
+    SaveChangesOfDataSet();
+    TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
+    if (FController->GetExtender()->IsFocusedRecordOnlySelection())
+        clipboard->Cut(FDataSet->GetRowObject(), nullptr);
+    else
+    {
+        TWaitCursor wait;
+        clipboard->CutByIDs(FInfoClass, GetSelectedIDs(), nullptr);
+    }
+}
+
+void TInfoViewBaseForm::PasteFromClipboard()
+{
+    SaveChangesOfDataSet();
+    TWaitCursor wait;
+    TDomainClipboard::GetInstance(true)->Paste(
+        FInfoClass, nullptr, TDomainClipboard::TPrepareMethod(this, &TInfoViewBaseForm::PrepareForPaste));
+}
+
+void TInfoViewBaseForm::PrepareForPaste(TDomainObject *AInfo)
+{
+    if (FFolderID == MinInt || FShowAllInfos || FShowDeletedInfos || FShowFindResults)
+        return;
+    auto *info = dynamic_cast<TInfoObject *>(AInfo);
+    KQ_ASSERT(info != nullptr);
+    TInfoFolders *folders = info->GetFolders();
+    if (folders->ContainsID(FFolderID))
+        return;
+    folders->Clear();
+    folders->Add(FFolderID, TDomainObject::GetDisplayNameOfID(TFolder::ClassInfo(), FFolderID));
+}
+
+void TInfoViewBaseForm::DeleteSelection()
+{
+    if (CanDelete())
+        DeleteSelected();
+}
+
+void TInfoViewBaseForm::SelectAll()
+{
+    GetGridView()->selectAll();
+}
+
+// --- leaving ----------------------------------------------------------------------------------
+
+namespace
+{
+// Writes an open cell editor of the grid into its row.
+void PostGridEditor(TGridView *AGrid)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && AGrid->viewport()->isAncestorOf(focused))
+        TUIUtils::CommitControlEdit(focused);
+}
+} // namespace
+
+bool TInfoViewBaseForm::CanLeavePage(QString &AMessage)
+{
+    AMessage.clear();
+    PostGridEditor(GetGridView());
+    if (!FDataSet)
+        return true;
+    return FDataSet->ValidateCurrent(AMessage);
+}
+
+void TInfoViewBaseForm::CancelPendingEdit()
+{
+    if (FDataSet)
+        FDataSet->CancelRow();
+}
+
+void TInfoViewBaseForm::LeavingPage()
+{
+    PostGridEditor(GetGridView());
+    if (FDataSet)
+        FDataSet->PostIfEditing();
+}
+
+bool TInfoViewBaseForm::SupportsInfoActions()
+{
+    return true;
+}
+
+void TInfoViewBaseForm::RefreshPage()
+{
+    LoadData();
+}
+
+// --- IInfoRecordNavigator ---------------------------------------------------------------------
+
+bool TInfoViewBaseForm::CanGoFirst(int)
+{
+    return FDataSet && GetGridView()->DataModel()->rowCount() > 1;
+}
+
+bool TInfoViewBaseForm::CanGoPrior(int ACurrentID)
+{
+    return CanGoFirst(ACurrentID);
+}
+
+bool TInfoViewBaseForm::CanGoNext(int ACurrentID)
+{
+    return CanGoFirst(ACurrentID);
+}
+
+bool TInfoViewBaseForm::CanGoLast(int ACurrentID)
+{
+    return CanGoFirst(ACurrentID);
+}
+
+int TInfoViewBaseForm::FocusRowAndGetID(int ARow)
+{
+    if (!FDataSet)
+        return MinInt;
+    TGridView *grid = GetGridView();
+    const int rows = grid->DataModel()->rowCount();
+    if (ARow < 0 || ARow >= rows)
+        return MinInt;
+    const int column = qMax(0, grid->currentIndex().isValid() ? grid->currentIndex().column()
+                                                              : grid->horizontalHeader()->logicalIndex(0));
+    grid->selectionModel()->setCurrentIndex(grid->DataModel()->index(ARow, column),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (FDataSet->GetDataSet()->RecNo() - 1 != ARow)
+        return MinInt;
+    return FDataSet->GetRowObject()->GetID();
+}
+
+namespace
+{
+int CurrentRowOf(TGridView *AGrid, TDataSet *ADataSet)
+{
+    return AGrid->currentIndex().isValid() ? AGrid->currentIndex().row() : ADataSet->RecNo() - 1;
+}
+} // namespace
+
+int TInfoViewBaseForm::GetFirstID()
+{
+    return FocusRowAndGetID(0);
+}
+
+int TInfoViewBaseForm::GetPriorID(int)
+{
+    if (!FDataSet)
+        return MinInt;
+    return FocusRowAndGetID(CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) - 1);
+}
+
+int TInfoViewBaseForm::GetNextID(int)
+{
+    if (!FDataSet)
+        return MinInt;
+    return FocusRowAndGetID(CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) + 1);
+}
+
+int TInfoViewBaseForm::GetLastID()
+{
+    return FocusRowAndGetID(GetGridView()->DataModel()->rowCount() - 1);
+}
+
+void TInfoViewBaseForm::AddChangeListener(const TChangeListener &AListener)
+{
+    FNavigatorListeners.Add(AListener);
+}
+
+void TInfoViewBaseForm::RemoveChangeListener(const TChangeListener &AListener)
+{
+    FNavigatorListeners.Remove(AListener);
+}
+
+// --- IDomainChangeObserver --------------------------------------------------------------------
+
+void TInfoViewBaseForm::ObjectInserted(TDomainObject *)
+{
+}
+
+void TInfoViewBaseForm::ObjectChanged(TDomainObject *)
+{
+}
+
+void TInfoViewBaseForm::ObjectDeleted(TDomainObject *AObject)
+{
+    if (!AObject || FFolderID == MinInt || FShowAllInfos || FShowDeletedInfos || FShowFindResults)
+        return;
+    if (AObject->GetID() != FFolderID)
+        return;
+    // The folder is gone, and with it its setting row: nothing of it is written back.
+    FreeDataSet();
+    FViewSetting.reset();
+    ApplyLayout();
+}
+
+void RegisterInfoViewBaseFrmUnit()
+{
+    TDataSetModel::SetDefaultImageProvider(SharedSmallImage);
+}

@@ -1,0 +1,760 @@
+#include "shell/listpage/InfoViewDataSet.h"
+
+#include "model/contacts/Contact.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "model/records/Folder.h"
+#include "model/records/FolderUtils.h"
+#include "platform/widgets/GridView.h"
+#include "model/records/InfoObject.h"
+#include "model/records/InfoObjectMapperBase.h"
+#include "model/records/InfoTypeMgr.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "foundation/grid/kqCxGridExtender.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace
+{
+TkqHashStrObjMap<const TInfoViewDataSetClass> &DataSetClasses()
+{
+    // Keys are information class names, which differ only in letter case when they are different
+    // classes; the classes themselves are static and never owned.
+    static TkqHashStrObjMap<const TInfoViewDataSetClass> classes(false, true);
+    return classes;
+}
+
+TkqConnectionBase *Connection()
+{
+    TkqConnectionBase *connection = GetDataFileConnection();
+    KQ_ASSERT(connection != nullptr);
+    return connection;
+}
+
+const TInfoObjectClass *InfoClassOf(const TDomainClass *AClass)
+{
+    const auto *infoClass = dynamic_cast<const TInfoObjectClass *>(AClass);
+    KQ_ASSERT(infoClass != nullptr);
+    return infoClass;
+}
+
+// Calls AEnd when leaving the scope, also by an exception.
+template <class F> class TScopeExit
+{
+public:
+    explicit TScopeExit(F AEnd) : FEnd(std::move(AEnd))
+    {
+    }
+    ~TScopeExit()
+    {
+        FEnd();
+    }
+    TScopeExit(const TScopeExit &) = delete;
+    TScopeExit &operator=(const TScopeExit &) = delete;
+
+private:
+    F FEnd;
+};
+} // namespace
+
+// TInfoViewDataSetClass
+
+std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::Finish(TInfoViewDataSet *ADataSet)
+{
+    std::unique_ptr<TInfoViewDataSet> dataSet(ADataSet);
+    dataSet->AfterConstruction();
+    return dataSet;
+}
+
+std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::Create(const TDataMapperClass *AMapperClass,
+                                                                const QList<int> &ASubFolderIDs,
+                                                                bool AIncludeSubFolders, const QString &ASortText,
+                                                                bool ADeletedInfos, bool AAllInfos, int AFolderID,
+                                                                const TDomainClass *AInfoClass) const
+{
+    return Finish(FScopeFactory(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
+                                AFolderID, AInfoClass));
+}
+
+std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::CreateForRecordset(const IDataSetSourcePtr &ASource,
+                                                                            const QString &ASortText,
+                                                                            const TDomainClass *AInfoClass) const
+{
+    return Finish(FRecordsetFactory(ASource, ASortText, AInfoClass));
+}
+
+std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::CreateFindResults(const QString &ACondition,
+                                                                           const QString &ASortText,
+                                                                           const TDomainClass *AInfoClass,
+                                                                           bool AIncludeDeleted) const
+{
+    KQ_ASSERT(AInfoClass != nullptr);
+    // Find results are live records: the recycle bin has its own list, and its records cannot be
+    // edited, so they stay out unless a caller asks for them.
+    const QString condition = ACondition.trimmed();
+    QString where;
+    if (AIncludeDeleted)
+        where = condition.isEmpty() ? QStringLiteral("1=1") : condition;
+    else
+    {
+        where = QStringLiteral("C_DeletedFlag = %1").arg(Connection()->BoolToSQL(false));
+        if (!condition.isEmpty())
+            where = QStringLiteral("(%1) AND (%2)").arg(where, condition);
+    }
+    const IDataSetSourcePtr source =
+        TQvDataGateway::SelectWhere(AInfoClass->GetTableName(), QString(), QStringLiteral("*"), 1, where);
+    return CreateForRecordset(source, ASortText, AInfoClass);
+}
+
+// TInfoViewDataSet
+
+TInfoViewDataSet::TInfoViewDataSet(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs,
+                                   bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos,
+                                   bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass)
+    : TLiveDomainDataSet(OpenRows(ASubFolderIDs, AIncludeSubFolders, ADeletedInfos, AAllInfos, AFolderID, AInfoClass),
+                         nullptr, AInfoClass),
+      FFolderID(AFolderID), FIncludeSubFolders(AIncludeSubFolders), FSubFolderIDs(std::make_unique<TIntegerList>()),
+      FAllInfos(AAllInfos), FDeletedInfos(ADeletedInfos)
+{
+    Q_UNUSED(AMapperClass);
+    FSubFolderIDs->AddArray(ASubFolderIDs);
+    FWholeType = AFolderID != MinInt && AIncludeSubFolders && !ASubFolderIDs.isEmpty() &&
+                 AFolderID == TInfoTypeMgr::GetInstance()->GetRootFolderID(InfoClassOf(AInfoClass)->GetInfoTypeID());
+    FSortText = SanitizeSortText(ASortText);
+    // The base class registered for the information class from its own constructor; the folder
+    // notifications are this class's addition.
+    RegisterFolderObserver(true);
+}
+
+TInfoViewDataSet::TInfoViewDataSet(const IDataSetSourcePtr &ASource, const QString &ASortText,
+                                   const TDomainClass *AInfoClass)
+    : TLiveDomainDataSet(ASource, nullptr, AInfoClass)
+{
+    InfoClassOf(AInfoClass);
+    FSortText = SanitizeSortText(ASortText);
+}
+
+TInfoViewDataSet::~TInfoViewDataSet()
+{
+    RegisterFolderObserver(false);
+}
+
+const TInfoViewDataSetClass *TInfoViewDataSet::ClassInfo()
+{
+    return TInfoViewDataSetClass::Of<TInfoViewDataSet>(QStringLiteral("TInfoViewDataSet"));
+}
+
+void TInfoViewDataSet::RegisterDataSetClass(const QString &AInfoClassName, const TInfoViewDataSetClass *ADataSetClass)
+{
+    KQ_ASSERT(ADataSetClass != nullptr);
+    DataSetClasses().Put(AInfoClassName, ADataSetClass);
+}
+
+void TInfoViewDataSet::UnregisterDataSetClass(const QString &AInfoClassName)
+{
+    DataSetClasses().Remove(AInfoClassName);
+}
+
+const TInfoViewDataSetClass *TInfoViewDataSet::FindDataSetClass(const QString &AInfoClassName)
+{
+    const TInfoViewDataSetClass *dataSetClass = DataSetClasses().GetItem(AInfoClassName);
+    return dataSetClass != nullptr ? dataSetClass : ClassInfo();
+}
+
+const TInfoViewDataSetClass *TInfoViewDataSet::FindDataSetClass(const TDomainClass *AInfoClass)
+{
+    KQ_ASSERT(AInfoClass != nullptr);
+    return FindDataSetClass(AInfoClass->ClassName());
+}
+
+IDataSetSourcePtr TInfoViewDataSet::OpenRows(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders,
+                                             bool ADeletedInfos, bool AAllInfos, int AFolderID,
+                                             const TDomainClass *AInfoClass)
+{
+    const QString table = InfoClassOf(AInfoClass)->GetTableName();
+    if (AFolderID == MinInt)
+    {
+        if (AAllInfos)
+            return TInfoObjectGateway::SelectUndeletedInfos(table, 1);
+        KQ_ASSERT(ADeletedInfos);
+        return TInfoObjectGateway::SelectDeletedInfos(table, 1);
+    }
+    if (AIncludeSubFolders && !ASubFolderIDs.isEmpty())
+    {
+        // Below the root folder lies every folder of the kind: the list is the whole kind, also
+        // the records linked to no folder at all.
+        const int rootID = TInfoTypeMgr::GetInstance()->GetRootFolderID(InfoClassOf(AInfoClass)->GetInfoTypeID());
+        if (AFolderID == rootID)
+            return TInfoObjectGateway::SelectUndeletedInfos(table, 1);
+        QList<int> folderIDs = ASubFolderIDs;
+        folderIDs.append(AFolderID);
+        return TInfoObjectGateway::SelectUndeletedInfosInFolders(table, 1, folderIDs);
+    }
+    return TInfoObjectGateway::SelectUndeletedInfosInFolder(table, 1, AFolderID);
+}
+
+void TInfoViewDataSet::AfterConstruction()
+{
+    AfterDataLoaded();
+    ApplySort();
+    SetForceReadOnly(FDeletedInfos);
+}
+
+QList<int> TInfoViewDataSet::GetSubFolderIDs() const
+{
+    return FSubFolderIDs ? FSubFolderIDs->ToArray() : QList<int>();
+}
+
+bool TInfoViewDataSet::IsRecordsetBased() const
+{
+    return FFolderID == MinInt && !FAllInfos && !FDeletedInfos;
+}
+
+bool TInfoViewDataSet::SortInQuery() const
+{
+    return false;
+}
+
+void TInfoViewDataSet::AfterDataLoaded()
+{
+}
+
+// Sorting
+
+QString TInfoViewDataSet::SanitizeSortText(const QString &AText) const
+{
+    // The text comes from stored layouts: only plain column names of these rows with an optional
+    // direction survive, rebuilt from the field's own name, so nothing else reaches the sort.
+    QString text = AText.trimmed();
+    static const QRegularExpression orderBy(QStringLiteral("^ORDER\\s+BY\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    text.remove(orderBy);
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*(?:\\[([^\\]]+)\\]|\"([^\"]+)\"|([A-Za-z_][A-Za-z0-9_]*))\\s*(ASC|DESC)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList fields;
+    QStringList seen;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    {
+        const QRegularExpressionMatch match = item.match(part);
+        if (!match.hasMatch())
+            continue;
+        QString name = match.captured(1);
+        if (name.isEmpty())
+            name = match.captured(2);
+        if (name.isEmpty())
+            name = match.captured(3);
+        TField *field = GetDataSet()->FindField(name);
+        if (field == nullptr || seen.contains(field->FieldName(), Qt::CaseInsensitive))
+            continue;
+        seen.append(field->FieldName());
+        const bool descending = match.captured(4).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        fields.append(descending ? field->FieldName() + QStringLiteral(" DESC") : field->FieldName());
+    }
+    return fields.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + fields.join(QLatin1Char(','));
+}
+
+void TInfoViewDataSet::SetSortText(const QString &AText)
+{
+    const QString text = SanitizeSortText(AText);
+    if (text == FSortText)
+        return;
+    FSortText = text;
+    ApplySort();
+    NotifyListeners();
+}
+
+void TInfoViewDataSet::ApplySort()
+{
+    // Sorting posts a pending edit of the row; it is saved first, as any other move would.
+    SaveIfModified();
+    Connection()->ApplySort(GetSource(), FSortText, SortInQuery());
+}
+
+// Quick filter and locate
+
+QString TInfoViewDataSet::BuildLikeConditions(const QString &AFieldName, const QString &AText) const
+{
+    TkqConnectionBase *connection = Connection();
+    const QString anyChars = connection->GetAnyCharsWildcard();
+    const QString escaped = connection->EscapeLikePattern(AText, 1);
+    QString condition = QStringLiteral("%1 LIKE %2").arg(AFieldName, connection->StrToSQL(escaped + anyChars));
+    for (const QString &field : InfoClassOf(GetDomainClass())->GetAbbreviationFieldNames())
+        condition += QStringLiteral(" OR ") +
+                     QStringLiteral("%1 LIKE %2")
+                         .arg(field, connection->StrToSQL(anyChars + QLatin1Char(';') + escaped + anyChars));
+    return condition;
+}
+
+QString TInfoViewDataSet::BuildQuickFilter(const QString &AText) const
+{
+    const TInfoObjectClass *infoClass = InfoClassOf(GetDomainClass());
+    const QString name = infoClass->GetNameFieldName();
+    QString condition = BuildLikeConditions(name, AText);
+    const QString fullName = QStringLiteral("C_FullName");
+    if (infoClass->InheritsFrom(TContact::ClassInfo()) && name.compare(fullName, Qt::CaseInsensitive) != 0)
+        condition = QStringLiteral("(%1) OR (%2)").arg(condition, BuildLikeConditions(fullName, AText));
+    return condition;
+}
+
+void TInfoViewDataSet::LocateOrFilter(bool AFilter, const QString &AText)
+{
+    if (AText.isEmpty())
+    {
+        ClearQuickFilter();
+        return;
+    }
+    const bool wasFiltered = GetFiltered();
+    const QString condition = BuildQuickFilter(AText);
+    TDataSet *dataSet = GetDataSet();
+    dataSet->DisableControls();
+    {
+        TScopeExit enable([dataSet] { dataSet->EnableControls(); });
+        const bool hasMainFilter = !GetFilter().isEmpty();
+        if (condition != GetExtraFilter())
+        {
+            SetExtraFilter(condition);
+            if (!AFilter)
+            {
+                SetFiltered(false);
+                FindFirst();
+                // With a list filter in force only that one stays; the found row stays current.
+                if (hasMainFilter)
+                    SetExtraFilter(QString());
+            }
+        }
+        else if (AFilter)
+        {
+            if (!GetFiltered())
+                SetFiltered(true);
+        }
+        else
+        {
+            if (GetFiltered())
+            {
+                SetFiltered(false);
+                FindFirst();
+            }
+            else if (hasMainFilter || !FindNext())
+                FindFirst();
+            if (hasMainFilter)
+                SetExtraFilter(QString());
+        }
+    }
+    if (AFilter || (wasFiltered && !GetFiltered()))
+        NotifyListeners();
+}
+
+void TInfoViewDataSet::ClearQuickFilter()
+{
+    const bool wasFiltered = GetFiltered();
+    SetExtraFilter(QString());
+    if (wasFiltered)
+        NotifyListeners();
+}
+
+// Notifications
+
+bool TInfoViewDataSet::IsFolderOfScope(TDomainObject *AFolder) const
+{
+    auto *folder = dynamic_cast<TFolder *>(AFolder);
+    return folder != nullptr && folder->GetDomainClass() == TFolder::ClassInfo();
+}
+
+void TInfoViewDataSet::RegisterFolderObserver(bool ARegister)
+{
+    // Only a list that counts the records of sub-folders follows the folder tree.
+    if (ARegister == FFolderObserverRegistered || (ARegister && (!FIncludeSubFolders || FFolderID == MinInt)))
+        return;
+    auto *mgr = TDomainNotificationMgr::GetInstance();
+    mgr->RegisterInsertedObserver(this, TFolder::ClassInfo(), ARegister);
+    mgr->RegisterChangedObserver(this, TFolder::ClassInfo(), ARegister);
+    mgr->RegisterDeletedObserver(this, TFolder::ClassInfo(), ARegister);
+    FFolderObserverRegistered = ARegister;
+}
+
+void TInfoViewDataSet::RegisterObserver(bool ARegister)
+{
+    TLiveDomainDataSet::RegisterObserver(ARegister);
+    RegisterFolderObserver(ARegister);
+}
+
+void TInfoViewDataSet::ObjectInserted(TDomainObject *AObject)
+{
+    if (!IsFolderOfScope(AObject))
+    {
+        ++FApplyingNotice;
+        TScopeExit done([this] { --FApplyingNotice; });
+        TLiveDomainDataSet::ObjectInserted(AObject);
+        return;
+    }
+    if (!FIncludeSubFolders || !FSubFolderIDs)
+        return;
+    auto *folder = static_cast<TFolder *>(AObject);
+    const int infoTypeID = InfoClassOf(GetDomainClass())->GetInfoTypeID();
+    if (folder->GetInfoTypeID() == infoTypeID &&
+        TFolderUtils::IsDescendantFolder(infoTypeID, folder->GetID(), FFolderID) &&
+        FSubFolderIDs->IndexOf(folder->GetID()) < 0)
+        FSubFolderIDs->Add(folder->GetID());
+}
+
+void TInfoViewDataSet::ObjectChanged(TDomainObject *AObject)
+{
+    if (!IsFolderOfScope(AObject))
+    {
+        ++FApplyingNotice;
+        TScopeExit done([this] { --FApplyingNotice; });
+        TLiveDomainDataSet::ObjectChanged(AObject);
+        return;
+    }
+    if (!FIncludeSubFolders || !FSubFolderIDs)
+        return;
+    auto *folder = static_cast<TFolder *>(AObject);
+    const int infoTypeID = InfoClassOf(GetDomainClass())->GetInfoTypeID();
+    if (folder->GetInfoTypeID() != infoTypeID)
+        return;
+    // A folder moves with its own sub-folders: into the branch or out of it, they all follow, so
+    // the list is read again from the folder tree (the records are not).
+    const bool listed = FSubFolderIDs->IndexOf(folder->GetID()) >= 0;
+    const bool below = TFolderUtils::IsDescendantFolder(infoTypeID, folder->GetID(), FFolderID);
+    if (listed == below)
+        return;
+    FSubFolderIDs->Clear();
+    FSubFolderIDs->AddArray(TFolderUtils::GetDescendantFolderIDs(infoTypeID, FFolderID, false));
+}
+
+void TInfoViewDataSet::ObjectDeleted(TDomainObject *AObject)
+{
+    if (!IsFolderOfScope(AObject))
+    {
+        ++FApplyingNotice;
+        TScopeExit done([this] { --FApplyingNotice; });
+        TLiveDomainDataSet::ObjectDeleted(AObject);
+        return;
+    }
+    if (FSubFolderIDs)
+        FSubFolderIDs->Remove(AObject->GetID());
+}
+
+bool TInfoViewDataSet::AcceptsObject(TDomainObject *AObject)
+{
+    auto *info = dynamic_cast<TInfoObject *>(AObject);
+    KQ_ASSERT(info != nullptr);
+    if (FFolderID == MinInt)
+    {
+        if (FAllInfos)
+            return !info->GetDeletedFlag();
+        if (FDeletedInfos)
+            return info->GetDeletedFlag();
+        // Find results: never gain records, but keep following the ones they have.
+        return !info->GetDeletedFlag() && RowOfID(info->GetID()) >= 0;
+    }
+    if (info->GetDeletedFlag())
+        return false;
+    // The whole kind was queried: a record linked to no folder belongs as well.
+    if (FWholeType)
+        return true;
+    TInfoFolders *folders = info->GetFolders();
+    if (folders->ContainsID(FFolderID))
+        return true;
+    return FIncludeSubFolders && FSubFolderIDs && folders->ContainsAnyID(FSubFolderIDs->ToArray());
+}
+
+void TInfoViewDataSet::DoAfterPost()
+{
+    TLiveDomainDataSet::DoAfterPost();
+    NotifyListeners();
+}
+
+void TInfoViewDataSet::DoAfterDelete()
+{
+    TLiveDomainDataSet::DoAfterDelete();
+    // A row removed because of a notification is told once, by AfterDeleteRow.
+    if (FApplyingNotice == 0)
+        NotifyListeners();
+}
+
+void TInfoViewDataSet::AfterAppendRow()
+{
+    TLiveDomainDataSet::AfterAppendRow();
+    KeepSorted();
+    NotifyListeners();
+}
+
+void TInfoViewDataSet::AfterUpdateRow()
+{
+    TLiveDomainDataSet::AfterUpdateRow();
+    KeepSorted();
+    NotifyListeners();
+}
+
+void TInfoViewDataSet::KeepSorted()
+{
+    // A row saved elsewhere joins or changes at the end of the view; sorting again puts it in its
+    // place (the current row stays current).
+    TDataSet *dataSet = GetDataSet();
+    if (dataSet && !dataSet->Sort().isEmpty() && dataSet->State() == TDataSetState::dsBrowse)
+        dataSet->SetSort(dataSet->Sort());
+}
+
+void TInfoViewDataSet::AfterDeleteRow()
+{
+    TLiveDomainDataSet::AfterDeleteRow();
+    NotifyListeners();
+}
+
+void TInfoViewDataSet::NotifyListeners()
+{
+    FListeners.Call(this);
+}
+
+// Record navigation
+
+int TInfoViewDataSet::RowOfID(int AID) const
+{
+    TDataSet *dataSet = GetDataSet();
+    const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    const int count = dataSet->RecordCount();
+    for (int row = 0; row < count; ++row)
+    {
+        const QVariant value = dataSet->ValueAt(row, keyIndex);
+        if (!value.isNull() && value.toInt() == AID)
+            return row;
+    }
+    return -1;
+}
+
+int TInfoViewDataSet::IDAtRow(int ARow) const
+{
+    TDataSet *dataSet = GetDataSet();
+    const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    const QVariant value = dataSet->ValueAt(ARow, keyIndex);
+    return value.isNull() ? MinInt : value.toInt();
+}
+
+int TInfoViewDataSet::CurrentID() const
+{
+    TDataSet *dataSet = GetDataSet();
+    if (dataSet->IsEmpty() || dataSet->RecNo() <= 0)
+        return MinInt;
+    return IDAtRow(dataSet->RecNo() - 1);
+}
+
+int TInfoViewDataSet::GetInfoTypeID()
+{
+    return InfoClassOf(GetDomainClass())->GetInfoTypeID();
+}
+
+// The answers read the visible rows in place, so the cursor never moves for them.
+bool TInfoViewDataSet::CanGoFirst(int ACurrentID)
+{
+    SaveIfModified();
+    return GetDataSet()->RecordCount() > 0 && IDAtRow(0) != ACurrentID;
+}
+
+bool TInfoViewDataSet::CanGoLast(int ACurrentID)
+{
+    SaveIfModified();
+    const int count = GetDataSet()->RecordCount();
+    return count > 0 && IDAtRow(count - 1) != ACurrentID;
+}
+
+bool TInfoViewDataSet::CanGoNext(int ACurrentID)
+{
+    SaveIfModified();
+    const int row = RowOfID(ACurrentID);
+    if (row < 0)
+        return CanGoFirst(ACurrentID);
+    return row + 1 < GetDataSet()->RecordCount();
+}
+
+bool TInfoViewDataSet::CanGoPrior(int ACurrentID)
+{
+    SaveIfModified();
+    const int row = RowOfID(ACurrentID);
+    if (row < 0)
+        return CanGoLast(ACurrentID);
+    return row > 0;
+}
+
+int TInfoViewDataSet::GetFirstID()
+{
+    SaveIfModified();
+    First();
+    return CurrentID();
+}
+
+int TInfoViewDataSet::GetLastID()
+{
+    SaveIfModified();
+    Last();
+    return CurrentID();
+}
+
+int TInfoViewDataSet::GetNextID(int ACurrentID)
+{
+    SaveIfModified();
+    if (!LocateID(ACurrentID))
+        First();
+    else
+        Next();
+    return CurrentID();
+}
+
+int TInfoViewDataSet::GetPriorID(int ACurrentID)
+{
+    SaveIfModified();
+    if (!LocateID(ACurrentID))
+        Last();
+    else
+        Prior();
+    return CurrentID();
+}
+
+void TInfoViewDataSet::AddChangeListener(const TChangeListener &AListener)
+{
+    FListeners.Add(AListener);
+}
+
+void TInfoViewDataSet::RemoveChangeListener(const TChangeListener &AListener)
+{
+    FListeners.Remove(AListener);
+}
+
+// TInfoViewController
+
+namespace
+{
+TInfoViewController::TOpenEditorHook &OpenEditorHook()
+{
+    static TInfoViewController::TOpenEditorHook hook;
+    return hook;
+}
+} // namespace
+
+void TInfoViewController::SetOpenEditorHook(TOpenEditorHook AHook)
+{
+    OpenEditorHook() = std::move(AHook);
+}
+
+const TInfoViewController::TOpenEditorHook &TInfoViewController::GetOpenEditorHook()
+{
+    return OpenEditorHook();
+}
+
+TInfoViewController::TInfoViewController(TGridView *AGridView, TInfoViewDataSet *ADataSet)
+    : FGridView(AGridView), FDataSet(ADataSet)
+{
+    RebuildExtender();
+}
+
+TInfoViewController::~TInfoViewController() = default;
+
+void TInfoViewController::RebuildExtender()
+{
+    FExtender.reset();
+    if (FGridView != nullptr)
+        FExtender = std::make_unique<TkqCxGridTableViewExtender>(FGridView, FDataSet);
+}
+
+void TInfoViewController::SetGridView(TGridView *AGridView)
+{
+    FGridView = AGridView;
+    RebuildExtender();
+}
+
+void TInfoViewController::SetDataSet(TInfoViewDataSet *ADataSet)
+{
+    FDataSet = ADataSet;
+    RebuildExtender();
+}
+
+bool TInfoViewController::HasSelection() const
+{
+    return FExtender != nullptr && FDataSet != nullptr && FExtender->HasSelection();
+}
+
+bool TInfoViewController::CanEditSelection() const
+{
+    return FDataSet != nullptr && !FDataSet->GetDeletedInfos() && HasSelection();
+}
+
+void TInfoViewController::DeleteSelected()
+{
+    if (!HasSelection())
+        return;
+    TDomainObject *row = FDataSet->GetRowObject();
+    const TDomainClass *infoClass = FDataSet->GetDomainClass();
+    auto *rowInfo = dynamic_cast<TInfoObject *>(row);
+    if (rowInfo != nullptr && rowInfo->HasRecord() && !rowInfo->GetDeletedFlag())
+        FDataSet->FlushChanges();
+
+    if (FExtender->IsFocusedRecordOnlySelection())
+    {
+        if (rowInfo == nullptr || !rowInfo->HasRecord())
+            return;
+        if (rowInfo->GetDeletedFlag() &&
+            !TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除“%1”吗？").arg(rowInfo->GetDisplayName()), 1))
+            return;
+        // A record of its own does the delete, so that the row the grid shows is never written
+        // to while the mapper works; the notification then takes the row out of every list.
+        TDomainObjectPtr info = infoClass->Create(rowInfo->GetID(), false);
+        if (!info->IsNew())
+            info->Delete();
+    }
+    else
+    {
+        if (FDataSet->GetDeletedInfos() &&
+            !TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除选中的所有记录吗？"), 1))
+            return;
+        TUIUtils::RunWithWaitCursor(false, [this, infoClass] {
+            const QList<int> ids = FExtender->GetSelectedIDs();
+            TDataSet *dataSet = FDataSet->GetDataSet();
+            dataSet->DisableControls();
+            FDataSet->PushState();
+            TScopeExit restore([this, dataSet] {
+                FDataSet->PopState();
+                dataSet->EnableControls();
+            });
+            for (int id : ids)
+            {
+                TDomainObjectPtr info = infoClass->Create(id, false);
+                if (!info->IsNew())
+                    info->Delete();
+            }
+        });
+    }
+    FExtender->SelectFocusedRecordOnly();
+}
+
+void TInfoViewController::EditSelected(int AFolderID)
+{
+    if (!HasSelection())
+        return;
+    FDataSet->SaveChanges();
+    QList<int> ids;
+    if (FExtender->IsFocusedRecordOnlySelection())
+    {
+        TDomainObject *row = FDataSet->GetRowObject();
+        if (!row->HasRecord())
+            return;
+        ids.append(row->GetID());
+    }
+    else
+        ids = FExtender->GetSelectedIDs();
+    const TOpenEditorHook &hook = GetOpenEditorHook();
+    for (int id : ids)
+        if (hook)
+            hook(QCoreApplication::instance(), FDataSet->GetDomainClass(), AFolderID, id);
+        else
+            TEditInfoBaseForm::OpenEditor(QCoreApplication::instance(), FDataSet->GetDomainClass(), AFolderID, id);
+}
+
+void RegisterInfoViewDataSetUnit()
+{
+    // The fallback needs no entry; making the registry here keeps its construction out of the
+    // first page load.
+    DataSetClasses();
+}

@@ -1,0 +1,275 @@
+#pragma once
+
+#include "shell/listpage/InfoRecordNavigator.h"
+#include "foundation/core/kqContnrs.h"
+#include "foundation/domain/kqLiveDomainDataSet.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+class TDataMapperClass;
+class TGridView;
+class TInfoViewDataSet;
+class TkqCxGridTableViewExtender;
+
+// The class reference of a list data set: the list page, the export ranges and the contact picker
+// ask the registry for the class of an information class and construct through it, so that the
+// event and task lists get their own data sets. One instance per class, from Of<T>().
+//
+// A descendant T offers the two public constructors of TInfoViewDataSet with the same parameters.
+class TInfoViewDataSetClass
+{
+public:
+    using TScopeFactory = TInfoViewDataSet *(*)(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs,
+                                                bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos,
+                                                bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass);
+    using TRecordsetFactory = TInfoViewDataSet *(*)(const IDataSetSourcePtr &ASource, const QString &ASortText,
+                                                    const TDomainClass *AInfoClass);
+
+    TInfoViewDataSetClass(const QString &AClassName, TScopeFactory AScopeFactory, TRecordsetFactory ARecordsetFactory)
+        : FClassName(AClassName), FScopeFactory(AScopeFactory), FRecordsetFactory(ARecordsetFactory)
+    {
+    }
+
+    QString ClassName() const
+    {
+        return FClassName;
+    }
+
+    // The rows of one scope of AInfoClass: a folder (AFolderID, with the records of the folders
+    // ASubFolderIDs below it when AIncludeSubFolders), all records (AAllInfos) or the recycle bin
+    // (ADeletedInfos); AFolderID MinInt for no folder. ASortText is an ORDER BY clause as
+    // TDataSetSortInfo::GetOrderByClause gives it (empty: unsorted). AMapperClass is accepted for
+    // descendants and may be nullptr. Query errors propagate.
+    std::unique_ptr<TInfoViewDataSet> Create(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs,
+                                             bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos,
+                                             bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass) const;
+    // Over rows already queried (a detached copy, open mode 1): no folder, never gains new records.
+    std::unique_ptr<TInfoViewDataSet> CreateForRecordset(const IDataSetSourcePtr &ASource, const QString &ASortText,
+                                                         const TDomainClass *AInfoClass) const;
+    // The records of AInfoClass meeting ACondition (an SQL condition built by the find-condition
+    // builder; empty: every record). Records in the recycle bin are left out unless
+    // AIncludeDeleted.
+    std::unique_ptr<TInfoViewDataSet> CreateFindResults(const QString &ACondition, const QString &ASortText,
+                                                        const TDomainClass *AInfoClass,
+                                                        bool AIncludeDeleted = false) const;
+
+    template <class T> static const TInfoViewDataSetClass *Of(const QString &AClassName)
+    {
+        static const TInfoViewDataSetClass Class(
+            AClassName,
+            [](const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs, bool AIncludeSubFolders,
+               const QString &ASortText, bool ADeletedInfos, bool AAllInfos, int AFolderID,
+               const TDomainClass *AInfoClass) -> TInfoViewDataSet * {
+                return new T(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
+                             AFolderID, AInfoClass);
+            },
+            [](const IDataSetSourcePtr &ASource, const QString &ASortText,
+               const TDomainClass *AInfoClass) -> TInfoViewDataSet * { return new T(ASource, ASortText, AInfoClass); });
+        return &Class;
+    }
+
+private:
+    // Finishes a constructed data set (the steps that call its overrides); frees it on an error.
+    static std::unique_ptr<TInfoViewDataSet> Finish(TInfoViewDataSet *ADataSet);
+
+    QString FClassName;
+    TScopeFactory FScopeFactory;
+    TRecordsetFactory FRecordsetFactory;
+};
+
+// The list behind every information list page: the rows of one information class in one scope as
+// domain objects for a grid, kept current from domain notifications without querying again,
+// quick-filtered or quick-located by name, sorted in memory, and navigable by record id for the
+// edit windows.
+//
+// Construct through TInfoViewDataSetClass (FindDataSetClass(...)->Create(...)): the steps that
+// call overridable operations (AfterDataLoaded, the sort) run there, after construction.
+class TInfoViewDataSet : public TLiveDomainDataSet, public IInfoRecordNavigator
+{
+    friend class TInfoViewDataSetClass;
+
+public:
+    TInfoViewDataSet(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs, bool AIncludeSubFolders,
+                     const QString &ASortText, bool ADeletedInfos, bool AAllInfos, int AFolderID,
+                     const TDomainClass *AInfoClass);
+    TInfoViewDataSet(const IDataSetSourcePtr &ASource, const QString &ASortText, const TDomainClass *AInfoClass);
+    ~TInfoViewDataSet() override;
+
+    static const TInfoViewDataSetClass *ClassInfo();
+
+    // The registry of list data-set classes by information class name (letter case counts).
+    static void RegisterDataSetClass(const QString &AInfoClassName, const TInfoViewDataSetClass *ADataSetClass);
+    static void UnregisterDataSetClass(const QString &AInfoClassName);
+    // The registered class, else TInfoViewDataSet's.
+    static const TInfoViewDataSetClass *FindDataSetClass(const QString &AInfoClassName);
+    static const TInfoViewDataSetClass *FindDataSetClass(const TDomainClass *AInfoClass);
+
+    int GetFolderID() const
+    {
+        return FFolderID;
+    }
+    bool GetIncludeSubFolders() const
+    {
+        return FIncludeSubFolders;
+    }
+    // The folders below the folder of the scope, as they are now (empty without such a list).
+    QList<int> GetSubFolderIDs() const;
+    bool HasSubFolderList() const
+    {
+        return FSubFolderIDs != nullptr;
+    }
+    bool GetAllInfos() const
+    {
+        return FAllInfos;
+    }
+    bool GetDeletedInfos() const
+    {
+        return FDeletedInfos;
+    }
+    // Rows of a query given from outside (find results), not of a scope.
+    bool IsRecordsetBased() const;
+
+    // The current sort: a clean ORDER BY clause ("ORDER BY C_Title, C_ID DESC") or empty.
+    QString GetSortText() const
+    {
+        return FSortText;
+    }
+    // Sorts the rows in memory by an ORDER BY clause (from a stored grid layout or the grid).
+    // Sort fields that name no column of the rows are dropped, so the text never reaches SQL.
+    // Listeners are told when the sort changed.
+    void SetSortText(const QString &AText);
+
+    // Quick filter (AFilter) or quick locate by the beginning of the record's name or of one of its
+    // pinyin abbreviations. Empty text clears the quick filter. The text is matched literally.
+    void LocateOrFilter(bool AFilter, const QString &AText);
+    void ClearQuickFilter();
+    // The filter condition of a quick filter or locate for AText.
+    QString BuildQuickFilter(const QString &AText) const;
+
+    // IInfoRecordNavigator
+    int GetInfoTypeID() override;
+    bool CanGoFirst(int ACurrentID) override;
+    bool CanGoPrior(int ACurrentID) override;
+    bool CanGoNext(int ACurrentID) override;
+    bool CanGoLast(int ACurrentID) override;
+    int GetFirstID() override;
+    int GetPriorID(int ACurrentID) override;
+    int GetNextID(int ACurrentID) override;
+    int GetLastID() override;
+    void AddChangeListener(const TChangeListener &AListener) override;
+    void RemoveChangeListener(const TChangeListener &AListener) override;
+
+    // IDomainChangeObserver: also follows the folder tree (TFolder) while sub-folders count.
+    void ObjectInserted(TDomainObject *AObject) override;
+    void ObjectChanged(TDomainObject *AObject) override;
+    void ObjectDeleted(TDomainObject *AObject) override;
+
+protected:
+    // True: the sort belongs in the query rather than in memory. False here and in every
+    // descendant so far.
+    virtual bool SortInQuery() const;
+    // After the rows were loaded, before they are sorted (computed columns).
+    virtual void AfterDataLoaded();
+
+    bool AcceptsObject(TDomainObject *AObject) override;
+    void RegisterObserver(bool ARegister) override;
+    void DoAfterPost() override;
+    void DoAfterDelete() override;
+    void AfterAppendRow() override;
+    void AfterUpdateRow() override;
+    void AfterDeleteRow() override;
+
+    // Sorts the rows again after one joined or changed.
+    void KeepSorted();
+    void NotifyListeners();
+    void ApplySort();
+
+private:
+    static IDataSetSourcePtr OpenRows(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders, bool ADeletedInfos,
+                                      bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass);
+    // The steps after construction that reach overrides.
+    void AfterConstruction();
+    void RegisterFolderObserver(bool ARegister);
+    QString BuildLikeConditions(const QString &AFieldName, const QString &AText) const;
+    QString SanitizeSortText(const QString &AText) const;
+    bool IsFolderOfScope(TDomainObject *AFolder) const;
+    // Visible rows read in place, without moving the cursor; -1 / MinInt when none.
+    int RowOfID(int AID) const;
+    int IDAtRow(int ARow) const;
+    int CurrentID() const;
+
+    int FFolderID = MinInt;
+    bool FIncludeSubFolders = false;
+    std::unique_ptr<TIntegerList> FSubFolderIDs;
+    bool FAllInfos = false;
+    bool FDeletedInfos = false;
+    // The scope's query was every undeleted record of the kind (the root folder with sub-folders).
+    bool FWholeType = false;
+    bool FFolderObserverRegistered = false;
+    // Inside the handling of a notification of the information class.
+    int FApplyingNotice = 0;
+    QString FSortText;
+    TMethodList<IInfoRecordNavigator *> FListeners;
+};
+
+// Binds a grid to a list data set and carries out delete and edit of the grid's selection.
+class TInfoViewController
+{
+public:
+    // Opens the edit window of one record (owner, information class, folder for a new record, record
+    // id). Without a hook the edit-window registry opens it (TEditInfoBaseForm::OpenEditor, owned by
+    // the application); tests and embedding windows may route it elsewhere (empty: the default).
+    using TOpenEditorHook =
+        std::function<void(QObject *AOwner, const TDomainClass *AInfoClass, int AFolderID, int AInfoID)>;
+    static void SetOpenEditorHook(TOpenEditorHook AHook);
+    static const TOpenEditorHook &GetOpenEditorHook();
+
+    // ADataSet may be nullptr; neither is owned.
+    TInfoViewController(TGridView *AGridView, TInfoViewDataSet *ADataSet = nullptr);
+    ~TInfoViewController();
+    TInfoViewController(const TInfoViewController &) = delete;
+    TInfoViewController &operator=(const TInfoViewController &) = delete;
+
+    TGridView *GetGridView() const
+    {
+        return FGridView;
+    }
+    void SetGridView(TGridView *AGridView);
+    TInfoViewDataSet *GetDataSet() const
+    {
+        return FDataSet;
+    }
+    void SetDataSet(TInfoViewDataSet *ADataSet);
+    TkqCxGridTableViewExtender *GetExtender() const
+    {
+        return FExtender.get();
+    }
+
+    // A data set is bound and at least one row is selected.
+    bool HasSelection() const;
+    // HasSelection, and the rows are not those of the recycle bin.
+    bool CanEditSelection() const;
+
+    // Deletes the selected records: live ones move to the recycle bin at once; records already in
+    // the recycle bin are deleted for good after the user confirmed. A refused delete raises;
+    // the rows deleted before it stay deleted.
+    void DeleteSelected();
+    // Opens an edit window for each selected record, in selection order. A pending edit of the row
+    // is checked and saved first; when it is refused the message has been shown and EAbort raised.
+    void EditSelected(int AFolderID);
+
+private:
+    void RebuildExtender();
+
+    TGridView *FGridView;
+    TInfoViewDataSet *FDataSet;
+    std::unique_ptr<TkqCxGridTableViewExtender> FExtender;
+};
+
+// Registers TInfoViewDataSet's own class as the fallback of the registry (start-up).
+void RegisterInfoViewDataSetUnit();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shell/mainwindow/WorkPageShower.h"
+
+#include <QString>
+
+#include <memory>
+
+class TCustomIniFile;
+
+// Which help topic belongs to which work page. The topics live in the locale folder's
+// "HelpInfo.ini" (section "General", one key per page), so each language maps the pages to its own
+// help pages; a topic is a page of the help folder, usually with "#anchor".
+class THelpManager
+{
+public:
+    // Opens the HelpInfo.ini of the active locale (a missing file reads as empty topics).
+    THelpManager();
+    // Reads AHelpInfoFileName instead.
+    explicit THelpManager(const QString &AHelpInfoFileName);
+    ~THelpManager();
+
+    // The topic of the page; empty when the file has none. For wpkInfo the type id is looked up
+    // among the eleven information kinds; a type id of no kind, or a kind outside TWorkPageKind,
+    // fails an assertion.
+    QString GetTopicForWorkPage(int AKind, int AInfoTypeID) const;
+    // The key of HelpInfo.ini for the page (same rules).
+    static QString GetTopicKey(int AKind, int AInfoTypeID);
+
+    // A manager made for one question.
+    static QString GetHelpTopic(int AKind, int AInfoTypeID);
+    // The help command: the page's topic in the program's help (nothing when the help is missing;
+    // an empty topic or one the help lacks opens its index page).
+    static void ShowHelp(int AKind, int AInfoTypeID);
+
+private:
+    std::unique_ptr<TCustomIniFile> FIni;
+};

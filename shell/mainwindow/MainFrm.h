@@ -1,0 +1,372 @@
+#pragma once
+
+#include "shell/listpage/InfoRecordNavigator.h"
+#include "shell/datafile/QvDBFileMgrIntf.h"
+#include "shell/mainwindow/WorkPageNavigatorIntf.h"
+#include "shell/mainwindow/WorkPageShower.h"
+#include "foundation/ui/kqBaseFrm.h"
+#include "foundation/core/kqContnrs.h"
+
+#include <QKeySequence>
+#include <QMap>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QApplication;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QStatusBar;
+class QSystemTrayIcon;
+class QToolBar;
+class QToolButton;
+class TDomainClass;
+class TInfoViewBaseForm;
+class IInfoNavigator;
+class IInfoViewFilterInfo;
+class TKqPanel;
+class TNavBar;
+class TNavBarPanel;
+class TQvDBFileMgr;
+
+// What kind of navigator a navigation-bar panel holds.
+enum TNavigatorKind : quint8
+{
+    nkNone = 0,
+    nkInfo = 1,      // one information type
+    nkMultiInfo = 2, // several information types
+    nkCalendars = 3,
+    nkDiary = 4,
+    nkAdvancedFind = 5,
+    nkRecycleBin = 6
+};
+
+// One panel of the navigation bar, fixed in the program.
+struct TNavBarPanelInfo
+{
+    const char *PanelName;
+    TNavigatorKind NavigatorKind;
+    const char *InfoClass;      // one-type panels
+    const char *InfoClassNames; // several-types panels: class names separated by ","
+    const char *Caption;
+};
+
+// The ten panels in the order they are searched.
+const QList<TNavBarPanelInfo> &GetNavBarPanelInfos();
+// The entry of the panel named so (letter case ignored); an entry of kind nkNone when none.
+TNavBarPanelInfo FindNavBarPanelInfo(const QString &APanelName);
+// Whether the program has what the panel's navigator shows (its pages are registered).
+bool CanMakeNavigator(const TNavBarPanelInfo &AInfo);
+
+// The navigators of the navigation bar's panels, one per panel, made on first use. Freeing the
+// factory frees them all, so nothing of a closed file's folder trees survives it.
+class TNavigatorFactory
+{
+public:
+    // AFolderMenu is the popup menu of the information navigators' folder trees.
+    explicit TNavigatorFactory(QMenu *AFolderMenu = nullptr);
+    ~TNavigatorFactory();
+    TNavigatorFactory(const TNavigatorFactory &) = delete;
+    TNavigatorFactory &operator=(const TNavigatorFactory &) = delete;
+    // The panel's navigator, made on first use and placed in the panel; nullptr for a panel
+    // without a navigator of its own (the host then uses the null navigator).
+    IWorkPageNavigator *GetNavigator(TNavBarPanel *APanel, IWorkPageNavigatorListener *AListener);
+    // The navigator made for the panel so far; nullptr when none.
+    IWorkPageNavigator *FindNavigator(TNavBarPanel *APanel) const;
+
+private:
+    QMap<QString, QPointer<QWidget>> FNavigators;
+    QPointer<QMenu> FFolderMenu;
+};
+
+// Stands in where no navigator can show a page: shows a plain page without caption.
+class TNullWorkPageNavigator : public IWorkPageNavigator
+{
+public:
+    explicit TNullWorkPageNavigator(IWorkPageNavigatorListener *AListener) : FListener(AListener)
+    {
+    }
+    IWorkPageNavigatorListener *GetListener() override
+    {
+        return nullptr;
+    }
+    void SetListener(IWorkPageNavigatorListener *AListener) override
+    {
+        FListener = AListener;
+    }
+    void ShowSelectedPage() override;
+
+private:
+    IWorkPageNavigatorListener *FListener;
+};
+
+// The main window: the navigation bar on the left, the current work page on the right, the menu
+// bar, toolbar, status bar and tray icon. It drives the data-file workflow and hosts the pages the
+// navigators ask for.
+class TMainForm : public TkqBaseForm,
+                  public IWorkPageShower,
+                  public IInfoRecordNavigator,
+                  public IQvDBFileMgrClient,
+                  public IWorkPageNavigatorListener
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *AOwner = nullptr);
+    ~TMainForm() override;
+
+    static TMainForm *Instance();
+
+    // IWorkPageShower
+    void ShowWorkPage(TWorkPageKind AKind, int AInfoTypeID) override;
+    void GetShownWorkPage(TWorkPageKind &AKind, int &AInfoTypeID) override;
+
+    // IInfoRecordNavigator: the current list page's, if any.
+    int GetInfoTypeID() override;
+    bool CanGoFirst(int ACurrentID) override;
+    bool CanGoPrior(int ACurrentID) override;
+    bool CanGoNext(int ACurrentID) override;
+    bool CanGoLast(int ACurrentID) override;
+    int GetFirstID() override;
+    int GetPriorID(int ACurrentID) override;
+    int GetNextID(int ACurrentID) override;
+    int GetLastID() override;
+    void AddChangeListener(const TChangeListener &AListener) override;
+    void RemoveChangeListener(const TChangeListener &AListener) override;
+
+    // IQvDBFileMgrClient
+    TRecentFilesList *GetRecentFilesList() override
+    {
+        return mrulRecentFiles;
+    }
+    bool CanCloseFile() override
+    {
+        return CanCloseAll();
+    }
+    void BeforeCloseFile() override;
+    void FileOpened() override;
+    QWidget *GetOwnerForm() override
+    {
+        return this;
+    }
+
+    // IWorkPageNavigatorListener
+    TWorkPageBaseForm *CreateWorkPage(const TWorkPageClass *APageClass) override;
+    void ActivateWorkPage() override;
+    TWorkPageBaseForm *GetCurrentWorkPage() override;
+    bool CanLeaveWorkPage(QString &AMessage) override;
+    void LeavingWorkPage() override;
+    void SetWorkPageCaption(const QString &ACaption) override;
+
+    // The current page and every open edit window agree to close.
+    bool CanCloseAll();
+    // Asks the current page whether it may be left; a page that refuses with a message (a grid
+    // row that cannot be saved) is answered by the user: show the message and offer to discard
+    // the edit. True when the page may be left.
+    bool QueryLeaveCurrentPage();
+
+    // The current page as a list page; nullptr on any other page.
+    TInfoViewBaseForm *GetCurrentInfoView() const;
+    // The type of the list shown; the event type on the calendar pages; else the contact type.
+    int GetCurrentInfoTypeID();
+    const TDomainClass *GetCurrentInfoClass();
+    // The active panel's navigator when it is an information navigator; nullptr otherwise.
+    IInfoNavigator *GetActiveInfoNavigator() const;
+    IInfoViewFilterInfo *GetActiveFilterInfo() const;
+    // Shows the page of a Go-to entry (its class's type, or the current type).
+    void ShowWorkPageKind(const TWorkPageKindInfo &AInfo);
+    // Adapts the commands to the page shown.
+    void UpdateActionsForPage();
+    void UpdateInfoActionStates();
+    void UpdateFolderActions();
+    // The list's records changed: the edit windows and the status bar are told.
+    void RecordNavigatorChanged();
+    void ApplyViewOptions();
+    void UpdateStatusBar();
+    void UpdateTrayOption();
+    // Enables and checks the commands for the current state.
+    void UpdateActions();
+
+    // The message the window posts to itself at start with "/startup": runs after the current
+    // event, so the window minimises only once the initial file is open and its page shown.
+    void PostMinimize();
+    // The page message of the Today page's links: AWParam's low byte is the page kind.
+    void PostShowWorkPage(quintptr AWParam, qintptr ALParam);
+
+    // The command line the first showing looks at ("/startup"); the process's own by default.
+    void SetCommandLine(const QStringList &AArguments)
+    {
+        FArguments = AArguments;
+    }
+
+    TQvDBFileMgr *DBFileMgr() const
+    {
+        return FDBFileMgr.get();
+    }
+    bool IsFirstShow() const
+    {
+        return FFirstShow;
+    }
+
+    QMenuBar *tbMainMenu;
+    QToolBar *tbToolbar;
+    TNavBar *nbMain;
+    QSplitter *spltrNavbar;
+    TKqPanel *pnlClient;
+    QStatusBar *sbMain;
+    QLabel *lblStatus;
+    TRecentFilesList *mrulRecentFiles;
+    QSystemTrayIcon *tiMain;
+    QMenu *pmTrayIcon;
+    QMenu *pmNavBar;
+    QMenu *mnuFile;
+    QMenu *mnuRecentFiles;
+    QMenu *mnuFolder = nullptr;
+    QMenu *mnuGoto = nullptr;
+    QMenu *mnuTools = nullptr;
+    QMenu *mnuAction = nullptr;
+    QMenu *mnuNew = nullptr;
+    QMenu *mnuNewToolbar = nullptr;
+    QMenu *mnuNewTray = nullptr;
+    QMenu *mnuViewInfoSort;
+    QMenu *mnuViewInfoDetails;
+    QMenu *mnuViewInfoComment;
+    QMenu *pmFolder;
+    QMenu *pmInfoViewList;
+    QMenu *pmInfoViewDetails;
+    QMenu *pmLocateOrFilter;
+    QAction *sepitmInfoActionsMainMenu = nullptr;
+    QAction *sepitmInfoActionsPopup = nullptr;
+    QComboBox *cbiLocateOrFilterText;
+    QToolButton *siLocateOrFilter;
+    QToolButton *tbNewInfo;
+
+    QAction *actFileNew;
+    QAction *actFileOpen;
+    QAction *actFileSaveAs;
+    QAction *actFilePassword;
+    QAction *actFileExit;
+    QAction *actEditCut;
+    QAction *actEditCopy;
+    QAction *actEditPaste;
+    QAction *actEditDelete;
+    QAction *actEditSelectAll;
+    QAction *actViewToolbar;
+    QAction *actViewStatusBar;
+    QAction *actHelpContents;
+    QAction *actHelpTipOfTheDay;
+    QAction *actHelpVisitSoftwareWebsite;
+    QAction *actHelpAbout;
+    QAction *actTrayMinimize;
+    QAction *actTrayRestore;
+
+    QAction *actFileFolderNew;
+    QAction *actFileFolderProperties;
+    QAction *actFileFolderDelete;
+    QAction *actFileFolderMoveUp;
+    QAction *actFileFolderMoveDown;
+    QAction *actFileFolderMoveTo;
+    QAction *actEditInfoLocateOrFilter;
+    QAction *actEditInfoLocate;
+    QAction *actEditInfoFilter;
+    QAction *actEditInfoCancelLocate;
+    QAction *actEditInfoCancelFilter;
+    QAction *actViewInfoShowRecordsOfSubFolders;
+    QAction *actViewInfoFields;
+    QAction *actViewInfoSortAscending;
+    QAction *actViewInfoSortDescending;
+    QAction *actViewInfoDetailsShow;
+    QAction *actViewInfoDetailsLeft;
+    QAction *actViewInfoDetailsRight;
+    QAction *actViewInfoCommentShow;
+    QAction *actViewInfoCommentLeft;
+    QAction *actViewInfoCommentRight;
+    QAction *actToolsEmptyAllDeletedInfos;
+    QAction *actActionInfoInsert;
+    QAction *actActionInfoEdit;
+    QAction *actActionInfoDelete;
+    QAction *actActionInfoUndelete;
+    QAction *actActionInfoCopyTo;
+    QAction *actActionInfoFolders;
+    QAction *actActionInfoCategories;
+    QAction *actActionInfoContacts;
+    QAction *actActionNewInfo;
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
+
+private:
+    // A command of the window, named and captioned.
+    QAction *MakeAction(const QString &AName, const QString &ACaption, const QKeySequence &AShortcut = {});
+    void CreateActions();
+    void CreateMenus();
+    void CreateTrayIcon();
+    void FirstShow();
+    void RebuildRecentFilesMenu();
+    void ActivateNavBarPanel(TNavBarPanel *APanel, TWorkPageKind AKind, int AInfoTypeID);
+    void NavBarChange();
+    bool NavBarPanelActivate(TNavBarPanel *APanel);
+    void ShowTipOfTheDay();
+    void CreateInfoActions();
+    void CreateInfoMenus();
+    void CreateNavBarPanels();
+    // The pictures of the commands, panels and New items (the shared images exist after the window).
+    void ApplyImages();
+    void BuildNewMenus();
+    void BuildGotoMenu();
+    void BuildSortMenu();
+    void BuildDetailsFieldRangeMenu();
+    void UpdateViewInfoMenus();
+    void UpdateLocateOrFilterMenu();
+    void LocateOrFilter(bool AFilter);
+    void CancelLocateOrFilter();
+    void NewInfoOfClass(const TDomainClass *AInfoClass);
+    void EmptyRecycleBin();
+    void PageRecordsChanged(IInfoRecordNavigator *ASender);
+    // The record navigation of the list page shown: asked, or (asserting that one is shown) moved.
+    bool PageCanGo(bool (TInfoViewBaseForm::*ACanGo)(int), int ACurrentID);
+    TInfoViewBaseForm *ShownInfoView() const;
+    // The quick actions of the focused record after the separator of the menu.
+    void BuildQuickActions(QMenu *AMenu, QAction *ASeparator);
+    // The panel that shows a page of the kind (and, for lists, of the class); nullptr when the
+    // bar has none.
+    TNavBarPanel *FindPanelForPage(TWorkPageKind AKind, const TDomainClass *AInfoClass) const;
+    void OptionsChanged(quint8 AChangedBits);
+    void ToggleMinimized();
+    void FreeCurrentPage();
+    TWorkPageBaseForm *CurrentOrNullPage() const;
+
+    bool FFirstShow = true;
+    bool FPanelChanging = false;
+    std::unique_ptr<TNavigatorFactory> FNavigatorFactory;
+    std::unique_ptr<TQvDBFileMgr> FDBFileMgr;
+    TWorkPageBaseForm *FPrevWorkPage = nullptr;
+    TWorkPageBaseForm *FCurrWorkPage = nullptr;
+    TWorkPageKind FShownKind = wpkInfo;
+    int FShownInfoTypeID;
+    QStringList FArguments;
+    QString FLocateText;
+    bool FFilterMode = false;
+    TMethodList<IInfoRecordNavigator *> FNavigatorListeners;
+    QList<QAction *> FSortItems;
+    QList<QAction *> FDetailsFieldItems;
+    QAction *FSortSeparator = nullptr;
+    QAction *FDetailsFieldSeparator = nullptr;
+    QAction *FDetailsPopupFieldSeparator = nullptr;
+    QAction *FLocateBoxAction = nullptr;
+    QAction *FLocateButtonAction = nullptr;
+};
+
+// The program's start: the single-instance guard, the application title, the user-interface
+// services, the main window and the windows made after it. False when another instance runs
+// (it has been asked to come to the front); nothing is shown then. The units' registration has run.
+bool StartProgram(QApplication *AApplication);
+// The windows in reverse order, then the units' singletons (which closes the open data file), then
+// the instance guard. Safe to call when StartProgram answered false.
+void ShutdownProgram();

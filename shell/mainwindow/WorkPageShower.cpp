@@ -1,0 +1,44 @@
+#include "shell/mainwindow/WorkPageShower.h"
+
+#include "model/records/InfoObject.h"
+#include "model/records/InfoTypeRegistry.h"
+
+namespace
+{
+IWorkPageShower *GShower = nullptr;
+}
+
+IWorkPageShower *GetWorkPageShower()
+{
+    return GShower;
+}
+
+void SetWorkPageShower(IWorkPageShower *AShower)
+{
+    GShower = AShower;
+}
+
+const TDomainClass *FindInfoClassByName(const QString &AClassName)
+{
+    const TInfoTypeDef *def = TInfoTypeDefs::FindByClassName(AClassName);
+    return def ? TInfoTypeRegistry::FindInfoClass(def->GUID) : nullptr;
+}
+
+QList<TWorkPageKindInfo> GetWorkPageKindInfos()
+{
+    static const char *const InfoClassNames[] = {"TContact",      "TEvent",      "TTask",       "TDiary",
+                                                 "TStickyNote",   "TNote",       "TPassword",   "TSoftRegCode",
+                                                 "TEmailAccount", "TFTPAccount", "TFavoriteURL"};
+    QList<TWorkPageKindInfo> infos;
+    infos.append({wpkToday, nullptr, QStringLiteral("今日"), 35});
+    infos.append({wpkCalendar, nullptr, QStringLiteral("日历"), 24});
+    for (const char *name : InfoClassNames)
+    {
+        const auto *infoClass = static_cast<const TInfoObjectClass *>(FindInfoClassByName(QString::fromLatin1(name)));
+        if (infoClass)
+            infos.append({wpkInfo, infoClass, infoClass->GetInfoTypeCaption(), infoClass->GetImageIndex()});
+    }
+    infos.append({wpkAdvancedFind, nullptr, QStringLiteral("搜索"), 44});
+    infos.append({wpkRecycleBin, nullptr, QStringLiteral("回收站"), 20});
+    return infos;
+}

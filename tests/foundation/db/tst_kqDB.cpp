@@ -1,0 +1,245 @@
+#include "KqTest.h"
+#include "TestDomain.h"
+#include "foundation/domain/kqDataGatewayBase.h"
+#include "foundation/domain/kqRecordFinder.h"
+
+#include <QFile>
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace TestDomain;
+
+// The connection: literals, LIKE escaping, open errors, gateways, the duplicate finder and sort info.
+class TestKqDB : public QObject
+{
+    Q_OBJECT
+
+    TkqSQLiteConnection FLiterals; // literal functions need no open file
+
+private slots:
+    void literals_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("literal");
+        QTest::newRow("quote") << QVariant(QStringLiteral("O'Brien")) << QStringLiteral("'O''Brien'");
+        QTest::newRow("empty text") << QVariant(QString()) << QStringLiteral("''");
+        QTest::newRow("chinese") << QVariant(QStringLiteral("张'三")) << QStringLiteral("'张''三'");
+        QTest::newRow("minus one") << QVariant(-1) << QStringLiteral("-1");
+        QTest::newRow("zero") << QVariant(0) << QStringLiteral("0");
+        QTest::newRow("int64") << QVariant(qint64(5000000000)) << QStringLiteral("5000000000");
+        QTest::newRow("true") << QVariant(true) << QStringLiteral("-1");
+        QTest::newRow("false") << QVariant(false) << QStringLiteral("0");
+        QTest::newRow("ten") << QVariant(10.0) << QStringLiteral("10.0");
+        QTest::newRow("eighth") << QVariant(0.125) << QStringLiteral("0.125");
+        QTest::newRow("third") << QVariant(1.0 / 3.0) << QStringLiteral("0.3333333333333333");
+        QTest::newRow("date-time") << DateTimeToVariant(EncodeDate(2024, 3, 7) + EncodeTime(14, 5, 9))
+                                   << QStringLiteral("'2024-03-07 14:05:09'");
+        QTest::newRow("fraction rounds") << DateTimeToVariant(EncodeDate(2024, 3, 7) + EncodeTime(14, 5, 9, 600))
+                                         << QStringLiteral("'2024-03-07 14:05:10'");
+    }
+    void literals()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, literal);
+        QCOMPARE(FLiterals.VariantToSQL(value), literal);
+    }
+
+    void floatLiteralIgnoresLocaleAndRoundTrips()
+    {
+        QLocale::setDefault(QLocale(QLocale::German));
+        const double value = 1234.5678901234567;
+        const QString text = FLiterals.FloatToSQL(value);
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(!text.contains(QLatin1Char(',')));
+        QCOMPARE(text.toDouble(), value);
+    }
+
+    void nullHasNoLiteral()
+    {
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, FLiterals.VariantToSQL(QVariant()));
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, FLiterals.EscapeLikePattern(QStringLiteral("a"), 2));
+        QCOMPARE(FLiterals.GetIsNullText(), QStringLiteral("IS NULL"));
+    }
+
+    // Every pattern built from escaped text finds exactly the literal text, letter case ignored.
+    void likeFindsOnlyTheLiteralText_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("percent underscore star, brackets")
+            << QStringLiteral("50%_off*") << 1 << QStringList{QStringLiteral("50%_off*")};
+        QTest::newRow("percent underscore star, mode 0")
+            << QStringLiteral("50%_off*") << 0 << QStringList{QStringLiteral("50%_off*")};
+        QTest::newRow("bracket") << QStringLiteral("a[1]") << 1 << QStringList{QStringLiteral("a[1]")};
+        QTest::newRow("bracket, mode 0") << QStringLiteral("a[1]") << 0 << QStringList{QStringLiteral("a[1]")};
+        QTest::newRow("letter case") << QStringLiteral("ABC") << 1 << QStringList{QStringLiteral("abc")};
+        QTest::newRow("chinese") << QStringLiteral("张三") << 1 << QStringList{QStringLiteral("张三")};
+    }
+    void likeFindsOnlyTheLiteralText()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, mode);
+        QFETCH(QStringList, expected);
+        TFixture fixture;
+        TkqSQLiteConnection *connection = fixture.Connection();
+        int id = 0;
+        for (const QString &name : {QStringLiteral("50%_off*"), QStringLiteral("50X_offY"), QStringLiteral("500_off"),
+                                    QStringLiteral("50%Aoff*"), QStringLiteral("a[1]"), QStringLiteral("a1"),
+                                    QStringLiteral("abc"), QStringLiteral("张三"), QStringLiteral("张三丰")})
+            connection->ExecSQL(QStringLiteral("INSERT INTO T_Person (C_ID, C_Name) VALUES (%1, %2)")
+                                    .arg(++id)
+                                    .arg(connection->StrToSQL(name)));
+        const QString pattern = connection->EscapeLikePattern(search, static_cast<quint8>(mode));
+        IDataSetSourcePtr found = TDataGateway::SelectWhere(
+            connection, QStringLiteral("T_Person"), QStringLiteral("C_ID"), QStringLiteral("C_Name"), 0,
+            QStringLiteral("C_Name LIKE %1").arg(connection->StrToSQL(pattern)));
+        QStringList names;
+        for (found->First(); !found->Eof(); found->Next())
+            names << found->FieldByName(QStringLiteral("C_Name"))->AsString();
+        QCOMPARE(names, expected);
+    }
+
+    void escapedTextKeepsItsWildcardsOutside()
+    {
+        QCOMPARE(FLiterals.EscapeLikePattern(QStringLiteral("50%_off*"), 1), QStringLiteral("50[%][_]off[*]"));
+        QCOMPARE(FLiterals.EscapeLikePattern(QStringLiteral("a[1]"), 1), QStringLiteral("a[[]1]"));
+    }
+
+    void openErrors_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << QByteArray() << QStringLiteral("wrong") << QStringLiteral("非法密码。");
+        QTest::newRow("text file") << QByteArray("这不是数据文件\n") << QString() << QStringLiteral("非法文件格式。");
+        QTest::newRow("empty file") << QByteArray("") << QString() << QStringLiteral("非法文件格式。");
+        QTest::newRow("missing file") << QByteArray("missing") << QString() << QStringLiteral("非法文件格式。");
+    }
+    void openErrors()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QString fileName;
+        std::unique_ptr<TFixture> fixture;
+        if (password == QStringLiteral("wrong"))
+        {
+            fixture = std::make_unique<TFixture>(QStringLiteral("right"));
+            fileName = fixture->FileName();
+            fixture->Connection()->Close();
+        }
+        else
+        {
+            fileName = KqTest::NewTempFileName();
+            if (content != "missing")
+            {
+                QFile file(fileName);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(content);
+            }
+        }
+        TkqSQLiteConnection connection;
+        try
+        {
+            connection.Open(fileName, password);
+            QFAIL("the file opened");
+        }
+        catch (const EkqDBException &E)
+        {
+            QCOMPARE(E.Message(), message);
+            QCOMPARE(dynamic_cast<const EkqDBInvalidPassword *>(&E) != nullptr,
+                     message == QStringLiteral("非法密码。"));
+        }
+        QVERIFY(!connection.GetConnected());
+    }
+
+    void plainSqliteFileIsInvalidFormat()
+    {
+        const QString fileName = KqTest::NewTempFileName();
+        sqlite3 *plain = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(fileName).constData(), &plain), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(plain, "CREATE TABLE t (a INT)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(plain);
+        TkqSQLiteConnection connection;
+        QVERIFY_THROWS_EXCEPTION(EkqDBInvalidFileFormat, connection.Open(fileName, QStringLiteral("x")));
+    }
+
+    void gatewaysAndColumnLists()
+    {
+        TFixture fixture;
+        TkqSQLiteConnection *connection = fixture.Connection();
+        for (int id = 1; id <= 3; ++id)
+            connection->ExecSQL(QStringLiteral("INSERT INTO T_Person (C_ID, C_Name) VALUES (%1, 'p%1')").arg(id));
+        IDataSetSourcePtr none = TDataGateway::SelectByIDs(connection, QStringLiteral("T_Person"), QStringLiteral("*"),
+                                                           0, {}, QStringLiteral("C_ID"));
+        QVERIFY(none->GetDataSet()->IsEmpty());
+        QCOMPARE(none->FieldCount(), 8);
+        IDataSetSourcePtr some = TDataGateway::SelectByIDs(connection, QStringLiteral("T_Person"),
+                                                           QStringLiteral("C_ID"), 0, {3, 1}, QStringLiteral("C_ID"));
+        QCOMPARE(some->GetDataSet()->RecordCount(), 2);
+        QVERIFY(TDataGateway::RecordExists(connection, QStringLiteral("T_Person"), QStringLiteral("*"),
+                                           QStringLiteral("C_Name = 'P2'")));
+        QVERIFY(!TDataGateway::RecordExists(connection, QStringLiteral("T_Person"), QStringLiteral("*"),
+                                            QStringLiteral("C_Name = 'p9'")));
+        QCOMPARE(connection->GetColumnList(QStringLiteral("t_person"), 3), QStringLiteral("C_Name,C_Code"));
+        QCOMPARE(connection->GetColumnList(QStringLiteral("T_Person"), 2), QStringLiteral("C_Name,C_Code,C_Notes"));
+        QCOMPARE(connection->GetColumnList(QStringLiteral("T_Person"), 1),
+                 QStringLiteral("C_ID,C_Name,C_Code,C_Age,C_Birthday,C_Active,C_Notes"));
+        IDataSetSourcePtr empty = connection->OpenEmptyTable(QStringLiteral("T_Person"), false);
+        QVERIFY(!connection->IsConnectedSource(empty));
+        QVERIFY(connection->IsConnectedSource(connection->OpenEmptyTable(QStringLiteral("T_Person"), true)));
+    }
+
+    void duplicateFinder()
+    {
+        TFixture fixture;
+        TkqSQLiteConnection *connection = fixture.Connection();
+        connection->ExecSQL(QStringLiteral("INSERT INTO T_Person (C_ID, C_Name, C_Age) VALUES (17, 'Work', 3)"));
+        connection->ExecSQL(QStringLiteral("INSERT INTO T_Person (C_ID, C_Name) VALUES (18, NULL)"));
+        TRecordFinder finder(connection, QStringLiteral("C_ID"), QStringLiteral("T_Person"));
+        QCOMPARE(
+            finder.BuildCondition(QStringLiteral("C_Age;C_Name"), QVariantList{3, QStringLiteral("Work")}, nullptr, 17),
+            QStringLiteral("(C_Age=3) AND (C_Name='Work') AND (C_ID<>17)"));
+        QVERIFY(finder.FindDuplicate(QStringLiteral("C_Name"), QStringLiteral("WORK"), nullptr, MinInt));
+        QVERIFY(!finder.FindDuplicate(QStringLiteral("C_Name"), QStringLiteral("Work"), nullptr, 17));
+        QVERIFY(finder.FindDuplicate(QStringLiteral("C_Name"), QVariant(), nullptr, MinInt));
+        QVERIFY(!finder.FindDuplicate(QStringLiteral("C_Name"), QVariant(), nullptr, 18));
+        QVERIFY(!finder.FindDuplicate(QStringLiteral("C_Name"), QString(""), nullptr, MinInt));
+    }
+
+    void sortInfo()
+    {
+        TDataSetSortInfo sort;
+        QCOMPARE(sort.GetOrderByClause(), QString());
+        sort.AddField(QStringLiteral("A"), sdNone);
+        QCOMPARE(sort.GetOrderByClause(), QStringLiteral(" ORDER BY A"));
+        sort.AddField(QStringLiteral("B"), sdDescending);
+        QCOMPARE(sort.GetOrderByClause(), QStringLiteral(" ORDER BY A,B DESC"));
+        QCOMPARE(TDataSetSortInfo::StripOrderBy(sort.GetOrderByClause()), QStringLiteral("A,B DESC"));
+    }
+
+    void replaceOrderBy_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringLiteral("SELECT * FROM T") << QStringLiteral("SELECT * FROM T ORDER BY X");
+        QTest::newRow("own clause") << QStringLiteral("SELECT * FROM T ORDER BY C_Name")
+                                    << QStringLiteral("SELECT * FROM T  ORDER BY X");
+        QTest::newRow("column C_Order") << QStringLiteral("SELECT C_Order FROM T WHERE C_Order > 1")
+                                        << QStringLiteral("SELECT C_Order FROM T WHERE C_Order > 1 ORDER BY X");
+        QTest::newRow("quoted") << QStringLiteral("SELECT * FROM T WHERE C_Name = 'order by'")
+                                << QStringLiteral("SELECT * FROM T WHERE C_Name = 'order by' ORDER BY X");
+        QTest::newRow("subquery") << QStringLiteral("SELECT * FROM (SELECT * FROM T ORDER BY A) ORDER BY B")
+                                  << QStringLiteral("SELECT * FROM (SELECT * FROM T ORDER BY A)  ORDER BY X");
+    }
+    void replaceOrderBy()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(TDataSetSortInfo::ReplaceOrderBy(sql, QStringLiteral(" ORDER BY X")), expected);
+    }
+};
+
+KQ_TEST_MAIN(TestKqDB)
+#include "tst_kqDB.moc"

@@ -1,0 +1,469 @@
+#include "KqTest.h"
+#include "TestDomain.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
+#include "foundation/domain/kqDomainObjectList.h"
+#include "foundation/domain/kqLiveDomainDataSet.h"
+#include "foundation/domain/kqMapperRegistry.h"
+
+using namespace TestDomain;
+
+namespace
+{
+int AddPerson(const QString &AName, int AAge)
+{
+    auto person = TPerson::Create(MinInt, true);
+    person->SetPersonName(AName);
+    person->SetAge(AAge);
+    person->Save();
+    return person->GetID();
+}
+
+// Keys 1 to 4.
+void AddPeople()
+{
+    AddPerson(QStringLiteral("张三"), 30);
+    AddPerson(QStringLiteral("bob"), 25);
+    AddPerson(QStringLiteral("李四"), 40);
+    AddPerson(QStringLiteral("Alice"), 35);
+}
+
+IDataSetSourcePtr OpenPeople(TFixture &AFixture, const QString &AWhere = QStringLiteral("1=1"))
+{
+    return AFixture.Connection()->OpenQuery(QStringLiteral("SELECT * FROM T_Person WHERE %1 ORDER BY C_ID").arg(AWhere),
+                                            1);
+}
+
+// A view of adults only that counts what the notifications did to it.
+class TAdultsDataSet : public TLiveDomainDataSet
+{
+public:
+    using TLiveDomainDataSet::TLiveDomainDataSet;
+    int Appends = 0;
+    int Updates = 0;
+    int Deletes = 0;
+
+protected:
+    bool AcceptsObject(TDomainObject *AObject) override
+    {
+        return AObject->GetIntegerField(QStringLiteral("C_Age")) >= 18;
+    }
+    void AfterAppendRow() override
+    {
+        ++Appends;
+    }
+    void AfterUpdateRow() override
+    {
+        ++Updates;
+    }
+    void AfterDeleteRow() override
+    {
+        ++Deletes;
+    }
+};
+
+// Refuses to delete records named "锁定".
+class TLockingMapper : public TTestMapper
+{
+public:
+    void ValidateDelete(TDomainObject *AObject) override
+    {
+        if (AObject->GetFieldValue(QStringLiteral("C_Name")).toString() == QStringLiteral("锁定"))
+            throw Exception(QStringLiteral("记录已锁定"));
+    }
+};
+
+QVariant ValueOf(TLiveDomainDataSet &AGrid, int AID, const QString &AField)
+{
+    TDataSet *dataSet = AGrid.GetDataSet();
+    const int key = dataSet->FieldByName(QStringLiteral("C_ID"))->Index();
+    for (int row = 0; row < dataSet->RecordCount(); ++row)
+        if (dataSet->ValueAt(row, key).toInt() == AID)
+            return dataSet->ValueAt(row, dataSet->FieldByName(AField)->Index());
+    return QStringLiteral("<no row>");
+}
+
+QString StoredName(int AID)
+{
+    return TPerson::Create(AID, false)->Name();
+}
+} // namespace
+
+// The live data set behind editable grids, and the list of stand-alone objects saved in one go.
+class TestLiveDomainDataSet : public QObject
+{
+    Q_OBJECT
+
+    QStringList FMessages;
+    QStringList FStatements;
+
+    void Watch(TFixture &AFixture)
+    {
+        FStatements.clear();
+        AFixture.Connection()->Database()->SetTraceCallback([this](const QString &ASQL) { FStatements << ASQL; });
+    }
+
+private slots:
+    void init()
+    {
+        FMessages.clear();
+        TkqDataChecker::SetShowMessageHook([this](const QString &AMessage) { FMessages << AMessage; });
+    }
+    void cleanup()
+    {
+        TkqDataChecker::SetShowMessageHook(nullptr);
+    }
+
+    void gridEditIsSavedOnceAndReachesOtherGrids()
+    {
+        TFixture fixture;
+        AddPeople();
+        TRecordingObserver observer(TPerson::ClassInfo());
+        TAdultsDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        TAdultsDataSet other(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+
+        QVERIFY(grid.LocateID(2));
+        grid.Edit();
+        grid.GetRowObjectAs<TPerson>()->SetAge(26);
+        grid.Post();
+        QCOMPARE(observer.Events, QStringList{QStringLiteral("changed 2")});
+        QCOMPARE(TPerson::Create(2, false)->Age(), 26);
+        QCOMPARE(grid.Updates, 0); // its own save is not applied back
+        QCOMPARE(other.Updates, 1);
+        QCOMPARE(ValueOf(other, 2, QStringLiteral("C_Age")).toInt(), 26);
+        QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsBrowse);
+
+        // A row added in the grid gets its key from the mapper.
+        grid.GetDataSet()->Append();
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("王五"));
+        grid.GetRowObjectAs<TPerson>()->SetAge(50);
+        grid.Post();
+        QCOMPARE(grid.GetRowObject()->GetID(), 5);
+        QCOMPARE(observer.Events.last(), QStringLiteral("inserted 5"));
+        QCOMPARE(StoredName(5), QStringLiteral("王五"));
+        QCOMPARE(grid.Appends, 0);
+        QCOMPARE(other.Appends, 1);
+        QCOMPARE(ValueOf(other, 5, QStringLiteral("C_Name")).toString(), QStringLiteral("王五"));
+    }
+
+    void changesSavedElsewhereAreFollowedWithoutQuerying()
+    {
+        TFixture fixture;
+        AddPeople();
+        TAdultsDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(3));
+        Watch(fixture);
+
+        const int added = AddPerson(QStringLiteral("赵六"), 60);
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 5);
+        QCOMPARE(ValueOf(grid, added, QStringLiteral("C_Name")).toString(), QStringLiteral("赵六"));
+        QCOMPARE(grid.GetRowObject()->GetID(), 3); // the cursor stays
+
+        auto first = TPerson::Create(1, true);
+        first->SetPersonName(QStringLiteral("张三丰"));
+        first->Save();
+        QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Name")).toString(), QStringLiteral("张三丰"));
+        QCOMPARE(grid.GetRowObject()->GetID(), 3);
+
+        first->Delete();
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4);
+        QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(grid.GetRowObject()->GetID(), 3);
+
+        TPerson::Create(3, false)->Delete(); // the record under the cursor
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 3);
+        QVERIFY(grid.GetRowObject()->GetID() != 3);
+        QCOMPARE(grid.Appends + grid.Updates + grid.Deletes, 4);
+
+        const QString query = grid.GetDataSet()->CommandText();
+        QVERIFY2(!FStatements.contains(query), qPrintable(FStatements.join(u'\n')));
+    }
+
+    void viewRulesDecideWhatStays()
+    {
+        TFixture fixture;
+        AddPeople();
+        TAdultsDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        grid.SetFilter(QStringLiteral("C_Name <> 'bob'"));
+        QVERIFY(grid.LocateID(4));
+
+        // bob is filtered out by the grid's own filter but belongs to the view: still updated.
+        auto bob = TPerson::Create(2, true);
+        bob->SetAge(27);
+        bob->Save();
+        QCOMPARE(grid.Updates, 1);
+        QVERIFY(grid.GetFiltered());
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 3);
+        grid.SetFiltered(false);
+        QCOMPARE(ValueOf(grid, 2, QStringLiteral("C_Age")).toInt(), 27);
+        grid.SetFiltered(true);
+        QCOMPARE(grid.GetRowObject()->GetID(), 4);
+
+        // No longer an adult: the row leaves this view, and the record stays in the file.
+        auto li = TPerson::Create(3, true);
+        li->SetAge(12);
+        li->Save();
+        QCOMPARE(grid.Deletes, 1);
+        QCOMPARE(ValueOf(grid, 3, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(StoredName(3), QStringLiteral("李四"));
+        QCOMPARE(grid.GetRowObject()->GetID(), 4);
+
+        // A child that is inserted does not enter the view at all.
+        AddPerson(QStringLiteral("小明"), 8);
+        QCOMPARE(grid.Appends, 0);
+    }
+
+    void emptyViewIsReadOnly()
+    {
+        TFixture fixture;
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.GetReadOnly());
+        AddPerson(QStringLiteral("甲"), 20);
+        QVERIFY(!grid.GetReadOnly());
+        grid.SetForceReadOnly(true);
+        QVERIFY(grid.GetReadOnly());
+        AddPerson(QStringLiteral("乙"), 21);
+        QVERIFY(grid.GetReadOnly());
+        grid.SetForceReadOnly(false);
+        QVERIFY(!grid.GetReadOnly());
+    }
+
+    void invalidRowKeepsCursorAndShowsMessageOnce()
+    {
+        TFixture fixture;
+        AddPeople();
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(2));
+        grid.Edit();
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QString());
+        QString message;
+        QVERIFY(!grid.ValidateCurrent(message));
+        QCOMPARE(message, QStringLiteral("姓名不能为空!"));
+        QVERIFY(FMessages.isEmpty()); // the silent check shows nothing
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.Next());
+        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能为空!")});
+        QCOMPARE(grid.GetRowObject()->GetID(), 2);
+        QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsEdit);
+
+        // A duplicate name (letter case ignored by the file) is refused the same way.
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("ALICE"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.Post());
+        QCOMPARE(FMessages.last(), QStringLiteral("姓名不能重复!"));
+
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("Bobby"));
+        grid.Next();
+        QCOMPARE(grid.GetRowObject()->GetID(), 3);
+        QCOMPARE(StoredName(2), QStringLiteral("Bobby"));
+    }
+
+    void pendingEditIsNeverDroppedSilently()
+    {
+        TFixture fixture;
+        AddPeople();
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(1));
+        grid.Edit();
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("名字实在是太长了不能保存的"));
+        // A filter change first saves the row: an invalid one is told and refuses the change.
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.SetFilter(QStringLiteral("C_Age > 30")));
+        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能超过10个字符或汉字!")});
+        QCOMPARE(grid.GetFilter(), QString());
+        QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsEdit);
+        QCOMPARE(grid.GetRowObjectAs<TPerson>()->Name(), QStringLiteral("名字实在是太长了不能保存的"));
+        QCOMPARE(StoredName(1), QStringLiteral("张三"));
+
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("张三丰"));
+        grid.SetFilter(QStringLiteral("C_Age >= 30"));
+        QCOMPARE(StoredName(1), QStringLiteral("张三丰"));
+        QCOMPARE(grid.GetRowObject()->GetID(), 1);
+        QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsBrowse);
+    }
+
+    void pendingRowIsSavedBeforeChangesFromElsewhere()
+    {
+        TFixture fixture;
+        AddPeople();
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(2));
+        grid.Edit();
+        grid.GetRowObjectAs<TPerson>()->SetAge(28);
+        const int added = AddPerson(QStringLiteral("赵六"), 60);
+        QCOMPARE(TPerson::Create(2, false)->Age(), 28); // saved, not just posted
+        QCOMPARE(ValueOf(grid, added, QStringLiteral("C_Name")).toString(), QStringLiteral("赵六"));
+        QCOMPARE(grid.GetRowObject()->GetID(), 2);
+
+        // A pending row that is refused stays as the user left it; the change is not applied here.
+        grid.Edit();
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QString());
+        auto li = TPerson::Create(3, true);
+        li->SetAge(41);
+        li->Save();
+        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能为空!")});
+        QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsEdit);
+        QCOMPARE(grid.GetRowObjectAs<TPerson>()->Name(), QString());
+        QCOMPARE(ValueOf(grid, 3, QStringLiteral("C_Age")).toInt(), 40);
+        QCOMPARE(TPerson::Create(3, false)->Age(), 41);
+    }
+
+    void destructionSavesOrTellsWhyNot()
+    {
+        TFixture fixture;
+        AddPeople();
+        {
+            TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+            QVERIFY(grid.LocateID(4));
+            grid.Edit();
+            grid.GetRowObjectAs<TPerson>()->SetAge(36);
+        }
+        QCOMPARE(TPerson::Create(4, false)->Age(), 36);
+        QVERIFY(FMessages.isEmpty());
+        {
+            TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+            QVERIFY(grid.LocateID(4));
+            grid.Edit();
+            grid.GetRowObjectAs<TPerson>()->SetAge(MinInt);
+        }
+        QCOMPARE(FMessages, QStringList{QStringLiteral("年龄不能为空!")});
+        QCOMPARE(TPerson::Create(4, false)->Age(), 36);
+    }
+
+    void gridDeleteChecksDeletesAndTellsOthers()
+    {
+        TFixture fixture;
+        AddPeople();
+        const int locked = AddPerson(QStringLiteral("锁定"), 70);
+        static const TDataMapperClassOf<TLockingMapper> lockingClass(QStringLiteral("TLockingMapper"));
+        TMapperRegistry::RegisterMapper(TPerson::ClassInfo(), &lockingClass);
+        TRecordingObserver observer(TPerson::ClassInfo());
+        TAdultsDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        TAdultsDataSet other(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+
+        QVERIFY(grid.LocateID(locked));
+        QVERIFY_THROWS_EXCEPTION(EAbort, grid.Delete());
+        QCOMPARE(FMessages, QStringList{QStringLiteral("记录已锁定")});
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 5);
+        QVERIFY(observer.Events.isEmpty());
+
+        QVERIFY(grid.LocateID(2));
+        grid.Delete();
+        QCOMPARE(observer.Events, QStringList{QStringLiteral("deleted 2")});
+        QVERIFY(TPerson::Create(2, false)->IsNew());
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4);
+        QCOMPARE(grid.Deletes, 0);
+        QCOMPARE(other.Deletes, 1);
+        QCOMPARE(other.GetDataSet()->RecordCount(), 4);
+
+        // The next deletion elsewhere is not mistaken for the echo of the grid's own.
+        TPerson::Create(1, false)->Delete();
+        QCOMPARE(grid.Deletes, 1);
+    }
+
+    void listFindsDuplicatesWithoutLetterCaseAndSkipsMarked()
+    {
+        TFixture fixture;
+        AddPeople();
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        auto list = TDomainObjectList::CreateFromDataSet(&grid);
+        QCOMPARE(list->GetCount(), 4);
+        QVERIFY(grid.Eof());
+        TDomainObject *alice = list->GetItem(3);
+        TPerson *bob = dynamic_cast<TPerson *>(list->GetItem(1));
+        QVERIFY(bob != nullptr);
+        QVERIFY(list->FindDuplicate(QStringLiteral("C_Name"), QStringLiteral("ALICE"), nullptr, MinInt));
+        QVERIFY(!list->FindDuplicate(QStringLiteral("C_Name"), QStringLiteral("ALICE"), alice, MinInt));
+        QVERIFY(!list->FindDuplicate(QStringLiteral("C_Name"), QStringLiteral("alice"), nullptr, 4));
+        QVERIFY(list->FindDuplicate(QStringLiteral("C_Name;C_Age"), QVariantList{QStringLiteral("李四"), 40}, nullptr,
+                                    MinInt));
+        QVERIFY(!list->FindDuplicate(QStringLiteral("C_Name;C_Age"), QVariantList{QStringLiteral("李四"), 41}, nullptr,
+                                     MinInt));
+
+        bob->SetPersonName(QStringLiteral("alice"));
+        QVERIFY_THROWS_EXCEPTION(EkqDupFieldValueException, list->Validate(bob));
+        QCOMPARE(list->MarkDeleted(alice), 0);
+        QCOMPARE(list->MarkDeleted(alice), 0);
+        QVERIFY(list->IsMarkedDeleted(alice));
+        list->Validate(bob); // takes over the name of a member being deleted
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, list->AddObject(TDomainObjectPtr()));
+
+        // A new member marked deleted is no change; stored members marked deleted are.
+        TDomainObjectList fresh;
+        auto newcomer = TPerson::Create(MinInt, false);
+        TDomainObject *added = newcomer.get();
+        fresh.Append(std::move(newcomer));
+        fresh.MarkAllDeleted();
+        QVERIFY(fresh.IsMarkedDeleted(added));
+        QVERIFY(!fresh.IsModified());
+        list->MarkAllDeleted();
+        QVERIFY(list->IsModified());
+    }
+
+    void listSavesInOneTransactionDeletingFirst()
+    {
+        TFixture fixture;
+        AddPeople();
+        auto *db = fixture.Connection()->Database();
+        db->ExecSQL(QStringLiteral("CREATE UNIQUE INDEX PersonName ON T_Person (C_Name)"));
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        auto list = TDomainObjectList::CreateFromDataSet(&grid);
+        QVERIFY(!list->IsModified());
+        TDomainObject *alice = list->GetItem(3);
+        auto *bob = dynamic_cast<TPerson *>(list->GetItem(1));
+        bob->SetPersonName(QStringLiteral("Alice"));
+        list->MarkDeleted(alice);
+        auto newcomer = TPerson::Create(MinInt, false);
+        newcomer->SetPersonName(QStringLiteral("新人"));
+        newcomer->SetAge(22);
+        list->AddObject(std::move(newcomer));
+        QVERIFY(list->IsModified());
+
+        Watch(fixture);
+        list->SaveChanges();
+        QVERIFY(FStatements.first().startsWith(QStringLiteral("BEGIN")));
+        QVERIFY(FStatements.last().startsWith(QStringLiteral("COMMIT")));
+        QCOMPARE(FStatements.filter(QRegularExpression(QStringLiteral("^(BEGIN|COMMIT)"))).size(), 2);
+        const int deleteAt = FStatements.indexOf(QRegularExpression(QStringLiteral("^DELETE.*")));
+        const int updateAt = FStatements.indexOf(QRegularExpression(QStringLiteral("^UPDATE.*")));
+        QVERIFY(deleteAt >= 0 && deleteAt < updateAt);
+        QVERIFY(TPerson::Create(4, false)->IsNew());
+        QCOMPARE(StoredName(2), QStringLiteral("Alice"));
+        QCOMPARE(StoredName(5), QStringLiteral("新人"));
+        QCOMPARE(list->GetCount(), 5); // members stay
+    }
+
+    void failedListSaveWritesNothingAndCanBeRetried()
+    {
+        TFixture fixture;
+        AddPeople();
+        auto *db = fixture.Connection()->Database();
+        db->ExecSQL(QStringLiteral("CREATE TABLE T_Fail (C_ID INT)"));
+        db->ExecSQL(QStringLiteral("INSERT INTO T_Fail VALUES (1)"));
+        db->ExecSQL(QStringLiteral("CREATE TRIGGER FailNew BEFORE INSERT ON T_Person "
+                                   "WHEN EXISTS (SELECT 1 FROM T_Fail) BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        auto list = TDomainObjectList::CreateFromDataSet(&grid);
+        list->MarkDeleted(list->GetItem(0));
+        auto *bob = dynamic_cast<TPerson *>(list->GetItem(1));
+        bob->SetAge(99);
+        auto newcomer = TPerson::Create(MinInt, false);
+        newcomer->SetPersonName(QStringLiteral("新人"));
+        newcomer->SetAge(22);
+        TDomainObject *added = newcomer.get();
+        list->AddObject(std::move(newcomer));
+
+        QVERIFY_THROWS_EXCEPTION(Exception, list->SaveChanges());
+        QCOMPARE(StoredName(1), QStringLiteral("张三")); // the deletion was rolled back
+        QCOMPARE(TPerson::Create(2, false)->Age(), 25);
+        QVERIFY(bob->GetModified());
+        QVERIFY(added->IsNew());
+        QVERIFY(list->IsModified());
+
+        db->ExecSQL(QStringLiteral("DELETE FROM T_Fail"));
+        list->SaveChanges();
+        QVERIFY(TPerson::Create(1, false)->IsNew());
+        QCOMPARE(TPerson::Create(2, false)->Age(), 99);
+        QVERIFY(!added->IsNew());
+        QCOMPARE(StoredName(added->GetID()), QStringLiteral("新人"));
+    }
+};
+
+KQ_TEST_MAIN(TestLiveDomainDataSet)
+#include "tst_kqLiveDomainDataSet.moc"

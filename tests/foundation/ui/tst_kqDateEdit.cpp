@@ -1,0 +1,416 @@
+#include "KqTest.h"
+
+#include "platform/db/DataSet.h"
+#include "model/calendars/GregorianCalendar.h"
+#include "model/calendars/LunarCalendar.h"
+#include "foundation/ui/kqCalendarStore.h"
+#include "foundation/ui/kqDateEdit.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <memory>
+
+// A calendar store over the model's calendars: id 1 Gregorian (the default), id 2 lunar.
+class TFakeCalendarStore : public IkqCalendarStore
+{
+public:
+    TGregorianCalendar Gregorian;
+    TLunarCalendar Lunar;
+    bool OnlyDefault = false;
+    TDateTime LunarMaxOverride = 0; // when set, the lunar calendar ends earlier than it does
+
+    TCalendarArithmetic &Cal(int AID)
+    {
+        return AID == 2 ? static_cast<TCalendarArithmetic &>(Lunar) : Gregorian;
+    }
+    void GetCalendarIDs(quint8 AKind, QList<int> &AIDs) override
+    {
+        AIDs = (OnlyDefault || AKind == 1) ? QList<int>{1} : QList<int>{1, 2};
+    }
+    QString GetCalendarName(int AID) override
+    {
+        return Cal(AID).GetName();
+    }
+    int GetDefaultCalendarID() override
+    {
+        return 1;
+    }
+    bool CalendarExists(int AID) override
+    {
+        return AID == 1 || AID == 2;
+    }
+    TDateTime GetMinDate(int AID) override
+    {
+        return Cal(AID).GetMinDate();
+    }
+    TDateTime GetMaxDate(int AID) override
+    {
+        return AID == 2 && LunarMaxOverride != 0 ? LunarMaxOverride : Cal(AID).GetMaxDate();
+    }
+    int GetPlainMonth(int, int AMonth) override
+    {
+        return TCalendarArithmetic::GetPlainMonth(AMonth);
+    }
+    int GetMonthsInYear(int AID, int AYear) override
+    {
+        return Cal(AID).GetMonthsInYear(AYear);
+    }
+    bool IsValidMonth(int AID, int AYear, int AMonth) override
+    {
+        return Cal(AID).IsValidMonth(AYear, AMonth);
+    }
+    int GetMonthOfIndex(int AID, int AYear, int AIndex) override
+    {
+        return Cal(AID).GetMonthOfIndex(AYear, AIndex);
+    }
+    int GetIndexOfMonth(int AID, int AYear, int AMonth) override
+    {
+        return Cal(AID).GetIndexOfMonth(AYear, AMonth);
+    }
+    QString GetMonthName(int AID, int AMonth) override
+    {
+        return Cal(AID).GetMonthName(AMonth);
+    }
+    int GetDaysInMonth(int AID, int AYear, int AMonth) override
+    {
+        return Cal(AID).GetDaysInMonth(AYear, AMonth);
+    }
+    QString GetDayText(int AID, int AYear, int AMonth, int ADay) override
+    {
+        return Cal(AID).GetDayText(AYear, AMonth, ADay, 0);
+    }
+    TDateTime EncodeDate(int AID, int AYear, int AMonth, int ADay) override
+    {
+        return Cal(AID).EncodeDate(AYear, AMonth, ADay);
+    }
+    void DecodeDate(int AID, TDateTime ADate, int &AYear, int &AMonth, int &ADay) override
+    {
+        Cal(AID).DecodeDate(ADate, AYear, AMonth, ADay);
+    }
+    QString FormatDate(int AID, TDateTime ADate) override
+    {
+        return Cal(AID).FormatDate(ADate);
+    }
+    int GetDateOrder(int AID) override
+    {
+        return Cal(AID).GetDateOrder();
+    }
+};
+
+class TestKqDateEdit : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TFakeCalendarStore> FStore;
+
+    void InstallStore()
+    {
+        FStore = std::make_unique<TFakeCalendarStore>();
+        SetCalendarStoreProvider([this] { return FStore.get(); });
+    }
+
+    static TFieldDef Def(const QString &AName, TFieldType AType)
+    {
+        TFieldDef def;
+        def.Name = AName;
+        def.DataType = AType;
+        return def;
+    }
+
+    // One row: C_Birthday (date), C_CalendarID (integer).
+    static std::unique_ptr<TDataSet> MakeDataSet(const QVariant &ADate, const QVariant &ACalendar)
+    {
+        auto ds = std::make_unique<TDataSet>();
+        ds->SetFieldDefs({Def("C_Birthday", TFieldType::ftDateTime), Def("C_CalendarID", TFieldType::ftInteger)});
+        std::vector<QVector<QVariant>> rows;
+        rows.push_back({ADate, ACalendar});
+        ds->LoadRows(std::move(rows), false);
+        return ds;
+    }
+
+private slots:
+    void cleanup()
+    {
+        SetCalendarStoreProvider(nullptr);
+        FStore.reset();
+    }
+
+    void WithoutStoreIsGregorianEditor()
+    {
+        TkqDateEdit edit;
+        edit.SetAllowSelectCalendar(true);
+        QVERIFY(edit.CalendarCombo() == nullptr);
+        QVERIFY(edit.DateEditor() != nullptr);
+        QVERIFY(edit.CalendarTextEditor() == nullptr);
+        QCOMPARE(edit.GetDate(), QDateToDateTime(QDate::currentDate()));
+        edit.SetCalendarID(2);
+        QVERIFY(edit.DateEditor() != nullptr);
+        QCOMPARE(edit.size(), QSize(180, 21));
+    }
+
+    void TypingSetsTheDate()
+    {
+        TkqDateEdit edit;
+        edit.SetDate(EncodeDate(2020, 1, 1));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QSignalSpy changed(&edit, &TkqDateEditBase::OnDateChanged);
+        QDateEdit *editor = edit.DateEditor();
+        editor->setFocus();
+        // Each section is typed over after selecting it, as a user tabbing through the fields does.
+        editor->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(editor, "2024");
+        editor->setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(editor, "03");
+        editor->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(editor, "15");
+        QCOMPARE(edit.GetDate(), EncodeDate(2024, 3, 15));
+        QVERIFY(changed.count() > 0);
+    }
+
+    void NullDateThroughTheGregorianEditor()
+    {
+        TkqDateEdit edit;
+        edit.SetDate(EncodeDate(2021, 6, 1));
+        QSignalSpy changed(&edit, &TkqDateEditBase::OnDateChanged);
+        QTest::mouseClick(edit.ClearButton(), Qt::LeftButton);
+        QVERIFY(edit.IsDateNull());
+        QCOMPARE(edit.GetDate(), -700000.0);
+        QCOMPARE(edit.DateEditor()->text().trimmed(), QString());
+        QCOMPARE(changed.count(), 1);
+        QTest::mouseClick(edit.TodayButton(), Qt::LeftButton);
+        QCOMPARE(edit.GetDate(), QDateToDateTime(QDate::currentDate()));
+        edit.ClearDate();
+        QVERIFY(edit.IsDateNull());
+        edit.SetDate(EncodeDate(2021, 6, 2));
+        QCOMPARE(edit.DateEditor()->date(), QDate(2021, 6, 2));
+    }
+
+    void DateButtonsFollowTheProperty()
+    {
+        InstallStore();
+        TkqDateEdit edit;
+        edit.SetDateButtons(int(TkqDateButton::dbToday));
+        QVERIFY(edit.ClearButton()->isHidden());
+        QVERIFY(!edit.TodayButton()->isHidden());
+        edit.SetCalendarID(2);
+        QVERIFY(edit.ShowPopup());
+        QVERIFY(edit.Popup()->btnClear->isHidden());
+        QVERIFY(!edit.Popup()->btnToday->isHidden());
+        edit.Popup()->hide();
+    }
+
+    void CalendarListOnlyWithSeveralCalendars()
+    {
+        InstallStore();
+        FStore->OnlyDefault = true;
+        TkqDateEdit single;
+        single.SetAllowSelectCalendar(true);
+        QVERIFY(single.CalendarCombo() == nullptr);
+
+        FStore->OnlyDefault = false;
+        TkqDateEdit edit;
+        edit.resize(200, 21);
+        edit.SetAllowSelectCalendar(true);
+        QVERIFY(edit.CalendarCombo() != nullptr);
+        QCOMPARE(edit.CalendarCombo()->count(), 2);
+        QCOMPARE(edit.CalendarCombo()->itemText(1), QStringLiteral("农历"));
+        QCOMPARE(edit.CalendarCombo()->currentData().toInt(), 1);
+        QCOMPARE(edit.CalendarCombo()->width(), 60);
+        edit.SetAllowSelectCalendar(false);
+        QVERIFY(edit.CalendarCombo() == nullptr);
+    }
+
+    void SwitchingToLunarKeepsTheDay()
+    {
+        InstallStore();
+        TkqDateEdit edit;
+        edit.SetAllowSelectCalendar(true);
+        edit.SetDate(EncodeDate(2024, 2, 10)); // lunar 2024 正月初一
+        QSignalSpy calendarChanged(&edit, &TkqDateEditBase::OnCalendarChanged);
+        QSignalSpy dateChanged(&edit, &TkqDateEditBase::OnDateChanged);
+        edit.CalendarCombo()->setCurrentIndex(1);
+        QCOMPARE(edit.GetCalendarID(), 2);
+        QCOMPARE(calendarChanged.count(), 1);
+        QCOMPARE(dateChanged.count(), 0);
+        QCOMPARE(edit.GetDate(), EncodeDate(2024, 2, 10));
+        QVERIFY(edit.DateEditor() == nullptr);
+        QVERIFY(edit.CalendarTextEditor() != nullptr);
+        QVERIFY(edit.CalendarTextEditor()->isReadOnly());
+        QCOMPARE(edit.CalendarTextEditor()->text(), FStore->Lunar.FormatDate(EncodeDate(2024, 2, 10)));
+        QVERIFY(edit.CalendarTextEditor()->text().contains(QStringLiteral("正月")));
+
+        edit.CalendarCombo()->setCurrentIndex(0);
+        QCOMPARE(edit.GetCalendarID(), 1);
+        QVERIFY(edit.DateEditor() != nullptr);
+        QCOMPARE(edit.DateEditor()->date(), QDate(2024, 2, 10));
+        // An unknown calendar falls back to the default one.
+        edit.SetCalendarID(99);
+        QCOMPARE(edit.GetCalendarID(), 1);
+    }
+
+    void SwitchingClampsAndTellsTheField()
+    {
+        InstallStore();
+        auto ds = MakeDataSet(DateTimeToVariant(EncodeDate(1850, 5, 1)), 1);
+        TkqDBDateEdit edit;
+        edit.SetDataSourceOfDate(ds.get());
+        edit.SetDataFieldOfDate("C_Birthday");
+        edit.SetDataSourceOfCalendar(ds.get());
+        edit.SetDataFieldOfCalendar("C_CalendarID");
+        QCOMPARE(edit.GetDate(), EncodeDate(1850, 5, 1));
+        QCOMPARE(edit.GetCalendarID(), 1);
+
+        QSignalSpy dateChanged(&edit, &TkqDateEditBase::OnDateChanged);
+        edit.SetCalendarID(2);
+        const TDateTime lunarMin = FStore->Lunar.GetMinDate();
+        QCOMPARE(edit.GetDate(), lunarMin);
+        QCOMPARE(dateChanged.count(), 1);
+        // The column holds what the control shows, not the date it can no longer display.
+        QCOMPARE(ds->FieldByName("C_Birthday")->AsDateTime(), lunarMin);
+        QCOMPARE(ds->FieldByName("C_CalendarID")->AsInteger(), 2);
+        QVERIFY(!edit.CalendarTextEditor()->text().isEmpty());
+    }
+
+    void DataAwareNullDate()
+    {
+        InstallStore();
+        auto ds = MakeDataSet(DateTimeToVariant(EncodeDate(2024, 2, 10)), 2);
+        TkqDBDateEdit edit;
+        edit.SetDataSourceOfCalendar(ds.get());
+        edit.SetDataFieldOfCalendar("C_CalendarID");
+        edit.SetDataSourceOfDate(ds.get());
+        edit.SetDataFieldOfDate("C_Birthday");
+        QCOMPARE(edit.GetCalendarID(), 2);
+        QVERIFY(!edit.CalendarTextEditor()->text().isEmpty());
+
+        QVERIFY(edit.ShowPopup());
+        QTest::mouseClick(edit.Popup()->btnClear, Qt::LeftButton);
+        QVERIFY(edit.IsDateNull());
+        QVERIFY(ds->FieldByName("C_Birthday")->IsNull());
+        QCOMPARE(edit.CalendarTextEditor()->text(), QString());
+
+        // Writing the column from outside reaches the control.
+        ds->FieldByName("C_Birthday")->SetAsDateTime(EncodeDate(2023, 1, 22));
+        QCOMPARE(edit.GetDate(), EncodeDate(2023, 1, 22));
+        ds->FieldByName("C_Birthday")->Clear();
+        QVERIFY(edit.IsDateNull());
+        QCOMPARE(edit.CalendarTextEditor()->text(), QString());
+        ds->FieldByName("C_CalendarID")->SetAsInteger(1);
+        QVERIFY(edit.DateEditor() != nullptr);
+        QCOMPARE(edit.DateEditor()->text().trimmed(), QString());
+    }
+
+    void PopupListsAndLeapMonthFallback()
+    {
+        InstallStore();
+        TkqDateEdit edit;
+        edit.SetCalendarID(2);
+        // 2023-04-01 is lunar 2023 闰二月十一; 2024 has no leap second month.
+        edit.SetDate(EncodeDate(2023, 4, 1));
+        QVERIFY(edit.ShowPopup());
+        TkqDateEditPopupControl *popup = edit.Popup();
+        QCOMPARE(popup->lblCaption->text(), QStringLiteral("农历"));
+        QCOMPARE(popup->cbYear->currentText(), QStringLiteral("2023"));
+        QCOMPARE(popup->cbYear->count(), TLunarCalendar::LastYear - TLunarCalendar::FirstYear + 1);
+        QCOMPARE(popup->cbMonth->count(), 13);
+        QCOMPARE(popup->cbMonth->currentData().toInt(), TCalendarArithmetic::MakeLeapMonth(2));
+        QCOMPARE(popup->cbDay->currentData().toInt(), 11);
+        QCOMPARE(popup->lblGregorianDate->text(), QStringLiteral("2023/4/1"));
+        // The lists follow the calendar's date order, 4 pixels from the left and 8 apart.
+        QCOMPARE(popup->cbYear->x(), 4);
+        QVERIFY(popup->cbMonth->x() > popup->btnYearUp->geometry().right());
+        QCOMPARE(popup->cbDay->x(), popup->cbMonth->geometry().right() + 1 + 8);
+
+        QVERIFY(popup->StepYear(1));
+        QCOMPARE(popup->cbYear->currentText(), QStringLiteral("2024"));
+        QCOMPARE(popup->cbMonth->count(), 12);
+        QCOMPARE(popup->cbMonth->currentData().toInt(), 2);
+        QCOMPARE(popup->cbDay->currentData().toInt(), 11);
+        const TDateTime expected = FStore->Lunar.EncodeDate(2024, 2, 11);
+        QCOMPARE(popup->lblGregorianDate->text(),
+                 QLocale(QLocale::Chinese, QLocale::China).toString(DateTimeToQDate(expected), QLocale::ShortFormat));
+        // Back to 2023: the remembered leap month comes back.
+        QVERIFY(popup->StepYear(-1));
+        QCOMPARE(popup->cbMonth->currentData().toInt(), TCalendarArithmetic::MakeLeapMonth(2));
+
+        popup->cbYear->setCurrentIndex(popup->cbYear->count() - 1);
+        QVERIFY(!popup->StepYear(1));
+        popup->cbYear->setCurrentIndex(popup->cbYear->findText("2024"));
+        popup->cbDay->setCurrentIndex(29); // past the month's end
+        QCOMPARE(popup->cbDay->currentIndex(), popup->cbDay->count() - 1);
+
+        QSignalSpy changed(&edit, &TkqDateEditBase::OnDateChanged);
+        QTest::mouseClick(popup->btnOK, Qt::LeftButton);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(edit.GetDate(), popup->GetSelectedDate());
+        QVERIFY(!popup->isVisible());
+    }
+
+    void TodayHiddenOutsideTheCalendar()
+    {
+        InstallStore();
+        FStore->LunarMaxOverride = EncodeDate(2000, 1, 1);
+        TkqDateEdit edit;
+        edit.SetCalendarID(2);
+        QVERIFY(edit.ShowPopup());
+        QVERIFY(edit.Popup()->btnToday->isHidden());
+        QVERIFY(!edit.Popup()->btnClear->isHidden());
+        // The null date opens the popup at today, clamped into the calendar.
+        QCOMPARE(edit.GetDate(), EncodeDate(2000, 1, 1));
+        edit.Popup()->hide();
+
+        FStore->LunarMaxOverride = 0;
+        TkqDateEdit other;
+        other.SetCalendarID(2);
+        QVERIFY(other.ShowPopup());
+        QVERIFY(!other.Popup()->btnToday->isHidden());
+        QTest::mouseClick(other.Popup()->btnToday, Qt::LeftButton);
+        QCOMPARE(other.GetDate(), QDateToDateTime(QDate::currentDate()));
+    }
+
+    void ReadOnlyHasNoPopup()
+    {
+        InstallStore();
+        TkqDateEdit edit;
+        edit.SetCalendarID(2);
+        edit.SetReadOnly(true);
+        QVERIFY(!edit.ShowPopup());
+    }
+
+    void PopupAssertsWithoutStore()
+    {
+        TkqDateEditPopupControl popup;
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, popup.Initialize(2, AllDateButtons, 45000, 0, 100000));
+    }
+
+    void GrabWindows()
+    {
+        InstallStore();
+        QWidget form;
+        form.resize(260, 60);
+        auto *gregorian = new TkqDateEdit(&form);
+        gregorian->setGeometry(10, 5, 240, 24);
+        gregorian->SetAllowSelectCalendar(true);
+        gregorian->SetDate(EncodeDate(2024, 2, 10));
+        auto *lunar = new TkqDateEdit(&form);
+        lunar->setGeometry(10, 32, 240, 24);
+        lunar->SetAllowSelectCalendar(true);
+        lunar->SetDate(EncodeDate(2024, 2, 10));
+        lunar->SetCalendarID(2);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.grab().save(QDir::temp().filePath("kqDateEdit.png")));
+        QVERIFY(lunar->ShowPopup());
+        QVERIFY(lunar->Popup()->grab().save(QDir::temp().filePath("kqDateEditPopup.png")));
+    }
+};
+
+KQ_TEST_MAIN(TestKqDateEdit)
+#include "tst_kqDateEdit.moc"

@@ -1,0 +1,706 @@
+#include "model/calendars/CalendarClasses.h"
+#include "model/datafile/DataFileRegistration.h"
+#include "model/records/InfoTypeRegistry.h"
+#include "model/datafile/KeyGenerator.h"
+#include "KqTest.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/datafile/QvSQLiteDBFile.h"
+#include "foundation/db/kqSQLiteDB.h"
+
+#include <QProcess>
+
+// The data file: its tables and first rows, opening and checking, the close flag, passwords,
+// compaction and the listeners.
+namespace
+{
+const QString Flag = QStringLiteral("{D85CE90D-9877-452E-B617-37E49A7371E3}");
+
+TQvDBFileBase *DBFile()
+{
+    return TQvDBFileBase::GetInstance(true);
+}
+
+// The file as a plain database, opened beside whatever the program holds open.
+std::unique_ptr<TSQLiteDatabase> Raw(const QString &AFileName, const QString &AUserPassword)
+{
+    auto db = std::make_unique<TSQLiteDatabase>();
+    db->Open(AFileName, TkqSQLiteConnection::PassphraseOf(QStringLiteral("wpqz") + AUserPassword),
+             TSQLiteDatabase::ofNoLock);
+    return db;
+}
+
+QVariant RawValue(const QString &AFileName, const QString &AUserPassword, const QString &ASQL)
+{
+    return Raw(AFileName, AUserPassword)->SelectValue(ASQL);
+}
+
+// A complete file that was closed normally.
+QString NewClosedFile(const QString &APassword = QStringLiteral("secret"))
+{
+    const QString name = KqTest::NewTempFileName();
+    DBFile()->NewFile(name, APassword);
+    DBFile()->Close();
+    return name;
+}
+
+// What opening a file gives: "opened", or the kind of error and its message.
+QString OpenOutcome(const QString &AFileName, const QString &APassword)
+{
+    try
+    {
+        DBFile()->Open(AFileName, APassword);
+        return QStringLiteral("opened");
+    }
+    catch (const EkqDBInvalidPassword &e)
+    {
+        return QStringLiteral("password: ") + e.Message();
+    }
+    catch (const EkqDBInvalidFileFormat &e)
+    {
+        return QStringLiteral("format: ") + e.Message();
+    }
+    catch (const EQvDBFileNotCloseOK &e)
+    {
+        return QStringLiteral("not closed: ") + e.Message();
+    }
+}
+
+QStringList FolderEntries(const QString &AFileName)
+{
+    return QDir(QFileInfo(AFileName).absolutePath())
+        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray FileBytes(const QString &AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class TRecordingListener : public IQvDBFileListener
+{
+public:
+    TRecordingListener(QStringList *ALog, const QString &AName) : FLog(ALog), FName(AName)
+    {
+    }
+    void FileOpened(TQvDBFileBase *AFile) override
+    {
+        *FLog << QStringLiteral("%1 opened [%2] %3")
+                     .arg(FName, AFile->GetFileName())
+                     .arg(AFile->GetConnection() != nullptr && AFile->GetConnection()->GetConnected());
+    }
+    void FileClosing(TQvDBFileBase *AFile) override
+    {
+        *FLog << QStringLiteral("%1 closing %2").arg(FName).arg(AFile->GetConnection()->GetConnected());
+        if (ThrowOnClosing)
+            throw Exception(FName + QStringLiteral(" failed"));
+    }
+    bool ThrowOnClosing = false;
+
+private:
+    QStringList *FLog;
+    QString FName;
+};
+
+// Registered for the life of the object, so a failing check cannot leave a dead listener behind.
+class TRegisteredListener : public TRecordingListener
+{
+public:
+    TRegisteredListener(QStringList *ALog, const QString &AName) : TRecordingListener(ALog, AName)
+    {
+        TQvDBFileBase::RegisterListener(this);
+    }
+    ~TRegisteredListener() override
+    {
+        TQvDBFileBase::UnregisterListener(this);
+    }
+};
+
+// Opens every file read-only, as a file the user may not write is opened.
+class TReadOnlyDBFile : public TQvSQLiteDBFile
+{
+protected:
+    std::unique_ptr<TkqConnectionBase> NewConnection() override
+    {
+        auto connection = std::make_unique<TkqSQLiteConnection>();
+        connection->SetReadOnly(true);
+        return connection;
+    }
+};
+
+class TLayouts : public IDefaultLayoutProvider
+{
+public:
+    QString GetCalendarTaskPaneGridViewSettingText() override
+    {
+        return QStringLiteral("<TaskPane/>");
+    }
+    bool GetDefaultViewSettingTexts(const QString &AInfoClassName, QString &AGrid, QString &AGeneral) override
+    {
+        if (FailOn == AInfoClassName)
+            throw Exception(QStringLiteral("layout failed"));
+        if (AInfoClassName != QLatin1String("TContact"))
+            return false;
+        AGrid = QStringLiteral("<Grid name='it''s'/>");
+        AGeneral = QStringLiteral("<General/>");
+        return true;
+    }
+    QString FailOn;
+};
+} // namespace
+
+class TestQvDBFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RegisterDataFileUnits();
+    }
+    void cleanup()
+    {
+        TDefaultLayoutRegistry::SetProvider(nullptr);
+        DBFile()->Close();
+    }
+    void cleanupTestCase()
+    {
+        FinalizeDataFileUnits();
+    }
+
+    void newFileHasTheTablesInCreationOrder()
+    {
+        const QString name = NewClosedFile();
+        auto db = Raw(name, QStringLiteral("secret"));
+        const auto tables =
+            db->OpenQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
+                          TOpenMode::omReadOnly);
+        const QList<QPair<QString, int>> expected{
+            {"T_Common", 7},          {"T_FileOptions", 3},   {"T_InfoType", 2},     {"T_Calendar", 4},
+            {"T_Folder", 7},          {"T_ViewSetting", 6},   {"T_Category", 3},     {"T_InfoFolder", 3},
+            {"T_InfoCategory", 3},    {"T_Contact", 71},      {"T_ContactPhoto", 7}, {"T_InfoContact", 3},
+            {"T_EventLabel", 4},      {"T_Event", 33},        {"T_EventItem", 26},   {"T_DeletedEventItem", 2},
+            {"T_EventAttachment", 4}, {"T_TaskLabel", 4},     {"T_Task", 41},        {"T_TaskAttachment", 4},
+            {"T_Diary", 10},          {"T_StickyNote", 19},   {"T_Note", 6},         {"T_Password", 10},
+            {"T_SoftRegCode", 10},    {"T_EmailAccount", 21}, {"T_FTPAccount", 10},  {"T_FavoriteURL", 9}};
+        QStringList actual;
+        for (tables->First(); !tables->Eof(); tables->Next())
+        {
+            const QString table = tables->FieldByName(QStringLiteral("name"))->AsString();
+            actual << QStringLiteral("%1 %2").arg(table).arg(db->TableColumns(table).size());
+        }
+        QStringList wanted;
+        for (const auto &pair : expected)
+            wanted << QStringLiteral("%1 %2").arg(pair.first).arg(pair.second);
+        QCOMPARE(actual, wanted);
+    }
+
+    void columnsKeepTypesNullRulesKeysAndConstraintNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("notNull");
+        QTest::addColumn<int>("keyPosition");
+        QTest::newRow("single key") << "T_Contact"
+                                    << "C_ID"
+                                    << "INT" << true << 1;
+        QTest::newRow("text ignores case") << "T_Contact"
+                                           << "C_FullName"
+                                           << "VARCHAR(255)" << false << 0;
+        QTest::newRow("memo is LONGTEXT") << "T_ContactPhoto"
+                                          << "C_Comment"
+                                          << "LONGTEXT" << false << 0;
+        QTest::newRow("image") << "T_Contact"
+                               << "C_Comment"
+                               << "IMAGE" << false << 0;
+        QTest::newRow("yes/no") << "T_Event"
+                                << "C_WholeDayFlag"
+                                << "YESNO" << true << 0;
+        QTest::newRow("tinyint") << "T_Diary"
+                                 << "C_Month"
+                                 << "TINYINT" << true << 0;
+        QTest::newRow("smallint") << "T_Task"
+                                  << "C_RecurrenceSubPattern"
+                                  << "SMALLINT" << false << 0;
+        QTest::newRow("date may be empty") << "T_Task"
+                                           << "C_EndTime"
+                                           << "DATETIME" << false << 0;
+        QTest::newRow("composite key 1") << "T_InfoFolder"
+                                         << "C_InfoTypeID"
+                                         << "INT" << true << 1;
+        QTest::newRow("composite key 3") << "T_InfoFolder"
+                                         << "C_FolderID"
+                                         << "INT" << true << 3;
+        QTest::newRow("date in key") << "T_DeletedEventItem"
+                                     << "C_ScheduledTime"
+                                     << "DATETIME" << true << 2;
+    }
+    void columnsKeepTypesNullRulesKeysAndConstraintNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, type);
+        QFETCH(bool, notNull);
+        QFETCH(int, keyPosition);
+        const QString name = NewClosedFile();
+        auto db = Raw(name, QStringLiteral("secret"));
+        auto info = db->OpenQuery(QStringLiteral("PRAGMA table_info(%1)").arg(table), TOpenMode::omReadOnly);
+        QVERIFY(info->Locate(QStringLiteral("name"), column, {}));
+        QCOMPARE(info->FieldByName(QStringLiteral("type"))->AsString(), type);
+        QCOMPARE(info->FieldByName(QStringLiteral("notnull"))->AsInteger() != 0, notNull);
+        QCOMPARE(info->FieldByName(QStringLiteral("pk"))->AsInteger(), keyPosition);
+        const QString ddl =
+            db->SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table}).toString();
+        if (type.startsWith(QLatin1String("VARCHAR")) || type == QLatin1String("LONGTEXT"))
+            QVERIFY2(ddl.contains(column + QLatin1Char(' ') + type + QStringLiteral(" COLLATE NOCASE")),
+                     qPrintable(ddl));
+    }
+
+    void referencesUniqueRulesAndTheirNames()
+    {
+        const QString name = NewClosedFile();
+        auto db = Raw(name, QStringLiteral("secret"));
+        auto sqlOf = [&db](const char *ATable) {
+            return db
+                ->SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                              {QString::fromLatin1(ATable)})
+                .toString();
+        };
+        QVERIFY(
+            sqlOf("T_Folder")
+                .contains(QStringLiteral("C_ParentID INT CONSTRAINT Folder_ParentIDIndex REFERENCES T_Folder (C_ID)")));
+        QVERIFY(sqlOf("T_Folder")
+                    .contains(QStringLiteral(
+                        "CONSTRAINT InfoTypeID_ParentID_Name UNIQUE (C_InfoTypeID, C_ParentID, C_Name)")));
+        QVERIFY(sqlOf("T_Calendar").contains(QStringLiteral("CONSTRAINT CalendarNameIndex UNIQUE")));
+        QVERIFY(sqlOf("T_EventItem").contains(QStringLiteral("CONSTRAINT EventID_ScheduledTime UNIQUE")));
+        QVERIFY(
+            sqlOf("T_Task").contains(QStringLiteral("CONSTRAINT Task_RegularTaskIDIndex REFERENCES T_Task (C_ID)")));
+        QVERIFY(!sqlOf("T_InfoContact").contains(QStringLiteral("C_InfoID INT NOT NULL CONSTRAINT")));
+        QCOMPARE(db->SelectValue(
+                       QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
+                     .toInt(),
+                 0);
+
+        // The database enforces what the constraints say: letter case does not make a name unique,
+        // and a reference must point at a row.
+        QVERIFY_THROWS_EXCEPTION(ESQLiteError,
+                                 db->ExecSQL(QStringLiteral("INSERT INTO T_Calendar VALUES (3, '{X}', '公历', 0)")));
+        db->ExecSQL(QStringLiteral("INSERT INTO T_EventLabel VALUES (12, 'new', 0, 0)"));
+        QVERIFY_THROWS_EXCEPTION(ESQLiteError,
+                                 db->ExecSQL(QStringLiteral("INSERT INTO T_EventLabel VALUES (13, 'NEW', 0, 0)")));
+        QVERIFY_THROWS_EXCEPTION(ESQLiteError,
+                                 db->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 99, 'x')")));
+    }
+
+    void newFileHoldsExactlyTheInitialRows()
+    {
+        const QString name = NewClosedFile();
+        auto db = Raw(name, QStringLiteral("secret"));
+        auto rows = [&db](const QString &ASQL) {
+            QStringList result;
+            auto data = db->OpenQuery(ASQL, TOpenMode::omReadOnly);
+            for (data->First(); !data->Eof(); data->Next())
+            {
+                QStringList values;
+                for (int i = 0; i < data->FieldCount(); ++i)
+                    values << (data->Fields(i)->IsNull() ? QStringLiteral("NULL") : data->Fields(i)->AsString());
+                result << values.join(QLatin1Char('|'));
+            }
+            return result;
+        };
+        // The close flag is true once the file has been closed.
+        QCOMPARE(rows(QStringLiteral("SELECT C_ID, C_FileFlag, C_MajorVer, C_MinorVer, C_RevisionVer, "
+                                     "CAST(C_CreateOK AS INTEGER), CAST(C_CloseOK AS INTEGER) FROM T_Common")),
+                 QStringList{QStringLiteral("1|%1|1|0|0|-1|-1").arg(Flag)});
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM T_FileOptions")), QStringList{QStringLiteral("1|NULL|NULL")});
+        QCOMPARE(rows(QStringLiteral(
+                     "SELECT C_ID, C_Name, CAST(C_IsGregorianCalendar AS INTEGER) FROM T_Calendar ORDER BY C_ID")),
+                 (QStringList{QStringLiteral("1|公历|-1"), QStringLiteral("2|农历|0")}));
+        QCOMPARE(rows(QStringLiteral("SELECT C_CalendarGUID FROM T_Calendar ORDER BY C_ID")),
+                 (QStringList{GetCalendarClasses().at(0)->GUID.toString(QUuid::WithBraces).toUpper(),
+                              GetCalendarClasses().at(1)->GUID.toString(QUuid::WithBraces).toUpper()}));
+
+        const QStringList types = rows(QStringLiteral("SELECT * FROM T_InfoType ORDER BY C_ID"));
+        QCOMPARE(types.size(), 11);
+        QCOMPARE(types.first(), QStringLiteral("1|{47666590-780C-470F-B438-15A3C1AA6DCD}"));
+        QCOMPARE(types.at(9), QStringLiteral("10|{F5E19E90-33F6-4115-92E6-075576E1DC86}"));
+        QCOMPARE(types.last(), QStringLiteral("11|{110E1CE1-5702-4992-8160-FE3E9D078F36}"));
+
+        const QStringList folders =
+            rows(QStringLiteral("SELECT C_ID, C_ParentID, C_InfoTypeID, C_Order, C_Name FROM T_Folder ORDER BY C_ID"));
+        QStringList expectedFolders;
+        const QStringList captions{"任务",      "日记",    "桌面便笺", "备忘", "密码",  "软件注册码",
+                                   "Email帐户", "FTP帐户", "网址",     "事件", "联系人"};
+        for (int i = 1; i <= 11; ++i)
+            expectedFolders << QStringLiteral("%1|NULL|%1|%1|%2").arg(i).arg(captions.at(i - 1));
+        QCOMPARE(folders, expectedFolders);
+        QCOMPARE(db->SelectValue(QStringLiteral("SELECT count(*) FROM T_Folder WHERE C_CreationTime = "
+                                                "C_LastModificationTime AND C_CreationTime IS NOT NULL"))
+                     .toInt(),
+                 11);
+
+        QStringList expectedViews;
+        for (int i = 1; i <= 11; ++i)
+            expectedViews << QStringLiteral("%1|%1|NULL|4|NULL|NULL").arg(i);
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM T_ViewSetting ORDER BY C_ID")), expectedViews);
+
+        const QStringList eventLabels = rows(QStringLiteral("SELECT * FROM T_EventLabel ORDER BY C_ID"));
+        QCOMPARE(eventLabels,
+                 (QStringList{"1|无|0|536870912", "2|重要|1|8689404", "3|商务|2|14982788", "4|个人|3|6610596",
+                              "5|节日|4|7649020", "6|生日|5|16033476", "7|纪念日|6|12897956", "8|自定义1|7|13952740",
+                              "9|自定义2|8|16051844", "10|自定义3|9|8703700", "11|自定义4|10|7661308"}));
+        const QStringList taskLabels = rows(QStringLiteral("SELECT C_Name FROM T_TaskLabel ORDER BY C_ID"));
+        QCOMPARE(taskLabels, (QStringList{"无", "自定义1", "自定义2", "自定义3", "自定义4", "自定义5", "自定义6",
+                                          "自定义7", "自定义8", "自定义9", "自定义10"}));
+        QCOMPARE(rows(QStringLiteral("SELECT C_ID, C_LabelType, C_Color FROM T_TaskLabel ORDER BY C_ID")),
+                 rows(QStringLiteral("SELECT C_ID, C_LabelType, C_Color FROM T_EventLabel ORDER BY C_ID")));
+
+        // No other rows anywhere.
+        int total = 0;
+        for (const QString &statement : TQvSQLiteDBFile::TableStatements())
+        {
+            const QString table = statement.section(QLatin1Char(' '), 2, 2);
+            total += db->SelectValue(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+        }
+        QCOMPARE(total, 1 + 1 + 2 + 11 * 3 + 22);
+    }
+
+    void registeredLayoutsReachTheNewFile()
+    {
+        TLayouts layouts;
+        TDefaultLayoutRegistry::SetProvider(&layouts);
+        const QString name = NewClosedFile();
+        QCOMPARE(RawValue(name, "secret", "SELECT C_CalendarTaskPaneGridViewSetting FROM T_FileOptions").toString(),
+                 QStringLiteral("<TaskPane/>"));
+        QCOMPARE(RawValue(name, "secret", "SELECT C_GridViewSetting FROM T_ViewSetting WHERE C_ID = 11").toString(),
+                 QStringLiteral("<Grid name='it''s'/>"));
+        QCOMPARE(RawValue(name, "secret", "SELECT C_GeneralViewSetting FROM T_ViewSetting WHERE C_ID = 11").toString(),
+                 QStringLiteral("<General/>"));
+        QVERIFY(RawValue(name, "secret", "SELECT C_GridViewSetting FROM T_ViewSetting WHERE C_ID = 1").isNull());
+    }
+
+    void stockShellOpensTheFileWithPrefixAndPassword()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/usr/bin/sqlcipher")))
+            QSKIP("the sqlcipher shell is not installed");
+        const QString name = NewClosedFile(QStringLiteral("pass'1"));
+        auto run = [&name](const QString &AKey) {
+            QProcess shell;
+            shell.start(QStringLiteral("/usr/bin/sqlcipher"), {name});
+            shell.write(QStringLiteral("PRAGMA key='%1';\nSELECT C_FileFlag FROM T_Common;\n").arg(AKey).toUtf8());
+            shell.closeWriteChannel();
+            shell.waitForFinished(10000);
+            return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+        };
+        QCOMPARE(run(QStringLiteral("wpqzpass''1")), Flag);
+        QVERIFY(run(QStringLiteral("pass''1")).isEmpty());
+        // A file rewritten under a new password is keyed the same way.
+        DBFile()->ChangePassword(name, QStringLiteral("pass'1"), QStringLiteral("密码"));
+        QCOMPARE(run(QStringLiteral("wpqz密码")), Flag);
+        QVERIFY(run(QStringLiteral("wpqzpass''1")).isEmpty());
+    }
+
+    void creatingReplacesAnExistingFileOnlyWhenComplete()
+    {
+        const QString name = NewClosedFile(QStringLiteral("old"));
+        const QByteArray before = FileBytes(name);
+
+        TLayouts layouts;
+        layouts.FailOn = QStringLiteral("TNote");
+        TDefaultLayoutRegistry::SetProvider(&layouts);
+        QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->NewFile(name, QStringLiteral("new")));
+        QCOMPARE(FileBytes(name), before);
+        QCOMPARE(FolderEntries(name).filter(QStringLiteral(".tmp")), QStringList());
+        QVERIFY(!DBFile()->IsOpen());
+
+        TDefaultLayoutRegistry::SetProvider(nullptr);
+        DBFile()->NewFile(name, QStringLiteral("new"));
+        QCOMPARE(DBFile()->GetFileName(), name);
+        DBFile()->Close();
+        QCOMPARE(OpenOutcome(name, QStringLiteral("old")), QStringLiteral("password: 非法密码。"));
+        QCOMPARE(OpenOutcome(name, QStringLiteral("new")), QStringLiteral("opened"));
+    }
+
+    void aFileInUseIsNotReplacedByANewOne()
+    {
+        const QString name = NewClosedFile();
+        DBFile()->Open(name, QStringLiteral("secret"));
+        std::unique_ptr<TQvDBFileBase> second = std::make_unique<TQvSQLiteDBFile>();
+        QVERIFY_THROWS_EXCEPTION(EkqDBFileInUse, second->NewFile(name, QString()));
+        QVERIFY(DBFile()->GetConnection()->OpenReadOnly(QStringLiteral("SELECT * FROM T_Common"))->FieldCount() > 0);
+        QCOMPARE(FolderEntries(name).filter(QStringLiteral(".tmp")), QStringList());
+    }
+
+    void opening_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("outcome");
+        const QString format = QStringLiteral("format: 非法文件格式。");
+        QTest::newRow("good file") << ""
+                                   << "secret"
+                                   << "opened";
+        QTest::newRow("wrong password") << ""
+                                        << "Secret"
+                                        << "password: 非法密码。";
+        QTest::newRow("empty password for a protected file") << ""
+                                                             << ""
+                                                             << "password: 非法密码。";
+        QTest::newRow("text file") << "text"
+                                   << "secret" << format;
+        QTest::newRow("empty file") << "empty"
+                                    << "secret" << format;
+        QTest::newRow("missing file") << "missing"
+                                      << "secret" << format;
+        QTest::newRow("flag in other letter case") << "UPDATE T_Common SET C_FileFlag = lower(C_FileFlag)"
+                                                   << "secret" << format;
+        QTest::newRow("foreign flag") << "UPDATE T_Common SET C_FileFlag = '{X}'"
+                                      << "secret" << format;
+        QTest::newRow("version 1.1") << "UPDATE T_Common SET C_MinorVer = 1"
+                                     << "secret" << format;
+        QTest::newRow("version 2.0") << "UPDATE T_Common SET C_MajorVer = 2"
+                                     << "secret" << format;
+        QTest::newRow("any revision of 1.0") << "UPDATE T_Common SET C_RevisionVer = 9"
+                                             << "secret"
+                                             << "opened";
+        QTest::newRow("older version") << "UPDATE T_Common SET C_MajorVer = 0, C_MinorVer = 7"
+                                       << "secret"
+                                       << "opened";
+        QTest::newRow("creation unfinished") << "UPDATE T_Common SET C_CreateOK = 0"
+                                             << "secret" << format;
+        QTest::newRow("no identity row") << "DELETE FROM T_Common"
+                                         << "secret" << format;
+        QTest::newRow("damaged identity row") << "UPDATE T_Common SET C_MajorVer = 'x'"
+                                              << "secret" << format;
+        QTest::newRow("no identity table") << "DROP TABLE T_Common"
+                                           << "secret" << format;
+        QTest::newRow("not closed normally") << "UPDATE T_Common SET C_CloseOK = 0"
+                                             << "secret"
+                                             << "not closed: 文件未正常关闭。";
+    }
+    void opening()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, password);
+        QFETCH(QString, outcome);
+        QString name = NewClosedFile();
+        if (damage == QLatin1String("text"))
+        {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("This is a letter, not a data file.\n").repeated(200));
+        }
+        else if (damage == QLatin1String("empty"))
+            QFile(name).resize(0);
+        else if (damage == QLatin1String("missing"))
+            name += QStringLiteral(".gone");
+        else if (!damage.isEmpty())
+            Raw(name, QStringLiteral("secret"))->ExecSQL(damage);
+
+        const QString previous = NewClosedFile();
+        DBFile()->Open(previous, QStringLiteral("secret"));
+        QCOMPARE(OpenOutcome(name, password), outcome);
+        if (outcome == QLatin1String("opened"))
+            QCOMPARE(DBFile()->GetFileName(), name);
+        else
+        {
+            // The file that was open stays open and usable.
+            QCOMPARE(DBFile()->GetFileName(), previous);
+            QCOMPARE(DBFile()
+                         ->GetConnection()
+                         ->OpenReadOnly(QStringLiteral("SELECT C_ID FROM T_Common"))
+                         ->FieldByName(QStringLiteral("C_ID"))
+                         ->AsInteger(),
+                     1);
+        }
+    }
+
+    void closeFlagTellsAFileThatWasNotClosed()
+    {
+        const QString name = NewClosedFile();
+        DBFile()->Open(name, QStringLiteral("secret"));
+        QCOMPARE(RawValue(name, "secret", "SELECT CAST(C_CloseOK AS INTEGER) FROM T_Common").toInt(), 0);
+        // What a crash leaves behind: the file as it is while open.
+        const QString abandoned = KqTest::NewTempFileName();
+        QVERIFY(QFile::copy(name, abandoned));
+        DBFile()->Close();
+        QCOMPARE(RawValue(name, "secret", "SELECT CAST(C_CloseOK AS INTEGER) FROM T_Common").toInt(), -1);
+
+        QCOMPARE(OpenOutcome(abandoned, QStringLiteral("secret")), QStringLiteral("not closed: 文件未正常关闭。"));
+        QVERIFY(!DBFile()->IsInvalidFile(abandoned));
+        DBFile()->Repair(abandoned, QStringLiteral("secret"), QStringLiteral("secret"));
+        QCOMPARE(OpenOutcome(abandoned, QStringLiteral("secret")), QStringLiteral("opened"));
+
+        // A new file abandoned without a close is not closed normally either.
+        const QString fresh = KqTest::NewTempFileName();
+        DBFile()->NewFile(fresh, QString());
+        const QString freshCopy = KqTest::NewTempFileName();
+        QVERIFY(QFile::copy(fresh, freshCopy));
+        QCOMPARE(OpenOutcome(freshCopy, QString()), QStringLiteral("not closed: 文件未正常关闭。"));
+    }
+
+    void aReadOnlyFileOpensAndKeepsItsCloseFlag()
+    {
+        const QString name = NewClosedFile();
+        const QByteArray before = FileBytes(name);
+        TReadOnlyDBFile reader;
+        reader.Open(name, QStringLiteral("secret"));
+        QCOMPARE(reader.GetFileName(), name);
+        reader.Close();
+        QCOMPARE(FileBytes(name), before);
+    }
+
+    void passwordProbes()
+    {
+        const QString protectedFile = NewClosedFile(QStringLiteral("secret"));
+        const QString openFile = NewClosedFile(QString());
+        const QString textFile = KqTest::NewTempFileName();
+        {
+            QFile file(textFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4000, 'x'));
+        }
+        QVERIFY(DBFile()->IsPasswordProtected(protectedFile));
+        QVERIFY(!DBFile()->IsPasswordProtected(openFile));
+        QVERIFY(!DBFile()->IsPasswordProtected(textFile));
+        QVERIFY(!DBFile()->IsInvalidFile(protectedFile));
+        QVERIFY(!DBFile()->IsInvalidFile(openFile));
+        QVERIFY(DBFile()->IsInvalidFile(textFile));
+        QVERIFY_THROWS_EXCEPTION(EkqDBInvalidPassword, DBFile()->TestPassword(protectedFile, QStringLiteral("nope")));
+        DBFile()->TestPassword(protectedFile, QStringLiteral("secret"));
+        // A probe is no open: the file still counts as closed normally.
+        QCOMPARE(RawValue(protectedFile, "secret", "SELECT CAST(C_CloseOK AS INTEGER) FROM T_Common").toInt(), -1);
+        QCOMPARE(DBFile()->GetMaxUserPasswordLength(), 16);
+    }
+
+    void changePasswordAndCompaction()
+    {
+        const QString name = NewClosedFile(QStringLiteral("old"));
+        DBFile()->Open(name, QStringLiteral("old"));
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        // Not closed: the change of password leaves a file that counts as closed normally anyway.
+        QVERIFY(QFile::copy(name, name + QStringLiteral(".crash")));
+        DBFile()->Close();
+        const QString crashed = name + QStringLiteral(".crash");
+
+        DBFile()->ChangePassword(crashed, QStringLiteral("old"), QStringLiteral("新密码"));
+        QCOMPARE(OpenOutcome(crashed, QStringLiteral("old")), QStringLiteral("password: 非法密码。"));
+        QCOMPARE(OpenOutcome(crashed, QStringLiteral("新密码")), QStringLiteral("opened"));
+        QCOMPARE(DBFile()
+                     ->GetConnection()
+                     ->OpenReadOnly(QStringLiteral("SELECT C_Name FROM T_Category"))
+                     ->FieldByName(QStringLiteral("C_Name"))
+                     ->AsString(),
+                 QStringLiteral("工作"));
+        DBFile()->Close();
+
+        DBFile()->CompactDatabase(name, QStringLiteral("old"), QStringLiteral("old"));
+        QCOMPARE(OpenOutcome(name, QStringLiteral("old")), QStringLiteral("opened"));
+        DBFile()->Close();
+        QCOMPARE(FolderEntries(name).filter(QStringLiteral(".tmp")), QStringList());
+    }
+
+    void failedCompactionLeavesTheFileIntact()
+    {
+        // A file that decrypts and copies, but is no data file: writing the close flag into the
+        // copy fails after the copy was made.
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        Raw(name, QStringLiteral("pw"))->ExecSQL(QStringLiteral("DROP TABLE T_Common"));
+        const QByteArray before = FileBytes(name);
+        QVERIFY_THROWS_EXCEPTION(Exception,
+                                 DBFile()->CompactDatabase(name, QStringLiteral("pw"), QStringLiteral("other")));
+        QCOMPARE(FileBytes(name), before);
+        QCOMPARE(FolderEntries(name).filter(QStringLiteral(".tmp")), QStringList());
+
+        // Wrong old password and a file that is open: nothing happens either.
+        const QString good = NewClosedFile(QStringLiteral("pw"));
+        const QByteArray goodBefore = FileBytes(good);
+        QVERIFY_THROWS_EXCEPTION(EkqDBInvalidPassword,
+                                 DBFile()->CompactDatabase(good, QStringLiteral("bad"), QStringLiteral("x")));
+        DBFile()->Open(good, QStringLiteral("pw"));
+        QVERIFY_THROWS_EXCEPTION(EkqDBFileInUse,
+                                 DBFile()->ChangePassword(good, QStringLiteral("pw"), QStringLiteral("x")));
+        DBFile()->Close();
+        QCOMPARE(OpenOutcome(good, QStringLiteral("pw")), QStringLiteral("opened"));
+        Q_UNUSED(goodBefore);
+    }
+
+    void listenersHearOpenedAndClosingInRegistrationOrder()
+    {
+        QStringList log;
+        TRegisteredListener first(&log, QStringLiteral("first"));
+        TRegisteredListener second(&log, QStringLiteral("second"));
+        TQvDBFileBase::RegisterListener(&first);
+        const QString a = NewClosedFile();
+        const QString b = NewClosedFile();
+        log.clear();
+
+        QStringList callbacks;
+        DBFile()->Open(a, QStringLiteral("secret"));
+        DBFile()->Open(b, QStringLiteral("secret"),
+                       TMethod<>([&callbacks] { callbacks << QStringLiteral("before close"); }, &callbacks));
+        QCOMPARE(DBFile()->GetFileName(), b);
+        DBFile()->Close();
+        QCOMPARE(log, (QStringList{"first opened [] 1", "second opened [] 1", "first closing 1", "second closing 1",
+                                   "first opened [] 1", "second opened [] 1", "first closing 1", "second closing 1"}));
+        QCOMPARE(callbacks, QStringList{QStringLiteral("before close")});
+    }
+
+    void aFailingListenerStopsNeitherTheOthersNorTheClose()
+    {
+        QStringList log;
+        const QString name = NewClosedFile();
+        auto failing = std::make_unique<TRegisteredListener>(&log, QStringLiteral("failing"));
+        auto later = std::make_unique<TRegisteredListener>(&log, QStringLiteral("later"));
+        failing->ThrowOnClosing = true;
+        DBFile()->Open(name, QStringLiteral("secret"));
+        TKeyGeneratorBase::GetInstance(true)->NewKey(QStringLiteral("T_Contact"), QStringLiteral("C_ID"));
+        log.clear();
+
+        try
+        {
+            DBFile()->Close();
+            QFAIL("the listener's error was swallowed");
+        }
+        catch (const Exception &e)
+        {
+            QCOMPARE(e.Message(), QStringLiteral("failing failed"));
+        }
+        QCOMPARE(log, (QStringList{"failing closing 1", "later closing 1"}));
+        QVERIFY(!DBFile()->IsOpen());
+        QVERIFY(DBFile()->GetFileName().isEmpty());
+        QCOMPARE(RawValue(name, "secret", "SELECT CAST(C_CloseOK AS INTEGER) FROM T_Common").toInt(), -1);
+        failing.reset();
+        later.reset();
+
+        // The key generator heard the close too: the next file starts from its own maximum.
+        const QString other = NewClosedFile();
+        DBFile()->Open(other, QStringLiteral("secret"));
+        QCOMPARE(TKeyGeneratorBase::GetInstance(true)->NewKey(QStringLiteral("T_Contact"), QStringLiteral("C_ID")), 1);
+    }
+
+    void keyGeneratorCountsFromTheMaximumOfEachFile()
+    {
+        const QString a = NewClosedFile();
+        const QString b = NewClosedFile();
+        Raw(a, "secret")->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (40, 1, 'x')"));
+        TKeyGeneratorBase *keys = TKeyGeneratorBase::GetInstance(true);
+
+        DBFile()->Open(a, QStringLiteral("secret"));
+        QCOMPARE(keys->NewKey(QStringLiteral("T_Category"), QStringLiteral("C_ID")), 41);
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Category"));
+        QCOMPARE(keys->NewKey(QStringLiteral("t_category"), QStringLiteral("C_ID")), 42);
+        QCOMPARE(keys->NewKey(QStringLiteral("T_CATEGORY"), QStringLiteral("C_ID")), 43);
+        QCOMPARE(keys->NewKey(QStringLiteral("T_Folder"), QStringLiteral("C_ID")), 12);
+        QCOMPARE(keys->NewKey(QStringLiteral("T_Contact"), QStringLiteral("C_ID")), 1);
+        QVERIFY_THROWS_EXCEPTION(Exception, keys->NewKey(QStringLiteral("T_Nothing"), QStringLiteral("C_ID")));
+
+        DBFile()->Open(b, QStringLiteral("secret"));
+        QCOMPARE(keys->NewKey(QStringLiteral("T_Category"), QStringLiteral("C_ID")), 1);
+    }
+};
+
+KQ_TEST_MAIN(TestQvDBFile)
+#include "tst_QvDBFile.moc"

@@ -1,0 +1,595 @@
+#include "model/calendars/CalendarMapper.h"
+#include "model/calendars/CalendarMgr.h"
+#include "model/calendars/CalendarRegistry.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactMapper.h"
+#include "model/datafile/DataFileRegistration.h"
+#include "model/events/Event.h"
+#include "model/events/EventGateway.h"
+#include "model/events/EventLabel.h"
+#include "model/events/EventLabelMapper.h"
+#include "model/events/EventMapper.h"
+#include "model/events/EventTaskUtils.h"
+#include "model/records/Folder.h"
+#include "model/records/InfoObjectMapperBase.h"
+#include "model/records/InfoTypeMgr.h"
+#include "KqTest.h"
+#include "model/options/Options.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/core/kqUtils.h"
+
+// Events on a real data file: the shared event and task behaviour (defaults, save preparation,
+// reminder times, attachments, recurrence over the row), the event's own rules, its changed and
+// deleted occurrences, the queries, and the birthday events that follow their contacts.
+
+namespace
+{
+const QString SurnameGUID = QStringLiteral("{053E96C7-6E09-4EF3-A722-CD818A949C7E}");
+const QString AbbrGUID = QStringLiteral("{9FBBC9F2-6363-48AF-AFF7-D62C7B026CAB}");
+
+TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
+{
+    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
+}
+
+QString Text(TDateTime AValue)
+{
+    return TDateUtils::IsNullDateTime(AValue)
+               ? QStringLiteral("-")
+               : DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+int Count(const QString &ASQL)
+{
+    IDataSetSourcePtr source = TQvDataGateway::GetConnection()->OpenQuery(ASQL, 0);
+    return source->GetDataSet()->Fields(0)->AsInteger();
+}
+
+TInfoObjectMapper *InfoMapper(const TDomainClass *AClass, IDataMapperSourcePtr &ASource)
+{
+    ASource = TDataMapper::GetMapperSource(AClass);
+    return dynamic_cast<TInfoObjectMapper *>(ASource->GetMapper());
+}
+
+// A daily series from 1 January 2024, 09:00 to 10:00, reminding 15 minutes ahead.
+TDomainPtr<Qv::TEvent> NewDailySeries(const QString &AContent)
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+    event->SetContent(AContent);
+    event->SetStartTime(At(2024, 1, 1, 9));
+    event->SetEndTime(At(2024, 1, 1, 10));
+    event->SetRemindBeforeMinutes(15);
+    TEventTaskRecurrence *recurrence = event->GetRecurrenceInfo();
+    recurrence->SetPattern(rpDaily);
+    recurrence->SetDailySubPattern(dspEveryNDays);
+    recurrence->SetFrequency(1);
+    recurrence->SetRangeType(rrtNoEnd);
+    recurrence->SetRangeStartDate(EncodeDate(2024, 1, 1));
+    return event;
+}
+} // namespace
+
+class TestEvent : public QObject
+{
+    Q_OBJECT
+
+    QString FFileName;
+    TDateTime FNow = 0;
+
+    void Reopen()
+    {
+        TQvDBFileBase::GetInstance()->Close();
+        TQvDBFileBase::GetInstance()->Open(FFileName, QString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterDataFileUnits();
+        RegisterInfoTypeMgr();
+        TCalendarRegistry::RegisterCalendars();
+        TCalendarMapper::Register();
+        TCalendarMgr::RegisterInstance();
+        RegisterInfoObjectClasses();
+        RegisterFolderClasses();
+        RegisterContactClasses();
+        TEventLabelMapper::Register();
+        RegisterEventClasses();
+        TEventTaskBase::SetClock([this] { return FNow; });
+        TOptions *options = TOptions::GetInstance();
+        options->Ini()->WriteString(QStringLiteral("Contact"), QStringLiteral("SurnameManager"), SurnameGUID);
+        options->Ini()->WriteString(QStringLiteral("Contact"), QStringLiteral("AbbrArithmetic"), AbbrGUID);
+        FFileName = KqTest::NewTempFileName();
+        TQvDBFileBase::GetInstance()->NewFile(FFileName, QString());
+    }
+    void cleanupTestCase()
+    {
+        TEventTaskBase::SetClock(nullptr);
+        UnregisterEventClasses();
+        TCalendarMgr::UnregisterInstance();
+        FinalizeDataFileUnits();
+        TMapperRegistry::Clear();
+        TInfoTypeRegistry::Clear();
+        TCalendarRegistry::Clear();
+    }
+    void init()
+    {
+        FNow = At(2024, 5, 1, 9, 10);
+    }
+
+    // --- event and task base ---
+
+    void newEventTakesItsDefaultsFromTheClock()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-05-01 09:30"));
+        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-05-01 10:30"));
+        QCOMPARE(event->GetRemindType(), rtBeforeStart);
+        QCOMPARE(event->GetRemindBeforeMinutes(), qint64(30));
+        QCOMPARE(event->GetLabelID(), 1);
+        QCOMPARE(event->GetColor(), TEventTaskLabelDefaults::GetColor(0));
+        QCOMPARE(event->GetPriority(), epNormal);
+        QCOMPARE(event->GetRecurrencePatternValue(), rpNone);
+        QCOMPARE(event->GetCalendarIDValue(), 1);
+        QVERIFY(!event->GetWholeDayFlag());
+        QVERIFY(!event->GetHasSpecialItem());
+        const auto *meta = Qv::TEvent::ClassInfo();
+        QCOMPARE(meta->GetTableName(), QStringLiteral("T_Event"));
+        QCOMPARE(meta->GetNameFieldName(), QStringLiteral("C_Content"));
+        QCOMPARE(meta->GetAllItemsCaption(), QStringLiteral("所有事件"));
+        QCOMPARE(meta->GetImageIndex(), 26);
+    }
+
+    void saveNormalisesTimesAndRemindType_data()
+    {
+        QTest::addColumn<TDateTime>("start");
+        QTest::addColumn<TDateTime>("end");
+        QTest::addColumn<bool>("wholeDay");
+        QTest::addColumn<QString>("storedStart");
+        QTest::addColumn<QString>("storedEnd");
+        QTest::addColumn<bool>("storedWholeDay");
+        QTest::newRow("whole day keeps only dates")
+            << At(2024, 5, 1, 9, 30) << At(2024, 5, 2, 10) << true << "2024-05-01 00:00"
+            << "2024-05-02 00:00" << true;
+        QTest::newRow("midnight to midnight becomes whole day")
+            << At(2024, 5, 3) << At(2024, 5, 4) << false << "2024-05-03 00:00"
+            << "2024-05-04 00:00" << true;
+        QTest::newRow("ordinary times stay") << At(2024, 5, 3, 8) << At(2024, 5, 3, 9) << false << "2024-05-03 08:00"
+                                             << "2024-05-03 09:00" << false;
+    }
+    void saveNormalisesTimesAndRemindType()
+    {
+        QFETCH(TDateTime, start);
+        QFETCH(TDateTime, end);
+        QFETCH(bool, wholeDay);
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->SetStartTime(start);
+        event->SetEndTime(end);
+        event->SetWholeDayFlag(wholeDay);
+        event->Save();
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), false);
+        QTEST(Text(stored->GetStartTime()), "storedStart");
+        QTEST(Text(stored->GetEndTime()), "storedEnd");
+        QTEST(stored->GetWholeDayFlag(), "storedWholeDay");
+    }
+
+    void remindTimeOfASingleEventFollowsItsEdits()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->SetStartTime(At(2024, 5, 2, 10));
+        event->SetEndTime(At(2024, 5, 2, 11));
+        event->SetRemindBeforeMinutes(15);
+        event->Save();
+        QCOMPARE(Text(event->GetNextRemindTime()), QStringLiteral("2024-05-02 09:45"));
+
+        // A snooze holds until something that decides the reminder changes.
+        event->SetNextRemindTime(At(2024, 5, 2, 9, 50));
+        event->Save();
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), true);
+        QCOMPARE(Text(stored->GetRemindTime()), QStringLiteral("2024-05-02 09:50"));
+        stored->Save();
+        QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("2024-05-02 09:50"));
+
+        stored->SetStartTime(At(2024, 5, 3, 10));
+        stored->SetEndTime(At(2024, 5, 3, 11));
+        QCOMPARE(Text(stored->GetRemindTime()), QStringLiteral("2024-05-03 09:45"));
+        stored->Save();
+        QCOMPARE(Text(Qv::TEvent::Create(event->GetID(), false)->GetNextRemindTime()),
+                 QStringLiteral("2024-05-03 09:45"));
+
+        stored->SetNextRemindTime(At(2024, 5, 3, 9, 55));
+        stored->Save();
+        stored->SetRemindBeforeMinutes(60);
+        QCOMPARE(Text(stored->GetRemindTime()), QStringLiteral("2024-05-03 09:00"));
+        stored->SetRemindType(rtSpecialTime);
+        stored->SetRemindSpecialTime(At(2024, 5, 1, 20));
+        stored->Save();
+        QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("2024-05-01 20:00"));
+        stored->SetRemindType(rtBeforeEnd);
+        QCOMPARE(Text(stored->GetRemindTime()), QStringLiteral("2024-05-03 10:00"));
+        stored->SetRemindType(rtNoRemind);
+        stored->Save();
+        QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("-"));
+    }
+
+    void eventInfoIsCopiedWithItsLabelAndComment()
+    {
+        TDomainPtr<Qv::TEvent> source = NewDailySeries(QStringLiteral("周会"));
+        source->SetPlace(QStringLiteral("二楼"));
+        source->SetPriority(2);
+        source->SetRemindSoundFile(QStringLiteral("ding.wav"));
+        source->GetCommentField()->SetValue(QStringLiteral("<p>议程</p>"));
+        source->SetLabelID(MinInt);
+        source->SetColor(0x00FF00);
+        TDomainPtr<Qv::TEvent> target = Qv::TEvent::Create(MinInt, true);
+        TEventTaskUtils::CopyEventInfo(source.get(), target.get());
+        QCOMPARE(target->GetContent(), QStringLiteral("周会"));
+        QCOMPARE(target->GetPlace(), QStringLiteral("二楼"));
+        QCOMPARE(target->GetStartTime(), source->GetStartTime());
+        QCOMPARE(target->GetEndTime(), source->GetEndTime());
+        QCOMPARE(target->GetPriority(), 2);
+        QCOMPARE(target->GetRemindBeforeMinutes(), qint64(15));
+        QCOMPARE(target->GetRemindSoundFile(), QStringLiteral("ding.wav"));
+        QCOMPARE(target->GetColor(), 0x00FF00); // no label: the colour travels
+        QCOMPARE(target->GetCommentField()->AsString(), QStringLiteral("<p>议程</p>"));
+        QCOMPARE(TEventTaskUtils::GetDurationMinutes(target.get()), qint64(60));
+    }
+
+    void remindTimeOfAWholeDayEvent()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->SetStartTime(At(2024, 5, 3, 14));
+        event->SetEndTime(At(2024, 5, 4, 14));
+        event->SetWholeDayFlag(true);
+        event->SetRemindBeforeMinutes(1440);
+        event->Save();
+        QCOMPARE(Text(event->GetNextRemindTime()), QStringLiteral("2024-05-02 00:00"));
+    }
+
+    void remindTimeOfARecurringEventIsPerOccurrence()
+    {
+        TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("晨会"));
+        event->Save();
+        // A series keeps no remind time of its own: the reminders compute one per occurrence.
+        QCOMPARE(Text(event->GetNextRemindTime()), QStringLiteral("-"));
+        FNow = At(2024, 1, 7, 10);
+        const TDateTime next = event->GetCurrentOrNextOccurrence(TEventTaskBase::Now());
+        QCOMPARE(Text(next), QStringLiteral("2024-01-08 09:00"));
+        QCOMPARE(Text(event->GetOccurrenceRemindTime(next)), QStringLiteral("2024-01-08 08:45"));
+
+        Qv::TEvent::DismissOccurrenceReminder(event->GetID(), next);
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), false);
+        QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("2024-01-09 08:45"));
+        QCOMPARE(stored->GetRemindType(), rtBeforeStart);
+    }
+
+    void labelChangeSetsTheColourAtOnce()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->SetLabelID(3);
+        QCOMPARE(event->GetColor(), TEventTaskLabelDefaults::GetColor(2));
+        event->SetLabelID(MinInt);
+        QCOMPARE(event->GetColor(), EventTaskNoColor);
+        event->SetRemindBeforeMinutes(qint64(1) << 40);
+        QCOMPARE(event->GetRemindBeforeMinutes(), qint64(2147483647));
+    }
+
+    void rangeStartMovesTheSeriesStart()
+    {
+        TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("挪"));
+        event->GetRecurrenceInfo()->SetRangeStartDate(EncodeDate(2024, 2, 5));
+        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-02-05 09:00"));
+        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-02-05 10:00"));
+        QCOMPARE(event->GetRecurrenceInfo()->GetDuration(), qint64(60));
+        event->GetRecurrenceInfo()->SetDuration(90);
+        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-02-05 10:30"));
+        QCOMPARE(Text(event->GetRecurrenceInfo()->GetStartTime() + EncodeDate(2024, 2, 5)),
+                 QStringLiteral("2024-02-05 09:00"));
+    }
+
+    void subPatternsBelongToTheirPattern()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        TEventTaskRecurrence *recurrence = event->GetRecurrenceInfo();
+        recurrence->SetPattern(rpWeekly);
+        recurrence->SetWeekdays(quint8(1 << 3));
+        recurrence->SetDailySubPattern(dspWorkdays);
+        QCOMPARE(int(recurrence->GetWeekdays()), 1 << 3);
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, recurrence->GetDailySubPattern());
+        recurrence->SetFestivalID(NoFestivalID);
+        QVERIFY(event->FieldByName(QStringLiteral("C_RecurrenceFestivalIdentifier"))->IsNull());
+        QCOMPARE(recurrence->GetFestivalID(), NoFestivalID);
+        QVERIFY(event->GetRecurrencePatternObject() != nullptr);
+        recurrence->SetPattern(rpNone);
+        QVERIFY(event->GetRecurrencePatternObject() == nullptr);
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, event->GetNextOccurrence(FNow));
+    }
+
+    void attachmentsAreRewrittenInOrderAndSurviveTheRecycleBin()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->GetAttachments()->Add(QStringLiteral("/tmp/a.txt"), QStringLiteral("一"));
+        event->GetAttachments()->Add(QStringLiteral("/tmp/b.txt"), QStringLiteral("二"));
+        event->Save();
+        const int id = event->GetID();
+
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
+        QCOMPARE(stored->GetAttachments()->GetCount(), 2);
+        QVERIFY(!stored->GetModified());
+        stored->GetAttachments()->FindByFileName(QStringLiteral("/TMP/B.TXT"))->SetComment(QStringLiteral("二"));
+        QVERIFY(!stored->GetModified()); // the same comment
+        stored->GetAttachments()->GetItem(0)->SetComment(QStringLiteral("改"));
+        QVERIFY(stored->GetModified());
+        stored->Save();
+        IDataSetSourcePtr rows = TQvDataGateway::GetConnection()->OpenQuery(
+            QStringLiteral("SELECT C_Order, C_Comment FROM T_EventAttachment WHERE C_EventID = %1 ORDER BY C_Order")
+                .arg(id),
+            0);
+        TDataSet *dataSet = rows->GetDataSet();
+        QCOMPARE(dataSet->RecordCount(), 2);
+        QCOMPARE(dataSet->FieldByName(QStringLiteral("C_Comment"))->AsString(), QStringLiteral("改"));
+        dataSet->Next();
+        QCOMPARE(dataSet->FieldByName(QStringLiteral("C_Order"))->AsInteger(), 2);
+
+        TDomainPtr<Qv::TEvent> copy = Qv::TEvent::CreateCopy(stored.get(), true);
+        QCOMPARE(copy->GetAttachments()->GetCount(), 2);
+        QCOMPARE(copy->GetAttachments()->GetItem(0)->GetComment(), QStringLiteral("改"));
+
+        stored->Delete();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventAttachment WHERE C_EventID = %1").arg(id)), 2);
+        TDomainPtr<Qv::TEvent> deleted = Qv::TEvent::Create(id, true);
+        QVERIFY(deleted->GetDeletedFlag());
+        deleted->Delete();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventAttachment WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(id)), 0);
+    }
+
+    void clearReminderTurnsItOff()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->Save();
+        QVERIFY(!TDateUtils::IsNullDateTime(event->GetNextRemindTime()));
+        TEventTaskBase::ClearReminder(Qv::TEvent::ClassInfo(), event->GetID());
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), false);
+        QCOMPARE(stored->GetRemindType(), rtNoRemind);
+        QVERIFY(TDateUtils::IsNullDateTime(stored->GetNextRemindTime()));
+    }
+
+    // --- changed and deleted occurrences ---
+
+    void deletedOccurrencesAreSkipped()
+    {
+        TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("跳过"));
+        event->DeleteOccurrence(At(2024, 1, 8, 9));
+        event->DeleteOccurrence(At(2024, 1, 8, 9));
+        QCOMPARE(event->GetDeletedItems()->GetCount(), 1);
+        event->Save();
+        QVERIFY(event->GetHasSpecialItem());
+
+        Reopen();
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), false);
+        QVERIFY(stored->GetHasSpecialItem());
+        QVERIFY(stored->IsOccurrenceDeleted(At(2024, 1, 8, 9)));
+        QCOMPARE(Text(stored->GetNextOccurrence(At(2024, 1, 7, 10))), QStringLiteral("2024-01-09 09:00"));
+        QCOMPARE(Text(stored->GetCurrentOrNextOccurrence(At(2024, 1, 8, 8))), QStringLiteral("2024-01-09 09:00"));
+    }
+
+    void changedOccurrenceKeepsOnlyItsOwnGroups()
+    {
+        TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("例会"));
+        event->SetPlace(QStringLiteral("一楼"));
+        event->Save();
+        const int id = event->GetID();
+        TEventItem *item = event->GetOrCreateSpecialItem(At(2024, 1, 8, 9));
+        QCOMPARE(item->GetContent(), QStringLiteral("例会"));
+        QCOMPARE(Text(item->GetStartTime()), QStringLiteral("2024-01-08 09:00"));
+        QCOMPARE(Text(item->GetEndTime()), QStringLiteral("2024-01-08 10:00"));
+        item->SetContent(QStringLiteral("例会(改)"));
+        event->Save();
+
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
+        QVERIFY(stored->GetHasSpecialItem());
+        TEventItem *storedItem = stored->FindSpecialItem(At(2024, 1, 8, 9));
+        QVERIFY(storedItem != nullptr);
+        QVERIFY(storedItem->GetUseOwnContent());
+        QVERIFY(!storedItem->GetUseOwnPlace());
+        // Another day than the series' first: the times are its own.
+        QVERIFY(storedItem->GetUseOwnTimeSetting());
+
+        stored->SetContent(QStringLiteral("周会"));
+        stored->SetPlace(QStringLiteral("二楼"));
+        stored->Save();
+        TDomainPtr<Qv::TEvent> again = Qv::TEvent::Create(id, true);
+        TEventItem *again8 = again->FindSpecialItem(At(2024, 1, 8, 9));
+        QCOMPARE(again8->GetContent(), QStringLiteral("例会(改)"));
+        QCOMPARE(again8->GetPlace(), QStringLiteral("二楼"));
+
+        // Found by date range through the calendar's query.
+        IDataSetSourcePtr range = TEventGateway::FindEventsInRange(EncodeDate(2024, 1, 8), EncodeDate(2024, 1, 8), 0);
+        QVERIFY(range->GetDataSet()->Locate(QStringLiteral("C_ID"), id, {}));
+
+        // Removing the last changed occurrence clears the flag.
+        again->RemoveSpecialItem(At(2024, 1, 8, 9));
+        again->Save();
+        QVERIFY(!Qv::TEvent::Create(id, false)->GetHasSpecialItem());
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
+    }
+
+    void changedOccurrenceEqualToTheSeriesIsNotStored()
+    {
+        TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("同"));
+        event->Save();
+        TEventItem *item = event->GetOrCreateSpecialItem(At(2024, 1, 1, 9));
+        item->SetContent(QStringLiteral("不同"));
+        item->SetContent(QStringLiteral("同"));
+        event->Save();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(event->GetID())), 0);
+        QVERIFY(!Qv::TEvent::Create(event->GetID(), false)->GetHasSpecialItem());
+    }
+
+    void newRecurrenceDropsEveryException()
+    {
+        TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("改周期"));
+        event->Save();
+        const int id = event->GetID();
+        event->DeleteOccurrence(At(2024, 1, 3, 9));
+        event->GetOrCreateSpecialItem(At(2024, 1, 4, 9))->SetPlace(QStringLiteral("别处"));
+        event->Save();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
+
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
+        stored->GetRecurrenceInfo()->SetFrequency(2);
+        stored->Save();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 0);
+        QVERIFY(!Qv::TEvent::Create(id, false)->GetHasSpecialItem());
+    }
+
+    void finalDeleteRemovesTheOccurrences()
+    {
+        TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("删"));
+        event->DeleteOccurrence(At(2024, 1, 3, 9));
+        event->GetOrCreateSpecialItem(At(2024, 1, 4, 9))->SetPlace(QStringLiteral("别处"));
+        event->Save();
+        const int id = event->GetID();
+        event->Delete();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
+        Qv::TEvent::Create(id, true)->Delete();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 0);
+    }
+
+    // --- queries ---
+
+    void rangeQueryFindsSeriesThatMayOccur()
+    {
+        TDomainPtr<Qv::TEvent> old = NewDailySeries(QStringLiteral("2020起"));
+        old->GetRecurrenceInfo()->SetRangeStartDate(EncodeDate(2020, 3, 1));
+        old->Save();
+        TDomainPtr<Qv::TEvent> june = NewDailySeries(QStringLiteral("六月起"));
+        june->GetRecurrenceInfo()->SetRangeStartDate(EncodeDate(2024, 6, 1));
+        june->Save();
+        TDomainPtr<Qv::TEvent> single = Qv::TEvent::Create(MinInt, true);
+        single->SetStartTime(At(2024, 5, 31, 23));
+        single->SetEndTime(At(2024, 6, 1, 1));
+        single->Save();
+        TDomainPtr<Qv::TEvent> later = Qv::TEvent::Create(MinInt, true);
+        later->SetStartTime(At(2024, 6, 1, 0));
+        later->SetEndTime(At(2024, 6, 1, 1));
+        later->Save();
+
+        IDataSetSourcePtr range = TEventGateway::FindEventsInRange(EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 31), 0);
+        TDataSet *dataSet = range->GetDataSet();
+        QVERIFY(dataSet->Locate(QStringLiteral("C_ID"), old->GetID(), {}));
+        QVERIFY(!dataSet->Locate(QStringLiteral("C_ID"), june->GetID(), {}));
+        QVERIFY(dataSet->Locate(QStringLiteral("C_ID"), single->GetID(), {}));
+        QVERIFY(!dataSet->Locate(QStringLiteral("C_ID"), later->GetID(), {}));
+        single->Delete();
+        range = TEventGateway::FindEventsInRange(EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 31), 0);
+        QVERIFY(!range->GetDataSet()->Locate(QStringLiteral("C_ID"), single->GetID(), {}));
+    }
+
+    void remindQueryFindsDueSingleEventsAndSeries()
+    {
+        TDomainPtr<Qv::TEvent> due = Qv::TEvent::Create(MinInt, true);
+        due->SetStartTime(At(2030, 1, 1, 10));
+        due->SetEndTime(At(2030, 1, 1, 11));
+        due->Save();
+        TDomainPtr<Qv::TEvent> silent = Qv::TEvent::Create(MinInt, true);
+        silent->SetStartTime(At(2030, 1, 1, 10));
+        silent->SetEndTime(At(2030, 1, 1, 11));
+        silent->SetRemindType(rtNoRemind);
+        silent->Save();
+        TDomainPtr<Qv::TEvent> series = NewDailySeries(QStringLiteral("提醒"));
+        series->Save();
+
+        IDataSetSourcePtr early = TEventGateway::FindEventsToRemind(At(2030, 1, 1, 9));
+        QVERIFY(!early->GetDataSet()->Locate(QStringLiteral("C_ID"), due->GetID(), {}));
+        IDataSetSourcePtr found = TEventGateway::FindEventsToRemind(At(2030, 1, 1, 9, 30));
+        TDataSet *dataSet = found->GetDataSet();
+        QVERIFY(dataSet->Locate(QStringLiteral("C_ID"), due->GetID(), {}));
+        QVERIFY(!dataSet->Locate(QStringLiteral("C_ID"), silent->GetID(), {}));
+        QVERIFY(dataSet->Locate(QStringLiteral("C_ID"), series->GetID(), {}));
+        QVERIFY(dataSet->FindField(QStringLiteral("C_Comment")) == nullptr);
+    }
+
+    void eventExistsComparesMissingValues()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->SetContent(QStringLiteral("元旦"));
+        event->SetLabelID(MinInt);
+        event->Save();
+        const int frequency = MinInt;
+        QVERIFY(TEventGateway::EventExists(QStringLiteral("元旦"), QString(), MinInt, rpNone, frequency, 1));
+        QVERIFY(
+            !TEventGateway::EventExists(QStringLiteral("元旦"), QStringLiteral("北京"), MinInt, rpNone, frequency, 1));
+        QVERIFY(!TEventGateway::EventExists(QStringLiteral("元旦"), QString(), 1, rpNone, frequency, 1));
+        QVERIFY(TEventGateway::IsRecurringEvent(event->GetID()) == false);
+    }
+
+    // --- birthday and anniversary events ---
+
+    void birthdayEventFollowsTheContact()
+    {
+        TDomainPtr<TContact> contact = TContact::Create(MinInt, true);
+        contact->SetFullName(QStringLiteral("张三"));
+        contact->SetBirthday(EncodeDate(1980, 3, 15));
+        contact->SetRemindBirthday(true);
+        contact->Save();
+        const QString name = contact->GetName();
+
+        IDataSetSourcePtr found = TEventGateway::FindAnniversaryEvents(contact->GetID(), atBirthday, false, 0);
+        QCOMPARE(found->GetDataSet()->RecordCount(), 1);
+        const int eventID = found->GetDataSet()->FieldByName(QStringLiteral("C_ID"))->AsInteger();
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(eventID, false);
+        QCOMPARE(event->GetContent(), name + QStringLiteral("的生日"));
+        QCOMPARE(event->GetRecurrencePatternValue(), rpAnnually);
+        QCOMPARE(event->GetRecurrenceInfo()->GetAnnualSubPattern(), mspDayNumber);
+        QCOMPARE(event->GetRecurrenceTimes(), 100);
+        QCOMPARE(Text(event->GetRecurrenceStartDate()), QStringLiteral("1980-03-15 00:00"));
+        QCOMPARE(Text(event->GetRecurrenceEndDate()), QStringLiteral("2079-03-15 00:00"));
+        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("1980-03-15 00:00"));
+        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("1980-03-16 00:00"));
+        QVERIFY(event->GetWholeDayFlag());
+        QCOMPARE(event->GetLabelID(), 6);
+        QCOMPARE(event->GetRemindBeforeMinutes(),
+                 qint64(TOptions::GetInstance()->GetDefaultRemindBirthdayBeforeDays()) * 1440);
+        QVERIFY(event->GetFolders()->GetCount() == 1);
+
+        // A new birthday moves the event.
+        contact->SetBirthday(EncodeDate(1981, 4, 20));
+        contact->Save();
+        event = Qv::TEvent::Create(eventID, false);
+        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("1981-04-20 00:00"));
+
+        // The recycle bin turns the contact's reminder off, restoring turns it on again.
+        event->Delete();
+        QVERIFY(!TContact::Create(contact->GetID(), false)->GetRemindBirthday());
+        IDataMapperSourcePtr source;
+        event = Qv::TEvent::Create(eventID, false);
+        InfoMapper(Qv::TEvent::ClassInfo(), source)->UndeleteInTransaction(event.get());
+        QVERIFY(TContact::Create(contact->GetID(), false)->GetRemindBirthday());
+
+        // Turning the reminder off deletes the event with its folder link.
+        TDomainPtr<TContact> reloaded = TContact::Create(contact->GetID(), true);
+        reloaded->SetRemindBirthday(false);
+        reloaded->Save();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(eventID)), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoID = %1 AND C_InfoTypeID = %2")
+                           .arg(eventID)
+                           .arg(Qv::TEvent::ClassInfo()->GetInfoTypeID())),
+                 0);
+    }
+
+    void anniversaryTypeIsChecked()
+    {
+        TDomainPtr<TContact> contact = TContact::Create(MinInt, true);
+        contact->SetFullName(QStringLiteral("李四"));
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, event->SetupAnniversaryEvent(contact.get(), 3, 0));
+    }
+};
+
+KQ_TEST_MAIN(TestEvent)
+#include "tst_Event.moc"

@@ -1,0 +1,713 @@
+#include "model/datafile/DataFileRegistration.h"
+#include "model/options/FileOptions.h"
+#include "model/records/Folder.h"
+#include "model/records/FolderUtils.h"
+#include "model/records/InfoObject.h"
+#include "model/records/InfoObjectMapperBase.h"
+#include "model/records/InfoTypeMgr.h"
+#include "KqTest.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "foundation/domain/kqDataSchema.h"
+#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/db/kqSQLiteDB.h"
+
+#include <QTreeWidget>
+
+// Information records, their link lists, the recycle bin, folders and categories, and the
+// per-file options, on real data files. The note and contact classes here are small stand-ins on
+// the real tables, so that these tests do not depend on the units of the kinds.
+namespace
+{
+class TTestNote : public TInfoObject
+{
+    class TMeta : public TDomainClassOf<TTestNote, TInfoObject::TMetaClass>
+    {
+    public:
+        const TInfoTypeDef *GetInfoTypeDef() const override
+        {
+            return TInfoTypeDefs::FindByClassName(QStringLiteral("TNote"));
+        }
+    };
+    KQ_DOMAIN_CLASS_META(TTestNote, TInfoObject, TMeta)
+
+public:
+    QString GetCommentFieldName() const override
+    {
+        return QStringLiteral("C_Content");
+    }
+    int ContactsChangedCalls = 0;
+    int FoldersChangedCalls = 0;
+    void ContactsChanged(TInfoObject *)
+    {
+        ++ContactsChangedCalls;
+    }
+};
+KQ_DEFINE_DOMAIN_CLASS(TTestNote)
+
+class TTestContact : public TInfoObject
+{
+    class TMeta : public TDomainClassOf<TTestContact, TInfoObject::TMetaClass>
+    {
+    public:
+        const TInfoTypeDef *GetInfoTypeDef() const override
+        {
+            return TInfoTypeDefs::FindByClassName(QStringLiteral("TContact"));
+        }
+    };
+    KQ_DOMAIN_CLASS_META(TTestContact, TInfoObject, TMeta)
+
+protected:
+    void InitNew() override
+    {
+        TInfoObject::InitNew();
+        for (const char *column : {"C_FullNameOrder", "C_TitleOrder", "C_MailingAddressType"})
+            SetIntegerField(QLatin1String(column), 0);
+        SetIntegerField(QStringLiteral("C_Gender"), 2);
+        SetIntegerField(QStringLiteral("C_BirthdayCalendarID"), 1);
+        SetIntegerField(QStringLiteral("C_AnniversaryCalendarID"), 1);
+        FieldByName(QStringLiteral("C_RemindBirthday"))->SetAsBoolean(false);
+        FieldByName(QStringLiteral("C_RemindAnniversary"))->SetAsBoolean(false);
+    }
+};
+KQ_DEFINE_DOMAIN_CLASS(TTestContact)
+
+const int NoteType = 4;
+const int ContactType = 11;
+const int EventType = 10;
+const int TaskType = 1;
+
+TSQLiteDatabase *Db()
+{
+    auto *connection = dynamic_cast<TkqSQLiteConnection *>(GetDataFileConnection());
+    KQ_ASSERT(connection != nullptr);
+    return connection->Database();
+}
+
+int Count(const QString &ASQL)
+{
+    return Db()->SelectValue(ASQL).toInt();
+}
+
+void Exec(const QString &ASQL)
+{
+    GetDataFileConnection()->ExecSQL(ASQL);
+}
+
+// Inserts a row with every NOT NULL column filled: AValues first, then a neutral value by type.
+void InsertRow(const QString &ATable, const QVariantMap &AValues)
+{
+    QStringList columns, values;
+    TkqConnectionBase *connection = GetDataFileConnection();
+    for (const TFieldDef &def : Db()->TableColumns(ATable))
+    {
+        QVariant value;
+        if (AValues.contains(def.Name))
+            value = AValues.value(def.Name);
+        else if (!def.Required)
+            continue;
+        else if (def.DataType == TFieldType::ftDateTime)
+            value = QStringLiteral("2020-01-01 00:00:00");
+        else if (def.DataType == TFieldType::ftWideString || def.DataType == TFieldType::ftMemo)
+            value = QStringLiteral("x");
+        else
+            value = 0;
+        columns << def.Name;
+        values << (value.typeId() == QMetaType::QString ? connection->StrToSQL(value.toString())
+                                                        : connection->VariantToSQL(value));
+    }
+    Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ATable, columns.join(','), values.join(',')));
+}
+
+TDomainPtr<TTestNote> NewNote(const QString &ATitle)
+{
+    auto note = TTestNote::Create(MinInt, true);
+    note->SetName(ATitle);
+    return note;
+}
+
+int NewFolder(int AInfoTypeID, int AParentID, const QString &AName)
+{
+    auto folder = TFolder::Create(MinInt, true);
+    folder->SetInfoTypeID(AInfoTypeID);
+    folder->SetParentID(AParentID);
+    folder->SetName(AName);
+    folder->Save();
+    return folder->GetID();
+}
+
+int NewCategory(int AInfoTypeID, const QString &AName)
+{
+    auto category = TCategory::Create(MinInt, true);
+    category->SetInfoTypeID(AInfoTypeID);
+    category->SetName(AName);
+    category->Save();
+    return category->GetID();
+}
+
+int NewContact(const QString &ATitle)
+{
+    auto contact = TTestContact::Create(MinInt, true);
+    contact->SetName(ATitle);
+    contact->Save();
+    return contact->GetID();
+}
+
+// Link rows that name a record missing from the table of their kind.
+int OrphanLinks()
+{
+    int orphans = 0;
+    for (const TInfoTypeDef &def : TInfoTypeDefs::All())
+        for (const QString &link :
+             {QStringLiteral("T_InfoFolder"), QStringLiteral("T_InfoCategory"), QStringLiteral("T_InfoContact")})
+            orphans += Count(QStringLiteral("SELECT count(*) FROM %1 WHERE C_InfoTypeID = %2 AND C_InfoID NOT IN "
+                                            "(SELECT C_ID FROM %3)")
+                                 .arg(link)
+                                 .arg(def.ID)
+                                 .arg(def.TableName));
+    return orphans;
+}
+
+bool ForeignKeysHold()
+{
+    return Db()->SelectValue(QStringLiteral("PRAGMA foreign_key_check")).isNull();
+}
+
+QVariant SampleValue(const TFieldDef &ADef, int ASeed)
+{
+    switch (ADef.DataType)
+    {
+    case TFieldType::ftDateTime:
+        return ASeed % 2 == 0 ? QVariant() : QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    case TFieldType::ftWideString:
+    case TFieldType::ftMemo:
+        return QStringLiteral("中文「引号」'%1' 😀").arg(ASeed);
+    case TFieldType::ftBlob:
+        return ASeed % 2 == 0 ? QVariant() : QVariant(QByteArray("\x00\xff{\\rtf1 中}", 12));
+    case TFieldType::ftBoolean:
+        return ASeed % 2 == 1;
+    default:
+        return ASeed;
+    }
+}
+} // namespace
+
+class TestInfoObject : public QObject
+{
+    Q_OBJECT
+
+    QString FFileName;
+
+    void OpenNewFile()
+    {
+        FFileName = KqTest::NewTempFileName();
+        TQvDBFileBase::GetInstance()->NewFile(FFileName, QStringLiteral("密码"));
+    }
+    void Reopen()
+    {
+        TQvDBFileBase::GetInstance()->Close();
+        TQvDBFileBase::GetInstance()->Open(FFileName, QStringLiteral("密码"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterDataFileUnits();
+        RegisterInfoTypeMgr();
+        RegisterFileOptions();
+        RegisterInfoObjectClasses();
+        RegisterFolderClasses();
+        TMapperRegistry::RegisterMapper(TTestNote::ClassInfo(), TInfoObjectMapper::ClassInfo());
+        TMapperRegistry::RegisterMapper(TTestContact::ClassInfo(), TInfoObjectMapper::ClassInfo());
+        TInfoTypeRegistry::RegisterInfoClass(TTestNote::ClassInfo()->GetInfoTypeGUID(), TTestNote::ClassInfo());
+        TInfoTypeRegistry::RegisterInfoClass(TTestContact::ClassInfo()->GetInfoTypeGUID(), TTestContact::ClassInfo());
+    }
+    void init()
+    {
+        OpenNewFile();
+    }
+    void cleanup()
+    {
+        TQvDBFileBase::GetInstance()->Close();
+    }
+    void cleanupTestCase()
+    {
+        FinalizeDataFileUnits();
+        TFileOptions::FreeInstance();
+        TInfoTypeRegistry::Clear();
+        TMapperRegistry::Clear();
+    }
+
+    void kindDescriptionComesFromTheKindTable()
+    {
+        const TInfoObjectClass *note = TTestNote::ClassInfo();
+        QCOMPARE(note->GetTableName(), QStringLiteral("T_Note"));
+        QCOMPARE(note->GetNameFieldName(), QStringLiteral("C_Title"));
+        QCOMPARE(note->GetAllItemsCaption(), QStringLiteral("所有备忘"));
+        QCOMPARE(note->GetDeletedItemsCaption(), QStringLiteral("已删除备忘"));
+        QCOMPARE(note->GetMyItemsCaption(), QStringLiteral("我的备忘"));
+        QCOMPARE(note->GetImageIndex(), 36);
+        QCOMPARE(note->GetInfoTypeID(), NoteType);
+        QVERIFY(note->GetDefaultGeneralViewSetting().ShowComment);
+        QCOMPARE(note->GetDefaultGeneralViewSetting().DetailsCommentHeightPercent, 50.0);
+        const TDefaultGeneralViewSetting contact = TTestContact::ClassInfo()->GetDefaultGeneralViewSetting();
+        QCOMPARE(contact.CommentWidthPercent, 60.0);
+        QCOMPARE(contact.ShowDetailsFieldRange, 1);
+
+        auto fresh = NewNote(QStringLiteral("会议"));
+        QVERIFY(!fresh->GetDeletedFlag());
+        QVERIFY(fresh->GetCommentField() != nullptr);
+        fresh->Duplicate();
+        QCOMPARE(fresh->GetName(), QStringLiteral("复件 会议"));
+    }
+
+    void newRecordWritesLinksOnlyOnceSavedWithItems()
+    {
+        const int folder = NewFolder(NoteType, NoteType, QStringLiteral("工作"));
+        const int catA = NewCategory(NoteType, QStringLiteral("b"));
+        const int catB = NewCategory(NoteType, QStringLiteral("A"));
+        const int contact = NewContact(QString());
+        auto note = NewNote(QStringLiteral("计划"));
+        QVERIFY(note->GetFolders()->IsEmpty());
+        QVERIFY(!note->IsFoldersModified());
+        note->GetFolders()->Add(folder, QStringLiteral("工作"));
+        note->GetCategories()->Add(catA, QStringLiteral("b"));
+        note->GetCategories()->Add(catB, QStringLiteral("A"));
+        note->GetCategories()->Add(catB, QStringLiteral("A")); // already there
+        note->GetContacts()->Add(contact, QString());
+        QVERIFY(note->GetModified());
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoCategory")), 0);
+        note->Save();
+        QVERIFY(!note->GetModified());
+
+        auto loaded = TTestNote::Create(note->GetID(), true);
+        QCOMPARE(loaded->GetFolders()->GetIDs(), QList<int>{folder});
+        QCOMPARE(loaded->GetCategories()->GetNamesText(), QStringLiteral("A, b"));
+        QCOMPARE(loaded->GetContacts()->GetItem(0)->Name, QStringLiteral("未命名"));
+        QVERIFY(loaded->GetCategories()->ContainsAnyID({999, catA}));
+        TDomainObject *asRecord = loaded.get();
+        QVERIFY(!asRecord->GetModified());
+        loaded->GetCategories()->Remove(catA);
+        QVERIFY(asRecord->GetModified()); // a changed list counts for every caller
+
+        // A copy saved as a new record takes every link along.
+        TDomainPtr<TTestNote> copy = TTestNote::CreateCopy(note.get(), true);
+        copy->ClearID();
+        copy->Duplicate();
+        copy->Save();
+        QCOMPARE(copy->GetName(), QStringLiteral("复件 计划"));
+        auto reloaded = TTestNote::Create(copy->GetID(), false);
+        QCOMPARE(reloaded->GetFolders()->GetIDs(), QList<int>{folder});
+        QCOMPARE(reloaded->GetCategories()->GetIDs().size(), 2);
+        QCOMPARE(reloaded->GetContacts()->GetIDs(), QList<int>{contact});
+    }
+
+    void linkSetsAreRewrittenOnlyWhenModified()
+    {
+        const int f3 = NewFolder(NoteType, NoteType, QStringLiteral("三"));
+        const int f5 = NewFolder(NoteType, NoteType, QStringLiteral("五"));
+        const int cat = NewCategory(NoteType, QStringLiteral("类"));
+        auto note = NewNote(QStringLiteral("记录"));
+        note->GetFolders()->Add(f3, QString());
+        note->GetFolders()->Add(f5, QString());
+        note->GetCategories()->Add(cat, QString());
+        note->Save();
+
+        QStringList statements;
+        Db()->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        auto loaded = TTestNote::Create(note->GetID(), true);
+        loaded->GetCategories(); // read, not changed
+        loaded->SetName(QStringLiteral("记录二"));
+        loaded->GetFolders()->Remove(f5);
+        loaded->Save();
+        Db()->SetTraceCallback(nullptr);
+        QCOMPARE(statements.filter(QStringLiteral("T_InfoCategory")).filter(QRegularExpression("^(DELETE|INSERT)")),
+                 QStringList());
+        QCOMPARE(statements.filter(QRegularExpression("^(DELETE|INSERT).*T_InfoFolder")).size(), 2);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoFolder WHERE C_InfoID = %1").arg(note->GetID())), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT C_FolderID FROM T_InfoFolder WHERE C_InfoID = %1").arg(note->GetID())),
+                 f3);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoCategory")), 1);
+    }
+
+    void newNamesAndDeletionsReachLoadedRecords()
+    {
+        const int folder = NewFolder(NoteType, NoteType, QStringLiteral("旧目录"));
+        const int cat = NewCategory(NoteType, QStringLiteral("旧类"));
+        const int contact = NewContact(QStringLiteral("张三"));
+        auto note = NewNote(QStringLiteral("便条"));
+        note->GetFolders()->Add(folder, QString());
+        note->GetCategories()->Add(cat, QString());
+        note->GetContacts()->Add(contact, QString());
+        note->Save();
+        auto loaded = TTestNote::Create(note->GetID(), true);
+        loaded->GetFolders();
+        loaded->GetCategories();
+        loaded->GetContacts();
+        loaded->AddContactsChangedHandler(TInfoObjectHandler(loaded.get(), &TTestNote::ContactsChanged));
+
+        auto f = TFolder::Create(folder, true);
+        f->SetName(QStringLiteral("新目录"));
+        f->Save();
+        auto c = TCategory::Create(cat, true);
+        c->SetName(QStringLiteral("新类"));
+        c->Save();
+        auto person = TTestContact::Create(contact, true);
+        person->SetName(QString());
+        person->Save();
+        QCOMPARE(loaded->GetFolders()->GetItem(0)->Name, QStringLiteral("新目录"));
+        QCOMPARE(loaded->GetCategories()->GetItem(0)->Name, QStringLiteral("新类"));
+        QCOMPARE(loaded->GetContacts()->GetItem(0)->Name, QStringLiteral("未命名"));
+        QVERIFY(loaded->ContactsChangedCalls > 0);
+        QVERIFY(!loaded->GetModified()); // new names change no link rows
+
+        TCategory::Create(cat, true)->Delete();
+        QVERIFY(loaded->GetCategories()->IsEmpty());
+        QVERIFY(loaded->IsCategoriesModified());
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoCategory")), 0);
+        loaded->Save();
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Category")), 0);
+
+        // A contact that only goes into the recycle bin stays linked, in memory and in the file.
+        const int calls = loaded->ContactsChangedCalls;
+        TTestContact::Create(contact, true)->Delete();
+        QCOMPARE(loaded->GetContacts()->GetIDs(), QList<int>{contact});
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoContact WHERE C_ContactID = %1").arg(contact)), 1);
+        TTestContact::Create(contact, true)->Delete();
+        QVERIFY(loaded->GetContacts()->IsEmpty());
+        QVERIFY(loaded->ContactsChangedCalls > calls);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoContact")), 0);
+        QVERIFY(ForeignKeysHold());
+        loaded->RemoveContactsChangedHandler(TInfoObjectHandler(loaded.get(), &TTestNote::ContactsChanged));
+    }
+
+    void deletingAFolderMovesRecordsOnlyInItToTheRoot()
+    {
+        const int f1 = NewFolder(NoteType, NoteType, QStringLiteral("甲"));
+        const int f2 = NewFolder(NoteType, NoteType, QStringLiteral("乙"));
+        auto both = NewNote(QStringLiteral("两处"));
+        both->GetFolders()->Add(f1, QString());
+        both->GetFolders()->Add(f2, QString());
+        both->Save();
+        auto only = NewNote(QStringLiteral("一处"));
+        only->GetFolders()->Add(f1, QString());
+        only->Save();
+        InsertRow(QStringLiteral("T_ViewSetting"),
+                  {{"C_ID", 100}, {"C_InfoTypeID", NoteType}, {"C_FolderID", f1}, {"C_ViewSettingType", 2}});
+        both->GetFolders();
+
+        TFolder::Create(f1, true)->Delete();
+        const auto folderOf = [](int AInfoID) {
+            return Count(
+                QStringLiteral("SELECT group_concat(C_FolderID) FROM T_InfoFolder WHERE C_InfoID = %1").arg(AInfoID));
+        };
+        QCOMPARE(folderOf(both->GetID()), f2);
+        QCOMPARE(folderOf(only->GetID()), NoteType); // the root folder of the kind
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_ViewSetting WHERE C_ID = 100")), 0);
+        QCOMPARE(both->GetFolders()->GetIDs(), QList<int>{f2});
+        QVERIFY(ForeignKeysHold());
+    }
+
+    void folderOrderNamesAndHierarchy()
+    {
+        const int a = NewFolder(NoteType, NoteType, QStringLiteral("甲"));
+        QCOMPARE(a, 12);
+        QCOMPARE(TFolder::Create(a, false)->GetOrder(), 12); // after every folder of every kind
+        const int a1 = NewFolder(NoteType, a, QStringLiteral("子"));
+        const int b = NewFolder(NoteType, NoteType, QStringLiteral("乙"));
+        const int b1 = NewFolder(NoteType, b, QStringLiteral("子")); // same name, other parent
+        const int a11 = NewFolder(NoteType, a1, QStringLiteral("孙"));
+        QVERIFY(TFolderGateway::FolderNameExists(NoteType, a, QStringLiteral("子")));
+        QVERIFY(!TFolderGateway::FolderNameExists(NoteType, a1, QStringLiteral("子")));
+        QVERIFY(TFolderGateway::FolderNameExists(NoteType, MinInt, QStringLiteral("备忘")));
+
+        auto twin = TFolder::Create(MinInt, true);
+        twin->SetInfoTypeID(NoteType);
+        twin->SetParentID(a);
+        twin->SetName(QStringLiteral("子"));
+        QVERIFY_THROWS_EXCEPTION(EkqInvalidFieldValueException, twin->Validate());
+
+        QCOMPARE(TFolderUtils::GetDescendantFolderIDs(NoteType, NoteType, false), (QList<int>{a, a1, a11, b, b1}));
+        QCOMPARE(TFolderUtils::GetDescendantFolderIDs(NoteType, a, true), (QList<int>{a, a1, a11}));
+        QVERIFY(TFolderUtils::IsDescendantFolder(NoteType, a11, a));
+        QVERIFY(!TFolderUtils::IsDescendantFolder(NoteType, a, a));
+        QVERIFY(!TFolderUtils::IsDescendantFolder(NoteType, b1, a));
+        QVERIFY(!TFolderUtils::IsDescendantFolder(NoteType, 999, a));
+        QVERIFY(TFolderGateway::HasChildFolders(NoteType, a));
+        QVERIFY(!TFolderGateway::HasChildFolders(NoteType, a11));
+
+        TFolderMapper::SwapFolderOrders(a, b);
+        QCOMPARE(TFolderUtils::GetDescendantFolderIDs(NoteType, NoteType, false), (QList<int>{b, b1, a, a1, a11}));
+        QCOMPARE(TFolderMapper::GetInfoTypeIDOfFolder(b1), NoteType);
+
+        // A folder with sub-folders is refused, and nothing of it goes.
+        QVERIFY_THROWS_EXCEPTION(Exception, TFolder::Create(a, true)->Delete());
+        QVERIFY(TQvDataGateway::ObjectExists(TFolder::ClassInfo(), a));
+
+        QTreeWidget tree;
+        TFolderUtils::FillFolderTree(NoteType, &tree, true, true);
+        QCOMPARE(tree.topLevelItemCount(), 3);
+        QVERIFY(TFolderUtils::IsAllItemsNode(tree.topLevelItem(0)));
+        QCOMPARE(tree.topLevelItem(0)->text(0), QStringLiteral("所有备忘"));
+        QVERIFY(TFolderUtils::IsDeletedItemsNode(tree.topLevelItem(1)));
+        QCOMPARE(tree.topLevelItem(1)->data(0, TFolderUtils::ImageIndexRole).toInt(), 20);
+        QTreeWidgetItem *root = tree.topLevelItem(2);
+        QVERIFY(TFolderUtils::IsFolderNode(root));
+        QCOMPARE(root->data(0, TFolderUtils::ImageIndexRole).toInt(), 64);
+        QCOMPARE(root->childCount(), 2);
+        QCOMPARE(TFolderUtils::NodeData(root->child(0)), b);
+        QCOMPARE(root->child(1)->child(0)->child(0)->text(0), QStringLiteral("孙"));
+        QCOMPARE(root->child(1)->data(0, TFolderUtils::SelectedImageIndexRole).toInt(), 19);
+        const int c = NewFolder(NoteType, a11, QStringLiteral("曾孙"));
+        QTreeWidgetItem *added = TFolderUtils::AddFolderNodeOfID(TTestNote::ClassInfo(), c, &tree);
+        QCOMPARE(added->parent(), root->child(1)->child(0)->child(0));
+    }
+
+    void recycleBinKeepsEveryLinkUntilTheFinalDelete()
+    {
+        const int folder = NewFolder(NoteType, NoteType, QStringLiteral("目录"));
+        const int cat = NewCategory(NoteType, QStringLiteral("类"));
+        const int contact = NewContact(QStringLiteral("李四"));
+        auto note = NewNote(QStringLiteral("便条"));
+        note->GetFolders()->Add(folder, QString());
+        note->GetCategories()->Add(cat, QString());
+        note->GetContacts()->Add(contact, QString());
+        note->Save();
+        const int id = note->GetID();
+        const auto links = [id] {
+            return Count(QStringLiteral("SELECT (SELECT count(*) FROM T_InfoFolder WHERE C_InfoID = %1) + "
+                                        "(SELECT count(*) FROM T_InfoCategory WHERE C_InfoID = %1) + "
+                                        "(SELECT count(*) FROM T_InfoContact WHERE C_InfoID = %1)")
+                             .arg(id));
+        };
+
+        auto bin = TTestNote::Create(id, true);
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TInfoObjectMapper().Undelete(bin.get()));
+        bin->Delete();
+        QVERIFY(bin->GetDeletedFlag());
+        QVERIFY(!bin->GetModified());
+        QCOMPARE(links(), 3);
+        QCOMPARE(TInfoObjectGateway::SelectDeletedInfos(QStringLiteral("T_Note"), 0)->GetDataSet()->RecordCount(), 1);
+        QVERIFY(TInfoObjectGateway::SelectUndeletedInfosInFolder(QStringLiteral("T_Note"), 0, folder)
+                    ->GetDataSet()
+                    ->IsEmpty());
+
+        // The contact goes into the bin and comes back: the note's link to it survives.
+        auto person = TTestContact::Create(contact, true);
+        person->Delete();
+        TInfoObjectMapper().UndeleteInTransaction(person.get());
+        TInfoObjectMapper().UndeleteInTransaction(bin.get());
+        QVERIFY(!bin->GetDeletedFlag());
+        auto restored = TTestNote::Create(id, true);
+        QCOMPARE(restored->GetContacts()->GetIDs(), QList<int>{contact});
+        QCOMPARE(restored->GetFolders()->GetIDs(), QList<int>{folder});
+        QCOMPARE(restored->GetCategories()->GetIDs(), QList<int>{cat});
+        QCOMPARE(TInfoObjectGateway::SelectUndeletedInfosInFolders(QStringLiteral("T_Note"), 0, {folder, 999},
+                                                                   QStringLiteral("AND C_Title = '便条'"))
+                     ->GetDataSet()
+                     ->RecordCount(),
+                 1);
+
+        restored->Delete();
+        restored->Delete();
+        QVERIFY(!TQvDataGateway::ObjectExists(TTestNote::ClassInfo(), id));
+        QCOMPARE(links(), 0);
+        QCOMPARE(OrphanLinks(), 0);
+        QVERIFY(ForeignKeysHold());
+    }
+
+    void emptyingTheBinLeavesNoDanglingRows()
+    {
+        const int folder = NewFolder(NoteType, NoteType, QStringLiteral("目录"));
+        const int gone = NewContact(QStringLiteral("王五"));
+        const int kept = NewContact(QStringLiteral("赵六"));
+        InsertRow(QStringLiteral("T_ContactPhoto"),
+                  {{"C_ContactID", gone}, {"C_Order", 1}, {"C_PhotoFilePathName", "/p/a.jpg"}, {"C_PhotoType", "jpg"}});
+        // The contact's birthday event, with an occurrence, a deleted occurrence, an attachment and
+        // a link to the other contact.
+        InsertRow(QStringLiteral("T_Event"), {{"C_ID", 7}, {"C_AnniversaryContactID", gone}, {"C_CalendarID", 1}});
+        InsertRow(QStringLiteral("T_EventItem"), {{"C_ID", 1}, {"C_EventID", 7}});
+        InsertRow(QStringLiteral("T_DeletedEventItem"), {{"C_EventID", 7}});
+        InsertRow(QStringLiteral("T_EventAttachment"),
+                  {{"C_EventID", 7}, {"C_Order", 1}, {"C_AttachmentFilePathName", "/a"}});
+        Exec(TAssociatedInfoTypeUtils::GetInsertSQL(TAssociatedInfoType::aitContact, EventType, 7, kept));
+        // A task series in the bin whose completed copy is live.
+        InsertRow(QStringLiteral("T_Task"), {{"C_ID", 1}, {"C_DeletedFlag", -1}, {"C_CalendarID", 1}});
+        InsertRow(QStringLiteral("T_Task"),
+                  {{"C_ID", 2}, {"C_DeletedFlag", 0}, {"C_RegularTaskID", 1}, {"C_CalendarID", 1}});
+        InsertRow(QStringLiteral("T_TaskAttachment"),
+                  {{"C_TaskID", 1}, {"C_Order", 1}, {"C_AttachmentFilePathName", "/t"}});
+        auto note = NewNote(QStringLiteral("便条"));
+        note->GetContacts()->Add(gone, QString());
+        note->GetFolders()->Add(folder, QString());
+        note->Save();
+        auto deletedNote = NewNote(QStringLiteral("旧便条"));
+        deletedNote->GetFolders()->Add(folder, QString());
+        deletedNote->Save();
+        deletedNote->Delete();
+        TTestContact::Create(gone, true)->Delete();
+
+        TRecycleBinManager::EmptyAll();
+        QVERIFY(!TQvDataGateway::ObjectExists(TTestContact::ClassInfo(), gone));
+        QVERIFY(TQvDataGateway::ObjectExists(TTestContact::ClassInfo(), kept));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Event")), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_EventItem")), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_ContactPhoto")), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Task")), 1);
+        QVERIFY(Db()->SelectValue(QStringLiteral("SELECT C_RegularTaskID FROM T_Task WHERE C_ID = 2")).isNull());
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoContact")), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoFolder WHERE C_InfoTypeID = %1").arg(NoteType)), 1);
+        QVERIFY(TQvDataGateway::ObjectExists(TTestNote::ClassInfo(), note->GetID()));
+        QCOMPARE(OrphanLinks(), 0);
+        QVERIFY(ForeignKeysHold());
+
+        // Nothing in the bin: every statement runs and nothing changes.
+        TRecycleBinManager::EmptyAll();
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note")), 1);
+        TRecycleBinManager::EmptyInfoType(NoteType);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note")), 1);
+    }
+
+    void aFailedEmptyingRaisesAndKeepsEveryRow()
+    {
+        const int contact = NewContact(QStringLiteral("孙七"));
+        auto note = NewNote(QStringLiteral("便条"));
+        note->GetContacts()->Add(contact, QString());
+        note->Save();
+        note->Delete();
+        TTestContact::Create(contact, true)->Delete();
+        Exec(QStringLiteral(
+            "CREATE TEMP TRIGGER refuse BEFORE DELETE ON T_Note BEGIN SELECT RAISE(ABORT, '拒绝'); END"));
+        QVERIFY_THROWS_EXCEPTION(Exception, TRecycleBinManager::EmptyAll());
+        QVERIFY_THROWS_EXCEPTION(Exception, TRecycleBinManager::EmptyInfoType(NoteType));
+        Exec(QStringLiteral("DROP TRIGGER refuse"));
+        QVERIFY(!GetDataFileConnection()->InTransaction());
+        QVERIFY(TQvDataGateway::ObjectExists(TTestContact::ClassInfo(), contact));
+        QVERIFY(TQvDataGateway::ObjectExists(TTestNote::ClassInfo(), note->GetID()));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoContact")), 1);
+        TRecycleBinManager::EmptyInfoType(NoteType);
+        QVERIFY(!TQvDataGateway::ObjectExists(TTestNote::ClassInfo(), note->GetID()));
+        QVERIFY(TQvDataGateway::ObjectExists(TTestContact::ClassInfo(), contact));
+        TRecycleBinManager::EmptyInfoType(ContactType);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Contact")), 0);
+        QVERIFY(ForeignKeysHold());
+    }
+
+    void everyColumnSurvivesReopening_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("folder, dates and texts") << "T_Folder" << 1;
+        QTest::newRow("category") << "T_Category" << 1;
+        QTest::newRow("note with a blob") << "T_Note" << 1;
+        QTest::newRow("note with empty blob") << "T_Note" << 2;
+    }
+    void everyColumnSurvivesReopening()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, seed);
+        const TDomainClass *domainClass = TTestNote::ClassInfo();
+        if (table == QLatin1String("T_Folder"))
+            domainClass = TFolder::ClassInfo();
+        else if (table == QLatin1String("T_Category"))
+            domainClass = TCategory::ClassInfo();
+        TDomainObjectPtr record = domainClass->Create(MinInt, true);
+        QMap<QString, QVariant> written;
+        for (const TFieldDef &def : Db()->TableColumns(table))
+        {
+            QVariant value = SampleValue(def, seed);
+            if (def.Name == QLatin1String("C_ID") || def.Name.endsWith(QLatin1String("Time")))
+                continue; // the key and the stamps are the mapper's
+            if (def.Name == QLatin1String("C_InfoTypeID"))
+                value = NoteType;
+            else if (def.Name == QLatin1String("C_ParentID"))
+                value = NoteType;
+            else if (def.Name == QLatin1String("C_DeletedFlag"))
+                value = false;
+            record->FieldByName(def.Name)->SetValue(value);
+            written.insert(def.Name, value);
+        }
+        record->Save();
+        const int id = record->GetID();
+        record.reset();
+        Reopen();
+        TDomainObjectPtr loaded = domainClass->Create(id, false);
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+        {
+            const QVariant value = loaded->GetFieldValue(it.key());
+            QVERIFY2(it.value().isNull() ? value.isNull() : TDataSetUtils::SameFieldValue(value, it.value()),
+                     qPrintable(it.key()));
+        }
+    }
+
+    void fileOptionsStartFromDefaultsAndSurviveReopening()
+    {
+        TFileOptions *options = TFileOptions::GetInstance(false);
+        QVERIFY(options != nullptr);
+        TGeneralFileOptions *general = options->GetGeneralFileOptions();
+        QCOMPARE(general->StartupShowWorkPageKind(), TWorkPageKind::wpkInfo);
+        QCOMPARE(general->StartupShowInfoTypeGUIDString(), QStringLiteral("{110E1CE1-5702-4992-8160-FE3E9D078F36}"));
+        QCOMPARE(general->CalendarViewKind(), TCalendarViewKind::cvkMonth);
+        QCOMPARE(general->CalendarTaskPaneViewKind(), TCalendarTaskPaneViewKind::ctpvkTasksOfSelectedDays);
+        QCOMPARE(general->ShowDaysInToday(), 7);
+        QVERIFY(general->ShowCalendarTaskPane());
+        QCOMPARE(options->GetCalendarTaskPaneGridViewSetting()->StretchColumnName(), QStringLiteral("C_Content"));
+
+        general->SetCalendarViewKind(TCalendarViewKind::cvkWeek);
+        general->SetShowDaysInToday(3);
+        Reopen();
+        general = TFileOptions::GetInstance(false)->GetGeneralFileOptions();
+        QCOMPARE(general->CalendarViewKind(), TCalendarViewKind::cvkWeek);
+        QCOMPARE(general->ShowDaysInToday(), 3);
+        QVERIFY(general->ShowNoEndTimeTaskInTodayTaskView());
+    }
+
+    void fileOptionsKeepDefaultsForMissingOrDamagedText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("viewKind");
+        QTest::addColumn<int>("days");
+        QTest::newRow("only the view") << "<TGeneralFileOptions CalendarViewKind=\"0\"/>" << 0 << 7;
+        QTest::newRow("only the days") << "<TGeneralFileOptions ShowDaysInToday=\"5\"/>" << 2 << 5;
+        QTest::newRow("damaged") << "<TGeneralFileOptions ShowDaysInToday=" << 2 << 7;
+        QTest::newRow("view out of range") << "<TGeneralFileOptions CalendarViewKind=\"9\"/>" << 2 << 7;
+    }
+    void fileOptionsKeepDefaultsForMissingOrDamagedText()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, viewKind);
+        QFETCH(int, days);
+        Exec(QStringLiteral("UPDATE T_FileOptions SET C_GeneralFileOptions = %1")
+                 .arg(GetDataFileConnection()->StrToSQL(stored)));
+        Reopen();
+        TGeneralFileOptions *general = TFileOptions::GetInstance(false)->GetGeneralFileOptions();
+        QCOMPARE(static_cast<int>(general->CalendarViewKind()), viewKind);
+        QCOMPARE(general->ShowDaysInToday(), days);
+        QVERIFY(general->ShowCalendarTaskPane());
+        QCOMPARE(general->StartupShowInfoTypeGUIDString(), TGeneralFileOptions::DefaultStartupInfoTypeGUIDString());
+    }
+
+    void fileOptionsNeverReadKeepTheirStoredText()
+    {
+        const QString stored = QStringLiteral("<TGeneralFileOptions ShowDaysInToday=\"5\" Extra=\"保留\"/>");
+        Exec(QStringLiteral("UPDATE T_FileOptions SET C_GeneralFileOptions = %1")
+                 .arg(GetDataFileConnection()->StrToSQL(stored)));
+        const QString grid = Db()->SelectValue(QStringLiteral("SELECT C_CalendarTaskPaneGridViewSetting FROM "
+                                                              "T_FileOptions"))
+                                 .toString();
+        Reopen();
+        QCOMPARE(TFileOptions::GetInstance(false)->GetGeneralFileOptionsText(), stored);
+        Reopen();
+        QCOMPARE(Db()->SelectValue(QStringLiteral("SELECT C_GeneralFileOptions FROM T_FileOptions")).toString(),
+                 stored);
+        QCOMPARE(
+            Db()->SelectValue(QStringLiteral("SELECT C_CalendarTaskPaneGridViewSetting FROM T_FileOptions")).toString(),
+            grid);
+        TQvDBFileBase::GetInstance()->Close();
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TFileOptions::GetInstance(false)->GetGeneralFileOptionsText());
+        TQvDBFileBase::GetInstance()->Open(FFileName, QStringLiteral("密码"));
+    }
+};
+
+KQ_TEST_MAIN(TestInfoObject)
+#include "tst_InfoObject.moc"

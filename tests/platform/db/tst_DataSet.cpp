@@ -1,0 +1,848 @@
+#include "platform/db/DataSet.h"
+#include "KqTest.h"
+#include "platform/db/SQLiteDatabase.h"
+
+#include <QElapsedTimer>
+
+namespace
+{
+TFieldDef Def(const QString &AName, TFieldType AType, int ASize = 0, bool AKey = false)
+{
+    TFieldDef def;
+    def.Name = AName;
+    def.DataType = AType;
+    def.Size = ASize;
+    def.InPrimaryKey = AKey;
+    def.Required = AKey;
+    return def;
+}
+
+QDateTime When(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0, int ASecond = 0)
+{
+    return QDateTime(QDate(AYear, AMonth, ADay), QTime(AHour, AMinute, ASecond), Qt::UTC);
+}
+
+// C_ID, C_Name, C_Flag, C_When, C_Amount, C_Memo
+std::unique_ptr<TDataSet> People()
+{
+    auto ds = std::make_unique<TDataSet>();
+    ds->SetFieldDefs({Def("C_ID", TFieldType::ftInteger, 0, true), Def("C_Name", TFieldType::ftWideString, 50),
+                      Def("C_Flag", TFieldType::ftBoolean), Def("C_When", TFieldType::ftDateTime),
+                      Def("C_Amount", TFieldType::ftFloat), Def("C_Memo", TFieldType::ftMemo)});
+    std::vector<QVector<QVariant>> rows;
+    rows.push_back({1, QStringLiteral("张三"), true, When(2024, 3, 7, 14, 5, 9), 10.5, QVariant()});
+    rows.push_back({2, QStringLiteral("李四"), false, When(2023, 12, 31, 23, 59, 59), 3.0, QStringLiteral("memo")});
+    rows.push_back({3, QStringLiteral("abc"), true, QVariant(), QVariant(), QStringLiteral("x")});
+    rows.push_back({4, QStringLiteral("ABD"), false, When(2024, 1, 1), -1.0, QVariant()});
+    rows.push_back({5, QStringLiteral("王五"), false, When(2024, 6, 1, 8), 7.25, QVariant()});
+    rows.push_back({6, QVariant(), true, When(2022, 2, 2), 0.0, QVariant()});
+    rows.push_back({7, QStringLiteral("赵六"), false, When(2024, 3, 7), 1.0, QVariant()});
+    rows.push_back({8, QStringLiteral("阿强"), true, When(2021, 1, 1), 2.0, QVariant()});
+    ds->LoadRows(std::move(rows), true);
+    return ds;
+}
+
+QList<int> VisibleIds(TDataSet *ADataSet)
+{
+    QList<int> ids;
+    for (int row = 0; row < ADataSet->RecordCount(); ++row)
+        ids << ADataSet->ValueAt(row, 0).toInt();
+    return ids;
+}
+
+// Counts what a data set tells its controls and its event handlers.
+struct TRecorder
+{
+    explicit TRecorder(TDataSet *ADataSet)
+    {
+        auto count = [this](const char *AName) {
+            return [this, AName](TDataSet *) { Events << QString::fromLatin1(AName); };
+        };
+        Connections.push_back(ADataSet->BeforeScroll.Connect(count("BeforeScroll")));
+        Connections.push_back(ADataSet->AfterScroll.Connect(count("AfterScroll")));
+        Connections.push_back(ADataSet->BeforePost.Connect(count("BeforePost")));
+        Connections.push_back(ADataSet->AfterPost.Connect(count("AfterPost")));
+        Connections.push_back(ADataSet->BeforeInsert.Connect(count("BeforeInsert")));
+        Connections.push_back(ADataSet->AfterInsert.Connect(count("AfterInsert")));
+        Connections.push_back(ADataSet->BeforeEdit.Connect(count("BeforeEdit")));
+        Connections.push_back(ADataSet->AfterEdit.Connect(count("AfterEdit")));
+        Connections.push_back(ADataSet->BeforeCancel.Connect(count("BeforeCancel")));
+        Connections.push_back(ADataSet->AfterCancel.Connect(count("AfterCancel")));
+        Connections.push_back(ADataSet->BeforeDelete.Connect(count("BeforeDelete")));
+        Connections.push_back(ADataSet->AfterDelete.Connect(count("AfterDelete")));
+        Connections.push_back(
+            ADataSet->OnDataEvent.Connect([this](TDataSet *, TDataEvent AEvent, int) { Data << AEvent; }));
+    }
+    int Count(const char *AName) const
+    {
+        return int(Events.count(QString::fromLatin1(AName)));
+    }
+    int DataCount(TDataEvent AEvent) const
+    {
+        return int(Data.count(AEvent));
+    }
+    void Clear()
+    {
+        Events.clear();
+        Data.clear();
+    }
+    QStringList Events;
+    QList<TDataEvent> Data;
+    std::vector<TConnection> Connections;
+};
+
+// A provider that records what an attached data set asks it to write.
+class TFakeProvider : public TDataSetProvider
+{
+public:
+    void ApplyInsert(TDataSet *, const QVector<QVariant> &AValues) override
+    {
+        Calls << QStringLiteral("insert %1").arg(AValues.value(0).toInt());
+    }
+    void ApplyUpdate(TDataSet *, const QVector<QVariant> &AOriginal, const QVector<QVariant> &,
+                     const QList<int> &AChanged) override
+    {
+        QStringList changed;
+        for (int field : AChanged)
+            changed << QString::number(field);
+        Calls << QStringLiteral("update %1 [%2]").arg(AOriginal.value(0).toInt()).arg(changed.join(QLatin1Char(',')));
+    }
+    void ApplyDelete(TDataSet *, const QVector<QVariant> &AOriginal) override
+    {
+        Calls << QStringLiteral("delete %1").arg(AOriginal.value(0).toInt());
+    }
+    void RowChanging(TDataSet *, const TDataSet::TRowSnapshot &ABefore) override
+    {
+        Snapshots << ABefore;
+    }
+    void DataSetDestroyed(TDataSet *ADataSet) override
+    {
+        Forgotten << ADataSet;
+    }
+    void DataSetAttached(TDataSet *ADataSet) override
+    {
+        Attached << ADataSet;
+    }
+
+    QStringList Calls;
+    QList<TDataSet::TRowSnapshot> Snapshots;
+    QList<TDataSet *> Forgotten, Attached;
+};
+} // namespace
+
+class TestDataSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void navigationFlagsAndScrollEvents()
+    {
+        auto ds = People();
+        TRecorder rec(ds.get());
+        QVERIFY(ds->Bof());
+        QVERIFY(!ds->Eof());
+        QCOMPARE(ds->RecNo(), 1);
+        QCOMPARE(ds->RecordCount(), 8);
+
+        ds->Next();
+        QCOMPARE(ds->RecNo(), 2);
+        QVERIFY(!ds->Bof() && !ds->Eof());
+        QCOMPARE(ds->MoveBy(10), 6);
+        QCOMPARE(ds->RecNo(), 8);
+        QVERIFY(ds->Eof());
+        rec.Clear();
+        ds->Next(); // already past the end: nothing moves, no AfterScroll
+        QCOMPARE(ds->RecNo(), 8);
+        QCOMPARE(rec.Count("AfterScroll"), 0);
+
+        ds->First();
+        QVERIFY(ds->Bof());
+        ds->Prior();
+        QCOMPARE(ds->RecNo(), 1);
+        QVERIFY(ds->Bof());
+        QCOMPARE(ds->MoveBy(-3), 0);
+
+        ds->Last();
+        QVERIFY(ds->Eof() && !ds->Bof());
+        QCOMPARE(ds->MoveBy(-2), -2);
+        QCOMPARE(ds->RecNo(), 6);
+        ds->SetRecNo(3);
+        QCOMPARE(ds->FieldByName("c_id")->AsInteger(), 3);
+
+        int loop = 0;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            ++loop;
+        QCOMPARE(loop, 8);
+
+        TDataSet empty;
+        empty.SetFieldDefs({Def("C_ID", TFieldType::ftInteger)});
+        QVERIFY(empty.Bof() && empty.Eof() && empty.IsEmpty());
+        QCOMPARE(empty.RecNo(), 0);
+        QVERIFY(empty.Fields(0)->IsNull());
+        empty.Next();
+        QCOMPARE(empty.RecNo(), 0);
+    }
+
+    void editInsertPostCancelDelete()
+    {
+        auto ds = People();
+        TRecorder rec(ds.get());
+        ds->SetRecNo(2);
+
+        // Post and Cancel outside the edit states do nothing at all.
+        rec.Clear();
+        ds->Post();
+        ds->Cancel();
+        QVERIFY(rec.Events.isEmpty());
+        QCOMPARE(ds->State(), TDataSetState::dsBrowse);
+
+        // A field cannot be written in browse state.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->FieldByName("C_Name")->SetAsString(QStringLiteral("x")));
+
+        ds->SetModified(true);
+        ds->Edit();
+        QCOMPARE(ds->State(), TDataSetState::dsEdit);
+        QVERIFY(!ds->Modified()); // reset on entering edit state
+        ds->FieldByName("C_Name")->SetAsString(QStringLiteral("李四四"));
+        QVERIFY(ds->Modified());
+        QCOMPARE(ds->FieldByName("C_Name")->OldValue().toString(), QStringLiteral("李四"));
+        ds->Cancel();
+        QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("李四"));
+        QVERIFY(!ds->Modified());
+
+        ds->Edit();
+        ds->FieldByName("C_Amount")->SetAsFloat(4.5);
+        ds->Post();
+        QCOMPARE(ds->State(), TDataSetState::dsBrowse);
+        QVERIFY(!ds->Modified());
+        QCOMPARE(ds->FieldByName("C_Amount")->AsFloat(), 4.5);
+
+        // Insert goes before the current row; Cancel removes it and comes back.
+        rec.Clear();
+        ds->Insert();
+        QCOMPARE(ds->State(), TDataSetState::dsInsert);
+        QCOMPARE(ds->RecNo(), 2);
+        QCOMPARE(ds->RecordCount(), 9);
+        QVERIFY(ds->FieldByName("C_ID")->IsNull());
+        QCOMPARE(rec.Events, QStringList({"BeforeInsert", "BeforeScroll", "AfterInsert", "AfterScroll"}));
+        ds->Cancel();
+        QCOMPARE(ds->RecordCount(), 8);
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 2);
+        QCOMPARE(rec.Count("AfterScroll"), 2);
+
+        // Delete in insert state is Cancel.
+        ds->Append();
+        QCOMPARE(ds->RecNo(), 9);
+        ds->FieldByName("C_ID")->SetAsInteger(99);
+        ds->Delete();
+        QCOMPARE(ds->RecordCount(), 8);
+        QCOMPARE(ds->State(), TDataSetState::dsBrowse);
+        QVERIFY(!ds->Locate("C_ID", 99, 0));
+
+        // Appended and posted, the row stays at the end.
+        ds->Append();
+        ds->FieldByName("C_ID")->SetAsInteger(9);
+        ds->Post();
+        QCOMPARE(ds->RecordCount(), 9);
+        ds->Last();
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 9);
+
+        // Deleting moves to the next row, or to the previous one at the end.
+        ds->SetRecNo(3);
+        ds->Delete();
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 4);
+        ds->Last();
+        ds->Delete();
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 8);
+        QCOMPARE(ds->RecordCount(), 7);
+        QVERIFY(!ds->Eof());
+
+        // Delete while editing deletes the row, edits and all.
+        ds->First();
+        ds->Edit();
+        ds->FieldByName("C_Name")->SetAsString(QStringLiteral("gone"));
+        ds->Delete();
+        QCOMPARE(ds->State(), TDataSetState::dsBrowse);
+        QVERIFY(!ds->Locate("C_ID", 1, 0));
+        QVERIFY(!ds->Locate("C_Name", QStringLiteral("gone"), 0));
+    }
+
+    void editOnEmptyInsertsAndNewRecordDefaults()
+    {
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 20)});
+        auto connection =
+            ds.OnNewRecord.Connect([](TDataSet *AData) { AData->FieldByName("C_Name")->SetAsString("默认"); });
+        ds.Edit();
+        QCOMPARE(ds.State(), TDataSetState::dsInsert);
+        QCOMPARE(ds.FieldByName("C_Name")->AsString(), QStringLiteral("默认"));
+        QVERIFY(!ds.Modified()); // defaults are not the user's changes
+
+        // CheckBrowseMode cancels an untouched new row and posts a changed one.
+        ds.CheckBrowseMode();
+        QVERIFY(ds.IsEmpty());
+        ds.Append();
+        ds.FieldByName("C_ID")->SetAsInteger(1);
+        ds.First(); // navigation posts the pending change
+        QCOMPARE(ds.RecordCount(), 1);
+        QCOMPARE(ds.State(), TDataSetState::dsBrowse);
+
+        // A posted row the database does not hold edits in insert state; Cancel keeps the row.
+        ds.Edit();
+        QCOMPARE(ds.State(), TDataSetState::dsInsert);
+        ds.FieldByName("C_ID")->SetAsInteger(2);
+        ds.Cancel();
+        QCOMPARE(ds.RecordCount(), 1);
+        QCOMPARE(ds.FieldByName("C_ID")->AsInteger(), 1);
+    }
+
+    void fieldChangeOnEveryWrite()
+    {
+        auto ds = People();
+        TField *name = ds->FieldByName("C_Name");
+        int changes = 0;
+        QList<int> fieldEvents;
+        auto c1 = name->OnChange.Connect([&](TField *AField) {
+            QCOMPARE(AField, name);
+            ++changes;
+        });
+        auto c2 = ds->OnDataEvent.Connect([&](TDataSet *, TDataEvent AEvent, int AInfo) {
+            if (AEvent == TDataEvent::deFieldChange)
+                fieldEvents << AInfo;
+        });
+        ds->Edit();
+        name->SetAsString(QStringLiteral("张三"));
+        name->SetAsString(QStringLiteral("张三")); // the same value still counts as a write
+        name->Clear();
+        QCOMPARE(changes, 3);
+        QCOMPARE(fieldEvents, QList<int>({1, 1, 1}));
+        QVERIFY(name->IsNull());
+        ds->Cancel();
+        QCOMPARE(name->AsString(), QStringLiteral("张三"));
+    }
+
+    void readOnlyRefusesEdits()
+    {
+        auto ds = People();
+        ds->SetReadOnly(true);
+        QVERIFY(!ds->CanModify());
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->Edit());
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->Insert());
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->Delete());
+        QCOMPARE(ds->RecordCount(), 8);
+        ds->Close();
+        QVERIFY(!ds->Active());
+        QCOMPARE(ds->State(), TDataSetState::dsInactive);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->First());
+    }
+
+    void controlsAndEventsDisabled()
+    {
+        auto ds = People();
+        TRecorder rec(ds.get());
+        ds->DisableControls();
+        ds->DisableControls();
+        ds->Next();
+        ds->Edit();
+        ds->FieldByName("C_Name")->SetAsString(QStringLiteral("x"));
+        ds->Post();
+        ds->SetSort(QStringLiteral("C_Name"));
+        ds->EnableControls();
+        QVERIFY(rec.Data.isEmpty()); // still disabled once
+        QVERIFY(ds->ControlsDisabled());
+        QCOMPARE(rec.Count("AfterScroll"), 1); // events are not controls
+        ds->EnableControls();
+        QCOMPARE(rec.Data, QList<TDataEvent>({TDataEvent::deDataSetChange}));
+        ds->EnableControls(); // unbalanced: ignored
+        QCOMPARE(rec.Data.size(), 1);
+
+        ds->First();
+        rec.Clear();
+        ds->DisableEvents();
+        ds->Edit();
+        ds->FieldByName("C_Name")->SetAsString(QStringLiteral("y"));
+        ds->Post();
+        ds->Next();
+        ds->EnableEvents();
+        QVERIFY(rec.Events.isEmpty());
+        QVERIFY(!rec.Data.isEmpty()); // controls still hear about it
+        ds->Next();
+        QCOMPARE(rec.Count("AfterScroll"), 1);
+    }
+
+    void fieldConversions_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<bool>("fails");
+        const int i = int(TFieldType::ftInteger), s = int(TFieldType::ftSmallint), w = int(TFieldType::ftWord),
+                  b = int(TFieldType::ftBoolean), f = int(TFieldType::ftFloat), d = int(TFieldType::ftDateTime),
+                  t = int(TFieldType::ftWideString), l = int(TFieldType::ftLargeint);
+        QTest::newRow("int from text") << i << QVariant("12") << QVariant(12) << false;
+        QTest::newRow("int from float rounds") << i << QVariant(2.6) << QVariant(3) << false;
+        QTest::newRow("int from junk") << i << QVariant("12a") << QVariant() << true;
+        QTest::newRow("int from blank is null") << i << QVariant(" ") << QVariant() << false;
+        QTest::newRow("int too large") << i << QVariant(qint64(1) << 40) << QVariant() << true;
+        QTest::newRow("largeint") << l << QVariant(qint64(1) << 40) << QVariant(qint64(1) << 40) << false;
+        QTest::newRow("smallint range") << s << QVariant(40000) << QVariant() << true;
+        QTest::newRow("tinyint unsigned") << w << QVariant(-1) << QVariant() << true;
+        QTest::newRow("bool from -1 text") << b << QVariant("-1") << QVariant(true) << false;
+        QTest::newRow("bool from True") << b << QVariant("True") << QVariant(true) << false;
+        QTest::newRow("bool from 0") << b << QVariant(0) << QVariant(false) << false;
+        QTest::newRow("bool from junk") << b << QVariant("maybe") << QVariant() << true;
+        QTest::newRow("float from text") << f << QVariant("2.5") << QVariant(2.5) << false;
+        QTest::newRow("date from stored text")
+            << d << QVariant("2024-03-07 14:05:09") << QVariant(When(2024, 3, 7, 14, 5, 9)) << false;
+        QTest::newRow("date rounds to the second")
+            << d << QVariant(QDateTime(QDate(2024, 3, 7), QTime(23, 59, 59, 600), Qt::UTC))
+            << QVariant(When(2024, 3, 8)) << false;
+        QTest::newRow("date from day number") << d << QVariant(45358.5) << QVariant(When(2024, 3, 7, 12)) << false;
+        QTest::newRow("empty date is null") << d << QVariant(NullDateTime) << QVariant() << false;
+        QTest::newRow("date from junk") << d << QVariant("tomorrow") << QVariant() << true;
+        QTest::newRow("text from bool") << t << QVariant(true) << QVariant(QStringLiteral("True")) << false;
+        QTest::newRow("text from date") << t << QVariant(When(2024, 1, 2, 3, 4, 5))
+                                        << QVariant(QStringLiteral("2024-01-02 03:04:05")) << false;
+        QTest::newRow("empty text stays text") << t << QVariant(QString("")) << QVariant(QString("")) << false;
+    }
+    void fieldConversions()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, input);
+        QFETCH(QVariant, expected);
+        QFETCH(bool, fails);
+        TDataSet ds;
+        ds.SetFieldDefs({Def("V", TFieldType(type))});
+        ds.Append();
+        TField *field = ds.Fields(0);
+        if (fails)
+        {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, field->SetValue(input));
+            return;
+        }
+        field->SetValue(input);
+        QCOMPARE(field->Value(), expected);
+        QCOMPARE(field->IsNull(), !expected.isValid());
+    }
+
+    void typedAccessors()
+    {
+        auto ds = People();
+        QCOMPARE(ds->FieldByName("C_Flag")->AsString(), QStringLiteral("True"));
+        QCOMPARE(ds->FieldByName("C_When")->AsString(), QStringLiteral("2024-03-07 14:05:09"));
+        QCOMPARE(ds->FieldByName("C_When")->AsDateTime(), EncodeDate(2024, 3, 7) + EncodeTime(14, 5, 9));
+        ds->SetRecNo(3);
+        QCOMPARE(ds->FieldByName("C_When")->AsDateTime(), 0.0); // a null date reads as 0
+        QCOMPARE(ds->FieldByName("C_Amount")->AsFloat(), 0.0);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->FieldByName("C_Name")->AsInteger());
+        ds->Edit();
+        ds->FieldByName("C_When")->SetAsDateTime(NullDateTime);
+        QVERIFY(ds->FieldByName("C_When")->IsNull());
+        ds->FieldByName("C_When")->SetAsString(QString());
+        QVERIFY(ds->FieldByName("C_When")->IsNull());
+        ds->FieldByName("C_Memo")->SetAsBytes(QByteArray("字节"));
+        QCOMPARE(ds->FieldByName("C_Memo")->AsString(), QStringLiteral("字节"));
+        QVERIFY(ds->FindField("nope") == nullptr);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->FieldByName("nope"));
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QVariant>("values");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<int>("expectedId"); // 0: not found
+        QTest::newRow("chinese exact") << "C_Name" << QVariant(QStringLiteral("王五")) << 0 << 5;
+        QTest::newRow("case counts by default") << "C_Name" << QVariant("ABC") << 0 << 0;
+        QTest::newRow("case ignored") << "C_Name" << QVariant("ABC") << int(loCaseInsensitive) << 3;
+        QTest::newRow("partial") << "C_Name" << QVariant("ab") << int(loPartialKey) << 3;
+        QTest::newRow("partial case ignored")
+            << "C_Name" << QVariant("AB") << int(loPartialKey | loCaseInsensitive) << 3;
+        QTest::newRow("partial chinese") << "C_Name" << QVariant(QStringLiteral("阿")) << int(loPartialKey) << 8;
+        QTest::newRow("no partial without option") << "C_Name" << QVariant(QStringLiteral("阿")) << 0 << 0;
+        QTest::newRow("integer from text") << "c_id" << QVariant("7") << 0 << 7;
+        QTest::newRow("two fields") << "C_Flag;C_Amount" << QVariant(QVariantList{false, 3}) << 0 << 2;
+        QTest::newRow("two fields no match") << "C_Flag;C_Amount" << QVariant(QVariantList{true, 3}) << 0 << 0;
+        QTest::newRow("null") << "C_Name" << QVariant() << 0 << 6;
+        QTest::newRow("date") << "C_When" << QVariant(When(2024, 1, 1)) << 0 << 4;
+        QTest::newRow("unconvertible value") << "C_ID" << QVariant("x") << 0 << 0;
+    }
+    void locate()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QVariant, values);
+        QFETCH(int, options);
+        QFETCH(int, expectedId);
+        auto ds = People();
+        ds->Last();
+        TRecorder rec(ds.get());
+        QCOMPARE(ds->Locate(fields, values, options), expectedId != 0);
+        if (expectedId)
+        {
+            QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), expectedId);
+            QVERIFY(!ds->Bof() && !ds->Eof());
+            QCOMPARE(rec.Count("AfterScroll"), 1);
+        }
+        else
+        {
+            QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 8); // the cursor stays
+            QCOMPARE(rec.Count("AfterScroll"), 0);
+        }
+    }
+
+    void lookupDoesNotMove()
+    {
+        auto ds = People();
+        ds->SetRecNo(4);
+        QCOMPARE(ds->Lookup("C_ID", 5, "C_Name").toString(), QStringLiteral("王五"));
+        QCOMPARE(ds->Lookup("C_ID", 2, "C_Name;C_Amount"), QVariant(QVariantList{QStringLiteral("李四"), 3.0}));
+        QVERIFY(!ds->Lookup("C_ID", 42, "C_Name").isValid());
+        QCOMPARE(ds->RecNo(), 4);
+    }
+
+    void sort_data()
+    {
+        QTest::addColumn<QString>("orderBy");
+        QTest::addColumn<QList<int>>("ids");
+        // Nulls first, then the Chinese locale's order: Chinese names by pinyin (a, li, wang,
+        // zhang, zhao) before Latin letters, whose case is ignored.
+        QTest::newRow("name") << "C_Name" << QList<int>{6, 8, 2, 5, 1, 7, 3, 4};
+        QTest::newRow("name desc") << "c_name DESC" << QList<int>{4, 3, 7, 1, 5, 2, 8, 6};
+        QTest::newRow("date, nulls first") << "C_When" << QList<int>{3, 8, 6, 2, 4, 7, 1, 5};
+        QTest::newRow("two keys") << "C_Flag, C_Amount DESC" << QList<int>{1, 8, 6, 3, 5, 2, 7, 4};
+        QTest::newRow("order by words and brackets") << "ORDER BY [C_Amount] ASC" << QList<int>{3, 4, 6, 7, 8, 2, 5, 1};
+        QTest::newRow("none") << "" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    }
+    void sort()
+    {
+        QFETCH(QString, orderBy);
+        QFETCH(QList<int>, ids);
+        auto ds = People();
+        ds->SetRecNo(2); // 李四
+        const TBookmark bookmark = ds->GetBookmark();
+        ds->SetSort(QStringLiteral("C_ID DESC"));
+        ds->SetSort(orderBy);
+        QCOMPARE(VisibleIds(ds.get()), ids);
+        // The cursor stays on its row, and bookmarks survive the new order.
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 2);
+        ds->First();
+        ds->GotoBookmark(bookmark);
+        QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("李四"));
+    }
+
+    void sortRejectsUnknownField()
+    {
+        auto ds = People();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->SetSort(QStringLiteral("C_Nope")));
+        QCOMPARE(ds->Sort(), QString());
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("like prefix") << QStringLiteral("C_Name LIKE '张%'") << QList<int>{1};
+        QTest::newRow("nocase equality") << "C_Name = 'ABC'" << QList<int>{3};
+        QTest::newRow("like ignores case") << "C_Name LIKE 'ab%'" << QList<int>{3, 4};
+        QTest::newRow("in list") << "C_ID IN (2, 4, 6)" << QList<int>{2, 4, 6};
+        QTest::newRow("boolean literal") << "C_Flag = -1" << QList<int>{1, 3, 6, 8};
+        QTest::newRow("date literal range")
+            << "C_When >= '2024-01-01 00:00:00' AND C_When < '2024-03-08 00:00:00'" << QList<int>{1, 4, 7};
+        QTest::newRow("is null") << "C_Name IS NULL OR C_Amount IS NULL" << QList<int>{3, 6};
+        QTest::newRow("is not null") << "C_Memo IS NOT NULL" << QList<int>{2, 3};
+        QTest::newRow("not and parentheses")
+            << "NOT (C_ID > 2) OR (C_Amount < 0 AND C_Flag = 0)" << QList<int>{1, 2, 4};
+        QTest::newRow("jet date function") << "Year(C_When) = 2024 AND Month(C_When) = 3" << QList<int>{1, 7};
+        QTest::newRow("number compare") << "C_Amount > 2.5" << QList<int>{1, 2, 5};
+        QTest::newRow("bracketed name") << "[C_ID] <= 2" << QList<int>{1, 2};
+        QTest::newRow("nothing") << "C_ID > 100" << QList<int>{};
+    }
+    void filter()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QList<int>, ids);
+        auto ds = People();
+        ds->SetFilter(condition);
+        QCOMPARE(ds->RecordCount(), 8); // not filtered yet
+        TRecorder rec(ds.get());
+        ds->SetFiltered(true);
+        QCOMPARE(VisibleIds(ds.get()), ids);
+        QCOMPARE(ds->RecNo(), ids.isEmpty() ? 0 : 1);
+        QCOMPARE(ds->IsEmpty(), ids.isEmpty());
+        QCOMPARE(rec.Count("AfterScroll"), 1);
+        ds->SetFiltered(false);
+        QCOMPARE(ds->RecordCount(), 8);
+    }
+
+    void filterWithBinaryCollation()
+    {
+        TDataSet ds;
+        TFieldDef name = Def("C_Code", TFieldType::ftWideString, 10);
+        name.Collation = QStringLiteral("BINARY");
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), name});
+        std::vector<QVector<QVariant>> rows{{1, "abc"}, {2, "ABC"}};
+        ds.LoadRows(std::move(rows), true);
+        ds.SetFilter(QStringLiteral("C_Code = 'ABC'"));
+        ds.SetFiltered(true);
+        QCOMPARE(VisibleIds(&ds), QList<int>({2}));
+    }
+
+    void likeBracketEscapes_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("escaped wildcards") << QStringLiteral("50[%][_]off[*]") << QStringList{"50%_off*"};
+        QTest::newRow("escaped, then any") << QStringLiteral("50[%]%") << QStringList{"50%_off*", "50%_offer"};
+        QTest::newRow("unescaped") << QStringLiteral("50%off%")
+                                   << QStringList{"50%_off*", "50x_off*", "50%_offer", "500_off*"};
+        QTest::newRow("literal bracket") << QStringLiteral("a[[]1]") << QStringList{"a[1]"};
+        QTest::newRow("class") << QStringLiteral("a[0-9]") << QStringList{"a1"};
+        QTest::newRow("negated class") << QStringLiteral("a[!0-9]%") << QStringList{"a[1]", "Apfel"};
+        QTest::newRow("one char") << QStringLiteral("a_") << QStringList{"a1"};
+        QTest::newRow("unicode case") << QStringLiteral("ä%") << QStringList{"Äpfel", "äpfel"};
+        QTest::newRow("unicode case upper pattern") << QStringLiteral("ÄPFEL") << QStringList{"Äpfel", "äpfel"};
+        QTest::newRow("escape clause") << QStringLiteral("50!%%' ESCAPE '!") << QStringList{"50%_off*", "50%_offer"};
+    }
+    void likeBracketEscapes()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, found);
+        const QStringList names{"50%_off*", "50x_off*", "50%_offer", "500_off*", "a[1]",
+                                "a1",       "Äpfel",    "äpfel",     "Apfel"};
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_Name", TFieldType::ftWideString, 20)});
+        std::vector<QVector<QVariant>> rows;
+        for (const QString &name : names)
+            rows.push_back({name});
+        ds.LoadRows(std::move(rows), true);
+        ds.SetFilter(QStringLiteral("C_Name LIKE '%1'").arg(pattern));
+        ds.SetFiltered(true);
+        QStringList visible;
+        for (int row = 0; row < ds.RecordCount(); ++row)
+            visible << ds.ValueAt(row, 0).toString();
+        QCOMPARE(visible, found);
+    }
+
+    void jetLikeMatch_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("empty any") << "%"
+                                   << "" << true;
+        QTest::newRow("one needs a char") << "_"
+                                          << "" << false;
+        QTest::newRow("surrogate pair is one char") << QStringLiteral("𠀀_") << QStringLiteral("𠀀x") << true;
+        QTest::newRow("backtracking") << "%ab%ab"
+                                      << "xxabyyab" << true;
+        QTest::newRow("star is literal") << "a*c"
+                                         << "abc" << false;
+        QTest::newRow("unclosed bracket literal") << "[ab"
+                                                  << "[ab" << true;
+        QTest::newRow("range ignores case") << "[A-C]x"
+                                            << "bX" << true;
+        QTest::newRow("greek case") << QStringLiteral("σ%") << QStringLiteral("Σίσυφος") << true;
+    }
+    void jetLikeMatch()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QCOMPARE(JetLikeMatch(pattern, text), matches);
+    }
+
+    void badFilterRaisesAndChangesNothing()
+    {
+        auto ds = People();
+        ds->SetFilter(QStringLiteral("C_ID = 1"));
+        ds->SetFiltered(true);
+        QCOMPARE(ds->RecordCount(), 1);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->SetFilter(QStringLiteral("C_ID = = 2")));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->SetFilter(QStringLiteral("C_Nope = 2")));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->SetFilter(QStringLiteral("1); DELETE FROM x; --")));
+        QCOMPARE(ds->Filter(), QStringLiteral("C_ID = 1"));
+        QCOMPARE(ds->RecordCount(), 1);
+
+        ds->SetFiltered(false);
+        ds->SetFilter(QStringLiteral("C_ID ="));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->SetFiltered(true));
+        QVERIFY(!ds->Filtered());
+        QCOMPARE(ds->RecordCount(), 8);
+    }
+
+    void findFirstAndNextWhileNotFiltered()
+    {
+        auto ds = People();
+        ds->SetSort(QStringLiteral("C_ID DESC"));
+        ds->SetFilter(QStringLiteral("C_Flag = -1"));
+        QVERIFY(ds->FindFirst());
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 8);
+        QVERIFY(ds->FindNext());
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 6);
+        // A row changed meanwhile is judged by its new values.
+        ds->Next();
+        ds->Edit();
+        ds->FieldByName("C_Flag")->SetAsBoolean(true);
+        ds->Post();
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 5);
+        ds->SetRecNo(3);
+        QVERIFY(ds->FindNext());
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 5);
+        QVERIFY(ds->FindNext());
+        QVERIFY(ds->FindNext());
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 1);
+        QVERIFY(!ds->FindNext());
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 1);
+        QCOMPARE(ds->RecordCount(), 8);
+    }
+
+    void bookmarksAcrossFilter()
+    {
+        auto ds = People();
+        ds->SetRecNo(5);
+        const TBookmark wang = ds->GetBookmark();
+        QCOMPARE(ds->RowOfBookmark(wang), 4);
+        ds->SetFilter(QStringLiteral("C_Flag = -1"));
+        ds->SetFiltered(true);
+        QVERIFY(!ds->BookmarkValid(wang));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->GotoBookmark(wang));
+        ds->SetFiltered(false);
+        QVERIFY(ds->BookmarkValid(wang));
+        ds->GotoBookmark(wang);
+        QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("王五"));
+        QCOMPARE(ds->BookmarkAt(ds->RowOfBookmark(wang)), wang);
+        ds->Delete();
+        QVERIFY(!ds->BookmarkValid(wang));
+        // A reload invalidates old bookmarks even though the rows look alike.
+        const TBookmark first = ds->BookmarkAt(0);
+        std::vector<QVector<QVariant>> rows{{1, "a", false, QVariant(), QVariant(), QVariant()}};
+        ds->LoadRows(std::move(rows), true);
+        QVERIFY(!ds->BookmarkValid(first));
+        QVERIFY(!ds->BookmarkValid(NullBookmark));
+    }
+
+    void postedRowsStayVisibleUntilRefiltered()
+    {
+        auto ds = People();
+        ds->SetFilter(QStringLiteral("C_Flag = 0"));
+        ds->SetFiltered(true);
+        QCOMPARE(ds->RecordCount(), 4);
+        ds->Edit();
+        ds->FieldByName("C_Flag")->SetAsBoolean(true);
+        ds->Post();
+        QCOMPARE(ds->RecordCount(), 4);
+        ds->SetFiltered(false);
+        ds->SetFiltered(true);
+        QCOMPARE(ds->RecordCount(), 3);
+    }
+
+    void attachedPostsOnlyChangedFields()
+    {
+        TFakeProvider provider;
+        auto ds = People();
+        ds->AttachProvider(&provider);
+        QCOMPARE(provider.Attached.size(), 1);
+        QVERIFY(ds->IsAttached());
+
+        ds->Edit();
+        ds->Post(); // nothing changed: nothing written, nothing journaled
+        QVERIFY(provider.Calls.isEmpty());
+        QVERIFY(provider.Snapshots.isEmpty());
+
+        ds->Edit();
+        ds->FieldByName("C_Amount")->SetAsFloat(99);
+        ds->FieldByName("C_Name")->SetAsString(QStringLiteral("张三")); // written, but the same value
+        ds->Post();
+        QCOMPARE(provider.Calls, QStringList{"update 1 [4]"});
+        QCOMPARE(provider.Snapshots.size(), 1);
+        QCOMPARE(provider.Snapshots.first().Original.value(4).toDouble(), 10.5);
+        QCOMPARE(ds->FieldByName("C_Amount")->OldValue().toDouble(), 99.0);
+
+        ds->Append();
+        ds->FieldByName("C_ID")->SetAsInteger(20);
+        ds->Post();
+        ds->Delete();
+        QCOMPARE(provider.Calls, QStringList({"update 1 [4]", "insert 20", "delete 20"}));
+        QVERIFY(provider.Snapshots.last().Deleted);
+
+        ds->Detach();
+        QCOMPARE(provider.Forgotten.size(), 1);
+        ds->First();
+        ds->Delete();
+        QCOMPARE(provider.Calls.size(), 3);
+    }
+
+    void restoreSnapshotBringsRowsBack()
+    {
+        TFakeProvider provider;
+        auto ds = People();
+        ds->AttachProvider(&provider);
+        ds->SetRecNo(3);
+        ds->Delete();
+        ds->First();
+        ds->Edit();
+        ds->FieldByName("C_Name")->SetAsString(QStringLiteral("新"));
+        ds->Post();
+        ds->Edit();
+        QCOMPARE(provider.Snapshots.size(), 2);
+
+        // Undo newest first: the edited row keeps its new value but forgets it was written.
+        ds->RestoreRowSnapshot(provider.Snapshots.at(1));
+        QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("新"));
+        QCOMPARE(ds->FieldByName("C_Name")->OldValue().toString(), QStringLiteral("张三"));
+        QVERIFY(ds->Modified());
+        ds->RestoreRowSnapshot(provider.Snapshots.at(0));
+        QCOMPARE(ds->RecordCount(), 8);
+        QCOMPARE(VisibleIds(ds.get()), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 1); // still on the edited row
+        provider.Calls.clear();
+        ds->Post();
+        QCOMPARE(provider.Calls, QStringList{"update 1 [1]"});
+    }
+
+    void destroyingTellsTheProvider()
+    {
+        TFakeProvider provider;
+        TDataSet *raw = nullptr;
+        {
+            auto ds = People();
+            raw = ds.get();
+            ds->AttachProvider(&provider);
+        }
+        QCOMPARE(provider.Forgotten, QList<TDataSet *>{raw});
+    }
+
+    void largeSortAndFilterAreFast()
+    {
+        const int count = 100000;
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 50),
+                         Def("C_When", TFieldType::ftDateTime), Def("C_Flag", TFieldType::ftBoolean)});
+        const QString family = QStringLiteral("赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨");
+        std::vector<QVector<QVariant>> rows;
+        rows.reserve(count);
+        for (int i = 0; i < count; ++i)
+            rows.push_back({i, family.at(i % family.size()) + QString::number(i * 7919 % count) + QStringLiteral("x"),
+                            When(2000 + i % 25, 1 + i % 12, 1 + i % 28), i % 3 == 0});
+        ds.LoadRows(std::move(rows), true);
+
+        QElapsedTimer timer;
+        timer.start();
+        ds.SetFilter(QStringLiteral("C_Name LIKE '李%' AND C_When >= '2010-01-01 00:00:00' OR C_Flag = -1"));
+        ds.SetFiltered(true);
+        const qint64 filterMs = timer.restart();
+        ds.SetFiltered(false);
+        timer.restart();
+        ds.SetSort(QStringLiteral("C_Name, C_ID DESC"));
+        const qint64 sortMs = timer.elapsed();
+        qInfo("filter %lld ms, sort %lld ms over %d rows", filterMs, sortMs, count);
+        QVERIFY(ds.RecordCount() == count);
+        // Pinyin order: 陈 (chen) comes before 赵 (zhao).
+        QVERIFY(ds.ValueAt(0, 1).toString().startsWith(QStringLiteral("陈")));
+        QVERIFY(filterMs < 1000);
+        QVERIFY(sortMs < 2000);
+    }
+};
+
+KQ_TEST_MAIN(TestDataSet)
+#include "tst_DataSet.moc"

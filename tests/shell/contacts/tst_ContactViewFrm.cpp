@@ -1,0 +1,423 @@
+#include "model/contacts/Contact.h"
+#include "shell/contacts/ContactAllFieldsFram.h"
+#include "shell/contacts/ContactViewFrm.h"
+#include "platform/system/DialogService.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "platform/widgets/GridView.h"
+#include "model/records/ImagesForm.h"
+#include "shell/listpage/InfoActions.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "KqTest.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/options/Options.h"
+#include "model/options/OptionsNotificationMgr.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "platform/system/ShellOpen.h"
+#include "shell/mainwindow/ShellRegistration.h"
+#include "shell/listpage/ViewSetting.h"
+#include "foundation/db/kqDB.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <memory>
+
+// The contact list page and the contact all-fields frame, offscreen on a new data file.
+namespace
+{
+const QString SurnameGUID = QStringLiteral("{053E96C7-6E09-4EF3-A722-CD818A949C7E}");
+const QString AbbrGUID = QStringLiteral("{9FBBC9F2-6363-48AF-AFF7-D62C7B026CAB}");
+
+int NewContact(const QString &AFullName, const QVariantMap &AValues = {})
+{
+    auto contact = TContact::Create(MinInt, true);
+    contact->SetFullName(AFullName);
+    for (auto it = AValues.cbegin(); it != AValues.cend(); ++it)
+        contact->FieldByName(it.key())->SetValue(it.value());
+    contact->Save();
+    return contact->GetID();
+}
+
+void ExecSQL(const QString &ASQL)
+{
+    TQvDBFileBase::GetInstance()->GetConnection()->ExecSQL(ASQL);
+}
+
+// The captions of the columns shown, in grid order.
+QStringList ShownCaptions(TGridView *AGrid)
+{
+    QStringList captions;
+    const QHeaderView *header = AGrid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+    {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            captions << AGrid->DataModel()->Caption(AGrid->DataModel()->FieldNameOfColumn(logical));
+    }
+    return captions;
+}
+
+QString CellText(TInfoViewBaseForm *APage, int AID, const QString &AColumn)
+{
+    TDataSet *dataSet = APage->GetDataSet()->GetDataSet();
+    if (!dataSet->Locate(QStringLiteral("C_ID"), AID, 0))
+        return QStringLiteral("<no row>");
+    const TDataSetModel *model = APage->GetGridView()->DataModel();
+    return model->data(model->index(dataSet->RecNo() - 1, model->ColumnOfField(AColumn))).toString();
+}
+
+// The field rows of the frame that the current range shows.
+QStringList VisibleRows(TContactAllFieldsFrame *AFrame)
+{
+    QStringList names;
+    for (QTreeWidgetItemIterator it(AFrame->grdAllFields); *it; ++it)
+        if (!(*it)->isHidden())
+            names << TInfoAllFieldsFrame::RowName(*it).mid(TInfoAllFieldsFrame::RowNamePrefix().size());
+    return names;
+}
+} // namespace
+
+class TestContactViewFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> FMain;
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    QList<QUrl> FOpened;
+
+    TContactViewForm *ShowPage()
+    {
+        const TInfoViewClass *viewClass = TInfoViewBaseForm::FindViewClass(TContact::ClassInfo());
+        if (!viewClass)
+            return nullptr;
+        auto *page = qobject_cast<TContactViewForm *>(viewClass->Create(FMain.get()));
+        FMain->layout()->addWidget(page);
+        page->SetInfoTypeID(TContact::ClassInfo()->GetInfoTypeID());
+        page->ShowAllInfos();
+        page->show();
+        return page;
+    }
+
+    TContactAllFieldsFrame *Details(TInfoViewBaseForm *APage)
+    {
+        return qobject_cast<TContactAllFieldsFrame *>(APage->GetDetailsFrame());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterContactAllFieldsFramUnit();
+        RegisterContactViewFrmUnit();
+        RegisterInfoActionsUnit();
+        if (!TImagesForm::Instance())
+            new TImagesForm(qApp);
+        TOptions *options = TOptions::GetInstance();
+        options->Ini()->WriteString(QStringLiteral("Contact"), QStringLiteral("SurnameManager"), SurnameGUID);
+        options->Ini()->WriteString(QStringLiteral("Contact"), QStringLiteral("AbbrArithmetic"), AbbrGUID);
+        TShellOpen::SetOpener([this](const QUrl &AUrl) {
+            FOpened << AUrl;
+            return true;
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        TShellOpen::SetOpener({});
+        TAppInfo::SetAppFolder(QString());
+    }
+
+    void init()
+    {
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        FOpened.clear();
+        for (int i = 1; i <= 4; ++i)
+            TOptions::GetInstance()->SetIMTitle(i, QStringLiteral("IM%1").arg(i));
+        // The page is registered first, so the new file's template holds its layout.
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        FMain = std::make_unique<QWidget>();
+        FMain->resize(1000, 620);
+        auto *layout = new QVBoxLayout(FMain.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        TUIUtils::SetMainForm(FMain.get());
+        FMain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+    }
+
+    void cleanup()
+    {
+        TUIUtils::SetMainForm(nullptr);
+        FMain.reset();
+        TQvDBFileBase::GetInstance()->Close();
+        FDialogs.reset();
+    }
+
+    void listsContactsWithTheirColumns()
+    {
+        const int zhang = NewContact(QStringLiteral("张三"), {{"C_Company", "星光公司"},
+                                                              {"C_BusinessPhone", "010-12345678"},
+                                                              {"C_Mobile", "13800000001"},
+                                                              {"C_Email", "zhangsan@example.com"},
+                                                              {"C_Gender", 1}});
+        NewContact(QStringLiteral("李四"), {{"C_Gender", 2}});
+        TContactViewForm *page = ShowPage();
+        QVERIFY(page);
+        QVERIFY(page->SupportsContactActions());
+        TGridView *grid = page->GetGridView();
+        // The icon first, then the fields in their order; the template shows these.
+        QCOMPARE(grid->ColumnOrder().first(), grid->objectName() + QStringLiteral("Icon"));
+        QCOMPARE(grid->ColumnOrder().size(), 57);
+        QCOMPARE(grid->ColumnOrder().mid(1, 8), (QStringList{"C_Title", "C_Salutation", "C_FirstName", "C_MiddleName",
+                                                             "C_LastName", "C_FullName", "C_Company", "C_Nickname"}));
+        QCOMPARE(grid->ColumnOrder().mid(53), (QStringList{"C_IM", "C_IM2", "C_IM3", "C_IM4"}));
+        QCOMPARE(ShownCaptions(grid), (QStringList{"", "姓名", "单位", "单位电话", "家庭电话", "手机", "电子邮件"}));
+        QCOMPARE(grid->DataModel()->Caption("C_BusinessState"), QString("省/市/自治区(单位)"));
+        QCOMPARE(grid->DataModel()->Caption("C_IM3"), QString("IM3"));
+        // "表示为" is hidden, so the template sorts by "姓名".
+        QCOMPARE(grid->SortFields(), (QList<TGridSortField>{{"C_FullName", false}}));
+        QCOMPARE(page->GetDataSet()->GetDataSet()->RecordCount(), 2);
+        QCOMPARE(CellText(page, zhang, "C_FullName"), QString("张三"));
+        QCOMPARE(CellText(page, zhang, "C_Company"), QString("星光公司"));
+        QCOMPARE(CellText(page, zhang, "C_Email"), QString("zhangsan@example.com"));
+        QCOMPARE(CellText(page, zhang, "C_Gender"), QString("女"));
+        // The icon is the contact picture, not sortable and out of the column chooser.
+        QVERIFY(!page->IsSortableColumn(grid->objectName() + QStringLiteral("Icon")));
+        QStringList captions, fields;
+        page->GetColumnList(captions, fields);
+        QVERIFY(captions.contains("纪念日"));
+        QVERIFY(page->IsExportableColumn("C_Gender"));
+    }
+
+    void allFieldsFrameShowsTheFieldRanges()
+    {
+        const int id = NewContact(QStringLiteral("王五"), {{"C_HomeCity", "杭州"},
+                                                           {"C_BusinessCity", "上海"},
+                                                           {"C_BusinessPhone", "021-1234"},
+                                                           {"C_Email", "wangwu@example.com"},
+                                                           {"C_Gender", 2}});
+        TContactViewForm *page = ShowPage();
+        TContactAllFieldsFrame *frame = Details(page);
+        QVERIFY(frame);
+        QVERIFY(page->GetDataSet()->GetDataSet()->Locate("C_ID", id, 0));
+        // Every row, in order, named after its column.
+        page->SetDetailsFieldRange(0);
+        const QStringList all = VisibleRows(frame);
+        QCOMPARE(all.size(), 56);
+        QCOMPARE(all.mid(0, 3), (QStringList{"C_Title", "C_Salutation", "C_FullName"}));
+        QCOMPARE(all.mid(15, 2), (QStringList{"C_HomeStreet", "C_HomeCity"}));
+        QCOMPARE(all.mid(25, 2), (QStringList{"C_PersonalWebPage", "C_Company"}));
+        QCOMPARE(all.mid(42, 2), (QStringList{"C_BusinessWebPage", "C_Email"}));
+        QCOMPARE(all.last(), QString("C_IM4"));
+        QVERIFY(frame->FindRow("grdAllFieldsC_HomeStreet"));
+        QCOMPARE(frame->FieldRow("C_BusinessZipcode")->text(0), QString("邮政编码(单位)"));
+
+        QStringList captions;
+        QList<int> ranges;
+        page->GetDetailsFieldRangeItems(captions, ranges);
+        QCOMPARE(captions, (QStringList{"所有字段", "已填充字段", "未填充字段", "单位信息字段", "家庭信息字段"}));
+        QCOMPARE(ranges, (QList<int>{0, 1, 2, 3, 4}));
+
+        page->SetDetailsFieldRange(3);
+        QVERIFY(page->IsDetailsFieldRange(3));
+        QCOMPARE(VisibleRows(frame),
+                 (QStringList{"C_BusinessStreet", "C_BusinessCity", "C_BusinessState", "C_BusinessZipcode",
+                              "C_BusinessCountry", "C_BusinessPhone", "C_BusinessPhone2", "C_BusinessPhone3",
+                              "C_BusinessPhone4", "C_BusinessFax", "C_BusinessWebPage"}));
+        page->SetDetailsFieldRange(4);
+        QCOMPARE(VisibleRows(frame),
+                 (QStringList{"C_HomeStreet", "C_HomeCity", "C_HomeState", "C_HomeZipcode", "C_HomeCountry",
+                              "C_HomePhone", "C_HomePhone2", "C_HomePhone3", "C_HomePhone4", "C_HomeFax"}));
+
+        // Gender 2 is not given: an empty field, not a filled one.
+        page->SetDetailsFieldRange(1);
+        QStringList filled = VisibleRows(frame);
+        QVERIFY(filled.contains("C_HomeCity") && filled.contains("C_BusinessPhone") && filled.contains("C_Email"));
+        QVERIFY(!filled.contains("C_Gender"));
+        QVERIFY(!filled.contains("C_Nickname"));
+        page->SetDetailsFieldRange(2);
+        QVERIFY(VisibleRows(frame).contains("C_Gender"));
+        QVERIFY(!VisibleRows(frame).contains("C_HomeCity"));
+
+        // Gender 0 is filled in and shows as its text.
+        auto contact = TContact::Create(id, true);
+        contact->SetGender(0);
+        contact->Save();
+        page->RefreshPage();
+        QVERIFY(page->GetDataSet()->GetDataSet()->Locate("C_ID", id, 0));
+        page->SetDetailsFieldRange(1);
+        QTRY_VERIFY(VisibleRows(frame).contains("C_Gender"));
+        QCOMPARE(frame->grdAllFields->RowText("C_Gender"), QString("男"));
+    }
+
+    void imTitlesFollowTheOptions()
+    {
+        NewContact(QStringLiteral("赵六"));
+        TContactViewForm *page = ShowPage();
+        // A second frame, as on the contact edit window's "所有字段" tab.
+        auto other = std::make_unique<TContactAllFieldsFrame>();
+        QCOMPARE(other->FieldRow("C_IM2")->text(0), QString("IM2"));
+        TOptions::GetInstance()->SetIMTitle(2, QStringLiteral("微信"));
+        // Other groups leave the captions alone.
+        TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbGeneral);
+        QCOMPARE(page->GetGridView()->DataModel()->Caption("C_IM2"), QString("IM2"));
+        TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbContact);
+        QCOMPARE(page->GetGridView()->DataModel()->Caption("C_IM2"), QString("微信"));
+        QCOMPARE(Details(page)->FieldRow("C_IM2")->text(0), QString("微信"));
+        QCOMPARE(other->FieldRow("C_IM2")->text(0), QString("微信"));
+        QCOMPARE(other->FieldRow("C_IM")->text(0), QString("IM1"));
+        // Freed pages and frames are no longer told.
+        other.reset();
+        delete page;
+        TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbContact);
+    }
+
+    void sortsByTitleWhenShownElseByFullName()
+    {
+        std::unique_ptr<TInfoViewBaseForm> bare(TInfoViewClass::Of<TContactViewForm>()->CreateBare(nullptr));
+        auto *page = qobject_cast<TContactViewForm *>(bare.get());
+        TGridView *grid = page->GetGridView();
+        QSignalSpy sortChanged(grid, &TGridView::SortChanged);
+        QCOMPARE(grid->SortFields(), (QList<TGridSortField>{{"C_FullName", false}}));
+        grid->SetColumnVisible("C_Title", true);
+        page->ApplyTitleSortOrder();
+        QCOMPARE(grid->SortFields(), (QList<TGridSortField>{{"C_Title", false}}));
+        // Both hidden: the order stays as it was.
+        grid->SetColumnVisible("C_Title", false);
+        grid->SetColumnVisible("C_FullName", false);
+        grid->SetSortFields({{"C_Company", true}});
+        const int told = sortChanged.count();
+        page->ApplyTitleSortOrder();
+        QCOMPARE(grid->SortFields(), (QList<TGridSortField>{{"C_Company", true}}));
+        grid->SetColumnVisible("C_FullName", true);
+        page->ApplyTitleSortOrder();
+        QCOMPARE(grid->SortFields(), (QList<TGridSortField>{{"C_FullName", false}}));
+        // The saved layout does not hear of it.
+        QCOMPARE(sortChanged.count(), told);
+        QVERIFY(!grid->signalsBlocked());
+    }
+
+    void locateFindsByPinyinAbbreviation()
+    {
+        NewContact(QStringLiteral("李四"));
+        const int zhang = NewContact(QStringLiteral("张三"));
+        NewContact(QStringLiteral("王五"));
+        NewContact(QStringLiteral("赵六"));
+        TContactViewForm *page = ShowPage();
+        TDataSet *rows = page->GetDataSet()->GetDataSet();
+        rows->Last();
+        QVERIFY(page->GetFocusedInfo()->GetID() != zhang);
+        page->LocateOrFilter(false, QStringLiteral("ZS"));
+        QCOMPARE(page->GetFocusedInfo()->GetID(), zhang);
+        QCOMPARE(page->GetFocusedInfo()->GetName(), QString("张三"));
+        QCOMPARE(rows->RecordCount(), 4);
+        // Filtering keeps only the matches; lower case finds the same.
+        page->LocateOrFilter(true, QStringLiteral("zs"));
+        QCOMPARE(rows->RecordCount(), 1);
+        QCOMPARE(page->GetFocusedInfo()->GetID(), zhang);
+        page->ClearFilter();
+        QCOMPARE(rows->RecordCount(), 4);
+    }
+
+    void focusedContactOffersItsQuickActions()
+    {
+        const int id = NewContact(QStringLiteral("孙七"));
+        NewContact(QStringLiteral("周八"), {{"C_Email", "zhou@example.com"}});
+        // Only the third address: written past the compaction that a save does.
+        ExecSQL(QStringLiteral("UPDATE T_Contact SET C_Email3 = 'sun@example.com', "
+                               "C_BusinessWebPage = 'www.sun.example.com' WHERE C_ID = %1")
+                    .arg(id));
+        TContactViewForm *page = ShowPage();
+        QVERIFY(page->GetDataSet()->GetDataSet()->Locate("C_ID", id, 0));
+        QMenu menu;
+        menu.addAction(QStringLiteral("编辑"));
+        QAction *separator = menu.addSeparator();
+        QCOMPARE(TInfoActionsBuilder::BuildMenu(page->GetFocusedInfo(), &menu, separator), 2);
+        const QList<QAction *> items = menu.actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.at(2)->text(), QString("发送邮件到: sun@example.com"));
+        QCOMPARE(items.at(3)->text(), QString("浏览网页: www.sun.example.com"));
+        items.at(2)->trigger();
+        items.at(3)->trigger();
+        QCOMPARE(FOpened.size(), 2);
+        QCOMPARE(FOpened.at(0).path(QUrl::FullyDecoded), QString("孙七 <sun@example.com>"));
+        QCOMPARE(FOpened.at(1), QUrl("http://www.sun.example.com"));
+        // The menu follows the focused row.
+        QVERIFY(page->GetDataSet()->GetDataSet()->Locate("C_FullName", QStringLiteral("周八"), 0));
+        QCOMPARE(TInfoActionsBuilder::BuildMenu(page->GetFocusedInfo(), &menu, separator), 1);
+        QCOMPARE(menu.actions().size(), 3);
+        QCOMPARE(menu.actions().last()->text(), QString("发送邮件到: zhou@example.com"));
+    }
+
+    void demoFileListsEveryContactWithItsActions()
+    {
+        const QString demo = KqTest::ProgramFolder() + QStringLiteral("/Demo.qvf");
+        if (!QFile::exists(demo))
+            QSKIP("the build has not made the demo file");
+        TQvDBFileBase::GetInstance()->Close();
+        const QString copy = KqTest::NewTempFileName();
+        QVERIFY(QFile::copy(demo, copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        TQvDBFileBase::GetInstance()->Open(copy, QString());
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        const int count =
+            connection->OpenQuery("SELECT COUNT(*) FROM T_Contact WHERE C_DeletedFlag = 0", 0)->Fields(0)->AsInteger();
+        QVERIFY(count >= 5);
+        TContactViewForm *page = ShowPage();
+        TDataSet *rows = page->GetDataSet()->GetDataSet();
+        QCOMPARE(rows->RecordCount(), count);
+        QMenu menu;
+        QAction *separator = menu.addSeparator();
+        for (rows->First(); !rows->Eof(); rows->Next())
+        {
+            int expected = 0;
+            for (const char *field :
+                 {"C_Email", "C_Email2", "C_Email3", "C_Email4", "C_PersonalWebPage", "C_BusinessWebPage"})
+                expected += rows->FieldByName(field)->AsString().trimmed().isEmpty() ? 0 : 1;
+            QCOMPARE(TInfoActionsBuilder::BuildMenu(page->GetFocusedInfo(), &menu, separator), expected);
+            QCOMPARE(menu.actions().size(), expected + 1);
+        }
+        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR", KqTest::TempPath());
+        QDir().mkpath(folder);
+        if (!page->GetViewSetting()->GetGeneralSetting()->GetShowDetails())
+            page->ToggleShowDetails();
+        page->SetDetailsFieldRange(0);
+        rows->First();
+        QVERIFY(FMain->grab().save(folder + QStringLiteral("/contact-page-demo.png")));
+    }
+
+    void pictureOfThePage()
+    {
+        NewContact(QStringLiteral("张三"), {{"C_Company", "星光公司"},
+                                            {"C_BusinessPhone", "010-12345678"},
+                                            {"C_HomePhone", "010-87654321"},
+                                            {"C_Mobile", "13800000001"},
+                                            {"C_Email", "zhangsan@example.com"},
+                                            {"C_BusinessCity", "北京"},
+                                            {"C_Gender", 0}});
+        NewContact(QStringLiteral("李四"), {{"C_Company", "远航贸易"}, {"C_Mobile", "13900000002"}});
+        NewContact(QStringLiteral("王五"), {{"C_Email", "wangwu@example.com"}});
+        TContactViewForm *page = ShowPage();
+        if (!page->GetViewSetting()->GetGeneralSetting()->GetShowDetails())
+            page->ToggleShowDetails();
+        page->LocateOrFilter(false, QStringLiteral("ZS"));
+        QVERIFY(page->pnlDetails->isVisible());
+        QVERIFY(Details(page)->isVisible());
+        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR", KqTest::TempPath());
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/contact-page.png");
+        QVERIFY(FMain->grab().save(file));
+        QVERIFY(QFileInfo(file).size() > 0);
+    }
+};
+
+KQ_TEST_MAIN(TestContactViewFrm)
+#include "tst_ContactViewFrm.moc"

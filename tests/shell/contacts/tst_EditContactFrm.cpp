@@ -1,0 +1,699 @@
+#include "model/contacts/Contact.h"
+#include "shell/contacts/ContactAllFieldsFram.h"
+#include "platform/system/DialogService.h"
+#include "shell/contacts/EditContactFrm.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "model/records/ImagesForm.h"
+#include "KqTest.h"
+#include "shell/editwindow/MRUItemsManager.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/options/Options.h"
+#include "model/options/OptionsNotificationMgr.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "shell/contacts/RegionManager.h"
+#include "platform/system/ShellOpen.h"
+#include "shell/mainwindow/ShellRegistration.h"
+#include "foundation/db/kqDB.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+// The contact edit window offscreen on a new data file, with a program folder of its own so that
+// each test chooses the region file the window reads.
+namespace
+{
+// Two countries that share a state name, an incomplete trailing triple, empty zip codes.
+const char *const SRegionFixture = "[Country/Region]\r\n"
+                                   "Items=中国,Utopia\r\n"
+                                   "[中国]\r\n"
+                                   "Country/Region Code=CN\r\n"
+                                   "Items=北京市,广东省,Shared\r\n"
+                                   "[Utopia]\r\n"
+                                   "Country/Region Code=UT\r\n"
+                                   "Items=Shared\r\n"
+                                   "[北京市]\r\n"
+                                   "Items=东城区,100010,110101,海淀区,100080,110108\r\n"
+                                   "[广东省]\r\n"
+                                   "Items=广州市,510000,440100,深圳市,518000,440300,东莞市,,441900,半截市,523000\r\n"
+                                   "[Shared]\r\n"
+                                   "Items=Alpha,A-1,,alpha,A-2,\r\n";
+
+// What the user types into a line edit: key by key, as the bindings hear it.
+void TypeInto(QWidget *AControl, const QString &AText)
+{
+    QTest::keyClick(AControl, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(AControl, Qt::Key_Delete);
+    for (const QChar ch : AText)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(AControl, &press);
+        QApplication::sendEvent(AControl, &release);
+    }
+}
+
+// The user picks an item of a drop-down list.
+void Choose(QComboBox *ABox, const QString &AText)
+{
+    const int index = ABox->findText(AText);
+    QVERIFY2(index >= 0, qPrintable(AText + QStringLiteral(" not offered by ") + ABox->objectName()));
+    ABox->setCurrentIndex(index);
+    emit ABox->activated(index);
+}
+
+QStringList Items(const QComboBox *ABox)
+{
+    QStringList items;
+    for (int i = 0; i < ABox->count(); ++i)
+        items << ABox->itemText(i);
+    return items;
+}
+
+QString Stored(int AID, const QString &AColumn)
+{
+    return TQvDBFileBase::GetInstance()
+        ->GetConnection()
+        ->OpenQuery(QStringLiteral("SELECT %1 FROM T_Contact WHERE C_ID = %2").arg(AColumn).arg(AID), 0)
+        ->Fields(0)
+        ->AsString();
+}
+
+void WriteFile(const QString &AFileName, const QByteArray &ABytes)
+{
+    QFile file(AFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ABytes);
+}
+} // namespace
+
+class TestEditContactFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    QList<QUrl> FOpened;
+    QString FAppFolder;
+
+    QString RegionFileName() const
+    {
+        return FAppFolder + QStringLiteral("/Language/Chs/RegionInfo.ini");
+    }
+
+    TEditContactForm *OpenNew()
+    {
+        return qobject_cast<TEditContactForm *>(
+            TEditInfoBaseForm::OpenNewInfoEditor(nullptr, TContact::ClassInfo(), {}, MinInt));
+    }
+    TEditContactForm *OpenStored(int AID)
+    {
+        return qobject_cast<TEditContactForm *>(
+            TEditInfoBaseForm::OpenEditor(nullptr, TContact::ClassInfo(), MinInt, AID));
+    }
+    template <class T> static T *Child(QWidget *AForm, const char *AName)
+    {
+        T *child = AForm->findChild<T *>(QLatin1String(AName));
+        if (!child)
+            qWarning("missing %s", AName);
+        return child;
+    }
+    static void DeleteWindows()
+    {
+        QList<QPointer<TEditInfoBaseForm>> forms;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
+                forms << form;
+        for (const QPointer<TEditInfoBaseForm> &form : forms)
+            delete form.data();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterEditInfoBaseFrmUnit();
+        RegisterEditContactFrmUnit();
+        RegisterContactAllFieldsFramUnit();
+        if (!TImagesForm::Instance())
+            new TImagesForm(qApp);
+        TShellOpen::SetOpener([this](const QUrl &AUrl) {
+            FOpened << AUrl;
+            return true;
+        });
+
+        // A program folder with the Chinese locale and a region file the tests write.
+        FAppFolder = KqTest::TempPath() + QStringLiteral("/program");
+        QVERIFY(QDir().mkpath(FAppFolder + QStringLiteral("/Language/Chs")));
+        WriteFile(FAppFolder + QStringLiteral("/Language/Language.ini"), "[General]\r\nLanguage=Chs\r\n");
+        QVERIFY(QFile::copy(KqTest::ProgramFolder() + QStringLiteral("/Language/Chs/Local.ini"),
+                            FAppFolder + QStringLiteral("/Language/Chs/Local.ini")));
+        TAppInfo::SetAppFolder(FAppFolder);
+    }
+
+    void cleanupTestCase()
+    {
+        TShellOpen::SetOpener({});
+        TAppInfo::SetAppFolder(QString());
+    }
+
+    void init()
+    {
+        WriteFile(RegionFileName(), SRegionFixture);
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        FOpened.clear();
+        TOptions::GetInstance()->SetEnterContactNameKind(0);
+        TOptions::GetInstance()->SetEnterPartialNameOrder(1);
+        // Chinese names: surname and given name without a blank.
+        TOptions::GetInstance()->SetDefaultFullNameOrder(9);
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+    }
+
+    void cleanup()
+    {
+        DeleteWindows();
+        TQvDBFileBase::GetInstance()->Close();
+        FDialogs.reset();
+        for (const QString &name : {"Companies", "Departments", "Salutations", "WorkPositions"})
+            QFile::remove(TMRUItemsManager::GetFileName(name));
+    }
+
+    // --- region lists ------------------------------------------------------------------------
+
+    void regionManagerReadsTheLists()
+    {
+        const TRegionManager regions(RegionFileName());
+        QStringList items;
+        regions.GetCountries(items);
+        QCOMPARE(items, (QStringList{"中国", "Utopia"}));
+        regions.GetStates(QStringLiteral("中国"), items);
+        QCOMPARE(items, (QStringList{"北京市", "广东省", "Shared"}));
+        // The incomplete trailing group is left out; an empty zip code is kept as empty.
+        regions.GetCities(QStringLiteral("中国"), QStringLiteral("广东省"), items);
+        QCOMPARE(items, (QStringList{"广州市", "深圳市", "东莞市"}));
+        QString zip = QStringLiteral("stale");
+        regions.GetZipcode(QStringLiteral("中国"), QStringLiteral("广东省"), QStringLiteral("深圳市"), zip);
+        QCOMPARE(zip, QStringLiteral("518000"));
+        regions.GetZipcode(QStringLiteral("中国"), QStringLiteral("广东省"), QStringLiteral("东莞市"), zip);
+        QCOMPARE(zip, QString());
+        // Names are looked up without regard to letter case; the first of equal names wins, and a
+        // state's section is shared by every country that lists it.
+        regions.GetZipcode(QStringLiteral("utopia"), QStringLiteral("SHARED"), QStringLiteral("ALPHA"), zip);
+        QCOMPARE(zip, QStringLiteral("A-1"));
+        regions.GetCities(QStringLiteral("中国"), QStringLiteral("Shared"), items);
+        QCOMPARE(items, (QStringList{"Alpha", "alpha"}));
+        // What the lists do not hold gives nothing.
+        regions.GetStates(QStringLiteral("火星"), items);
+        QVERIFY(items.isEmpty());
+        regions.GetCities(QStringLiteral("中国"), QStringLiteral("火星"), items);
+        QVERIFY(items.isEmpty());
+        zip = QStringLiteral("stale");
+        regions.GetZipcode(QStringLiteral("中国"), QStringLiteral("北京市"), QStringLiteral("朝阳区"), zip);
+        QCOMPARE(zip, QString());
+        QCOMPARE(regions.FindCountry(QStringLiteral("中国"))->CountryCode, QStringLiteral("CN"));
+    }
+
+    void damagedRegionFilesGiveEmptyListsQuietly_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("countries");
+        QTest::newRow("missing") << QByteArray() << QStringList();
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01\x02=\x80\x81\n[[[]]]==\r\x00", 21) << QStringList();
+        QTest::newRow("no sections for the items")
+            << QByteArray("[Country/Region]\nItems=,,A,,\n[A]\nItems=,X\n[X]\n") << QStringList{"A"};
+        QTest::newRow("truncated line") << QByteArray("[Country/Region]\nItems=中国\n[中国\nItems=北京")
+                                        << QStringList{"中国"};
+    }
+    void damagedRegionFilesGiveEmptyListsQuietly()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, countries);
+        QFile::remove(RegionFileName());
+        if (!content.isEmpty())
+            WriteFile(RegionFileName(), content);
+        TEditContactForm *form = OpenNew();
+        QVERIFY(form);
+        QCOMPARE(Items(form->cboCountry), countries);
+        // States and cities of what is there are empty, and nothing was said.
+        Choose(form->cboAddressType, QStringLiteral("家庭地址"));
+        QVERIFY(Items(form->cboCity).isEmpty());
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+    }
+
+    void shippedRegionFileListsChina()
+    {
+        const TRegionManager regions(KqTest::ProgramFolder() + QStringLiteral("/Language/Chs/RegionInfo.ini"));
+        QStringList items;
+        regions.GetCountries(items);
+        QCOMPARE(items, QStringList{"中国"});
+        regions.GetStates(QStringLiteral("中国"), items);
+        QCOMPARE(items.size(), 34);
+        QVERIFY(items.contains(QStringLiteral("广西壮族自治区")));
+        QVERIFY(items.contains(QStringLiteral("澳门特别行政区")));
+        regions.GetCities(QStringLiteral("中国"), QStringLiteral("北京市"), items);
+        QVERIFY(items.contains(QStringLiteral("海淀区")));
+        regions.GetCities(QStringLiteral("中国"), QStringLiteral("湖北省"), items);
+        QVERIFY(items.contains(QStringLiteral("武汉市")));
+        // County-level cities directly under the province stand beside the prefectures.
+        QVERIFY(items.contains(QStringLiteral("仙桃市")));
+        for (const QString &city : items)
+            QVERIFY2(!city.contains(QStringLiteral("行政区划")), qPrintable(city));
+    }
+
+    // --- name entry ----------------------------------------------------------------------------
+
+    void nameEntryComposesNamesTitlesAndAbbreviations_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("surname first") << 0 << 1 << "edtLastName";
+        QTest::newRow("given name first") << 0 << 0 << "edtFirstName";
+        QTest::newRow("full name at once") << 1 << 0 << "edtFullName";
+    }
+    void nameEntryComposesNamesTitlesAndAbbreviations()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, order);
+        QFETCH(QString, focus);
+        TOptions::GetInstance()->SetEnterContactNameKind(kind);
+        TOptions::GetInstance()->SetEnterPartialNameOrder(order);
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->GetInitialFocusControl()->objectName(), focus);
+        QCOMPARE(form->edtFullName->isVisible(), kind == 1);
+        QCOMPARE(form->cboFullName->isVisible(), kind == 0);
+        QCOMPARE(form->edtLastName->isVisible(), kind == 0);
+        if (kind == 0)
+        {
+            // The first edit of the row comes first in the tab order too.
+            QWidget *first = order == 1 ? static_cast<QWidget *>(form->edtLastName) : form->edtFirstName;
+            QWidget *second = order == 1 ? static_cast<QWidget *>(form->edtFirstName) : form->edtLastName;
+            QVERIFY(first->x() < second->x());
+            QWidget *next = first->nextInFocusChain();
+            while (next && !(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            QCOMPARE(next, second);
+            TypeInto(form->edtLastName, QStringLiteral("欧阳"));
+            TypeInto(form->edtFirstName, QStringLiteral("锋"));
+            QCOMPARE(form->cboFullName->currentText(), QStringLiteral("欧阳锋"));
+            // The drop-down offers the other orders of the same parts.
+            QVERIFY(Items(form->cboFullName).contains(QStringLiteral("欧阳锋")));
+            QVERIFY(Items(form->cboFullName).contains(QStringLiteral("锋欧阳")));
+        }
+        else
+            TypeInto(form->edtFullName, QStringLiteral("欧阳锋"));
+        TContact *contact = form->GetContact();
+        QCOMPARE(contact->GetFullName(), QStringLiteral("欧阳锋"));
+        QCOMPARE(contact->GetLastName(), QStringLiteral("欧阳"));
+        QCOMPARE(contact->GetFirstName(), QStringLiteral("锋"));
+        QCOMPARE(contact->GetFullNameAbbr(), QStringLiteral(";OYF;"));
+        QCOMPARE(form->cboTitle->currentText(), QStringLiteral("欧阳锋"));
+        QCOMPARE(contact->GetTitleAbbr(), QStringLiteral(";OYF;"));
+
+        // The title drop-down offers the compositions with the company.
+        TypeInto(form->cboCompany->lineEdit(), QStringLiteral("白驼山"));
+        QVERIFY(Items(form->cboTitle).contains(QStringLiteral("欧阳锋, 白驼山")));
+        Choose(form->cboTitle, QStringLiteral("白驼山, 欧阳锋"));
+        QCOMPARE(contact->GetTitle(), QStringLiteral("白驼山, 欧阳锋"));
+        QCOMPARE(contact->GetTitleOrder(), 4);
+        QVERIFY(contact->GetTitleAbbr().startsWith(QStringLiteral(";BTS")));
+
+        form->actFileSave->trigger();
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QCOMPARE(Stored(contact->GetID(), QStringLiteral("C_FullNameAbbr")), QStringLiteral(";OYF;"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("白驼山, 欧阳锋 - 联系人"));
+    }
+
+    void optionChangesRelayoutOpenWindows()
+    {
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->cboIMType->itemText(0), QStringLiteral("QQ"));
+        TOptions::GetInstance()->SetIMTitle(1, QStringLiteral("钉钉"));
+        TOptions::GetInstance()->SetEnterContactNameKind(1);
+        // Another group of options changes nothing here.
+        TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbCalendar);
+        QCOMPARE(form->cboIMType->itemText(0), QStringLiteral("QQ"));
+        QVERIFY(form->cboFullName->isVisible());
+        TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbContact);
+        QCOMPARE(form->cboIMType->itemText(0), QStringLiteral("钉钉"));
+        QVERIFY(form->edtFullName->isVisible());
+        QVERIFY(!form->cboFullName->isVisible());
+        TOptions::GetInstance()->SetIMTitle(1, QStringLiteral("QQ"));
+        // A damaged option value opens the window in the first layout rather than not at all.
+        TOptions::GetInstance()->SetEnterContactNameKind(7);
+        TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbContact);
+        QVERIFY(form->cboFullName->isVisible());
+    }
+
+    // --- type boxes ----------------------------------------------------------------------------
+
+    void typeBoxesStartOnTheFilledColumn_data()
+    {
+        QTest::addColumn<QStringList>("filled");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("index");
+        QTest::newRow("home fax only") << QStringList{"C_HomeFax"} << "cboFaxType" << 1;
+        QTest::newRow("both faxes") << QStringList{"C_HomeFax", "C_BusinessFax"} << "cboFaxType" << 0;
+        QTest::newRow("pager only") << QStringList{"C_Pager"} << "cboMobileOrPagerType" << 5;
+        QTest::newRow("PAS and pager") << QStringList{"C_PAS", "C_Pager"} << "cboMobileOrPagerType" << 4;
+        QTest::newRow("third mobile only") << QStringList{"C_Mobile3"} << "cboMobileOrPagerType" << 0;
+        QTest::newRow("personal page only") << QStringList{"C_PersonalWebPage"} << "cboWebPageType" << 1;
+        QTest::newRow("third IM") << QStringList{"C_IM3", "C_IM4"} << "cboIMType" << 2;
+        QTest::newRow("second phone") << QStringList{"C_BusinessPhone2"} << "cboBusinessPhoneType" << 0;
+    }
+    void typeBoxesStartOnTheFilledColumn()
+    {
+        QFETCH(QStringList, filled);
+        QFETCH(QString, box);
+        QFETCH(int, index);
+        auto contact = TContact::Create(MinInt, true);
+        contact->SetFullName(QStringLiteral("张三"));
+        for (const QString &field : filled)
+            contact->FieldByName(field)->SetAsString(QStringLiteral("v-") + field);
+        contact->Save();
+        TEditContactForm *form = OpenStored(contact->GetID());
+        QVERIFY(form);
+        auto *typeBox = form->findChild<QComboBox *>(box);
+        QVERIFY(typeBox);
+        QCOMPARE(typeBox->currentIndex(), index);
+    }
+
+    void typeBoxesSwitchTheColumnAnEditShows()
+    {
+        auto contact = TContact::Create(MinInt, true);
+        contact->SetFullName(QStringLiteral("张三"));
+        contact->SetBusinessPhone(QStringLiteral("010-1"));
+        contact->SetBusinessPhone2(QStringLiteral("010-2"));
+        contact->SetMobile(QStringLiteral("139"));
+        contact->SetPager(QStringLiteral("126"));
+        contact->Save();
+        const int id = contact->GetID();
+        TEditContactForm *form = OpenStored(id);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->edtBusinessPhone->text(), QStringLiteral("010-1"));
+        Choose(form->cboBusinessPhoneType, QStringLiteral("单位电话2"));
+        QCOMPARE(form->edtBusinessPhone->text(), QStringLiteral("010-2"));
+        Choose(form->cboBusinessPhoneType, QStringLiteral("单位电话4"));
+        QCOMPARE(form->edtBusinessPhone->text(), QString());
+        TypeInto(form->edtBusinessPhone, QStringLiteral("020-4"));
+        QCOMPARE(form->GetContact()->GetBusinessPhone4(), QStringLiteral("020-4"));
+        QCOMPARE(form->GetContact()->GetBusinessPhone2(), QStringLiteral("010-2"));
+        QCOMPARE(form->edtMobileOrPager->text(), QStringLiteral("139"));
+        Choose(form->cboMobileOrPagerType, QStringLiteral("呼机"));
+        QCOMPARE(form->edtMobileOrPager->text(), QStringLiteral("126"));
+        TypeInto(form->edtMobileOrPager, QStringLiteral("127"));
+        form->actFileSave->trigger();
+        QCOMPARE(Stored(id, QStringLiteral("C_BusinessPhone")), QStringLiteral("010-1"));
+        // The gap before the fourth phone closes when the contact is stored.
+        QCOMPARE(Stored(id, QStringLiteral("C_BusinessPhone3")), QStringLiteral("020-4"));
+        QCOMPARE(Stored(id, QStringLiteral("C_Pager")), QStringLiteral("127"));
+        QCOMPARE(Stored(id, QStringLiteral("C_Mobile")), QStringLiteral("139"));
+        // Every box's columns, and an index outside them is an internal error.
+        QCOMPARE(TEditContactForm::TypeBoxFields(QStringLiteral("cboMobileOrPagerType")).size(), 6);
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TEditContactForm::TypeBoxField(QStringLiteral("cboFaxType"), 2));
+    }
+
+    // --- address block -------------------------------------------------------------------------
+
+    void provinceAndCityFillThePostalCode()
+    {
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        TContact *contact = form->GetContact();
+        // A new contact's countries are the default country, so its provinces are offered at once.
+        QCOMPARE(form->cboCountry->currentText(), QStringLiteral("中国"));
+        QCOMPARE(Items(form->cboState), (QStringList{"北京市", "广东省", "Shared"}));
+        QVERIFY(Items(form->cboCity).isEmpty());
+        Choose(form->cboState, QStringLiteral("广东省"));
+        QCOMPARE(Items(form->cboCity), (QStringList{"广州市", "深圳市", "东莞市"}));
+        QVERIFY(form->edtZipcode->text().isEmpty());
+        Choose(form->cboCity, QStringLiteral("深圳市"));
+        QCOMPARE(contact->GetBusinessCity(), QStringLiteral("深圳市"));
+        QCOMPARE(form->edtZipcode->text(), QStringLiteral("518000"));
+        QCOMPARE(contact->GetBusinessZipcode(), QStringLiteral("518000"));
+        // A code the user typed stays whatever city is chosen next.
+        TypeInto(form->edtZipcode, QStringLiteral("518057"));
+        Choose(form->cboCity, QStringLiteral("广州市"));
+        QCOMPARE(contact->GetBusinessZipcode(), QStringLiteral("518057"));
+        // A city typed by hand that the lists lack fills nothing.
+        TypeInto(form->edtZipcode, QString());
+        TypeInto(form->cboCity->lineEdit(), QStringLiteral("不存在市"));
+        QVERIFY(contact->GetBusinessZipcode().trimmed().isEmpty());
+
+        // The home address: its own columns, lists and mailing flag.
+        QVERIFY(form->chkIsMailingAddress->isChecked());
+        Choose(form->cboAddressType, QStringLiteral("家庭地址"));
+        QVERIFY(!form->chkIsMailingAddress->isChecked());
+        QVERIFY(form->edtZipcode->text().isEmpty());
+        QVERIFY(Items(form->cboCity).isEmpty());
+        Choose(form->cboState, QStringLiteral("北京市"));
+        Choose(form->cboCity, QStringLiteral("海淀区"));
+        QCOMPARE(contact->GetHomeZipcode(), QStringLiteral("100080"));
+        QCOMPARE(contact->GetBusinessCity(), QStringLiteral("不存在市"));
+        TypeInto(form->memStreet, QStringLiteral("中关村大街1号"));
+        QCOMPARE(contact->GetHomeStreet(), QStringLiteral("中关村大街1号"));
+        form->chkIsMailingAddress->setChecked(true);
+        QCOMPARE(contact->GetMailingAddressType(), 1);
+        Choose(form->cboAddressType, QStringLiteral("单位地址"));
+        QVERIFY(!form->chkIsMailingAddress->isChecked());
+        QCOMPARE(Items(form->cboCity), (QStringList{"广州市", "深圳市", "东莞市"}));
+        form->chkIsMailingAddress->setChecked(true);
+        form->chkIsMailingAddress->setChecked(false);
+        QCOMPARE(contact->GetMailingAddressType(), TEditContactForm::NoMailingAddress);
+
+        // Stored and opened again: the window opens on the mailing address.
+        contact->SetMailingAddressType(1);
+        TypeInto(form->edtFirstName, QStringLiteral("三"));
+        form->actFileSave->trigger();
+        const int id = contact->GetID();
+        form->close();
+        form = OpenStored(id);
+        QCOMPARE(form->cboAddressType->currentIndex(), 1);
+        QVERIFY(form->chkIsMailingAddress->isChecked());
+        QCOMPARE(form->edtZipcode->text(), QStringLiteral("100080"));
+        QCOMPARE(Items(form->cboCity), (QStringList{"东城区", "海淀区"}));
+    }
+
+    // --- photos ----------------------------------------------------------------------------------
+
+    void photosAreAddedOrderedAndDeleted()
+    {
+        QStringList files;
+        for (const QColor color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)})
+        {
+            QImage image(120, 80, QImage::Format_RGB32);
+            image.fill(color);
+            files << KqTest::NewTempFileName(QStringLiteral(".png"));
+            QVERIFY(image.save(files.last()));
+        }
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->pcMain->setCurrentWidget(form->tsPhoto);
+        TypeInto(form->edtLastName, QStringLiteral("李"));
+        QVERIFY(!form->actPhotoDel->isEnabled());
+        QVERIFY(!form->edtPhotoComment->isEnabled());
+        for (int i = 0; i < files.size(); ++i)
+        {
+            FDialogs->AnswerFileDialog(files.at(i));
+            form->actPhotoNew->trigger();
+            QCOMPARE(form->GetCurrentPhotoIndex(), i);
+            QVERIFY(form->imgPhoto->isVisible());
+            QVERIFY(form->edtPhotoComment->isEnabled());
+            TypeInto(form->edtPhotoComment, QStringLiteral("照片%1").arg(i + 1));
+        }
+        // Cancelling the dialog adds nothing.
+        form->actPhotoNew->trigger();
+        QCOMPARE(form->GetContact()->GetPhotos()->GetCount(), 3);
+        QVERIFY(!form->actPhotoNext->isEnabled());
+        form->actPhotoPrev->trigger();
+        form->actPhotoPrev->trigger();
+        QCOMPARE(form->GetCurrentPhotoIndex(), 0);
+        QCOMPARE(form->edtPhotoComment->text(), QStringLiteral("照片1"));
+        QVERIFY(!form->actPhotoPrev->isEnabled());
+        QCOMPARE(
+            form->imgPhoto->pixmap().toImage().pixelColor(form->imgPhoto->width() / 2, form->imgPhoto->height() / 2),
+            QColor(Qt::red));
+        form->actPhotoActualSize->trigger();
+        QCOMPARE(form->imgPhoto->size(), QSize(120, 80));
+        const QSize area = form->sbPhoto->viewport()->size();
+        QCOMPARE(form->imgPhoto->pos(), QPoint((area.width() - 120) / 2, (area.height() - 80) / 2));
+        form->actPhotoBestSize->trigger();
+        QCOMPARE(form->imgPhoto->size(), area);
+
+        // Deleting the last of three makes the second current.
+        form->actPhotoNext->trigger();
+        form->actPhotoNext->trigger();
+        form->actPhotoDel->trigger();
+        QCOMPARE(form->GetCurrentPhotoIndex(), 1);
+        QCOMPARE(form->edtPhotoComment->text(), QStringLiteral("照片2"));
+        form->actFileSave->trigger();
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        const int id = form->GetInfoID();
+        form->close();
+
+        // Stored in order, with their comments; a photo whose file is gone stays, shown as none.
+        QVERIFY(QFile::remove(files.at(1)));
+        form = OpenStored(id);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        TContactPhotos *photos = form->GetContact()->GetPhotos();
+        QCOMPARE(photos->GetCount(), 2);
+        QCOMPARE(photos->GetItem(0)->GetFilePathName(), files.at(0));
+        QCOMPARE(photos->GetItem(1)->GetComment(), QStringLiteral("照片2"));
+        QCOMPARE(form->GetCurrentPhotoIndex(), 0);
+        form->actPhotoNext->trigger();
+        QVERIFY(form->imgPhoto->isHidden());
+        QCOMPARE(form->edtPhotoComment->text(), QStringLiteral("照片2"));
+        QVERIFY(!form->edtPhotoComment->isEnabled());
+        form->actPhotoDel->trigger();
+        form->actPhotoDel->trigger();
+        QCOMPARE(form->GetCurrentPhotoIndex(), -1);
+        QVERIFY(form->edtPhotoComment->text().isEmpty());
+        QVERIFY(!form->edtPhotoComment->isEnabled());
+        QVERIFY(!form->actPhotoDel->isEnabled());
+        QVERIFY(form->IsModified());
+    }
+
+    // --- recently used lists ---------------------------------------------------------------------
+
+    void recentlyUsedListsOfferEarlierValues()
+    {
+        TMRUItemsManager::WriteItems(QStringLiteral("Companies"), {QStringLiteral("甲公司")}, true);
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(Items(form->cboCompany), QStringList{"甲公司"});
+        TypeInto(form->edtLastName, QStringLiteral("王"));
+        TypeInto(form->cboCompany->lineEdit(), QStringLiteral("乙公司"));
+        TypeInto(form->cboSalutation->lineEdit(), QStringLiteral("先生"));
+        TypeInto(form->cboDepartment->lineEdit(), QStringLiteral("研发部"));
+        // A value only typed, never saved, is offered nowhere.
+        QCOMPARE(Items(form->cboCompany), QStringList{"甲公司"});
+        form->actFileSave->trigger();
+        QCOMPARE(Items(form->cboCompany), (QStringList{"乙公司", "甲公司"}));
+        QVERIFY(TMRUItemsManager::LoadSalutations().isEmpty());
+        // Closing writes the lists; the window stays, hidden, for the next contact.
+        form->close();
+        QVERIFY(form->IsIdle());
+        QCOMPARE(TMRUItemsManager::LoadCompanies(), (QStringList{"乙公司", "甲公司"}));
+        QCOMPARE(TMRUItemsManager::LoadSalutations(), QStringList{"先生"});
+        QCOMPARE(TMRUItemsManager::LoadDepartments(), QStringList{"研发部"});
+        QVERIFY(TMRUItemsManager::LoadWorkPositions().isEmpty());
+
+        // The hidden window is reused, and its handlers follow the new contact.
+        TEditContactForm *again = OpenNew();
+        QCOMPARE(again, form);
+        QVERIFY(form->GetContact()->GetFullName().isEmpty());
+        QCOMPARE(Items(form->cboCompany), (QStringList{"乙公司", "甲公司"}));
+        TypeInto(form->edtLastName, QStringLiteral("赵"));
+        QCOMPARE(form->cboFullName->currentText(), QStringLiteral("赵"));
+        QVERIFY(Items(form->cboFullName).contains(QStringLiteral("赵")));
+        Choose(form->cboCompany, QStringLiteral("甲公司"));
+        form->actFileSave->trigger();
+        // A value used again moves to the front; a window freed without closing still writes.
+        DeleteWindows();
+        QCOMPARE(TMRUItemsManager::LoadCompanies(), (QStringList{"甲公司", "乙公司"}));
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+    }
+
+    // --- address buttons ---------------------------------------------------------------------
+
+    void addressButtonsOpenOnlyWebAndMailAddresses()
+    {
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        TypeInto(form->edtLastName, QStringLiteral("周"));
+        TypeInto(form->edtEmail, QStringLiteral("zhou@example.com?cc=spy@example.com"));
+        form->btnEmail->click();
+        QCOMPARE(FOpened.size(), 1);
+        QCOMPARE(FOpened.last().scheme(), QStringLiteral("mailto"));
+        // Nothing typed into the address can add a recipient or a header.
+        QVERIFY(!FOpened.last().hasQuery());
+        QVERIFY(FOpened.last().toString(QUrl::FullyEncoded).contains(QStringLiteral("%3F")));
+
+        TypeInto(form->edtWebPage, QStringLiteral("www.example.com/张"));
+        form->btnWebPage->click();
+        QCOMPARE(FOpened.size(), 2);
+        QCOMPARE(FOpened.last().scheme(), QStringLiteral("http"));
+        QCOMPARE(FOpened.last().host(), QStringLiteral("www.example.com"));
+
+        for (const QString &refused : {QStringLiteral("file:///etc/passwd"), QStringLiteral("/usr/bin/xterm"),
+                                       QStringLiteral("javascript:alert(1)")})
+        {
+            TypeInto(form->edtWebPage, refused);
+            const int boxes = FDialogs->MessageBoxes.size();
+            form->btnWebPage->click();
+            QCOMPARE(FOpened.size(), 2);
+            QCOMPARE(FDialogs->MessageBoxes.size(), boxes + 1);
+        }
+        // Empty addresses do nothing.
+        TypeInto(form->edtEmail, QString());
+        form->btnEmail->click();
+        QCOMPARE(FOpened.size(), 2);
+    }
+
+    // --- the tabs as the user sees them -----------------------------------------------------
+
+    void everyTabShowsItsControlsInside()
+    {
+        auto contact = TContact::Create(MinInt, true);
+        contact->SetLastName(QStringLiteral("欧阳"));
+        contact->SetFirstName(QStringLiteral("锋"));
+        contact->SetCompany(QStringLiteral("白驼山庄"));
+        contact->SetBusinessState(QStringLiteral("广东省"));
+        contact->SetBusinessCity(QStringLiteral("深圳市"));
+        contact->SetBusinessZipcode(QStringLiteral("518000"));
+        contact->SetBusinessStreet(QStringLiteral("深南大道 1 号"));
+        contact->SetBusinessPhone(QStringLiteral("0755-12345678"));
+        contact->SetMobile(QStringLiteral("13900000000"));
+        contact->SetEmail(QStringLiteral("ouyang@example.com"));
+        contact->SetIM(QStringLiteral("10001"));
+        contact->SetDepartment(QStringLiteral("研发部"));
+        contact->SetGender(0);
+        contact->Save();
+        TEditContactForm *form = OpenStored(contact->GetID());
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QImage portrait(90, 120, QImage::Format_RGB32);
+        portrait.fill(QColor(70, 110, 160));
+        const QString portraitFile = KqTest::NewTempFileName(QStringLiteral(".png"));
+        QVERIFY(portrait.save(portraitFile));
+        FDialogs->AnswerFileDialog(portraitFile);
+        form->actPhotoNew->trigger();
+        TypeInto(form->edtPhotoComment, QStringLiteral("证件照"));
+        QDir().mkpath(QStringLiteral("/tmp/contact-png"));
+        for (int tab = 0; tab < form->pcMain->count(); ++tab)
+        {
+            form->pcMain->setCurrentIndex(tab);
+            QWidget *page = form->pcMain->widget(tab);
+            QCoreApplication::processEvents();
+            // Every shown control lies within its page: nothing cut off by the window's size.
+            for (QWidget *child : page->findChildren<QWidget *>())
+            {
+                if (!child->isVisible() || child->parentWidget() != page)
+                    continue;
+                QVERIFY2(page->rect().contains(child->geometry()),
+                         qPrintable(QStringLiteral("%1 outside %2").arg(child->objectName(), page->objectName())));
+            }
+            QVERIFY(form->grab().save(QStringLiteral("/tmp/contact-png/%1-%2.png").arg(tab).arg(page->objectName())));
+        }
+    }
+};
+
+KQ_TEST_MAIN(TestEditContactFrm)
+#include "tst_EditContactFrm.moc"

@@ -1,0 +1,761 @@
+#include "shell/datafile/ChangePasswordFrm.h"
+#include "model/datafile/DataFileRegistration.h"
+#include "platform/system/DialogService.h"
+#include "KqTest.h"
+#include "shell/datafile/LoginFrm.h"
+#include "shell/datafile/NewQvFileFrm.h"
+#include "model/options/Options.h"
+#include "shell/datafile/QueryOpenReadOnlyFileFrm.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "shell/datafile/QvDBFileMgr.h"
+#include "platform/db/SQLiteDatabase.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+// The data-file workflow: start-up file, open, new, save as, password change, read-only files and
+// the recently used files, with their dialogs driven through their own controls.
+namespace
+{
+TQvDBFileBase *DBFile()
+{
+    return TQvDBFileBase::GetInstance(true);
+}
+
+// The file as a plain database beside whatever the program holds open.
+std::unique_ptr<TSQLiteDatabase> Raw(const QString &AFileName, const QString &AUserPassword, int AFlags)
+{
+    auto db = std::make_unique<TSQLiteDatabase>();
+    db->Open(AFileName, TkqSQLiteConnection::PassphraseOf(TQvDBFileBase::MakeDatabasePassword(AUserPassword)), AFlags);
+    return db;
+}
+
+QString NewClosedFile(const QString &APassword = QString())
+{
+    const QString name = KqTest::NewTempFileName();
+    DBFile()->NewFile(name, APassword);
+    DBFile()->Close();
+    return name;
+}
+
+bool OpensWith(const QString &AFileName, const QString &APassword)
+{
+    try
+    {
+        DBFile()->TestPassword(AFileName, APassword);
+        return true;
+    }
+    catch (const std::exception &)
+    {
+        return false;
+    }
+}
+
+class TTestClient : public IQvDBFileMgrClient
+{
+public:
+    TRecentFilesList Recent;
+    QStringList Log;
+    bool AllowClose = true;
+
+    TRecentFilesList *GetRecentFilesList() override
+    {
+        return &Recent;
+    }
+    bool CanCloseFile() override
+    {
+        Log << QStringLiteral("CanClose");
+        return AllowClose;
+    }
+    void BeforeCloseFile() override
+    {
+        Log << QStringLiteral("BeforeClose");
+    }
+    void FileOpened() override
+    {
+        Log << QStringLiteral("Opened ") + DBFile()->GetFileName();
+    }
+    QWidget *GetOwnerForm() override
+    {
+        return nullptr;
+    }
+};
+
+// Acts on modal dialogs as they come up: each step waits for a modal window of its class, acts
+// on it and is done. Steps left over mean a dialog that should have come never did.
+class TDialogDriver : public QObject
+{
+public:
+    TDialogDriver()
+    {
+        FTimer.setInterval(5);
+        connect(&FTimer, &QTimer::timeout, this, &TDialogDriver::Poll);
+        FTimer.start();
+    }
+    template <class T> void When(std::function<void(T *)> AAction)
+    {
+        FSteps.push_back({&T::staticMetaObject, [AAction](QWidget *AWidget) { AAction(static_cast<T *>(AWidget)); }});
+    }
+    int Pending() const
+    {
+        return int(FSteps.size());
+    }
+    // Class names of dialogs that came up without a step waiting for them (they were cancelled).
+    QStringList Unexpected;
+
+private:
+    struct TStep
+    {
+        const QMetaObject *Class;
+        std::function<void(QWidget *)> Action;
+    };
+    void Poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (FSteps.empty() || !modal->inherits(FSteps.front().Class->className()))
+        {
+            // A dialog nobody waits for would block the test run for good.
+            if (auto *form = qobject_cast<TkqBaseForm *>(modal); form && ++FIdleTicks > 200)
+            {
+                FIdleTicks = 0;
+                Unexpected << QString::fromLatin1(form->metaObject()->className());
+                form->SetModalResult(mrCancel);
+            }
+            return;
+        }
+        FIdleTicks = 0;
+        const TStep step = FSteps.front();
+        FSteps.pop_front();
+        step.Action(modal);
+    }
+    QTimer FTimer;
+    std::deque<TStep> FSteps;
+    int FIdleTicks = 0;
+};
+
+void Shot(QWidget *AWidget, const QString &AName)
+{
+    const QString folder = QStringLiteral("/tmp/dfw");
+    QDir().mkpath(folder);
+    const QImage image = AWidget->grab().toImage();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(folder + QLatin1Char('/') + AName + QStringLiteral(".png")));
+}
+
+QStringList Texts(const TScriptedDialogService &ADialogs)
+{
+    QStringList texts;
+    for (const TMessageBoxRequest &request : ADialogs.MessageBoxes)
+        texts << request.Text;
+    return texts;
+}
+
+const QString WrongPassword = QStringLiteral("密码不对，请重新输入。");
+const QString Mismatch = QStringLiteral("密码与确认密码不一致。请重新输入。");
+const QString NoHolidays =
+    QStringLiteral("您已选择暂时不导入节假日。您可以随时在主界面单击菜单“工具->导入节日”来导入各种节假日。");
+} // namespace
+
+class TestQvDBFileMgr : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    std::unique_ptr<TTestClient> FClient;
+    std::unique_ptr<TQvDBFileMgr> FMgr;
+    std::unique_ptr<TDialogDriver> FDriver;
+    QStringList FHolidayImports;
+
+private slots:
+    void initTestCase()
+    {
+        RegisterDataFileUnits();
+        // Qt's own buttons of the message boxes in the screenshots read "是" and "否".
+        LoadQtChineseTranslations(QCoreApplication::instance());
+        TAppInfo::SetAppFolder(KqTest::NewTempFileName(QStringLiteral("-app")));
+        QDir().mkpath(TAppInfo::GetAppFolder());
+    }
+    void init()
+    {
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        FClient = std::make_unique<TTestClient>();
+        FMgr = std::make_unique<TQvDBFileMgr>(FClient.get());
+        FDriver = std::make_unique<TDialogDriver>();
+        FHolidayImports.clear();
+        TNewQvFileForm::SetHolidayImportDialog([this](QWidget *AOwner) {
+            FHolidayImports << AOwner->objectName();
+            return true;
+        });
+    }
+    void cleanup()
+    {
+        QCOMPARE(FDriver->Pending(), 0);
+        QCOMPARE(FDriver->Unexpected, QStringList());
+        FDriver.reset();
+        FMgr.reset();
+        FClient.reset();
+        DBFile()->Close();
+        FDialogs.reset();
+        TNewQvFileForm::SetHolidayImportDialog(nullptr);
+        TOptions::GetInstance()->SaveRecentFiles({});
+    }
+    void cleanupTestCase()
+    {
+        FinalizeDataFileUnits();
+    }
+
+    void startupQuestionComesWhenTheInitialFileCannotBeOpened()
+    {
+        const QString broken = KqTest::NewTempFileName();
+        {
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("not a data file"));
+        }
+        FClient->Recent.SetItems({broken});
+        const QString created = KqTest::NewTempFileName();
+        FDialogs->AnswerMessageBox(QMessageBox::Ok); // not a valid data file
+        FDialogs->AnswerMessageBox(QMessageBox::No); // the start-up question
+        FDialogs->AnswerFileDialog(QString());       // the open-or-new dialog cancelled
+        FDialogs->AnswerMessageBox(QMessageBox::No); // asked again
+        FDialogs->AnswerFileDialog(created);         // a name that does not exist yet
+        FDriver->When<TNewQvFileForm>([&](TNewQvFileForm *AForm) {
+            QCOMPARE(AForm->edtLocation->text(), created);
+            QCOMPARE(AForm->focusWidget(), AForm->edtPassword);
+            AForm->chkImportHolidays->setChecked(false);
+            QTest::mouseClick(AForm->btnOK, Qt::LeftButton);
+        });
+        QVERIFY(FMgr->OpenStartupFile());
+
+        const QString product = TAppInfo::GetProductName();
+        const QString question = QStringLiteral("要退出程序还是打开或新建其他%1文件？\n\n单击 “是”直接退出程序；\n"
+                                                "单击“否”打开或新建其他%1文件。")
+                                     .arg(product);
+        QCOMPARE(Texts(*FDialogs), QStringList({QStringLiteral("%1 不是一个有效的%2文件。").arg(broken, product),
+                                                question, question, NoHolidays}));
+        QCOMPARE(FDialogs->MessageBoxes.at(1).DefaultButton, QMessageBox::No);
+        QCOMPARE(FDialogs->FileDialogs.size(), 2);
+        QCOMPARE(FDialogs->FileDialogs.at(0).Caption, QStringLiteral("打开或新建"));
+        QVERIFY(!FDialogs->FileDialogs.at(0).ConfirmOverwrite);
+        QCOMPARE(DBFile()->GetFileName(), created);
+        QCOMPARE(FClient->Recent.Items(), QStringList({created, broken}));
+
+        // The question's box as the user sees it.
+        TMessageBoxRequest request = FDialogs->MessageBoxes.at(1);
+        auto box = TQtDialogService::BuildMessageBox(request);
+        box->show();
+        Shot(box.get(), QStringLiteral("startup-question"));
+    }
+
+    void quittingAtTheStartupQuestionOpensNothing()
+    {
+        const QString missing = KqTest::NewTempFileName();
+        FClient->Recent.SetItems({missing});
+        // The missing recent file leads to the new-file dialog, which the user cancels.
+        FDriver->When<TNewQvFileForm>([](TNewQvFileForm *AForm) { AForm->btnCancel->click(); });
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        QVERIFY(!FMgr->OpenStartupFile());
+        QVERIFY(!DBFile()->IsOpen());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        // Cancelling the new-file dialog leaves no file behind.
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void firstStartOpensACopyOfTheDemoFile()
+    {
+        const QString demo = TAppInfo::GetDemoDataFileName();
+        QFile::remove(demo);
+        DBFile()->NewFile(demo, QString());
+        DBFile()->Close();
+        QVERIFY(TFileUtils::SetFileReadOnly(demo, true));
+        const QString copy = TQvDBFileMgr::GetDemoCopyFileName();
+        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("复件 Demo.qvf"));
+
+        QVERIFY(FMgr->OpenStartupFile());
+        QCOMPARE(DBFile()->GetFileName(), copy);
+        QVERIFY(!IsFileReadOnly(copy));
+        DBFile()->Close();
+
+        // An existing copy is opened as it is: this one now needs a password, so the password
+        // dialog shows that it was not replaced by the demo file again.
+        QFile::remove(copy);
+        DBFile()->NewFile(copy, QStringLiteral("mine"));
+        DBFile()->Close();
+        FClient->Recent.SetItems({});
+        FDriver->When<TLoginForm>([](TLoginForm *AForm) {
+            AForm->edtPassword->setText(QStringLiteral("mine"));
+            AForm->btnOK->click();
+        });
+        QVERIFY(FMgr->OpenStartupFile());
+        QCOMPARE(DBFile()->GetFileName(), copy);
+        QCOMPARE(DBFile()->GetPassword(), QStringLiteral("mine"));
+        DBFile()->Close();
+        QFile::remove(copy);
+        TFileUtils::SetFileReadOnly(demo, false);
+        QFile::remove(demo);
+    }
+
+    void newFileWithOrWithoutPassword_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("importHolidays");
+        QTest::newRow("no password, holidays") << QString() << true;
+        QTest::newRow("password, no holidays") << QStringLiteral("Secret1") << false;
+    }
+    void newFileWithOrWithoutPassword()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, importHolidays);
+        const QString name = KqTest::NewTempFileName();
+        FDialogs->AnswerFileDialog(name);
+        FDriver->When<TNewQvFileForm>([&](TNewQvFileForm *AForm) {
+            // Opened without a name, the dialog asked for one at once.
+            QCOMPARE(AForm->edtLocation->text(), name);
+            QVERIFY(AForm->edtLocation->isReadOnly());
+            QCOMPARE(AForm->edtPassword->echoMode(), QLineEdit::Password);
+            QCOMPARE(AForm->edtPassword->maxLength(), DBFile()->GetMaxUserPasswordLength());
+            AForm->edtPassword->setText(password);
+            AForm->edtConfirmPassword->setText(password + QStringLiteral("x"));
+            AForm->chkImportHolidays->setChecked(importHolidays);
+            if (!password.isEmpty())
+                Shot(AForm, QStringLiteral("new-file"));
+            AForm->btnOK->click();
+            // Confirmation differs: the dialog stays, nothing is created.
+            QVERIFY(AForm->isVisible());
+            QVERIFY(!QFileInfo::exists(name));
+            AForm->edtConfirmPassword->setText(password);
+            AForm->btnOK->click();
+        });
+        QVERIFY(FMgr->NewFile());
+
+        QCOMPARE(FDialogs->FileDialogs.size(), 1);
+        QCOMPARE(FDialogs->FileDialogs.at(0).Caption, QStringLiteral("新建"));
+        QVERIFY(FDialogs->FileDialogs.at(0).ConfirmOverwrite);
+        QCOMPARE(FDialogs->FileDialogs.at(0).DefaultSuffix, QStringLiteral("qvf"));
+        QStringList expected{Mismatch};
+        if (!importHolidays)
+            expected << NoHolidays;
+        QCOMPARE(Texts(*FDialogs), expected);
+        QCOMPARE(FHolidayImports, importHolidays ? QStringList{QStringLiteral("NewQvFileForm")} : QStringList());
+        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("Opened ") + name}));
+        QCOMPARE(FClient->Recent.Items(), QStringList{name});
+        DBFile()->Close();
+        QCOMPARE(DBFile()->IsPasswordProtected(name), !password.isEmpty());
+        QVERIFY(OpensWith(name, password));
+    }
+
+    void newFileNeedsALocationAndNeverReplacesAFileInUse()
+    {
+        const QString open = NewClosedFile();
+        DBFile()->Open(open, QString());
+        const QByteArray before = [&] {
+            QFile file(open);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+        FDriver->When<TNewQvFileForm>([&](TNewQvFileForm *AForm) {
+            // The save dialog was cancelled: the location stays empty.
+            QVERIFY(AForm->edtLocation->text().isEmpty());
+            AForm->btnOK->click();
+            QVERIFY(AForm->isVisible());
+            // The open file (locked) chosen as the target.
+            FDialogs->AnswerFileDialog(open);
+            AForm->btnBrowse->click();
+            QVERIFY(AForm->edtLocation->text().isEmpty());
+            AForm->btnCancel->click();
+        });
+        QVERIFY(!FMgr->NewFile());
+        QCOMPARE(Texts(*FDialogs), QStringList({QStringLiteral("请先指定要新建的文件位置。"),
+                                                QStringLiteral("文件 %1 正被其他程序打开，不能被覆盖。").arg(open)}));
+        QCOMPARE(DBFile()->GetFileName(), open);
+        QVERIFY(!FClient->Log.contains(QStringLiteral("BeforeClose")));
+
+        // Given as the dialog's name, the check at OK refuses it too.
+        FDialogs->MessageBoxes.clear();
+        FDriver->When<TNewQvFileForm>([&](TNewQvFileForm *AForm) {
+            AForm->btnOK->click();
+            QVERIFY(AForm->isVisible());
+            QCOMPARE(AForm->focusWidget(), AForm->btnBrowse);
+            AForm->btnCancel->click();
+        });
+        QVERIFY(!FMgr->NewFile(open));
+        QCOMPARE(Texts(*FDialogs), QStringList{QStringLiteral("文件 %1 正被其他程序打开，不能被覆盖。").arg(open)});
+        DBFile()->Close();
+        QFile file(open);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.size() > 0, true);
+        QCOMPARE(file.readAll().size(), before.size());
+    }
+
+    void openAsksForThePasswordUntilItIsRight()
+    {
+        const QString name = NewClosedFile(QStringLiteral("Right"));
+        FDriver->When<TLoginForm>([&](TLoginForm *AForm) {
+            QCOMPARE(AForm->windowTitle(), QStringLiteral("密码"));
+            QCOMPARE(AForm->lblPrompt->text(),
+                     QStringLiteral("请输入文件 %1 的密码。").arg(QFileInfo(name).fileName()));
+            QCOMPARE(AForm->edtPassword->echoMode(), QLineEdit::Password);
+            AForm->edtPassword->setText(QStringLiteral("right"));
+            Shot(AForm, QStringLiteral("login"));
+            AForm->btnOK->click();
+            QVERIFY(AForm->isVisible());
+            QCOMPARE(AForm->edtPassword->selectedText(), QStringLiteral("right"));
+            AForm->edtPassword->setText(QStringLiteral("Right"));
+            AForm->btnOK->click();
+        });
+        QVERIFY(FMgr->OpenFile(name));
+        QCOMPARE(Texts(*FDialogs), QStringList{WrongPassword});
+        auto box = TQtDialogService::BuildMessageBox(FDialogs->MessageBoxes.at(0));
+        box->show();
+        Shot(box.get(), QStringLiteral("wrong-password"));
+        QCOMPARE(DBFile()->GetFileName(), name);
+        QCOMPARE(DBFile()->GetPassword(), QStringLiteral("Right"));
+        QCOMPARE(FClient->Recent.Items(), QStringList{name});
+
+        // Cancelling the password dialog leaves the open file alone.
+        const QString other = NewClosedFile(QStringLiteral("x"));
+        DBFile()->Open(name, QStringLiteral("Right"));
+        FDriver->When<TLoginForm>([](TLoginForm *AForm) { AForm->btnCancel->click(); });
+        QVERIFY(!FMgr->OpenFile(other));
+        QCOMPARE(DBFile()->GetFileName(), name);
+    }
+
+    void aFileNotClosedNormallyIsRepairedAfterTheRightPassword()
+    {
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        Raw(name, QStringLiteral("pw"), TSQLiteDatabase::ofNoLock)
+            ->ExecSQL(QStringLiteral("UPDATE T_Common SET C_CloseOK = 0"));
+        FDriver->When<TLoginForm>([](TLoginForm *AForm) {
+            AForm->edtPassword->setText(QStringLiteral("bad"));
+            AForm->btnOK->click();
+            AForm->edtPassword->setText(QStringLiteral("pw"));
+            AForm->btnOK->click();
+        });
+        FDialogs->AnswerMessageBox(QMessageBox::Ok);
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        QVERIFY(FMgr->OpenFile(name));
+        QCOMPARE(
+            Texts(*FDialogs),
+            QStringList({WrongPassword, QStringLiteral("文件 %1 在上次打开后未正常关闭。修复此文件吗？").arg(name)}));
+        QCOMPARE(FDialogs->MessageBoxes.at(1).DefaultButton, QMessageBox::Yes);
+        QCOMPARE(DBFile()->GetFileName(), name);
+    }
+
+    void openingTheOpenFileDoesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("same name") << "same";
+        QTest::newRow("symbolic link") << "link";
+        QTest::newRow("dot-dot path") << "dotdot";
+    }
+    void openingTheOpenFileDoesNothing()
+    {
+        QFETCH(QString, how);
+        const QString name = NewClosedFile();
+        DBFile()->Open(name, QString());
+        QString other = name;
+        if (how == QLatin1String("link"))
+        {
+            other = KqTest::NewTempFileName();
+            QVERIFY(QFile::link(name, other));
+        }
+        else if (how == QLatin1String("dotdot"))
+            other = QFileInfo(name).absolutePath() + QStringLiteral("/../") + QFileInfo(name).dir().dirName() +
+                    QLatin1Char('/') + QFileInfo(name).fileName();
+        QVERIFY(!FMgr->OpenFile(other));
+        QCOMPARE(FClient->Log, QStringList{QStringLiteral("CanClose")});
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        FDialogs->AnswerFileDialog(other);
+        QVERIFY(!FMgr->SaveAs());
+        QVERIFY(!FClient->Log.contains(QStringLiteral("BeforeClose")));
+        QCOMPARE(DBFile()->GetFileName(), name);
+    }
+
+    void namesDifferingInLetterCaseAreTwoFiles()
+    {
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-case"));
+        QDir().mkpath(folder);
+        const QString lower = folder + QStringLiteral("/data.qvf");
+        const QString upper = folder + QStringLiteral("/DATA.qvf");
+        DBFile()->NewFile(lower, QString());
+        QVERIFY(!IsSameDataFile(lower, upper));
+        QVERIFY(IsSameDataFile(lower, folder + QStringLiteral("/./data.qvf")));
+        // Save As to the other name copies the file instead of doing nothing.
+        FDialogs->AnswerFileDialog(upper);
+        QVERIFY(FMgr->SaveAs());
+        QCOMPARE(DBFile()->GetFileName(), upper);
+        QVERIFY(QFileInfo::exists(lower));
+    }
+
+    void saveAsCopiesAndOpensTheCopyWithTheSamePassword_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("new name") << false;
+        QTest::newRow("an existing file") << true;
+    }
+    void saveAsCopiesAndOpensTheCopyWithTheSamePassword()
+    {
+        QFETCH(bool, replace);
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        const QString target = replace ? NewClosedFile(QStringLiteral("other")) : KqTest::NewTempFileName();
+        DBFile()->Open(name, QStringLiteral("pw"));
+        FDialogs->AnswerFileDialog(target);
+        QVERIFY(FMgr->SaveAs());
+        QCOMPARE(FDialogs->FileDialogs.at(0).Caption, QStringLiteral("另存为"));
+        QVERIFY(FDialogs->FileDialogs.at(0).ConfirmOverwrite);
+        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
+                                            QStringLiteral("Opened ") + target}));
+        QCOMPARE(DBFile()->GetFileName(), target);
+        QCOMPARE(DBFile()->GetPassword(), QStringLiteral("pw"));
+        QVERIFY(!IsFileReadOnly(target));
+        QCOMPARE(FClient->Recent.Items(), QStringList{target});
+        QVERIFY(QFileInfo::exists(name));
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+    }
+
+    void saveAsNeverReplacesAFileInUse()
+    {
+        const QString name = NewClosedFile();
+        const QString busy = NewClosedFile(QStringLiteral("other"));
+        const qint64 busySize = QFileInfo(busy).size();
+        // Another program has the target open.
+        auto holder = Raw(busy, QStringLiteral("other"), 0);
+        DBFile()->Open(name, QString());
+        FDialogs->AnswerFileDialog(busy);
+        QVERIFY(!FMgr->SaveAs());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(FDialogs->MessageBoxes.at(0).Text.startsWith(
+            QStringLiteral("不能复制文件 %1 到 %2。\n可能原因是：\n").arg(name, busy)));
+        QCOMPARE(DBFile()->GetFileName(), name);
+        QVERIFY(!FClient->Log.contains(QStringLiteral("BeforeClose")));
+        holder.reset();
+        QCOMPARE(QFileInfo(busy).size(), busySize);
+        QVERIFY(OpensWith(busy, QStringLiteral("other")));
+    }
+
+    void saveAsLeavesAReadOnlyTargetAlone()
+    {
+        const QString name = NewClosedFile();
+        const QString target = NewClosedFile(QStringLiteral("other"));
+        QVERIFY(TFileUtils::SetFileReadOnly(target, true));
+        DBFile()->Open(name, QString());
+        FDialogs->AnswerFileDialog(target);
+        QVERIFY(!FMgr->SaveAs());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(
+            FDialogs->MessageBoxes.at(0).Text.startsWith(QStringLiteral("不能复制文件 %1 到 %2。").arg(name, target)));
+        QCOMPARE(DBFile()->GetFileName(), name);
+        QVERIFY(IsFileReadOnly(target));
+        QVERIFY(OpensWith(target, QStringLiteral("other")));
+        TFileUtils::SetFileReadOnly(target, false);
+    }
+
+    void changePasswordChecksOldAndConfirmation()
+    {
+        const QString name = NewClosedFile(QStringLiteral("old"));
+        DBFile()->Open(name, QStringLiteral("old"));
+        FClient->Recent.SetItems({QStringLiteral("/elsewhere/a.qvf")});
+        FDriver->When<TChangePasswordForm>([](TChangePasswordForm *AForm) {
+            QCOMPARE(AForm->windowTitle(), QStringLiteral("更改密码"));
+            AForm->edtOldPassword->setText(QStringLiteral("OLD"));
+            AForm->edtNewPassword->setText(QStringLiteral("New"));
+            AForm->edtConfirmPassword->setText(QStringLiteral("new"));
+            Shot(AForm, QStringLiteral("change-password"));
+            AForm->btnOK->click();
+            QCOMPARE(AForm->focusWidget(), AForm->edtOldPassword);
+            AForm->edtOldPassword->setText(QStringLiteral("old"));
+            AForm->btnOK->click();
+            QCOMPARE(AForm->focusWidget(), AForm->edtConfirmPassword);
+            AForm->edtConfirmPassword->setText(QStringLiteral("New"));
+            AForm->btnOK->click();
+        });
+        QVERIFY(FMgr->ChangePassword());
+        QCOMPARE(Texts(*FDialogs), QStringList({WrongPassword, Mismatch}));
+        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
+                                            QStringLiteral("Opened ") + name}));
+        QCOMPARE(DBFile()->GetPassword(), QStringLiteral("New"));
+        QCOMPARE(FClient->Recent.Items(), QStringList{QStringLiteral("/elsewhere/a.qvf")});
+        DBFile()->Close();
+        QVERIFY(OpensWith(name, QStringLiteral("New")));
+        QVERIFY(!OpensWith(name, QStringLiteral("old")));
+    }
+
+    void changePasswordToTheSameOrToNone_data()
+    {
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("same") << QStringLiteral("old") << false;
+        QTest::newRow("other case") << QStringLiteral("OLD") << true;
+        QTest::newRow("empty removes it") << QString() << true;
+    }
+    void changePasswordToTheSameOrToNone()
+    {
+        QFETCH(QString, newPassword);
+        QFETCH(bool, changed);
+        const QString name = NewClosedFile(QStringLiteral("old"));
+        DBFile()->Open(name, QStringLiteral("old"));
+        FDriver->When<TChangePasswordForm>([&](TChangePasswordForm *AForm) {
+            AForm->edtOldPassword->setText(QStringLiteral("old"));
+            AForm->edtNewPassword->setText(newPassword);
+            AForm->edtConfirmPassword->setText(newPassword);
+            AForm->btnOK->click();
+        });
+        QCOMPARE(FMgr->ChangePassword(), changed);
+        QCOMPARE(FClient->Log.contains(QStringLiteral("BeforeClose")), changed);
+        QCOMPARE(DBFile()->GetPassword(), changed ? newPassword : QStringLiteral("old"));
+        DBFile()->Close();
+        QCOMPARE(DBFile()->IsPasswordProtected(name), !newPassword.isEmpty());
+    }
+
+    void aReadOnlyFileIsMadeWritableOrCopied_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("clear the attribute") << false;
+        QTest::newRow("writable copy") << true;
+    }
+    void aReadOnlyFileIsMadeWritableOrCopied()
+    {
+        QFETCH(bool, copy);
+        const QString name = NewClosedFile();
+        QVERIFY(TFileUtils::SetFileReadOnly(name, true));
+        QVERIFY(IsFileReadOnly(name));
+        const QString copyName = QFileInfo(name).absolutePath() + QStringLiteral("/复件 ") + QFileInfo(name).fileName();
+        if (copy)
+            FDialogs->AnswerFileDialog(copyName);
+        FDriver->When<TQueryOpenReadOnlyFileForm>([&](TQueryOpenReadOnlyFileForm *AForm) {
+            QCOMPARE(AForm->windowTitle(), QStringLiteral("打开只读文件"));
+            QCOMPARE(AForm->lblPrompt->text(), name + QStringLiteral("\n是只读文件。"));
+            QVERIFY(AForm->rbRemoveReadOnly->isChecked());
+            QVERIFY(AForm->rbRemoveReadOnly->isEnabled());
+            QVERIFY(!AForm->btnBrowseCopy->isEnabled());
+            // Probing the attribute changed nothing.
+            QVERIFY(IsFileReadOnly(name));
+            if (copy)
+            {
+                // Choosing the copy without a name asks for one at once.
+                AForm->rbOpenCopy->click();
+                QCOMPARE(AForm->edtCopyName->text(), copyName);
+                QVERIFY(AForm->btnBrowseCopy->isEnabled());
+                Shot(AForm, QStringLiteral("read-only"));
+            }
+            AForm->btnOK->click();
+        });
+        QVERIFY(FMgr->OpenFile(name));
+        if (copy)
+        {
+            QCOMPARE(FDialogs->FileDialogs.size(), 1);
+            QCOMPARE(FDialogs->FileDialogs.at(0).FileName, copyName);
+            QCOMPARE(DBFile()->GetFileName(), copyName);
+            QVERIFY(IsFileReadOnly(name));
+            QVERIFY(!IsFileReadOnly(copyName));
+        }
+        else
+        {
+            QCOMPARE(DBFile()->GetFileName(), name);
+            QVERIFY(!IsFileReadOnly(name));
+        }
+        DBFile()->Close();
+        TFileUtils::SetFileReadOnly(name, false);
+    }
+
+    void cancellingTheReadOnlyDialogChangesNothing()
+    {
+        const QString name = NewClosedFile();
+        QVERIFY(TFileUtils::SetFileReadOnly(name, true));
+        FDriver->When<TQueryOpenReadOnlyFileForm>([](TQueryOpenReadOnlyFileForm *AForm) { AForm->btnCancel->click(); });
+        QVERIFY(!FMgr->OpenFile(name));
+        QVERIFY(IsFileReadOnly(name));
+        QVERIFY(!DBFile()->IsOpen());
+        TFileUtils::SetFileReadOnly(name, false);
+    }
+
+    void recentFilesKeepFiveMovingRepeatsToTheTop()
+    {
+        TRecentFilesList list;
+        QStringList names;
+        for (int i = 0; i < 7; ++i)
+            names << QStringLiteral("/data/%1.qvf").arg(i);
+        list.SetItems(names);
+        QCOMPARE(list.Items(), names.mid(0, 5));
+        list.Add(QStringLiteral("/data/3.qvf"));
+        QCOMPARE(list.Items(),
+                 QStringList({"/data/3.qvf", "/data/0.qvf", "/data/1.qvf", "/data/2.qvf", "/data/4.qvf"}));
+        list.Add(QStringLiteral("/data/9.qvf"));
+        QCOMPARE(list.Items().size(), 5);
+        QCOMPARE(list.Items().first(), QStringLiteral("/data/9.qvf"));
+        QVERIFY(!list.Items().contains(QStringLiteral("/data/4.qvf")));
+        // The same file under another name is moved, not repeated.
+        list.Add(QStringLiteral("/data/../data/0.qvf"));
+        QCOMPARE(list.Items().size(), 5);
+        QCOMPARE(list.Items().count(QStringLiteral("/data/0.qvf")), 0);
+
+        QMenu menu;
+        list.FillMenu(&menu);
+        QCOMPARE(menu.actions().size(), 5);
+        QSignalSpy clicked(&list, &TRecentFilesList::Click);
+        menu.actions().at(1)->trigger();
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.at(0).at(0).toString(), list.Items().at(1));
+    }
+
+    void recentFilesLiveInTheOptionsFile()
+    {
+        const QString a = NewClosedFile();
+        const QString b = NewClosedFile();
+        FMgr.reset();
+        TOptions::GetInstance()->SaveRecentFiles({a});
+        FClient = std::make_unique<TTestClient>();
+        FMgr = std::make_unique<TQvDBFileMgr>(FClient.get());
+        QCOMPARE(FClient->Recent.Items(), QStringList{a});
+        QVERIFY(FMgr->OpenFile(b));
+        QVERIFY(FMgr->OpenFile(a));
+        QCOMPARE(FClient->Recent.Items(), QStringList({a, b}));
+        FMgr.reset();
+        TIniFile ini(TAppInfo::GetOptionsFileName());
+        QCOMPARE(ini.ReadString(QStringLiteral("RecentFiles"), QStringLiteral("File1"), QString()), a);
+        QCOMPARE(ini.ReadString(QStringLiteral("RecentFiles"), QStringLiteral("File2"), QString()), b);
+        FMgr = std::make_unique<TQvDBFileMgr>(FClient.get());
+    }
+
+    void aMissingRecentFileLeadsToTheOpenDialog()
+    {
+        const QString missing = KqTest::NewTempFileName();
+        const QString existing = NewClosedFile();
+        FClient->Recent.SetItems({missing});
+        FDialogs->AnswerFileDialog(QString());
+        QVERIFY(!FMgr->OpenFile(missing));
+        FDialogs->AnswerFileDialog(existing);
+        QVERIFY(FMgr->OpenFile(missing));
+        QCOMPARE(FDialogs->FileDialogs.size(), 2);
+        QVERIFY(!FDialogs->FileDialogs.at(0).Save);
+        QVERIFY(FDialogs->FileDialogs.at(0).FileMustExist);
+        QCOMPARE(FDialogs->FileDialogs.at(0).Folder, QFileInfo(missing).absolutePath());
+        QCOMPARE(DBFile()->GetFileName(), existing);
+        QCOMPARE(FClient->Recent.Items(), QStringList({existing, missing}));
+    }
+
+    void nothingHappensWhenTheWindowsRefuseToClose()
+    {
+        const QString name = NewClosedFile();
+        FClient->AllowClose = false;
+        QVERIFY(!FMgr->OpenFile(name));
+        QVERIFY(!FMgr->NewFile(name));
+        QVERIFY(FDialogs->FileDialogs.isEmpty());
+        QVERIFY(!DBFile()->IsOpen());
+    }
+};
+
+KQ_TEST_MAIN(TestQvDBFileMgr)
+#include "tst_QvDBFileMgr.moc"

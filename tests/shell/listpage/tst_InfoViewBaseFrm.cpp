@@ -1,0 +1,765 @@
+#include "platform/widgets/DataSetModel.h"
+#include "platform/system/DialogService.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "model/records/Folder.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "platform/widgets/GridView.h"
+#include "model/records/ImagesForm.h"
+#include "shell/listpage/InfoCommentFram.h"
+#include "model/records/InfoTypeMgr.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "KqTest.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/records/Note.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "shell/folders/SelectFoldersFrm.h"
+#include "shell/mainwindow/ShellRegistration.h"
+#include "shell/listpage/ViewSetting.h"
+#include "foundation/ui/kqCheckTree.h"
+#include "foundation/domain/kqDataSchema.h"
+#include "foundation/domain/kqDomainClipbrd.h"
+#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+// A list page over notes as a per-kind page declares one: an icon column, the title, the
+// creation time shown as date and time, read-only.
+class TTestNoteViewForm : public TInfoViewBaseForm
+{
+    Q_OBJECT
+    KQ_INFO_VIEW_CLASS(TNote)
+
+public:
+    explicit TTestNoteViewForm(QWidget *AOwner = nullptr) : TInfoViewBaseForm(AOwner)
+    {
+        TGridColumnDef icon;
+        icon.Name = GetGridView()->objectName() + QStringLiteral("Icon");
+        icon.Width = 20;
+        icon.FixedWidth = true;
+        icon.Display = TColumnDisplay::cdImage;
+        icon.Unbound = true;
+        icon.ImageIndex = [](TDataSet *, int) { return 36; };
+        TGridColumnDef title;
+        title.Name = QStringLiteral("C_Title");
+        title.Caption = QStringLiteral("标题");
+        title.Width = 200;
+        TGridColumnDef created;
+        created.Name = QStringLiteral("C_CreationTime");
+        created.Caption = QStringLiteral("创建时间");
+        created.Display = TColumnDisplay::cdDateTime;
+        created.ReadOnly = true;
+        created.Width = 150;
+        GetGridView()->SetColumnDefs({icon, title, created});
+        GetGridView()->SetSortFields({{QStringLiteral("C_Title"), false}});
+    }
+
+protected:
+    // A memo shows what it is bound to, so the test can see it let go of the rows.
+    TInfoCommentFrame *CreateCommentFrame(QWidget *AParent) override
+    {
+        return new TInfoMemoCommentFrame(AParent);
+    }
+};
+
+// The smallest edit window of notes: the base's load, save and close.
+class TTestEditNoteForm : public TEditInfoBaseForm
+{
+    Q_OBJECT
+    KQ_EDIT_INFO_FORM(TNote)
+
+public:
+    explicit TTestEditNoteForm(QObject *AOwner = nullptr) : TEditInfoBaseForm(AOwner)
+    {
+    }
+};
+
+namespace
+{
+int NoteType()
+{
+    return TNote::ClassInfo()->GetInfoTypeID();
+}
+
+int NewFolder(int AParentID, const QString &AName)
+{
+    auto folder = TFolder::Create(MinInt, true);
+    folder->SetInfoTypeID(NoteType());
+    folder->SetParentID(AParentID);
+    folder->SetName(AName);
+    folder->Save();
+    return folder->GetID();
+}
+
+int NewNote(const QString &ATitle, int AFolderID)
+{
+    auto note = TNote::Create(MinInt, true);
+    note->SetTitle(ATitle);
+    if (AFolderID != MinInt)
+        note->GetFolders()->Add(AFolderID, QString());
+    note->Save();
+    return note->GetID();
+}
+
+void DeleteNote(int AID)
+{
+    auto note = TNote::Create(AID, true);
+    note->Delete();
+}
+
+QString TemplateText()
+{
+    auto setting = TViewSetting::Create(NoteType(), false, MinInt, vstTemplate);
+    return setting->GetGridSettingText() + setting->GetGeneralSettingText();
+}
+} // namespace
+
+class TestInfoViewBaseFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TImagesForm> FImages;
+    std::unique_ptr<QWidget> FMain;
+    TTestNoteViewForm *FPage = nullptr;
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    int FRoot = MinInt;
+    int FFolderA = MinInt;
+    int FFolderB = MinInt;
+    int FNoteA1 = MinInt;
+    int FNoteA2 = MinInt;
+    int FNoteB = MinInt;
+    int FNoteDeleted = MinInt;
+
+    TGridView *Grid() const
+    {
+        return FPage->GetGridView();
+    }
+
+    // The titles of the grid's rows, in the order shown.
+    QStringList Titles() const
+    {
+        QStringList titles;
+        const TDataSetModel *model = Grid()->DataModel();
+        const int column = model->ColumnOfField(QStringLiteral("C_Title"));
+        for (int row = 0; row < model->rowCount(); ++row)
+            titles << model->data(model->index(row, column)).toString();
+        return titles;
+    }
+
+    void SelectRowOf(const QString &ATitle)
+    {
+        const int row = int(Titles().indexOf(ATitle));
+        QVERIFY(row >= 0);
+        Grid()->selectionModel()->setCurrentIndex(Grid()->model()->index(row, 1),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(FPage->GetDataSet()->GetDataSet()->RecNo(), row + 1);
+    }
+
+    static QList<TEditInfoBaseForm *> EditWindows()
+    {
+        QList<TEditInfoBaseForm *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
+                windows << form;
+        return windows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterInfoViewDataSetUnit();
+        RegisterViewSettingUnit();
+        RegisterEditInfoBaseFrmUnit();
+        RegisterInfoViewBaseFrmUnit();
+        FImages = std::make_unique<TImagesForm>();
+        TEditInfoBaseForm::RegisterEditorClass(TEditInfoFormClass::Of<TTestEditNoteForm>());
+        TInfoViewBaseForm::RegisterViewClass(TInfoViewClass::Of<TTestNoteViewForm>());
+        // A rule that a grid row can break: notes must have a title here.
+        TkqDataSchema *schema = TkqDataSchema::GetInstance(true);
+        TkqTableDef *notes = schema->FindTableDef(QStringLiteral("T_Note"));
+        if (!notes)
+            notes = schema->AddTableDef(QStringLiteral("T_Note"));
+        notes->AddFieldDef(QStringLiteral("C_Title"), QStringLiteral("标题"), TFieldType::ftString, true, 0);
+        // A new file's template rows take the page class's grid layout.
+        static TViewSettingDefaultLayoutProvider layouts;
+        layouts.SetGridTextFunc(&TInfoViewBaseForm::GetDefaultGridViewSettingTextOfClass);
+        TDefaultLayoutRegistry::SetProvider(&layouts);
+    }
+
+    void cleanupTestCase()
+    {
+        TDefaultLayoutRegistry::SetProvider(nullptr);
+        TInfoViewBaseForm::UnregisterViewClass(TInfoViewClass::Of<TTestNoteViewForm>());
+        FImages.reset();
+    }
+
+    void init()
+    {
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        FRoot = TInfoTypeMgr::GetInstance()->GetRootFolderID(NoteType());
+        FFolderA = NewFolder(FRoot, QStringLiteral("甲"));
+        FFolderB = NewFolder(FRoot, QStringLiteral("乙"));
+        FNoteA1 = NewNote(QStringLiteral("a1"), FFolderA);
+        FNoteA2 = NewNote(QStringLiteral("a2"), FFolderA);
+        FNoteB = NewNote(QStringLiteral("b1"), FFolderB);
+        FNoteDeleted = NewNote(QStringLiteral("gone"), FFolderA);
+        DeleteNote(FNoteDeleted);
+
+        FMain = std::make_unique<QWidget>();
+        FMain->resize(800, 600);
+        auto *layout = new QVBoxLayout(FMain.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        FPage =
+            static_cast<TTestNoteViewForm *>(TInfoViewBaseForm::FindViewClass(TNote::ClassInfo())->Create(FMain.get()));
+        layout->addWidget(FPage);
+        FPage->SetInfoTypeID(NoteType());
+        TUIUtils::SetMainForm(FMain.get());
+        FMain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+    }
+
+    void cleanup()
+    {
+        for (TEditInfoBaseForm *window : EditWindows())
+            delete window;
+        TUIUtils::SetMainForm(nullptr);
+        FMain.reset();
+        FPage = nullptr;
+        if (TDomainClipboard *clipboard = TDomainClipboard::GetInstance(false))
+            clipboard->Clear();
+        TQvDBFileBase::GetInstance()->Close();
+        FDialogs.reset();
+    }
+
+    void gridColumnsKeepTheirLayoutAndShowTheirKind()
+    {
+        TDataSet rows;
+        TFieldDef id{QStringLiteral("C_ID"), TFieldType::ftInteger};
+        TFieldDef secret{QStringLiteral("C_Secret"), TFieldType::ftWideString, 20};
+        TFieldDef when{QStringLiteral("C_When"), TFieldType::ftDateTime};
+        rows.SetFieldDefs({id, secret, when});
+        std::vector<QVector<QVariant>> values;
+        values.push_back({1, QStringLiteral("pa55w0rd"), QDateTime(QDate(2024, 3, 7), QTime(0, 0), Qt::UTC)});
+        values.push_back({2, QVariant(), QVariant()});
+        rows.LoadRows(std::move(values), false);
+
+        TGridView grid;
+        TGridColumnDef secretDef;
+        secretDef.Name = QStringLiteral("C_Secret");
+        secretDef.Display = TColumnDisplay::cdMasked;
+        secretDef.Sortable = false;
+        secretDef.Width = 77;
+        TGridColumnDef whenDef;
+        whenDef.Name = QStringLiteral("C_When");
+        whenDef.Display = TColumnDisplay::cdDateTime;
+        grid.SetColumnDefs({secretDef, whenDef});
+        QCOMPARE(grid.model()->columnCount(), 2);
+        grid.SetDataSet(&rows);
+        const TDataSetModel *model = grid.DataModel();
+        QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("********"));
+        QCOMPARE(model->data(model->index(0, 0), Qt::EditRole).toString(), QStringLiteral("pa55w0rd"));
+        QVERIFY(model->data(model->index(1, 0)).toString().isEmpty());
+        QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("2024/3/7 00:00"));
+        QVERIFY(model->data(model->index(1, 1)).toString().isEmpty());
+        // A column that does not sort ignores header clicks and sort requests.
+        grid.ClickColumnHeader(0, false);
+        QVERIFY(grid.SortFields().isEmpty());
+        grid.SetSortFields({{QStringLiteral("C_Secret"), false}, {QStringLiteral("C_When"), true}});
+        QCOMPARE(grid.SortFields().size(), 1);
+        // Without rows the declared columns stay, with the widths the user gave them.
+        grid.SetColumnWidthByName(QStringLiteral("C_When"), 123);
+        grid.SetDataSet(nullptr, true);
+        QCOMPARE(model->columnCount(), 2);
+        QCOMPARE(grid.ColumnWidthByName(QStringLiteral("C_When")), 123);
+        QCOMPARE(grid.SortFields().size(), 1);
+        grid.SetMultiSelect(true);
+        grid.SetDataSet(&rows, true);
+        grid.selectAll();
+        QCOMPARE(grid.SelectedRows(), (QList<int>{0, 1}));
+    }
+
+    void freshPageHasNothingToActOn()
+    {
+        QVERIFY(FPage->GetDataSet() == nullptr);
+        bool cut = true, copy = true, paste = true, del = true, selectAll = true;
+        FPage->GetEditCommandStates(cut, copy, paste, del, selectAll);
+        QVERIFY(!cut && !copy && !paste && !del && !selectAll);
+        QVERIFY(!FPage->CanEdit());
+        QVERIFY(!FPage->CanDelete());
+        QVERIFY(!FPage->CanUndelete());
+        QString message = QStringLiteral("x");
+        QVERIFY(FPage->CanLeavePage(message));
+        QVERIFY(message.isEmpty());
+    }
+
+    void eachModeListsItsRecords_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("folder A") << "A" << QStringList{"a1", "a2"};
+        QTest::newRow("folder B") << "B" << QStringList{"b1"};
+        QTest::newRow("root folder") << "root" << QStringList{};
+        QTest::newRow("all records") << "all" << QStringList{"a1", "a2", "b1"};
+        QTest::newRow("recycle bin") << "deleted" << QStringList{"gone"};
+        QTest::newRow("find") << "find" << QStringList{"a2"};
+        // An empty condition finds every live record.
+        QTest::newRow("find everything") << "find all" << QStringList{"a1", "a2", "b1"};
+    }
+    void eachModeListsItsRecords()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, titles);
+        if (mode == QLatin1String("A"))
+            FPage->ShowFolder(FFolderA);
+        else if (mode == QLatin1String("B"))
+            FPage->ShowFolder(FFolderB);
+        else if (mode == QLatin1String("root"))
+            FPage->ShowFolder(FRoot);
+        else if (mode == QLatin1String("all"))
+            FPage->ShowAllInfos();
+        else if (mode == QLatin1String("deleted"))
+            FPage->ShowDeletedInfos();
+        else if (mode == QLatin1String("find"))
+            FPage->ShowFindResults(QStringLiteral("C_Title LIKE 'a2%'"));
+        else
+            FPage->ShowFindResults(QString());
+        QCOMPARE(Titles(), titles);
+        QCOMPARE(FPage->GetViewSettingType(), mode == QLatin1String("all")             ? 0
+                                              : mode == QLatin1String("deleted")       ? 1
+                                              : mode.startsWith(QLatin1String("find")) ? 3
+                                                                                       : 2);
+        QCOMPARE(FPage->IsUndeleteVisible(), mode == QLatin1String("deleted"));
+    }
+
+    void columnsShowAsDeclared()
+    {
+        FPage->ShowFolder(FFolderA);
+        const TDataSetModel *model = Grid()->DataModel();
+        const int icon = model->ColumnOfField(QStringLiteral("grdListMainViewIcon"));
+        const int created = model->ColumnOfField(QStringLiteral("C_CreationTime"));
+        QCOMPARE(icon, 0);
+        QVERIFY(model->data(model->index(0, icon), Qt::DisplayRole).toString().isEmpty());
+        QVERIFY(!(model->flags(model->index(0, icon)) & Qt::ItemIsEditable));
+        QVERIFY(!(model->flags(model->index(0, created)) & Qt::ItemIsEditable));
+        QVERIFY(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+        // Date and time, also for a time of day at midnight.
+        const QString text = model->data(model->index(0, created)).toString();
+        QVERIFY2(text.contains(QLatin1Char(' ')) && text.contains(QLatin1Char(':')), qPrintable(text));
+        QVERIFY(!FPage->IsSortableColumn(QStringLiteral("grdListMainViewIcon")));
+        QVERIFY(FPage->IsSortableColumn(QStringLiteral("C_Title")));
+        QVERIFY(!FPage->IsFindableColumn(QStringLiteral("C_CreationTime")));
+        QVERIFY(FPage->IsFindableColumn(QStringLiteral("C_Title")));
+        QStringList captions, names;
+        FPage->GetColumnList(captions, names);
+        QCOMPARE(names, (QStringList{"grdListMainViewIcon", "C_Title", "C_CreationTime"}));
+        QCOMPARE(captions.at(1), QStringLiteral("标题"));
+        // Moving the icon column away puts it back in front.
+        QHeaderView *header = Grid()->horizontalHeader();
+        header->moveSection(0, 2);
+        QCOMPARE(header->visualIndex(icon), 0);
+        QCOMPARE(FPage->GetNewInfoCaption(), QStringLiteral("新备忘"));
+    }
+
+    void newInfoOpensAnEditorForTheFolderAndTheSavedRowJoinsWithoutQuery()
+    {
+        FPage->ShowFolder(FFolderA);
+        TDataSet *rows = FPage->GetDataSet()->GetDataSet();
+        QVERIFY(FPage->CanInsert());
+        FPage->NewInfo();
+        const QList<TEditInfoBaseForm *> windows = EditWindows();
+        QCOMPARE(windows.size(), 1);
+        TEditInfoBaseForm *editor = windows.first();
+        QCOMPARE(editor->GetFolderID(), FFolderA);
+        auto *note = dynamic_cast<TNote *>(editor->GetInfo());
+        QVERIFY(note != nullptr);
+        QVERIFY(note->GetFolders()->ContainsID(FFolderA));
+        note->SetTitle(QStringLiteral("a0"));
+        QVERIFY(editor->SaveInfo());
+        // The same rows, one more: the notification added it.
+        QCOMPARE(FPage->GetDataSet()->GetDataSet(), rows);
+        QStringList titles = Titles();
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"a0", "a1", "a2"}));
+    }
+
+    void doubleClicksEditTheRowOrStartANewRecord()
+    {
+        FPage->ShowFolder(FFolderA);
+        QWidget *viewport = Grid()->viewport();
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(1, 1));
+        // A real double click starts with a click, which moves to the row.
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, cell.center());
+        QList<TEditInfoBaseForm *> windows = EditWindows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->GetInfoID(), FNoteA2);
+        // No editor opened in the cell: the double click belongs to the edit window.
+        QVERIFY(Grid()->viewport()->findChildren<QLineEdit *>().isEmpty());
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(10, viewport->height() - 10));
+        windows = EditWindows();
+        QCOMPARE(windows.size(), 2);
+        bool hasNew = false;
+        for (TEditInfoBaseForm *window : windows)
+            hasNew = hasNew || (window->GetInfoID() != FNoteA2 && window->GetFolderID() == FFolderA);
+        QVERIFY(hasNew);
+    }
+
+    void severalSelectedRowsEditAndDeleteTogether()
+    {
+        FPage->ShowFolder(FFolderA);
+        FPage->SelectAll();
+        QCOMPARE(FPage->GetSelectedIDs().size(), 2);
+        QVERIFY(FPage->CanEdit());
+        FPage->EditSelected();
+        QCOMPARE(EditWindows().size(), 2);
+        for (TEditInfoBaseForm *window : EditWindows())
+            delete window;
+        FPage->SelectAll();
+        FPage->DeleteSelected();
+        QCOMPARE(Titles(), QStringList{});
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        FPage->ShowDeletedInfos();
+        QCOMPARE(Titles(), (QStringList{"a1", "a2", "gone"}));
+    }
+
+    void savedRecordOfAnotherFolderStaysAway()
+    {
+        FPage->ShowFolder(FFolderA);
+        TDataSet *rows = FPage->GetDataSet()->GetDataSet();
+        NewNote(QStringLiteral("a3"), FFolderA);
+        NewNote(QStringLiteral("b2"), FFolderB);
+        QCOMPARE(FPage->GetDataSet()->GetDataSet(), rows);
+        QCOMPARE(Titles(), (QStringList{"a1", "a2", "a3"}));
+    }
+
+    void deleteMovesToRecycleBinAndUndeleteBringsBack()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a2"));
+        QVERIFY(FPage->CanDelete());
+        FPage->DeleteSelection();
+        QCOMPARE(Titles(), QStringList{"a1"});
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+
+        FPage->ShowDeletedInfos();
+        QCOMPARE(Titles(), (QStringList{"a2", "gone"}));
+        bool cut = true, copy = true, paste = true, del = false, selectAll = false;
+        FPage->GetEditCommandStates(cut, copy, paste, del, selectAll);
+        QVERIFY(!cut && !copy && !paste && del && selectAll);
+        QVERIFY(!FPage->CanEdit());
+        QVERIFY(!FPage->CanCopyToFolder() && !FPage->CanEditFolders() && !FPage->CanEditCategories() &&
+                !FPage->CanEditContacts());
+        QVERIFY(FPage->CanUndelete());
+        QVERIFY(!(Grid()->model()->flags(Grid()->model()->index(0, 1)) & Qt::ItemIsEditable));
+        SelectRowOf(QStringLiteral("a2"));
+        FPage->UndeleteSelected();
+        QCOMPARE(Titles(), QStringList{"gone"});
+        // The rows that stay are still read-only.
+        QVERIFY(!(Grid()->model()->flags(Grid()->model()->index(0, 1)) & Qt::ItemIsEditable));
+
+        FPage->ShowFolder(FFolderA);
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+    }
+
+    void severalRowsUndeleteAtOnce()
+    {
+        DeleteNote(FNoteA1);
+        DeleteNote(FNoteB);
+        FPage->ShowDeletedInfos();
+        QCOMPARE(Titles(), (QStringList{"a1", "b1", "gone"}));
+        FPage->SelectAll();
+        QCOMPARE(FPage->GetSelectedIDs().size(), 3);
+        FPage->UndeleteSelected();
+        QCOMPARE(Titles(), QStringList{});
+        FPage->ShowAllInfos();
+        QCOMPARE(Titles(), (QStringList{"a1", "a2", "b1", "gone"}));
+    }
+
+    void layoutBelongsToItsFolderAndLeavesTheTemplate()
+    {
+        const QString templateBefore = TemplateText();
+        FPage->ShowFolder(FFolderA);
+        const int templateWidth = Grid()->ColumnWidthByName(QStringLiteral("C_Title"));
+        Grid()->SetColumnWidthByName(QStringLiteral("C_Title"), 333);
+        FPage->SortByColumn(QStringLiteral("C_Title"));
+        FPage->SetSortDirection(2);
+        QCOMPARE(Titles(), (QStringList{"a2", "a1"}));
+
+        FPage->ShowFolder(FFolderB);
+        QCOMPARE(Grid()->ColumnWidthByName(QStringLiteral("C_Title")), templateWidth);
+        QVERIFY(FPage->HasSortOrder(1));
+        QVERIFY(!FPage->HasSortOrder(2));
+
+        FPage->ShowFolder(FFolderA);
+        QCOMPARE(Grid()->ColumnWidthByName(QStringLiteral("C_Title")), 333);
+        QVERIFY(FPage->HasSortOrder(2));
+        QCOMPARE(Titles(), (QStringList{"a2", "a1"}));
+        QCOMPARE(TemplateText(), templateBefore);
+    }
+
+    void storedSortNamesOnlyColumnsOfTheTable()
+    {
+        // A folder's row written by something else, naming a column that does not exist.
+        {
+            auto setting = TViewSetting::Create(NoteType(), false, FFolderA, vstFolder);
+            TGridViewSetting *grid = setting->GetGridSetting();
+            grid->GetSortInfo()->Clear();
+            grid->GetSortInfo()->AddField(QStringLiteral("C_Nothing"), TSortDirection::sdAscending);
+            grid->GetSortInfo()->AddField(QStringLiteral("C_Title"), TSortDirection::sdDescending);
+            setting->Save();
+        }
+        FPage->ShowFolder(FFolderA);
+        QCOMPARE(Titles(), (QStringList{"a2", "a1"}));
+        QVERIFY(!FPage->GetDataSet()->GetSortText().contains(QStringLiteral("C_Nothing"), Qt::CaseInsensitive));
+        QVERIFY(!FPage->IsSortedColumn(QStringLiteral("C_Nothing")));
+    }
+
+    void invalidRowStopsLeavingWithItsMessageUntilDiscarded()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a1"));
+        TDataSet *rows = FPage->GetDataSet()->GetDataSet();
+        rows->Edit();
+        rows->FieldByName(QStringLiteral("C_Title"))->SetAsString(QString());
+        QString message;
+        QVERIFY(!FPage->CanLeavePage(message));
+        QVERIFY2(!message.isEmpty(), "the page must say why it cannot be left");
+        FPage->CancelPendingEdit();
+        QVERIFY(FPage->CanLeavePage(message));
+        QVERIFY(message.isEmpty());
+        FPage->LeavingPage();
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+    }
+
+    void leavingPostsAValidEdit()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a1"));
+        TDataSet *rows = FPage->GetDataSet()->GetDataSet();
+        rows->Edit();
+        rows->FieldByName(QStringLiteral("C_Title"))->SetAsString(QStringLiteral("a9"));
+        QString message;
+        QVERIFY(FPage->CanLeavePage(message));
+        FPage->LeavingPage();
+        auto stored = TNote::Create(FNoteA1, false);
+        QCOMPARE(stored->GetTitle(), QStringLiteral("a9"));
+    }
+
+    void deletedFolderLeavesThePageWithoutRows()
+    {
+        FPage->ShowFolder(FFolderA);
+        FPage->ToggleShowComment();
+        auto *memo = static_cast<TInfoMemoCommentFrame *>(FPage->GetCommentFrame());
+        QVERIFY(memo->GetDataSource() != nullptr);
+        Grid()->SetColumnWidthByName(QStringLiteral("C_Title"), 321);
+        {
+            auto folder = TFolder::Create(FFolderA, true);
+            folder->Delete();
+        }
+        QVERIFY(FPage->GetDataSet() == nullptr);
+        QVERIFY(FPage->GetViewSetting() == nullptr);
+        QVERIFY(Grid()->DataSet() == nullptr);
+        QVERIFY(FPage->GetController()->GetDataSet() == nullptr);
+        QVERIFY(memo->GetDataSource() == nullptr);
+        QCOMPARE(Grid()->model()->rowCount(), 0);
+        // Painting and the commands reach nothing that is gone.
+        FPage->grab();
+        QVERIFY(!FPage->CanEdit());
+        FPage->ShowFolder(FFolderB);
+        QCOMPARE(Titles(), QStringList{"b1"});
+    }
+
+    void foldersDialogSavesTheSelectedRecord()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a2"));
+        QVERIFY(FPage->CanEditFolders());
+        bool shown = false;
+        QTimer::singleShot(0, this, [&shown]() {
+            auto *dialog = qobject_cast<TSelectFoldersForm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            shown = true;
+            const QList<QTreeWidgetItem *> items =
+                dialog->tvFolders->findItems(QStringLiteral("乙"), Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(items.size(), 1);
+            items.first()->setCheckState(0, Qt::Checked);
+            dialog->btnOK->click();
+        });
+        FPage->EditSelectedFolders();
+        QVERIFY(shown);
+        auto stored = TNote::Create(FNoteA2, false);
+        QVERIFY(stored->GetFolders()->ContainsID(FFolderA));
+        QVERIFY(stored->GetFolders()->ContainsID(FFolderB));
+        FPage->ShowFolder(FFolderB);
+        QCOMPARE(Titles(), (QStringList{"a2", "b1"}));
+    }
+
+    void quickFilterAndLocate()
+    {
+        FPage->ShowAllInfos();
+        FPage->LocateOrFilter(true, QStringLiteral("a"));
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+        FPage->ClearFilter();
+        QCOMPARE(Titles(), (QStringList{"a1", "a2", "b1"}));
+        FPage->LocateOrFilter(false, QStringLiteral("b"));
+        QCOMPARE(Titles().size(), 3);
+        QCOMPARE(FPage->GetFocusedInfo()->GetID(), FNoteB);
+        QCOMPARE(Grid()->currentIndex().row(), 2);
+    }
+
+    void navigationPaneFilterRestrictsTheRows()
+    {
+        struct TFilter : IInfoViewFilterInfo
+        {
+            QString Condition;
+            QString Setting;
+            QString GetFilterSettingsText() override
+            {
+                return Setting;
+            }
+            void SetFilterSettingsText(const QString &AText) override
+            {
+                Setting = AText;
+            }
+            QString GetFilterCondition() override
+            {
+                return Condition;
+            }
+        } filter;
+        FPage->SetFilterInfo(&filter);
+        filter.Condition = QStringLiteral("C_Title = 'a2'");
+        FPage->ShowFolder(FFolderA);
+        QCOMPARE(Titles(), QStringList{"a2"});
+        FPage->SetListFilter(QString());
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+
+        // A condition the rows cannot take fails the load and leaves nothing half-bound.
+        filter.Condition = QStringLiteral("C_Title = = (");
+        bool failed = false;
+        try
+        {
+            FPage->ShowFolder(FFolderB);
+        }
+        catch (const Exception &)
+        {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(FPage->GetDataSet() == nullptr);
+        QVERIFY(Grid()->DataSet() == nullptr);
+        QVERIFY(FPage->GetController()->GetDataSet() == nullptr);
+        FPage->SetFilterInfo(nullptr);
+        FPage->RefreshPage();
+        QCOMPARE(Titles(), QStringList{"b1"});
+    }
+
+    void recordNavigatorWalksTheGridOrder()
+    {
+        FPage->ShowAllInfos();
+        int changes = 0;
+        struct TCounter
+        {
+            int *Count;
+            void Changed(IInfoRecordNavigator *)
+            {
+                ++*Count;
+            }
+        } counter{&changes};
+        FPage->AddChangeListener(IInfoRecordNavigator::TChangeListener(&counter, &TCounter::Changed));
+        QCOMPARE(FPage->GetFirstID(), FNoteA1);
+        QCOMPARE(FPage->GetNextID(FNoteA1), FNoteA2);
+        QCOMPARE(FPage->GetLastID(), FNoteB);
+        QVERIFY(FPage->CanGoNext(FNoteB));
+        QCOMPARE(FPage->GetNextID(FNoteB), MinInt);
+        QCOMPARE(FPage->GetPriorID(FNoteB), FNoteA2);
+        changes = 0;
+        NewNote(QStringLiteral("a5"), FFolderB);
+        QVERIFY(changes > 0);
+        FPage->RemoveChangeListener(IInfoRecordNavigator::TChangeListener(&counter, &TCounter::Changed));
+
+        // A list of one record offers no moves at all.
+        FPage->ShowFolder(NewFolder(FRoot, QStringLiteral("丙")));
+        NewNote(QStringLiteral("c1"), FPage->GetFolderID());
+        QCOMPARE(Titles(), QStringList{"c1"});
+        QVERIFY(!FPage->CanGoFirst(MinInt) && !FPage->CanGoNext(MinInt) && !FPage->CanGoPrior(MinInt));
+    }
+
+    void pasteIntoFolderPutsRecordsThereOnly()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a1"));
+        FPage->CopyToClipboard();
+        FPage->ShowFolder(FFolderB);
+        bool cut = false, copy = false, paste = false, del = false, selectAll = false;
+        FPage->GetEditCommandStates(cut, copy, paste, del, selectAll);
+        QVERIFY(paste);
+        FPage->PasteFromClipboard();
+        QStringList titles = Titles();
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"a1", "b1"}));
+        FPage->ShowFolder(FFolderA);
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+    }
+
+    void panesFollowTheLayout()
+    {
+        // Notes start with the comment pane alone, half the page high.
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(!FPage->pnlDetailsComment->isHidden());
+        QVERIFY(FPage->pnlDetails->isHidden());
+        QVERIFY(!FPage->pnlComment->isHidden());
+        const int expected = qRound(FPage->height() * 50.0 / 100.0);
+        QVERIFY2(qAbs(FPage->pnlDetailsComment->height() - expected) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(FPage->pnlDetailsComment->height()).arg(expected)));
+        FPage->ToggleShowDetails();
+        QVERIFY(!FPage->pnlDetails->isHidden() && !FPage->pnlComment->isHidden());
+        // Details at the left by default: the comment pane takes the right side.
+        QCOMPARE(FPage->spltrDetails->indexOf(FPage->pnlDetails), 0);
+        FPage->SetDetailsAtLeft(false);
+        QCOMPARE(FPage->spltrDetails->indexOf(FPage->pnlComment), 0);
+        FPage->spltrList->setSizes({400, 160});
+        QApplication::processEvents();
+        FPage->grab().save(QDir::temp().filePath(QStringLiteral("infoview-page.png")));
+
+        // The proportions and positions belong to folder A's layout.
+        FPage->ShowFolder(FFolderB);
+        QVERIFY(FPage->pnlDetails->isHidden());
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(!FPage->pnlDetails->isHidden() && !FPage->pnlComment->isHidden());
+        QCOMPARE(FPage->spltrDetails->indexOf(FPage->pnlComment), 0);
+        QVERIFY2(qAbs(FPage->pnlDetailsComment->height() - 160) <= 2,
+                 qPrintable(QString::number(FPage->pnlDetailsComment->height())));
+        FPage->ToggleShowComment();
+        FPage->ToggleShowDetails();
+        QVERIFY(FPage->pnlDetailsComment->isHidden());
+    }
+
+    void defaultGridLayoutComesFromThePageClass()
+    {
+        QString text;
+        TInfoViewBaseForm::GetDefaultGridViewSettingText(TInfoViewClass::Of<TTestNoteViewForm>(), text);
+        TGridViewSetting setting;
+        setting.LoadFromXml(text);
+        QCOMPARE(setting.GetColumnInfoCount(), 3);
+        QCOMPARE(setting.GetColumnInfo(1)->ColumnName(), QStringLiteral("C_Title"));
+        QCOMPARE(setting.GetSortInfo()->GetCount(), 1);
+        QCOMPARE(setting.GetSortInfo()->GetFieldName(0), QStringLiteral("C_Title"));
+    }
+};
+
+KQ_TEST_MAIN(TestInfoViewBaseFrm)
+#include "tst_InfoViewBaseFrm.moc"

@@ -1,0 +1,410 @@
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "shell/listpage/InfoActions.h"
+#include "model/records/InfoTypeMgr.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "KqTest.h"
+#include "shell/mainwindow/MainFrm.h"
+#include "model/datafile/ModelRegistration.h"
+#include "platform/widgets/NavBar.h"
+#include "model/options/Options.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "shell/datafile/QvDBFileMgr.h"
+#include "platform/db/SQLiteDatabase.h"
+#include "shell/mainwindow/ShellRegistration.h"
+#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "foundation/app/kqUniqueAppInstance.h"
+#include "foundation/core/kqUtils.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+// The main window's life: the initial file on the first showing, the caption, "/startup", the
+// commands it offers and the shutdown that leaves the data file closed normally.
+namespace
+{
+TQvDBFileBase *DBFile()
+{
+    return TQvDBFileBase::GetInstance(true);
+}
+
+// The demo file starts on the contact list.
+const QString DemoCaption = QStringLiteral("复件 Demo.qvf - 个人信息管家 - 所有联系人");
+
+QStringList ActionTexts(QMenu *AMenu)
+{
+    QStringList texts;
+    for (QAction *action : AMenu->actions())
+        if (!action->isSeparator())
+            texts << (action->menu() ? action->menu()->title() : action->text());
+    return texts;
+}
+} // namespace
+
+// A page with unsaved work that will not be left.
+class TRefusingPage : public TWorkPageBaseForm
+{
+    Q_OBJECT
+public:
+    using TWorkPageBaseForm::TWorkPageBaseForm;
+    bool Refuse = true;
+    int Asked = 0;
+    bool CanLeavePage(QString &AMessage) override
+    {
+        ++Asked;
+        AMessage = QStringLiteral("busy");
+        return !Refuse;
+    }
+};
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterCalendarUiUnits();
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        QVERIFY(QFileInfo::exists(TAppInfo::GetDemoDataFileName()));
+        // The tip window would take the focus from the window under test.
+        TOptions::GetInstance()->SetShowTipsAtStartup(false);
+        TOptions::GetInstance()->SaveRecentFiles({});
+        QFile::remove(TQvDBFileMgr::GetDemoCopyFileName());
+    }
+
+    // A test that failed half-way leaves no file open for the next one.
+    void cleanup()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window != TMainForm::Instance())
+                window->close();
+        if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsOpen() && !TMainForm::Instance())
+            file->Close();
+    }
+
+    void startupArgumentMinimizesOnceTheFileIsOpen_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("minimized");
+        QTest::newRow("/startup") << QStringList{QStringLiteral("infokeeper"), QStringLiteral("/startup")} << true;
+        QTest::newRow("/STARTUP in a longer argument")
+            << QStringList{QStringLiteral("infokeeper"), QStringLiteral("x/STARTUPy")} << true;
+        QTest::newRow("second argument") << QStringList{QStringLiteral("infokeeper"), QStringLiteral("a"),
+                                                        QStringLiteral("/startup")}
+                                         << false;
+        QTest::newRow("none") << QStringList{QStringLiteral("infokeeper")} << false;
+    }
+    void startupArgumentMinimizesOnceTheFileIsOpen()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, minimized);
+        // No tray on the offscreen platform, so a minimised window stays minimised, not hidden.
+        TOptions::GetInstance()->SetMinimizeToSystemTray(false);
+        auto form = std::make_unique<TMainForm>();
+        form->SetCommandLine(arguments);
+        QVERIFY(form->IsFirstShow());
+        form->show();
+        QTRY_VERIFY(!form->IsFirstShow());
+        QVERIFY(DBFile()->IsOpen());
+        QCOMPARE(QFileInfo(DBFile()->GetFileName()).fileName(), QStringLiteral("复件 Demo.qvf"));
+        QCOMPARE(form->windowTitle(), DemoCaption);
+        if (minimized)
+            QTRY_VERIFY(form->isMinimized());
+        else
+        {
+            QTest::qWait(50);
+            QVERIFY(!form->isMinimized());
+        }
+        form->actFileExit->trigger();
+        QVERIFY(!form->isVisible());
+        form.reset();
+        DBFile()->Close();
+        TOptions::GetInstance()->SetMinimizeToSystemTray(true);
+    }
+
+    void closingTheFileEmptiesTheWindowAndOpeningShowsItsPage()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        QVERIFY(form.GetCurrentWorkPage() != TWorkPageBaseForm::GetNullPage());
+        // A list page: the status bar counts its records.
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page && page->GetDataSet());
+        const int contacts = page->GetDataSet()->GetDataSet()->RecordCount();
+        QVERIFY(contacts > 0);
+        QCOMPARE(form.lblStatus->text(), QStringLiteral("共 %1 项").arg(contacts));
+        QVERIFY(form.actFileSaveAs->isEnabled());
+
+        const QString fileName = DBFile()->GetFileName();
+        form.BeforeCloseFile();
+        DBFile()->Close();
+        emit form.mnuFile->aboutToShow();
+        QCOMPARE(form.GetCurrentWorkPage(), TWorkPageBaseForm::GetNullPage());
+        QCOMPARE(form.windowTitle(), QStringLiteral("个人信息管家"));
+        QCOMPARE(form.lblStatus->text(), QStringLiteral("需要帮助，请按 F1"));
+        QVERIFY(!form.actFileSaveAs->isEnabled());
+        QVERIFY(!form.actFilePassword->isEnabled());
+
+        // The recently used list's click opens through the data-file workflow.
+        emit form.mrulRecentFiles->Click(fileName);
+        QVERIFY(DBFile()->IsOpen());
+        QCOMPARE(form.windowTitle(), DemoCaption);
+        form.close();
+        QVERIFY(!form.isVisible());
+        DBFile()->Close();
+    }
+
+    void aPageThatRefusesKeepsTheWindowOpen()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        form.SetWorkPageCaption(QStringLiteral("忙"));
+        auto *page = static_cast<TRefusingPage *>(form.CreateWorkPage(TWorkPageClass::Of<TRefusingPage>()));
+        form.ActivateWorkPage();
+        QCOMPARE(form.GetCurrentWorkPage(), page);
+        QVERIFY(page->isVisible());
+
+        form.actFileExit->trigger();
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.CanCloseFile());
+        QVERIFY(DBFile()->IsOpen());
+        QCOMPARE(page->Asked, 2);
+
+        // Opening another file needs the page's consent too: the open file stays.
+        const QString fileName = DBFile()->GetFileName();
+        QVERIFY(!form.DBFileMgr()->OpenFile(fileName));
+        QCOMPARE(form.GetCurrentWorkPage(), page);
+
+        page->Refuse = false;
+        form.actFileExit->trigger();
+        QVERIFY(!form.isVisible());
+        DBFile()->Close();
+    }
+
+    void pageMessageIsQueued()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        const int noteType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID();
+        form.PostShowWorkPage(0x100 | wpkInfo, noteType);
+        TWorkPageKind kind = wpkInfo;
+        int typeID = 0;
+        form.GetShownWorkPage(kind, typeID);
+        QVERIFY(typeID != noteType);
+        QTRY_VERIFY([&] {
+            form.GetShownWorkPage(kind, typeID);
+            return typeID == noteType;
+        }());
+        QCOMPARE(kind, wpkInfo);
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlNote"));
+        form.close();
+        DBFile()->Close();
+    }
+
+    void everyCommandShownDoesSomething()
+    {
+        TMainForm form;
+        QStringList titles;
+        for (QAction *action : form.tbMainMenu->actions())
+            titles << action->text();
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("视图(&V)"),
+                              QStringLiteral("转到(&G)"), QStringLiteral("工具(&T)"), QStringLiteral("动作(&A)"),
+                              QStringLiteral("帮助(&H)")}));
+        QCOMPARE(ActionTexts(form.mnuFile),
+                 (QStringList{QStringLiteral("新建..."), QStringLiteral("打开..."), QStringLiteral("另存为..."),
+                              QStringLiteral("文件夹"), QStringLiteral("密码..."), QStringLiteral("最近使用的文件"),
+                              QStringLiteral("退出")}));
+        QCOMPARE(ActionTexts(form.pmTrayIcon),
+                 (QStringList{QStringLiteral("新建"), QStringLiteral("最小化"), QStringLiteral("还原"),
+                              QStringLiteral("帮助"), QStringLiteral("退出")}));
+        QCOMPARE(form.actHelpVisitSoftwareWebsite->text(), QStringLiteral("访问个人信息管家网站"));
+        // Only panels whose pages exist are on the bar, and the Go-to menu leads only to them.
+        QStringList panels;
+        for (int i = 0; i < form.nbMain->PanelCount(); ++i)
+            panels << form.nbMain->Panels(i)->objectName();
+        QCOMPARE(panels, (QStringList{QStringLiteral("pnlContact"), QStringLiteral("pnlNote"),
+                                      QStringLiteral("pnlPassword"), QStringLiteral("pnlFavorite")}));
+        QCOMPARE(ActionTexts(form.mnuGoto),
+                 (QStringList{QStringLiteral("联系人"), QStringLiteral("桌面便笺"), QStringLiteral("备忘"),
+                              QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
+                              QStringLiteral("FTP帐户"), QStringLiteral("网址")}));
+        // One New item per kind with an edit window, in the fixed order, in all three places.
+        QCOMPARE(ActionTexts(form.mnuNew).size(), 8);
+        QCOMPARE(ActionTexts(form.mnuNewToolbar).constFirst(), QStringLiteral("新联系人"));
+        QCOMPARE(ActionTexts(form.mnuNewTray), ActionTexts(form.mnuNewToolbar));
+    }
+
+    void showWorkPageSelectsThePanelOfTheType_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("note") << "TNote"
+                              << "pnlNote" << QStringLiteral("所有备忘");
+        QTest::newRow("software code") << "TSoftRegCode"
+                                       << "pnlPassword" << QStringLiteral("所有软件注册码");
+        QTest::newRow("favourite") << "TFavoriteURL"
+                                   << "pnlFavorite" << QStringLiteral("所有网址");
+    }
+    void showWorkPageSelectsThePanelOfTheType()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, panel);
+        QFETCH(QString, caption);
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        const int typeID = TInfoTypeMgr::GetInstance()->FindByClassName(className)->GetID();
+        form.ShowWorkPage(wpkInfo, typeID);
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
+        QVERIFY(form.GetCurrentInfoView());
+        QCOMPARE(form.GetCurrentInfoTypeID(), typeID);
+        QCOMPARE(form.GetInfoTypeID(), typeID);
+        QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1").arg(caption));
+        // The Go-to menu checks the page shown.
+        emit form.mnuGoto->aboutToShow();
+        QStringList checked;
+        for (QAction *item : form.mnuGoto->actions())
+            if (item->isChecked())
+                checked << item->text();
+        QCOMPARE(checked.size(), 1);
+        QVERIFY(caption.endsWith(checked.constFirst()));
+        // A type no panel shows changes nothing.
+        form.ShowWorkPage(wpkCalendar, MinInt);
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
+        form.close();
+        DBFile()->Close();
+    }
+
+    void newRecordCommandFollowsThePage()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        const int noteType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID();
+        form.ShowWorkPage(wpkInfo, noteType);
+        QCOMPARE(form.actActionNewInfo->text(), QStringLiteral("新备忘"));
+        QVERIFY(form.actActionNewInfo->isVisible());
+        const int before = TEditInfoFormRegistry::GetInstance()->Count();
+        form.actActionNewInfo->trigger();
+        QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), before + 1);
+        TEditInfoBaseForm *editor = TEditInfoFormRegistry::GetInstance()->Item(before);
+        QCOMPARE(editor->InfoClass()->ClassName(), QStringLiteral("TNote"));
+        QVERIFY(editor->isVisible());
+        editor->close();
+        form.close();
+        DBFile()->Close();
+    }
+
+    void quickActionsOfTheFocusedContactFollowTheSeparator()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page && page->GetDataSet() && page->GetDataSet()->GetDataSet()->RecordCount() > 0);
+        emit form.mnuAction->aboutToShow();
+        const QList<QAction *> items = form.mnuAction->actions();
+        const int separator = items.indexOf(form.sepitmInfoActionsMainMenu);
+        QVERIFY(separator >= 0);
+        int quick = 0;
+        for (int i = separator + 1; i < items.size(); ++i)
+            if (TInfoActionsBuilder::IsQuickActionItem(items.at(i)))
+                ++quick;
+        // Every demo contact has an address or a web page.
+        QVERIFY(quick > 0);
+        emit form.mnuAction->aboutToShow();
+        int again = 0;
+        for (QAction *item : form.mnuAction->actions())
+            again += TInfoActionsBuilder::IsQuickActionItem(item) ? 1 : 0;
+        QCOMPARE(again, quick);
+        form.close();
+        DBFile()->Close();
+    }
+
+    void viewCommandsToggleTheBarsAndTheOptions()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        QVERIFY(form.tbToolbar->isVisible());
+        form.actViewToolbar->trigger();
+        QVERIFY(!form.tbToolbar->isVisible());
+        QVERIFY(!TOptions::GetInstance()->GetShowToolbar());
+        form.actViewStatusBar->trigger();
+        QVERIFY(!form.sbMain->isVisible());
+        QVERIFY(!TOptions::GetInstance()->GetShowStatusBar());
+        form.actViewToolbar->trigger();
+        form.actViewStatusBar->trigger();
+        QVERIFY(form.tbToolbar->isVisible() && form.sbMain->isVisible());
+        QVERIFY(TOptions::GetInstance()->GetShowToolbar() && TOptions::GetInstance()->GetShowStatusBar());
+        form.close();
+        DBFile()->Close();
+    }
+
+    void outOfRangeSplitterPositionIsIgnored_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("negative") << -1;
+        QTest::newRow("above the panels") << 11;
+    }
+    void outOfRangeSplitterPositionIsIgnored()
+    {
+        QFETCH(int, stored);
+        TOptions::GetInstance()->SetNavBarSplitterPosition(stored);
+        TMainForm form;
+        // The bar keeps its own position: every panel with its large button.
+        QCOMPARE(form.nbMain->SplitterPosition(), form.nbMain->PanelCount());
+    }
+
+    // Last: the whole program start and end, which finalises the units.
+    void programStartShowsTheDemoCopyAndExitClosesTheFileNormally()
+    {
+        TOptions::GetInstance()->SetNavBarWidth(220);
+        QVERIFY(StartProgram(qApp));
+        TMainForm *form = TMainForm::Instance();
+        QVERIFY(form);
+        QTRY_VERIFY(!form->IsFirstShow());
+        QCOMPARE(form->windowTitle(), DemoCaption);
+        const QString fileName = DBFile()->GetFileName();
+
+        QDir().mkpath(QStringLiteral("/tmp/mainform"));
+        form->resize(1000, 700);
+        QTest::qWait(50);
+        QVERIFY(form->grab().save(QStringLiteral("/tmp/mainform/main.png")));
+
+        form->actFileExit->trigger();
+        QVERIFY(!form->isVisible());
+        ShutdownProgram();
+        QVERIFY(!TMainForm::Instance());
+        QVERIFY(!TUniqueAppInstance::Instance());
+
+        // The file was closed with its close flag, so the next open does not report it as not
+        // closed normally.
+        TSQLiteDatabase db;
+        db.Open(fileName, TkqSQLiteConnection::PassphraseOf(TQvDBFileBase::MakeDatabasePassword(QString())),
+                TSQLiteDatabase::ofNoLock);
+        auto common = db.OpenQuery(QStringLiteral("SELECT C_CloseOK FROM T_Common"), TOpenMode::omReadOnly);
+        QCOMPARE(common->FieldByName(QStringLiteral("C_CloseOK"))->AsInteger(), 1);
+    }
+};
+
+KQ_TEST_MAIN(TestMainForm)
+#include "tst_MainForm.moc"
