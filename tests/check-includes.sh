@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a layer above its own, or names a project header
+# without its layer and folder. Layers, lowest first: platform, foundation, model, shell,
+# calendar-ui, app.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' platform foundation model shell calendar-ui app \
+    --include='*.h' --include='*.cpp' |
+    awk '
+    BEGIN {
+        n = split("platform foundation model shell calendar-ui app", names, " ")
+        for (i = 1; i <= n; i++) rank[names[i]] = i
+        bad = 0
+    }
+    {
+        file = substr($0, 1, index($0, ":") - 1)
+        target = $0
+        sub(/^[^"]*"/, "", target)
+        sub(/".*$/, "", target)
+        split(file, parts, "/")
+        own = rank[parts[1]]
+        if (target ~ /^moc_/ || target ~ /\.moc$/ || target == "kqProductVersion.h") next
+        if (index(target, "/") == 0) {
+            print file ": includes \"" target "\" without its layer and folder"
+            bad = 1
+            next
+        }
+        split(target, tparts, "/")
+        used = (tparts[1] in rank) ? rank[tparts[1]] : 0
+        if (used > own) {
+            print file ": includes \"" target "\", a layer above " parts[1]
+            bad = 1
+        }
+    }
+    END {
+        if (!bad) print "Every include points down or across its layer."
+        exit bad
+    }'
