@@ -1,4 +1,5 @@
 #include "foundation/richtext/kqDBRichViewEditFram.h"
+#include "platform/system/Clock.h"
 
 #include "platform/system/DialogService.h"
 #include "foundation/richtext/RVStyleFrm.h"
@@ -1175,13 +1176,13 @@ void TkqDBRichViewEditFrame::CreateActions()
     actInsDateTime =
         NewAction("actInsDateTime", QStringLiteral("日期和时间"), QString(), QStringLiteral("Ctrl+Shift+J"));
     connect(actInsDateTime, &QAction::triggered, this, [this, longDate, longTime] {
-        const QDateTime now = Now();
+        const QDateTime now = TClock::Now();
         InsertText(longDate(now) + QLatin1Char(' ') + longTime(now));
     });
     actInsDate = NewAction("actInsDate", QStringLiteral("日期"), QString(), QStringLiteral("Ctrl+Shift+D"));
-    connect(actInsDate, &QAction::triggered, this, [this, longDate] { InsertText(longDate(Now())); });
+    connect(actInsDate, &QAction::triggered, this, [this, longDate] { InsertText(longDate(TClock::Now())); });
     actInsTime = NewAction("actInsTime", QStringLiteral("时间"), QString(), QStringLiteral("Ctrl+Shift+T"));
-    connect(actInsTime, &QAction::triggered, this, [this, longTime] { InsertText(longTime(Now())); });
+    connect(actInsTime, &QAction::triggered, this, [this, longTime] { InsertText(longTime(TClock::Now())); });
     actInsSeparator = NewAction("actInsSeparator", QStringLiteral("分割线"), QString(), QStringLiteral("Ctrl+Shift+S"));
     connect(actInsSeparator, &QAction::triggered, this, [this] {
         if (!rveMain->isReadOnly())

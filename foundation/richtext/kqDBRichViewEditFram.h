@@ -215,7 +215,6 @@ public:
     void UpdateActions();
 
     // The clock of the date and time commands (tests fix it).
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
     TDBRichTextEdit *rveMain;
     QWidget *tbDock;

@@ -1,4 +1,5 @@
 #include "foundation/ui/kqDateEdit.h"
+#include "platform/system/Clock.h"
 
 #include "platform/db/DataSet.h"
 #include "foundation/ui/kqCalendarStore.h"
@@ -21,7 +22,7 @@ namespace
 {
 TDateTime Today()
 {
-    return QDateToDateTime(QDate::currentDate());
+    return QDateToDateTime(TClock::Today());
 }
 
 double DayOf(TDateTime AValue)

@@ -12,7 +12,6 @@ KQ_DEFINE_DOMAIN_CLASS(TEventTaskBase)
 
 namespace
 {
-std::function<TDateTime()> GClock;
 
 TEventTaskMapperBase *MapperOf(TEventTaskBase *AObject, IDataMapperSourcePtr &ASource)
 {
@@ -312,14 +311,10 @@ std::unique_ptr<TRecurrenceInfo> TEventTaskBase::CreateRecurrenceCopy() const
     return nullptr;
 }
 
-void TEventTaskBase::SetClock(std::function<TDateTime()> AClock)
-{
-    GClock = std::move(AClock);
-}
 
 TDateTime TEventTaskBase::Now()
 {
-    return GClock ? GClock() : NowDateTime();
+    return NowDateTime();
 }
 
 bool TEventTaskBase::TRemindInputs::operator==(const TRemindInputs &AOther) const

@@ -134,7 +134,6 @@ public:
     ~TEventTaskBase() override;
 
     // The moment new records take their defaults from; nullptr restores the system clock. For tests.
-    static void SetClock(std::function<TDateTime()> AClock);
     static TDateTime Now();
 
     // The record's recurrence description (IRecurrenceInfo and IWritableRecurrenceInfo over the row).

@@ -7,7 +7,6 @@
 namespace
 {
 IRecurrenceCalendarProvider *GProvider = nullptr;
-std::function<TDateTime()> GClock;
 
 constexpr int DefaultCalendarID = 1;
 constexpr int DefaultFirstDayOfWeek = 7;
@@ -144,7 +143,7 @@ QString CalendarName(int ACalendarID, const TCalendarArithmetic &AArithmetic)
 
 TDateTime Now()
 {
-    return GClock ? GClock() : NowDateTime();
+    return NowDateTime();
 }
 
 void CheckRange(qint64 AValue, qint64 AMin, qint64 AMax, const QString &AFormat)
@@ -374,10 +373,6 @@ QString TRecurrenceInfo::GetFestivalText() const
     return name;
 }
 
-void TRecurrenceInfo::SetClock(std::function<TDateTime()> AClock)
-{
-    GClock = std::move(AClock);
-}
 
 void TRecurrenceInfo::CheckDuration(qint64 AMinutes)
 {

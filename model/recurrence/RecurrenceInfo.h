@@ -160,7 +160,6 @@ public:
     QString GetFestivalText() const;
 
     // The time the defaults are taken from; nullptr restores the system clock. For tests.
-    static void SetClock(std::function<TDateTime()> AClock);
 
     static void CheckDuration(qint64 AMinutes);
     static void CheckFrequency(int AValue);

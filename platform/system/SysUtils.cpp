@@ -1,5 +1,7 @@
 #include "platform/system/SysUtils.h"
 
+#include "platform/system/Clock.h"
+
 #include <QFileInfo>
 
 #include <cmath>
@@ -84,7 +86,7 @@ TDateTime EncodeTime(int AHour, int AMinute, int ASecond, int AMilliSecond)
 
 TDateTime NowDateTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = TClock::Now();
     return QDateTimeToDateTime(QDateTime(now.date(), now.time(), Qt::UTC));
 }
 

@@ -1,4 +1,5 @@
 #include "shell/mainwindow/AboutFrm.h"
+#include "platform/system/Clock.h"
 
 #include "model/options/Options.h"
 #include "platform/system/SysUtils.h"
@@ -100,7 +101,7 @@ void TAboutForm::FillLabels()
 
     const QString holder =
         FVersionInfo->GetCompanyName().isEmpty() ? FVersionInfo->GetProductName() : FVersionInfo->GetCompanyName();
-    lblCopyright->setText(GetRightsText(QDate::currentDate().year(), holder));
+    lblCopyright->setText(GetRightsText(TClock::Today().year(), holder));
     lblCopyright->adjustSize();
 
     TLocal *local = TLocal::GetInstance();

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "platform/system/Clock.h"
 
 #include "platform/system/DialogService.h"
 #include "foundation/richtext/RVStyleFrm.h"
@@ -284,7 +285,7 @@ private slots:
     void InsertDateTimeAndSeparator()
     {
         TkqDBRichViewEditFrame frame;
-        frame.Now = [] { return QDateTime(QDate(2024, 5, 1), QTime(9, 5, 7)); };
+        TMockClock clock(QDateTime(QDate(2024, 5, 1), QTime(9, 5, 7)));
         frame.actInsDateTime->trigger();
         QCOMPARE(frame.rveMain->toPlainText(), QStringLiteral("2024年5月1日 9:05:07"));
         frame.rveMain->clear();

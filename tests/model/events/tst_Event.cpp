@@ -1,4 +1,5 @@
 #include "model/calendars/CalendarMapper.h"
+#include "platform/system/Clock.h"
 #include "model/calendars/CalendarMgr.h"
 #include "model/calendars/CalendarRegistry.h"
 #include "model/contacts/Contact.h"
@@ -96,7 +97,7 @@ private slots:
         RegisterContactClasses();
         TEventLabelMapper::Register();
         RegisterEventClasses();
-        TEventTaskBase::SetClock([this] { return FNow; });
+        TClock::SetSource([this] { return DateTimeToQDateTime(FNow); });
         TOptions *options = TOptions::GetInstance();
         options->Ini()->WriteString(QStringLiteral("Contact"), QStringLiteral("SurnameManager"), SurnameGUID);
         options->Ini()->WriteString(QStringLiteral("Contact"), QStringLiteral("AbbrArithmetic"), AbbrGUID);
@@ -105,7 +106,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        TEventTaskBase::SetClock(nullptr);
+        TClock::SetSource({});
         UnregisterEventClasses();
         TCalendarMgr::UnregisterInstance();
         FinalizeDataFileUnits();

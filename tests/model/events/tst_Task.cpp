@@ -1,4 +1,5 @@
 #include "model/calendars/CalendarMapper.h"
+#include "platform/system/Clock.h"
 #include "model/calendars/CalendarMgr.h"
 #include "model/calendars/CalendarRegistry.h"
 #include "model/datafile/DataFileRegistration.h"
@@ -106,13 +107,13 @@ private slots:
         RegisterFolderClasses();
         TTaskLabelMapper::Register();
         RegisterTaskClasses();
-        TEventTaskBase::SetClock([this] { return FNow; });
+        TClock::SetSource([this] { return DateTimeToQDateTime(FNow); });
         FFileName = KqTest::NewTempFileName();
         TQvDBFileBase::GetInstance()->NewFile(FFileName, QString());
     }
     void cleanupTestCase()
     {
-        TEventTaskBase::SetClock(nullptr);
+        TClock::SetSource({});
         TCalendarMgr::UnregisterInstance();
         FinalizeDataFileUnits();
         TMapperRegistry::Clear();

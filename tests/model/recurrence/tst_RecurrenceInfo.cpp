@@ -1,4 +1,5 @@
 #include "FakeRecurrenceCalendars.h"
+#include "platform/system/Clock.h"
 #include "KqTest.h"
 #include "model/recurrence/RecurrenceInfo.h"
 #include "foundation/core/kqUtils.h"
@@ -78,11 +79,11 @@ private slots:
     void init()
     {
         FCalendars = std::make_unique<TFakeRecurrenceCalendars>();
-        TRecurrenceInfo::SetClock([] { return D(2024, 1, 1) + T(9, 10); });
+        TClock::SetSource([] { return DateTimeToQDateTime(D(2024, 1, 1) + T(9, 10)); });
     }
     void cleanup()
     {
-        TRecurrenceInfo::SetClock(nullptr);
+        TClock::SetSource({});
         FCalendars.reset();
     }
 
