@@ -4,11 +4,13 @@
 #include "model/datafile/ModelRegistration.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
+#include "foundation/app/kqCommandGuard.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     RegisterFoundationUnits();
     RegisterModelUnits();
     RegisterShellUnits();

@@ -1483,6 +1483,11 @@ void TMsgBoxUtils::ShowWarning(const QString &AText, QWidget *AOwnerWnd, int AOp
     ShowBox(AText, QMessageBox::Warning, QMessageBox::Ok, 0, AOwnerWnd, AOptions);
 }
 
+void TMsgBoxUtils::ShowError(const QString &AText, QWidget *AOwnerWnd, int AOptions)
+{
+    ShowBox(AText, QMessageBox::Critical, QMessageBox::Ok, 0, AOwnerWnd, AOptions);
+}
+
 bool TMsgBoxUtils::ConfirmYesNo(const QString &AText, int ADefaultButton, QWidget *AOwnerWnd, int AOptions)
 {
     return ShowBox(AText, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, ADefaultButton, AOwnerWnd,

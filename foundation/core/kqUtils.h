@@ -339,6 +339,7 @@ class TMsgBoxUtils
 public:
     static void ShowInfo(const QString &AText, QWidget *AOwnerWnd = nullptr, int AOptions = 0);
     static void ShowWarning(const QString &AText, QWidget *AOwnerWnd = nullptr, int AOptions = 0);
+    static void ShowError(const QString &AText, QWidget *AOwnerWnd = nullptr, int AOptions = 0);
     // ADefaultButton 0 or 1 the first button, 2 the second, 3 the third; larger values assert.
     static bool ConfirmYesNo(const QString &AText, int ADefaultButton = 1, QWidget *AOwnerWnd = nullptr,
                              int AOptions = 0);
