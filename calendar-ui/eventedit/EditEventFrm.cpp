@@ -1,0 +1,1003 @@
+#include "calendar-ui/eventedit/EditEventFrm.h"
+
+#include "calendar-ui/eventedit/EventTaskAttachmentFram.h"
+#include "calendar-ui/eventedit/EventTaskEditParts.h"
+#include "calendar-ui/eventedit/EventTaskSoundSettingFrm.h"
+#include "calendar-ui/eventedit/RecurrenceSettingFram.h"
+#include "foundation/app/kqCommandGuard.h"
+#include "foundation/core/kqEventManager.h"
+#include "foundation/domain/kqDataChecker.h"
+#include "foundation/richtext/kqDBRichViewEditFram.h"
+#include "foundation/ui/kqDBColorImageComboBox.h"
+#include "foundation/ui/kqDateEdit.h"
+#include "foundation/ui/kqSepLine.h"
+#include "model/events/EventTaskUtils.h"
+#include "model/options/OptionsNotificationMgr.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/DataBinding.h"
+#include "shell/editwindow/EditInfoContactsCategoriesFram.h"
+#include "shell/simplekinds/EditPasswordFrm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString SContent = QStringLiteral("C_Content");
+const QString SPlace = QStringLiteral("C_Place");
+const QString SLabelID = QStringLiteral("C_LabelID");
+const QString SWholeDay = QStringLiteral("C_WholeDayFlag");
+const QString SComment = QStringLiteral("C_Comment");
+const QString SStartTime = QStringLiteral("C_StartTime");
+const QString SEndTime = QStringLiteral("C_EndTime");
+const QString SRemindType = QStringLiteral("C_RemindType");
+const QString SPriority = QStringLiteral("C_Priority");
+const QString SPattern = QStringLiteral("C_RecurrencePattern");
+
+TDateTime DateEditValue(TkqDateEdit *AEdit)
+{
+    return AEdit->IsDateNull() ? NullDateTime : TDateUtils::DateOf(AEdit->GetDate());
+}
+
+void ShowDate(TkqDateEdit *AEdit, TDateTime ADate)
+{
+    if (TDateUtils::IsNullDateTime(ADate))
+        AEdit->ClearDate();
+    else
+        AEdit->SetDate(TDateUtils::DateOf(ADate));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// construction
+
+TEditEventForm::TEditEventForm(QObject *AOwner) : TEditInfoBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("EditEventForm"));
+    setWindowTitle(QStringLiteral("事件"));
+    resize(620, 560);
+
+    actPriorityHigh = new QAction(QStringLiteral("优先级: 高"), this);
+    actPriorityHigh->setObjectName(QStringLiteral("actPriorityHigh"));
+    actPriorityHigh->setIconText(QStringLiteral("高"));
+    actPriorityHigh->setCheckable(true);
+    actPriorityLow = new QAction(QStringLiteral("优先级: 低"), this);
+    actPriorityLow->setObjectName(QStringLiteral("actPriorityLow"));
+    actPriorityLow->setIconText(QStringLiteral("低"));
+    actPriorityLow->setCheckable(true);
+    mnuAction->addSeparator();
+    mnuAction->addAction(actPriorityHigh);
+    mnuAction->addAction(actPriorityLow);
+    tbMain->insertSeparator(tbMain->actions().value(3));
+    tbMain->addSeparator();
+    tbMain->addAction(actPriorityHigh);
+    tbMain->addAction(actPriorityLow);
+    ConnectCommand(actPriorityHigh, &QAction::triggered, this, [this] { PriorityClicked(actPriorityHigh); });
+    ConnectCommand(actPriorityLow, &QAction::triggered, this, [this] { PriorityClicked(actPriorityLow); });
+
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    ClientLayout()->addWidget(pcMain);
+    CreateGeneralTab();
+    CreateOtherTabs();
+    connect(pcMain, &QTabWidget::currentChanged, this, [this](int AIndex) { TabChanged(AIndex); });
+
+    TOptionsNotificationMgr::GetInstance()->AddOptionsChangedHandler(
+        TOptionsNotificationMgr::THandler(this, &TEditEventForm::OptionsChanged));
+}
+
+TEditEventForm::~TEditEventForm()
+{
+    if (TOptionsNotificationMgr *notifier = TOptionsNotificationMgr::GetInstance(false))
+        notifier->RemoveOptionsChangedHandler(TOptionsNotificationMgr::THandler(this, &TEditEventForm::OptionsChanged));
+    UnbindAll();
+}
+
+void TEditEventForm::CreateGeneralTab()
+{
+    tsGeneral = new QWidget();
+    tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
+    // The general tab scrolls when the screen is too low for it.
+    sbGeneral = new QScrollArea(pcMain);
+    sbGeneral->setObjectName(QStringLiteral("sbGeneral"));
+    sbGeneral->setWidgetResizable(true);
+    sbGeneral->setFrameShape(QFrame::NoFrame);
+    sbGeneral->setWidget(tsGeneral);
+    pcMain->addTab(sbGeneral, QStringLiteral("常规"));
+    auto *layout = new QVBoxLayout(tsGeneral);
+
+    const auto infoPanel = [this, layout](const QString &AName, const QString &ATitle, QLabel *&ATitleLabel,
+                                          QLabel *&AText) {
+        auto *panel = new QWidget(tsGeneral);
+        panel->setObjectName(AName);
+        auto *row = new QHBoxLayout(panel);
+        row->setContentsMargins(0, 0, 0, 0);
+        if (!ATitle.isEmpty())
+        {
+            ATitleLabel = new QLabel(ATitle, panel);
+            ATitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            row->addWidget(ATitleLabel);
+        }
+        AText = new QLabel(panel);
+        AText->setWordWrap(true);
+        AText->setTextFormat(Qt::PlainText);
+        row->addWidget(AText, 1);
+        layout->addWidget(panel);
+        panel->hide();
+        return panel;
+    };
+    QLabel *unused = nullptr;
+    pnlRecurrence = infoPanel(QStringLiteral("pnlRecurrence"), QStringLiteral("重复周期:"), lblRecurrenceTitle,
+                              lblRecurrence);
+    lblRecurrence->setObjectName(QStringLiteral("lblRecurrence"));
+    pnlPriority = infoPanel(QStringLiteral("pnlPriority"), QStringLiteral("优先级:"), unused, lblPriority);
+    lblPriority->setObjectName(QStringLiteral("lblPriority"));
+    pnlOverdue = infoPanel(QStringLiteral("pnlOverdue"), QString(), unused, lblOverdue);
+    lblOverdue->setObjectName(QStringLiteral("lblOverdue"));
+    lblOverdue->setText(QStringLiteral("该事件发生在过去。"));
+    slInfoPanels = new TkqSepLine(tsGeneral);
+    slInfoPanels->setObjectName(QStringLiteral("slInfoPanels"));
+    slInfoPanels->hide();
+    layout->addWidget(slInfoPanels);
+
+    auto *grid = new QGridLayout();
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    edtContent = new QLineEdit(tsGeneral);
+    edtContent->setObjectName(QStringLiteral("edtContent"));
+    edtPlace = new QLineEdit(tsGeneral);
+    edtPlace->setObjectName(QStringLiteral("edtPlace"));
+    cboLabel = new TkqDBColorImageComboBox(tsGeneral);
+    cboLabel->setObjectName(QStringLiteral("cboLabel"));
+    int row = 0;
+    const auto addRow = [&](const QString &ACaption, QWidget *AControl) {
+        auto *label = new QLabel(ACaption, tsGeneral);
+        label->setBuddy(AControl);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(AControl, row++, 1);
+    };
+    addRow(QStringLiteral("主题:"), edtContent);
+    addRow(QStringLiteral("地点:"), edtPlace);
+    addRow(QStringLiteral("标签:"), cboLabel);
+
+    pnlTime = new QWidget(tsGeneral);
+    pnlTime->setObjectName(QStringLiteral("pnlTime"));
+    auto *timeGrid = new QGridLayout(pnlTime);
+    timeGrid->setContentsMargins(0, 0, 0, 0);
+    deStartDate = new TkqDateEdit(pnlTime);
+    deStartDate->setObjectName(QStringLiteral("deStartDate"));
+    deStartDate->SetDateButtons(int(TkqDateButton::dbToday));
+    cboStartTime = TEventTaskEditParts::CreateTimeCombo(pnlTime, QStringLiteral("cboStartTime"));
+    deEndDate = new TkqDateEdit(pnlTime);
+    deEndDate->setObjectName(QStringLiteral("deEndDate"));
+    deEndDate->SetDateButtons(int(TkqDateButton::dbToday));
+    cboEndTime = TEventTaskEditParts::CreateTimeCombo(pnlTime, QStringLiteral("cboEndTime"));
+    chkWholeDay = new QCheckBox(QStringLiteral("全天事件"), pnlTime);
+    chkWholeDay->setObjectName(QStringLiteral("chkWholeDay"));
+    auto *startLabel = new QLabel(QStringLiteral("开始时间:"), pnlTime);
+    startLabel->setBuddy(deStartDate);
+    auto *endLabel = new QLabel(QStringLiteral("结束时间:"), pnlTime);
+    endLabel->setBuddy(deEndDate);
+    timeGrid->addWidget(startLabel, 0, 0);
+    timeGrid->addWidget(deStartDate, 0, 1);
+    timeGrid->addWidget(cboStartTime, 0, 2);
+    timeGrid->addWidget(chkWholeDay, 0, 3);
+    timeGrid->addWidget(endLabel, 1, 0);
+    timeGrid->addWidget(deEndDate, 1, 1);
+    timeGrid->addWidget(cboEndTime, 1, 2);
+    timeGrid->setColumnStretch(1, 1);
+    timeGrid->setColumnStretch(4, 1);
+    grid->addWidget(pnlTime, row++, 0, 1, 2);
+
+    auto *remind = new QHBoxLayout();
+    chkRemind = new QCheckBox(QStringLiteral("提醒:"), tsGeneral);
+    chkRemind->setObjectName(QStringLiteral("chkRemind"));
+    lblRemindBefore = new QLabel(QStringLiteral("提前:"), tsGeneral);
+    cboRemindAmount = TEventTaskEditParts::CreateAmountCombo(tsGeneral, QStringLiteral("cboRemindAmount"));
+    lblRemindBefore->setBuddy(cboRemindAmount);
+    cboRemindUnit = new QComboBox(tsGeneral);
+    cboRemindUnit->setObjectName(QStringLiteral("cboRemindUnit"));
+    btnSound = new QPushButton(QStringLiteral("声音设置..."), tsGeneral);
+    btnSound->setObjectName(QStringLiteral("btnSound"));
+    remind->addWidget(chkRemind);
+    remind->addWidget(lblRemindBefore);
+    remind->addWidget(cboRemindAmount);
+    remind->addWidget(cboRemindUnit);
+    remind->addWidget(btnSound);
+    remind->addStretch(1);
+    grid->addLayout(remind, row++, 0, 1, 2);
+
+    layout->addWidget(new QLabel(QStringLiteral("备注:"), tsGeneral));
+    edtComment = TSimpleKindEditUtils::CreateCommentEditor(tsGeneral, QStringLiteral("edtComment"), false);
+    edtComment->setMinimumHeight(90);
+    layout->addWidget(edtComment, 1);
+    frmLinks = new TEditInfoContactsCategoriesFrame(tsGeneral);
+    frmLinks->setObjectName(QStringLiteral("frmLinks"));
+    layout->addWidget(frmLinks);
+
+    ConnectCommand(deStartDate, &TkqDateEditBase::OnDateChanged, this, [this] { StartChanged(); });
+    ConnectCommand(deEndDate, &TkqDateEditBase::OnDateChanged, this, [this] { EndChanged(); });
+    TEventTaskEditParts::ConnectCommit(cboStartTime, this, [this] { StartChanged(); });
+    TEventTaskEditParts::ConnectCommit(cboEndTime, this, [this] { EndChanged(); });
+    ConnectCommand(chkRemind, &QCheckBox::clicked, this, [this] { WriteReminder(); });
+    TEventTaskEditParts::ConnectCommit(cboRemindAmount, this, [this] { WriteReminder(); });
+    ConnectCommand(cboRemindUnit, &QComboBox::activated, this, [this] { RemindUnitChanged(); });
+    ConnectCommand(btnSound, &QPushButton::clicked, this, [this] { SoundSettingExecute(); });
+}
+
+void TEditEventForm::CreateOtherTabs()
+{
+    tsAttachment = new QWidget(pcMain);
+    tsAttachment->setObjectName(QStringLiteral("tsAttachment"));
+    auto *attachmentLayout = new QVBoxLayout(tsAttachment);
+    pcMain->addTab(tsAttachment, QStringLiteral("附件"));
+
+    tsRecurrence = new QWidget(pcMain);
+    tsRecurrence->setObjectName(QStringLiteral("tsRecurrence"));
+    auto *recurrenceLayout = new QVBoxLayout(tsRecurrence);
+    chkRecurrence = new QCheckBox(QStringLiteral("此事件会按规律重复发生"), tsRecurrence);
+    chkRecurrence->setObjectName(QStringLiteral("chkRecurrence"));
+    recurrenceLayout->addWidget(chkRecurrence);
+    auto *scroll = new QScrollArea(tsRecurrence);
+    scroll->setObjectName(QStringLiteral("sbRecurrence"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    pnlRecurrenceFrame = new QWidget();
+    pnlRecurrenceFrame->setObjectName(QStringLiteral("pnlRecurrenceFrame"));
+    auto *frameLayout = new QVBoxLayout(pnlRecurrenceFrame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(pnlRecurrenceFrame);
+    recurrenceLayout->addWidget(scroll, 1);
+    pcMain->addTab(tsRecurrence, QStringLiteral("重复周期"));
+    ConnectCommand(chkRecurrence, &QCheckBox::clicked, this, [this] { RecurrenceCheckClicked(); });
+
+    tsComment = new QWidget(pcMain);
+    tsComment->setObjectName(QStringLiteral("tsComment"));
+    auto *commentLayout = new QVBoxLayout(tsComment);
+    commentLayout->setContentsMargins(0, 0, 0, 0);
+    edtCommentAll = TSimpleKindEditUtils::CreateCommentEditor(tsComment, QStringLiteral("edtCommentAll"), true);
+    commentLayout->addWidget(edtCommentAll);
+    pcMain->addTab(tsComment, QStringLiteral("备注"));
+    Q_UNUSED(attachmentLayout);
+}
+
+// ---------------------------------------------------------------------------------------------
+// hooks of the base
+
+void TEditEventForm::InitializeForm()
+{
+    TEditInfoBaseForm::InitializeForm();
+    DisableChangeEvents();
+    TEventTaskUtils::FillTimeUnitItems(cboRemindUnit);
+    TEventTaskUtils::FillEventLabelItems(cboLabel);
+    EnableChangeEvents();
+    frmAttachment = new TEventTaskAttachmentFrame(tsAttachment);
+    tsAttachment->layout()->addWidget(frmAttachment);
+}
+
+void TEditEventForm::RegisterChangeEventControls(TOnChangedEventManager *AManager)
+{
+    TEditInfoBaseForm::RegisterChangeEventControls(AManager);
+    AManager->SetEditProperties({deStartDate, cboStartTime, cboStartTime->lineEdit(), deEndDate, cboEndTime,
+                                 cboEndTime->lineEdit(), chkRemind, cboRemindAmount, cboRemindAmount->lineEdit(),
+                                 cboRemindUnit, chkRecurrence});
+}
+
+void TEditEventForm::LoadInfo(int AFolderID, int AInfoID, const TInitInfoCallback &AInitCallback,
+                              const QVariant &AKey)
+{
+    TEditInfoBaseForm::LoadInfo(AFolderID, AInfoID, AInitCallback, AKey);
+    if (AKey.isValid() && VariantIsDateTime(AKey))
+        EditOccurrence(VariantToDateTime(AKey));
+}
+
+Qv::TEvent *TEditEventForm::GetEvent() const
+{
+    return static_cast<Qv::TEvent *>(GetInfo());
+}
+
+IWritableEventInfo *TEditEventForm::GetEditedInfo() const
+{
+    if (FOccurrence)
+        return FOccurrence;
+    return GetEvent();
+}
+
+void TEditEventForm::InfoLoaded()
+{
+    TEditInfoBaseForm::InfoLoaded();
+    FOccurrence = nullptr;
+    FOccurrenceTime = NullDateTime;
+    DropRecurrenceFrame();
+    Qv::TEvent *event = GetEvent();
+    InstallFieldHandlers(event, true);
+    BindEditedObject(event);
+    frmLinks->SetInfo(event);
+    frmAttachment->SetAttachments(event->GetAttachments());
+    ApplyOccurrenceMode();
+    LoadControls();
+    RefreshPanels();
+}
+
+void TEditEventForm::EditOccurrence(TDateTime ATime)
+{
+    Qv::TEvent *event = GetEvent();
+    KQ_ASSERT(event != nullptr);
+    FOccurrenceTime = ATime;
+    if (FOccurrence)
+        RemoveFieldHandlers(FOccurrence, false);
+    FOccurrence = event->GetOrCreateSpecialItem(ATime);
+    InstallFieldHandlers(FOccurrence, false);
+    FOccurrence->AddFieldChangeHandler(SContent, TMethod<>(static_cast<TEditInfoBaseForm *>(this), &TEditInfoBaseForm::UpdateCaption));
+    BindEditedObject(FOccurrence);
+    ApplyOccurrenceMode();
+    DisableChangeEvents();
+    LoadControls();
+    EnableChangeEvents();
+    RefreshPanels();
+    UpdateCaption();
+}
+
+void TEditEventForm::BindEditedObject(TDomainObject *AObject)
+{
+    delete dsEdited;
+    dsEdited = new TDataBinding(AObject->GetDataSet(), this);
+    dsEdited->setObjectName(QStringLiteral("dsEdited"));
+    dsEdited->Bind(edtContent, SContent);
+    dsEdited->Bind(edtPlace, SPlace);
+    dsEdited->Bind(cboLabel, SLabelID);
+    dsEdited->Bind(chkWholeDay, SWholeDay);
+    TSimpleKindEditUtils::BindRichEditor(edtComment, dsEdited, SComment);
+    TSimpleKindEditUtils::BindRichEditor(edtCommentAll, dsEdited, SComment);
+}
+
+void TEditEventForm::UnbindAll()
+{
+    delete dsEdited;
+    dsEdited = nullptr;
+    TSimpleKindEditUtils::BindRichEditor(edtComment, nullptr, SComment);
+    TSimpleKindEditUtils::BindRichEditor(edtCommentAll, nullptr, SComment);
+    if (frmLinks)
+        frmLinks->SetInfo(nullptr);
+    if (frmAttachment)
+        frmAttachment->SetAttachments(nullptr);
+    FOccurrence = nullptr;
+}
+
+void TEditEventForm::ReleaseOccurrence()
+{
+    if (FOccurrence)
+        RemoveFieldHandlers(FOccurrence, false);
+    delete dsEdited;
+    dsEdited = nullptr;
+    TSimpleKindEditUtils::BindRichEditor(edtComment, nullptr, SComment);
+    TSimpleKindEditUtils::BindRichEditor(edtCommentAll, nullptr, SComment);
+    FOccurrence = nullptr;
+}
+
+void TEditEventForm::InstallFieldHandlers(TDomainObject *AObject, bool AIsEvent)
+{
+    AObject->AddFieldChangeHandler(SStartTime, TMethod<>(this, &TEditEventForm::TimesChangedByField));
+    AObject->AddFieldChangeHandler(SEndTime, TMethod<>(this, &TEditEventForm::TimesChangedByField));
+    AObject->AddFieldChangeHandler(SWholeDay, TMethod<>(this, &TEditEventForm::WholeDayChanged));
+    AObject->AddFieldChangeHandler(SRemindType, TMethod<>(this, &TEditEventForm::UpdateRemindControls));
+    AObject->AddFieldChangeHandler(SPriority, TMethod<>(this, &TEditEventForm::UpdatePriorityPanel));
+    if (AIsEvent)
+        AObject->AddFieldChangeHandler(SPattern, TMethod<>(this, &TEditEventForm::RefreshPanels));
+}
+
+void TEditEventForm::RemoveFieldHandlers(TDomainObject *AObject, bool AIsEvent)
+{
+    AObject->RemoveFieldChangeHandler(SStartTime, TMethod<>(this, &TEditEventForm::TimesChangedByField));
+    AObject->RemoveFieldChangeHandler(SEndTime, TMethod<>(this, &TEditEventForm::TimesChangedByField));
+    AObject->RemoveFieldChangeHandler(SWholeDay, TMethod<>(this, &TEditEventForm::WholeDayChanged));
+    AObject->RemoveFieldChangeHandler(SRemindType, TMethod<>(this, &TEditEventForm::UpdateRemindControls));
+    AObject->RemoveFieldChangeHandler(SPriority, TMethod<>(this, &TEditEventForm::UpdatePriorityPanel));
+    if (AIsEvent)
+        AObject->RemoveFieldChangeHandler(SPattern, TMethod<>(this, &TEditEventForm::RefreshPanels));
+    else
+        AObject->RemoveFieldChangeHandler(SContent, TMethod<>(static_cast<TEditInfoBaseForm *>(this), &TEditInfoBaseForm::UpdateCaption));
+}
+
+void TEditEventForm::ApplyOccurrenceMode()
+{
+    const bool occurrence = IsOccurrenceMode();
+    for (QAction *action : {actActionCopyTo, actActionFolder, actActionContact, actActionCategory})
+        action->setEnabled(!occurrence && GetInfo());
+    if (!occurrence)
+        UpdateCopyToAction();
+    frmAttachment->SetReadOnly(occurrence);
+    frmLinks->setEnabled(!occurrence);
+    pcMain->setTabVisible(pcMain->indexOf(tsRecurrence), !occurrence);
+}
+
+void TEditEventForm::LoadControls()
+{
+    DisableChangeEvents();
+    if (dsEdited)
+        dsEdited->ReadControls();
+    LoadStartControls();
+    LoadEndControls();
+    LoadReminderControls();
+    LoadPriority();
+    Qv::TEvent *event = GetEvent();
+    chkRecurrence->setChecked(event->IsRecurring());
+    // A contact's birthday or anniversary recurs every year and nothing else.
+    chkRecurrence->setEnabled(event->GetAnniversaryContactID() == MinInt);
+    EnableChangeEvents();
+    UpdateTimeControls();
+    UpdateRemindControls();
+}
+
+void TEditEventForm::AfterValidateInfo()
+{
+    TEditInfoBaseForm::AfterValidateInfo();
+    if (!IsOccurrenceMode())
+    {
+        if (FRecurrenceFrame && chkRecurrence->isChecked() && !FRecurrenceFrame->Validate())
+        {
+            pcMain->setCurrentWidget(tsRecurrence);
+            throw EAbort(QString());
+        }
+        return;
+    }
+    if (FOccurrence && FOccurrence->GetModified())
+    {
+        TEventItem *occurrence = FOccurrence;
+        if (!TkqDataChecker::Check(this, TMethod<>([occurrence] { occurrence->Validate(); }, this)))
+            throw EAbort(QString());
+    }
+    // Saving the event frees its occurrence objects: the controls let go of this one now and
+    // take the stored one again afterwards (RefreshAfterSave, or the queued call below when the
+    // save failed).
+    if (FOccurrence)
+    {
+        ReleaseOccurrence();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (GetInfo() && IsOccurrenceMode() && !FOccurrence)
+                    TCommandGuard::Run([this] { EditOccurrence(FOccurrenceTime); }, this);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TEditEventForm::RefreshAfterSave()
+{
+    TEditInfoBaseForm::RefreshAfterSave();
+    if (FRecurrenceFrame)
+        FRecurrenceFrame->ResetModified();
+    if (IsOccurrenceMode())
+        EditOccurrence(FOccurrenceTime);
+    else
+        RefreshPanels();
+}
+
+void TEditEventForm::DeleteInfo()
+{
+    if (!IsOccurrenceMode())
+    {
+        TEditInfoBaseForm::DeleteInfo();
+        return;
+    }
+    // Only this occurrence goes: the series stays, the occurrence is listed as deleted.
+    Qv::TEvent *event = GetEvent();
+    ReleaseOccurrence();
+    event->DeleteOccurrence(FOccurrenceTime);
+    event->Save();
+}
+
+void TEditEventForm::CommitActiveControlEdit()
+{
+    TEditInfoBaseForm::CommitActiveControlEdit();
+    QWidget *focus = focusWidget();
+    if (IsCommitControl(focus, cboStartTime))
+        StartChanged();
+    else if (IsCommitControl(focus, cboEndTime))
+        EndChanged();
+    else if (IsCommitControl(focus, cboRemindAmount))
+        WriteReminder();
+    WriteRecurrence();
+}
+
+bool TEditEventForm::IsCommitControl(QWidget *AFocus, QComboBox *ACombo) const
+{
+    return AFocus && (AFocus == ACombo || AFocus == ACombo->lineEdit());
+}
+
+QWidget *TEditEventForm::GetInitialFocusControl()
+{
+    return edtContent;
+}
+
+void TEditEventForm::GetInfoCaption(QString &AText)
+{
+    if (FOccurrence)
+        AText = FOccurrence->GetDisplayName();
+    else
+        TEditInfoBaseForm::GetInfoCaption(AText);
+}
+
+bool TEditEventForm::IsNewInfo()
+{
+    // An occurrence of a stored series exists whether or not it has been changed: deleting it
+    // must delete it.
+    if (IsOccurrenceMode())
+        return GetEvent() == nullptr || GetEvent()->IsNew();
+    return TEditInfoBaseForm::IsNewInfo();
+}
+
+bool TEditEventForm::IsModified()
+{
+    if (!IsOccurrenceMode())
+        return TEditInfoBaseForm::IsModified();
+    Qv::TEvent *event = GetEvent();
+    if (!event)
+        return false;
+    CommitActiveControlEdit();
+    // The occurrence, and what the series holds besides its occurrences (the reminder sound is
+    // the series' even while an occurrence is edited).
+    return (FOccurrence && FOccurrence->GetModified()) || event->TEventTaskBase::GetModified();
+}
+
+bool TEditEventForm::HasOwnChanges()
+{
+    return FRecurrenceFrame && chkRecurrence->isChecked() && FRecurrenceFrame->IsModified();
+}
+
+quint8 TEditEventForm::GetFieldControlOptions()
+{
+    return TEditInfoBaseForm::GetFieldControlOptions() | fcoControlMap;
+}
+
+void TEditEventForm::FillControlFieldMap(TCtrlFieldMap *AMap)
+{
+    TEditInfoBaseForm::FillControlFieldMap(AMap);
+    AMap->Add(deStartDate, SStartTime);
+    AMap->Add(deEndDate, SEndTime);
+}
+
+void TEditEventForm::closeEvent(QCloseEvent *AEvent)
+{
+    TEditInfoBaseForm::closeEvent(AEvent);
+    if (AEvent->isAccepted() && !GetInfo())
+    {
+        UnbindAll();
+        FOccurrenceTime = NullDateTime;
+    }
+}
+
+void TEditEventForm::resizeEvent(QResizeEvent *AEvent)
+{
+    TEditInfoBaseForm::resizeEvent(AEvent);
+    LayoutInfoPanels();
+}
+
+// ---------------------------------------------------------------------------------------------
+// start and end
+
+void TEditEventForm::WriteStartTime()
+{
+    IWritableEventInfo *info = GetEditedInfo();
+    const TDateTime date = DateEditValue(deStartDate);
+    if (TDateUtils::IsNullDateTime(date))
+    {
+        if (!TDateUtils::IsNullDateTime(info->GetStartTime()))
+            info->SetStartTime(NullDateTime);
+        return;
+    }
+    const TDateTime time = TEventTaskUtils::GetTimeFromText(cboStartTime->currentText(), false, {}, 0);
+    const TDateTime start = TDateUtils::CombineDateTime(date, time);
+    // Written only when it changes: committing an unchanged box changes nothing.
+    if (!TDateUtils::SameDateTime(info->GetStartTime(), start))
+        info->SetStartTime(start);
+}
+
+void TEditEventForm::WriteEndTime()
+{
+    IWritableEventInfo *info = GetEditedInfo();
+    const TDateTime date = DateEditValue(deEndDate);
+    if (TDateUtils::IsNullDateTime(date))
+    {
+        if (!TDateUtils::IsNullDateTime(info->GetEndTime()))
+            info->SetEndTime(NullDateTime);
+        return;
+    }
+    const TDateTime time = TEventTaskUtils::GetTimeFromText(cboEndTime->currentText(), false, {}, 0);
+    TDateTime end = TDateUtils::CombineDateTime(date, time);
+    // The stored end of a whole-day item is the day after its last day.
+    if (info->GetWholeDayFlag())
+        end += 1;
+    if (!TDateUtils::SameDateTime(info->GetEndTime(), end))
+        info->SetEndTime(end);
+}
+
+void TEditEventForm::LoadStartControls()
+{
+    const TDateTime start = GetEditedInfo()->GetStartTime();
+    ShowDate(deStartDate, start);
+    TEventTaskEditParts::SetTimeText(cboStartTime,
+                                     TDateUtils::IsNullDateTime(start) ? QString() : TDateUtils::FormatTime(start));
+}
+
+void TEditEventForm::LoadEndControls()
+{
+    const IWritableEventInfo *info = GetEditedInfo();
+    const TDateTime end = info->GetEndTime();
+    if (TDateUtils::IsNullDateTime(end))
+    {
+        ShowDate(deEndDate, NullDateTime);
+        TEventTaskEditParts::SetTimeText(cboEndTime, QString());
+        return;
+    }
+    TDateTime date = TDateUtils::DateOf(end);
+    if (info->GetWholeDayFlag())
+    {
+        const TDateTime start = info->GetStartTime();
+        if (TDateUtils::IsNullDateTime(start) || date > TDateUtils::DateOf(start))
+            date -= 1;
+    }
+    ShowDate(deEndDate, date);
+    TEventTaskEditParts::SetTimeText(cboEndTime, TDateUtils::FormatTime(end));
+}
+
+void TEditEventForm::StartChanged()
+{
+    if (!GetInfo())
+        return;
+    IWritableEventInfo *info = GetEditedInfo();
+    DisableChangeEvents();
+    try
+    {
+        const qint64 duration = qMax<qint64>(0, TEventTaskUtils::GetDurationMinutes(info));
+        WriteStartTime();
+        const TDateTime start = info->GetStartTime();
+        if (!TDateUtils::IsNullDateTime(start) && !TDateUtils::IsNullDateTime(info->GetEndTime()))
+        {
+            const TDateTime end = TEventTaskUtils::IncMinutes(start, duration);
+            if (!TDateUtils::SameDateTime(info->GetEndTime(), end))
+                info->SetEndTime(end);
+        }
+        LoadStartControls();
+        LoadEndControls();
+    }
+    catch (...)
+    {
+        EnableChangeEvents();
+        throw;
+    }
+    EnableChangeEvents();
+}
+
+void TEditEventForm::EndChanged()
+{
+    if (!GetInfo())
+        return;
+    IWritableEventInfo *info = GetEditedInfo();
+    DisableChangeEvents();
+    try
+    {
+        WriteEndTime();
+        const TDateTime start = info->GetStartTime();
+        const TDateTime end = info->GetEndTime();
+        if (!TDateUtils::IsNullDateTime(start) && !TDateUtils::IsNullDateTime(end) && end < start)
+            info->SetStartTime(end);
+        LoadStartControls();
+        LoadEndControls();
+    }
+    catch (...)
+    {
+        EnableChangeEvents();
+        throw;
+    }
+    EnableChangeEvents();
+}
+
+void TEditEventForm::WholeDayChanged()
+{
+    UpdateTimeControls();
+    UpdateOverduePanel();
+    if (!GetInfo())
+        return;
+    DisableChangeEvents();
+    try
+    {
+        LoadEndControls();
+        WriteEndTime();
+    }
+    catch (...)
+    {
+        EnableChangeEvents();
+        throw;
+    }
+    EnableChangeEvents();
+}
+
+void TEditEventForm::TimesChangedByField()
+{
+    UpdateOverduePanel();
+}
+
+void TEditEventForm::UpdateTimeControls()
+{
+    const bool timed = !GetInfo() || !GetEditedInfo()->GetWholeDayFlag();
+    cboStartTime->setVisible(timed);
+    cboEndTime->setVisible(timed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// reminder and priority
+
+void TEditEventForm::WriteReminder()
+{
+    if (!GetInfo())
+        return;
+    IWritableEventInfo *info = GetEditedInfo();
+    const int type = chkRemind->isChecked() ? rtBeforeStart : rtNoRemind;
+    const qint64 minutes = TEventTaskEditParts::ReadMinutes(cboRemindAmount, cboRemindUnit);
+    if (info->GetRemindType() != type)
+        info->SetRemindType(type);
+    if (info->GetRemindBeforeMinutes() != minutes)
+        info->SetRemindBeforeMinutes(minutes);
+    LoadReminderControls();
+}
+
+void TEditEventForm::LoadReminderControls()
+{
+    const IWritableEventInfo *info = GetEditedInfo();
+    DisableChangeEvents();
+    chkRemind->setChecked(info->GetRemindType() != rtNoRemind);
+    TEventTaskEditParts::ShowMinutes(info->GetRemindBeforeMinutes(), cboRemindAmount, cboRemindUnit);
+    EnableChangeEvents();
+    UpdateRemindControls();
+}
+
+void TEditEventForm::RemindUnitChanged()
+{
+    DisableChangeEvents();
+    TEventTaskEditParts::UnitChanged(cboRemindAmount, cboRemindUnit);
+    EnableChangeEvents();
+    WriteReminder();
+}
+
+void TEditEventForm::UpdateRemindControls()
+{
+    const bool on = GetInfo() && GetEditedInfo()->GetRemindType() != rtNoRemind;
+    for (QWidget *control : std::initializer_list<QWidget *>{lblRemindBefore, cboRemindAmount, cboRemindUnit, btnSound})
+        control->setEnabled(on);
+    DisableChangeEvents();
+    chkRemind->setChecked(on);
+    EnableChangeEvents();
+}
+
+void TEditEventForm::SoundSettingExecute()
+{
+    if (Qv::TEvent *event = GetEvent())
+        TEventTaskSoundSettingForm::Execute(event, this);
+}
+
+void TEditEventForm::PriorityClicked(QAction *AAction)
+{
+    if (!GetInfo())
+        return;
+    // The two exclude each other; none on is the normal priority.
+    if (AAction == actPriorityHigh && actPriorityHigh->isChecked())
+        actPriorityLow->setChecked(false);
+    if (AAction == actPriorityLow && actPriorityLow->isChecked())
+        actPriorityHigh->setChecked(false);
+    const int priority = actPriorityLow->isChecked() ? epLow : actPriorityHigh->isChecked() ? epHigh : epNormal;
+    IWritableEventInfo *info = GetEditedInfo();
+    if (info->GetPriority() != priority)
+        info->SetPriority(priority);
+}
+
+void TEditEventForm::LoadPriority()
+{
+    const int priority = GetEditedInfo()->GetPriority();
+    actPriorityLow->setChecked(priority == epLow);
+    actPriorityHigh->setChecked(priority == epHigh);
+}
+
+// ---------------------------------------------------------------------------------------------
+// information panels
+
+void TEditEventForm::RefreshPanels()
+{
+    if (!GetInfo())
+        return;
+    UpdateRecurrencePanel();
+    UpdatePriorityPanel();
+    UpdateOverduePanel();
+    pnlTime->setVisible(IsOccurrenceMode() || !GetEvent()->IsRecurring());
+    LayoutInfoPanels();
+}
+
+void TEditEventForm::UpdateRecurrencePanel()
+{
+    Qv::TEvent *event = GetEvent();
+    const bool recurring = event && event->IsRecurring();
+    if (recurring)
+        lblRecurrence->setText(GetRecurrenceFrame()->GetDescription());
+    pnlRecurrence->setVisible(recurring);
+    LayoutInfoPanels();
+}
+
+void TEditEventForm::UpdatePriorityPanel()
+{
+    if (!GetInfo())
+        return;
+    const int priority = GetEditedInfo()->GetPriority();
+    const bool shown = priority == epLow || priority == epHigh;
+    if (shown)
+        lblPriority->setText(TEventTaskUtils::GetPriorityText(priority));
+    pnlPriority->setVisible(shown);
+    LoadPriority();
+    LayoutInfoPanels();
+}
+
+void TEditEventForm::UpdateOverduePanel()
+{
+    bool shown = false;
+    Qv::TEvent *event = GetEvent();
+    if (event && (IsOccurrenceMode() || !event->IsRecurring()))
+    {
+        const IWritableEventInfo *info = GetEditedInfo();
+        TDateTime moment = info->GetEndTime();
+        if (TDateUtils::IsNullDateTime(moment))
+            moment = info->GetStartTime();
+        if (!TDateUtils::IsNullDateTime(moment))
+        {
+            if (info->GetWholeDayFlag())
+            {
+                // The stored end of a whole-day item is the day after its last day: the event is
+                // past from that day on.
+                const TDateTime today = QDateToDateTime(TClock::Today());
+                const TDateTime lastDay =
+                    TDateUtils::IsNullDateTime(info->GetEndTime()) ? TDateUtils::DateOf(moment)
+                                                                   : TDateUtils::DateOf(moment) - 1;
+                shown = today > qMax(lastDay, TDateUtils::DateOf(info->GetStartTime()));
+            }
+            else
+                shown = QDateTimeToDateTime(TClock::Now()) > moment;
+        }
+    }
+    pnlOverdue->setVisible(shown);
+    LayoutInfoPanels();
+}
+
+void TEditEventForm::LayoutInfoPanels()
+{
+    slInfoPanels->setVisible(!pnlRecurrence->isHidden() || !pnlPriority->isHidden() || !pnlOverdue->isHidden());
+}
+
+// ---------------------------------------------------------------------------------------------
+// recurrence
+
+TRecurrenceSettingFrame *TEditEventForm::GetRecurrenceFrame()
+{
+    if (FRecurrenceFrame)
+        return FRecurrenceFrame;
+    Qv::TEvent *event = GetEvent();
+    KQ_ASSERT(event != nullptr);
+    auto *frame = new TRecurrenceSettingFrame(pnlRecurrenceFrame);
+    frame->SetMode(TRecurrenceSettingFrame::rsmEvent);
+    if (event->IsRecurring())
+        frame->LoadFrom(event->GetRecurrenceInfo(), nullptr);
+    else
+    {
+        TRecurrenceInfo defaults;
+        // A new series starts where the event starts and lasts as long.
+        const TDateTime start = event->GetStartTime();
+        if (!TDateUtils::IsNullDateTime(start))
+            TRecurrenceInfo::InitRecurrenceInfo(defaults, start,
+                                                qMin<qint64>(TRecurrenceInfo::MaxDuration,
+                                                             TEventTaskUtils::GetDurationMinutes(event)));
+        frame->LoadFrom(&defaults, nullptr);
+    }
+    const bool anniversary = event->GetAnniversaryContactID() != MinInt;
+    chkRecurrence->setEnabled(!anniversary);
+    frame->setEnabled(!anniversary);
+    frame->setVisible(chkRecurrence->isChecked());
+    pnlRecurrenceFrame->layout()->addWidget(frame);
+    FRecurrenceFrame = frame;
+    return frame;
+}
+
+void TEditEventForm::DropRecurrenceFrame()
+{
+    if (FRecurrenceFrame)
+        delete FRecurrenceFrame.data();
+    FRecurrenceFrame = nullptr;
+}
+
+void TEditEventForm::RecurrenceCheckClicked()
+{
+    if (!GetInfo())
+        return;
+    GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked());
+    MarkEventModified();
+}
+
+void TEditEventForm::MarkEventModified()
+{
+    Qv::TEvent *event = GetEvent();
+    event->Edit();
+    event->SetModified(true);
+}
+
+void TEditEventForm::WriteRecurrence()
+{
+    Qv::TEvent *event = GetEvent();
+    if (!event || IsOccurrenceMode())
+        return;
+    if (chkRecurrence->isChecked() && FRecurrenceFrame)
+        FRecurrenceFrame->SaveTo(event->GetRecurrenceInfo(), nullptr);
+    else if (!chkRecurrence->isChecked() && event->IsRecurring())
+        event->GetRecurrenceInfo()->SetPattern(rpNone);
+}
+
+bool TEditEventForm::LeaveRecurrenceTab()
+{
+    if (!GetInfo())
+        return true;
+    if (FRecurrenceFrame && chkRecurrence->isChecked() && !FRecurrenceFrame->Validate())
+        return false;
+    if (GetEvent()->GetModified() || (FRecurrenceFrame && FRecurrenceFrame->IsModified()))
+        WriteRecurrence();
+    DisableChangeEvents();
+    LoadStartControls();
+    LoadEndControls();
+    EnableChangeEvents();
+    RefreshPanels();
+    return true;
+}
+
+void TEditEventForm::TabChanged(int AIndex)
+{
+    if (FChangingTab)
+        return;
+    if (pcMain->widget(FLastTab) == tsRecurrence && pcMain->widget(AIndex) != tsRecurrence)
+    {
+        bool left = false;
+        TCommandGuard::Run([this, &left] { left = LeaveRecurrenceTab(); }, this);
+        if (!left)
+        {
+            FChangingTab = true;
+            pcMain->setCurrentWidget(tsRecurrence);
+            FChangingTab = false;
+            return;
+        }
+    }
+    if (pcMain->widget(AIndex) == tsRecurrence && GetInfo())
+        TCommandGuard::Run([this] { GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked()); }, this);
+    FLastTab = AIndex;
+}
+
+// ---------------------------------------------------------------------------------------------
+// options
+
+void TEditEventForm::OptionsChanged(quint8 AChangedBits)
+{
+    if (AChangedBits & 16)
+        TEventTaskUtils::UpdateEventLabelItems(cboLabel);
+}
+
+void RegisterEditEventFrmUnit()
+{
+    TEditInfoBaseForm::RegisterEditorClass(TEditInfoFormClass::Of<TEditEventForm>());
+}

@@ -1,0 +1,592 @@
+#include "KqTest.h"
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/eventedit/EditEventFrm.h"
+#include "calendar-ui/eventedit/EventTaskAttachmentFram.h"
+#include "calendar-ui/eventedit/EventTaskSoundSettingFrm.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/core/kqUtils.h"
+#include "foundation/db/kqDB.h"
+#include "foundation/ui/kqDataEditorBaseFrm.h"
+#include "foundation/ui/kqDateEdit.h"
+#include "foundation/ui/kqSepLine.h"
+#include "model/contacts/Contact.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/events/EventTaskUtils.h"
+#include "model/options/Options.h"
+#include "model/records/ImagesForm.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DialogService.h"
+#include "platform/system/SoundPlayer.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/editwindow/MRUItemsManager.h"
+#include "shell/mainwindow/ShellRegistration.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
+// The event window offscreen on a new data file: start and end, whole day, reminders, priority,
+// one occurrence of a series, attachments and the reminder sound.
+
+namespace
+{
+TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
+{
+    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
+}
+
+QString Text(TDateTime AValue)
+{
+    return TDateUtils::IsNullDateTime(AValue) ? QStringLiteral("null")
+                                              : DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+}
+
+QString DateText(TkqDateEditBase *AEdit)
+{
+    return AEdit->IsDateNull() ? QStringLiteral("null")
+                               : DateTimeToQDateTime(AEdit->GetDate()).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+int Count(const QString &ASql)
+{
+    return TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(ASql, 0)->Fields(0)->AsInteger();
+}
+
+QString Stored(const QString &ASql)
+{
+    return TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(ASql, 0)->Fields(0)->AsString();
+}
+
+// Typing a time and pressing Enter, as the user finishes a time box.
+void TypeTime(QComboBox *ABox, const QString &AText)
+{
+    ABox->lineEdit()->setFocus();
+    ABox->lineEdit()->setText(AText);
+    QTest::keyClick(ABox->lineEdit(), Qt::Key_Return);
+}
+
+// A stored event, made through the model.
+int StoreEvent(const QString &AContent, TDateTime AStart, TDateTime AEnd,
+               const std::function<void(Qv::TEvent *)> &ASetup = {})
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+    event->SetContent(AContent);
+    event->SetStartTime(AStart);
+    event->SetEndTime(AEnd);
+    if (ASetup)
+        ASetup(event.get());
+    event->Save();
+    return event->GetID();
+}
+
+// A daily series at 9:00 for an hour from 1 May 2024.
+int StoreDailySeries()
+{
+    return StoreEvent(QStringLiteral("晨会"), At(2024, 5, 1, 9), At(2024, 5, 1, 10), [](Qv::TEvent *AEvent) {
+        IWritableRecurrenceInfo *recurrence = AEvent->GetRecurrenceInfo();
+        TRecurrenceInfo::InitRecurrenceInfo(*recurrence, At(2024, 5, 1, 9), 60);
+        recurrence->SetPattern(rpDaily);
+        recurrence->SetDailySubPattern(dspEveryNDays);
+        recurrence->SetFrequency(1);
+    });
+}
+
+TEditEventForm *OpenEvent(int AID, const QVariant &AKey = QVariant())
+{
+    auto *form = qobject_cast<TEditEventForm *>(
+        TEditInfoBaseForm::OpenEditorWithKey(nullptr, Qv::TEvent::ClassInfo(), MinInt, AKey, AID));
+    return form;
+}
+
+TEditEventForm *OpenNewEvent()
+{
+    return qobject_cast<TEditEventForm *>(
+        TEditInfoBaseForm::OpenNewInfoEditor(nullptr, Qv::TEvent::ClassInfo(), TInitInfoCallback(), MinInt));
+}
+
+QString WriteFile(const QString &AName, const QByteArray &AData = "data")
+{
+    const QString path = KqTest::TempPath() + QLatin1Char('/') + AName;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(AData);
+    return path;
+}
+} // namespace
+
+class TestEditEventFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    std::unique_ptr<TMockClock> FClock;
+
+    void DeleteWindows()
+    {
+        // Collected first: a window takes its own popup menus with it.
+        QList<TEditInfoBaseForm *> forms;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
+                forms << form;
+        qDeleteAll(forms);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterEditInfoBaseFrmUnit();
+        RegisterCalendarUiUnits();
+        InstallDataCheckerMessageBox();
+        if (!TImagesForm::Instance())
+            new TImagesForm(qApp);
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+    }
+
+    void cleanupTestCase()
+    {
+        TAppInfo::SetAppFolder(QString());
+    }
+
+    void init()
+    {
+        FClock = std::make_unique<TMockClock>(DateTimeToQDateTime(At(2024, 5, 1, 8, 10)));
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+    }
+
+    void cleanup()
+    {
+        DeleteWindows();
+        TQvDBFileBase::GetInstance()->Close();
+        FDialogs.reset();
+        FClock.reset();
+        QFile::remove(TMRUItemsManager::GetFileName(QStringLiteral("SoundFiles")));
+    }
+
+    void isTheRegisteredEventWindow()
+    {
+        TEditEventForm *form = OpenNewEvent();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("%1 - 事件").arg(form->GetEvent()->GetDisplayName()));
+        QStringList tabs;
+        for (int i = 0; i < form->pcMain->count(); ++i)
+            tabs << form->pcMain->tabText(i);
+        QCOMPARE(tabs, (QStringList{"常规", "附件", "重复周期", "备注"}));
+        QCOMPARE(form->cboStartTime->count(), 48);
+        QCOMPARE(form->cboStartTime->itemText(1), QStringLiteral("00:30"));
+    }
+
+    // Moving the start keeps the length; an end before the start takes the start with it.
+    void startAndEndStayCoupled()
+    {
+        TEditEventForm *form = OpenNewEvent();
+        Qv::TEvent *event = form->GetEvent();
+        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-05-01 08:30"));
+        TypeTime(form->cboEndTime, QStringLiteral("9:30"));
+        TypeTime(form->cboStartTime, QStringLiteral("9:00"));
+        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-05-01 10:00"));
+        TypeTime(form->cboEndTime, QStringLiteral("10:00"));
+        TypeTime(form->cboStartTime, QStringLiteral("11:00"));
+        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-05-01 11:00"));
+        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-05-01 12:00"));
+        QCOMPARE(form->cboEndTime->currentText(), QStringLiteral("12:00"));
+
+        form->deStartDate->SetDate(EncodeDate(2024, 5, 3));
+        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-05-03 12:00"));
+        QCOMPARE(DateText(form->deEndDate), QStringLiteral("2024-05-03"));
+
+        form->deEndDate->SetDate(EncodeDate(2024, 5, 2));
+        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-05-02 12:00"));
+        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-05-02 12:00"));
+        QCOMPARE(DateText(form->deStartDate), QStringLiteral("2024-05-02"));
+        // A time that does not read as one counts as midnight.
+        TypeTime(form->cboStartTime, QStringLiteral("soon"));
+        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-05-02 00:00"));
+    }
+
+    void anEventWithoutStartIsRefusedWithItsMessage()
+    {
+        TEditEventForm *form = OpenNewEvent();
+        form->edtContent->setText(QStringLiteral("无开始"));
+        form->deStartDate->ClearDate();
+        QVERIFY(TDateUtils::IsNullDateTime(form->GetEvent()->GetStartTime()));
+        QVERIFY(!form->ValidateAndSave());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("开始时间")),
+                 qPrintable(FDialogs->MessageBoxes.first().Text));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event")), 0);
+    }
+
+    void wholeDayEventEndsOnTheDayAfterItsLastDay()
+    {
+        TEditEventForm *form = OpenNewEvent();
+        form->edtContent->setText(QStringLiteral("劳动节"));
+        form->chkWholeDay->click();
+        QVERIFY(form->cboStartTime->isHidden());
+        QVERIFY(form->cboEndTime->isHidden());
+        form->deStartDate->SetDate(EncodeDate(2024, 5, 1));
+        form->deEndDate->SetDate(EncodeDate(2024, 5, 1));
+        QVERIFY(form->ValidateAndSave());
+        const int id = form->GetInfoID();
+        QCOMPARE(Stored(QStringLiteral("SELECT C_EndTime FROM T_Event WHERE C_ID = %1").arg(id)).left(16),
+                 QStringLiteral("2024-05-02 00:00"));
+        delete form;
+
+        form = OpenEvent(id);
+        QCOMPARE(DateText(form->deStartDate), QStringLiteral("2024-05-01"));
+        QCOMPARE(DateText(form->deEndDate), QStringLiteral("2024-05-01"));
+        QVERIFY(form->chkWholeDay->isChecked());
+        // Off again: the times come back and the event keeps its span, midnight to midnight.
+        form->chkWholeDay->click();
+        QVERIFY(!form->cboStartTime->isHidden());
+        QVERIFY(!form->GetEvent()->GetWholeDayFlag());
+        QCOMPARE(Text(form->GetEvent()->GetStartTime()), QStringLiteral("2024-05-01 00:00"));
+        QCOMPARE(Text(form->GetEvent()->GetEndTime()), QStringLiteral("2024-05-02 00:00"));
+        QCOMPARE(DateText(form->deEndDate), QStringLiteral("2024-05-02"));
+    }
+
+    void remindMinutesShowInTheLargestExactUnit_data()
+    {
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("45 minutes") << qint64(45) << "45" << TEventTaskUtils::GetTimeUnitName(tuMinute, true);
+        QTest::newRow("120 minutes") << qint64(120) << "2" << TEventTaskUtils::GetTimeUnitName(tuHour, true);
+        QTest::newRow("1440 minutes") << qint64(1440) << "1" << TEventTaskUtils::GetTimeUnitName(tuDay, true);
+        QTest::newRow("two weeks") << qint64(20160) << "2" << TEventTaskUtils::GetTimeUnitName(tuWeek, true);
+        QTest::newRow("90 minutes") << qint64(90) << "90" << TEventTaskUtils::GetTimeUnitName(tuMinute, true);
+    }
+
+    void remindMinutesShowInTheLargestExactUnit()
+    {
+        QFETCH(qint64, minutes);
+        QFETCH(QString, amount);
+        QFETCH(QString, unit);
+        const int id = StoreEvent(QStringLiteral("会"), At(2024, 5, 2, 9), At(2024, 5, 2, 10),
+                                  [minutes](Qv::TEvent *AEvent) { AEvent->SetRemindBeforeMinutes(minutes); });
+        TEditEventForm *form = OpenEvent(id);
+        QVERIFY(form->chkRemind->isChecked());
+        QCOMPARE(form->cboRemindAmount->currentText(), amount);
+        QCOMPARE(form->cboRemindUnit->currentText(), unit);
+        QVERIFY(form->cboRemindAmount->findText(QStringLiteral("0")) >= 0);
+    }
+
+    void remindControlsWriteMinutesAndType()
+    {
+        TEditEventForm *form = OpenNewEvent();
+        Qv::TEvent *event = form->GetEvent();
+        // A new unit takes its default amount: 1 hour.
+        form->cboRemindUnit->setCurrentIndex(form->cboRemindUnit->findData(tuHour));
+        emit form->cboRemindUnit->activated(form->cboRemindUnit->currentIndex());
+        QCOMPARE(event->GetRemindBeforeMinutes(), qint64(60));
+        QCOMPARE(form->cboRemindAmount->currentText(), QStringLiteral("1"));
+        TypeTime(form->cboRemindAmount, QStringLiteral("3"));
+        QCOMPARE(event->GetRemindBeforeMinutes(), qint64(180));
+        form->chkRemind->click();
+        QCOMPARE(event->GetRemindType(), rtNoRemind);
+        QVERIFY(!form->cboRemindAmount->isEnabled());
+        QVERIFY(!form->btnSound->isEnabled());
+        // One to five digits, no blanks.
+        int pos = 0;
+        QString spaced = QStringLiteral("1 2");
+        QCOMPARE(form->cboRemindAmount->validator()->validate(spaced, pos), QValidator::Invalid);
+        QString five = QStringLiteral("12345");
+        QCOMPARE(form->cboRemindAmount->validator()->validate(five, pos), QValidator::Acceptable);
+        QString six = QStringLiteral("123456");
+        QCOMPARE(form->cboRemindAmount->validator()->validate(six, pos), QValidator::Invalid);
+    }
+
+    void priorityActionsExcludeEachOther()
+    {
+        TEditEventForm *form = OpenNewEvent();
+        Qv::TEvent *event = form->GetEvent();
+        QVERIFY(form->pnlPriority->isHidden());
+        form->actPriorityHigh->trigger();
+        QCOMPARE(event->GetPriority(), epHigh);
+        QVERIFY(!form->pnlPriority->isHidden());
+        QCOMPARE(form->lblPriority->text(), QStringLiteral("高"));
+        form->actPriorityLow->trigger();
+        QCOMPARE(event->GetPriority(), epLow);
+        QVERIFY(!form->actPriorityHigh->isChecked());
+        form->actPriorityLow->trigger();
+        QCOMPARE(event->GetPriority(), epNormal);
+        QVERIFY(form->pnlPriority->isHidden());
+    }
+
+    void overduePanelShowsOncePastTheEnd_data()
+    {
+        QTest::addColumn<bool>("wholeDay");
+        QTest::addColumn<TDateTime>("now");
+        QTest::addColumn<bool>("shown");
+        // Timed, 10:00 to 11:00 on 1 May.
+        QTest::newRow("timed, before the end") << false << At(2024, 5, 1, 10, 59) << false;
+        QTest::newRow("timed, after the end") << false << At(2024, 5, 1, 11, 1) << true;
+        // Whole day on 1 May (stored end 2 May 00:00).
+        QTest::newRow("whole day, on the day") << true << At(2024, 5, 1, 23, 59) << false;
+        QTest::newRow("whole day, the day after") << true << At(2024, 5, 2, 0, 1) << true;
+    }
+
+    void overduePanelShowsOncePastTheEnd()
+    {
+        QFETCH(bool, wholeDay);
+        QFETCH(TDateTime, now);
+        QFETCH(bool, shown);
+        FClock->Set(DateTimeToQDateTime(now));
+        const int id = wholeDay ? StoreEvent(QStringLiteral("全天"), At(2024, 5, 1), At(2024, 5, 2),
+                                             [](Qv::TEvent *AEvent) { AEvent->SetWholeDayFlag(true); })
+                                : StoreEvent(QStringLiteral("会"), At(2024, 5, 1, 10), At(2024, 5, 1, 11));
+        TEditEventForm *form = OpenEvent(id);
+        QCOMPARE(!form->pnlOverdue->isHidden(), shown);
+        QCOMPARE(form->lblOverdue->text(), QStringLiteral("该事件发生在过去。"));
+        QCOMPARE(!form->slInfoPanels->isHidden(), shown);
+    }
+
+    // One occurrence of a series: only it changes, the series' tabs and links are out of reach.
+    void occurrenceModeEditsOnlyThatOccurrence()
+    {
+        const int id = StoreDailySeries();
+        const TDateTime occurrence = At(2024, 5, 3, 9);
+        TEditEventForm *form = OpenEvent(id, DateTimeToVariant(occurrence));
+        QVERIFY(form->IsOccurrenceMode());
+        QVERIFY(form->GetOccurrence());
+        QVERIFY(!form->pcMain->isTabVisible(form->pcMain->indexOf(form->tsRecurrence)));
+        QVERIFY(form->frmAttachment->IsReadOnly());
+        QVERIFY(!form->frmAttachment->actAdd->isEnabled());
+        for (QAction *action : {form->actActionCopyTo, form->actActionFolder, form->actActionContact,
+                                form->actActionCategory})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+        QVERIFY(!form->pnlTime->isHidden());
+        QCOMPARE(DateText(form->deStartDate), QStringLiteral("2024-05-03"));
+        QCOMPARE(form->edtContent->text(), QStringLiteral("晨会"));
+        QVERIFY(!form->IsModified());
+
+        QTest::keyClicks(form->edtContent, "X");
+        TypeTime(form->cboStartTime, QStringLiteral("9:30"));
+        QVERIFY(form->IsModified());
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("晨会X")));
+        QVERIFY(form->ValidateAndSave());
+        QCOMPARE(Stored(QStringLiteral("SELECT C_Content FROM T_Event WHERE C_ID = %1").arg(id)), QStringLiteral("晨会"));
+        QCOMPARE(Stored(QStringLiteral("SELECT C_Content FROM T_EventItem WHERE C_EventID = %1").arg(id)),
+                 QStringLiteral("晨会X"));
+        QCOMPARE(Stored(QStringLiteral("SELECT C_StartTime FROM T_EventItem WHERE C_EventID = %1").arg(id)).left(16),
+                 QStringLiteral("2024-05-03 09:30"));
+        // After the save the window edits the stored occurrence of the same time.
+        QVERIFY(form->GetOccurrence());
+        QVERIFY(!form->GetOccurrence()->IsNew());
+        QCOMPARE(form->edtContent->text(), QStringLiteral("晨会X"));
+        QVERIFY(!form->IsModified());
+    }
+
+    void deletingAnOccurrenceDeletesThatOccurrenceOnly_data()
+    {
+        QTest::addColumn<bool>("changedFirst");
+        QTest::newRow("unchanged occurrence") << false;
+        QTest::newRow("changed occurrence") << true;
+    }
+
+    void deletingAnOccurrenceDeletesThatOccurrenceOnly()
+    {
+        QFETCH(bool, changedFirst);
+        const int id = StoreDailySeries();
+        const TDateTime occurrence = At(2024, 5, 4, 9);
+        TEditEventForm *form = OpenEvent(id, DateTimeToVariant(occurrence));
+        if (changedFirst)
+        {
+            QTest::keyClicks(form->edtPlace, "Room 1");
+            QVERIFY(form->ValidateAndSave());
+            QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
+        }
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        QPointer<TEditEventForm> guard(form);
+        form->actFileDelete->trigger();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.first().Text, QStringLiteral("确实要删除“晨会”吗？"));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_DeletedFlag = 0").arg(id)),
+                 1);
+        TDomainPtr<Qv::TEvent> series = Qv::TEvent::Create(id, false);
+        QVERIFY(series->IsOccurrenceDeleted(occurrence));
+        QVERIFY(!series->IsOccurrenceDeleted(At(2024, 5, 5, 9)));
+        QTRY_VERIFY(!guard || guard->isHidden());
+    }
+
+    void seriesShowsItsRecurrenceInsteadOfTimes()
+    {
+        const int id = StoreDailySeries();
+        TEditEventForm *form = OpenEvent(id);
+        QVERIFY(!form->IsOccurrenceMode());
+        QVERIFY(form->pnlTime->isHidden());
+        QVERIFY(!form->pnlRecurrence->isHidden());
+        QVERIFY(!form->lblRecurrence->text().isEmpty());
+        QVERIFY(form->chkRecurrence->isChecked());
+        QVERIFY(form->pcMain->isTabVisible(form->pcMain->indexOf(form->tsRecurrence)));
+    }
+
+    void birthdayRecurrenceCannotBeChanged()
+    {
+        TDomainPtr<TContact> contact = TContact::Create(MinInt, true);
+        contact->SetFullName(QStringLiteral("张三"));
+        contact->Save();
+        const int contactID = contact->GetID();
+        const int id = StoreEvent(QStringLiteral("生日"), At(2024, 5, 1), At(2024, 5, 2), [contactID](Qv::TEvent *AEvent) {
+            AEvent->SetAnniversaryContactID(contactID);
+            AEvent->SetAnniversaryType(atBirthday);
+            IWritableRecurrenceInfo *recurrence = AEvent->GetRecurrenceInfo();
+            TRecurrenceInfo::InitRecurrenceInfo(*recurrence, At(2024, 5, 1), 1440);
+            recurrence->SetPattern(rpAnnually);
+            recurrence->SetAnnualSubPattern(mspDayNumber);
+        });
+        TEditEventForm *form = OpenEvent(id);
+        form->pcMain->setCurrentWidget(form->tsRecurrence);
+        QVERIFY(!form->chkRecurrence->isEnabled());
+        QVERIFY(form->FindRecurrenceFrame());
+        QVERIFY(!form->FindRecurrenceFrame()->isEnabled());
+    }
+
+    // Added, found again instead of twice, moved and removed; stored in the list's order.
+    void attachmentsAreAddedMovedAndRemoved()
+    {
+        const QString a = WriteFile(QStringLiteral("a.txt"));
+        const QString b = WriteFile(QStringLiteral("b.txt"));
+        const QString c = WriteFile(QStringLiteral("c.txt"));
+        TEditEventForm *form = OpenNewEvent();
+        form->edtContent->setText(QStringLiteral("带附件"));
+        TEventTaskAttachmentFrame *frame = form->frmAttachment;
+        QVERIFY(frame->actAdd->isEnabled());
+        QVERIFY(!frame->actDelete->isEnabled());
+        for (const QString &file : {a, b, c, a})
+        {
+            FDialogs->AnswerFileDialog(file);
+            frame->actAdd->trigger();
+        }
+        QCOMPARE(frame->lvAttachment->count(), 3);
+        QCOMPARE(frame->SelectedIndex(), 0);
+        QCOMPARE(FDialogs->FileDialogs.last().Filter, QStringLiteral("所有文件 (*.*)|*.*"));
+        QVERIFY(!frame->actMoveUp->isEnabled());
+        frame->actMoveDown->trigger();
+        QCOMPARE(frame->SelectedIndex(), 1);
+        QVERIFY(frame->actMoveDown->isEnabled());
+        frame->SelectIndex(2);
+        QVERIFY(!frame->actMoveDown->isEnabled());
+        frame->actMoveUp->trigger();
+        QCOMPARE(frame->SelectedIndex(), 1);
+        frame->SelectIndex(0);
+        frame->actDelete->trigger();
+        QVERIFY(form->ValidateAndSave());
+        const int id = form->GetInfoID();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventAttachment WHERE C_EventID = %1").arg(id)), 2);
+        QStringList stored;
+        auto query = TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(
+            QStringLiteral("SELECT C_AttachmentFilePathName FROM T_EventAttachment WHERE C_EventID = %1 ORDER BY C_Order")
+                .arg(id),
+            0);
+        for (query->First(); !query->Eof(); query->Next())
+            stored << QFileInfo(query->Fields(0)->AsString()).fileName();
+        // a b c -> b a c -> b c a -> c a
+        QCOMPARE(stored, (QStringList{"c.txt", "a.txt"}));
+    }
+
+    void soundDialogKeepsTheStoredForm_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("stored");
+        const QString soundFolder = TAppInfo::GetSoundFolder();
+        const QString elsewhere = WriteFile(QStringLiteral("mine.wav"), "RIFF");
+        QTest::newRow("in the Sound folder") << soundFolder + QStringLiteral("Chime.wav") << "Chime.wav";
+        QTest::newRow("elsewhere") << elsewhere << elsewhere;
+    }
+
+    void soundDialogKeepsTheStoredForm()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        QVERIFY(QFileInfo::exists(chosen));
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        TEventTaskSoundSettingForm form(event.get());
+        QCOMPARE(form.windowTitle(), QStringLiteral("提醒声音设置"));
+        FDialogs->AnswerFileDialog(chosen);
+        form.btnBrowse->click();
+        QCOMPARE(FDialogs->FileDialogs.last().Filter, QStringLiteral("Wave files (*.wav)|*.wav"));
+        QCOMPARE(form.cboSoundFile->currentText(), stored);
+        QVERIFY(form.btnPlay->isEnabled());
+        QVERIFY(form.btnOKClick());
+        QCOMPARE(event->GetRemindSoundFile(), stored);
+        QCOMPARE(TMRUItemsManager::LoadSoundFiles().value(0), stored);
+    }
+
+    void soundDialogRefusesAMissingFile()
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->SetRemindSoundFile(QStringLiteral("Alarm.wav"));
+        TEventTaskSoundSettingForm form(event.get());
+        QCOMPARE(form.cboSoundFile->currentText(), QStringLiteral("Alarm.wav"));
+        form.cboSoundFile->setCurrentText(QStringLiteral("nothing.wav"));
+        QVERIFY(!form.btnPlay->isEnabled());
+        QVERIFY(!form.btnOKClick());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        const QString missing = QDir::toNativeSeparators(TAppInfo::GetSoundFolder() + QStringLiteral("nothing.wav"));
+        QCOMPARE(FDialogs->MessageBoxes.first().Text, QStringLiteral("文件 %1 不存在。").arg(missing));
+        QCOMPARE(event->GetRemindSoundFile(), QStringLiteral("Alarm.wav"));
+        // An empty text clears the sound.
+        form.cboSoundFile->setCurrentText(QString());
+        QVERIFY(form.btnOKClick());
+        QCOMPARE(event->GetRemindSoundFile(), QString());
+    }
+
+    void playingASoundDoesNotWait()
+    {
+        // A player that would take a minute: the dialog must not wait for it.
+        const QString folder = KqTest::TempPath() + QStringLiteral("/players");
+        QDir().mkpath(folder);
+        const QString player = folder + QStringLiteral("/aplay");
+        QFile script(player);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nsleep 60\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TSoundPlayer::SetSearchPath({folder});
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        event->SetRemindSoundFile(QStringLiteral("Ding.wav"));
+        TEventTaskSoundSettingForm form(event.get());
+        QElapsedTimer timer;
+        timer.start();
+        form.btnPlay->click();
+        QVERIFY2(timer.elapsed() < 5000, "the play button waited for the sound to end");
+        TSoundPlayer::SetSearchPath({});
+        // A file gone since the dialog opened gives the notice, not a hang.
+        TSoundPlayer::SetRecording(true);
+        form.cboSoundFile->setCurrentText(WriteFile(QStringLiteral("gone.wav"), "RIFF"));
+        QFile::remove(form.cboSoundFile->currentText());
+        form.btnPlayClick();
+        QVERIFY(FDialogs->MessageBoxes.last().Text.contains(QStringLiteral("不存在")));
+        TSoundPlayer::SetRecording(false);
+    }
+
+    void reminderSoundsAreShipped()
+    {
+        for (const char *name : {"Alarm.wav", "Chime.wav", "Ding.wav", "Beep.wav"})
+        {
+            QFile file(TAppInfo::GetSoundFolder() + QLatin1String(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), name);
+            QCOMPARE(file.read(4), QByteArray("RIFF"));
+        }
+    }
+};
+
+KQ_TEST_MAIN(TestEditEventFrm)
+#include "tst_EditEventFrm.moc"

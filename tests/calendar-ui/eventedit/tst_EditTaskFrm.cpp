@@ -1,0 +1,284 @@
+#include "KqTest.h"
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/eventedit/EditTaskFrm.h"
+#include "calendar-ui/eventedit/RecurrenceSettingFram.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/core/kqUtils.h"
+#include "foundation/db/kqDB.h"
+#include "foundation/ui/kqDataEditorBaseFrm.h"
+#include "foundation/ui/kqDateEdit.h"
+#include "foundation/ui/kqSepLine.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/events/EventTaskUtils.h"
+#include "model/options/Options.h"
+#include "model/records/ImagesForm.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DialogService.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/mainwindow/ShellRegistration.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <memory>
+
+// The task window offscreen on a new data file: the due panel, the reminder kind that follows the
+// dates, the recurrence tab in task mode and the completion of a recurring task.
+namespace
+{
+TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
+{
+    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
+}
+
+QString DateText(TDateTime AValue)
+{
+    return TDateUtils::IsNullDateTime(AValue) ? QStringLiteral("null")
+                                              : DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+int Count(const QString &ASql)
+{
+    return TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(ASql, 0)->Fields(0)->AsInteger();
+}
+
+int StoreTask(const std::function<void(TTask *)> &ASetup)
+{
+    TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+    task->SetContent(QStringLiteral("交报告"));
+    ASetup(task.get());
+    task->Save();
+    return task->GetID();
+}
+
+TEditTaskForm *OpenTask(int AID)
+{
+    return qobject_cast<TEditTaskForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TTask::ClassInfo(), MinInt, AID));
+}
+
+TEditTaskForm *OpenNewTask()
+{
+    return qobject_cast<TEditTaskForm *>(
+        TEditInfoBaseForm::OpenNewInfoEditor(nullptr, TTask::ClassInfo(), TInitInfoCallback(), MinInt));
+}
+} // namespace
+
+class TestEditTaskFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    std::unique_ptr<TMockClock> FClock;
+
+private slots:
+    void initTestCase()
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterEditInfoBaseFrmUnit();
+        RegisterCalendarUiUnits();
+        InstallDataCheckerMessageBox();
+        if (!TImagesForm::Instance())
+            new TImagesForm(qApp);
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+    }
+
+    void cleanupTestCase()
+    {
+        TAppInfo::SetAppFolder(QString());
+    }
+
+    void init()
+    {
+        FClock = std::make_unique<TMockClock>(DateTimeToQDateTime(At(2024, 5, 1, 8, 0)));
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+    }
+
+    void cleanup()
+    {
+        // Collected first: a window takes its own popup menus with it.
+        QList<TEditInfoBaseForm *> forms;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
+                forms << form;
+        qDeleteAll(forms);
+        TQvDBFileBase::GetInstance()->Close();
+        FDialogs.reset();
+        FClock.reset();
+    }
+
+    void isTheRegisteredTaskWindow()
+    {
+        TEditTaskForm *form = OpenNewTask();
+        QVERIFY(form);
+        QStringList tabs;
+        for (int i = 0; i < form->pcMain->count(); ++i)
+            tabs << form->pcMain->tabText(i);
+        QCOMPARE(tabs, (QStringList{"常规", "附件", "重复周期", "备注"}));
+        QCOMPARE(form->cboState->count(), 5);
+        QCOMPARE(form->cboRemindKind->itemText(0), QStringLiteral("开始前"));
+        QCOMPARE(form->cboRemindKind->itemText(1), QStringLiteral("到期前"));
+        QCOMPARE(form->cboCompletionPercent->count(), 5);
+    }
+
+    // A task is overdue once its due time has passed; a due date alone passes at the end of its day.
+    void dueTextAtTheBoundary_data()
+    {
+        QTest::addColumn<TDateTime>("due");
+        QTest::addColumn<TDateTime>("now");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("due at 10:00, a minute before") << At(2024, 5, 1, 10) << At(2024, 5, 1, 9, 59) << "今天到期。";
+        QTest::newRow("due at 10:00, a minute after") << At(2024, 5, 1, 10) << At(2024, 5, 1, 10, 1) << "已过期。";
+        QTest::newRow("due date, late on the day") << At(2024, 5, 1) << At(2024, 5, 1, 23, 59) << "今天到期。";
+        QTest::newRow("due date, the next morning") << At(2024, 5, 1) << At(2024, 5, 2, 0, 1) << "昨天到期。";
+        QTest::newRow("due in three days") << At(2024, 5, 4) << At(2024, 5, 1, 12) << "3 天内到期。";
+        QTest::newRow("two days late") << At(2024, 5, 1) << At(2024, 5, 3, 12) << "已过期 2 天。";
+    }
+
+    void dueTextAtTheBoundary()
+    {
+        QFETCH(TDateTime, due);
+        QFETCH(TDateTime, now);
+        QFETCH(QString, text);
+        QCOMPARE(TEditTaskForm::GetTaskDueText(due, now), text);
+        // The panel of the window says the same.
+        FClock->Set(DateTimeToQDateTime(now));
+        const int id = StoreTask([due](TTask *ATask) {
+            ATask->SetWholeDayFlag(TDateUtils::SameTime(due, 0));
+            ATask->SetEndTime(due);
+        });
+        TEditTaskForm *form = OpenTask(id);
+        QVERIFY(!form->pnlDue->isHidden());
+        QCOMPARE(form->lblDue->text(), text);
+    }
+
+    void clearingTheStartSwitchesTheReminderToTheDueDate()
+    {
+        const int id = StoreTask([](TTask *ATask) {
+            ATask->SetStartTime(At(2024, 5, 2));
+            ATask->SetEndTime(At(2024, 5, 6));
+            ATask->SetRemindType(rtBeforeStart);
+            ATask->SetRemindBeforeMinutes(1440);
+        });
+        TEditTaskForm *form = OpenTask(id);
+        QVERIFY(form->chkRemind->isChecked());
+        QCOMPARE(form->cboRemindKind->currentText(), QStringLiteral("开始前"));
+        QCOMPARE(form->cboRemindAmount->currentText(), QStringLiteral("1"));
+        form->deStartDate->ClearDate();
+        QCOMPARE(form->cboRemindKind->currentText(), QStringLiteral("到期前"));
+        QCOMPARE(form->GetTask()->GetRemindType(), rtBeforeEnd);
+        QVERIFY(form->ValidateAndSave());
+        QCOMPARE(Count(QStringLiteral("SELECT C_RemindType FROM T_Task WHERE C_ID = %1").arg(id)), rtBeforeEnd);
+    }
+
+    void reminderOffDisablesItsControls()
+    {
+        TEditTaskForm *form = OpenNewTask();
+        form->GetTask()->SetEndTime(At(2024, 5, 3));
+        if (!form->chkRemind->isChecked())
+            form->chkRemind->click();
+        QVERIFY(form->cboRemindKind->isEnabled());
+        QCOMPARE(form->GetTask()->GetRemindType(), form->cboRemindKind->currentData().toInt());
+        form->chkRemind->click();
+        QCOMPARE(form->GetTask()->GetRemindType(), rtNoRemind);
+        QVERIFY(!form->cboRemindKind->isEnabled());
+        QVERIFY(!form->btnSound->isEnabled());
+    }
+
+    void completionPercentTakesZeroToHundred_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("0") << "0" << true;
+        QTest::newRow("55") << "55" << true;
+        QTest::newRow("100") << "100" << true;
+        QTest::newRow("101") << "101" << false;
+        QTest::newRow("with a blank") << "5 5" << false;
+    }
+
+    void completionPercentTakesZeroToHundred()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        TEditTaskForm *form = OpenNewTask();
+        int pos = 0;
+        QCOMPARE(form->cboCompletionPercent->validator()->validate(text, pos) == QValidator::Acceptable, accepted);
+    }
+
+    void aNewRecurringTaskTakesItsDueDateFromTheRecurrence()
+    {
+        TEditTaskForm *form = OpenNewTask();
+        form->edtContent->setText(QStringLiteral("周报"));
+        form->deStartDate->ClearDate();
+        form->deEndDate->ClearDate();
+        form->pcMain->setCurrentWidget(form->tsRecurrence);
+        form->chkRecurrence->click();
+        TRecurrenceSettingFrame *frame = form->FindRecurrenceFrame();
+        QVERIFY(frame);
+        QVERIFY(frame->gbTime->isHidden());
+        frame->deRangeStart->SetDate(At(2024, 5, 6));
+        QVERIFY(form->ValidateAndSave());
+        TDomainPtr<TTask> task = TTask::Create(form->GetInfoID(), false);
+        QVERIFY(task->IsRecurring());
+        QCOMPARE(DateText(task->GetEndTime()), QStringLiteral("2024-05-06"));
+        QVERIFY(!form->pnlRecurrence->isHidden());
+        QCOMPARE(form->lblRecurrenceTitle->text(), QStringLiteral("到期时间:"));
+    }
+
+    void onCompletionIsOfferedAndHasNoEndDate()
+    {
+        TEditTaskForm *form = OpenNewTask();
+        form->pcMain->setCurrentWidget(form->tsRecurrence);
+        form->chkRecurrence->click();
+        TRecurrenceSettingFrame *frame = form->FindRecurrenceFrame();
+        QVERIFY(!frame->rbOnCompletion->isHidden());
+        frame->rbEndDate->click();
+        QVERIFY(frame->deRangeEnd->isEnabled());
+        frame->rbOnCompletion->click();
+        QVERIFY(!frame->rbEndDate->isEnabled());
+        QVERIFY(frame->rbNoEnd->isChecked());
+        frame->edtOnCompletionFrequency->setText(QStringLiteral("2"));
+        frame->cboOnCompletionUnit->setCurrentIndex(frame->cboOnCompletionUnit->findData(tuWeek));
+        form->edtContent->setText(QStringLiteral("浇花"));
+        QVERIFY(form->ValidateAndSave());
+        TDomainPtr<TTask> task = TTask::Create(form->GetInfoID(), false);
+        QVERIFY(task->GetRecurrenceOnCompletionTime());
+        QCOMPARE(task->GetRecurrenceInfo()->GetPattern(), rpWeekly);
+        QCOMPARE(task->GetRecurrenceInfo()->GetFrequency(), 2);
+    }
+
+    void completingARecurringTaskMovesItToTheNextOccurrence()
+    {
+        const int id = StoreTask([](TTask *ATask) {
+            ATask->SetStartTime(NullDateTime);
+            ATask->SetEndTime(At(2024, 5, 1));
+            IWritableRecurrenceInfo *recurrence = ATask->GetRecurrenceInfo();
+            TRecurrenceInfo::InitRecurrenceInfo(*recurrence, At(2024, 5, 1), -1);
+            recurrence->SetPattern(rpWeekly);
+            recurrence->SetWeekdays(quint8(1 << 3));
+            ATask->SetFirstDueEndTime(At(2024, 5, 1));
+        });
+        TEditTaskForm *form = OpenTask(id);
+        QVERIFY(!form->pnlRecurrence->isHidden());
+        form->cboState->setCurrentIndex(form->cboState->findData(tsCompleted));
+        QCOMPARE(form->GetTask()->GetState(), tsCompleted);
+        QVERIFY(form->ValidateAndSave());
+        // The series moved on a week and is not started; the completed occurrence is a row of its own.
+        QCOMPARE(DateText(form->GetTask()->GetEndTime()), QStringLiteral("2024-05-08"));
+        QCOMPARE(form->cboState->currentData().toInt(), tsNotStarted);
+        QCOMPARE(DateText(form->deEndDate->GetDate()), QStringLiteral("2024-05-08"));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task")), 2);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(id)), 1);
+    }
+};
+
+KQ_TEST_MAIN(TestEditTaskFrm)
+#include "tst_EditTaskFrm.moc"
