@@ -26,6 +26,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 #include "shell/listpage/ViewSetting.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "foundation/app/kqCommandGuard.h"
 #include "foundation/app/kqGuiStartup.h"
 #include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
@@ -481,6 +482,15 @@ void TMainForm::CreateInfoActions()
     actActionInfoContacts = make(QStringLiteral("actActionInfoContacts"), QStringLiteral("相关联系人..."));
     actActionNewInfo =
         make(QStringLiteral("actActionNewInfo"), QStringLiteral("新建"), QKeySequence(QStringLiteral("Ctrl+N")));
+    actActionContactNewEvent = make(QStringLiteral("actActionContactNewEvent"), QStringLiteral("新事件"));
+    actActionContactNewTask = make(QStringLiteral("actActionContactNewTask"), QStringLiteral("新任务"));
+    actActionContactNewDiary = make(QStringLiteral("actActionContactNewDiary"), QStringLiteral("新日记"));
+    const std::pair<QAction *, const char *> contactCommands[] = {
+        {actActionContactNewEvent, "TEvent"}, {actActionContactNewTask, "TTask"}, {actActionContactNewDiary, "TDiary"}};
+    for (const auto &[action, className] : contactCommands)
+        ConnectCommand(action, &QAction::triggered, this, [this, name = QString::fromLatin1(className)] {
+            NewInfoForSelectedContacts(FindInfoClassByName(name));
+        });
     actActionInfoEdit->setShortcutContext(Qt::WindowShortcut);
     actActionNewInfo->setShortcutContext(Qt::WindowShortcut);
     actActionInfoDelete->setShortcutVisibleInContextMenu(true);
@@ -613,6 +623,9 @@ void TMainForm::CreateMenus()
     mnuAction->addSeparator();
     for (QAction *action : {actActionInfoCopyTo, actActionInfoFolders, actActionInfoCategories, actActionInfoContacts})
         mnuAction->addAction(action);
+    sepitmContactActionsMainMenu = mnuAction->addSeparator();
+    for (QAction *action : {actActionContactNewEvent, actActionContactNewTask, actActionContactNewDiary})
+        mnuAction->addAction(action);
     sepitmInfoActionsMainMenu = mnuAction->addSeparator();
     connect(mnuAction, &QMenu::aboutToShow, this, [this] {
         UpdateInfoActionStates();
@@ -633,6 +646,9 @@ void TMainForm::CreateMenus()
         pmInfoViewList->addAction(action);
     pmInfoViewList->addSeparator();
     for (QAction *action : {actActionInfoCopyTo, actActionInfoFolders, actActionInfoCategories, actActionInfoContacts})
+        pmInfoViewList->addAction(action);
+    sepitmContactActionsPopup = pmInfoViewList->addSeparator();
+    for (QAction *action : {actActionContactNewEvent, actActionContactNewTask, actActionContactNewDiary})
         pmInfoViewList->addAction(action);
     sepitmInfoActionsPopup = pmInfoViewList->addSeparator();
     connect(pmInfoViewList, &QMenu::aboutToShow, this, [this] {
@@ -1325,6 +1341,28 @@ void TMainForm::NewInfoOfClass(const TDomainClass *AInfoClass)
     TEditInfoBaseForm::OpenNewInfoEditor(this, AInfoClass, TInitInfoCallback(), rootFolder);
 }
 
+void TMainForm::NewInfoForSelectedContacts(const TDomainClass *AInfoClass)
+{
+    if (!AInfoClass || !TEditInfoBaseForm::FindEditorClass(AInfoClass->ClassName()))
+        return;
+    const TInfoTypeMgr *types = TInfoTypeMgr::GetInstance(false);
+    if (!types || types->Count() == 0)
+        return;
+    QList<QPair<int, QString>> contacts;
+    if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->SupportsContactActions())
+        for (const int id : page->GetSelectedIDs())
+            contacts.append({id, TDomainObject::GetDisplayNameOfID(page->GetViewInfoClass(), id)});
+    const int rootFolder = types->GetRootFolderID(AsInfoClass(AInfoClass)->GetInfoTypeID());
+    TEditInfoBaseForm::OpenNewInfoEditor(
+        qApp, AInfoClass,
+        [AInfoClass, contacts](TInfoObject *AInfo) {
+            KQ_ASSERT(AInfo->GetDomainClass()->InheritsFrom(AInfoClass));
+            for (const auto &[id, name] : contacts)
+                AInfo->GetContacts()->Add(id, name);
+        },
+        rootFolder);
+}
+
 void TMainForm::EmptyRecycleBin()
 {
     if (!TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要清空回收站中的所有已删除信息吗？"), 2))
@@ -1344,6 +1382,17 @@ void TMainForm::UpdateActionsForPage()
                             actViewInfoShowRecordsOfSubFolders, actViewInfoFields, actEditInfoLocateOrFilter,
                             actEditInfoLocate, actEditInfoFilter, actEditInfoCancelLocate, actEditInfoCancelFilter})
         action->setVisible(infoActions);
+    // ActionContact commands: the contact page only, and only for kinds that have an edit window.
+    const bool contactActions = FCurrWorkPage && FCurrWorkPage->SupportsContactActions();
+    for (QAction *action : {actActionContactNewEvent, actActionContactNewTask, actActionContactNewDiary})
+    {
+        const TDomainClass *infoClass = action == actActionContactNewEvent  ? FindInfoClassByName(QStringLiteral("TEvent"))
+                                        : action == actActionContactNewTask ? FindInfoClassByName(QStringLiteral("TTask"))
+                                                                            : FindInfoClassByName(QStringLiteral("TDiary"));
+        action->setVisible(contactActions && infoClass && TEditInfoBaseForm::FindEditorClass(infoClass->ClassName()));
+    }
+    sepitmContactActionsMainMenu->setVisible(contactActions);
+    sepitmContactActionsPopup->setVisible(contactActions);
     mnuViewInfoSort->menuAction()->setVisible(infoActions);
     mnuViewInfoDetails->menuAction()->setVisible(infoActions);
     mnuViewInfoComment->menuAction()->setVisible(infoActions);

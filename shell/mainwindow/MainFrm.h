@@ -241,6 +241,8 @@ public:
     QMenu *pmLocateOrFilter;
     QAction *sepitmInfoActionsMainMenu = nullptr;
     QAction *sepitmInfoActionsPopup = nullptr;
+    QAction *sepitmContactActionsMainMenu = nullptr;
+    QAction *sepitmContactActionsPopup = nullptr;
     QComboBox *cbiLocateOrFilterText;
     QToolButton *siLocateOrFilter;
     QToolButton *tbNewInfo;
@@ -295,6 +297,10 @@ public:
     QAction *actActionInfoCategories;
     QAction *actActionInfoContacts;
     QAction *actActionNewInfo;
+    // The contact page's commands: a new event, task or diary entry linked to the selected contacts.
+    QAction *actActionContactNewEvent;
+    QAction *actActionContactNewTask;
+    QAction *actActionContactNewDiary;
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -327,6 +333,9 @@ private:
     void LocateOrFilter(bool AFilter);
     void CancelLocateOrFilter();
     void NewInfoOfClass(const TDomainClass *AInfoClass);
+    // A new record of the class, owned by the application, in its root folder, linked to the
+    // contacts selected on the contact page.
+    void NewInfoForSelectedContacts(const TDomainClass *AInfoClass);
     void EmptyRecycleBin();
     void PageRecordsChanged(IInfoRecordNavigator *ASender);
     // The record navigation of the list page shown: asked, or (asserting that one is shown) moved.
