@@ -493,7 +493,14 @@ TRecurrenceSettingFrame *TEditTaskForm::GetRecurrenceFrame()
         frame->LoadFrom(task->GetRecurrenceInfo(), task);
     else
     {
+        // A new series starts on the task's start, else its due date, else today.
         TTaskRecurrenceInfo defaults;
+        TDateTime anchor = task->GetStartTime();
+        if (TDateUtils::IsNullDateTime(anchor))
+            anchor = task->GetEndTime();
+        if (TDateUtils::IsNullDateTime(anchor))
+            anchor = QDateToDateTime(TClock::Today());
+        TRecurrenceInfo::InitRecurrenceInfo(defaults, TDateUtils::DateOf(anchor), defaults.GetDuration());
         frame->LoadFrom(&defaults, &defaults);
     }
     frame->setVisible(chkRecurrence->isChecked());
