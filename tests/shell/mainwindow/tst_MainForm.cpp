@@ -246,8 +246,9 @@ private slots:
                               QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
                               QStringLiteral("FTP帐户"), QStringLiteral("网址")}));
         // One New item per kind with an edit window, in the fixed order, in all three places.
-        QCOMPARE(ActionTexts(form.mnuNew).size(), 8);
-        QCOMPARE(ActionTexts(form.mnuNewToolbar).constFirst(), QStringLiteral("新联系人"));
+        QCOMPARE(ActionTexts(form.mnuNew).size(), 10);
+        QCOMPARE(ActionTexts(form.mnuNewToolbar).mid(0, 3),
+                 (QStringList{QStringLiteral("新联系人"), QStringLiteral("新事件"), QStringLiteral("新任务")}));
         QCOMPARE(ActionTexts(form.mnuNewTray), ActionTexts(form.mnuNewToolbar));
     }
 
