@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own, or names a project header
 # without its layer and folder. Layers, lowest first: platform, foundation, model, shell,
-# calendar-ui, app.
+# calendar-ui, app. The tests of a layer (tests/<layer>/...) keep to their layer as well; the
+# shared test support is free to include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' platform foundation model shell calendar-ui app \
+grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' platform foundation model shell calendar-ui app tests \
     --include='*.h' --include='*.cpp' |
     awk '
     BEGIN {
@@ -19,9 +20,12 @@ grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' platform foundation m
         sub(/^[^"]*"/, "", target)
         sub(/".*$/, "", target)
         split(file, parts, "/")
-        own = rank[parts[1]]
+        testFile = parts[1] == "tests"
+        if (testFile && !(parts[2] in rank)) next
+        own = testFile ? rank[parts[2]] : rank[parts[1]]
         if (target ~ /^moc_/ || target ~ /\.moc$/ || target == "kqProductVersion.h") next
         if (index(target, "/") == 0) {
+            if (testFile) next
             print file ": includes \"" target "\" without its layer and folder"
             bad = 1
             next
