@@ -2,20 +2,12 @@
 
 #include "model/events/EventTaskBaseRec.h"
 
-#include "model/calendars/Calendar.h"
 #include "model/calendars/CalendarArithmetic.h"
-#include "model/calendars/CalendarMgr.h"
-#include "model/records/ImagesForm.h"
 #include "model/records/ImagesStore.h"
 #include "model/options/Options.h"
-#include "model/datafile/QvDataMapperBase.h"
 #include "model/recurrence/RecurrenceInfo.h"
-#include "foundation/ui/kqDBColorImageComboBox.h"
-#include "foundation/ui/kqDateEdit.h"
 #include "foundation/core/kqUtils.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
@@ -63,22 +55,6 @@ bool IsValidUnit(int AUnit)
 const char *const PriorityTexts[] = {"低", "普通", "高"};
 const char *const TaskStateTexts[] = {"未开始", "进行中", "已完成", "正在等待其他人", "已推迟"};
 
-void AddItem(QComboBox *ACombo, const QString &AText, const QVariant &AValue, int AImageIndex = -1)
-{
-    QIcon icon;
-    if (AImageIndex >= 0 && TImagesForm::Instance() != nullptr)
-        icon = TImagesForm::Instance()->SmallMain(AImageIndex);
-    ACombo->addItem(icon, AText, AValue);
-    ACombo->setItemData(ACombo->count() - 1, AImageIndex, TEventTaskUtils::ImageIndexRole);
-}
-
-void FillUnits(QComboBox *ACombo, int AFirst, int ALast)
-{
-    ACombo->clear();
-    for (int unit = AFirst; unit <= ALast; ++unit)
-        AddItem(ACombo, TEventTaskUtils::GetTimeUnitName(unit, true), unit);
-}
-
 // Within a millisecond of midnight.
 bool IsMidnight(TDateTime AValue)
 {
@@ -98,41 +74,6 @@ TDateTime Failed(bool AShowError, const TEventTaskUtils::TErrorProc &AOnError, T
     return ADefault;
 }
 
-void FillLabelItems(TkqDBColorImageComboBox *ACombo, const QString &ATable)
-{
-    ACombo->clear();
-    ACombo->Properties().Images.clear();
-    const IDataSetSourcePtr rows = TQvDataGateway::SelectAll(ATable, QStringLiteral("C_ID"),
-                                                             QStringLiteral("C_ID, C_Name, C_LabelType, C_Color"), 0);
-    for (rows->First(); !rows->Eof(); rows->Next())
-        ACombo->AddColorItem(rows->FieldByName(QStringLiteral("C_Name"))->AsString(),
-                             rows->FieldByName(QStringLiteral("C_Color"))->AsInteger(),
-                             rows->FieldByName(QStringLiteral("C_LabelType"))->AsInteger(),
-                             rows->FieldByName(QStringLiteral("C_ID"))->AsInteger());
-}
-
-void UpdateLabelItems(QComboBox *ACombo, const QString &ATable)
-{
-    const IDataSetSourcePtr rows =
-        TQvDataGateway::SelectAll(ATable, QStringLiteral("C_ID"), QStringLiteral("C_ID, C_Name"), 0);
-    for (rows->First(); !rows->Eof(); rows->Next())
-    {
-        const int index = ACombo->findData(rows->FieldByName(QStringLiteral("C_ID"))->AsInteger());
-        if (index >= 0)
-            ACombo->setItemText(index, rows->FieldByName(QStringLiteral("C_Name"))->AsString());
-    }
-}
-
-void AddFestivals(QComboBox *ACombo, const TCalendar *ACalendar, const QList<int> &AFestivals)
-{
-    const TCalendarArithmetic *arithmetic = ACalendar->GetArithmetic();
-    QList<int> festivals = AFestivals;
-    std::sort(festivals.begin(), festivals.end());
-    for (int festival : festivals)
-        ACombo->addItem(
-            arithmetic->GetFestivalName(festival),
-            TEventTaskUtils::FestivalKeyToVariant(TEventTaskUtils::MakeFestivalKey(festival, ACalendar->GetID())));
-}
 } // namespace
 
 void TEventTaskUtils::MinutesToAmountAndUnit(qint64 AMinutes, qint64 &AAmount, int &AUnit)
@@ -229,16 +170,6 @@ void TEventTaskUtils::FillAmountItems(QStringList &AList, int AUnit, bool AWithZ
             AList.append(QString::number(amount));
 }
 
-void TEventTaskUtils::FillTimeUnitItems(QComboBox *ACombo)
-{
-    FillUnits(ACombo, tuMinute, tuWeek);
-}
-
-void TEventTaskUtils::FillPeriodUnitItems(QComboBox *ACombo)
-{
-    FillUnits(ACombo, tuDay, tuYear);
-}
-
 void TEventTaskUtils::FillHalfHourTimes(QStringList &AList)
 {
     AList.clear();
@@ -250,27 +181,6 @@ void TEventTaskUtils::FillCompletionPercentItems(QStringList &AList)
 {
     AList = QStringList{QStringLiteral("0"), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("75"),
                         QStringLiteral("100")};
-}
-
-void TEventTaskUtils::FillPriorityItems(QComboBox *ACombo)
-{
-    ACombo->clear();
-    for (int priority = prLow; priority <= prHigh; ++priority)
-        AddItem(ACombo, GetPriorityItemText(priority), priority, GetPriorityImageIndex(priority));
-}
-
-void TEventTaskUtils::FillTaskStateItems(QComboBox *ACombo)
-{
-    ACombo->clear();
-    for (int state = tsNotStarted; state <= tsDeferred; ++state)
-        AddItem(ACombo, GetTaskStateText(state), state);
-}
-
-void TEventTaskUtils::FillTaskRemindTypeItems(QComboBox *ACombo)
-{
-    ACombo->clear();
-    AddItem(ACombo, QStringLiteral("开始前"), 1);
-    AddItem(ACombo, QStringLiteral("到期前"), 2);
 }
 
 QString TEventTaskUtils::GetPriorityText(int APriority)
@@ -383,27 +293,10 @@ QString TEventTaskUtils::GetDueText(TDateTime ADue, TDateTime AReference)
 TDateTime TEventTaskUtils::GetDateValue(TDateTime ADate, bool AShowError, const TErrorProc &AOnError,
                                         const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
 {
-    const bool empty = TkqDateEditBase::IsNullDate(ADate) || TDateUtils::IsNullDateTime(ADate);
+    const bool empty = ADate == DateEditNullDate || TDateUtils::IsNullDateTime(ADate);
     if (!empty && (AArithmetic == nullptr || AArithmetic->IsDateInRange(ADate)))
         return ADate;
     return Failed(AShowError, AOnError, ADefault);
-}
-
-TDateTime TEventTaskUtils::GetDateEditValue(TkqDateEditBase *AEdit, bool AShowError, const TErrorProc &AOnError,
-                                            const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
-{
-    KQ_ASSERT(AEdit != nullptr);
-    return GetDateValue(AEdit->IsDateNull() ? TkqDateEditBase::NullDate : AEdit->GetDate(), AShowError, AOnError,
-                        AArithmetic, ADefault);
-}
-
-TDateTime TEventTaskUtils::GetDateEditValue(QDateEdit *AEdit, bool AShowError, const TErrorProc &AOnError,
-                                            const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
-{
-    KQ_ASSERT(AEdit != nullptr);
-    const QDate date = AEdit->date();
-    return GetDateValue(date.isValid() ? QDateToDateTime(date) : TkqDateEditBase::NullDate, AShowError, AOnError,
-                        AArithmetic, ADefault);
 }
 
 TDateTime TEventTaskUtils::GetTimeFromText(const QString &AText, bool AShowError, const TErrorProc &AOnError,
@@ -487,48 +380,6 @@ QString TEventTaskUtils::GetSoundFilePath(const QString &AStored)
     return TAppInfo::GetSoundFolder() + AStored;
 }
 
-void TEventTaskUtils::FillCalendarItems(QComboBox *ACombo, bool AFestivalFilter)
-{
-    ACombo->clear();
-    TCalendarMgr *mgr = TCalendarMgr::GetInstance(false);
-    if (mgr == nullptr)
-        return;
-    for (const TCalendar *calendar : mgr->GetCalendars(AFestivalFilter))
-        ACombo->addItem(calendar->GetName(), calendar->GetID());
-}
-
-void TEventTaskUtils::FillCalendarNames(QComboBox *ACombo, bool AWithDefault)
-{
-    ACombo->clear();
-    TCalendarMgr *mgr = TCalendarMgr::GetInstance(false);
-    if (mgr == nullptr)
-        return;
-    for (const TCalendar *calendar : mgr->GetCalendars(false))
-        if (AWithDefault || calendar != mgr->GetDefaultCalendar())
-            ACombo->addItem(calendar->GetName(), calendar->GetID());
-}
-
-void TEventTaskUtils::FillFestivalItems(const TCalendar *ACalendar, QComboBox *ACombo)
-{
-    ACombo->clear();
-    KQ_ASSERT(ACalendar != nullptr);
-    const TCalendarArithmetic *arithmetic = ACalendar->GetArithmetic();
-    if (arithmetic == nullptr)
-        return;
-    if (!ACalendar->IsGregorianCalendar())
-    {
-        AddFestivals(ACombo, ACalendar, arithmetic->GetCalendarDatedFestivals());
-        return;
-    }
-    AddFestivals(ACombo, ACalendar, arithmetic->GetGregorianDatedFestivals());
-    TCalendarMgr *mgr = TCalendarMgr::GetInstance(false);
-    if (mgr == nullptr)
-        return;
-    for (const TCalendar *other : *mgr)
-        if (other != ACalendar && other->GetArithmetic() != nullptr && mgr->IsUsableCalendar(other->GetID()))
-            AddFestivals(ACombo, other, other->GetArithmetic()->GetGregorianDatedFestivals());
-}
-
 qint64 TEventTaskUtils::MakeFestivalKey(int AFestivalID, int ACalendarID)
 {
     return qint64((quint64(quint32(ACalendarID)) << 32) | quint64(quint32(AFestivalID)));
@@ -552,26 +403,6 @@ QVariant TEventTaskUtils::FestivalKeyToVariant(qint64 AKey)
 qint64 TEventTaskUtils::VariantToFestivalKey(const QVariant &AValue)
 {
     return AValue.toLongLong();
-}
-
-void TEventTaskUtils::FillEventLabelItems(TkqDBColorImageComboBox *ACombo)
-{
-    FillLabelItems(ACombo, QStringLiteral("T_EventLabel"));
-}
-
-void TEventTaskUtils::FillTaskLabelItems(TkqDBColorImageComboBox *ACombo)
-{
-    FillLabelItems(ACombo, QStringLiteral("T_TaskLabel"));
-}
-
-void TEventTaskUtils::UpdateEventLabelItems(QComboBox *ACombo)
-{
-    UpdateLabelItems(ACombo, QStringLiteral("T_EventLabel"));
-}
-
-void TEventTaskUtils::UpdateTaskLabelItems(QComboBox *ACombo)
-{
-    UpdateLabelItems(ACombo, QStringLiteral("T_TaskLabel"));
 }
 
 int TEventTaskUtils::ParsePriority(const QString &AText)

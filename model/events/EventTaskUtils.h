@@ -8,12 +8,7 @@
 
 #include <functional>
 
-class QComboBox;
-class QDateEdit;
-class TCalendar;
 class TCalendarArithmetic;
-class TkqDateEditBase;
-class TkqDBColorImageComboBox;
 
 // Time units of reminder lead times, snooze amounts and periods.
 constexpr int tuMinute = 0;
@@ -34,16 +29,13 @@ constexpr int tsWaiting = 3;
 constexpr int tsDeferred = 4;
 
 // The texts, value lists and conversions that the event and task windows, lists, reminders, import
-// and export share. Combo-box items carry their value as item data and, where they have a picture,
-// the image index of the shared small image list under ImageIndexRole.
+// and export share.
 class IEventInfo;
 class IWritableEventInfo;
 
 class TEventTaskUtils
 {
 public:
-    static constexpr int ImageIndexRole = Qt::UserRole + 2;
-
     // The largest unit that divides the minutes exactly (weeks, days, hours, else minutes); 0 minutes
     // gives 0 weeks.
     static void MinutesToAmountAndUnit(qint64 AMinutes, qint64 &AAmount, int &AUnit);
@@ -60,15 +52,9 @@ public:
     // Each Fill... replaces what the list or combo box held.
     // The preset amounts of the unit as decimal texts; 0 only with AWithZero.
     static void FillAmountItems(QStringList &AList, int AUnit, bool AWithZero);
-    // Units 0..3 (lead times) and 2..5 (periods).
-    static void FillTimeUnitItems(QComboBox *ACombo);
-    static void FillPeriodUnitItems(QComboBox *ACombo);
     // 00:00 to 23:30 in steps of half an hour, in the program's short time format.
     static void FillHalfHourTimes(QStringList &AList);
     static void FillCompletionPercentItems(QStringList &AList);
-    static void FillPriorityItems(QComboBox *ACombo);
-    static void FillTaskStateItems(QComboBox *ACombo);
-    static void FillTaskRemindTypeItems(QComboBox *ACombo);
 
     // These assert a known value.
     static QString GetPriorityText(int APriority);
@@ -96,13 +82,9 @@ public:
 
     // The reporter of a wrong input: it tells the user (and may abort); nullptr for none.
     using TErrorProc = std::function<void()>;
-    // The edit's date when it lies within the calendar's supported dates (any date without an
-    // arithmetic); otherwise, an empty edit included, the error routine when given and AShowError,
+    // The date when it lies within the calendar's supported dates (any date without an
+    // arithmetic); otherwise, an empty date included, the error routine when given and AShowError,
     // and the default.
-    static TDateTime GetDateEditValue(TkqDateEditBase *AEdit, bool AShowError, const TErrorProc &AOnError,
-                                      const TCalendarArithmetic *AArithmetic, TDateTime ADefault);
-    static TDateTime GetDateEditValue(QDateEdit *AEdit, bool AShowError, const TErrorProc &AOnError,
-                                      const TCalendarArithmetic *AArithmetic, TDateTime ADefault);
     static TDateTime GetDateValue(TDateTime ADate, bool AShowError, const TErrorProc &AOnError,
                                   const TCalendarArithmetic *AArithmetic, TDateTime ADefault);
     // The time of day typed ("9:30", "09:30:15", "下午 3:05", "3:05 PM"); on failure the error
@@ -117,28 +99,12 @@ public:
     static QString GetStoredSoundFileName(const QString &APath);
     static QString GetSoundFilePath(const QString &AStored);
 
-    // The usable calendars (TCalendarMgr::GetCalendars): text = name, value = calendar id.
-    static void FillCalendarItems(QComboBox *ACombo, bool AFestivalFilter);
-    // The usable calendars, the default one only with AWithDefault: text = name, value = calendar id.
-    static void FillCalendarNames(QComboBox *ACombo, bool AWithDefault);
-    // The festivals recurrences can follow in that calendar: text = festival name, value = festival
-    // key. The Gregorian calendar offers its own Gregorian-dated festivals, then those of every
-    // other usable calendar; any other calendar its calendar-dated festivals.
-    static void FillFestivalItems(const TCalendar *ACalendar, QComboBox *ACombo);
-
     // The festival id in the low 32 bits, the calendar id in the high 32 bits.
     static qint64 MakeFestivalKey(int AFestivalID, int ACalendarID);
     static int GetFestivalIDOfKey(qint64 AKey);
     static int GetCalendarIDOfKey(qint64 AKey);
     static QVariant FestivalKeyToVariant(qint64 AKey);
     static qint64 VariantToFestivalKey(const QVariant &AValue);
-
-    // The label rows of the open file in key order: text = "C_Name", colour = "C_Color", value =
-    // "C_ID". The Update... forms give existing items (found by value) the rows' current names.
-    static void FillEventLabelItems(TkqDBColorImageComboBox *ACombo);
-    static void FillTaskLabelItems(TkqDBColorImageComboBox *ACombo);
-    static void UpdateEventLabelItems(QComboBox *ACombo);
-    static void UpdateTaskLabelItems(QComboBox *ACombo);
 
     // Imported texts: "低" or containing "Low" is low, "高" or containing "High" is high, else normal.
     static int ParsePriority(const QString &AText);

@@ -3,15 +3,10 @@
 #include <QList>
 #include <QString>
 
-class QTreeWidget;
-class QTreeWidgetItem;
-class TDomainClass;
-class TFolder;
-
-// Fills folder trees and walks the folder hierarchy of a kind. A node's text is the folder name and
-// its data (NodeDataRole) the folder id; the all-items node holds MinInt, the deleted-items node
-// MinInt + 1. The image indexes (into the small image list) are kept in ImageIndexRole and
-// SelectedImageIndexRole for the view that draws them.
+// Walks the folder hierarchy of a kind. The roles are those of the nodes of folder trees: a node's
+// text is the folder name and its data (NodeDataRole) the folder id; the all-items node holds MinInt,
+// the deleted-items node MinInt + 1. The image indexes (into the small image list) are kept in
+// ImageIndexRole and SelectedImageIndexRole for the view that draws them.
 class TFolderUtils
 {
 public:
@@ -21,20 +16,14 @@ public:
     static constexpr int AllItemsNodeData = -2147483647 - 1;
     static constexpr int DeletedItemsNodeData = -2147483647;
 
-    // Asserts that the type id has a class. The folders come depth first, siblings in C_Order order.
-    static void FillFolderTree(int AInfoTypeID, QTreeWidget *ATree, bool AWithDeletedItemsNode, bool AWithAllItemsNode);
-    // A node for the folder, under AParent (nullptr: at the top).
-    static QTreeWidgetItem *AddFolderNode(const TDomainClass *AInfoClass, TFolder *AFolder, QTreeWidgetItem *AParent,
-                                          QTreeWidget *ATree);
-    // Loads the folder and adds it under the node of its parent folder.
-    static QTreeWidgetItem *AddFolderNodeOfID(const TDomainClass *AInfoClass, int AFolderID, QTreeWidget *ATree);
-    // The node whose data is AData; nullptr when none.
-    static QTreeWidgetItem *FindNode(QTreeWidget *ATree, int AData);
-
-    static int NodeData(const QTreeWidgetItem *ANode);
-    static bool IsAllItemsNode(const QTreeWidgetItem *ANode);
-    static bool IsDeletedItemsNode(const QTreeWidgetItem *ANode);
-    static bool IsFolderNode(const QTreeWidgetItem *ANode);
+    struct TFolderRow
+    {
+        int ID;
+        int ParentID; // MinInt for a top folder
+        QString Name;
+    };
+    // The folders of a kind in C_Order order.
+    static QList<TFolderRow> GetFolderRows(int AInfoTypeID);
 
     // The folders below AFolderID, depth first in C_Order order, after the folder itself when
     // AIncludeSelf.

@@ -3,7 +3,6 @@
 #include "model/options/Options.h"
 #include "foundation/domain/kqXmlSerializer.h"
 
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QRegularExpression>
 
@@ -406,14 +405,6 @@ QList<QPair<QString, int>> TStickyNoteUtils::GetTransparencyItems()
     for (int value = 0; value <= 90; value += 10)
         items << qMakePair(TransparencyToText(value), value);
     return items;
-}
-
-void TStickyNoteUtils::FillTransparencyItems(QComboBox *AItems)
-{
-    KQ_ASSERT(AItems != nullptr);
-    AItems->clear();
-    for (const auto &item : GetTransparencyItems())
-        AItems->addItem(item.first, item.second);
 }
 
 // TStickyNoteGateway

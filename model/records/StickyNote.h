@@ -13,7 +13,6 @@
 
 #include <memory>
 
-class QComboBox;
 
 // How a desktop sticky note's window looks beyond its font and colour; stored as the XML of its
 // published properties in C_Settings. Transparency is kept in steps of 10 from 0 to 90 percent, so
@@ -153,8 +152,6 @@ public:
     static QString TransparencyToText(int AValue);
     // The texts of 0, 10, ..., 90 with their values.
     static QList<QPair<QString, int>> GetTransparencyItems();
-    // Clears the box and adds those texts, each carrying its value as item data.
-    static void FillTransparencyItems(QComboBox *AItems);
 };
 
 class TStickyNoteGateway : public TInfoObjectGateway

@@ -14,6 +14,7 @@
 #include "foundation/db/kqFind.h"
 #include "foundation/grid/kqGridViewSetting.h"
 #include "foundation/ui/kqTreeView.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -260,7 +261,7 @@ TSelectContactsForm::TSelectContactsForm(TInfoObject *AInfo, QWidget *AOwner) : 
     const int contactTypeID = TContact::ClassInfo()->GetInfoTypeID();
     {
         const QSignalBlocker blocker(tvFolders);
-        TFolderUtils::FillFolderTree(contactTypeID, tvFolders, false, true);
+        TFolderTreeWidgets::FillFolderTree(contactTypeID, tvFolders, false, true);
     }
     TSelectFolderForm::ApplyFolderIcons(tvFolders);
     tvFolders->expandAll();
@@ -379,10 +380,10 @@ void TSelectContactsForm::LoadContacts()
     try
     {
         const TDomainClass *contactClass = TContact::ClassInfo();
-        const bool allInfos = TFolderUtils::IsAllItemsNode(node);
+        const bool allInfos = TFolderTreeWidgets::IsAllItemsNode(node);
         FContactsDataSet = TInfoViewDataSet::FindDataSetClass(contactClass)
                                ->Create(nullptr, {}, false, OrderByOf(FContactsViewSetting.get()), false, allInfos,
-                                        allInfos ? MinInt : TFolderUtils::NodeData(node), contactClass);
+                                        allInfos ? MinInt : TFolderTreeWidgets::NodeData(node), contactClass);
         if (!extraFilter.isEmpty())
             FContactsDataSet->SetExtraFilter(extraFilter);
         grdContactsMainView->SetDataSet(FContactsDataSet->GetDataSet(), true);

@@ -6,6 +6,7 @@
 #include "shell/folders/SelectFolderFrm.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/ui/kqTreeView.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ void TNewFolderForm::btnOKClick()
     QTreeWidgetItem *node = tvFolders->currentItem();
     // No node selected leaves the proposed parent.
     if (node != nullptr)
-        folder->SetParentID(TFolderUtils::NodeData(node));
+        folder->SetParentID(TFolderTreeWidgets::NodeData(node));
     if (!TkqDataChecker::CheckDomainMethod(folder, this,
                                            TMethod<TDomainObject *>(this, &TNewFolderForm::ValidateFolder)))
         return;

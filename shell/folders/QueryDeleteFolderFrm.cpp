@@ -9,6 +9,7 @@
 #include "platform/system/SysUtils.h"
 #include "foundation/ui/kqTreeView.h"
 #include "foundation/core/kqUtils.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -107,12 +108,12 @@ TQueryDeleteFolderForm::TQueryDeleteFolderForm(int AInfoTypeID, int AFolderID, c
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(rbMoveToOtherFolder, &QRadioButton::toggled, this, [this] { UpdateControls(); });
 
-    TFolderUtils::FillFolderTree(AInfoTypeID, tvFolderList, false, false);
+    TFolderTreeWidgets::FillFolderTree(AInfoTypeID, tvFolderList, false, false);
     // The folder that goes away, and everything below it, is no place to move its records to.
-    delete TFolderUtils::FindNode(tvFolderList, AFolderID);
+    delete TFolderTreeWidgets::FindNode(tvFolderList, AFolderID);
     TSelectFolderForm::ApplyFolderIcons(tvFolderList);
     tvFolderList->expandAll();
-    if (QTreeWidgetItem *parent = TFolderUtils::FindNode(tvFolderList, folder->GetParentID()))
+    if (QTreeWidgetItem *parent = TFolderTreeWidgets::FindNode(tvFolderList, folder->GetParentID()))
     {
         tvFolderList->setCurrentItem(parent);
         tvFolderList->scrollToItem(parent);
@@ -125,7 +126,7 @@ TQueryDeleteFolderForm::~TQueryDeleteFolderForm() = default;
 int TQueryDeleteFolderForm::GetTargetFolderID() const
 {
     const QList<QTreeWidgetItem *> selected = tvFolderList->selectedItems();
-    return selected.isEmpty() ? MinInt : TFolderUtils::NodeData(selected.first());
+    return selected.isEmpty() ? MinInt : TFolderTreeWidgets::NodeData(selected.first());
 }
 
 void TQueryDeleteFolderForm::UpdateControls()
@@ -213,7 +214,7 @@ void TQueryDeleteFolderForm::btnOKClick()
             tvFolderList->setFocus();
             return;
         }
-        targetID = TFolderUtils::NodeData(node);
+        targetID = TFolderTreeWidgets::NodeData(node);
         targetName = node->text(0);
     }
     SetWorking(true);

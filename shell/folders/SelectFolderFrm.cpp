@@ -9,6 +9,7 @@
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/ui/kqTreeView.h"
 #include "foundation/core/kqUtils.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -63,12 +64,12 @@ void TSelectFolderForm::ApplyFolderIcons(QTreeWidget *ATree)
 
 void TSelectFolderForm::LoadFolderTree(QTreeWidget *ATree, int AInfoTypeID, int ACurrentFolderID)
 {
-    TFolderUtils::FillFolderTree(AInfoTypeID, ATree, false, false);
+    TFolderTreeWidgets::FillFolderTree(AInfoTypeID, ATree, false, false);
     ApplyFolderIcons(ATree);
     ATree->expandAll();
     if (ACurrentFolderID == MinInt)
         return;
-    if (QTreeWidgetItem *node = TFolderUtils::FindNode(ATree, ACurrentFolderID))
+    if (QTreeWidgetItem *node = TFolderTreeWidgets::FindNode(ATree, ACurrentFolderID))
     {
         ATree->setCurrentItem(node);
         ATree->scrollToItem(node);
@@ -143,7 +144,7 @@ int TSelectFolderForm::GetSelectedFolderID() const
     const QList<QTreeWidgetItem *> selected = tvFolders->selectedItems();
     if (selected.isEmpty())
         return MinInt;
-    return TFolderUtils::NodeData(selected.first());
+    return TFolderTreeWidgets::NodeData(selected.first());
 }
 
 void TSelectFolderForm::btnOKClick()

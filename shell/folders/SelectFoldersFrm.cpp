@@ -8,6 +8,7 @@
 #include "foundation/ui/kqCheckTree.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/core/kqUtils.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,12 +70,12 @@ void TSelectFoldersForm::CheckNodesOfInfo()
 {
     TInfoFolders *folders = FInfo->GetFolders();
     for (QTreeWidgetItemIterator it(tvFolders); *it != nullptr; ++it)
-        MakeCheckable(*it, folders->ContainsID(TFolderUtils::NodeData(*it)));
+        MakeCheckable(*it, folders->ContainsID(TFolderTreeWidgets::NodeData(*it)));
 }
 
 QTreeWidgetItem *TSelectFoldersForm::NodeOfFolder(int AFolderID) const
 {
-    return TFolderUtils::FindNode(tvFolders, AFolderID);
+    return TFolderTreeWidgets::FindNode(tvFolders, AFolderID);
 }
 
 void TSelectFoldersForm::ObjectInserted(TDomainObject *AObject)
@@ -84,7 +85,7 @@ void TSelectFoldersForm::ObjectInserted(TDomainObject *AObject)
     if (folder->GetInfoTypeID() != FInfo->GetInfoTypeID() || NodeOfFolder(folder->GetID()) != nullptr)
         return;
     QTreeWidgetItem *parent = NodeOfFolder(folder->GetParentID());
-    QTreeWidgetItem *node = TFolderUtils::AddFolderNode(FInfo->GetDomainClass(), folder, parent, tvFolders);
+    QTreeWidgetItem *node = TFolderTreeWidgets::AddFolderNode(FInfo->GetDomainClass(), folder, parent, tvFolders);
     MakeCheckable(node, false);
     TSelectFolderForm::ApplyFolderIcons(tvFolders);
     if (parent != nullptr)
@@ -132,7 +133,7 @@ void TSelectFoldersForm::btnOKClick()
     TInfoFolders *folders = FInfo->GetFolders();
     for (QTreeWidgetItemIterator it(tvFolders); *it != nullptr; ++it)
     {
-        const int id = TFolderUtils::NodeData(*it);
+        const int id = TFolderTreeWidgets::NodeData(*it);
         const bool checked = (*it)->checkState(0) == Qt::Checked;
         if (checked && !folders->ContainsID(id))
             folders->Add(id, (*it)->text(0));

@@ -14,6 +14,7 @@
 #include "foundation/ui/kqOffice2003Colors.h"
 #include "foundation/ui/kqTreeView.h"
 #include "foundation/core/kqUtils.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -344,7 +345,7 @@ void TInfoNavigatorFrame::FillInfosList()
 void TInfoNavigatorFrame::FillFolderTree()
 {
     QSignalBlocker blocker(tvInfoFolder);
-    TFolderUtils::FillFolderTree(FInfoTypeID, tvInfoFolder, false, false);
+    TFolderTreeWidgets::FillFolderTree(FInfoTypeID, tvInfoFolder, false, false);
     FFolderOrders.clear();
     const IDataSetSourcePtr source = TFolderGateway::SelectFoldersOfInfoType(FInfoTypeID, 0);
     TDataSet *dataSet = source->GetDataSet();
@@ -382,7 +383,7 @@ QTreeWidgetItem *TInfoNavigatorFrame::SelectedFolderNode() const
 
 QTreeWidgetItem *TInfoNavigatorFrame::FolderNode(int AFolderID) const
 {
-    return TFolderUtils::FindNode(tvInfoFolder, AFolderID);
+    return TFolderTreeWidgets::FindNode(tvInfoFolder, AFolderID);
 }
 
 bool TInfoNavigatorFrame::IsRootFolderNode(QTreeWidgetItem *ANode) const
@@ -450,7 +451,7 @@ TInfoViewBaseForm *TInfoNavigatorFrame::GetCurrentInfoView() const
 void TInfoNavigatorFrame::ShowNodeOnPage(TInfoViewBaseForm *APage, QTreeWidgetItem *ANode)
 {
     KQ_ASSERT(APage != nullptr && ANode != nullptr);
-    const int data = TFolderUtils::NodeData(ANode);
+    const int data = TFolderTreeWidgets::NodeData(ANode);
     TUIUtils::RunWithWaitCursor(false, [&] {
         if (ANode->treeWidget() == tvInfos)
             APage->ShowAllInfos();
@@ -571,7 +572,7 @@ void TInfoNavigatorFrame::CustomizeCurrentView()
 int TInfoNavigatorFrame::GetSelectedFolderID()
 {
     QTreeWidgetItem *node = SelectedFolderNode();
-    return node != nullptr ? TFolderUtils::NodeData(node) : MinInt;
+    return node != nullptr ? TFolderTreeWidgets::NodeData(node) : MinInt;
 }
 
 QMenu *TInfoNavigatorFrame::GetFolderPopupMenu()
@@ -650,7 +651,7 @@ void TInfoNavigatorFrame::DeleteFolder()
     if (!CanDeleteFolder() || !FFolderDialogs.DeleteFolder)
         return;
     QTreeWidgetItem *node = SelectedFolderNode();
-    const int folderID = TFolderUtils::NodeData(node);
+    const int folderID = TFolderTreeWidgets::NodeData(node);
     if (TFolderGateway::HasChildFolders(FInfoTypeID, folderID))
     {
         TMsgBoxUtils::ShowInfo(QStringLiteral("文件夹“%1”包含子文件夹，不能被删除。").arg(node->text(0)),
@@ -691,8 +692,8 @@ void TInfoNavigatorFrame::MoveFolderDown()
 
 void TInfoNavigatorFrame::SwapSelectedFolderWith(QTreeWidgetItem *ASibling)
 {
-    const int id1 = TFolderUtils::NodeData(SelectedFolderNode());
-    const int id2 = TFolderUtils::NodeData(ASibling);
+    const int id1 = TFolderTreeWidgets::NodeData(SelectedFolderNode());
+    const int id2 = TFolderTreeWidgets::NodeData(ASibling);
     TFolderMapper::SwapFolderOrders(id1, id2);
     for (int id : {id1, id2})
     {
@@ -761,13 +762,13 @@ void TInfoNavigatorFrame::PlaceFolderNode(QTreeWidgetItem *ANode, QTreeWidgetIte
     else if (const int index = tvInfoFolder->indexOfTopLevelItem(ANode); index >= 0)
         tvInfoFolder->takeTopLevelItem(index);
 
-    const int order = FFolderOrders.value(TFolderUtils::NodeData(ANode), INT_MAX);
+    const int order = FFolderOrders.value(TFolderTreeWidgets::NodeData(ANode), INT_MAX);
     const int count = AParent != nullptr ? AParent->childCount() : tvInfoFolder->topLevelItemCount();
     int position = count;
     for (int i = 0; i < count; ++i)
     {
         QTreeWidgetItem *sibling = AParent != nullptr ? AParent->child(i) : tvInfoFolder->topLevelItem(i);
-        if (FFolderOrders.value(TFolderUtils::NodeData(sibling), INT_MAX) > order)
+        if (FFolderOrders.value(TFolderTreeWidgets::NodeData(sibling), INT_MAX) > order)
         {
             position = i;
             break;
@@ -815,7 +816,7 @@ void TInfoNavigatorFrame::ObjectInserted(TDomainObject *AObject)
     FFolderOrders.insert(folder->GetID(), folder->GetOrder());
     QTreeWidgetItem *parent = folder->IsRootFolder() ? nullptr : FolderNode(folder->GetParentID());
     QSignalBlocker blocker(tvInfoFolder);
-    QTreeWidgetItem *node = TFolderUtils::AddFolderNode(FInfoClass, folder, parent, tvInfoFolder);
+    QTreeWidgetItem *node = TFolderTreeWidgets::AddFolderNode(FInfoClass, folder, parent, tvInfoFolder);
     ApplyNodeIcons(node);
     PlaceFolderNode(node, parent);
 }
@@ -861,7 +862,7 @@ void TInfoNavigatorFrame::RemoveFolderNode(QTreeWidgetItem *ANode)
     const bool shown = FLastShownNode != nullptr && IsInSubtree(FLastShownNode, ANode);
     QTreeWidgetItem *replacement = ANode->parent() != nullptr ? ANode->parent() : AllItemsNode();
     const std::function<void(QTreeWidgetItem *)> forget = [&](QTreeWidgetItem *ANodeToForget) {
-        FFolderOrders.remove(TFolderUtils::NodeData(ANodeToForget));
+        FFolderOrders.remove(TFolderTreeWidgets::NodeData(ANodeToForget));
         for (int i = 0; i < ANodeToForget->childCount(); ++i)
             forget(ANodeToForget->child(i));
     };
@@ -892,7 +893,7 @@ void TInfoNavigatorFrame::ShownNodeRemoved(QTreeWidgetItem *AReplacement)
     SelectNodeSilently(AReplacement);
     FLastShownNode = AReplacement;
     const bool all = AReplacement->treeWidget() == tvInfos;
-    const int folderID = all ? MinInt : TFolderUtils::NodeData(AReplacement);
+    const int folderID = all ? MinInt : TFolderTreeWidgets::NodeData(AReplacement);
     QMetaObject::invokeMethod(
         this,
         [this, all, folderID] {

@@ -1,6 +1,7 @@
 #include "shell/simplekinds/EditEmailAccountFrm.h"
 
 #include "model/records/PasswordUtils.h"
+#include "shell/widgets/PasswordWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ QGroupBox *TEditEmailAccountForm::AddAdvancedGroup(const QString &ACaption, cons
 void TEditEmailAccountForm::InitializeForm()
 {
     TSimpleKindEditForm::InitializeForm();
-    TPasswordUtils::FillAuthenticationItems(cboOutgoingAuthenticationType);
+    TPasswordWidgets::FillAuthenticationItems(cboOutgoingAuthenticationType);
 }
 
 void RegisterEditEmailAccountFrmUnit()

@@ -6,6 +6,7 @@
 #include "platform/system/ShellOpen.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/core/kqUtils.h"
+#include "shell/widgets/PasswordWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -287,7 +288,7 @@ void TSimpleKindEditForm::AddEditRows(QGridLayout *AGrid, std::initializer_list<
         {
             QCheckBox *box = U::AddCheckBox(AGrid, row.HideCaption, QStringLiteral("cbHide") + row.Column);
             connect(box, &QCheckBox::toggled, this,
-                    [edit](bool AChecked) { TPasswordUtils::SetPasswordHidden(edit, AChecked); });
+                    [edit](bool AChecked) { TPasswordWidgets::SetPasswordHidden(edit, AChecked); });
             *row.HideBox = box;
             FSecrets.append({edit, box});
         }
@@ -319,7 +320,7 @@ void TSimpleKindEditForm::InitializeForm()
     for (const TSecret &secret : FSecrets)
     {
         secret.HideBox->setChecked(true);
-        TPasswordUtils::SetPasswordHidden(secret.Edit, secret.HideBox->isChecked());
+        TPasswordWidgets::SetPasswordHidden(secret.Edit, secret.HideBox->isChecked());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/system/DialogService.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "model/records/StickyNoteMapper.h"
+#include "shell/widgets/StickyNoteWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -168,7 +169,7 @@ void TEditStickyNoteForm::SetLayeredWindowsAvailable(int AValue)
 void TEditStickyNoteForm::InitializeForm()
 {
     TEditInfoBaseForm::InitializeForm();
-    TStickyNoteUtils::FillTransparencyItems(cboTransparency);
+    TStickyNoteWidgets::FillTransparencyItems(cboTransparency);
     cboTransparency->setMaxVisibleItems(cboTransparency->count());
     const bool layered = LayeredWindowsAvailable();
     lblTransparency->setVisible(layered);

@@ -9,17 +9,12 @@
 #include "model/options/Options.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/recurrence/RecurrenceInfo.h"
-#include "foundation/ui/kqDBColorImageComboBox.h"
-#include "foundation/ui/kqDateEdit.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/core/kqUtils.h"
 
-#include <QComboBox>
-
 #include <limits>
 
-// The shared texts, value lists and conversions of events and tasks; the calendar, festival and
-// label lists on a new data file.
+// The shared texts, value lists and conversions of events and tasks.
 namespace
 {
 void WriteText(const QString &AFileName, const QString &AText)
@@ -135,23 +130,6 @@ private slots:
         QCOMPARE(list.last(), QStringLiteral("23:30"));
         TEventTaskUtils::FillCompletionPercentItems(list);
         QCOMPARE(list, QString("0 25 50 75 100").split(' '));
-
-        QComboBox combo;
-        TEventTaskUtils::FillTimeUnitItems(&combo);
-        QCOMPARE(Texts(combo), QString("分钟 小时 天 周").split(' '));
-        QCOMPARE(Values(combo), (QVariantList{0, 1, 2, 3}));
-        TEventTaskUtils::FillPeriodUnitItems(&combo);
-        QCOMPARE(Texts(combo), QString("天 周 月 年").split(' '));
-        QCOMPARE(Values(combo), (QVariantList{2, 3, 4, 5}));
-        TEventTaskUtils::FillPriorityItems(&combo);
-        QCOMPARE(Texts(combo), QString("低 普通 高").split(' '));
-        QCOMPARE(Values(combo, TEventTaskUtils::ImageIndexRole), (QVariantList{66, -1, 65}));
-        TEventTaskUtils::FillTaskStateItems(&combo);
-        QCOMPARE(Texts(combo), QString("未开始 进行中 已完成 正在等待其他人 已推迟").split(' '));
-        QCOMPARE(Values(combo).last(), QVariant(4));
-        TEventTaskUtils::FillTaskRemindTypeItems(&combo);
-        QCOMPARE(Texts(combo), QString("开始前 到期前").split(' '));
-        QCOMPARE(Values(combo), (QVariantList{1, 2}));
 
         QCOMPARE(TEventTaskUtils::GetTimeUnitName(tuWeek, true), QStringLiteral("周"));
         QCOMPARE(TEventTaskUtils::GetPriorityItemText(prHigh), QStringLiteral("高"));
@@ -298,16 +276,9 @@ private slots:
         QCOMPARE(TEventTaskUtils::GetDateValue(At(1800, 3, 5), true, report, &lunar, fallback), fallback);
         QCOMPARE(errors, 1);
         QCOMPARE(TEventTaskUtils::GetDateValue(At(1800, 3, 5), true, report, nullptr, fallback), At(1800, 3, 5));
-        QCOMPARE(TEventTaskUtils::GetDateValue(TkqDateEditBase::NullDate, true, nullptr, nullptr, fallback), fallback);
-        QCOMPARE(TEventTaskUtils::GetDateValue(TkqDateEditBase::NullDate, false, report, nullptr, fallback), fallback);
+        QCOMPARE(TEventTaskUtils::GetDateValue(DateEditNullDate, true, nullptr, nullptr, fallback), fallback);
+        QCOMPARE(TEventTaskUtils::GetDateValue(DateEditNullDate, false, report, nullptr, fallback), fallback);
         QCOMPARE(errors, 1);
-
-        TkqDateEdit edit;
-        edit.ClearDate();
-        QCOMPARE(TEventTaskUtils::GetDateEditValue(&edit, true, report, &lunar, fallback), fallback);
-        QCOMPARE(errors, 2);
-        edit.SetDate(At(2024, 3, 5));
-        QCOMPARE(TEventTaskUtils::GetDateEditValue(&edit, true, report, &lunar, fallback), At(2024, 3, 5));
     }
 
     void soundsOfTheProgramFolderAreStoredByName()
@@ -335,50 +306,6 @@ private slots:
         QCOMPARE(TEventTaskUtils::GetFestivalIDOfKey(TEventTaskUtils::MakeFestivalKey(-1, 1)), -1);
     }
 
-    void calendarAndFestivalItemsOfTheOpenFile()
-    {
-        TCalendarMgr *mgr = TCalendarMgr::GetInstance();
-        QComboBox combo;
-        TEventTaskUtils::FillCalendarItems(&combo, false);
-        QCOMPARE(Texts(combo), QString("公历 农历").split(' '));
-        QCOMPARE(Values(combo), (QVariantList{1, 2}));
-        TEventTaskUtils::FillCalendarItems(&combo, true);
-        QCOMPARE(Texts(combo), QStringList{"公历"});
-        TEventTaskUtils::FillCalendarNames(&combo, false);
-        QCOMPARE(Texts(combo), QStringList{"农历"});
-        QCOMPARE(Values(combo), QVariantList{2});
-
-        TEventTaskUtils::FillFestivalItems(mgr->FindByID(1), &combo);
-        QCOMPARE(combo.count(), 25);
-        QCOMPARE(combo.itemText(0), QStringLiteral("复活节"));
-        QCOMPARE(TEventTaskUtils::VariantToFestivalKey(combo.itemData(0)), TEventTaskUtils::MakeFestivalKey(1, 1));
-        QCOMPARE(combo.itemText(1), QStringLiteral("小寒"));
-        QCOMPARE(TEventTaskUtils::VariantToFestivalKey(combo.itemData(24)), TEventTaskUtils::MakeFestivalKey(24, 2));
-        // Every lunar festival has a Gregorian date: the lunar calendar offers none of its own.
-        TEventTaskUtils::FillFestivalItems(mgr->FindByID(2), &combo);
-        QCOMPARE(combo.count(), 0);
-    }
-
-    void labelItemsShowTheFilesLabels()
-    {
-        TkqDBColorImageComboBox combo;
-        combo.AddColorItem(QStringLiteral("旧"), 0, 0, 99);
-        TEventTaskUtils::FillEventLabelItems(&combo);
-        QCOMPARE(combo.count(), 11);
-        QCOMPARE(combo.Properties().Images.size(), 11);
-        QCOMPARE(combo.itemText(1), QStringLiteral("重要"));
-        QCOMPARE(combo.itemData(1), QVariant(2));
-        QCOMPARE(combo.itemData(6, TkqDBColorImageComboBox::TagRole), QVariant(6));
-        TEventTaskUtils::FillTaskLabelItems(&combo);
-        QCOMPARE(combo.itemText(1), QStringLiteral("自定义1"));
-
-        GetDataFileConnection()->ExecSQL(QStringLiteral("UPDATE T_TaskLabel SET C_Name = '加急' WHERE C_ID = 2"));
-        combo.removeItem(0);
-        TEventTaskUtils::UpdateTaskLabelItems(&combo);
-        QCOMPARE(combo.count(), 10);
-        QCOMPARE(combo.itemText(0), QStringLiteral("加急"));
-        QCOMPARE(combo.itemText(1), QStringLiteral("自定义2"));
-    }
 };
 
 KQ_TEST_MAIN(TestEventTaskUtils)

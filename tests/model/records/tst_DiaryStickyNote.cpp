@@ -10,7 +10,6 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/domain/kqXmlSerializer.h"
 
-#include <QComboBox>
 
 // The diary entry and the sticky note on a real data file: every column through save and reopen,
 // the diary's year and month, the note's size, bounds, font and window settings.
@@ -304,11 +303,9 @@ private slots:
     {
         QCOMPARE(TStickyNoteUtils::TransparencyToText(0), QString("不透明"));
         QCOMPARE(TStickyNoteUtils::TransparencyToText(30), QString("30% 透明"));
-        QComboBox box;
-        TStickyNoteUtils::FillTransparencyItems(&box);
-        QCOMPARE(box.count(), 10);
-        QCOMPARE(box.itemText(9), QString("90% 透明"));
-        QCOMPARE(box.itemData(9).toInt(), 90);
+        const auto items = TStickyNoteUtils::GetTransparencyItems();
+        QCOMPARE(items.size(), 10);
+        QCOMPARE(items.at(9), (QPair<QString, int>(QStringLiteral("90% 透明"), 90)));
     }
 
     void settingsChangeCountsAsModification()

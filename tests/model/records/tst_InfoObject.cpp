@@ -12,7 +12,7 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/db/kqSQLiteDB.h"
 
-#include <QTreeWidget>
+#include <QHash>
 
 // Information records, their link lists, the recycle bin, folders and categories, and the
 // per-file options, on real data files. The note and contact classes here are small stand-ins on
@@ -444,23 +444,19 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, TFolder::Create(a, true)->Delete());
         QVERIFY(TQvDataGateway::ObjectExists(TFolder::ClassInfo(), a));
 
-        QTreeWidget tree;
-        TFolderUtils::FillFolderTree(NoteType, &tree, true, true);
-        QCOMPARE(tree.topLevelItemCount(), 3);
-        QVERIFY(TFolderUtils::IsAllItemsNode(tree.topLevelItem(0)));
-        QCOMPARE(tree.topLevelItem(0)->text(0), QStringLiteral("所有备忘"));
-        QVERIFY(TFolderUtils::IsDeletedItemsNode(tree.topLevelItem(1)));
-        QCOMPARE(tree.topLevelItem(1)->data(0, TFolderUtils::ImageIndexRole).toInt(), 20);
-        QTreeWidgetItem *root = tree.topLevelItem(2);
-        QVERIFY(TFolderUtils::IsFolderNode(root));
-        QCOMPARE(root->data(0, TFolderUtils::ImageIndexRole).toInt(), 64);
-        QCOMPARE(root->childCount(), 2);
-        QCOMPARE(TFolderUtils::NodeData(root->child(0)), b);
-        QCOMPARE(root->child(1)->child(0)->child(0)->text(0), QStringLiteral("孙"));
-        QCOMPARE(root->child(1)->data(0, TFolderUtils::SelectedImageIndexRole).toInt(), 19);
-        const int c = NewFolder(NoteType, a11, QStringLiteral("曾孙"));
-        QTreeWidgetItem *added = TFolderUtils::AddFolderNodeOfID(TTestNote::ClassInfo(), c, &tree);
-        QCOMPARE(added->parent(), root->child(1)->child(0)->child(0));
+        // The rows carry each folder's parent, the kind's root folder at the top, in C_Order order.
+        QHash<int, TFolderUtils::TFolderRow> rows;
+        QList<int> order;
+        for (const TFolderUtils::TFolderRow &row : TFolderUtils::GetFolderRows(NoteType))
+        {
+            rows.insert(row.ID, row);
+            order << row.ID;
+        }
+        QCOMPARE(order.size(), 6);
+        QCOMPARE(rows.value(NoteType).ParentID, MinInt);
+        QCOMPARE(rows.value(a11).ParentID, a1);
+        QCOMPARE(rows.value(a11).Name, QStringLiteral("孙"));
+        QVERIFY(order.indexOf(b) < order.indexOf(a));
     }
 
     void recycleBinKeepsEveryLinkUntilTheFinalDelete()

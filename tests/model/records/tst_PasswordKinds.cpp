@@ -10,8 +10,6 @@
 #include "foundation/core/kqEncryption.h"
 #include "foundation/domain/kqMapperRegistry.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 
 // The password kinds and the note on a real data file: every column through save and reopen, the
 // secret columns scrambled on disk and plain in memory, damaged secrets kept as stored, and the
@@ -369,18 +367,6 @@ private slots:
         QVERIFY(!TPasswordUtils::TextToAuthentication(QStringLiteral("login")));
         QVERIFY(TPasswordUtils::IsValidOutgoingAuthenticationType(1));
         QVERIFY(!TPasswordUtils::IsValidOutgoingAuthenticationType(-1));
-
-        QComboBox box;
-        TPasswordUtils::FillAuthenticationItems(&box);
-        QCOMPARE(box.count(), 2);
-        QCOMPARE(box.itemText(1), QString("要求身份验证"));
-        QCOMPARE(box.itemData(1).toInt(), 1);
-
-        QLineEdit edit;
-        TPasswordUtils::SetPasswordHidden(&edit, true);
-        QCOMPARE(edit.echoMode(), QLineEdit::Password);
-        TPasswordUtils::SetPasswordHidden(&edit, false);
-        QCOMPARE(edit.echoMode(), QLineEdit::Normal);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "shell/editwindow/SelectContactsFrm.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/folders/SelectFoldersFrm.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 #include "foundation/ui/kqCheckTree.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/domain/kqDomainDataSet.h"
@@ -346,7 +347,7 @@ private slots:
         TDialogDriver driver;
         driver.On<TNewFolderForm>(QStringLiteral("NewFolderForm"), [&](TNewFolderForm *AForm) {
             QCOMPARE(AForm->windowTitle(), QStringLiteral("新文件夹"));
-            QCOMPARE(TFolderUtils::NodeData(AForm->tvFolders->currentItem()), root);
+            QCOMPARE(TFolderTreeWidgets::NodeData(AForm->tvFolders->currentItem()), root);
             Grab(AForm, QStringLiteral("NewFolderForm"));
             AForm->edtName->setText(QStringLiteral("   "));
             AForm->btnOK->click();
@@ -372,7 +373,7 @@ private slots:
 
         // The same name below another parent is fine.
         driver.On<TNewFolderForm>(QStringLiteral("NewFolderForm"), [&](TNewFolderForm *AForm) {
-            QCOMPARE(TFolderUtils::NodeData(AForm->tvFolders->currentItem()), existing);
+            QCOMPARE(TFolderTreeWidgets::NodeData(AForm->tvFolders->currentItem()), existing);
             AForm->edtName->setText(QStringLiteral("工作"));
             AForm->btnOK->click();
         });
@@ -442,23 +443,23 @@ private slots:
                 AForm->btnOK->click();
                 QCOMPARE(AForm->ModalResult(), int(mrNone));
             }
-            AForm->tvFolders->setCurrentItem(TFolderUtils::FindNode(AForm->tvFolders, a));
+            AForm->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolders, a));
             AForm->btnOK->click();
             QCOMPARE(AForm->ModalResult(), int(mrNone));
             QCOMPARE(FDialogs->MessageBoxes.size(), 3);
             QCOMPARE(FDialogs->MessageBoxes.last().Text,
                      QStringLiteral("不能将文件夹移动到它自身或它的子文件夹中，请选择其他文件夹。"));
             // 丁 already holds a 甲: the dialog comes back after the name check's message.
-            AForm->tvFolders->setCurrentItem(TFolderUtils::FindNode(AForm->tvFolders, d));
+            AForm->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolders, d));
             AForm->btnOK->click();
         });
         driver.On<TSelectFolderForm>(QStringLiteral("SelectFolderForm"), [&](TSelectFolderForm *AForm) {
             QCOMPARE(FDialogs->MessageBoxes.last().Text, QStringLiteral("名称不能重复!"));
             QCOMPARE(AForm->GetSelectedFolderID(), d);
-            AForm->tvFolders->setCurrentItem(TFolderUtils::FindNode(AForm->tvFolders, c));
+            AForm->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolders, c));
             AForm->btnOK->click();
             QCOMPARE(AForm->ModalResult(), int(mrNone));
-            AForm->tvFolders->setCurrentItem(TFolderUtils::FindNode(AForm->tvFolders, root));
+            AForm->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolders, root));
             AForm->btnOK->click();
         });
         QVERIFY(!TSelectFolderForm::MoveFolder(a, nullptr));
@@ -470,7 +471,7 @@ private slots:
         QCOMPARE(FolderParent(a), root);
 
         driver.On<TSelectFolderForm>(QStringLiteral("SelectFolderForm"), [&](TSelectFolderForm *AForm) {
-            AForm->tvFolders->setCurrentItem(TFolderUtils::FindNode(AForm->tvFolders, d));
+            AForm->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolders, d));
             AForm->btnOK->click();
         });
         QVERIFY(TSelectFolderForm::MoveFolder(b, nullptr));
@@ -522,12 +523,12 @@ private slots:
         driver.On<TQueryDeleteFolderForm>(QStringLiteral("QueryDeleteFolderForm"), [&](TQueryDeleteFolderForm *AForm) {
             QCOMPARE(AForm->lblPrompt->text(), QStringLiteral("文件夹“旧项目”中包含有备忘记录。请选择:"));
             QVERIFY(AForm->rbMoveToOtherFolder->isChecked());
-            QVERIFY(TFolderUtils::FindNode(AForm->tvFolderList, doomed) == nullptr);
+            QVERIFY(TFolderTreeWidgets::FindNode(AForm->tvFolderList, doomed) == nullptr);
             QCOMPARE(AForm->GetTargetFolderID(), root);
             QVERIFY(!AForm->lblProgressPrompt->isVisible());
             Grab(AForm, QStringLiteral("QueryDeleteFolderForm"));
             if (move)
-                AForm->tvFolderList->setCurrentItem(TFolderUtils::FindNode(AForm->tvFolderList, target));
+                AForm->tvFolderList->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolderList, target));
             else
                 AForm->rbDeleteAllRecords->setChecked(true);
             AForm->btnOK->click();
@@ -612,9 +613,9 @@ private slots:
         TDialogDriver driver;
         driver.On<TSelectFoldersForm>(QStringLiteral("SelectFoldersForm"), [&](TSelectFoldersForm *AForm) {
             QTreeWidget *tree = AForm->tvFolders;
-            QCOMPARE(TFolderUtils::FindNode(tree, a)->checkState(0), Qt::Checked);
-            QCOMPARE(TFolderUtils::FindNode(tree, b)->checkState(0), Qt::Unchecked);
-            TFolderUtils::FindNode(tree, a)->setCheckState(0, Qt::Unchecked);
+            QCOMPARE(TFolderTreeWidgets::FindNode(tree, a)->checkState(0), Qt::Checked);
+            QCOMPARE(TFolderTreeWidgets::FindNode(tree, b)->checkState(0), Qt::Unchecked);
+            TFolderTreeWidgets::FindNode(tree, a)->setCheckState(0, Qt::Unchecked);
             AForm->btnOK->click();
             QCOMPARE(AForm->ModalResult(), int(mrNone));
             QCOMPARE(MessageTexts(), QStringList{QStringLiteral("请至少选择一个文件夹。")});
@@ -623,13 +624,13 @@ private slots:
             auto renamed = TFolder::Create(a, true);
             renamed->SetName(QStringLiteral("甲改"));
             renamed->Save();
-            QTreeWidgetItem *addedNode = TFolderUtils::FindNode(tree, added);
+            QTreeWidgetItem *addedNode = TFolderTreeWidgets::FindNode(tree, added);
             QVERIFY(addedNode != nullptr);
-            QCOMPARE(addedNode->parent(), TFolderUtils::FindNode(tree, b));
+            QCOMPARE(addedNode->parent(), TFolderTreeWidgets::FindNode(tree, b));
             QCOMPARE(addedNode->checkState(0), Qt::Unchecked);
-            QCOMPARE(TFolderUtils::FindNode(tree, a)->text(0), QStringLiteral("甲改"));
+            QCOMPARE(TFolderTreeWidgets::FindNode(tree, a)->text(0), QStringLiteral("甲改"));
             addedNode->setCheckState(0, Qt::Checked);
-            TFolderUtils::FindNode(tree, b)->setCheckState(0, Qt::Checked);
+            TFolderTreeWidgets::FindNode(tree, b)->setCheckState(0, Qt::Checked);
             Grab(AForm, QStringLiteral("SelectFoldersForm"));
             AForm->btnOK->click();
         });
@@ -835,7 +836,7 @@ private slots:
         driver.On<TSelectContactsForm>(QStringLiteral("SelectContactsForm"), [&](TSelectContactsForm *AForm) {
             QCOMPARE(AForm->windowTitle(), QStringLiteral("相关联系人"));
             QVERIFY(GridTitles(AForm->grdSelectedContactsMainView).isEmpty());
-            QVERIFY(TFolderUtils::IsAllItemsNode(AForm->tvFolders->currentItem()));
+            QVERIFY(TFolderTreeWidgets::IsAllItemsNode(AForm->tvFolders->currentItem()));
             QCOMPARE(GridTitles(AForm->grdContactsMainView),
                      (QStringList{QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三")}));
             QCOMPARE(AForm->cbFieldGroupKind->itemText(1), QStringLiteral("姓名相关字段"));
@@ -887,7 +888,7 @@ private slots:
             QCOMPARE(GridTitles(AForm->grdSelectedContactsMainView),
                      (QStringList{QStringLiteral("王五"), QStringLiteral("李四")}));
             SelectNode(AForm->tvFolders,
-                       TFolderUtils::FindNode(AForm->tvFolders, TFolderUtils::AllItemsNodeData)->text(0));
+                       TFolderTreeWidgets::FindNode(AForm->tvFolders, TFolderUtils::AllItemsNodeData)->text(0));
             Grab(AForm, QStringLiteral("SelectContactsForm"));
             AForm->btnOK->click();
         });

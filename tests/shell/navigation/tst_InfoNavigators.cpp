@@ -23,6 +23,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/listpage/ViewSetting.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 #include "foundation/ui/kqTreeView.h"
 #include "foundation/core/kqUtils.h"
 
@@ -420,10 +421,10 @@ private slots:
 
         // Every folder of the type, one root, fully expanded, as a freshly filled tree shows them.
         QTreeWidget expected;
-        TFolderUtils::FillFolderTree(ContactType(), &expected, false, false);
+        TFolderTreeWidgets::FillFolderTree(ContactType(), &expected, false, false);
         QCOMPARE(TreeText(navigator->tvInfoFolder), TreeText(&expected));
         QCOMPARE(navigator->tvInfoFolder->topLevelItemCount(), 1);
-        QCOMPARE(TFolderUtils::NodeData(navigator->tvInfoFolder->topLevelItem(0)), RootOf(ContactType()));
+        QCOMPARE(TFolderTreeWidgets::NodeData(navigator->tvInfoFolder->topLevelItem(0)), RootOf(ContactType()));
         QVERIFY(navigator->tvInfoFolder->topLevelItem(0)->childCount() > 0);
         QVERIFY(AllExpanded(navigator->tvInfoFolder));
         QVERIFY(navigator->tvInfoFolder->selectedItems().isEmpty());
@@ -473,10 +474,10 @@ private slots:
         QCOMPARE(FListener->Calls, (QStringList{QStringLiteral("CanLeave"), QStringLiteral("Leaving"),
                                                 QStringLiteral("Caption:") + folder->text(0)}));
         QCOMPARE(FListener->Page(), page);
-        QCOMPARE(page->GetFolderID(), TFolderUtils::NodeData(folder));
+        QCOMPARE(page->GetFolderID(), TFolderTreeWidgets::NodeData(folder));
         QVERIFY(!page->IsShowingAllInfos());
         QVERIFY(navigator->tvInfos->selectedItems().isEmpty());
-        QCOMPARE(navigator->GetSelectedFolderID(), TFolderUtils::NodeData(folder));
+        QCOMPARE(navigator->GetSelectedFolderID(), TFolderTreeWidgets::NodeData(folder));
         QCOMPARE(navigator->GetLastShownNode(), folder);
 
         // The root folder shows the root folder's own records, not all of them.
@@ -502,7 +503,7 @@ private slots:
         QCOMPARE(FListener->Calls,
                  (QStringList{QStringLiteral("Create:TTestContactViewForm"),
                               QStringLiteral("Caption:") + folder->text(0), QStringLiteral("Activate")}));
-        QCOMPARE(FListener->Page()->GetFolderID(), TFolderUtils::NodeData(folder));
+        QCOMPARE(FListener->Page()->GetFolderID(), TFolderTreeWidgets::NodeData(folder));
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, navigator->ShowWorkPage(wpkCalendar, ContactType()));
         Grab(QStringLiteral("/tmp/navpanes_contacts_page.png"));
 
@@ -528,14 +529,14 @@ private slots:
         bool shown = false;
         connect(&menu, &QMenu::aboutToShow, this, [&] {
             shown = true;
-            QCOMPARE(navigator->GetSelectedFolderID(), TFolderUtils::NodeData(folder));
+            QCOMPARE(navigator->GetSelectedFolderID(), TFolderTreeWidgets::NodeData(folder));
         });
         QTimer::singleShot(50, &menu, [&] { menu.close(); });
         ClickNode(navigator->tvInfoFolder, folder, Qt::RightButton);
         QMetaObject::invokeMethod(navigator->tvInfoFolder, "customContextMenuRequested", Qt::DirectConnection,
                                   Q_ARG(QPoint, navigator->tvInfoFolder->visualItemRect(folder).center()));
         QTRY_VERIFY(shown);
-        QCOMPARE(FListener->Page()->GetFolderID(), TFolderUtils::NodeData(folder));
+        QCOMPARE(FListener->Page()->GetFolderID(), TFolderTreeWidgets::NodeData(folder));
     }
 
     void aRefusedPageChangeBouncesBackAndTellsWhy()
@@ -566,7 +567,7 @@ private slots:
         // Once the page agrees, the click goes through.
         FListener->AllowLeave = true;
         ClickNode(navigator->tvInfoFolder, folder);
-        QCOMPARE(page->GetFolderID(), TFolderUtils::NodeData(folder));
+        QCOMPARE(page->GetFolderID(), TFolderTreeWidgets::NodeData(folder));
     }
 
     void newRenameAndMoveThroughTheFolderDialogs()
@@ -575,7 +576,7 @@ private slots:
         navigator->ShowSelectedPage();
         const int root = RootOf(ContactType());
         const int parent = NewFolder(ContactType(), root, QStringLiteral("项目"));
-        QTreeWidgetItem *parentNode = TFolderUtils::FindNode(navigator->tvInfoFolder, parent);
+        QTreeWidgetItem *parentNode = TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, parent);
         QVERIFY(parentNode != nullptr);
         ClickNode(navigator->tvInfoFolder, parentNode);
         QVERIFY(navigator->CanNewFolder());
@@ -589,7 +590,7 @@ private slots:
         navigator->NewFolder();
         QTreeWidgetItem *child = parentNode->child(parentNode->childCount() - 1);
         QCOMPARE(child->text(0), QStringLiteral("子项目"));
-        const int childID = TFolderUtils::NodeData(child);
+        const int childID = TFolderTreeWidgets::NodeData(child);
         QCOMPARE(ParentOf(childID), parent);
         QVERIFY(parentNode->isExpanded());
         // The selection stays where it was.
@@ -631,21 +632,21 @@ private slots:
             QCOMPARE(ADialog->windowTitle(), QStringLiteral("移动文件夹"));
             QCOMPARE(ADialog->lblPrompt->text(), QStringLiteral("将文件夹移动到新的父文件夹下:"));
             QCOMPARE(ADialog->GetSelectedFolderID(), root);
-            ADialog->tvFolders->setCurrentItem(TFolderUtils::FindNode(ADialog->tvFolders, parent));
+            ADialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(ADialog->tvFolders, parent));
             ADialog->btnOK->click();
-            ADialog->tvFolders->setCurrentItem(TFolderUtils::FindNode(ADialog->tvFolders, childID));
+            ADialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(ADialog->tvFolders, childID));
             ADialog->btnOK->click();
             for (const TMessageBoxRequest &request : FDialogs->MessageBoxes)
                 refusals << request.Text;
             QVERIFY(ADialog->isVisible());
-            ADialog->tvFolders->setCurrentItem(TFolderUtils::FindNode(ADialog->tvFolders, other));
+            ADialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(ADialog->tvFolders, other));
             ADialog->btnOK->click();
         });
         navigator->MoveFolderTo();
         QCOMPARE(refusals, (QStringList{QStringLiteral("不能将文件夹移动到该文件夹的自身下。"),
                                         QStringLiteral("不能将文件夹移动到该文件夹的子文件夹下。")}));
         QCOMPARE(ParentOf(parent), other);
-        QTreeWidgetItem *otherNode = TFolderUtils::FindNode(navigator->tvInfoFolder, other);
+        QTreeWidgetItem *otherNode = TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, other);
         QCOMPARE(parentNode->parent(), otherNode);
         QCOMPARE(otherNode->child(otherNode->childCount() - 1), parentNode);
         QCOMPARE(parentNode->child(0), child);
@@ -662,7 +663,7 @@ private slots:
         // A name already used below the target: refused with the message.
         NewFolder(ContactType(), root, QStringLiteral("项目"));
         OnModal<TSelectFolderForm>([&](TSelectFolderForm *ADialog) {
-            ADialog->tvFolders->setCurrentItem(TFolderUtils::FindNode(ADialog->tvFolders, root));
+            ADialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(ADialog->tvFolders, root));
             ADialog->btnOK->click();
         });
         navigator->MoveFolderTo();
@@ -673,7 +674,7 @@ private slots:
 
         // What the navigator shows is what a fresh tree reads from the file.
         QTreeWidget fresh;
-        TFolderUtils::FillFolderTree(ContactType(), &fresh, false, false);
+        TFolderTreeWidgets::FillFolderTree(ContactType(), &fresh, false, false);
         QCOMPARE(TreeText(navigator->tvInfoFolder), TreeText(&fresh));
     }
 
@@ -686,13 +687,13 @@ private slots:
         const int a = NewFolder(ContactType(), holder, QStringLiteral("甲"));
         const int b = NewFolder(ContactType(), holder, QStringLiteral("乙"));
         const int c = NewFolder(ContactType(), holder, QStringLiteral("丙"));
-        QTreeWidgetItem *holderNode = TFolderUtils::FindNode(navigator->tvInfoFolder, holder);
+        QTreeWidgetItem *holderNode = TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, holder);
         QCOMPARE(TreeText(navigator->tvInfoFolder).contains(QStringLiteral("排序(甲,乙,丙)")), true);
 
-        ClickNode(navigator->tvInfoFolder, TFolderUtils::FindNode(navigator->tvInfoFolder, a));
+        ClickNode(navigator->tvInfoFolder, TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, a));
         QVERIFY(!navigator->CanMoveFolderUp());
         QVERIFY(navigator->CanMoveFolderDown());
-        ClickNode(navigator->tvInfoFolder, TFolderUtils::FindNode(navigator->tvInfoFolder, c));
+        ClickNode(navigator->tvInfoFolder, TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, c));
         QVERIFY(navigator->CanMoveFolderUp());
         QVERIFY(!navigator->CanMoveFolderDown());
 
@@ -710,7 +711,7 @@ private slots:
 
         // The order is stored: a new navigator reads the same.
         QTreeWidget fresh;
-        TFolderUtils::FillFolderTree(ContactType(), &fresh, false, false);
+        TFolderTreeWidgets::FillFolderTree(ContactType(), &fresh, false, false);
         QCOMPARE(TreeText(navigator->tvInfoFolder), TreeText(&fresh));
         QVERIFY(TreeText(&fresh).contains(QStringLiteral("排序(甲,丙,乙)")));
         Q_UNUSED(b);
@@ -725,7 +726,7 @@ private slots:
         const int child = NewFolder(ContactType(), parent, QStringLiteral("空的"));
 
         // A folder with sub-folders is not deleted.
-        ClickNode(navigator->tvInfoFolder, TFolderUtils::FindNode(navigator->tvInfoFolder, parent));
+        ClickNode(navigator->tvInfoFolder, TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, parent));
         QVERIFY(navigator->CanDeleteFolder());
         navigator->DeleteFolder();
         QCOMPARE(FDialogs->MessageBoxes.size(), 1);
@@ -734,7 +735,7 @@ private slots:
 
         // An empty folder: one question; No keeps it, Yes deletes it. It was shown: the page goes
         // to the folder above.
-        ClickNode(navigator->tvInfoFolder, TFolderUtils::FindNode(navigator->tvInfoFolder, child));
+        ClickNode(navigator->tvInfoFolder, TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, child));
         QCOMPARE(FListener->Page()->GetFolderID(), child);
         FDialogs->MessageBoxes.clear();
         FDialogs->AnswerMessageBox(QMessageBox::No);
@@ -742,30 +743,30 @@ private slots:
         QCOMPARE(FDialogs->MessageBoxes.size(), 1);
         QCOMPARE(FDialogs->MessageBoxes.at(0).Text, QStringLiteral("确实要删除“空的”吗？"));
         QVERIFY(FolderExists(child));
-        QVERIFY(TFolderUtils::FindNode(navigator->tvInfoFolder, child) != nullptr);
+        QVERIFY(TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, child) != nullptr);
 
         FDialogs->AnswerMessageBox(QMessageBox::Yes);
         navigator->DeleteFolder();
         QVERIFY(!FolderExists(child));
-        QVERIFY(TFolderUtils::FindNode(navigator->tvInfoFolder, child) == nullptr);
+        QVERIFY(TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, child) == nullptr);
         QCOMPARE(navigator->GetSelectedFolderID(), parent);
         QTRY_COMPARE(FListener->Page()->GetFolderID(), parent);
         QCOMPARE(FListener->Caption, QStringLiteral("待删"));
-        QCOMPARE(navigator->GetLastShownNode(), TFolderUtils::FindNode(navigator->tvInfoFolder, parent));
+        QCOMPARE(navigator->GetLastShownNode(), TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, parent));
 
         // A folder with records: the dialog moves them to the folder chosen there.
         const int full = NewFolder(ContactType(), root, QStringLiteral("有记录"));
         const int contactID = NewContact(QStringLiteral("王小明"), full);
-        ClickNode(navigator->tvInfoFolder, TFolderUtils::FindNode(navigator->tvInfoFolder, full));
+        ClickNode(navigator->tvInfoFolder, TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, full));
         QCOMPARE(FListener->Page()->GetGridView()->model()->rowCount(), 1);
         OnModal<TQueryDeleteFolderForm>([&](TQueryDeleteFolderForm *ADialog) {
             QVERIFY(ADialog->rbMoveToOtherFolder->isChecked());
-            ADialog->tvFolderList->setCurrentItem(TFolderUtils::FindNode(ADialog->tvFolderList, parent));
+            ADialog->tvFolderList->setCurrentItem(TFolderTreeWidgets::FindNode(ADialog->tvFolderList, parent));
             ADialog->btnOK->click();
         });
         navigator->DeleteFolder();
         QVERIFY(!FolderExists(full));
-        QVERIFY(TFolderUtils::FindNode(navigator->tvInfoFolder, full) == nullptr);
+        QVERIFY(TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, full) == nullptr);
         // A top-level folder below the root: the page goes to the root folder.
         QTRY_COMPARE(FListener->Page()->GetFolderID(), root);
         auto contact = TContact::Create(contactID, false);
@@ -781,7 +782,7 @@ private slots:
         const int root = RootOf(ContactType());
 
         const int made = NewFolder(ContactType(), root, QStringLiteral("外部新建"));
-        QTreeWidgetItem *node = TFolderUtils::FindNode(navigator->tvInfoFolder, made);
+        QTreeWidgetItem *node = TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, made);
         QVERIFY(node != nullptr);
         QCOMPARE(node->parent(), navigator->tvInfoFolder->topLevelItem(0));
         QCOMPARE(node->parent()->indexOfChild(node), node->parent()->childCount() - 1);
@@ -789,7 +790,7 @@ private slots:
         // A folder of another type is not this navigator's.
         const int passwordFolder =
             NewFolder(TypeOf(TPassword::ClassInfo()), RootOf(TypeOf(TPassword::ClassInfo())), QStringLiteral("别类"));
-        QVERIFY(TFolderUtils::FindNode(navigator->tvInfoFolder, passwordFolder) == nullptr);
+        QVERIFY(TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, passwordFolder) == nullptr);
 
         ClickNode(navigator->tvInfoFolder, node);
         FListener->Calls.clear();
@@ -803,20 +804,20 @@ private slots:
         folder = TFolder::Create(made, true);
         folder->SetParentID(newParent);
         folder->Save();
-        QCOMPARE(node->parent(), TFolderUtils::FindNode(navigator->tvInfoFolder, newParent));
+        QCOMPARE(node->parent(), TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, newParent));
         QVERIFY(node->isSelected());
         QCOMPARE(navigator->GetSelectedFolderID(), made);
 
         // The shown folder deleted elsewhere: the page shows the folder above.
         folder = TFolder::Create(made, true);
         folder->Delete();
-        QVERIFY(TFolderUtils::FindNode(navigator->tvInfoFolder, made) == nullptr);
+        QVERIFY(TFolderTreeWidgets::FindNode(navigator->tvInfoFolder, made) == nullptr);
         QCOMPARE(navigator->GetSelectedFolderID(), newParent);
         QTRY_COMPARE(FListener->Page()->GetFolderID(), newParent);
         QCOMPARE(FListener->Caption, QStringLiteral("新上级"));
 
         QTreeWidget fresh;
-        TFolderUtils::FillFolderTree(ContactType(), &fresh, false, false);
+        TFolderTreeWidgets::FillFolderTree(ContactType(), &fresh, false, false);
         QCOMPARE(TreeText(navigator->tvInfoFolder), TreeText(&fresh));
     }
 
@@ -868,8 +869,8 @@ private slots:
         QCOMPARE(inner->GetInfoTypeID(), ftpType);
         QCOMPARE(inner->pnlInfoFolderSepBar->GetCaption(),
                  QStringLiteral(" ") + InfoClassOf(TFTPAccount::ClassInfo())->GetMyItemsCaption());
-        QCOMPARE(TFolderUtils::NodeData(inner->tvInfoFolder->topLevelItem(0)), RootOf(ftpType));
-        QVERIFY(TFolderUtils::FindNode(inner->tvInfoFolder, ftpFolder) != nullptr);
+        QCOMPARE(TFolderTreeWidgets::NodeData(inner->tvInfoFolder->topLevelItem(0)), RootOf(ftpType));
+        QVERIFY(TFolderTreeWidgets::FindNode(inner->tvInfoFolder, ftpFolder) != nullptr);
         QVERIFY(inner->GetFilterFrame() != nullptr);
         QVERIFY(!inner->pnlFilter->isHidden());
         QCOMPARE(inner->pnlFilter->height(), 30 + 2 * inner->pnlFilter->frameWidth());
@@ -901,7 +902,7 @@ private slots:
         Grab(QStringLiteral("/tmp/navpanes_passwords_ftp.png"));
 
         // Folder commands act on the inner navigator.
-        ClickNode(inner->tvInfoFolder, TFolderUtils::FindNode(inner->tvInfoFolder, ftpFolder));
+        ClickNode(inner->tvInfoFolder, TFolderTreeWidgets::FindNode(inner->tvInfoFolder, ftpFolder));
         QCOMPARE(multi->GetSelectedFolderID(), ftpFolder);
         QVERIFY(multi->CanDeleteFolder());
         FDialogs->AnswerMessageBox(QMessageBox::Yes);

@@ -1,0 +1,26 @@
+#include "shell/widgets/PasswordWidgets.h"
+
+#include "model/records/PasswordUtils.h"
+#include "platform/system/SysUtils.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+void TPasswordWidgets::SetPasswordHidden(QLineEdit *AEdit, bool AHide)
+{
+    KQ_ASSERT(AEdit != nullptr);
+    AEdit->setEchoMode(AHide ? QLineEdit::Password : QLineEdit::Normal);
+    // The echo character of the platform's style varies; the editors show "*".
+    if (AHide)
+        AEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    else
+        AEdit->setStyleSheet(QString());
+}
+
+void TPasswordWidgets::FillAuthenticationItems(QComboBox *AItems)
+{
+    KQ_ASSERT(AItems != nullptr);
+    AItems->clear();
+    AItems->addItem(TPasswordUtils::AuthenticationToText(0), 0);
+    AItems->addItem(TPasswordUtils::AuthenticationToText(1), 1);
+}
