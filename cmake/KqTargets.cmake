@@ -1,6 +1,6 @@
 # Every layer is one static library whose sources are the .h/.cpp pairs in its feature folders.
 # Includes name the path from the source root ("model/contacts/Contact.h").
-# A shared precompiled header keeps the many test programs cheap to build.
+# A shared precompiled header (with KQ_PRECOMPILED_HEADERS) for every target.
 
 add_library(kq_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(kq_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml)

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QWidget>
 
 namespace
 {

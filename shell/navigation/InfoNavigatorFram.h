@@ -14,6 +14,7 @@
 
 class QLabel;
 class QMenu;
+class QTreeWidget;
 class QTreeWidgetItem;
 class TDomainClass;
 class TInfoViewBaseForm;

@@ -9,6 +9,7 @@
 #include "foundation/core/kqMessages.h"
 #include "foundation/core/kqUtils.h"
 
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -369,8 +370,7 @@ private slots:
             if (!shown)
                 return;
             shown->resize(640, 400);
-            QTest::qWait(100);
-            shown->grab().save(QDir::tempPath() + QStringLiteral("/kq-gui1-filedialog.png"));
+            shown->grab().save(KqTest::ShotPath(QStringLiteral("filedialog.png")));
             shown->reject();
         });
         auto dialog = TDialogFactory::CreateSaveCsvFileDialog(&editor, KqTest::TempPath());

@@ -14,6 +14,7 @@
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/core/kqUtils.h"
 
+#include <QLabel>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>

@@ -22,6 +22,7 @@
 #include "foundation/grid/kqGridViewSetting.h"
 #include "foundation/core/kqUtils.h"
 
+#include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -733,7 +734,7 @@ private slots:
         QCOMPARE(FPage->spltrDetails->indexOf(FPage->pnlComment), 0);
         FPage->spltrList->setSizes({400, 160});
         QApplication::processEvents();
-        FPage->grab().save(QDir::temp().filePath(QStringLiteral("infoview-page.png")));
+        QVERIFY(FPage->grab().save(KqTest::ShotPath(QStringLiteral("infoview-page.png"))));
 
         // The proportions and positions belong to folder A's layout.
         FPage->ShowFolder(FFolderB);
