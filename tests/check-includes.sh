@@ -41,3 +41,25 @@ grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' platform foundation m
         if (!bad) print "Every include points down or across its layer."
         exit bad
     }'
+
+# The model is widget-free: none of its files includes a header of QtWidgets.
+widgets_dir=""
+for dir in "$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null)" /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6; do
+    if [ -n "$dir" ] && [ -d "$dir/QtWidgets" ]; then
+        widgets_dir="$dir/QtWidgets"
+        break
+    fi
+done
+[ -n "$widgets_dir" ] || { echo "FAIL: no QtWidgets headers found to check against"; exit 1; }
+found=0
+while IFS= read -r line; do
+    file=${line%%:*}
+    header=$(echo "$line" | sed -E 's/.*#[[:space:]]*include[[:space:]]*<([^>]+)>.*/\1/')
+    header=${header#QtWidgets/}
+    if [ -e "$widgets_dir/$header" ]; then
+        echo "$file: includes <$header>, a QtWidgets header, in the model"
+        found=1
+    fi
+done < <(grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' model --include='*.h' --include='*.cpp')
+[ "$found" -eq 0 ] || exit 1
+echo "No file of the model includes a QtWidgets header."

@@ -386,10 +386,8 @@ private slots:
         QCOMPARE(form->windowTitle(), DemoCaption);
         const QString fileName = DBFile()->GetFileName();
 
-        QDir().mkpath(QStringLiteral("/tmp/mainform"));
         form->resize(1000, 700);
-        QTest::qWait(50);
-        QVERIFY(form->grab().save(QStringLiteral("/tmp/mainform/main.png")));
+        QVERIFY(form->grab().save(KqTest::ShotPath(QStringLiteral("main.png"))));
 
         form->actFileExit->trigger();
         QVERIFY(!form->isVisible());

@@ -45,6 +45,15 @@ QString TempPath()
     return TheTempDir()->path() + QStringLiteral("/work");
 }
 
+QString ShotPath(const QString &AName)
+{
+    QString folder = qEnvironmentVariable("KQ_SCREENSHOTS");
+    if (folder.isEmpty())
+        folder = TempPath() + QStringLiteral("/shots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + AName;
+}
+
 QString NewTempFileName(const QString &ASuffix)
 {
     return TempPath() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + ASuffix;

@@ -20,6 +20,9 @@ QString NewTempFileName(const QString &ASuffix = QStringLiteral(".qvf"));
 // The build's program folder (build/bin) and the committed test fixtures.
 QString ProgramFolder();
 QString FixturePath(const QString &AName);
+// Where a test saves a picture for a look by eye: the folder named by KQ_SCREENSHOTS when set,
+// otherwise a folder inside TempPath(); the folder is made. AName is a file name ("page.png").
+QString ShotPath(const QString &AName);
 } // namespace KqTest
 
 #define KQ_TEST_MAIN(TestObject)                                                                                       \

@@ -742,7 +742,7 @@ private slots:
             const QPoint middle = palette.CellRect(i).center() + QPoint(1, 1);
             QVERIFY(shot.pixel(middle * ratio) != ground);
         }
-        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR");
+        const QString folder = qEnvironmentVariable("KQ_SCREENSHOTS");
         if (!folder.isEmpty())
         {
             QVERIFY(shot.save(folder + QStringLiteral("/face-palette.png")));
@@ -863,7 +863,7 @@ private slots:
             for (int x = 0; x < shot.width(); x += 4)
                 colors.insert(shot.pixel(x, y));
         QVERIFY(colors.size() > 8); // toolbars, text, table lines and the picture all drew
-        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR");
+        const QString folder = qEnvironmentVariable("KQ_SCREENSHOTS");
         if (!folder.isEmpty())
             QVERIFY(shot.save(folder + QStringLiteral("/rich-text-frame.png")));
     }

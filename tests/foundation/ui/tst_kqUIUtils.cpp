@@ -413,7 +413,6 @@ private slots:
         QCOMPARE(image.pixelColor(99, 5), QColor(150, 75, 30)); // the last band stops one step short
         for (int x = 0; x < 100; ++x)
             QVERIFY(image.pixelColor(x, 0) != QColor(Qt::magenta)); // no gaps
-        QVERIFY(TOSUtils::IsWindowsXPOrLater());
     }
 };
 

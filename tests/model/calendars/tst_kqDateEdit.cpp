@@ -406,9 +406,9 @@ private slots:
         lunar->SetCalendarID(2);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.grab().save(QDir::temp().filePath("kqDateEdit.png")));
+        QVERIFY(form.grab().save(KqTest::ShotPath(QStringLiteral("kqDateEdit.png"))));
         QVERIFY(lunar->ShowPopup());
-        QVERIFY(lunar->Popup()->grab().save(QDir::temp().filePath("kqDateEditPopup.png")));
+        QVERIFY(lunar->Popup()->grab().save(KqTest::ShotPath(QStringLiteral("kqDateEditPopup.png"))));
     }
 };
 

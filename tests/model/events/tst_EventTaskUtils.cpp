@@ -25,22 +25,6 @@ void WriteText(const QString &AFileName, const QString &AText)
     file.write(AText.toUtf8());
 }
 
-QStringList Texts(const QComboBox &ACombo)
-{
-    QStringList texts;
-    for (int i = 0; i < ACombo.count(); ++i)
-        texts.append(ACombo.itemText(i));
-    return texts;
-}
-
-QVariantList Values(const QComboBox &ACombo, int ARole = Qt::UserRole)
-{
-    QVariantList values;
-    for (int i = 0; i < ACombo.count(); ++i)
-        values.append(ACombo.itemData(i, ARole));
-    return values;
-}
-
 TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
 {
     return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);

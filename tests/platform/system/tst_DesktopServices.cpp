@@ -289,7 +289,7 @@ private slots:
         const auto box = TQtDialogService::BuildMessageBox(request);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        QVERIFY(box->grab().save(QDir::tempPath() + QStringLiteral("/kq-gui1-messagebox.png")));
+        QVERIFY(box->grab().save(KqTest::ShotPath(QStringLiteral("messagebox.png"))));
     }
 };
 

@@ -648,7 +648,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage image = window.grab().toImage();
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(QDir::tempPath() + QStringLiteral("/kq-gui1-dataviews.png")));
+        QVERIFY(image.save(KqTest::ShotPath(QStringLiteral("dataviews.png"))));
     }
 };
 

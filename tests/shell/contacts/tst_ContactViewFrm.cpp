@@ -385,7 +385,7 @@ private slots:
             QCOMPARE(TInfoActionsBuilder::BuildMenu(page->GetFocusedInfo(), &menu, separator), expected);
             QCOMPARE(menu.actions().size(), expected + 1);
         }
-        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR", KqTest::TempPath());
+        const QString folder = qEnvironmentVariable("KQ_SCREENSHOTS", KqTest::TempPath());
         QDir().mkpath(folder);
         if (!page->GetViewSetting()->GetGeneralSetting()->GetShowDetails())
             page->ToggleShowDetails();
@@ -411,7 +411,7 @@ private slots:
         page->LocateOrFilter(false, QStringLiteral("ZS"));
         QVERIFY(page->pnlDetails->isVisible());
         QVERIFY(Details(page)->isVisible());
-        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR", KqTest::TempPath());
+        const QString folder = qEnvironmentVariable("KQ_SCREENSHOTS", KqTest::TempPath());
         QDir().mkpath(folder);
         const QString file = folder + QStringLiteral("/contact-page.png");
         QVERIFY(FMain->grab().save(file));

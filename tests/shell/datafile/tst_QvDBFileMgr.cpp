@@ -146,11 +146,9 @@ private:
 
 void Shot(QWidget *AWidget, const QString &AName)
 {
-    const QString folder = QStringLiteral("/tmp/dfw");
-    QDir().mkpath(folder);
     const QImage image = AWidget->grab().toImage();
     QVERIFY(!image.isNull());
-    QVERIFY(image.save(folder + QLatin1Char('/') + AName + QStringLiteral(".png")));
+    QVERIFY(image.save(KqTest::ShotPath(AName + QStringLiteral(".png"))));
 }
 
 QStringList Texts(const TScriptedDialogService &ADialogs)

@@ -586,12 +586,12 @@ private slots:
         window.resize(820, 260);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.grab().save(QDir::tempPath() + QStringLiteral("/kq-frames-details-comment.png")));
+        QVERIFY(window.grab().save(KqTest::ShotPath(QStringLiteral("details-comment.png"))));
 
         details->SetFieldRange(TInfoAllFieldsFrame::frEmptyFields);
         auto other = TPassword::Create(FIDs.at(1), true);
         details->SetInfoDataSet(other.get());
-        QVERIFY(details->grab().save(QDir::tempPath() + QStringLiteral("/kq-frames-empty-fields.png")));
+        QVERIFY(details->grab().save(KqTest::ShotPath(QStringLiteral("empty-fields.png"))));
         details->SetInfoDataSet(nullptr);
         comment->SetDataSource(nullptr);
     }

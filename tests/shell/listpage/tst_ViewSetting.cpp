@@ -698,9 +698,9 @@ private slots:
         form.show();
         form.pcMain->setCurrentWidget(form.tsGeneral);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.grab().save(QStringLiteral("/tmp/customize-info-view-general.png")));
+        QVERIFY(form.grab().save(KqTest::ShotPath(QStringLiteral("customize-info-view-general.png"))));
         form.pcMain->setCurrentWidget(form.tsSort);
-        QVERIFY(form.grab().save(QStringLiteral("/tmp/customize-info-view-sort.png")));
+        QVERIFY(form.grab().save(KqTest::ShotPath(QStringLiteral("customize-info-view-sort.png"))));
         QVERIFY(dialogs.MessageBoxes.isEmpty());
     }
 

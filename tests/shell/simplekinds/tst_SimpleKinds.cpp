@@ -597,7 +597,7 @@ private slots:
         QVERIFY(!page->GetFocusedInfo()->GetName().isEmpty());
 
         // Pictures of the page and of the record's window, for a look by eye when asked for.
-        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR");
+        const QString folder = qEnvironmentVariable("KQ_SCREENSHOTS");
         if (!folder.isEmpty())
         {
             QDir().mkpath(folder);
