@@ -27,6 +27,8 @@
 #include "foundation/ui/kqTreeView.h"
 #include "foundation/core/kqUtils.h"
 
+#include <QMenu>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>

@@ -7,6 +7,7 @@
 #include "model/datafile/DataFileRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
+#include "model/options/Options.h"
 #include "foundation/ui/kqDBColorImageComboBox.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "foundation/domain/kqMapperRegistry.h"
