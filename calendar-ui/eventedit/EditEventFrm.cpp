@@ -17,6 +17,7 @@
 #include "platform/widgets/DataBinding.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
+#include "shell/widgets/EventTaskWidgets.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -282,8 +283,8 @@ void TEditEventForm::InitializeForm()
 {
     TEditInfoBaseForm::InitializeForm();
     DisableChangeEvents();
-    TEventTaskUtils::FillTimeUnitItems(cboRemindUnit);
-    TEventTaskUtils::FillEventLabelItems(cboLabel);
+    TEventTaskWidgets::FillTimeUnitItems(cboRemindUnit);
+    TEventTaskWidgets::FillEventLabelItems(cboLabel);
     EnableChangeEvents();
     frmAttachment = new TEventTaskAttachmentFrame(tsAttachment);
     tsAttachment->layout()->addWidget(frmAttachment);
@@ -994,7 +995,7 @@ void TEditEventForm::TabChanged(int AIndex)
 void TEditEventForm::OptionsChanged(quint8 AChangedBits)
 {
     if (AChangedBits & 16)
-        TEventTaskUtils::UpdateEventLabelItems(cboLabel);
+        TEventTaskWidgets::UpdateEventLabelItems(cboLabel);
 }
 
 void RegisterEditEventFrmUnit()

@@ -18,6 +18,7 @@
 #include "platform/widgets/DataBinding.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
+#include "shell/widgets/EventTaskWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -250,14 +251,14 @@ void TEditTaskForm::InitializeForm()
 {
     TEditInfoBaseForm::InitializeForm();
     DisableChangeEvents();
-    TEventTaskUtils::FillTaskStateItems(cboState);
+    TEventTaskWidgets::FillTaskStateItems(cboState);
     QStringList percents;
     TEventTaskUtils::FillCompletionPercentItems(percents);
     cboCompletionPercent->addItems(percents);
-    TEventTaskUtils::FillPriorityItems(cboPriority);
-    TEventTaskUtils::FillTaskRemindTypeItems(cboRemindKind);
-    TEventTaskUtils::FillTimeUnitItems(cboRemindUnit);
-    TEventTaskUtils::FillTaskLabelItems(cboLabel);
+    TEventTaskWidgets::FillPriorityItems(cboPriority);
+    TEventTaskWidgets::FillTaskRemindTypeItems(cboRemindKind);
+    TEventTaskWidgets::FillTimeUnitItems(cboRemindUnit);
+    TEventTaskWidgets::FillTaskLabelItems(cboLabel);
     EnableChangeEvents();
     frmAttachment = new TEventTaskAttachmentFrame(tsAttachment);
     tsAttachment->layout()->addWidget(frmAttachment);
@@ -576,7 +577,7 @@ void TEditTaskForm::TabChanged(int AIndex)
 void TEditTaskForm::OptionsChanged(quint8 AChangedBits)
 {
     if (AChangedBits & 32)
-        TEventTaskUtils::UpdateTaskLabelItems(cboLabel);
+        TEventTaskWidgets::UpdateTaskLabelItems(cboLabel);
 }
 
 void RegisterEditTaskFrmUnit()

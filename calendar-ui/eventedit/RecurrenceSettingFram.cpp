@@ -8,6 +8,7 @@
 #include "model/recurrence/RecurrencePatternFactory.h"
 #include "model/recurrence/TaskRecurrenceInfo.h"
 #include "platform/system/Clock.h"
+#include "shell/widgets/EventTaskWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -182,7 +183,7 @@ void TRecurrenceSettingFrame::CreateTimeGroup()
     cboDuration->setValidator(DigitsValidator(cboDuration));
     cboDurationUnit = new QComboBox(gbTime);
     cboDurationUnit->setObjectName(QStringLiteral("cboDurationUnit"));
-    TEventTaskUtils::FillTimeUnitItems(cboDurationUnit);
+    TEventTaskWidgets::FillTimeUnitItems(cboDurationUnit);
 
     auto *row = new QHBoxLayout(gbTime);
     row->addWidget(NewLabel(QStringLiteral("开始:"), gbTime));
@@ -361,7 +362,7 @@ void TRecurrenceSettingFrame::CreatePatternGroup()
         edtOnCompletionFrequency = CreateFrequencyEdit(page, QStringLiteral("edtOnCompletionFrequency"));
         cboOnCompletionUnit = new QComboBox(page);
         cboOnCompletionUnit->setObjectName(QStringLiteral("cboOnCompletionUnit"));
-        TEventTaskUtils::FillPeriodUnitItems(cboOnCompletionUnit);
+        TEventTaskWidgets::FillPeriodUnitItems(cboOnCompletionUnit);
         first->addWidget(NewLabel(QStringLiteral("每当任务完成后第"), page));
         first->addWidget(edtOnCompletionFrequency);
         first->addWidget(cboOnCompletionUnit);
@@ -419,11 +420,11 @@ void TRecurrenceSettingFrame::ConnectHandlers()
 {
     ConnectCommand(grpPattern, &QButtonGroup::idClicked, this, [this](int AID) { PatternButtonClicked(AID); });
     ConnectCommand(deRangeStart, &TkqDateEditBase::OnDateChanged, this, [this] {
-        StartDateChanged(TEventTaskUtils::GetDateEditValue(deRangeStart, false, {}, FInfo->GetEffectiveArithmetic(),
+        StartDateChanged(TEventTaskWidgets::GetDateEditValue(deRangeStart, false, {}, FInfo->GetEffectiveArithmetic(),
                                                            Today()));
     });
     ConnectCommand(deRangeEnd, &TkqDateEditBase::OnDateChanged, this, [this] {
-        EndDateChanged(TEventTaskUtils::GetDateEditValue(deRangeEnd, false, {}, FInfo->GetEffectiveArithmetic(),
+        EndDateChanged(TEventTaskWidgets::GetDateEditValue(deRangeEnd, false, {}, FInfo->GetEffectiveArithmetic(),
                                                          Today()));
     });
     ConnectCommand(edtTimes, &QLineEdit::textEdited, this, [this] { TimesChanged(); });
@@ -700,11 +701,11 @@ void TRecurrenceSettingFrame::WriteControls(bool ARaiseErrors)
 
     // The range.
     const TCalendarArithmetic *arithmetic = info.GetEffectiveArithmetic();
-    info.SetRangeStartDate(TEventTaskUtils::GetDateEditValue(deRangeStart, false, {}, arithmetic, Today()));
+    info.SetRangeStartDate(TEventTaskWidgets::GetDateEditValue(deRangeStart, false, {}, arithmetic, Today()));
     info.SetRangeType(qMax(0, grpRange->checkedId()));
     info.SetTimes(ReadNumber(edtTimes, TRecurrenceInfo::MinTimes, TRecurrenceInfo::MaxTimes, 10,
                              ARaiseErrors && info.GetRangeType() == rrtTimes, &CheckTimes));
-    info.SetRangeEndDate(TEventTaskUtils::GetDateEditValue(deRangeEnd, false, {}, arithmetic, Today()));
+    info.SetRangeEndDate(TEventTaskWidgets::GetDateEditValue(deRangeEnd, false, {}, arithmetic, Today()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -744,7 +745,7 @@ void TRecurrenceSettingFrame::LoadWeekdayBoxes()
 void TRecurrenceSettingFrame::LoadCalendarCombo(QComboBox *ACombo, QLabel *ALabel, bool AFestivalFilter,
                                                 int ACalendarID)
 {
-    TEventTaskUtils::FillCalendarItems(ACombo, AFestivalFilter);
+    TEventTaskWidgets::FillCalendarItems(ACombo, AFestivalFilter);
     SelectData(ACombo, ACalendarID);
     const bool several = ACombo->count() > 1;
     ACombo->setVisible(several);
@@ -758,7 +759,7 @@ void TRecurrenceSettingFrame::LoadFestivals(int ACalendarID, qint64 ASelectedKey
     if (!mgr)
         return;
     if (const TCalendar *calendar = mgr->FindByID(ACalendarID))
-        TEventTaskUtils::FillFestivalItems(calendar, cboFestival);
+        TEventTaskWidgets::FillFestivalItems(calendar, cboFestival);
     const int index = cboFestival->findData(TEventTaskUtils::FestivalKeyToVariant(ASelectedKey));
     cboFestival->setCurrentIndex(index >= 0 ? index : (cboFestival->count() > 0 ? 0 : -1));
 }
@@ -1069,7 +1070,7 @@ void TRecurrenceSettingFrame::StartDateChanged(TDateTime ADate)
 {
     {
         TSuspend suspend(FChangeEvents);
-        const TDateTime end = TEventTaskUtils::GetDateEditValue(deRangeEnd, false, {}, nullptr, ADate);
+        const TDateTime end = TEventTaskWidgets::GetDateEditValue(deRangeEnd, false, {}, nullptr, ADate);
         if (end < ADate)
             deRangeEnd->SetDate(ADate);
         deRangeStart->SetDate(ADate);
@@ -1088,7 +1089,7 @@ void TRecurrenceSettingFrame::EndDateChanged(TDateTime ADate)
 {
     {
         TSuspend suspend(FChangeEvents);
-        const TDateTime start = TEventTaskUtils::GetDateEditValue(deRangeStart, false, {}, nullptr, ADate);
+        const TDateTime start = TEventTaskWidgets::GetDateEditValue(deRangeStart, false, {}, nullptr, ADate);
         if (start > ADate)
         {
             deRangeStart->SetDate(ADate);
