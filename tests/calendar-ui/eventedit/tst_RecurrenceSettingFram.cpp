@@ -19,6 +19,8 @@
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
+#include <QGroupBox>
+#include <QScrollArea>
 #include <QAction>
 #include <QButtonGroup>
 #include <QDir>
