@@ -1,6 +1,8 @@
 #include "KqTest.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QUuid>
 
@@ -43,6 +45,23 @@ void PrepareApplication(QApplication &AApp)
 QString TempPath()
 {
     return TheTempDir()->path() + QStringLiteral("/work");
+}
+
+void WriteTextFile(const QString &AFileName, const QString &AText)
+{
+    QDir().mkpath(QFileInfo(AFileName).absolutePath());
+    QFile file(AFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(AText.toUtf8());
+}
+
+QString NewAppFolderWithAllCalendars()
+{
+    const QString folder = NewTempFileName(QStringLiteral("-bin")) + QLatin1Char('/');
+    WriteTextFile(folder + QStringLiteral("Language/Language.ini"), QStringLiteral("[General]\nLanguage=Chs\n"));
+    WriteTextFile(folder + QStringLiteral("Language/Chs/Local.ini"),
+                  QStringLiteral("[General]\nAllowUseAllCalendars=1\n"));
+    return folder;
 }
 
 QString ShotPath(const QString &AName)

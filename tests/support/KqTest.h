@@ -20,6 +20,11 @@ QString NewTempFileName(const QString &ASuffix = QStringLiteral(".qvf"));
 // The build's program folder (build/bin) and the committed test fixtures.
 QString ProgramFolder();
 QString FixturePath(const QString &AName);
+// Writes the text as UTF-8, making the folders; fails the test when it cannot.
+void WriteTextFile(const QString &AFileName, const QString &AText);
+// A new program folder inside TempPath() whose locale allows every calendar (so the lunar
+// calendar is usable), with a trailing slash.
+QString NewAppFolderWithAllCalendars();
 // Where a test saves a picture for a look by eye: the folder named by KQ_SCREENSHOTS when set,
 // otherwise a folder inside TempPath(); the folder is made. AName is a file name ("page.png").
 QString ShotPath(const QString &AName);

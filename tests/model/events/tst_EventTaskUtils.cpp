@@ -17,14 +17,6 @@
 // The shared texts, value lists and conversions of events and tasks.
 namespace
 {
-void WriteText(const QString &AFileName, const QString &AText)
-{
-    QDir().mkpath(QFileInfo(AFileName).absolutePath());
-    QFile file(AFileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(AText.toUtf8());
-}
-
 TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
 {
     return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
@@ -41,10 +33,7 @@ private slots:
     void initTestCase()
     {
         // A locale that allows every calendar, so the lunar calendar is usable.
-        FAppFolder = KqTest::NewTempFileName(QStringLiteral("-bin")) + QLatin1Char('/');
-        WriteText(FAppFolder + QStringLiteral("Language/Language.ini"), QStringLiteral("[General]\nLanguage=Chs\n"));
-        WriteText(FAppFolder + QStringLiteral("Language/Chs/Local.ini"),
-                  QStringLiteral("[General]\nAllowUseAllCalendars=1\n"));
+        FAppFolder = KqTest::NewAppFolderWithAllCalendars();
         TAppInfo::SetAppFolder(FAppFolder);
         RegisterDataFileUnits();
         TCalendarRegistry::RegisterCalendars();

@@ -6,14 +6,6 @@
 // option-change notification.
 namespace
 {
-void WriteText(const QString &AFileName, const QString &AText)
-{
-    QDir().mkpath(QFileInfo(AFileName).absolutePath());
-    QFile file(AFileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(AText.toUtf8());
-}
-
 QString ReadText(const QString &AFileName)
 {
     QFile file(AFileName);
@@ -24,8 +16,8 @@ QString ReadText(const QString &AFileName)
 QString MakeProgramFolder(const QString &ALocalIni)
 {
     const QString folder = KqTest::NewTempFileName(QStringLiteral("-bin"));
-    WriteText(folder + QStringLiteral("/Language/Language.ini"), QStringLiteral("[General]\nLanguage=Chs\n"));
-    WriteText(folder + QStringLiteral("/Language/Chs/Local.ini"), ALocalIni);
+    KqTest::WriteTextFile(folder + QStringLiteral("/Language/Language.ini"), QStringLiteral("[General]\nLanguage=Chs\n"));
+    KqTest::WriteTextFile(folder + QStringLiteral("/Language/Chs/Local.ini"), ALocalIni);
     return folder;
 }
 
@@ -157,7 +149,7 @@ private slots:
 
         // A key removed behind the store's back reads as its default again; so does nonsense.
         o->Ini()->DeleteKey(QStringLiteral("Contact"), QStringLiteral("DefaultContactTitleOrder"));
-        WriteText(TAppInfo::GetOptionsFileName(),
+        KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(),
                   ReadText(TAppInfo::GetOptionsFileName()) + QStringLiteral("\n[View]\nNavBarWidth=wide\n"));
         QCOMPARE(o->GetDefaultContactTitleOrder(), 1);
         QCOMPARE(o->GetNavBarWidth(), 196);
@@ -178,7 +170,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(int, colour);
-        WriteText(TAppInfo::GetOptionsFileName(),
+        KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(),
                   QStringLiteral("[StickyNote]\nDefaultStickyNoteBackColor=%1\n").arg(stored));
         TOptions *o = TOptions::GetInstance();
         QCOMPARE(o->GetDefaultStickyNoteBackColor(), colour);
@@ -227,7 +219,7 @@ private slots:
         TAppInfo::SetAppFolder(KqTest::NewTempFileName(QStringLiteral("-empty")));
         QCOMPARE(TLocal::GetLanguageFolder(), TAppInfo::GetAppFolder() + QStringLiteral("Language/Eng/"));
         QVERIFY(!TLocal::GetAllowImportAllHolidays());
-        WriteText(TLocal::GetHolidayFolder() + QStringLiteral("Holiday.ini"),
+        KqTest::WriteTextFile(TLocal::GetHolidayFolder() + QStringLiteral("Holiday.ini"),
                   QStringLiteral("[General]\nAllowImportAllHolidays=1\n"));
         QVERIFY(TLocal::GetAllowImportAllHolidays());
     }

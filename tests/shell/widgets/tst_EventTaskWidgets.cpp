@@ -23,14 +23,6 @@
 // of a locale that allows every calendar, and the label lists of a new data file.
 namespace
 {
-void WriteText(const QString &AFileName, const QString &AText)
-{
-    QDir().mkpath(QFileInfo(AFileName).absolutePath());
-    QFile file(AFileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(AText.toUtf8());
-}
-
 QStringList Texts(const QComboBox &ACombo)
 {
     QStringList texts;
@@ -62,10 +54,7 @@ class TestEventTaskWidgets : public QObject
 private slots:
     void initTestCase()
     {
-        FAppFolder = KqTest::NewTempFileName(QStringLiteral("-bin")) + QLatin1Char('/');
-        WriteText(FAppFolder + QStringLiteral("Language/Language.ini"), QStringLiteral("[General]\nLanguage=Chs\n"));
-        WriteText(FAppFolder + QStringLiteral("Language/Chs/Local.ini"),
-                  QStringLiteral("[General]\nAllowUseAllCalendars=1\n"));
+        FAppFolder = KqTest::NewAppFolderWithAllCalendars();
         TAppInfo::SetAppFolder(FAppFolder);
         RegisterDataFileUnits();
         TCalendarRegistry::RegisterCalendars();
