@@ -18,6 +18,7 @@
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
 #include "shell/widgets/EventTaskWidgets.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -663,26 +664,18 @@ void TEditEventForm::StartChanged()
         return;
     IWritableEventInfo *info = GetEditedInfo();
     DisableChangeEvents();
-    try
+    const TScopeExit cleanup([&] { EnableChangeEvents(); });
+    const qint64 duration = qMax<qint64>(0, TEventTaskUtils::GetDurationMinutes(info));
+    WriteStartTime();
+    const TDateTime start = info->GetStartTime();
+    if (!TDateUtils::IsNullDateTime(start) && !TDateUtils::IsNullDateTime(info->GetEndTime()))
     {
-        const qint64 duration = qMax<qint64>(0, TEventTaskUtils::GetDurationMinutes(info));
-        WriteStartTime();
-        const TDateTime start = info->GetStartTime();
-        if (!TDateUtils::IsNullDateTime(start) && !TDateUtils::IsNullDateTime(info->GetEndTime()))
-        {
-            const TDateTime end = TEventTaskUtils::IncMinutes(start, duration);
-            if (!TDateUtils::SameDateTime(info->GetEndTime(), end))
-                info->SetEndTime(end);
-        }
-        LoadStartControls();
-        LoadEndControls();
+        const TDateTime end = TEventTaskUtils::IncMinutes(start, duration);
+        if (!TDateUtils::SameDateTime(info->GetEndTime(), end))
+            info->SetEndTime(end);
     }
-    catch (...)
-    {
-        EnableChangeEvents();
-        throw;
-    }
-    EnableChangeEvents();
+    LoadStartControls();
+    LoadEndControls();
 }
 
 void TEditEventForm::EndChanged()
@@ -691,22 +684,14 @@ void TEditEventForm::EndChanged()
         return;
     IWritableEventInfo *info = GetEditedInfo();
     DisableChangeEvents();
-    try
-    {
-        WriteEndTime();
-        const TDateTime start = info->GetStartTime();
-        const TDateTime end = info->GetEndTime();
-        if (!TDateUtils::IsNullDateTime(start) && !TDateUtils::IsNullDateTime(end) && end < start)
-            info->SetStartTime(end);
-        LoadStartControls();
-        LoadEndControls();
-    }
-    catch (...)
-    {
-        EnableChangeEvents();
-        throw;
-    }
-    EnableChangeEvents();
+    const TScopeExit cleanup([&] { EnableChangeEvents(); });
+    WriteEndTime();
+    const TDateTime start = info->GetStartTime();
+    const TDateTime end = info->GetEndTime();
+    if (!TDateUtils::IsNullDateTime(start) && !TDateUtils::IsNullDateTime(end) && end < start)
+        info->SetStartTime(end);
+    LoadStartControls();
+    LoadEndControls();
 }
 
 void TEditEventForm::WholeDayChanged()
@@ -716,17 +701,9 @@ void TEditEventForm::WholeDayChanged()
     if (!GetInfo())
         return;
     DisableChangeEvents();
-    try
-    {
-        LoadEndControls();
-        WriteEndTime();
-    }
-    catch (...)
-    {
-        EnableChangeEvents();
-        throw;
-    }
-    EnableChangeEvents();
+    const TScopeExit cleanup([&] { EnableChangeEvents(); });
+    LoadEndControls();
+    WriteEndTime();
 }
 
 void TEditEventForm::TimesChangedByField()

@@ -6,6 +6,7 @@
 #include "platform/widgets/DataBinding.h"
 #include "platform/system/DialogService.h"
 #include "platform/system/ShellOpen.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -1199,16 +1200,8 @@ void TUIUtils::ShowWaitCursor(bool AShow, bool AProcessMessages)
 void TUIUtils::RunWithWaitCursor(bool AProcessMessages, const std::function<void()> &AMethod)
 {
     ShowWaitCursor(true, AProcessMessages);
-    try
-    {
-        AMethod();
-    }
-    catch (...)
-    {
-        ShowWaitCursor(false);
-        throw;
-    }
-    ShowWaitCursor(false);
+    const TScopeExit cleanup([&] { ShowWaitCursor(false); });
+    AMethod();
 }
 
 void TUIUtils::RunNotifyWithWaitCursor(QObject *ASender, bool AProcessMessages,

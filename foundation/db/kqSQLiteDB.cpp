@@ -3,6 +3,7 @@
 #include "foundation/db/kqDB.h"
 
 #include "foundation/core/kqMessages.h"
+#include "platform/system/ScopeExit.h"
 
 namespace
 {
@@ -133,16 +134,8 @@ void TkqSQLiteConnection::Requery(const IDataSetSourcePtr &ASource, const QStrin
     KQ_ASSERT(ASource != nullptr);
     TDataSet *dataSet = ASource->GetDataSet();
     dataSet->DisableControls();
-    try
-    {
-        FDatabase->Requery(dataSet, ASQL);
-    }
-    catch (...)
-    {
-        dataSet->EnableControls();
-        throw;
-    }
-    dataSet->EnableControls();
+    const TScopeExit cleanup([&] { dataSet->EnableControls(); });
+    FDatabase->Requery(dataSet, ASQL);
 }
 
 void TkqSQLiteConnection::ApplySort(const IDataSetSourcePtr &ASource, const QString &AOrderBy, bool ARequery)

@@ -6,6 +6,7 @@
 #include "foundation/domain/kqKeyGeneratorBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/domain/kqRecordFinder.h"
+#include "platform/system/ScopeExit.h"
 
 TDataMapper::TDataMapper() = default;
 TDataMapper::~TDataMapper() = default;
@@ -85,36 +86,28 @@ void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
     const TDomainClass *domainClass = AObject->GetDomainClass();
     IMappedObject *mapped = GetMappedObject(AObject);
     mapped->BeforeWrite();
-    try
+    const TScopeExit cleanup([&] { mapped->AfterRead(); });
+    if (GetConnection()->IsConnectedSource(AObject->GetRowSource()))
     {
-        if (GetConnection()->IsConnectedSource(AObject->GetRowSource()))
+        AObject->GetRowSource()->Post();
+        AObject->GetRowSource()->Edit();
+    }
+    else
+    {
+        IDataSetSourcePtr target;
+        if (AInsert)
         {
-            AObject->GetRowSource()->Post();
-            AObject->GetRowSource()->Edit();
+            target = OpenEmptyTable(domainClass->GetTableName(), 2);
+            target->Insert();
         }
         else
         {
-            IDataSetSourcePtr target;
-            if (AInsert)
-            {
-                target = OpenEmptyTable(domainClass->GetTableName(), 2);
-                target->Insert();
-            }
-            else
-            {
-                target = OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 2, AObject->GetID());
-                target->Edit(); // on an empty result this starts an insert
-            }
-            CopyFieldValues(AObject->GetRowSource(), target);
-            target->Post();
+            target = OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 2, AObject->GetID());
+            target->Edit(); // on an empty result this starts an insert
         }
+        CopyFieldValues(AObject->GetRowSource(), target);
+        target->Post();
     }
-    catch (...)
-    {
-        mapped->AfterRead();
-        throw;
-    }
-    mapped->AfterRead();
 }
 
 void TDataMapper::Delete(TDomainObject *AObject)

@@ -3,6 +3,7 @@
 #include "foundation/domain/kqDataMapperBase.h"
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/core/kqMessages.h"
+#include "platform/system/ScopeExit.h"
 
 #include <cmath>
 #include <exception>
@@ -19,16 +20,8 @@ void TDomainObjectDeleter::operator()(TDomainObject *AObject) const
 {
     if (AObject == nullptr)
         return;
-    try
-    {
-        AObject->BeforeDestruction();
-    }
-    catch (...)
-    {
-        delete AObject;
-        throw;
-    }
-    delete AObject;
+    const TScopeExit cleanup([&] { delete AObject; });
+    AObject->BeforeDestruction();
 }
 
 // Class-level functions
@@ -127,18 +120,11 @@ void TFieldOnChangeInfos::NotifyFieldChanged(TField *ASender)
         }
         for (const TMethod<> &partner : partners)
             FSuppressed.Add(partner);
-        try
-        {
-            info.Handler();
-        }
-        catch (...)
-        {
+        const TScopeExit cleanup([&] {
             for (const TMethod<> &partner : partners)
                 FSuppressed.Remove(partner);
-            throw;
-        }
-        for (const TMethod<> &partner : partners)
-            FSuppressed.Remove(partner);
+        });
+        info.Handler();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/domain/kqDomainDataSet.h"
+#include "platform/system/ScopeExit.h"
 
 TDomainDataSet::TDomainDataSet(const IDataSetSourcePtr &ASource, const TDomainClass *ADomainClass)
     : FDomainClass(ADomainClass), FSource(ASource)
@@ -124,18 +125,11 @@ void TDomainDataSet::RefilterKeepingRow(const std::function<void()> &AChange)
     CommitPendingChanges();
     FDataSet->DisableControls();
     SaveBookmark();
-    try
-    {
-        AChange();
-    }
-    catch (...)
-    {
+    const TScopeExit cleanup([&] {
         RestoreBookmark();
         FDataSet->EnableControls();
-        throw;
-    }
-    RestoreBookmark();
-    FDataSet->EnableControls();
+    });
+    AChange();
 }
 
 bool TDomainDataSet::GetFiltered() const
@@ -199,22 +193,14 @@ void TDomainDataSet::PopState()
     std::unique_ptr<TDomainDataSetState> state = std::move(FStates.back());
     FStates.pop_back();
     FDataSet->DisableControls();
-    try
-    {
-        FMainFilter = state->MainFilter;
-        FExtraFilter = state->ExtraFilter;
-        FDataSet->SetFilter(GetCombinedFilter());
-        FFilterOptions = state->FilterOptions;
-        FDataSet->SetFiltered(state->Filtered);
-        FBookmarks.Push(state->Bookmark);
-        RestoreBookmark();
-    }
-    catch (...)
-    {
-        FDataSet->EnableControls();
-        throw;
-    }
-    FDataSet->EnableControls();
+    const TScopeExit cleanup([&] { FDataSet->EnableControls(); });
+    FMainFilter = state->MainFilter;
+    FExtraFilter = state->ExtraFilter;
+    FDataSet->SetFilter(GetCombinedFilter());
+    FFilterOptions = state->FilterOptions;
+    FDataSet->SetFiltered(state->Filtered);
+    FBookmarks.Push(state->Bookmark);
+    RestoreBookmark();
 }
 
 void TDomainDataSet::SaveBookmark()
@@ -268,18 +254,11 @@ void TDomainDataSetEx::AppendObject(TDomainObject *AObject)
     SaveBookmark();
     TDomainObject *row = GetRowObject();
     row->BeginUpdate();
-    try
-    {
-        dataSet->Append();
-        TDataSetUtils::CopyFieldValues(AObject->GetDataSet(), dataSet);
-        dataSet->Post();
-    }
-    catch (...)
-    {
+    const TScopeExit cleanup([&] {
         row->EndUpdate();
         RestoreBookmark();
-        throw;
-    }
-    row->EndUpdate();
-    RestoreBookmark();
+    });
+    dataSet->Append();
+    TDataSetUtils::CopyFieldValues(AObject->GetDataSet(), dataSet);
+    dataSet->Post();
 }

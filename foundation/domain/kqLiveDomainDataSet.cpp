@@ -2,6 +2,7 @@
 
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/core/kqUtils.h"
+#include "platform/system/ScopeExit.h"
 
 TLiveDomainDataSet::TLiveDomainDataSet(const IDataSetSourcePtr &ASource, IDataEditor *AEditor,
                                        const TDomainClass *ADomainClass)
@@ -159,19 +160,13 @@ void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
         SetAfterPostEnabled(true);
         dataSet->EnableControls();
     };
-    try
     {
+        const TScopeExit cleanup([&] { restore(); });
         dataSet->Append();
         TDataSetUtils::CopyFieldValues(AObject->GetDataSet(), dataSet);
         dataSet->Post();
         AfterRowChanged();
     }
-    catch (...)
-    {
-        restore();
-        throw;
-    }
-    restore();
     AfterAppendRow();
 }
 
@@ -188,36 +183,24 @@ void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
         SetBeforePostEnabled(true);
         SetAfterPostEnabled(true);
     };
-    try
     {
+        const TScopeExit cleanup([&] { restore(); });
         dataSet->Edit();
         TDataSetUtils::CopyFieldValues(AObject->GetDataSet(), dataSet);
         dataSet->Post();
         row->Changed();
         AfterRowChanged();
     }
-    catch (...)
-    {
-        restore();
-        throw;
-    }
-    restore();
     AfterUpdateRow();
 }
 
 void TLiveDomainDataSet::DeleteRow()
 {
     SetBeforeDeleteEnabled(false);
-    try
     {
+        const TScopeExit cleanup([&] { SetBeforeDeleteEnabled(true); });
         GetDataSet()->Delete();
     }
-    catch (...)
-    {
-        SetBeforeDeleteEnabled(true);
-        throw;
-    }
-    SetBeforeDeleteEnabled(true);
     AfterDeleteRow();
 }
 
@@ -251,18 +234,11 @@ void TLiveDomainDataSet::PostSilently()
         return;
     SetBeforePostEnabled(false);
     SetAfterPostEnabled(false);
-    try
-    {
-        GetDataSet()->Post();
-    }
-    catch (...)
-    {
+    const TScopeExit cleanup([&] {
         SetBeforePostEnabled(true);
         SetAfterPostEnabled(true);
-        throw;
-    }
-    SetBeforePostEnabled(true);
-    SetAfterPostEnabled(true);
+    });
+    GetDataSet()->Post();
 }
 
 void TLiveDomainDataSet::CancelRow()
@@ -442,17 +418,9 @@ void TLiveDomainDataSet::ApplyWithFilterOff(TDomainObject *AObject, const std::f
             dataSet->GotoBookmark(bookmark);
         dataSet->EnableControls();
     };
-    try
-    {
-        dataSet->SetFiltered(false);
-        removed = AApply();
-    }
-    catch (...)
-    {
-        restore();
-        throw;
-    }
-    restore();
+    const TScopeExit cleanup([&] { restore(); });
+    dataSet->SetFiltered(false);
+    removed = AApply();
 }
 
 // Overridable steps

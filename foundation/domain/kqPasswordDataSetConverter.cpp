@@ -1,6 +1,7 @@
 #include "foundation/domain/kqPasswordDataSetConverter.h"
 
 #include "foundation/core/kqEncryption.h"
+#include "platform/system/ScopeExit.h"
 
 namespace
 {
@@ -37,22 +38,15 @@ void TPasswordDataSetConverter::Convert(TDataSet *ADataSet, const QStringList &A
         KQ_ASSERT(!ADataSet->IsAttached());
         ADataSet->DisableControls();
         ADataSet->DisableEvents();
-        try
-        {
-            const TBookmark bookmark = ADataSet->GetBookmark();
-            for (ADataSet->First(); !ADataSet->Eof(); ADataSet->Next())
-                ConvertRow(ADataSet, fields, AKey, AEncrypt, failed);
-            if (bookmark != NullBookmark && ADataSet->BookmarkValid(bookmark))
-                ADataSet->GotoBookmark(bookmark);
-        }
-        catch (...)
-        {
+        const TScopeExit cleanup([&] {
             ADataSet->EnableEvents();
             ADataSet->EnableControls();
-            throw;
-        }
-        ADataSet->EnableEvents();
-        ADataSet->EnableControls();
+        });
+        const TBookmark bookmark = ADataSet->GetBookmark();
+        for (ADataSet->First(); !ADataSet->Eof(); ADataSet->Next())
+            ConvertRow(ADataSet, fields, AKey, AEncrypt, failed);
+        if (bookmark != NullBookmark && ADataSet->BookmarkValid(bookmark))
+            ADataSet->GotoBookmark(bookmark);
     }
     if (!failed.isEmpty())
         throw EkqPasswordDecryptError(

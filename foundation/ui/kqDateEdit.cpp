@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "foundation/ui/kqCalendarStore.h"
 #include "foundation/core/kqUtils.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -878,22 +879,14 @@ void TkqDBDateEdit::PostDate(TDateTime ADate)
     else if (!field->IsNull() && DayOf(field->AsDateTime()) == DayOf(ADate))
         return;
     FWriting = true;
-    try
+    const TScopeExit cleanup([&] { FWriting = false; });
+    if (PrepareEdit(field))
     {
-        if (PrepareEdit(field))
-        {
-            if (IsNullDate(ADate))
-                field->Clear();
-            else
-                field->SetAsDateTime(ADate);
-        }
+        if (IsNullDate(ADate))
+            field->Clear();
+        else
+            field->SetAsDateTime(ADate);
     }
-    catch (...)
-    {
-        FWriting = false;
-        throw;
-    }
-    FWriting = false;
 }
 
 void TkqDBDateEdit::PostCalendarID(int AID)
@@ -903,17 +896,9 @@ void TkqDBDateEdit::PostCalendarID(int AID)
     if (field == nullptr || (!field->IsNull() && field->AsInteger() == AID))
         return;
     FWriting = true;
-    try
-    {
-        if (PrepareEdit(field))
-            field->SetAsInteger(AID);
-    }
-    catch (...)
-    {
-        FWriting = false;
-        throw;
-    }
-    FWriting = false;
+    const TScopeExit cleanup([&] { FWriting = false; });
+    if (PrepareEdit(field))
+        field->SetAsInteger(AID);
 }
 
 void TkqDBDateEdit::CalendarComboChanged(int AID)

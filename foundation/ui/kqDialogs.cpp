@@ -3,6 +3,7 @@
 #include "foundation/ui/kqBaseFrm.h"
 
 #include "platform/system/DialogService.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -32,18 +33,11 @@ bool TkqCommonDialog::Execute()
         registry->SetModalDialog(this);
     QPointer<TkqCommonDialog> guard(this);
     bool result = false;
-    try
-    {
-        result = DoExecute(OwnerWindow());
-    }
-    catch (...)
-    {
+    const TScopeExit cleanup([&] {
         if (guard && registry && registry->GetModalDialog() == this)
             registry->SetModalDialog(nullptr);
-        throw;
-    }
-    if (guard && registry && registry->GetModalDialog() == this)
-        registry->SetModalDialog(nullptr);
+    });
+    result = DoExecute(OwnerWindow());
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "model/contacts/ContactMapper.h"
 #include "model/options/Options.h"
 #include "foundation/domain/kqDataMapperBase.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QFileInfo>
 
@@ -867,18 +868,11 @@ void TContact::Duplicate()
     // Split, "复件 张三" would become the given name 复件 with the surname 张三.
     if (FFieldRelations)
         FFieldRelations->SetKeepNameParts(true);
-    try
-    {
-        SetFullName(QStringLiteral("复件 %1").arg(GetFullName()));
-    }
-    catch (...)
-    {
+    const TScopeExit cleanup([&] {
         if (FFieldRelations)
             FFieldRelations->SetKeepNameParts(false);
-        throw;
-    }
-    if (FFieldRelations)
-        FFieldRelations->SetKeepNameParts(false);
+    });
+    SetFullName(QStringLiteral("复件 %1").arg(GetFullName()));
 }
 
 void TContact::InitNew()

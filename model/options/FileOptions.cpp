@@ -3,6 +3,7 @@
 #include "model/records/InfoTypeRegistry.h"
 #include "foundation/grid/kqGridViewSetting.h"
 #include "foundation/domain/kqXmlSerializer.h"
+#include "platform/system/ScopeExit.h"
 
 namespace
 {
@@ -218,18 +219,11 @@ void TFileOptions::FileClosing(TQvDBFileBase *AFile)
 {
     if (!IsCurrentFile(AFile))
         return;
-    try
-    {
-        Save();
-    }
-    catch (...)
-    {
+    const TScopeExit cleanup([&] {
         FreeObjects();
         FRecord.reset();
-        throw;
-    }
-    FreeObjects();
-    FRecord.reset();
+    });
+    Save();
 }
 
 void RegisterFileOptions()

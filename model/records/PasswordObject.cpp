@@ -4,6 +4,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/domain/kqPasswordDataSetConverter.h"
+#include "platform/system/ScopeExit.h"
 
 KQ_DEFINE_DOMAIN_CLASS(TPasswordObject)
 KQ_DEFINE_DOMAIN_CLASS(TPassword)
@@ -163,26 +164,19 @@ void TPasswordObject::AfterRead()
     KQ_ASSERT(!dataSet->IsAttached());
     dataSet->DisableControls();
     dataSet->DisableEvents();
-    try
-    {
-        const TBookmark bookmark = dataSet->GetBookmark();
-        for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
-        {
-            dataSet->Edit();
-            DecryptCurrentRow(names, key);
-            dataSet->Post();
-        }
-        if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
-            dataSet->GotoBookmark(bookmark);
-    }
-    catch (...)
-    {
+    const TScopeExit cleanup([&] {
         dataSet->EnableEvents();
         dataSet->EnableControls();
-        throw;
+    });
+    const TBookmark bookmark = dataSet->GetBookmark();
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+    {
+        dataSet->Edit();
+        DecryptCurrentRow(names, key);
+        dataSet->Post();
     }
-    dataSet->EnableEvents();
-    dataSet->EnableControls();
+    if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
+        dataSet->GotoBookmark(bookmark);
 }
 
 void TPasswordObject::AssignFrom(TDomainObject *ASource)

@@ -1,6 +1,7 @@
 #include "platform/db/SQLiteDatabase.h"
 
 #include "platform/db/SQLiteValues.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -703,31 +704,23 @@ void TSQLiteDatabase::Requery(TDataSet *ADataSet, const QString &ASQL)
     std::vector<QVector<QVariant>> rows;
     d->RunQuery(this, sql, params, defs, rows);
     ADataSet->DisableControls();
-    try
+    const TScopeExit cleanup([&] { ADataSet->EnableControls(); });
+    bool same = defs.size() == ADataSet->FieldDefs().size();
+    for (int i = 0; same && i < defs.size(); ++i)
     {
-        bool same = defs.size() == ADataSet->FieldDefs().size();
-        for (int i = 0; same && i < defs.size(); ++i)
-        {
-            const TFieldDef &a = defs.at(i);
-            const TFieldDef &b = ADataSet->FieldDefs().at(i);
-            same = a.Name == b.Name && a.DataType == b.DataType && a.Size == b.Size && a.TableName == b.TableName &&
-                   a.OriginName == b.OriginName && a.Required == b.Required && a.InPrimaryKey == b.InPrimaryKey &&
-                   a.Collation == b.Collation;
-        }
-        if (!same)
-            ADataSet->SetFieldDefs(defs);
-        ADataSet->SetCommandText(sql);
-        ADataSet->SetCommandParams(params);
-        ADataSet->LoadRows(std::move(rows), true);
-        if (attach)
-            ADataSet->AttachProvider(this);
+        const TFieldDef &a = defs.at(i);
+        const TFieldDef &b = ADataSet->FieldDefs().at(i);
+        same = a.Name == b.Name && a.DataType == b.DataType && a.Size == b.Size && a.TableName == b.TableName &&
+               a.OriginName == b.OriginName && a.Required == b.Required && a.InPrimaryKey == b.InPrimaryKey &&
+               a.Collation == b.Collation;
     }
-    catch (...)
-    {
-        ADataSet->EnableControls();
-        throw;
-    }
-    ADataSet->EnableControls();
+    if (!same)
+        ADataSet->SetFieldDefs(defs);
+    ADataSet->SetCommandText(sql);
+    ADataSet->SetCommandParams(params);
+    ADataSet->LoadRows(std::move(rows), true);
+    if (attach)
+        ADataSet->AttachProvider(this);
 }
 
 std::unique_ptr<TDataSet> TSQLiteDatabase::CreateTableStructure(const QString &ATableName)

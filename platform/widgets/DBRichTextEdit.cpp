@@ -2,6 +2,7 @@
 
 #include "platform/widgets/RichTextCodec.h"
 #include "platform/system/ShellOpen.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QMimeData>
 #include <QMouseEvent>
@@ -45,21 +46,13 @@ void TDBRichTextEdit::ReadField()
 {
     TField *field = Field();
     FReading = true;
-    try
-    {
-        if (field == nullptr || field->IsNull() || FDataSet->IsEmpty())
-            TRichTextCodec::FromHtml(document(), QString());
-        else if (field->DataType() == TFieldType::ftBlob)
-            TRichTextCodec::Decode(document(), field->AsBytes());
-        else
-            TRichTextCodec::FromHtml(document(), field->AsString());
-    }
-    catch (...)
-    {
-        FReading = false;
-        throw;
-    }
-    FReading = false;
+    const TScopeExit cleanup([&] { FReading = false; });
+    if (field == nullptr || field->IsNull() || FDataSet->IsEmpty())
+        TRichTextCodec::FromHtml(document(), QString());
+    else if (field->DataType() == TFieldType::ftBlob)
+        TRichTextCodec::Decode(document(), field->AsBytes());
+    else
+        TRichTextCodec::FromHtml(document(), field->AsString());
 }
 
 bool TDBRichTextEdit::ShowsField() const
@@ -85,26 +78,18 @@ void TDBRichTextEdit::WriteField()
             : (!field->IsNull() && (blob ? field->AsBytes() == bytes : field->AsString() == QString::fromUtf8(bytes))))
         return;
     FWriting = true;
-    try
+    const TScopeExit cleanup([&] { FWriting = false; });
+    if (FDataSet->State() == TDataSetState::dsBrowse)
+        FDataSet->Edit();
+    if (FDataSet->State() == TDataSetState::dsEdit || FDataSet->State() == TDataSetState::dsInsert)
     {
-        if (FDataSet->State() == TDataSetState::dsBrowse)
-            FDataSet->Edit();
-        if (FDataSet->State() == TDataSetState::dsEdit || FDataSet->State() == TDataSetState::dsInsert)
-        {
-            if (empty)
-                field->Clear();
-            else if (blob)
-                field->SetAsBytes(bytes);
-            else
-                field->SetAsString(QString::fromUtf8(bytes));
-        }
+        if (empty)
+            field->Clear();
+        else if (blob)
+            field->SetAsBytes(bytes);
+        else
+            field->SetAsString(QString::fromUtf8(bytes));
     }
-    catch (...)
-    {
-        FWriting = false;
-        throw;
-    }
-    FWriting = false;
 }
 
 void TDBRichTextEdit::ContentsChanged()

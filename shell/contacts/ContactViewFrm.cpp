@@ -7,6 +7,7 @@
 #include "shell/simplekinds/PasswordViewFrm.h"
 #include "foundation/grid/kqCxGridViewCustomizer.h"
 #include "foundation/core/kqUtils.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QHash>
 
@@ -179,16 +180,8 @@ void TContactViewForm::ApplyTitleSortOrder()
     if (field.isEmpty())
         return;
     TUIUtils::SuspendEventHandler(grid, QStringLiteral("SortChanged"), true);
-    try
-    {
-        grid->SetSortFields({TGridSortField{field, false}});
-    }
-    catch (...)
-    {
-        TUIUtils::SuspendEventHandler(grid, QStringLiteral("SortChanged"), false);
-        throw;
-    }
-    TUIUtils::SuspendEventHandler(grid, QStringLiteral("SortChanged"), false);
+    const TScopeExit cleanup([&] { TUIUtils::SuspendEventHandler(grid, QStringLiteral("SortChanged"), false); });
+    grid->SetSortFields({TGridSortField{field, false}});
 }
 
 void TContactViewForm::ApplyIMTitles()

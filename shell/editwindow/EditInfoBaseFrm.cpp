@@ -15,6 +15,7 @@
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/core/kqEventManager.h"
 #include "foundation/core/kqUtils.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -496,8 +497,8 @@ void TEditInfoBaseForm::LoadInfoByID(int AInfoID, const TInitInfoCallback &AInit
 void TEditInfoBaseForm::InfoBound()
 {
     DisableChangeEvents();
-    try
     {
+        const TScopeExit cleanup([&] { EnableChangeEvents(); });
         delete dsInfo;
         dsInfo = new TDataBinding(FInfo->GetDataSet(), this);
         dsInfo->setObjectName(QStringLiteral("dsInfo"));
@@ -506,12 +507,6 @@ void TEditInfoBaseForm::InfoBound()
                 dsInfo->Bind(control, field);
         InfoLoaded();
     }
-    catch (...)
-    {
-        EnableChangeEvents();
-        throw;
-    }
-    EnableChangeEvents();
     UpdateCaption();
     UpdateNavigationActions();
     UpdateCopyToAction();
@@ -691,16 +686,10 @@ void TEditInfoBaseForm::WriteInfo()
     {
         TDataSet *dataSet = FInfo->GetDataSet();
         dataSet->DisableControls();
-        try
         {
+            const TScopeExit cleanup([&] { dataSet->EnableControls(); });
             FInfo->Save();
         }
-        catch (...)
-        {
-            dataSet->EnableControls();
-            throw;
-        }
-        dataSet->EnableControls();
         UpdateCopyToAction();
         UpdateCaption();
     }
@@ -739,16 +728,8 @@ void TEditInfoBaseForm::DeleteWithQuestion()
         if (stored)
         {
             FDeleting = true;
-            try
-            {
-                DeleteInfo();
-            }
-            catch (...)
-            {
-                FDeleting = false;
-                throw;
-            }
-            FDeleting = false;
+            const TScopeExit cleanup([&] { FDeleting = false; });
+            DeleteInfo();
         }
     }
     FreeInfo();

@@ -15,6 +15,7 @@
 #include "foundation/grid/kqGridViewSetting.h"
 #include "foundation/ui/kqTreeView.h"
 #include "shell/widgets/FolderTreeWidgets.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -377,8 +378,8 @@ void TSelectContactsForm::LoadContacts()
     grdContactsMainView->SetDataSet(nullptr, true);
     FContactsExtender.reset();
     FContactsDataSet.reset();
-    try
     {
+        const TScopeExit cleanup([&] { grdContactsMainView->setUpdatesEnabled(true); });
         const TDomainClass *contactClass = TContact::ClassInfo();
         const bool allInfos = TFolderTreeWidgets::IsAllItemsNode(node);
         FContactsDataSet = TInfoViewDataSet::FindDataSetClass(contactClass)
@@ -389,12 +390,6 @@ void TSelectContactsForm::LoadContacts()
         grdContactsMainView->SetDataSet(FContactsDataSet->GetDataSet(), true);
         FContactsExtender = std::make_unique<TkqCxGridTableViewExtender>(grdContactsMainView, FContactsDataSet.get());
     }
-    catch (...)
-    {
-        grdContactsMainView->setUpdatesEnabled(true);
-        throw;
-    }
-    grdContactsMainView->setUpdatesEnabled(true);
     UpdateActions();
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/ui/kqTreeView.h"
 #include "foundation/core/kqUtils.h"
 #include "shell/widgets/FolderTreeWidgets.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -218,8 +219,8 @@ void TQueryDeleteFolderForm::btnOKClick()
         targetName = node->text(0);
     }
     SetWorking(true);
-    try
     {
+        const TScopeExit cleanup([&] { SetWorking(false); });
         TWaitCursorGuard wait;
         if (targetID != MinInt)
             MoveRecords(targetID, targetName);
@@ -228,12 +229,6 @@ void TQueryDeleteFolderForm::btnOKClick()
         TDomainPtr<TFolder> folder = TFolder::Create(FFolderID, true);
         folder->Delete();
     }
-    catch (...)
-    {
-        SetWorking(false);
-        throw;
-    }
-    SetWorking(false);
     SetModalResult(mrOk);
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/ui/kqBaseFrm.h"
 #include "foundation/core/kqContnrs.h"
 #include "foundation/domain/kqDomainBase.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -193,40 +194,32 @@ void TInfoAllFieldsFrame::ApplyFieldRange()
     const bool hasRecord = FDataSet->Active() && !FDataSet->IsEmpty();
     const bool updates = grdAllFields->updatesEnabled();
     grdAllFields->setUpdatesEnabled(false);
-    try
+    const TScopeExit cleanup([&] { grdAllFields->setUpdatesEnabled(updates); });
+    // Every field row first, then each category after the rows it holds.
+    QList<QTreeWidgetItem *> categories;
+    for (QTreeWidgetItemIterator it(grdAllFields); *it; ++it)
     {
-        // Every field row first, then each category after the rows it holds.
-        QList<QTreeWidgetItem *> categories;
-        for (QTreeWidgetItemIterator it(grdAllFields); *it; ++it)
+        QTreeWidgetItem *row = *it;
+        if (TVerticalGrid::IsCategoryRow(row))
         {
-            QTreeWidgetItem *row = *it;
-            if (TVerticalGrid::IsCategoryRow(row))
-            {
-                KQ_ASSERT(row->parent() == nullptr);
-                categories << row;
-                continue;
-            }
-            TField *field = hasRecord ? FDataSet->FindField(TVerticalGrid::RowFieldName(row)) : nullptr;
-            row->setHidden(!IsFieldRowVisible(row, field));
+            KQ_ASSERT(row->parent() == nullptr);
+            categories << row;
+            continue;
         }
-        for (auto it = categories.crbegin(); it != categories.crend(); ++it)
-        {
-            QTreeWidgetItem *category = *it;
-            bool anyVisible = false;
-            for (int i = 0; i < category->childCount() && !anyVisible; ++i)
-            {
-                KQ_ASSERT(!TVerticalGrid::IsCategoryRow(category->child(i)));
-                anyVisible = !category->child(i)->isHidden();
-            }
-            category->setHidden(!anyVisible);
-        }
+        TField *field = hasRecord ? FDataSet->FindField(TVerticalGrid::RowFieldName(row)) : nullptr;
+        row->setHidden(!IsFieldRowVisible(row, field));
     }
-    catch (...)
+    for (auto it = categories.crbegin(); it != categories.crend(); ++it)
     {
-        grdAllFields->setUpdatesEnabled(updates);
-        throw;
+        QTreeWidgetItem *category = *it;
+        bool anyVisible = false;
+        for (int i = 0; i < category->childCount() && !anyVisible; ++i)
+        {
+            KQ_ASSERT(!TVerticalGrid::IsCategoryRow(category->child(i)));
+            anyVisible = !category->child(i)->isHidden();
+        }
+        category->setHidden(!anyVisible);
     }
-    grdAllFields->setUpdatesEnabled(updates);
 }
 
 void TInfoAllFieldsFrame::FillFieldRangeItems(TFieldRangeItems &AItems) const

@@ -31,6 +31,7 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/ui/kqOffice2003Colors.h"
 #include "foundation/core/kqUtils.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -771,16 +772,8 @@ void TInfoViewBaseForm::GridSortChanged()
     {
         TGridView *grid = GetGridView();
         grid->setUpdatesEnabled(false);
-        try
-        {
-            FDataSet->SetSortText(sortInfo->GetOrderByClause());
-        }
-        catch (...)
-        {
-            grid->setUpdatesEnabled(true);
-            throw;
-        }
-        grid->setUpdatesEnabled(true);
+        const TScopeExit cleanup([&] { grid->setUpdatesEnabled(true); });
+        FDataSet->SetSortText(sortInfo->GetOrderByClause());
     }
 }
 
@@ -916,18 +909,10 @@ void TInfoViewBaseForm::UndeleteSelected()
             TWaitCursor wait;
             const QList<int> ids = extender->GetSelectedIDs();
             FDataSet->PushState();
-            try
-            {
-                for (int id : ids)
-                    if (FDataSet->LocateID(id))
-                        infoMapper->UndeleteInTransaction(static_cast<TInfoObject *>(FDataSet->GetRowObject()));
-            }
-            catch (...)
-            {
-                FDataSet->PopState();
-                throw;
-            }
-            FDataSet->PopState();
+            const TScopeExit cleanup([&] { FDataSet->PopState(); });
+            for (int id : ids)
+                if (FDataSet->LocateID(id))
+                    infoMapper->UndeleteInTransaction(static_cast<TInfoObject *>(FDataSet->GetRowObject()));
         }
     }
     catch (...)

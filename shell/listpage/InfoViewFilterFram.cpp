@@ -5,6 +5,7 @@
 #include "foundation/core/kqEventManager.h"
 #include "foundation/domain/kqXML.h"
 #include "foundation/domain/kqXmlSerializer.h"
+#include "platform/system/ScopeExit.h"
 
 namespace
 {
@@ -120,16 +121,8 @@ bool TInfoViewFilterFrame::SetFilterSettingText(const QString &AXml)
         TXmlSerializer::Deserialize(FFilter.get(), previous);
     }
     DisableChangeEvents();
-    try
-    {
-        UpdateControlsFromFilter();
-    }
-    catch (...)
-    {
-        EnableChangeEvents();
-        throw;
-    }
-    EnableChangeEvents();
+    const TScopeExit cleanup([&] { EnableChangeEvents(); });
+    UpdateControlsFromFilter();
     return loaded;
 }
 

@@ -4,8 +4,8 @@
 #include "model/records/FolderUtils.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeMgr.h"
+#include "platform/system/ScopeExit.h"
 
-#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <functional>
@@ -52,7 +52,7 @@ void TFolderTreeWidgets::FillFolderTree(int AInfoTypeID, QTreeWidget *ATree, boo
     const QList<TFolderUtils::TFolderRow> rows = TFolderUtils::GetFolderRows(AInfoTypeID);
     const bool updates = ATree->updatesEnabled();
     ATree->setUpdatesEnabled(false);
-    const auto restoreUpdates = qScopeGuard([&] { ATree->setUpdatesEnabled(updates); });
+    const TScopeExit restoreUpdates([&] { ATree->setUpdatesEnabled(updates); });
     ATree->clear();
     if (AWithAllItemsNode)
         NewNode(nullptr, ATree, infoClass->GetAllItemsCaption(), TFolderUtils::AllItemsNodeData,
