@@ -925,10 +925,9 @@ private slots:
         QCOMPARE(ds->RecordCount(), count);
         ds->Last();
         QCOMPARE(ds->Fields(3)->AsDateTime(), EncodeDate(2024, 3, 7) + EncodeTime(14, 5, 9));
-        const double ratio = double(loadMs) / double(rawMs);
-        qInfo("raw %lld ms, OpenQuery %lld ms, ratio %.2f", rawMs, loadMs, ratio);
-        // An optimised build stays between 2 and 3; the bound leaves room for unoptimised ones.
-        QVERIFY2(ratio < 4.0, qPrintable(QStringLiteral("ratio %1").arg(ratio)));
+        // The figure for a look; the speed itself is judged by bench/persistence, not by a test that a
+        // busy machine can fail.
+        qInfo("raw %lld ms, OpenQuery %lld ms, ratio %.2f", rawMs, loadMs, double(loadMs) / double(rawMs));
     }
 };
 
