@@ -253,8 +253,11 @@ void TScheduler::SetView(TSchedulerViewType AType, const QDate &AFirst, const QD
         emit VisibleRangeChanged(FFirstDay, FLastDay);
 }
 
-void TScheduler::NavigatorPicked(const QDate &AFirst, const QDate &ALast, TDateNavigatorPick APick)
+void TScheduler::NavigatorPicked(const QDate &APickedFirst, const QDate &APickedLast, TDateNavigatorPick APick)
 {
+    // Copies: the navigator's own selection, which the signal hands over, changes as the view does.
+    const QDate AFirst = APickedFirst;
+    const QDate ALast = APickedLast;
     const TDateTime timeOfDay = FSelStart - std::floor(FSelStart);
     switch (APick)
     {
