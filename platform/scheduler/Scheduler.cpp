@@ -1154,8 +1154,17 @@ void TScheduler::ViewDoubleClick(QMouseEvent *AEvent)
         emit ItemOpenRequested(hit.ItemID);
         return;
     }
-    if (hit.Kind == TSchedulerHitInfo::TimeSlot || hit.Kind == TSchedulerHitInfo::AllDayBand)
-        emit NewItemRequested();
+    if (hit.Kind != TSchedulerHitInfo::TimeSlot && hit.Kind != TSchedulerHitInfo::AllDayBand)
+        return;
+    // A double click outside the selection makes a new item at the place clicked.
+    TDateTime start = 0, finish = 0;
+    if (SlotAt(hit, start, finish) && !(start + 1e-9 >= FSelStart && finish <= FSelFinish + 1e-9))
+    {
+        ClearItemSelection();
+        SelectTime(start, finish);
+    }
+    FSelecting = false;
+    emit NewItemRequested();
 }
 
 void TScheduler::ViewContextMenu(QContextMenuEvent *AEvent)
