@@ -53,10 +53,10 @@ int TSchedulerStorage::AddItem(TSchedulerItem AItem)
     FLongest = std::max(FLongest, AItem.Finish - AItem.Start);
     const bool appendKeepsOrder = FSorted && (FItems.empty() || !ItemLess(AItem, FItems.back()));
     FItems.push_back(std::move(AItem));
-    if (appendKeepsOrder)
-        FIndexByID.insert(FItems.back().ID, int(FItems.size()) - 1);
-    else
+    if (!appendKeepsOrder)
         FSorted = false;
+    else if (FIndexValid)
+        FIndexByID.insert(FItems.back().ID, int(FItems.size()) - 1);
     Modified();
     return FItems.back().ID;
 }
@@ -74,7 +74,7 @@ int TSchedulerStorage::RemoveItems(const std::function<bool(const TSchedulerItem
     if (removed > 0)
     {
         // Removal keeps the order but moves the positions.
-        FSorted = false;
+        FIndexValid = false;
         Modified();
     }
     return removed;
@@ -87,6 +87,7 @@ void TSchedulerStorage::Clear()
     FItems.clear();
     FIndexByID.clear();
     FSorted = true;
+    FIndexValid = true;
     FLongest = 0;
     Modified();
 }
@@ -160,9 +161,10 @@ void TSchedulerStorage::Modified()
 
 void TSchedulerStorage::EnsureSorted() const
 {
-    if (FSorted)
+    if (FSorted && FIndexValid)
         return;
-    std::sort(FItems.begin(), FItems.end(), ItemLess);
+    if (!FSorted)
+        std::sort(FItems.begin(), FItems.end(), ItemLess);
     FIndexByID.clear();
     FIndexByID.reserve(int(FItems.size()));
     FLongest = 0;
@@ -172,4 +174,5 @@ void TSchedulerStorage::EnsureSorted() const
         FLongest = std::max(FLongest, FItems[i].Finish - FItems[i].Start);
     }
     FSorted = true;
+    FIndexValid = true;
 }

@@ -90,8 +90,9 @@ private:
 
     QStringList FCustomFields;
     mutable std::vector<TSchedulerItem> FItems;
-    mutable QHash<int, int> FIndexByID; // valid while sorted
+    mutable QHash<int, int> FIndexByID;
     mutable bool FSorted = true;
+    mutable bool FIndexValid = true;
     mutable double FLongest = 0; // the longest item's length in days (an upper bound)
     int FNextID = 1;
     int FUpdateCount = 0;
