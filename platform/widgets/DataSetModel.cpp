@@ -223,6 +223,26 @@ bool TDataSetModel::IsColumnUnbound(const QString &AColumnName) const
     return FUnboundColumns.contains(AColumnName.toLower());
 }
 
+void TDataSetModel::SetColumnRowText(const QString &AColumnName, const TRowText &AFunction)
+{
+    if (AFunction)
+        FRowTexts.insert(AColumnName.toLower(), AFunction);
+    else
+        FRowTexts.remove(AColumnName.toLower());
+}
+
+void TDataSetModel::SetCellStyle(const TCellStyle &AStyle)
+{
+    FCellStyle = AStyle;
+    RefreshCells();
+}
+
+void TDataSetModel::RefreshCells()
+{
+    if (FRowCount > 0 && !FColumns.isEmpty())
+        emit dataChanged(index(0, 0), index(FRowCount - 1, int(FColumns.size()) - 1));
+}
+
 void TDataSetModel::SetImageProvider(const TImageProvider &AProvider)
 {
     FImageProvider = AProvider;
@@ -319,6 +339,14 @@ QVariant TDataSetModel::data(const QModelIndex &AIndex, int ARole) const
             return QVariant();
         const QVariant value = FDataSet->ValueAt(AIndex.row(), fieldIndex);
         return value.isValid() ? QVariant(ImageOf(value.toInt())) : QVariant();
+    }
+    if (FCellStyle && (ARole == Qt::BackgroundRole || ARole == Qt::ForegroundRole || ARole == Qt::FontRole))
+        return FCellStyle(FDataSet, AIndex.row(), FieldNameOfColumn(AIndex.column()), ARole);
+    if (ARole == Qt::DisplayRole && display != TColumnDisplay::cdImage)
+    {
+        const auto rowText = FRowTexts.constFind(key);
+        if (rowText != FRowTexts.constEnd())
+            return (*rowText)(FDataSet, AIndex.row());
     }
     if (fieldIndex < 0)
         return QVariant();

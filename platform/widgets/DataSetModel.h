@@ -25,6 +25,12 @@ using TImageProvider = std::function<QIcon(int AIndex)>;
 using TRowImageIndex = std::function<int(TDataSet *ADataSet, int ARow)>;
 // The text of a value in a column of its own format.
 using TValueText = std::function<QString(const QVariant &AValue)>;
+// The text of a cell made from its whole row (columns that combine fields or show a value against
+// a moment); ARow is the row as the model shows it.
+using TRowText = std::function<QString(TDataSet *ADataSet, int ARow)>;
+// A cell's look for one role (background, foreground, font); an invalid value leaves the default.
+// Painters that chain keep the style they replaced and ask it first.
+using TCellStyle = std::function<QVariant(TDataSet *ADataSet, int ARow, const QString &AColumnName, int ARole)>;
 
 // A table model over a data set: one row per visible record, one column per shown field. Rows
 // follow the data set (inserts, deletes, sorts and filters through its data events), and an edited
@@ -82,6 +88,17 @@ public:
     TColumnDisplay ColumnDisplay(const QString &AColumnName) const;
     // Own text of a column's values (enumerations); the display kind still applies to the rest.
     void SetColumnTextFunction(const QString &AColumnName, const TValueText &AFunction);
+    // Own text of a column made from the whole row; it wins over the value's text function.
+    void SetColumnRowText(const QString &AColumnName, const TRowText &AFunction);
+    // The look of every cell (Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole); empty: the
+    // view's defaults.
+    void SetCellStyle(const TCellStyle &AStyle);
+    const TCellStyle &CellStyle() const
+    {
+        return FCellStyle;
+    }
+    // Shows every cell again (texts or looks that depend on more than the row's values).
+    void RefreshCells();
     // The image index of each row of an image column; without one the field's integer value.
     void SetColumnImageIndex(const QString &AColumnName, const TRowImageIndex &AFunction);
     // A column that no field backs (an icon column): kept whatever the data set's fields.
@@ -143,6 +160,8 @@ private:
     QHash<QString, TColumnDisplay> FDisplays;
     QHash<QString, TValueText> FTextFunctions;
     QHash<QString, TRowImageIndex> FImageIndexes;
+    QHash<QString, TRowText> FRowTexts;
+    TCellStyle FCellStyle;
     TImageProvider FImageProvider;
     bool FReadOnly = false;
     int FRowCount = 0;

@@ -59,6 +59,7 @@ void TGridView::SetColumnDefs(const QList<TGridColumnDef> &ADefs)
         FModel->SetColumnReadOnly(def.Name, def.ReadOnly);
         FModel->SetColumnSortable(def.Name, def.Sortable);
         FModel->SetColumnTextFunction(def.Name, def.Text);
+        FModel->SetColumnRowText(def.Name, def.RowText);
         FModel->SetColumnImageIndex(def.Name, def.ImageIndex);
         FModel->SetCaption(def.Name, def.Caption);
     }

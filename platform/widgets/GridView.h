@@ -38,6 +38,7 @@ struct TGridColumnDef
     bool Unbound = false;
     TRowImageIndex ImageIndex; // image columns: the index per row (default: the field's value)
     TValueText Text;           // own text of the values
+    TRowText RowText;          // own text made from the whole row (wins over Text)
 };
 
 // A grid over a data set: the current row follows the data set's cursor and the other way round;

@@ -145,7 +145,10 @@ void TVerticalGrid::ShowRow(QTreeWidgetItem *AItem)
     TField *field = FDataSet ? FDataSet->FindField(AItem->data(0, FieldNameRole).toString()) : nullptr;
     const bool hasRow = field && FDataSet->Active() && !FDataSet->IsEmpty();
     const auto display = FDisplayFuncs.constFind(AItem);
-    if (display != FDisplayFuncs.constEnd())
+    // A row of a name that no field has shows what its display function makes of the record.
+    if (display != FDisplayFuncs.constEnd() && !field)
+        AItem->setText(1, FDataSet && FDataSet->Active() && !FDataSet->IsEmpty() ? (*display)(nullptr) : QString());
+    else if (display != FDisplayFuncs.constEnd())
         AItem->setText(1, hasRow ? (*display)(field) : QString());
     else if (field && field->DataType() == TFieldType::ftBoolean)
     {
@@ -171,6 +174,10 @@ void TVerticalGrid::DataEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo)
     {
         if (QTreeWidgetItem *item = RowItem(FDataSet->Fields(AInfo)->FieldName()))
             ShowRow(item);
+        // Rows made from the whole record follow every field.
+        for (QTreeWidgetItem *item : RowItems())
+            if (FDisplayFuncs.contains(item) && !FDataSet->FindField(item->data(0, FieldNameRole).toString()))
+                ShowRow(item);
         return;
     }
     Refresh();
