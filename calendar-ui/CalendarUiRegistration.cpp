@@ -2,9 +2,25 @@
 
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/eventedit/EditTaskFrm.h"
+#include "calendar-ui/eventlists/EventAllFieldsFram.h"
+#include "calendar-ui/eventlists/EventTaskViewFilterFrams.h"
+#include "calendar-ui/eventlists/EventViewDataSet.h"
+#include "calendar-ui/eventlists/EventViewFrm.h"
+#include "calendar-ui/eventlists/TaskAllFieldsFram.h"
+#include "calendar-ui/eventlists/TaskViewDataSet.h"
+#include "calendar-ui/eventlists/TaskViewFrm.h"
 
 void RegisterCalendarUiUnits()
 {
     RegisterEditEventFrmUnit();
     RegisterEditTaskFrmUnit();
+
+    // The event and task lists: their data sets, details and filter frames, then the pages.
+    RegisterEventViewDataSetUnit();
+    RegisterTaskViewDataSetUnit();
+    RegisterEventAllFieldsFramUnit();
+    RegisterTaskAllFieldsFramUnit();
+    RegisterEventTaskViewFilterFramsUnit();
+    RegisterEventViewFrmUnit();
+    RegisterTaskViewFrmUnit();
 }

@@ -1,0 +1,200 @@
+#include "calendar-ui/eventlists/EventViewDataSet.h"
+
+#include "foundation/core/kqUtils.h"
+#include "foundation/db/kqDB.h"
+#include "foundation/domain/kqDataChecker.h"
+#include "model/events/Event.h"
+#include "model/events/EventTaskUtils.h"
+
+#include <QScopeGuard>
+
+
+TEventViewDataSet::TEventViewDataSet(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs,
+                                     bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos,
+                                     bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass)
+    : TInfoViewDataSet(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
+                       AFolderID, AInfoClass)
+{
+}
+
+TEventViewDataSet::TEventViewDataSet(const IDataSetSourcePtr &ASource, const QString &ASortText,
+                                     const TDomainClass *AInfoClass)
+    : TInfoViewDataSet(ASource, ASortText, AInfoClass)
+{
+}
+
+TEventViewDataSet::~TEventViewDataSet() = default;
+
+const TInfoViewDataSetClass *TEventViewDataSet::ClassInfo()
+{
+    return TInfoViewDataSetClass::Of<TEventViewDataSet>(QStringLiteral("TEventViewDataSet"));
+}
+
+TDateTime TEventViewDataSet::InitialReferenceTime() const
+{
+    return NowDateTime();
+}
+
+TDateTime TEventViewDataSet::ShownOccurrenceOf(Qv::TEvent *AEvent, TDateTime AReference)
+{
+    KQ_ASSERT(AEvent != nullptr && AEvent->IsRecurring());
+    const TDateTime occurrence = AEvent->GetCurrentOrNextOccurrence(AReference);
+    return occurrence == NullDateTime ? AEvent->GetRecurrenceEndDateTime() : occurrence;
+}
+
+void TEventViewDataSet::AfterDataLoaded()
+{
+    TInfoViewDataSet::AfterDataLoaded();
+    FReferenceTime = InitialReferenceTime();
+    PlaceAllRows();
+}
+
+void TEventViewDataSet::PlaceAllRows()
+{
+    TDataSet *dataSet = GetDataSet();
+    const TField *pattern = dataSet->FindField(QStringLiteral("C_RecurrencePattern"));
+    if (!pattern || dataSet->IsEmpty())
+        return;
+    // Only the rows of series change; single events are passed over by reading their pattern in
+    // place, so a long list is not walked row object by row object.
+    dataSet->DisableControls();
+    SetBeforePostEnabled(false);
+    SetAfterPostEnabled(false);
+    const auto restore = qScopeGuard([&] {
+        dataSet->First();
+        SetBeforePostEnabled(true);
+        SetAfterPostEnabled(true);
+        dataSet->EnableControls();
+    });
+    const int patternIndex = pattern->Index();
+    const int count = dataSet->RecordCount();
+    for (int row = 0; row < count; ++row)
+    {
+        const QVariant value = dataSet->ValueAt(row, patternIndex);
+        if (value.isNull() || value.toInt() == rpNone)
+            continue;
+        dataSet->SetRecNo(row + 1);
+        PlaceRowAtOccurrence();
+    }
+}
+
+void TEventViewDataSet::AfterRowChanged()
+{
+    TInfoViewDataSet::AfterRowChanged();
+    SetBeforePostEnabled(false);
+    SetAfterPostEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        SetBeforePostEnabled(true);
+        SetAfterPostEnabled(true);
+    });
+    PlaceRowAtOccurrence();
+}
+
+void TEventViewDataSet::PlaceRowAtOccurrence()
+{
+    auto *event = GetRowObjectAs<Qv::TEvent>();
+    if (!event || !event->HasRecord() || !event->IsRecurring())
+        return;
+    const TDateTime occurrence = ShownOccurrenceOf(event, FReferenceTime);
+    if (occurrence == NullDateTime)
+        return;
+    TDataSet *dataSet = GetDataSet();
+    TEventItem *changed = event->GetHasSpecialItem() ? event->FindSpecialItem(occurrence) : nullptr;
+    if (changed)
+    {
+        // The item's values are read before the row changes under it.
+        TDomainPtr<TEventItem> values(static_cast<TEventItem *>(changed->Clone(false).release()));
+        dataSet->Edit();
+        TEventTaskUtils::CopyEventInfo(values.get(), event);
+    }
+    else
+    {
+        const qint64 minutes = TEventTaskUtils::GetDurationMinutes(event->GetStartTime(), event->GetEndTime());
+        dataSet->Edit();
+        event->SetStartTime(occurrence);
+        event->SetEndTime(TEventTaskUtils::IncMinutes(occurrence, minutes));
+    }
+    dataSet->Post();
+}
+
+TDateTime TEventViewDataSet::GetShownOccurrenceTime()
+{
+    auto *event = GetRowObjectAs<Qv::TEvent>();
+    if (!event || !event->HasRecord())
+        return NullDateTime;
+    if (!event->IsRecurring())
+        return event->GetStartTime();
+    // The row shows the occurrence already; the series' own rule finds its scheduled start again
+    // (a changed occurrence may have been moved away from it).
+    TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), true);
+    return ShownOccurrenceOf(stored.get(), FReferenceTime);
+}
+
+TEventItem *TEventViewDataSet::GetShownChangedOccurrence()
+{
+    auto *event = GetRowObjectAs<Qv::TEvent>();
+    if (!event || !event->HasRecord() || !event->IsRecurring() || !event->GetHasSpecialItem())
+        return nullptr;
+    return event->FindSpecialItem(GetShownOccurrenceTime());
+}
+
+void TEventViewDataSet::DoBeforePost()
+{
+    auto *row = GetRowObjectAs<Qv::TEvent>();
+    KQ_ASSERT(row != nullptr);
+    // A row that is not yet stored is saved as it stands.
+    if (row->IsNew())
+    {
+        TInfoViewDataSet::DoBeforePost();
+        return;
+    }
+    TDomainPtr<Qv::TEvent> fresh = Qv::TEvent::Create(row->GetID(), true);
+    if (fresh->IsRecurring())
+    {
+        const TDateTime scheduled = ShownOccurrenceOf(fresh.get(), FReferenceTime);
+        if (TEventItem *item = fresh->GetHasSpecialItem() ? fresh->FindSpecialItem(scheduled) : nullptr)
+        {
+            TEventTaskUtils::CopyEventInfo(row, item);
+            if (!TkqDataChecker::Check(GetEditor(), TMethod<>(static_cast<TDomainObject *>(item), &TDomainObject::Validate)))
+                Abort();
+            FPendingEvent = std::move(fresh);
+            return;
+        }
+    }
+    const TDateTime start = fresh->GetStartTime();
+    const TDateTime end = fresh->GetEndTime();
+    fresh->GetDataSet()->Edit();
+    TDataSetUtils::CopyFieldValues(GetDataSet(), fresh->GetDataSet());
+    if (fresh->IsRecurring())
+    {
+        // The row shows one occurrence; the series keeps its own start and length.
+        fresh->SetStartTime(start);
+        fresh->SetEndTime(end);
+    }
+    if (!TkqDataChecker::Check(GetEditor(), TMethod<>(static_cast<TDomainObject *>(fresh.get()), &TDomainObject::Validate)))
+        Abort();
+    FPendingEvent = std::move(fresh);
+}
+
+void TEventViewDataSet::DoAfterPost()
+{
+    if (FPendingEvent)
+    {
+        TDomainPtr<Qv::TEvent> event = std::move(FPendingEvent);
+        SetBeforePostEnabled(false);
+        SetAfterPostEnabled(false);
+        const auto restore = qScopeGuard([this] {
+            SetBeforePostEnabled(true);
+            SetAfterPostEnabled(true);
+        });
+        // The save's notification brings the stored values back into the row, placed at the
+        // occurrence again.
+        event->Save();
+    }
+    TInfoViewDataSet::DoAfterPost();
+}
+
+void RegisterEventViewDataSetUnit()
+{
+    TInfoViewDataSet::RegisterDataSetClass(QStringLiteral("Qv::TEvent"), TEventViewDataSet::ClassInfo());
+}

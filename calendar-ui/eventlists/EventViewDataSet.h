@@ -1,0 +1,65 @@
+#pragma once
+
+#include "foundation/domain/kqDomainBase.h"
+#include "shell/listpage/InfoViewDataSet.h"
+
+namespace Qv
+{
+class TEvent;
+}
+class TEventItem;
+
+// The list behind the event list page: each recurring event's row shows its current or next
+// occurrence at the reference time (its changed occurrence's values when that one was changed), so
+// that the dates, the days left, the filters and the painting all speak of the occurrence the user
+// sees. A row edited in the grid is written through a fresh copy of the event: editing the shown
+// occurrence of a series never moves the series.
+class TEventViewDataSet : public TInfoViewDataSet
+{
+public:
+    TEventViewDataSet(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs, bool AIncludeSubFolders,
+                      const QString &ASortText, bool ADeletedInfos, bool AAllInfos, int AFolderID,
+                      const TDomainClass *AInfoClass);
+    TEventViewDataSet(const IDataSetSourcePtr &ASource, const QString &ASortText, const TDomainClass *AInfoClass);
+    ~TEventViewDataSet() override;
+
+    static const TInfoViewDataSetClass *ClassInfo();
+
+    // The moment the rows' occurrences are taken at: now when the rows were loaded.
+    TDateTime GetReferenceTime() const
+    {
+        return FReferenceTime;
+    }
+    // For the current row of a recurring event with changed occurrences: the changed occurrence
+    // the row shows (owned by the row's event, valid until the cursor moves), else nullptr.
+    TEventItem *GetShownChangedOccurrence();
+    // The scheduled start of the occurrence the current row stands for: for a recurring event its
+    // current or next occurrence at the reference time (the end of its recurrence when none is
+    // left), for a single event its start.
+    TDateTime GetShownOccurrenceTime();
+
+    // The occurrence of a recurring event at AReference: current or next, else the end of the
+    // recurrence.
+    static TDateTime ShownOccurrenceOf(Qv::TEvent *AEvent, TDateTime AReference);
+
+protected:
+    // The reference time of freshly loaded rows; the list's is now.
+    virtual TDateTime InitialReferenceTime() const;
+
+    void AfterDataLoaded() override;
+    void AfterRowChanged() override;
+    void DoBeforePost() override;
+    void DoAfterPost() override;
+
+private:
+    // Rewrites the current row to show its occurrence (nothing for a single event).
+    void PlaceRowAtOccurrence();
+    // Every row of a series, right after loading.
+    void PlaceAllRows();
+
+    TDateTime FReferenceTime = 0;
+    TDomainPtr<Qv::TEvent> FPendingEvent;
+};
+
+// Start-up registration: the list data set of TEvent.
+void RegisterEventViewDataSetUnit();

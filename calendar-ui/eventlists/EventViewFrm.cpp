@@ -1,0 +1,286 @@
+#include "calendar-ui/eventlists/EventViewFrm.h"
+
+#include "calendar-ui/eventlists/EventAllFieldsFram.h"
+#include "calendar-ui/eventlists/EventTaskViewEventHandlers.h"
+#include "calendar-ui/eventlists/EventViewDataSet.h"
+#include "calendar-ui/eventlists/QueryEventKindFrm.h"
+#include "foundation/app/kqCommandGuard.h"
+#include "foundation/core/kqUtils.h"
+#include "model/events/EventTaskUtils.h"
+#include "model/records/ImagesStore.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/GridView.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/simplekinds/PasswordViewFrm.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+
+
+namespace
+{
+const QLocale &ChineseLocale()
+{
+    static const QLocale locale(QLocale::Chinese, QLocale::China);
+    return locale;
+}
+
+TDateTime ValueAtRow(TDataSet *ADataSet, int ARow, const QString &AField)
+{
+    const TField *field = ADataSet->FindField(AField);
+    if (!field)
+        return NullDateTime;
+    const QVariant value = ADataSet->ValueAt(ARow, field->Index());
+    return value.isValid() && !value.isNull() ? VariantToDateTime(value) : NullDateTime;
+}
+
+TGridColumnDef RowTextColumn(const QString &AName, const QString &ACaption, int AWidth, bool AVisible, bool AUnbound,
+                             TRowText AText)
+{
+    TGridColumnDef def;
+    def.Name = AName;
+    def.Caption = ACaption;
+    def.Width = AWidth;
+    def.Visible = AVisible;
+    def.Unbound = AUnbound;
+    def.ReadOnly = true;
+    def.RowText = std::move(AText);
+    return def;
+}
+TEventViewForm::TOpenOccurrenceHook &OpenOccurrenceHook()
+{
+    static TEventViewForm::TOpenOccurrenceHook hook;
+    return hook;
+}
+} // namespace
+
+// TEventViewTexts
+
+QString TEventViewTexts::DateText(TDateTime AValue)
+{
+    if (TDateUtils::IsNullDateTime(AValue))
+        return QString();
+    return ChineseLocale().toString(DateTimeToQDateTime(AValue).date(), QLocale::ShortFormat);
+}
+
+QString TEventViewTexts::TimeText(TDateTime AStart, TDateTime AEnd, TDateTime AValue)
+{
+    if (TDateUtils::IsNullDateTime(AValue))
+        return QString();
+    if (TEventTaskUtils::IsWholeDaySpan(AStart, AEnd))
+        return QStringLiteral("全天");
+    return ChineseLocale().toString(DateTimeToQDateTime(AValue).time(), QLocale::ShortFormat);
+}
+
+QString TEventViewTexts::EndDateText(TDateTime AStart, TDateTime AEnd)
+{
+    if (TDateUtils::IsNullDateTime(AEnd))
+        return QString();
+    if (!TDateUtils::IsNullDateTime(AStart) && TEventTaskUtils::IsWholeDaySpan(AStart, AEnd) && AEnd > AStart)
+        return DateText(AEnd - 1);
+    return DateText(AEnd);
+}
+
+QString TEventViewTexts::DaysLeftText(TDateTime AStart, TDateTime AReference)
+{
+    if (TDateUtils::IsNullDateTime(AStart))
+        return QString();
+    return TEventTaskUtils::GetDaysLeftText(DateTimeToQDateTime(AStart).date().toString(Qt::ISODate), AReference);
+}
+
+void TEventViewTexts::RowTimes(TDataSet *ADataSet, int ARow, TDateTime &AStart, TDateTime &AEnd)
+{
+    AStart = ValueAtRow(ADataSet, ARow, QStringLiteral("C_StartTime"));
+    AEnd = ValueAtRow(ADataSet, ARow, QStringLiteral("C_EndTime"));
+}
+
+// TEventViewForm
+
+TEventViewForm::TEventViewForm(QWidget *AOwner) : TInfoViewBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("EventViewForm"));
+    using U = TSimpleKindViewUtils;
+    TGridColumnDef priority = U::Column(QStringLiteral("C_Priority"), QStringLiteral("优先级"), 60,
+                                        TColumnDisplay::cdDefault, false);
+    priority.ReadOnly = true;
+    priority.Text = [](const QVariant &AValue) {
+        const int value = AValue.isNull() ? prNormal : AValue.toInt();
+        return value >= prLow && value <= prHigh ? TEventTaskUtils::GetPriorityText(value) : QString();
+    };
+    const auto start = [](TDataSet *ADataSet, int ARow) {
+        return TEventViewTexts::DateText(ValueAtRow(ADataSet, ARow, QStringLiteral("C_StartTime")));
+    };
+    const auto time = [](TDataSet *ADataSet, int ARow) {
+        TDateTime startTime, endTime;
+        TEventViewTexts::RowTimes(ADataSet, ARow, startTime, endTime);
+        return TEventViewTexts::TimeText(startTime, endTime, startTime);
+    };
+    const auto daysLeft = [this](TDataSet *ADataSet, int ARow) {
+        return TEventViewTexts::DaysLeftText(ValueAtRow(ADataSet, ARow, QStringLiteral("C_StartTime")),
+                                             GetReferenceTime());
+    };
+    const auto endDate = [](TDataSet *ADataSet, int ARow) {
+        TDateTime startTime, endTime;
+        TEventViewTexts::RowTimes(ADataSet, ARow, startTime, endTime);
+        return TEventViewTexts::EndDateText(startTime, endTime);
+    };
+    const auto endTime = [](TDataSet *ADataSet, int ARow) {
+        TDateTime startTime, end;
+        TEventViewTexts::RowTimes(ADataSet, ARow, startTime, end);
+        return TEventViewTexts::TimeText(startTime, end, end);
+    };
+    TGridColumnDef date = RowTextColumn(QStringLiteral("C_StartTime"), QStringLiteral("日期"), 90, true, false, start);
+    TGridColumnDef color = U::Column(QStringLiteral("C_Color"), QStringLiteral("颜色"), 40, TColumnDisplay::cdDefault,
+                                     false);
+    color.ReadOnly = true;
+    U::SetupGrid(grdListMainView,
+                 {U::IconColumn(grdListMainView, TImagesStore::GetEventImageIndex()), priority, date,
+                  RowTextColumn(QStringLiteral("StartTime_Time"), QStringLiteral("时间"), 60, true, true, time),
+                  RowTextColumn(QStringLiteral("DaysLeft"), QStringLiteral("剩余天数"), 70, true, true, daysLeft),
+                  U::Column(QStringLiteral("C_Content"), QStringLiteral("主题"), 260),
+                  U::Column(QStringLiteral("C_Place"), QStringLiteral("地点"), 120),
+                  RowTextColumn(QStringLiteral("C_EndTime"), QStringLiteral("结束日期"), 90, false, false, endDate),
+                  RowTextColumn(QStringLiteral("EndTime_Time"), QStringLiteral("结束时间"), 60, false, true, endTime),
+                  color},
+                 QStringLiteral("C_StartTime"), false);
+    FPainter = std::make_unique<TEventViewEventHandler>(grdListMainView);
+
+    FDateTimer = new QTimer(this);
+    FDateTimer->setInterval(60 * 1000);
+    ConnectCommand(FDateTimer, &QTimer::timeout, this, [this] { CheckDateChanged(); });
+    FDateTimer->start();
+}
+
+TEventViewForm::~TEventViewForm()
+{
+    // The painter puts back the grid's look while the grid still exists.
+    FPainter.reset();
+}
+
+TEventViewDataSet *TEventViewForm::GetEventDataSet() const
+{
+    return dynamic_cast<TEventViewDataSet *>(GetDataSet());
+}
+
+TDateTime TEventViewForm::GetReferenceTime() const
+{
+    const TEventViewDataSet *dataSet = GetEventDataSet();
+    return dataSet ? dataSet->GetReferenceTime() : NowDateTime();
+}
+
+void TEventViewForm::CheckDateChanged()
+{
+    const TEventViewDataSet *dataSet = GetEventDataSet();
+    if (!dataSet || !isVisible())
+        return;
+    if (TDateUtils::DateOf(dataSet->GetReferenceTime()) != TDateUtils::DateOf(NowDateTime()))
+        RefreshPage();
+}
+
+void TEventViewForm::DetailsFrameCreated()
+{
+    TInfoViewBaseForm::DetailsFrameCreated();
+    if (auto *frame = dynamic_cast<TEventAllFieldsFrame *>(GetDetailsFrame()))
+        frame->SetTimeSource([this] { return GetReferenceTime(); });
+}
+
+TDateTime TEventViewForm::FocusedOccurrence(bool &ARecurring)
+{
+    ARecurring = false;
+    TEventViewDataSet *dataSet = GetEventDataSet();
+    auto *event = dataSet ? dataSet->GetRowObjectAs<Qv::TEvent>() : nullptr;
+    if (!event || !event->HasRecord() || !event->IsRecurring())
+        return NullDateTime;
+    ARecurring = true;
+    TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), true);
+    // A series whose last occurrence has passed has no occurrence to speak of: only the series is
+    // offered, never a phantom occurrence at its stored start.
+    return stored->GetCurrentOrNextOccurrence(dataSet->GetReferenceTime());
+}
+
+void TEventViewForm::EditSelected()
+{
+    TEventViewDataSet *dataSet = GetEventDataSet();
+    if (!dataSet || !HasSelection() || GetSelectedIDs().size() != 1)
+    {
+        TInfoViewBaseForm::EditSelected();
+        return;
+    }
+    bool recurring = false;
+    const TDateTime occurrence = FocusedOccurrence(recurring);
+    if (!recurring || occurrence == NullDateTime)
+    {
+        TInfoViewBaseForm::EditSelected();
+        return;
+    }
+    dataSet->SaveChanges();
+    auto *event = dataSet->GetRowObjectAs<Qv::TEvent>();
+    bool thisOccurrence = true;
+    if (!TQueryEventKindForm::Execute(TQueryEventKindForm::qekOpen, event->GetDisplayName(), thisOccurrence,
+                                      TUIUtils::MainForm()))
+        return;
+    if (!thisOccurrence)
+    {
+        TInfoViewBaseForm::EditSelected();
+        return;
+    }
+    const int id = event->GetID();
+    if (OpenOccurrenceHook())
+        OpenOccurrenceHook()(id, occurrence);
+    else
+        TEditInfoBaseForm::OpenEditorWithKey(qApp, Qv::TEvent::ClassInfo(), MinInt, QVariant(double(occurrence)), id);
+}
+
+void TEventViewForm::DeleteSelected()
+{
+    TEventViewDataSet *dataSet = GetEventDataSet();
+    if (!dataSet || IsShowingDeletedInfos() || !HasSelection() || GetSelectedIDs().size() != 1)
+    {
+        TInfoViewBaseForm::DeleteSelected();
+        return;
+    }
+    bool recurring = false;
+    const TDateTime occurrence = FocusedOccurrence(recurring);
+    if (!recurring || occurrence == NullDateTime)
+    {
+        TInfoViewBaseForm::DeleteSelected();
+        return;
+    }
+    dataSet->SaveChanges();
+    const int id = dataSet->GetRowObject()->GetID();
+    bool thisOccurrence = true;
+    if (!TQueryEventKindForm::Execute(TQueryEventKindForm::qekDelete, dataSet->GetRowObject()->GetDisplayName(),
+                                      thisOccurrence, TUIUtils::MainForm()))
+        return;
+    if (!thisOccurrence)
+    {
+        TInfoViewBaseForm::DeleteSelected();
+        return;
+    }
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, true);
+    if (event->GetHasSpecialItem() && event->HasSpecialItem(occurrence))
+        event->RemoveSpecialItem(occurrence);
+    else
+        event->DeleteOccurrence(occurrence);
+    event->Save();
+}
+
+TDomainObject *TEventViewForm::GetSelectedInfo()
+{
+    // The row shows an occurrence, not the stored series: the caller gets the event as stored.
+    TDomainObject *row = GetFocusedInfo();
+    if (!row || !row->HasRecord())
+        return nullptr;
+    return Qv::TEvent::Create(row->GetID(), true).release();
+}
+
+void TEventViewForm::SetOpenOccurrenceHook(TOpenOccurrenceHook AHook)
+{
+    OpenOccurrenceHook() = std::move(AHook);
+}
+
+void RegisterEventViewFrmUnit()
+{
+    TInfoViewBaseForm::RegisterViewClass(TInfoViewClass::Of<TEventViewForm>());
+}

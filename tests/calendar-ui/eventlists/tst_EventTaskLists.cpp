@@ -1,0 +1,558 @@
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/eventlists/EventAllFieldsFram.h"
+#include "calendar-ui/eventlists/EventTaskViewEventHandlers.h"
+#include "calendar-ui/eventlists/EventTaskViewFilterFrams.h"
+#include "calendar-ui/eventlists/EventViewDataSet.h"
+#include "calendar-ui/eventlists/EventViewFrm.h"
+#include "calendar-ui/eventlists/QueryEventKindFrm.h"
+#include "calendar-ui/eventlists/TaskViewFrm.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/core/kqUtils.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/events/Event.h"
+#include "model/events/EventTaskUtils.h"
+#include "model/events/Task.h"
+#include "model/records/ImagesForm.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DialogService.h"
+#include "platform/widgets/GridView.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "shell/mainwindow/ShellRegistration.h"
+#include "KqTest.h"
+
+#include <QFont>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+
+// The event and task list pages on a data file, with the clock standing on Tuesday 10 February
+// 2026, 09:30.
+namespace
+{
+TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
+{
+    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
+}
+
+QDateTime Moment(int AYear, int AMonth, int ADay, int AHour, int AMinute)
+{
+    return QDateTime(QDate(AYear, AMonth, ADay), QTime(AHour, AMinute));
+}
+
+int NewEvent(const QString &AContent, TDateTime AStart, TDateTime AEnd, int APriority = prNormal,
+             bool AWholeDay = false)
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+    event->SetContent(AContent);
+    event->SetStartTime(AStart);
+    event->SetEndTime(AEnd);
+    event->SetWholeDayFlag(AWholeDay);
+    event->SetPriority(APriority);
+    event->Save();
+    return event->GetID();
+}
+
+// A series from ARangeStart at the start's time of day; AWeekdays for a weekly one.
+int NewSeries(const QString &AContent, int APattern, TDateTime AStart, TDateTime AEnd, quint8 AWeekdays = 0,
+              int ACalendarID = 1, TDateTime ARangeEnd = 0)
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+    event->SetContent(AContent);
+    event->SetStartTime(AStart);
+    event->SetEndTime(AEnd);
+    TEventTaskRecurrence *recurrence = event->GetRecurrenceInfo();
+    recurrence->SetPattern(APattern);
+    recurrence->SetCalendarID(ACalendarID);
+    recurrence->SetFrequency(1);
+    if (APattern == rpDaily)
+        recurrence->SetDailySubPattern(dspEveryNDays);
+    else if (APattern == rpWeekly)
+        recurrence->SetWeekdays(AWeekdays);
+    else if (APattern == rpAnnually)
+        recurrence->SetAnnualSubPattern(mspDayNumber);
+    recurrence->SetRangeStartDate(TDateUtils::DateOf(AStart));
+    if (ARangeEnd > 0)
+    {
+        recurrence->SetRangeType(rrtEndDate);
+        recurrence->SetRangeEndDate(ARangeEnd);
+    }
+    else
+        recurrence->SetRangeType(rrtNoEnd);
+    event->Save();
+    return event->GetID();
+}
+
+int NewTask(const QString &AContent, TDateTime AEnd, int AState = tsNotStarted, int APriority = prNormal,
+            bool AWholeDay = false)
+{
+    TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+    task->SetContent(AContent);
+    if (AEnd != NullDateTime)
+    {
+        task->SetWholeDayFlag(AWholeDay);
+        task->SetEndTime(AEnd);
+    }
+    task->SetPriority(APriority);
+    task->SetState(AState);
+    task->Save();
+    return task->GetID();
+}
+
+QString Text(TDateTime AValue)
+{
+    return DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+} // namespace
+
+// A navigation pane's filter as the list page sees it.
+class TFrameFilterInfo : public IInfoViewFilterInfo
+{
+public:
+    std::unique_ptr<TInfoViewFilterFrame> Frame;
+    QString GetFilterSettingsText() override
+    {
+        return Frame->GetFilterSettingText();
+    }
+    void SetFilterSettingsText(const QString &AText) override
+    {
+        Frame->SetFilterSettingText(AText);
+    }
+    QString GetFilterCondition() override
+    {
+        return Frame->GetFilterText();
+    }
+};
+
+class TestEventTaskLists : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> FMain;
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    std::unique_ptr<TMockClock> FClock;
+    QStringList FQuestions;
+
+    TInfoViewBaseForm *ShowPage(const TDomainClass *AInfoClass, IInfoViewFilterInfo *AFilter = nullptr)
+    {
+        const TInfoViewClass *viewClass = TInfoViewBaseForm::FindViewClass(AInfoClass);
+        if (!viewClass)
+            return nullptr;
+        TInfoViewBaseForm *page = viewClass->Create(FMain.get());
+        FMain->layout()->addWidget(page);
+        page->SetInfoTypeID(static_cast<const TInfoObjectClass *>(AInfoClass)->GetInfoTypeID());
+        page->SetFilterInfo(AFilter);
+        page->ShowAllInfos();
+        page->show();
+        return page;
+    }
+
+    // The subjects of the visible rows in the grid's order.
+    static QStringList Rows(TInfoViewBaseForm *APage)
+    {
+        QStringList rows;
+        TDataSet *dataSet = APage->GetDataSet()->GetDataSet();
+        const int content = dataSet->FieldByName(QStringLiteral("C_Content"))->Index();
+        for (int row = 0; row < dataSet->RecordCount(); ++row)
+            rows << dataSet->ValueAt(row, content).toString();
+        return rows;
+    }
+
+    // The text of a column in the row of that subject.
+    static QString Cell(TInfoViewBaseForm *APage, const QString &AContent, const QString &AColumn,
+                        int ARole = Qt::DisplayRole)
+    {
+        const TDataSetModel *model = APage->GetGridView()->DataModel();
+        TDataSet *dataSet = APage->GetDataSet()->GetDataSet();
+        const int content = dataSet->FieldByName(QStringLiteral("C_Content"))->Index();
+        for (int row = 0; row < dataSet->RecordCount(); ++row)
+            if (dataSet->ValueAt(row, content).toString() == AContent)
+            {
+                const QVariant value = model->data(model->index(row, model->ColumnOfField(AColumn)), ARole);
+                if (ARole == Qt::ForegroundRole)
+                    return value.isValid() ? value.value<QColor>().name() : QStringLiteral("default");
+                if (ARole == Qt::BackgroundRole)
+                    return value.isValid() ? value.value<QColor>().name() : QStringLiteral("default");
+                if (ARole == Qt::FontRole)
+                    return value.isValid() && value.value<QFont>().strikeOut() ? QStringLiteral("struck")
+                                                                              : QStringLiteral("plain");
+                return value.toString();
+            }
+        return QStringLiteral("<no row>");
+    }
+
+    static bool Focus(TInfoViewBaseForm *APage, const QString &AContent)
+    {
+        TDataSet *dataSet = APage->GetDataSet()->GetDataSet();
+        return dataSet->Locate(QStringLiteral("C_Content"), AContent, 0);
+    }
+
+    void AddEventFixture()
+    {
+        NewEvent(QStringLiteral("今天的会"), At(2026, 2, 10, 14), At(2026, 2, 10, 15));
+        NewEvent(QStringLiteral("上周的会"), At(2026, 2, 1, 9), At(2026, 2, 1, 10));
+        NewEvent(QStringLiteral("明天全天"), At(2026, 2, 11), At(2026, 2, 12), prNormal, true);
+        NewSeries(QStringLiteral("每日晨会"), rpDaily, At(2025, 1, 6, 9), At(2025, 1, 6, 10));
+        NewSeries(QStringLiteral("每周五例会"), rpWeekly, At(2025, 1, 3, 15), At(2025, 1, 3, 16), quint8(1 << 5));
+        // The lunar new year: 10 February 2024, next on 17 February 2026.
+        NewSeries(QStringLiteral("春节"), rpAnnually, At(2024, 2, 10, 8), At(2024, 2, 10, 9), 0, 2);
+        NewEvent(QStringLiteral("重要评审"), At(2026, 3, 20, 10), At(2026, 3, 20, 11), prHigh);
+        NewSeries(QStringLiteral("已结束的培训"), rpDaily, At(2025, 1, 1, 9), At(2025, 1, 1, 10), 0, 1,
+                  EncodeDate(2025, 1, 10));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterCalendarUiUnits();
+        if (!TImagesForm::Instance())
+            new TImagesForm(qApp);
+        TQueryEventKindForm::SetAnswerHook([this](TQueryEventKindForm::TKind AKind, const QString &AName) {
+            FQuestions << QStringLiteral("%1:%2").arg(AKind == TQueryEventKindForm::qekOpen ? "open" : "delete", AName);
+            return FAnswer;
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        TQueryEventKindForm::SetAnswerHook({});
+        TEventViewForm::SetOpenOccurrenceHook({});
+    }
+
+    void init()
+    {
+        FClock = std::make_unique<TMockClock>(Moment(2026, 2, 10, 9, 30));
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        FQuestions.clear();
+        FAnswer = 1;
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        FMain = std::make_unique<QWidget>();
+        FMain->resize(900, 520);
+        auto *layout = new QVBoxLayout(FMain.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        TUIUtils::SetMainForm(FMain.get());
+        FMain->show();
+    }
+
+    void cleanup()
+    {
+        TUIUtils::SetMainForm(nullptr);
+        FMain.reset();
+        TQvDBFileBase::GetInstance()->Close();
+        FDialogs.reset();
+        FClock.reset();
+    }
+
+    void eventRowsShowTheOccurrenceTheyStandFor()
+    {
+        AddEventFixture();
+        TInfoViewBaseForm *page = ShowPage(Qv::TEvent::ClassInfo());
+        QVERIFY(page);
+        QCOMPARE(Rows(page).size(), 8);
+        // Sorted by the shown date: the ended series first, at the end of its recurrence.
+        QCOMPARE(Rows(page).constFirst(), QStringLiteral("已结束的培训"));
+        QCOMPARE(Cell(page, "每日晨会", "C_StartTime"), QStringLiteral("2026/2/10"));
+        QCOMPARE(Cell(page, "每日晨会", "StartTime_Time"), QStringLiteral("09:00"));
+        QCOMPARE(Cell(page, "每周五例会", "C_StartTime"), QStringLiteral("2026/2/13"));
+        QCOMPARE(Cell(page, "春节", "C_StartTime"), QStringLiteral("2026/2/17"));
+        // A whole-day event: "全天" in both time columns, its last day as end date.
+        QCOMPARE(Cell(page, "明天全天", "StartTime_Time"), QStringLiteral("全天"));
+        QCOMPARE(Cell(page, "明天全天", "EndTime_Time"), QStringLiteral("全天"));
+        QCOMPARE(Cell(page, "明天全天", "C_EndTime"), QStringLiteral("2026/2/11"));
+        QCOMPARE(Cell(page, "今天的会", "C_EndTime"), QStringLiteral("2026/2/10"));
+        QCOMPARE(Cell(page, "今天的会", "EndTime_Time"), QStringLiteral("15:00"));
+        // Placing the rows wrote nothing: the series keeps its stored start.
+        QVERIFY(Focus(page, QStringLiteral("每日晨会")));
+        TDomainPtr<Qv::TEvent> daily = Qv::TEvent::Create(page->GetDataSet()->GetRowObject()->GetID(), true);
+        QCOMPARE(Text(daily->GetStartTime()), QStringLiteral("2025-01-06 09:00"));
+        QVERIFY(!page->GetDataSet()->GetRowObject()->GetModified());
+    }
+
+    void daysLeftCountsToTheShownOccurrence_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("daysLeft");
+        QTest::newRow("one-off today") << "今天的会" << "今天";
+        QTest::newRow("daily since last year") << "每日晨会" << "今天";
+        QTest::newRow("whole day tomorrow") << "明天全天" << "明天";
+        QTest::newRow("weekly on Friday") << "每周五例会" << "3";
+        QTest::newRow("lunar yearly") << "春节" << "7";
+        QTest::newRow("one-off past") << "上周的会" << "已过期";
+        QTest::newRow("ended series") << "已结束的培训" << "已过期";
+    }
+    void daysLeftCountsToTheShownOccurrence()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, daysLeft);
+        AddEventFixture();
+        TInfoViewBaseForm *page = ShowPage(Qv::TEvent::ClassInfo());
+        QCOMPARE(Cell(page, content, "DaysLeft"), daysLeft);
+        // The details pane counts the same way.
+        QVERIFY(Focus(page, content));
+        auto *frame = qobject_cast<TEventAllFieldsFrame *>(page->GetDetailsFrame());
+        QVERIFY(frame);
+        QCOMPARE(frame->grdAllFields->RowText(QStringLiteral("DaysLeft")), daysLeft);
+        QVERIFY(frame->IsRowShown(QStringLiteral("C_Content")));
+        QVERIFY(!frame->IsRowShown(QStringLiteral("C_EndTime")));
+    }
+
+    void eventFiltersTestTheShownOccurrence_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{"已结束的培训", "上周的会", "每日晨会", "今天的会", "明天全天",
+                              "每周五例会",   "春节",     "重要评审"};
+        QTest::newRow("所有") << int(TEventViewFilter::efkAll) << all;
+        QTest::newRow("今天") << int(TEventViewFilter::efkToday) << QStringList{"每日晨会", "今天的会"};
+        QTest::newRow("随后7天") << int(TEventViewFilter::efkLater7Days)
+                               << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会"};
+        QTest::newRow("随后30天") << int(TEventViewFilter::efkLater30Days)
+                                << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会", "春节"};
+        QTest::newRow("未过期") << int(TEventViewFilter::efkNotOverdue)
+                              << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会", "春节", "重要评审"};
+        QTest::newRow("已过期") << int(TEventViewFilter::efkOverdue) << QStringList{"已结束的培训", "上周的会"};
+        QTest::newRow("高优先级") << int(TEventViewFilter::efkHighPriority) << QStringList{"重要评审"};
+    }
+    void eventFiltersTestTheShownOccurrence()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
+        AddEventFixture();
+        TInfoViewBaseForm *page = ShowPage(Qv::TEvent::ClassInfo());
+        std::unique_ptr<TInfoViewFilterFrame> frame(
+            TInfoViewFilterFrame::FindFilterFrameClass(Qv::TEvent::ClassInfo())->Create(nullptr));
+        auto *eventFrame = qobject_cast<TEventViewFilterFrame *>(frame.get());
+        QVERIFY(eventFrame);
+        QString condition;
+        frame->SetOnFilterChanged([&](const QString &ACondition) { condition = ACondition; });
+        eventFrame->KindButton(kind)->click();
+        QCOMPARE(int(eventFrame->Filter()->GetFilterKind()), kind);
+        page->SetListFilter(condition);
+        QCOMPARE(Rows(page), expected);
+        // The kind is what the view setting keeps; read back, it checks its button.
+        const QString stored = frame->GetFilterSettingText();
+        std::unique_ptr<TInfoViewFilterFrame> other(
+            TInfoViewFilterFrame::FindFilterFrameClass(Qv::TEvent::ClassInfo())->Create(nullptr));
+        QVERIFY(other->SetFilterSettingText(stored));
+        QVERIFY(static_cast<TEventViewFilterFrame *>(other.get())->KindButton(kind)->isChecked());
+        QCOMPARE(other->GetFilterText(), condition);
+    }
+
+    void aListLeftOpenPastMidnightMovesOn()
+    {
+        AddEventFixture();
+        // The navigation pane's filter, set to "今天".
+        TFrameFilterInfo filter;
+        filter.Frame.reset(TInfoViewFilterFrame::FindFilterFrameClass(Qv::TEvent::ClassInfo())->Create(nullptr));
+        static_cast<TEventViewFilterFrame *>(filter.Frame.get())->KindButton(TEventViewFilter::efkToday)->click();
+        auto *page = qobject_cast<TEventViewForm *>(ShowPage(Qv::TEvent::ClassInfo(), &filter));
+        QVERIFY(page);
+        QCOMPARE(Rows(page), (QStringList{"每日晨会", "今天的会"}));
+        FClock->Set(Moment(2026, 2, 10, 23, 59));
+        page->CheckDateChanged();
+        QCOMPARE(Cell(page, "今天的会", "DaysLeft"), QStringLiteral("今天"));
+        FClock->Set(Moment(2026, 2, 11, 0, 1));
+        page->CheckDateChanged();
+        QCOMPARE(Text(page->GetReferenceTime()), QStringLiteral("2026-02-11 00:01"));
+        // The filter's "today" and the rows' occurrences are the new day's.
+        QCOMPARE(Rows(page), (QStringList{"明天全天", "每日晨会"}));
+        QCOMPARE(Cell(page, "每日晨会", "C_StartTime"), QStringLiteral("2026/2/11"));
+    }
+
+    void editingTheShownOccurrenceKeepsTheSeriesInPlace()
+    {
+        AddEventFixture();
+        TInfoViewBaseForm *page = ShowPage(Qv::TEvent::ClassInfo());
+        QVERIFY(Focus(page, QStringLiteral("每日晨会")));
+        const int id = page->GetDataSet()->GetRowObject()->GetID();
+        TDataSetModel *model = page->GetGridView()->DataModel();
+        const int row = page->GetDataSet()->GetDataSet()->RecNo() - 1;
+        QVERIFY(model->setData(model->index(row, model->ColumnOfField(QStringLiteral("C_Content"))),
+                               QStringLiteral("每日站会")));
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
+        QCOMPARE(stored->GetContent(), QStringLiteral("每日站会"));
+        QCOMPARE(Text(stored->GetStartTime()), QStringLiteral("2025-01-06 09:00"));
+        QCOMPARE(Text(stored->GetEndTime()), QStringLiteral("2025-01-06 10:00"));
+        // The row still shows today's occurrence under the new subject.
+        QCOMPARE(Cell(page, "每日站会", "C_StartTime"), QStringLiteral("2026/2/10"));
+        QCOMPARE(Rows(page).count(QStringLiteral("每日站会")), 1);
+    }
+
+    void openingOrDeletingARecurringEventAsksWhichOne()
+    {
+        AddEventFixture();
+        auto *page = qobject_cast<TEventViewForm *>(ShowPage(Qv::TEvent::ClassInfo()));
+        QList<QPair<int, TDateTime>> opened;
+        TEventViewForm::SetOpenOccurrenceHook([&](int AID, TDateTime AOccurrence) { opened << qMakePair(AID, AOccurrence); });
+        QVERIFY(Focus(page, QStringLiteral("每日晨会")));
+        const int id = page->GetDataSet()->GetRowObject()->GetID();
+        page->EditSelected();
+        QCOMPARE(FQuestions, QStringList{"open:每日晨会"});
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.constFirst().first, id);
+        QCOMPARE(Text(opened.constFirst().second), QStringLiteral("2026-02-10 09:00"));
+
+        // Deleting this occurrence: the series skips it and the row moves to the next one.
+        page->DeleteSelected();
+        QCOMPARE(FQuestions.constLast(), QStringLiteral("delete:每日晨会"));
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
+        QVERIFY(stored->IsOccurrenceDeleted(At(2026, 2, 10, 9)));
+        QVERIFY(!stored->GetDeletedFlag());
+        QCOMPARE(Cell(page, "每日晨会", "C_StartTime"), QStringLiteral("2026/2/11"));
+
+        // Cancel does nothing; the series choice deletes the series.
+        FAnswer = 0;
+        QVERIFY(Focus(page, QStringLiteral("每日晨会")));
+        page->DeleteSelected();
+        QVERIFY(Rows(page).contains(QStringLiteral("每日晨会")));
+        FAnswer = 2;
+        page->DeleteSelected();
+        QVERIFY(!Rows(page).contains(QStringLiteral("每日晨会")));
+        QVERIFY(Qv::TEvent::Create(id, true)->GetDeletedFlag());
+        TEventViewForm::SetOpenOccurrenceHook({});
+    }
+
+    void aSeriesWithNothingLeftIsOfferedOnlyAsAWhole()
+    {
+        AddEventFixture();
+        auto *page = qobject_cast<TEventViewForm *>(ShowPage(Qv::TEvent::ClassInfo()));
+        QList<int> opened;
+        TInfoViewController::SetOpenEditorHook(
+            [&](QObject *, const TDomainClass *, int, int AID) { opened << AID; });
+        QVERIFY(Focus(page, QStringLiteral("已结束的培训")));
+        const int id = page->GetDataSet()->GetRowObject()->GetID();
+        page->EditSelected();
+        TInfoViewController::SetOpenEditorHook({});
+        QCOMPARE(opened, QList<int>{id});
+        page->DeleteSelected();
+        QVERIFY(FQuestions.isEmpty());
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
+        QVERIFY(stored->GetDeletedFlag());
+        // No phantom occurrence was written.
+        QCOMPARE(stored->GetDeletedItems()->GetCount(), 0);
+    }
+
+    void eventRowsArePaintedInTheirColour()
+    {
+        const int id = NewEvent(QStringLiteral("红色标签"), At(2026, 2, 12, 9), At(2026, 2, 12, 10));
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, true);
+            event->SetColor(0x0000FF); // red in the stored blue-green-red order
+            event->Save();
+        }
+        const int plain = NewEvent(QStringLiteral("无颜色"), At(2026, 2, 12, 11), At(2026, 2, 12, 12));
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(plain, true);
+            event->SetColor(0x20000000);
+            event->Save();
+        }
+        TInfoViewBaseForm *page = ShowPage(Qv::TEvent::ClassInfo());
+        QCOMPARE(Cell(page, "红色标签", "C_Content", Qt::BackgroundRole), QStringLiteral("#ff0000"));
+        QCOMPARE(Cell(page, "无颜色", "C_Content", Qt::BackgroundRole), QStringLiteral("default"));
+    }
+
+    void taskFiltersGiveTheirRows_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("所有") << int(TTaskViewFilter::tfkAll)
+                            << QStringList{"没有截止", "上月完成", "昨天到期", "今天全天", "每周报告", "下月要事"};
+        QTest::newRow("本周") << int(TTaskViewFilter::tfkCurrentWeek)
+                            << QStringList{"昨天到期", "今天全天", "每周报告"};
+        QTest::newRow("本月") << int(TTaskViewFilter::tfkCurrentMonth)
+                            << QStringList{"昨天到期", "今天全天", "每周报告"};
+        QTest::newRow("未过期") << int(TTaskViewFilter::tfkNotOverdue)
+                              << QStringList{"没有截止", "今天全天", "每周报告", "下月要事"};
+        QTest::newRow("已过期") << int(TTaskViewFilter::tfkOverdue) << QStringList{"昨天到期"};
+        QTest::newRow("未完成") << int(TTaskViewFilter::tfkNotCompleted)
+                              << QStringList{"没有截止", "昨天到期", "今天全天", "每周报告", "下月要事"};
+        QTest::newRow("已完成") << int(TTaskViewFilter::tfkCompleted) << QStringList{"上月完成"};
+        QTest::newRow("高优先级") << int(TTaskViewFilter::tfkHighPriority) << QStringList{"下月要事"};
+    }
+    void taskFiltersGiveTheirRows()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
+        NewTask(QStringLiteral("昨天到期"), At(2026, 2, 9, 18));
+        NewTask(QStringLiteral("今天全天"), At(2026, 2, 10), tsInProgress, prNormal, true);
+        NewTask(QStringLiteral("上月完成"), At(2026, 1, 20), tsCompleted);
+        NewTask(QStringLiteral("没有截止"), NullDateTime);
+        NewTask(QStringLiteral("下月要事"), At(2026, 3, 5, 12), tsNotStarted, prHigh);
+        NewTask(QStringLiteral("每周报告"), At(2026, 2, 12, 17));
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        std::unique_ptr<TInfoViewFilterFrame> frame(
+            TInfoViewFilterFrame::FindFilterFrameClass(TTask::ClassInfo())->Create(nullptr));
+        QString condition;
+        frame->SetOnFilterChanged([&](const QString &ACondition) { condition = ACondition; });
+        static_cast<TTaskViewFilterFrame *>(frame.get())->KindButton(kind)->click();
+        page->SetListFilter(condition);
+        QCOMPARE(Rows(page), expected);
+    }
+
+    void taskRowsArePaintedByTheirState_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("font");
+        QTest::newRow("timed, due an hour ago") << "一小时前到期" << "#ff0000" << "plain";
+        QTest::newRow("whole day, due today") << "今天全天" << "default" << "plain";
+        QTest::newRow("whole day, due yesterday") << "昨天全天" << "#ff0000" << "plain";
+        QTest::newRow("completed and past due") << "已完成" << "#808080" << "struck";
+        QTest::newRow("no due time") << "没有截止" << "default" << "plain";
+    }
+    void taskRowsArePaintedByTheirState()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, text);
+        QFETCH(QString, font);
+        NewTask(QStringLiteral("一小时前到期"), At(2026, 2, 10, 8, 30));
+        NewTask(QStringLiteral("今天全天"), At(2026, 2, 10), tsNotStarted, prNormal, true);
+        NewTask(QStringLiteral("昨天全天"), At(2026, 2, 9), tsNotStarted, prNormal, true);
+        NewTask(QStringLiteral("已完成"), At(2026, 2, 1, 12), tsCompleted);
+        NewTask(QStringLiteral("没有截止"), NullDateTime);
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        QCOMPARE(Cell(page, content, "C_Content", Qt::ForegroundRole), text);
+        QCOMPARE(Cell(page, content, "C_Content", Qt::FontRole), font);
+    }
+
+    void aRecurringTaskCompletedInTheGridListsItsCopyOnce()
+    {
+        const int id = NewTask(QStringLiteral("每周报告"), At(2026, 2, 12, 17));
+        {
+            TDomainPtr<TTask> task = TTask::Create(id, true);
+            task->SetStartTime(At(2026, 2, 12, 9));
+            TEventTaskRecurrence *recurrence = task->GetRecurrenceInfo();
+            recurrence->SetPattern(rpWeekly);
+            recurrence->SetWeekdays(quint8(1 << 4));
+            recurrence->SetFrequency(1);
+            recurrence->SetRangeType(rrtNoEnd);
+            recurrence->SetRangeStartDate(EncodeDate(2025, 1, 2));
+            task->Save();
+        }
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        QVERIFY(Focus(page, QStringLiteral("每周报告")));
+        TDataSetModel *model = page->GetGridView()->DataModel();
+        const int row = page->GetDataSet()->GetDataSet()->RecNo() - 1;
+        QVERIFY2(model->setData(model->index(row, model->ColumnOfField(QStringLiteral("C_CompletionPercent"))), 100),
+                 qPrintable(model->LastError()));
+        // The completed copy joined the list once, the series moved on to its next due time.
+        QCOMPARE(Rows(page).count(QStringLiteral("每周报告")), 2);
+        QCOMPARE(Cell(page, "每周报告", "C_State", Qt::DisplayRole).isEmpty(), false);
+        TDomainPtr<TTask> series = TTask::Create(id, true);
+        QCOMPARE(series->GetState(), tsNotStarted);
+        QCOMPARE(Text(series->GetEndTime()), QStringLiteral("2026-02-19 17:00"));
+    }
+
+private:
+    int FAnswer = 1;
+};
+
+KQ_TEST_MAIN(TestEventTaskLists)
+#include "tst_EventTaskLists.moc"
