@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/system/SysUtils.h"
+#include "shell/mainwindow/WorkPageBaseFrm.h"
+
+class QLabel;
+class TKqPanel;
+class TTodayEventViewFrame;
+class TTodayTaskViewFrame;
+
+// The Today page "今日": today's date with its week and day numbers on the caption strip, the
+// events of the coming days grouped by day on the left (three fifths of the width) and the tasks
+// that are due, overdue or without a due date on the right, with links to the event and task
+// lists and to a new event or task. The reference day is fixed when the page is made or
+// refreshed; the lists follow saves and deletes in between.
+class TTodayForm : public TWorkPageBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TTodayForm(QWidget *AOwner = nullptr);
+    ~TTodayForm() override;
+
+    TDateTime GetReferenceDay() const
+    {
+        return FReferenceDay;
+    }
+    // Reference day := today; the labels and both lists again.
+    void RefreshPage() override;
+    void RefreshLabels();
+    void RebuildLists();
+    // The option groups that changed: 4 the calendar settings (labels), 8 the Today settings
+    // (lists).
+    void OptionsChanged(quint8 AChangedBits);
+
+    // The page's new records, each in the root folder of its type.
+    void NewEvent();
+    void NewWholeDayEvent();
+    void NewRecurrenceEvent();
+    void NewTask();
+    void NewDiary();
+    // Shows the list page of events or of tasks (after the click that asked for it has returned).
+    void ShowEventList();
+    void ShowTaskList();
+
+    // The date caption and the week-and-day text of a day.
+    static QString DateCaption(TDateTime ADate);
+    static QString WeekAndDayText(TDateTime ADate);
+
+    QLabel *lblDate;
+    QLabel *lblWeekAndDay;
+    QWidget *pnlEvents;
+    TKqPanel *pnlEventsCaption;
+    QLabel *lblEvents;
+    QLabel *lblNewEvent;
+    TTodayEventViewFrame *frmEvents;
+    QWidget *pnlTasks;
+    TKqPanel *pnlTasksCaption;
+    QLabel *lblTasks;
+    QLabel *lblNewTask;
+    TTodayTaskViewFrame *frmTasks;
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void PlaceLabels();
+    void PlacePanels();
+    void ShowInfoList(const QString &AClassName);
+
+    TDateTime FReferenceDay = 0;
+    bool FOptionsSubscribed = false;
+};
+
+// Start-up registration of the unit (nothing to register: the calendars pane names the page).
