@@ -232,14 +232,21 @@ close_flag() {
     db_query "$1" 'SELECT C_CloseOK FROM T_Common;' | tail -n 1
 }
 
-# Goes to item $2 (0-based) of the Go-to menu of main window $1 and waits for the title $3.
+# Goes to the Go-to menu item of main window $1 that shows the title $3, trying item $2 (0-based)
+# first and then the others in turn: the menu holds only the pages whose panels the program has, so
+# an item's place moves as pages are added. Fails when no item shows that title.
 goto_page() {
-    local i
-    open_menu "$1" alt+g
-    for ((i = 0; i < $2; i++)); do xdotool key Down; done
-    xdotool key Return
-    wait_title "$1" "$title_prefix$3" 10 ||
-        fail "Go-to item $2 did not show '$3' (title: '$(xdotool getwindowname "$1")')"
+    local i tries=("$2") k
+    for ((k = 0; k < 16; k++)); do [ "$k" -eq "$2" ] || tries+=("$k"); done
+    for i in "${tries[@]}"; do
+        open_menu "$1" alt+g
+        for ((k = 0; k < i; k++)); do xdotool key Down; done
+        xdotool key Return
+        if wait_title "$1" "$title_prefix$3" 4; then
+            return 0
+        fi
+    done
+    fail "no Go-to item showed '$3' (title: '$(xdotool getwindowname "$1")')"
 }
 
 # Types $2 into the locate box of main window $1 and presses Return. The box is the editable combo
