@@ -1,7 +1,10 @@
 // List-page benchmark: a data file of 100,000 notes; the time to open the program's notes list page
 // on all records (view setting, list data set, its sort, grid, frames) against the time to load the
-// same rows into a data set alone, both measured in the same run.
+// same rows into a data set alone, both measured in the same run. Then the same for the event list
+// on 50,000 events of which 1,000 recur (each recurring row is placed at its next occurrence).
 
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/eventlists/EventViewFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "platform/widgets/GridView.h"
 #include "model/records/InfoTypeMgr.h"
@@ -57,6 +60,87 @@ void FillNotes(sqlite3 *ADb)
     sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+int EventCount = 50000;
+int RecurringCount = 1000;
+
+void FillEvents(sqlite3 *ADb)
+{
+    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(ADb,
+                       "INSERT INTO T_Event (C_ID, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
+                       "C_HasSpecialItem, C_AnniversaryType, C_Color, C_Content, C_Place, C_StartTime, C_EndTime, "
+                       "C_WholeDayFlag, C_Priority, C_RemindType, C_RecurrencePattern, C_RecurrenceFrequency, "
+                       "C_RecurrenceSubPattern, C_CalendarID, C_Workdays, C_FirstDayOfWeek, C_ConsiderDST, "
+                       "C_RecurrenceRangeType, C_RecurrenceStartDate) "
+                       "VALUES (?, ?, ?, 0, 0, 0, 536870912, ?, ?, ?, ?, 0, 1, 0, ?, ?, ?, 1, 62, 1, 0, ?, ?)",
+                       -1, &stmt, nullptr);
+    // Every 50th event recurs: daily, weekly on its weekday, monthly on its day and yearly.
+    const int every = EventCount / RecurringCount;
+    for (int row = 1; row <= EventCount; ++row)
+    {
+        const QDate date = QDate(2020, 1, 1).addDays((row * 7919) % 3650);
+        const QByteArray start = (date.toString(Qt::ISODate) + QStringLiteral(" 09:00:00")).toUtf8();
+        const QByteArray end = (date.toString(Qt::ISODate) + QStringLiteral(" 10:00:00")).toUtf8();
+        const QByteArray content = QStringLiteral("事件 %1").arg(row).toUtf8();
+        const QByteArray place = QStringLiteral("会议室 %1").arg(row % 20).toUtf8();
+        sqlite3_bind_int(stmt, 1, 10000000 + row);
+        sqlite3_bind_text(stmt, 2, start.constData(), int(start.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 3, start.constData(), int(start.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 4, content.constData(), int(content.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 5, place.constData(), int(place.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 6, start.constData(), int(start.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 7, end.constData(), int(end.size()), SQLITE_TRANSIENT);
+        if (row % every == 0)
+        {
+            const int pattern = 1 + (row / every) % 4; // daily, weekly, monthly, yearly
+            sqlite3_bind_int(stmt, 8, pattern);
+            sqlite3_bind_int(stmt, 9, 1);
+            sqlite3_bind_int(stmt, 10, pattern == 2 ? (1 << date.dayOfWeek()) : 0);
+            sqlite3_bind_int(stmt, 11, 0);
+            const QByteArray rangeStart = (date.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")).toUtf8();
+            sqlite3_bind_text(stmt, 12, rangeStart.constData(), int(rangeStart.size()), SQLITE_TRANSIENT);
+        }
+        else
+        {
+            sqlite3_bind_int(stmt, 8, 0);
+            for (int column = 9; column <= 12; ++column)
+                sqlite3_bind_null(stmt, column);
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+__attribute__((noinline)) double EventRowsAlone(int &ARows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    IDataSetSourcePtr source = TQvDBFileBase::GetInstance()->GetConnection()->OpenDisconnected(
+        QStringLiteral("SELECT * FROM T_Event WHERE C_DeletedFlag = 0"));
+    source->GetDataSet()->SetSort(QStringLiteral("C_StartTime"));
+    ARows = source->GetDataSet()->RecordCount();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+__attribute__((noinline)) double OpenEventPage(int &ARows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<TInfoViewBaseForm> page(TInfoViewClass::Of<TEventViewForm>()->Create(nullptr));
+    page->resize(1000, 700);
+    page->SetInfoTypeID(Qv::TEvent::ClassInfo()->GetInfoTypeID());
+    page->ShowAllInfos();
+    page->show();
+    QCoreApplication::processEvents();
+    ARows = page->GetGridView()->model()->rowCount();
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    page->hide();
+    return elapsed;
+}
+
 // The page's own sort ("C_LastModificationTime DESC").
 QString PageSortText;
 
@@ -103,6 +187,7 @@ int main(int argc, char *argv[])
     RegisterFoundationUnits();
     RegisterModelUnits();
     RegisterShellUnits();
+    RegisterCalendarUiUnits();
 
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
     file->NewFile(dir.path() + QStringLiteral("/bench.qvf"), QString());
@@ -136,6 +221,30 @@ int main(int argc, char *argv[])
                .arg(PageSortText)
                .arg(sorted, 0, 'f', 1)
                .arg(page / sorted, 0, 'f', 2);
+    file->Close();
+
+    // The event list.
+    file->NewFile(dir.path() + QStringLiteral("/events.qvf"), QString());
+    FillEvents(dynamic_cast<TkqSQLiteConnection *>(file->GetConnection())->Database()->Handle());
+    int eventRows = 0;
+    int eventPageRows = 0;
+    double eventsAlone = 1e300;
+    double eventPage = 1e300;
+    OpenEventPage(eventPageRows);
+    for (int run = 0; run < 5; ++run)
+    {
+        eventsAlone = std::min(eventsAlone, EventRowsAlone(eventRows));
+        eventPage = std::min(eventPage, OpenEventPage(eventPageRows));
+    }
+    out << QStringLiteral("event list, %1 events of which %2 recur (data set %3 rows, page %4 rows)\n")
+               .arg(EventCount)
+               .arg(RecurringCount)
+               .arg(eventRows)
+               .arg(eventPageRows);
+    out << QStringLiteral("open:  data set alone and sorted %1 ms, event list page %2 ms, ratio %3 (aim: within 1.5)\n")
+               .arg(eventsAlone, 0, 'f', 1)
+               .arg(eventPage, 0, 'f', 1)
+               .arg(eventPage / eventsAlone, 0, 'f', 2);
     file->Close();
     FinalizeShellUnits();
     return 0;
