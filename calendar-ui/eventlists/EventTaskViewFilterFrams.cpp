@@ -4,7 +4,9 @@
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
 #include "model/datafile/QvDBFileBase.h"
+#include "model/events/Event.h"
 #include "model/events/EventTaskUtils.h"
+#include "model/events/Task.h"
 #include "model/options/Options.h"
 
 #include <QRadioButton>
@@ -232,8 +234,8 @@ void TTaskViewFilterFrame::SetKind(int AKind)
 
 void RegisterEventTaskViewFilterFramsUnit()
 {
-    TInfoViewFilterFrame::RegisterFilterFrameClass(QStringLiteral("Qv::TEvent"),
+    TInfoViewFilterFrame::RegisterFilterFrameClass(Qv::TEvent::ClassInfo()->ClassName(),
                                                    TInfoViewFilterFrameClass::Of<TEventViewFilterFrame>());
-    TInfoViewFilterFrame::RegisterFilterFrameClass(QStringLiteral("TTask"),
+    TInfoViewFilterFrame::RegisterFilterFrameClass(TTask::ClassInfo()->ClassName(),
                                                    TInfoViewFilterFrameClass::Of<TTaskViewFilterFrame>());
 }

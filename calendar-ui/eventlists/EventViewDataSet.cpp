@@ -196,5 +196,5 @@ void TEventViewDataSet::DoAfterPost()
 
 void RegisterEventViewDataSetUnit()
 {
-    TInfoViewDataSet::RegisterDataSetClass(QStringLiteral("Qv::TEvent"), TEventViewDataSet::ClassInfo());
+    TInfoViewDataSet::RegisterDataSetClass(Qv::TEvent::ClassInfo()->ClassName(), TEventViewDataSet::ClassInfo());
 }

@@ -237,7 +237,7 @@ void TTodayForm::ShowInfoList(const QString &AClassName)
 
 void TTodayForm::ShowEventList()
 {
-    ShowInfoList(QStringLiteral("Qv::TEvent"));
+    ShowInfoList(QStringLiteral("TEvent"));
 }
 
 void TTodayForm::ShowTaskList()

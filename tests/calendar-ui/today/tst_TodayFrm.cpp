@@ -61,7 +61,11 @@ int NewTask(const QString &AContent, TDateTime AEnd, int AState = tsNotStarted)
     TDomainPtr<TTask> task = TTask::Create(MinInt, true);
     task->SetContent(AContent);
     if (AEnd != NullDateTime)
+    {
+        // Due at a time of day, or on a whole day when the time is midnight.
+        task->SetWholeDayFlag(TDateUtils::DateOf(AEnd) == AEnd);
         task->SetEndTime(AEnd);
+    }
     task->SetState(AState);
     task->Save();
     return task->GetID();
@@ -229,9 +233,10 @@ private slots:
         {
             TDomainPtr<TTask> weekly = TTask::Create(MinInt, true);
             weekly->SetContent(QStringLiteral("每周报告"));
+            weekly->SetWholeDayFlag(false);
             weekly->SetStartTime(At(2026, 2, 5, 9));
             weekly->SetEndTime(At(2026, 2, 5, 17));
-            MakeWeekly(weekly.get(), 4, EncodeDate(2025, 1, 2));
+            MakeWeekly(weekly.get(), 4, EncodeDate(2026, 2, 5));
             weekly->Save();
             weeklyID = weekly->GetID();
         }
@@ -286,7 +291,7 @@ private slots:
         const auto typeOf = [](const QString &AName) {
             return static_cast<const TInfoObjectClass *>(FindInfoClassByName(AName))->GetInfoTypeID();
         };
-        QCOMPARE(shower.Shown.at(0), qMakePair(int(wpkInfo), typeOf(QStringLiteral("Qv::TEvent"))));
+        QCOMPARE(shower.Shown.at(0), qMakePair(int(wpkInfo), typeOf(QStringLiteral("TEvent"))));
         QCOMPARE(shower.Shown.at(1), qMakePair(int(wpkInfo), typeOf(QStringLiteral("TTask"))));
     }
 };
