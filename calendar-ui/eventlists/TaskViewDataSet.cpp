@@ -23,41 +23,57 @@ const TInfoViewDataSetClass *TTaskViewDataSet::ClassInfo()
     return TInfoViewDataSetClass::Of<TTaskViewDataSet>(QStringLiteral("TTaskViewDataSet"));
 }
 
-void TTaskViewDataSet::ObjectInserted(TDomainObject *AObject)
+bool TTaskViewDataSet::Defer(TDomainObject *AObject, bool AInserted)
 {
     const TDataSetState state = GetDataSet()->State();
-    auto *task = dynamic_cast<TTask *>(AObject);
-    if (task && (state == TDataSetState::dsEdit || state == TDataSetState::dsInsert))
-    {
-        // The completed copy of the task being posted (or any task made meanwhile): kept until
-        // the post is over.
-        FDeferredInserts.push_back(AObject->Clone(false));
-        return;
-    }
-    TInfoViewDataSet::ObjectInserted(AObject);
+    if (!dynamic_cast<TTask *>(AObject) || (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert))
+        return false;
+    // The row's own save is answered at once: that is the echo the post waits for.
+    TDomainObject *row = GetRowObject();
+    if (row && row->HasRecord() && !row->IsNew() && row->GetID() == AObject->GetID())
+        return false;
+    FDeferred.push_back({AObject->Clone(false), AInserted});
+    return true;
 }
 
-void TTaskViewDataSet::ApplyDeferredInserts()
+void TTaskViewDataSet::ObjectInserted(TDomainObject *AObject)
 {
-    std::vector<TDomainObjectPtr> tasks;
-    tasks.swap(FDeferredInserts);
-    for (const TDomainObjectPtr &task : tasks)
-        TInfoViewDataSet::ObjectInserted(task.get());
+    if (!Defer(AObject, true))
+        TInfoViewDataSet::ObjectInserted(AObject);
+}
+
+void TTaskViewDataSet::ObjectChanged(TDomainObject *AObject)
+{
+    if (!Defer(AObject, false))
+        TInfoViewDataSet::ObjectChanged(AObject);
+}
+
+void TTaskViewDataSet::ApplyDeferredNotices()
+{
+    std::vector<TDeferredNotice> notices;
+    notices.swap(FDeferred);
+    for (const TDeferredNotice &notice : notices)
+    {
+        if (notice.Inserted)
+            TInfoViewDataSet::ObjectInserted(notice.Object.get());
+        else
+            TInfoViewDataSet::ObjectChanged(notice.Object.get());
+    }
 }
 
 void TTaskViewDataSet::DoAfterPost()
 {
     TInfoViewDataSet::DoAfterPost();
-    ApplyDeferredInserts();
+    ApplyDeferredNotices();
 }
 
 void TTaskViewDataSet::CommitPendingChanges()
 {
-    ApplyDeferredInserts();
+    ApplyDeferredNotices();
     TInfoViewDataSet::CommitPendingChanges();
 }
 
 void RegisterTaskViewDataSetUnit()
 {
-    TInfoViewDataSet::RegisterDataSetClass(QStringLiteral("TTask"), TTaskViewDataSet::ClassInfo());
+    TInfoViewDataSet::RegisterDataSetClass(TTask::ClassInfo()->ClassName(), TTaskViewDataSet::ClassInfo());
 }

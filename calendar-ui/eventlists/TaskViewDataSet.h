@@ -5,9 +5,9 @@
 #include <vector>
 
 // The list behind the task list page. Completing a recurring task in the grid stores a completed
-// copy while the row is still being posted; that copy's insertion is held back until the post is
-// over and then joins the list like any other new task, so it cannot be mistaken for the echo of
-// the row's own save.
+// copy while the row is still being posted (inserted, then written again with its completion);
+// what is told of that copy is held back until the post is over and then applied like any other
+// save, so it can neither be mistaken for the echo of the row's own save nor disturb the post.
 class TTaskViewDataSet : public TInfoViewDataSet
 {
 public:
@@ -20,15 +20,23 @@ public:
     static const TInfoViewDataSetClass *ClassInfo();
 
     void ObjectInserted(TDomainObject *AObject) override;
+    void ObjectChanged(TDomainObject *AObject) override;
 
 protected:
     void DoAfterPost() override;
     void CommitPendingChanges() override;
 
 private:
-    void ApplyDeferredInserts();
+    // True (and the notice kept) for a notice of another task while the row is being posted.
+    bool Defer(TDomainObject *AObject, bool AInserted);
+    void ApplyDeferredNotices();
 
-    std::vector<TDomainObjectPtr> FDeferredInserts;
+    struct TDeferredNotice
+    {
+        TDomainObjectPtr Object;
+        bool Inserted;
+    };
+    std::vector<TDeferredNotice> FDeferred;
 };
 
 // Start-up registration: the list data set of TTask.

@@ -134,6 +134,8 @@ class TestEventTaskLists : public QObject
     std::unique_ptr<QWidget> FMain;
     std::unique_ptr<TScriptedDialogService> FDialogs;
     std::unique_ptr<TMockClock> FClock;
+    // A navigation pane's filter outlives the page that reads it.
+    std::unique_ptr<TFrameFilterInfo> FFilter;
     QStringList FQuestions;
 
     TInfoViewBaseForm *ShowPage(const TDomainClass *AInfoClass, IInfoViewFilterInfo *AFilter = nullptr)
@@ -245,6 +247,7 @@ private slots:
     {
         TUIUtils::SetMainForm(nullptr);
         FMain.reset();
+        FFilter.reset();
         TQvDBFileBase::GetInstance()->Close();
         FDialogs.reset();
         FClock.reset();
@@ -349,10 +352,10 @@ private slots:
     {
         AddEventFixture();
         // The navigation pane's filter, set to "今天".
-        TFrameFilterInfo filter;
-        filter.Frame.reset(TInfoViewFilterFrame::FindFilterFrameClass(Qv::TEvent::ClassInfo())->Create(nullptr));
-        static_cast<TEventViewFilterFrame *>(filter.Frame.get())->KindButton(TEventViewFilter::efkToday)->click();
-        auto *page = qobject_cast<TEventViewForm *>(ShowPage(Qv::TEvent::ClassInfo(), &filter));
+        FFilter = std::make_unique<TFrameFilterInfo>();
+        FFilter->Frame.reset(TInfoViewFilterFrame::FindFilterFrameClass(Qv::TEvent::ClassInfo())->Create(nullptr));
+        static_cast<TEventViewFilterFrame *>(FFilter->Frame.get())->KindButton(TEventViewFilter::efkToday)->click();
+        auto *page = qobject_cast<TEventViewForm *>(ShowPage(Qv::TEvent::ClassInfo(), FFilter.get()));
         QVERIFY(page);
         QCOMPARE(Rows(page), (QStringList{"每日晨会", "今天的会"}));
         FClock->Set(Moment(2026, 2, 10, 23, 59));
@@ -533,7 +536,7 @@ private slots:
             recurrence->SetWeekdays(quint8(1 << 4));
             recurrence->SetFrequency(1);
             recurrence->SetRangeType(rrtNoEnd);
-            recurrence->SetRangeStartDate(EncodeDate(2025, 1, 2));
+            recurrence->SetRangeStartDate(EncodeDate(2026, 2, 12));
             task->Save();
         }
         TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
@@ -544,7 +547,12 @@ private slots:
                  qPrintable(model->LastError()));
         // The completed copy joined the list once, the series moved on to its next due time.
         QCOMPARE(Rows(page).count(QStringLiteral("每周报告")), 2);
-        QCOMPARE(Cell(page, "每周报告", "C_State", Qt::DisplayRole).isEmpty(), false);
+        QStringList states;
+        const TDataSetModel *shown = page->GetGridView()->DataModel();
+        for (int shownRow = 0; shownRow < shown->rowCount(); ++shownRow)
+            states << shown->data(shown->index(shownRow, shown->ColumnOfField(QStringLiteral("C_State")))).toString();
+        states.sort();
+        QCOMPARE(states, (QStringList{"已完成", "未开始"}));
         TDomainPtr<TTask> series = TTask::Create(id, true);
         QCOMPARE(series->GetState(), tsNotStarted);
         QCOMPARE(Text(series->GetEndTime()), QStringLiteral("2026-02-19 17:00"));
