@@ -239,10 +239,12 @@ private slots:
         QStringList panels;
         for (int i = 0; i < form.nbMain->PanelCount(); ++i)
             panels << form.nbMain->Panels(i)->objectName();
-        QCOMPARE(panels, (QStringList{QStringLiteral("pnlContact"), QStringLiteral("pnlNote"),
+        QCOMPARE(panels, (QStringList{QStringLiteral("pnlContact"), QStringLiteral("pnlEvent"),
+                                      QStringLiteral("pnlTask"), QStringLiteral("pnlNote"),
                                       QStringLiteral("pnlPassword"), QStringLiteral("pnlFavorite")}));
         QCOMPARE(ActionTexts(form.mnuGoto),
-                 (QStringList{QStringLiteral("联系人"), QStringLiteral("桌面便笺"), QStringLiteral("备忘"),
+                 (QStringList{QStringLiteral("联系人"), QStringLiteral("事件"), QStringLiteral("任务"),
+                              QStringLiteral("桌面便笺"), QStringLiteral("备忘"),
                               QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
                               QStringLiteral("FTP帐户"), QStringLiteral("网址")}));
         // One New item per kind with an edit window, in the fixed order, in all three places.
@@ -257,6 +259,10 @@ private slots:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("caption");
+        QTest::newRow("event") << "TEvent"
+                               << "pnlEvent" << QStringLiteral("所有事件");
+        QTest::newRow("task") << "TTask"
+                              << "pnlTask" << QStringLiteral("所有任务");
         QTest::newRow("note") << "TNote"
                               << "pnlNote" << QStringLiteral("所有备忘");
         QTest::newRow("software code") << "TSoftRegCode"
