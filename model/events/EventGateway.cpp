@@ -20,8 +20,9 @@ IDataSetSourcePtr TEventGateway::FindEventsInRange(TDateTime AFrom, TDateTime AT
 {
     TkqConnectionBase *connection = Connection();
     const QString condition =
-        QStringLiteral("(C_DeletedFlag = %4) AND ((C_RecurrencePattern = %1) AND (C_StartTime >= %2) AND "
-                       "(C_StartTime < %3) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem = %4) AND "
+        QStringLiteral("(C_DeletedFlag = %4) AND ((C_RecurrencePattern = %1) AND (C_StartTime < %3) AND "
+                       "((C_StartTime >= %2) OR (C_EndTime > %2)) OR "
+                       "(C_RecurrencePattern <> %1) AND (C_HasSpecialItem = %4) AND "
                        "(C_RecurrenceStartDate < %3) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem <> %4) )")
             .arg(QString::number(rpNone), connection->DateTimeToSQL(AFrom),
                  connection->DateTimeToSQL(TDateUtils::DateOf(ATo) + 1), connection->BoolToSQL(false));

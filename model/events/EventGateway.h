@@ -9,8 +9,8 @@
 class TEventGateway : public TInfoObjectGateway
 {
 public:
-    // Single events starting in [AFrom, ATo + 1 day), and the series that may have occurrences
-    // then.
+    // Single events that overlap [AFrom, ATo + 1 day) (also those that began earlier and run into
+    // it), and the series that may have occurrences then.
     static IDataSetSourcePtr FindEventsInRange(TDateTime AFrom, TDateTime ATo, quint8 AMode);
     // Events whose reminder may fall due by AMoment, without the comment column; an editable copy.
     static IDataSetSourcePtr FindEventsToRemind(TDateTime AMoment);

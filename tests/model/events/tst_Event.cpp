@@ -479,9 +479,20 @@ private slots:
         later->SetStartTime(At(2024, 6, 1, 0));
         later->SetEndTime(At(2024, 6, 1, 1));
         later->Save();
+        // Began in April and runs into May: it shows in May too.
+        TDomainPtr<Qv::TEvent> intoMay = Qv::TEvent::Create(MinInt, true);
+        intoMay->SetStartTime(At(2024, 4, 28, 9));
+        intoMay->SetEndTime(At(2024, 5, 2, 18));
+        intoMay->Save();
+        TDomainPtr<Qv::TEvent> endsAtMay = Qv::TEvent::Create(MinInt, true);
+        endsAtMay->SetStartTime(At(2024, 4, 30, 23));
+        endsAtMay->SetEndTime(At(2024, 5, 1, 0));
+        endsAtMay->Save();
 
         IDataSetSourcePtr range = TEventGateway::FindEventsInRange(EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 31), 0);
         TDataSet *dataSet = range->GetDataSet();
+        QVERIFY(dataSet->Locate(QStringLiteral("C_ID"), intoMay->GetID(), {}));
+        QVERIFY(!dataSet->Locate(QStringLiteral("C_ID"), endsAtMay->GetID(), {}));
         QVERIFY(dataSet->Locate(QStringLiteral("C_ID"), old->GetID(), {}));
         QVERIFY(!dataSet->Locate(QStringLiteral("C_ID"), june->GetID(), {}));
         QVERIFY(dataSet->Locate(QStringLiteral("C_ID"), single->GetID(), {}));
