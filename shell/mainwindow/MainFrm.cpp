@@ -1,5 +1,7 @@
 #include "shell/mainwindow/MainFrm.h"
 
+#include "shell/mainwindow/CalendarCommands.h"
+
 #include "shell/mainwindow/AboutFrm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "model/options/FileOptions.h"
@@ -116,10 +118,32 @@ TNavBarPanelInfo FindNavBarPanelInfo(const QString &APanelName)
     return {"", nkNone, nullptr, nullptr, ""};
 }
 
+namespace
+{
+QHash<int, TNavigatorFrameFactory> &NavigatorFrameClasses()
+{
+    static QHash<int, TNavigatorFrameFactory> Classes;
+    return Classes;
+}
+} // namespace
+
+void RegisterNavigatorFrameClass(TNavigatorKind AKind, TNavigatorFrameFactory AFactory)
+{
+    if (AFactory)
+        NavigatorFrameClasses().insert(int(AKind), AFactory);
+    else
+        NavigatorFrameClasses().remove(int(AKind));
+}
+
+TNavigatorFrameFactory FindNavigatorFrameClass(TNavigatorKind AKind)
+{
+    return NavigatorFrameClasses().value(int(AKind));
+}
+
 bool CanMakeNavigator(const TNavBarPanelInfo &AInfo)
 {
     if (AInfo.NavigatorKind != nkInfo && AInfo.NavigatorKind != nkMultiInfo)
-        return false;
+        return AInfo.NavigatorKind != nkNone && FindNavigatorFrameClass(AInfo.NavigatorKind);
     const QList<const TDomainClass *> classes = PanelClasses(AInfo);
     for (const TDomainClass *infoClass : classes)
         if (!infoClass || !TInfoViewBaseForm::FindViewClass(infoClass))
@@ -157,6 +181,18 @@ IWorkPageNavigator *TNavigatorFactory::GetNavigator(TNavBarPanel *APanel, IWorkP
     KQ_ASSERT(int(info.NavigatorKind) <= int(nkRecycleBin));
     if (!CanMakeNavigator(info))
         return nullptr;
+    if (TNavigatorFrameFactory factory = FindNavigatorFrameClass(info.NavigatorKind))
+    {
+        QWidget *frame = factory(APanel);
+        auto *navigator = dynamic_cast<IWorkPageNavigator *>(frame);
+        KQ_ASSERT(navigator);
+        frame->setObjectName(QString::fromLatin1(info.PanelName) + QStringLiteral("Navigator"));
+        APanel->InsertClientControl(frame);
+        FNavigators.insert(APanel->objectName(), frame);
+        navigator->SetListener(AListener);
+        frame->show();
+        return navigator;
+    }
     QWidget *frame = nullptr;
     IInfoNavigator *infoNavigator = nullptr;
     if (info.NavigatorKind == nkInfo)
@@ -726,6 +762,8 @@ void TMainForm::CreateMenus()
     FLocateButtonAction = tbToolbar->addWidget(siLocateOrFilter);
     tbToolbar->addSeparator();
     tbToolbar->addAction(actHelpContents);
+    FCalendarCommands = new TCalendarCommands(this, [this] { return FCurrWorkPage; });
+    FCalendarCommands->AddToMenus(view, mnuAction, tbToolbar, actHelpContents);
 
     pmNavBar = new QMenu(this);
     QAction *more = pmNavBar->addAction(QStringLiteral("显示更多按钮"));
@@ -786,7 +824,15 @@ void TMainForm::ApplyImages()
         const QList<const TDomainClass *> classes = PanelClasses(FindNavBarPanelInfo(panel->objectName()));
         if (!classes.isEmpty() && classes.constFirst())
             panel->SetIcon(SmallImage(AsInfoClass(classes.constFirst())->GetImageIndex()));
+        else if (panel->objectName() == QLatin1String("pnlCalendars"))
+            panel->SetIcon(SmallImage(24));
     }
+    const QList<QPair<QAction *, int>> calendarImages = {{FCalendarCommands->actActionCalendarToday, 35},
+                                                         {FCalendarCommands->actViewCalendarDay, 37},
+                                                         {FCalendarCommands->actViewCalendarWeek, ImageIndex::WeekView},
+                                                         {FCalendarCommands->actViewCalendarMonth, ImageIndex::MonthView}};
+    for (const auto &[action, index] : calendarImages)
+        action->setIcon(SmallImage(index));
     BuildGotoMenu();
     BuildNewMenus();
     UpdateActionsForPage();
@@ -1104,7 +1150,7 @@ TNavBarPanel *TMainForm::FindPanelForPage(TWorkPageKind AKind, const TDomainClas
     {
     case wpkToday:
     case wpkCalendar:
-        return panelNamed("pnlCalendars");
+        return FindWorkPageClass(AKind) ? panelNamed("pnlCalendars") : nullptr;
     case wpkAdvancedFind:
         return panelNamed("pnlAdvancedFind");
     case wpkRecycleBin:
@@ -1241,6 +1287,7 @@ TWorkPageBaseForm *TMainForm::CreateWorkPage(const TWorkPageClass *APageClass)
         infoView->SetFilterInfo(GetActiveFilterInfo());
         infoView->AddChangeListener(TChangeListener(this, &TMainForm::PageRecordsChanged));
     }
+    FCalendarCommands->PageCreated(FCurrWorkPage);
     UpdateActionsForPage();
     RecordNavigatorChanged();
     return FCurrWorkPage;
@@ -1457,6 +1504,8 @@ void TMainForm::UpdateActionsForPage()
     (FFilterMode ? actEditInfoFilter : actEditInfoLocate)->setChecked(true);
     actEditInfoLocateOrFilter->setText(FFilterMode ? QStringLiteral("过滤") : QStringLiteral("定位"));
     tbNewInfo->setVisible(actActionNewInfo->isVisible());
+    if (FCalendarCommands)
+        FCalendarCommands->UpdateForPage();
     UpdateStatusBar();
 }
 

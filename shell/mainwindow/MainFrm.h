@@ -32,6 +32,7 @@ class TKqPanel;
 class TNavBar;
 class TNavBarPanel;
 class TQvDBFileMgr;
+class TCalendarCommands;
 
 // What kind of navigator a navigation-bar panel holds.
 enum TNavigatorKind : quint8
@@ -54,6 +55,13 @@ struct TNavBarPanelInfo
     const char *InfoClassNames; // several-types panels: class names separated by ","
     const char *Caption;
 };
+
+// Makes the navigator frame of a panel kind that the shell does not make itself (the calendars
+// pane); the frame implements IWorkPageNavigator (and IWorkPageShower to select its nodes).
+// Filled at start-up by the library that has the frame.
+using TNavigatorFrameFactory = QWidget *(*)(QWidget *AParent);
+void RegisterNavigatorFrameClass(TNavigatorKind AKind, TNavigatorFrameFactory AFactory);
+TNavigatorFrameFactory FindNavigatorFrameClass(TNavigatorKind AKind);
 
 // The ten panels in the order they are searched.
 const QList<TNavBarPanelInfo> &GetNavBarPanelInfos();
@@ -203,6 +211,10 @@ public:
         FArguments = AArguments;
     }
 
+    TCalendarCommands *CalendarCommands() const
+    {
+        return FCalendarCommands;
+    }
     TQvDBFileMgr *DBFileMgr() const
     {
         return FDBFileMgr.get();
@@ -353,6 +365,7 @@ private:
 
     bool FFirstShow = true;
     bool FPanelChanging = false;
+    TCalendarCommands *FCalendarCommands = nullptr;
     std::unique_ptr<TNavigatorFactory> FNavigatorFactory;
     std::unique_ptr<TQvDBFileMgr> FDBFileMgr;
     TWorkPageBaseForm *FPrevWorkPage = nullptr;

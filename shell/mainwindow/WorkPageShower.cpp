@@ -3,9 +3,30 @@
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeRegistry.h"
 
+#include <QHash>
+
 namespace
 {
 IWorkPageShower *GShower = nullptr;
+
+QHash<int, const TWorkPageClass *> &PageClasses()
+{
+    static QHash<int, const TWorkPageClass *> Classes;
+    return Classes;
+}
+} // namespace
+
+void RegisterWorkPageClass(TWorkPageKind AKind, const TWorkPageClass *APageClass)
+{
+    if (APageClass)
+        PageClasses().insert(int(AKind), APageClass);
+    else
+        PageClasses().remove(int(AKind));
+}
+
+const TWorkPageClass *FindWorkPageClass(TWorkPageKind AKind)
+{
+    return PageClasses().value(int(AKind));
 }
 
 IWorkPageShower *GetWorkPageShower()
@@ -30,8 +51,10 @@ QList<TWorkPageKindInfo> GetWorkPageKindInfos()
                                                  "TStickyNote",   "TNote",       "TPassword",   "TSoftRegCode",
                                                  "TEmailAccount", "TFTPAccount", "TFavoriteURL"};
     QList<TWorkPageKindInfo> infos;
-    infos.append({wpkToday, nullptr, QStringLiteral("今日"), 35});
-    infos.append({wpkCalendar, nullptr, QStringLiteral("日历"), 24});
+    if (FindWorkPageClass(wpkToday))
+        infos.append({wpkToday, nullptr, QStringLiteral("今日"), 35});
+    if (FindWorkPageClass(wpkCalendar))
+        infos.append({wpkCalendar, nullptr, QStringLiteral("日历"), 24});
     for (const char *name : InfoClassNames)
     {
         const auto *infoClass = static_cast<const TInfoObjectClass *>(FindInfoClassByName(QString::fromLatin1(name)));

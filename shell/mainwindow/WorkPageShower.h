@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class TDomainClass;
+class TWorkPageClass;
 
 // The kinds of work page (TWorkPageKind, with the per-file options that store the start page)
 // also travel in the main window's page message, so their values never change.
@@ -38,6 +39,11 @@ struct TWorkPageKindInfo
     QString Caption;
     int ImageIndex;
 };
+
+// The page classes of the kinds that have no information type (Today, the calendar), filled at
+// start-up by the library that makes them; nullptr for a kind nobody registered.
+void RegisterWorkPageClass(TWorkPageKind AKind, const TWorkPageClass *APageClass);
+const TWorkPageClass *FindWorkPageClass(TWorkPageKind AKind);
 
 // Today, the calendar, the list page of each kind in the program's fixed order, find and the
 // recycle bin; kinds whose class is not registered are left out. Built anew on each call.
