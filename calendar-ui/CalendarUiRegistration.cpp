@@ -1,5 +1,6 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 
+#include "calendar-ui/calendar/CalendarFrm.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/eventlists/EventAllFieldsFram.h"
@@ -23,4 +24,7 @@ void RegisterCalendarUiUnits()
     RegisterEventTaskViewFilterFramsUnit();
     RegisterEventViewFrmUnit();
     RegisterTaskViewFrmUnit();
+
+    // The calendar page and its navigation pane.
+    RegisterCalendarFrmUnit();
 }

@@ -239,12 +239,12 @@ private slots:
         QStringList panels;
         for (int i = 0; i < form.nbMain->PanelCount(); ++i)
             panels << form.nbMain->Panels(i)->objectName();
-        QCOMPARE(panels, (QStringList{QStringLiteral("pnlContact"), QStringLiteral("pnlEvent"),
-                                      QStringLiteral("pnlTask"), QStringLiteral("pnlNote"),
+        QCOMPARE(panels, (QStringList{QStringLiteral("pnlCalendars"), QStringLiteral("pnlContact"),
+                                      QStringLiteral("pnlEvent"), QStringLiteral("pnlTask"), QStringLiteral("pnlNote"),
                                       QStringLiteral("pnlPassword"), QStringLiteral("pnlFavorite")}));
         QCOMPARE(ActionTexts(form.mnuGoto),
-                 (QStringList{QStringLiteral("联系人"), QStringLiteral("事件"), QStringLiteral("任务"),
-                              QStringLiteral("桌面便笺"), QStringLiteral("备忘"),
+                 (QStringList{QStringLiteral("日历"), QStringLiteral("联系人"), QStringLiteral("事件"),
+                              QStringLiteral("任务"), QStringLiteral("桌面便笺"), QStringLiteral("备忘"),
                               QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
                               QStringLiteral("FTP帐户"), QStringLiteral("网址")}));
         // One New item per kind with an edit window, in the fixed order, in all three places.
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(checked.size(), 1);
         QVERIFY(caption.endsWith(checked.constFirst()));
         // A type no panel shows changes nothing.
-        form.ShowWorkPage(wpkCalendar, MinInt);
+        form.ShowWorkPage(wpkAdvancedFind, MinInt);
         QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
         form.close();
         DBFile()->Close();

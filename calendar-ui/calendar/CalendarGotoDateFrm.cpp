@@ -1,0 +1,77 @@
+#include "calendar-ui/calendar/CalendarGotoDateFrm.h"
+
+#include "calendar-ui/calendar/QvCalendarUtils.h"
+#include "foundation/ui/kqDateEdit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace
+{
+TCalendarGotoDateForm::TExecuteHook &Hook()
+{
+    static TCalendarGotoDateForm::TExecuteHook Value;
+    return Value;
+}
+} // namespace
+
+TCalendarGotoDateForm::TCalendarGotoDateForm(QWidget *AOwner) : TkqBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("CalendarGotoDateForm"));
+    setWindowTitle(QStringLiteral("转到日期"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    lblDate = new QLabel(QStringLiteral("日期:"), this);
+    edtDate = new TkqDateEdit(this);
+    edtDate->setObjectName(QStringLiteral("edtDate"));
+    edtDate->SetAllowSelectCalendar(true);
+    lblDate->setBuddy(edtDate);
+    lblViewKind = new QLabel(QStringLiteral("显示方式:"), this);
+    cbViewKind = new QComboBox(this);
+    cbViewKind->setObjectName(QStringLiteral("cbViewKind"));
+    TQvCalendarUtils::FillViewKindItems(cbViewKind);
+    lblViewKind->setBuddy(cbViewKind);
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto *grid = new QGridLayout;
+    grid->addWidget(lblDate, 0, 0);
+    grid->addWidget(edtDate, 0, 1);
+    grid->addWidget(lblViewKind, 1, 0);
+    grid->addWidget(cbViewKind, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+}
+
+bool TCalendarGotoDateForm::Execute(TDateTime &ADate, TCalendarViewKind &AKind, QWidget *AOwner)
+{
+    if (Hook())
+        return Hook()(ADate, AKind);
+    TCalendarGotoDateForm form(AOwner);
+    form.edtDate->SetDate(ADate);
+    form.cbViewKind->setCurrentIndex(TQvCalendarUtils::GetViewKindIndex(form.cbViewKind, AKind));
+    if (AOwner)
+        form.move(AOwner->window()->geometry().center() - form.rect().center());
+    if (form.ShowModal() != mrOk)
+        return false;
+    ADate = form.edtDate->Date();
+    AKind = TQvCalendarUtils::GetViewKindFromIndex(form.cbViewKind, form.cbViewKind->currentIndex());
+    return true;
+}
+
+void TCalendarGotoDateForm::SetExecuteHook(TExecuteHook AHook)
+{
+    Hook() = std::move(AHook);
+}

@@ -1,0 +1,378 @@
+#include "calendar-ui/calendar/QvCxSchedulerStorage.h"
+
+#include "model/events/Event.h"
+#include "model/events/EventGateway.h"
+#include "model/events/EventTaskLabelBase.h"
+#include "foundation/core/kqUtils.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
+#include "platform/system/Clock.h"
+
+#include <cmath>
+
+namespace
+{
+QColor ColorOf(int AColor)
+{
+    if (AColor == EventTaskNoColor || AColor == MinInt)
+        return {};
+    // Stored as 0x00BBGGRR.
+    return QColor(AColor & 0xFF, (AColor >> 8) & 0xFF, (AColor >> 16) & 0xFF);
+}
+
+bool SameMoment(TDateTime A, TDateTime B)
+{
+    return std::fabs(A - B) * 86400000.0 < 1.0;
+}
+
+int MonthIndex(int AYear, int AMonth)
+{
+    return AYear * 12 + AMonth - 1;
+}
+} // namespace
+
+// -- TReloadEventParas -------------------------------------------------------------------------------
+
+void TReloadEventParas::AddDeletedEvent(int AID)
+{
+    FDeletedOccurrences.removeIf([AID](const TEventIDScheduledTimePair &APair) { return APair.EventID == AID; });
+    if (!FDeletedEvents.contains(AID) && !FReloadEvents.contains(AID))
+        FDeletedEvents.append(AID);
+}
+
+void TReloadEventParas::AddDeletedOccurrence(int AID, TDateTime ATime)
+{
+    if (FDeletedEvents.contains(AID) || FReloadEvents.contains(AID))
+        return;
+    for (const TEventIDScheduledTimePair &pair : std::as_const(FDeletedOccurrences))
+        if (pair.EventID == AID && SameMoment(pair.ScheduledTime, ATime))
+            return;
+    FDeletedOccurrences.append({AID, ATime});
+}
+
+void TReloadEventParas::AddReloadEvent(int AID)
+{
+    FDeletedEvents.removeAll(AID);
+    FDeletedOccurrences.removeIf([AID](const TEventIDScheduledTimePair &APair) { return APair.EventID == AID; });
+    if (!FReloadEvents.contains(AID))
+        FReloadEvents.append(AID);
+}
+
+bool TReloadEventParas::Matches(int AID, TDateTime ATime) const
+{
+    if (FDeletedEvents.contains(AID) || FReloadEvents.contains(AID))
+        return true;
+    for (const TEventIDScheduledTimePair &pair : FDeletedOccurrences)
+        if (pair.EventID == AID && SameMoment(pair.ScheduledTime, ATime))
+            return true;
+    return false;
+}
+
+// -- TQvCxSchedulerStorage ---------------------------------------------------------------------------
+
+TQvCxSchedulerStorage::TQvCxSchedulerStorage(TRangeQuery AQuery)
+    : FQuery(std::move(AQuery)), FStorage(std::make_unique<TSchedulerStorage>())
+{
+    if (!FQuery)
+        FQuery = [](TDateTime AFrom, TDateTime ATo) { return TEventGateway::FindEventsInRange(AFrom, ATo, 0); };
+    FEventIDField = FStorage->CreateCustomField(QStringLiteral("EventID"));
+    FScheduledTimeField = FStorage->CreateCustomField(QStringLiteral("ScheduledTime"));
+    const QDate today = TClock::Today();
+    const QDate first = today.addMonths(-5);
+    const QDate last = today.addMonths(6);
+    LoadMonths(first.year(), first.month(), last.year(), last.month());
+    TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
+    notifications->RegisterInsertedObserver(this, Qv::TEvent::ClassInfo(), true);
+    notifications->RegisterChangedObserver(this, Qv::TEvent::ClassInfo(), true);
+    notifications->RegisterDeletedObserver(this, Qv::TEvent::ClassInfo(), true);
+}
+
+TQvCxSchedulerStorage::~TQvCxSchedulerStorage()
+{
+    TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
+    notifications->RegisterInsertedObserver(this, Qv::TEvent::ClassInfo(), false);
+    notifications->RegisterChangedObserver(this, Qv::TEvent::ClassInfo(), false);
+    notifications->UnregisterDeletedObserver(this, Qv::TEvent::ClassInfo());
+    // A raised lock here is a page that lost track of its own updates; nothing to undo, so it is
+    // only checked in debug runs rather than thrown out of a destructor.
+    Q_ASSERT(FLockCount == 0);
+}
+
+QString TQvCxSchedulerStorage::MonthKey(int AYear, int AMonth)
+{
+    return QStringLiteral("%1%2").arg(AYear, 4, 10, QLatin1Char('0')).arg(AMonth, 2, 10, QLatin1Char('0'));
+}
+
+qint64 TQvCxSchedulerStorage::TimeKey(TDateTime ATime)
+{
+    if (TDateUtils::IsNullDateTime(ATime))
+        return -1;
+    return qint64(std::llround(ATime * 86400.0));
+}
+
+void TQvCxSchedulerStorage::LoadRange(TDateTime A, TDateTime B)
+{
+    int y1, m1, d1, y2, m2, d2;
+    TDateUtils::DecodeDate(qMin(A, B), y1, m1, d1);
+    TDateUtils::DecodeDate(qMax(A, B), y2, m2, d2);
+    LoadMonths(y1, m1, y2, m2);
+}
+
+void TQvCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALastYear, int ALastMonth)
+{
+    KQ_ASSERT(MonthIndex(AFirstYear, AFirstMonth) <= MonthIndex(ALastYear, ALastMonth));
+    // Clamp to the years the calendar knows.
+    int first = qMax(MonthIndex(AFirstYear, AFirstMonth), MonthIndex(MinYear, 1));
+    int last = qMin(MonthIndex(ALastYear, ALastMonth), MonthIndex(MaxYear, 12));
+    if (first > last)
+        return;
+    int firstMissing = -1;
+    int lastMissing = -1;
+    for (int m = first; m <= last; ++m)
+        if (!FLoadedMonths.contains(MonthKey(m / 12, m % 12 + 1)))
+        {
+            if (firstMissing < 0)
+                firstMissing = m;
+            lastMissing = m;
+        }
+    if (firstMissing < 0)
+        return;
+    const TDateTime spanFirst = TDateUtils::FirstDayOfMonth(firstMissing / 12, firstMissing % 12 + 1);
+    const TDateTime spanLast = TDateUtils::LastDayOfMonth(lastMissing / 12, lastMissing % 12 + 1);
+    IDataSetSourcePtr rows = FQuery(spanFirst, spanLast);
+    FStorage->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { FStorage->EndUpdate(); });
+    for (rows->First(); !rows->Eof(); rows->Next())
+    {
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::CreateOnSource(rows, false, false, true);
+        AddEvent(event.get(), spanFirst, spanLast);
+    }
+    for (int m = firstMissing; m <= lastMissing; ++m)
+    {
+        const QString key = MonthKey(m / 12, m % 12 + 1);
+        const auto at = std::lower_bound(FLoadedMonths.begin(), FLoadedMonths.end(), key);
+        if (at == FLoadedMonths.end() || *at != key)
+            FLoadedMonths.insert(at, key);
+    }
+}
+
+void TQvCxSchedulerStorage::Reload(TDateTime AFrom, TDateTime ATo)
+{
+    FStorage->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { FStorage->EndUpdate(); });
+    FStorage->Clear();
+    FPresent.clear();
+    FLoadedMonths.clear();
+    LoadRange(AFrom, ATo);
+}
+
+QList<QPair<TDateTime, TDateTime>> TQvCxSchedulerStorage::GetLoadedRanges() const
+{
+    QList<QPair<TDateTime, TDateTime>> ranges;
+    int runFirst = -1;
+    int previous = -1;
+    auto close = [&] {
+        if (runFirst >= 0)
+            ranges.append({TDateUtils::FirstDayOfMonth(runFirst / 12, runFirst % 12 + 1),
+                           TDateUtils::LastDayOfMonth(previous / 12, previous % 12 + 1)});
+    };
+    for (const QString &key : FLoadedMonths)
+    {
+        const int month = MonthIndex(key.left(4).toInt(), key.mid(4, 2).toInt());
+        if (runFirst < 0 || month != previous + 1)
+        {
+            close();
+            runFirst = month;
+        }
+        previous = month;
+    }
+    close();
+    return ranges;
+}
+
+int TQvCxSchedulerStorage::GetEventID(const TSchedulerItem &AItem) const
+{
+    const QVariant value = AItem.CustomValue(FEventIDField);
+    return value.isValid() ? value.toInt() : MinInt;
+}
+
+TDateTime TQvCxSchedulerStorage::GetScheduledTime(const TSchedulerItem &AItem) const
+{
+    const QVariant value = AItem.CustomValue(FScheduledTimeField);
+    return value.isValid() ? value.toDouble() : NullDateTime;
+}
+
+bool TQvCxSchedulerStorage::IsOccurrence(const TSchedulerItem &AItem) const
+{
+    return !TDateUtils::IsNullDateTime(GetScheduledTime(AItem));
+}
+
+void TQvCxSchedulerStorage::BeginUpdate()
+{
+    ++FLockCount;
+}
+
+void TQvCxSchedulerStorage::EndUpdate()
+{
+    if (FLockCount > 0)
+        --FLockCount;
+}
+
+void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDateTime ALast)
+{
+    const TDateTime rangeEnd = TDateUtils::DateOf(ALast) + 1;
+    if (!AEvent->IsRecurring())
+    {
+        // Only when it touches the range: an insert far away waits for its month.
+        const TDateTime start = AEvent->GetStartTime();
+        const TDateTime end = qMax(start, AEvent->GetEndTime());
+        if (start < rangeEnd && (end > AFirst || start >= AFirst))
+            AddOccurrence(AEvent, NullDateTime);
+        return;
+    }
+    const bool hasSpecial = AEvent->GetHasSpecialItem();
+    for (TDateTime occurrence = AEvent->GetCurrentOrNextOccurrence(AFirst);
+         !TDateUtils::IsNullDateTime(occurrence) && TDateUtils::DateOf(occurrence) < rangeEnd;
+         occurrence = AEvent->GetNextOccurrence(occurrence))
+    {
+        if (hasSpecial && AEvent->HasSpecialItem(occurrence))
+            continue;
+        AddOccurrence(AEvent, occurrence);
+    }
+    if (!hasSpecial)
+        return;
+    // Changed occurrences show at their own dates, wherever the series would have put them.
+    TSpecialEventItems *items = AEvent->GetSpecialItems();
+    for (int i = 0; i < items->GetCount(); ++i)
+    {
+        TEventItem *item = items->GetItem(i);
+        if (items->IsMarkedDeleted(item))
+            continue;
+        const TDateTime start = item->GetStartTime();
+        const TDateTime end = qMax(start, item->GetEndTime());
+        if (start < rangeEnd && (end > AFirst || start >= AFirst))
+            AddOccurrence(AEvent, item->GetScheduledTime());
+    }
+}
+
+void TQvCxSchedulerStorage::AddOccurrence(Qv::TEvent *AEvent, TDateTime ATime)
+{
+    const int eventID = AEvent->GetID();
+    const qint64 key = TimeKey(ATime);
+    QSet<qint64> &present = FPresent[eventID];
+    if (present.contains(key))
+        return;
+    const IEventInfo *source = AEvent;
+    TEventItem *special = nullptr;
+    if (key >= 0 && AEvent->GetHasSpecialItem())
+        special = AEvent->FindSpecialItem(ATime);
+    if (special)
+        source = special;
+    TSchedulerItem item;
+    item.Caption = source->GetContent();
+    item.Location = source->GetPlace();
+    if (key >= 0 && !special)
+    {
+        item.Start = ATime;
+        // Whole minutes of the series' length; seconds are dropped.
+        item.Finish = ATime + double(AEvent->GetOccurrenceDuration()) / 1440.0;
+    }
+    else
+    {
+        item.Start = source->GetStartTime();
+        item.Finish = source->GetEndTime();
+    }
+    if (TDateUtils::IsNullDateTime(item.Finish) || item.Finish < item.Start)
+        item.Finish = item.Start;
+    item.AllDay = source->GetWholeDayFlag();
+    if (item.AllDay)
+    {
+        // Whole days from midnight to midnight; one stored without length covers its day.
+        item.Start = TDateUtils::DateOf(item.Start);
+        if (item.Finish > TDateUtils::DateOf(item.Finish) + 1e-9)
+            item.Finish = TDateUtils::DateOf(item.Finish) + 1;
+        if (item.Finish < item.Start + 1)
+            item.Finish = item.Start + 1;
+    }
+    item.LabelColor = ColorOf(source->GetColor());
+    item.State = 2;
+    item.CustomValues = {eventID, key >= 0 ? QVariant(ATime) : QVariant()};
+    FStorage->AddItem(std::move(item));
+    present.insert(key);
+}
+
+void TQvCxSchedulerStorage::AddEventToLoadedRanges(Qv::TEvent *AEvent)
+{
+    FStorage->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { FStorage->EndUpdate(); });
+    for (const auto &range : GetLoadedRanges())
+        AddEvent(AEvent, range.first, range.second);
+}
+
+void TQvCxSchedulerStorage::RemoveEvent(int AEventID)
+{
+    FPresent.remove(AEventID);
+    const int field = FEventIDField;
+    FStorage->RemoveItems([AEventID, field](const TSchedulerItem &AItem) {
+        const QVariant value = AItem.CustomValue(field);
+        return value.isValid() && value.toInt() == AEventID;
+    });
+}
+
+void TQvCxSchedulerStorage::ReloadEvent(int AEventID)
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(AEventID, false);
+    if (event->GetDeletedFlag())
+        return;
+    AddEventToLoadedRanges(event.get());
+}
+
+void TQvCxSchedulerStorage::ApplyReloadParas(const TReloadEventParas &AParas)
+{
+    FStorage->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { FStorage->EndUpdate(); });
+    FStorage->RemoveItems([this, &AParas](const TSchedulerItem &AItem) {
+        const int id = GetEventID(AItem);
+        const TDateTime time = GetScheduledTime(AItem);
+        if (!AParas.Matches(id, time))
+            return false;
+        if (FPresent.contains(id))
+            FPresent[id].remove(TimeKey(time));
+        return true;
+    });
+    for (int id : AParas.ReloadEvents())
+    {
+        RemoveEvent(id);
+        ReloadEvent(id);
+    }
+}
+
+void TQvCxSchedulerStorage::ObjectInserted(TDomainObject *AObject)
+{
+    if (FLockCount != 0)
+        return;
+    auto *event = dynamic_cast<Qv::TEvent *>(AObject);
+    if (!event || event->GetDeletedFlag())
+        return;
+    AddEventToLoadedRanges(event);
+}
+
+void TQvCxSchedulerStorage::ObjectChanged(TDomainObject *AObject)
+{
+    if (FLockCount != 0)
+        return;
+    auto *event = dynamic_cast<Qv::TEvent *>(AObject);
+    if (!event)
+        return;
+    FStorage->BeginUpdate();
+    const auto endUpdate = qScopeGuard([this] { FStorage->EndUpdate(); });
+    RemoveEvent(event->GetID());
+    if (!event->GetDeletedFlag())
+        AddEventToLoadedRanges(event);
+}
+
+void TQvCxSchedulerStorage::ObjectDeleted(TDomainObject *AObject)
+{
+    if (FLockCount != 0)
+        return;
+    RemoveEvent(AObject->GetID());
+}

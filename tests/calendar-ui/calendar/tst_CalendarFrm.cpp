@@ -1,0 +1,420 @@
+#include "KqTest.h"
+
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/calendar/CalendarFrm.h"
+#include "calendar-ui/calendar/CalendarGotoDateFrm.h"
+#include "foundation/app/kqCommandGuard.h"
+#include <QLineEdit>
+#include "calendar-ui/calendar/QueryEditEventKindFrm.h"
+#include "calendar-ui/calendar/QvCalendarUtils.h"
+#include "calendar-ui/calendar/QvCxSchedulerDrawExtender.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/core/kqUtils.h"
+#include "model/calendars/CalendarMgr.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/datafile/QvDataMapperBase.h"
+#include "model/events/Event.h"
+#include "model/events/Task.h"
+#include "model/options/Options.h"
+#include "model/options/FileOptions.h"
+#include "calendar-ui/calendar/CalendarTaskPaneFram.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "model/recurrence/RecurrenceInfo.h"
+#include "platform/scheduler/Scheduler.h"
+#include "platform/system/Clock.h"
+#include "shell/mainwindow/ShellRegistration.h"
+
+#include <QLabel>
+
+// The calendar page on a data file: new records from the selection, opening and deleting events
+// and occurrences through scripted answers, the caption strip's labels and the second calendar's
+// text in the views.
+namespace
+{
+TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
+{
+    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
+}
+
+TDomainPtr<Qv::TEvent> WeeklySeries(const QString &AContent)
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+    event->SetContent(AContent);
+    event->SetStartTime(At(2026, 3, 2, 10));
+    event->SetEndTime(At(2026, 3, 2, 11));
+    TEventTaskRecurrence *recurrence = event->GetRecurrenceInfo();
+    recurrence->SetPattern(rpWeekly);
+    recurrence->SetWeekdays(1 << 1);
+    recurrence->SetFrequency(1);
+    recurrence->SetRangeType(rrtNoEnd);
+    recurrence->SetRangeStartDate(EncodeDate(2026, 3, 2));
+    event->Save();
+    return event;
+}
+
+int SingleEvent(const QString &AContent, TDateTime AStart)
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+    event->SetContent(AContent);
+    event->SetStartTime(AStart);
+    event->SetEndTime(AStart + 1.0 / 24);
+    event->Save();
+    return event->GetID();
+}
+
+void SetSpareCalendar(bool ALunar)
+{
+    TOptions::GetInstance()->SetSpareCalendar(ALunar ? TCalendarMgr::GetInstance()->FindByID(2) : nullptr);
+    TCalendarMgr::GetInstance()->OptionsChanged(ocbCalendar);
+}
+} // namespace
+
+class TestCalendarFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TMockClock> FClock;
+    std::unique_ptr<TCalendarForm> FPage;
+
+    // The scheduler items of an event, by their scheduled time (or start for a single event).
+    QList<int> ItemsOf(int AEventID)
+    {
+        QList<int> ids;
+        for (const TSchedulerItem &item : FPage->Storage()->GetSchedulerStorage()->Items())
+            if (FPage->Storage()->GetEventID(item) == AEventID)
+                ids.append(item.ID);
+        return ids;
+    }
+
+    int ItemAt(int AEventID, TDateTime AStart)
+    {
+        for (const TSchedulerItem &item : FPage->Storage()->GetSchedulerStorage()->Items())
+            if (FPage->Storage()->GetEventID(item) == AEventID && qAbs(item.Start - AStart) < 1e-6)
+                return item.ID;
+        return 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FClock = std::make_unique<TMockClock>(QDateTime(QDate(2026, 3, 11), QTime(9, 10)));
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterCalendarUiUnits();
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        SetSpareCalendar(false);
+    }
+
+    void cleanupTestCase()
+    {
+        TQueryEventOccurrenceForm::SetAnswerHook({});
+        TQvDBFileBase::GetInstance()->Close();
+        FClock.reset();
+    }
+
+    void init()
+    {
+        FPage = std::make_unique<TCalendarForm>();
+        FPage->resize(1100, 700);
+        FPage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FPage.get()));
+    }
+
+    void cleanup()
+    {
+        FPage.reset();
+        SetSpareCalendar(false);
+        for (const char *table : {"T_EventItem", "T_DeletedEventItem", "T_Event"})
+            TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+
+    void newEventFromSelection_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("selStart");
+        QTest::addColumn<double>("selFinish");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<bool>("wholeDay");
+        // Now is 09:10, so the next half hour is 09:30.
+        QTest::newRow("week, one day: half an hour at the next half hour")
+            << 1 << 0 << At(2026, 3, 12) << At(2026, 3, 13) << At(2026, 3, 12, 9, 30) << At(2026, 3, 12, 10) << false;
+        QTest::newRow("week, three days: whole days to the day after the last")
+            << 1 << 0 << At(2026, 3, 12) << At(2026, 3, 15) << At(2026, 3, 12) << At(2026, 3, 15) << true;
+        QTest::newRow("day view: the selected time")
+            << 0 << 0 << At(2026, 3, 12, 14) << At(2026, 3, 12, 15, 30) << At(2026, 3, 12, 14) << At(2026, 3, 12, 15, 30)
+            << false;
+        QTest::newRow("day view, whole day: covers the selected day")
+            << 0 << 1 << At(2026, 3, 12, 14) << At(2026, 3, 12, 14, 30) << At(2026, 3, 12) << At(2026, 3, 13) << true;
+        QTest::newRow("month, whole day of one day")
+            << 2 << 1 << At(2026, 3, 12) << At(2026, 3, 13) << At(2026, 3, 12) << At(2026, 3, 13) << true;
+    }
+
+    void newEventFromSelection()
+    {
+        QFETCH(int, view);
+        QFETCH(int, kind);
+        QFETCH(double, selStart);
+        QFETCH(double, selFinish);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(bool, wholeDay);
+        FPage->ShowDate(TCalendarViewKind(view), EncodeDate(2026, 3, 12));
+        FPage->Scheduler()->SelectTime(selStart, selFinish);
+        FPage->SetNewEventKind(TCalendarForm::TNewEventKind(kind));
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        FPage->InitNewEvent(event.get());
+        QCOMPARE(DateTimeToQDateTime(event->GetStartTime()), DateTimeToQDateTime(start));
+        QCOMPARE(DateTimeToQDateTime(event->GetEndTime()), DateTimeToQDateTime(end));
+        QCOMPARE(event->GetWholeDayFlag(), wholeDay);
+        if (wholeDay)
+            QCOMPARE(event->GetRemindBeforeMinutes(), qint64(1440));
+    }
+
+    void newRecurringEventAndTask()
+    {
+        FPage->ShowDate(TCalendarViewKind::cvkDay, EncodeDate(2026, 3, 12));
+        FPage->Scheduler()->SelectTime(At(2026, 3, 12, 14), At(2026, 3, 12, 15));
+        FPage->SetNewEventKind(TCalendarForm::nekRecurring);
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+        FPage->InitNewEvent(event.get());
+        QVERIFY(event->IsRecurring());
+        QCOMPARE(event->GetRecurrenceInfo()->GetDuration(), qint64(60));
+        QCOMPARE(DateTimeToQDateTime(event->GetStartTime()), DateTimeToQDateTime(At(2026, 3, 12, 14)));
+
+        FPage->ShowDate(TCalendarViewKind::cvkWeek, EncodeDate(2026, 3, 12));
+        FPage->Scheduler()->SelectTime(At(2026, 3, 12), At(2026, 3, 13));
+        TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+        FPage->InitNewTask(task.get());
+        QCOMPARE(task->GetStartTime(), At(2026, 3, 12));
+        QCOMPARE(task->GetEndTime(), At(2026, 3, 12));
+        // An initialiser given the wrong kind of record fails loudly.
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, FPage->InitNewEvent(task.get()));
+    }
+
+    // Two occurrences of one series are one question; "this occurrence" removes both, a single
+    // event goes without a question.
+    void deleteOccurrencesAsksOncePerSeries()
+    {
+        TDomainPtr<Qv::TEvent> series = WeeklySeries(QStringLiteral("周一例会"));
+        const int single = SingleEvent(QStringLiteral("看牙"), At(2026, 3, 10, 15));
+        FPage->ShowDate(TCalendarViewKind::cvkMonth, EncodeDate(2026, 3, 11));
+        const int first = ItemAt(series->GetID(), At(2026, 3, 9, 10));
+        const int second = ItemAt(series->GetID(), At(2026, 3, 16, 10));
+        QVERIFY(first && second);
+        int asked = 0;
+        TQueryEventOccurrenceForm::SetAnswerHook([&](bool ADelete, const QString &AName) {
+            ++asked;
+            [&] { QVERIFY(ADelete); }();
+            [&] { QCOMPARE(AName, QStringLiteral("周一例会")); }();
+            return 1;
+        });
+        FPage->Scheduler()->SelectItem(first);
+        FPage->Scheduler()->SelectItem(second, true);
+        FPage->Scheduler()->SelectItem(ItemsOf(single).first(), true);
+        FPage->actEventDelete->trigger();
+        QCOMPARE(asked, 1);
+        QVERIFY(ItemsOf(single).isEmpty());
+        QVERIFY(!ItemAt(series->GetID(), At(2026, 3, 9, 10)));
+        QVERIFY(!ItemAt(series->GetID(), At(2026, 3, 16, 10)));
+        QVERIFY(ItemAt(series->GetID(), At(2026, 3, 23, 10)));
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(series->GetID(), false);
+        QVERIFY(!stored->GetDeletedFlag());
+        QVERIFY(stored->IsOccurrenceDeleted(At(2026, 3, 9, 10)));
+        QVERIFY(stored->IsOccurrenceDeleted(At(2026, 3, 16, 10)));
+        QCOMPARE(FPage->Storage()->LockCount(), 0);
+    }
+
+    // Cancel skips only that series; "the series" sends the other to the recycle bin once, even
+    // with two of its occurrences selected.
+    void cancelSkipsOnlyThatEventAndSeriesGoesOnce()
+    {
+        TDomainPtr<Qv::TEvent> kept = WeeklySeries(QStringLiteral("保留"));
+        TDomainPtr<Qv::TEvent> gone = WeeklySeries(QStringLiteral("删除"));
+        FPage->ShowDate(TCalendarViewKind::cvkMonth, EncodeDate(2026, 3, 11));
+        TQueryEventOccurrenceForm::SetAnswerHook(
+            [](bool, const QString &AName) { return AName == QStringLiteral("保留") ? 0 : 2; });
+        FPage->Scheduler()->SelectItem(ItemAt(kept->GetID(), At(2026, 3, 9, 10)));
+        FPage->Scheduler()->SelectItem(ItemAt(gone->GetID(), At(2026, 3, 9, 10)), true);
+        FPage->Scheduler()->SelectItem(ItemAt(gone->GetID(), At(2026, 3, 16, 10)), true);
+        FPage->DeleteSelection();
+        QVERIFY(ItemsOf(gone->GetID()).isEmpty());
+        QVERIFY(ItemAt(kept->GetID(), At(2026, 3, 9, 10)));
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(gone->GetID(), false);
+        QVERIFY(stored->GetDeletedFlag()); // in the recycle bin, not deleted for good
+        QVERIFY(!Qv::TEvent::Create(kept->GetID(), false)->GetDeletedFlag());
+    }
+
+    // This occurrence of a changed occurrence brings back the plain one at its scheduled time.
+    void deleteChangedOccurrenceRestoresIt()
+    {
+        TDomainPtr<Qv::TEvent> series = WeeklySeries(QStringLiteral("例会"));
+        series->GetOrCreateSpecialItem(At(2026, 3, 16, 10))->SetContent(QStringLiteral("改期"));
+        series->Save();
+        FPage->ShowDate(TCalendarViewKind::cvkWeek, EncodeDate(2026, 3, 16));
+        const int changed = ItemAt(series->GetID(), At(2026, 3, 16, 10));
+        QCOMPARE(FPage->Storage()->GetSchedulerStorage()->FindItem(changed)->Caption, QStringLiteral("改期"));
+        TQueryEventOccurrenceForm::SetAnswerHook([](bool, const QString &) { return 1; });
+        FPage->Scheduler()->SelectItem(changed);
+        FPage->DeleteSelection();
+        const int plain = ItemAt(series->GetID(), At(2026, 3, 16, 10));
+        QVERIFY(plain);
+        QCOMPARE(FPage->Storage()->GetSchedulerStorage()->FindItem(plain)->Caption, QStringLiteral("例会"));
+        QVERIFY(!Qv::TEvent::Create(series->GetID(), false)->IsOccurrenceDeleted(At(2026, 3, 16, 10)));
+    }
+
+    // A caption typed into the view passes the event's rules: an empty one is refused and the
+    // old text comes back.
+    void inplaceCaptionIsValidated()
+    {
+        const int id = SingleEvent(QStringLiteral("原来"), At(2026, 3, 11, 14));
+        FPage->ShowDate(TCalendarViewKind::cvkWeek, EncodeDate(2026, 3, 11));
+        const int item = ItemsOf(id).first();
+        QString error;
+        TCommandGuard::SetErrorHook([&](const QString &AText) { error = AText; });
+        QVERIFY(FPage->Scheduler()->StartInplaceEdit(item));
+        FPage->Scheduler()->InplaceEditor()->clear();
+        QTest::keyClick(FPage->Scheduler()->InplaceEditor(), Qt::Key_Return);
+        TCommandGuard::SetErrorHook({});
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(FPage->Storage()->GetSchedulerStorage()->FindItem(item)->Caption, QStringLiteral("原来"));
+        QCOMPARE(Qv::TEvent::Create(id, false)->GetContent(), QStringLiteral("原来"));
+
+        QVERIFY(FPage->Scheduler()->StartInplaceEdit(item));
+        FPage->Scheduler()->InplaceEditor()->setText(QStringLiteral("新的"));
+        QTest::keyClick(FPage->Scheduler()->InplaceEditor(), Qt::Key_Return);
+        QCOMPARE(Qv::TEvent::Create(id, false)->GetContent(), QStringLiteral("新的"));
+        QCOMPARE(ItemsOf(id).size(), 1);
+    }
+
+    void rangeLabels()
+    {
+        FPage->ShowDate(TCalendarViewKind::cvkWeek, EncodeDate(2026, 3, 11));
+        QVERIFY(FPage->lblDateRange->text().contains(QStringLiteral(" 至 ")));
+        QVERIFY(FPage->lblSpareDateRange->isHidden());
+        // Alone, the Gregorian label sits in the middle of the strip.
+        const int middle = FPage->lblDateRange->geometry().center().y();
+        QVERIFY(qAbs(middle - FPage->pnlCaption->height() / 2) <= 2);
+        QVERIFY(!FPage->lblDateCaption->text().contains(QStringLiteral("农历")));
+
+        SetSpareCalendar(true);
+        FPage->OptionsChanged(ocbCalendar);
+        QVERIFY(!FPage->lblSpareDateRange->isHidden());
+        QVERIFY(FPage->lblSpareDateRange->text().startsWith(QStringLiteral("农历")));
+        QVERIFY(FPage->lblSpareDateRange->text().contains(QStringLiteral(" 至 ")));
+        QCOMPARE(FPage->lblDateRange->y(), FPage->lblDateCaption->y());
+        QVERIFY(FPage->lblDateCaption->text().contains(QStringLiteral("农历")));
+        // One day shows one date, no range.
+        FPage->ShowDate(TCalendarViewKind::cvkDay, EncodeDate(2026, 3, 11));
+        QVERIFY(!FPage->lblDateRange->text().contains(QStringLiteral(" 至 ")));
+        QCOMPARE(FPage->lblWeekAndDay->text(), TQvCalendarUtils::GetWeekAndDayText(EncodeDate(2026, 3, 11)));
+    }
+
+    void secondCalendarText_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("festival") << QDate(2026, 2, 17) << QStringLiteral("春节") << QStringLiteral("春节");
+        QTest::newRow("first day of a lunar month") << QDate(2026, 3, 19) << QStringLiteral("二月初一")
+                                                    << QStringLiteral("二月");
+        QTest::newRow("solar term") << QDate(2026, 3, 5) << QStringLiteral("惊蛰") << QStringLiteral("惊蛰");
+        QTest::newRow("plain day") << QDate(2026, 3, 21) << QStringLiteral("二月初三") << QStringLiteral("初三");
+    }
+
+    void secondCalendarText()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, header);
+        QFETCH(QString, cell);
+        QString text = QStringLiteral("stale");
+        SpareCalendarDateText(true, true, false, text, QDateToDateTime(date));
+        QVERIFY(text.isEmpty()); // no second calendar configured
+        SetSpareCalendar(true);
+        SpareCalendarDateText(true, true, false, text, QDateToDateTime(date));
+        QCOMPARE(text, header);
+        SpareCalendarDateText(false, true, true, text, QDateToDateTime(date));
+        QCOMPARE(text, cell);
+        // Outside the lunar calendar's range the text is empty.
+        SpareCalendarDateText(false, true, true, text, EncodeDate(1800, 1, 1));
+        QVERIFY(text.isEmpty());
+    }
+
+    void taskPaneFilters_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("noEndTime");
+        QTest::addColumn<QStringList>("tasks");
+        QTest::newRow("today") << 1 << false << QStringList{"今天", "昨天"};
+        QTest::newRow("today, with tasks without a due date") << 1 << true << QStringList{"今天", "无期限", "昨天"};
+        QTest::newRow("all, without tasks without a due date") << 0 << false
+                                                               << QStringList{"今天", "已完成", "昨天", "周日"};
+        QTest::newRow("overdue") << 4 << false << QStringList{"昨天"};
+        QTest::newRow("completed in the selected days") << 5 << false << QStringList{"已完成"};
+        QTest::newRow("the selected days") << 2 << false << QStringList{"今天", "昨天", "周日", "已完成"};
+    }
+
+    void taskPaneFilters()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, noEndTime);
+        QFETCH(QStringList, tasks);
+        const auto task = [](const QString &AContent, TDateTime AEnd, bool ADone) {
+            TDomainPtr<TTask> item = TTask::Create(MinInt, true);
+            item->SetContent(AContent);
+            item->SetStartTime(TDateUtils::DateOf(AEnd));
+            if (AEnd == 0)
+                item->SetEndTimeIsNull(true);
+            else
+                item->SetEndTime(AEnd);
+            if (ADone)
+                item->SetState(2);
+            item->Save();
+        };
+        task(QStringLiteral("今天"), At(2026, 3, 11, 18), false);
+        task(QStringLiteral("昨天"), At(2026, 3, 10, 18), false);
+        task(QStringLiteral("已完成"), At(2026, 3, 10, 18), true);
+        task(QStringLiteral("无期限"), 0, false);
+        task(QStringLiteral("周日"), At(2026, 3, 15, 18), false);
+        TGeneralFileOptions *options = TFileOptions::GetInstance()->GetGeneralFileOptions();
+        options->SetCalendarTaskPaneViewKind(TCalendarTaskPaneViewKind(kind));
+        options->SetShowNoEndTimeTaskInCalendarTaskPane(noEndTime);
+        FPage->ShowDate(TCalendarViewKind::cvkWeek, EncodeDate(2026, 3, 11));
+        FPage->RefreshTaskPane();
+        QStringList shown;
+        TDataSet *rows = FPage->TaskPane()->DataSet()->GetDataSet();
+        for (rows->First(); !rows->Eof(); rows->Next())
+            shown << rows->FieldByName(QStringLiteral("C_Content"))->AsString();
+        shown.sort();
+        tasks.sort();
+        QCOMPARE(shown, tasks);
+        TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
+    }
+
+    // The view kind commands and the go-to-date dialog through its scripted answer.
+    void viewKindsAndGoToDate()
+    {
+        FPage->SetViewKind(TCalendarViewKind::cvkMonth);
+        QCOMPARE(FPage->GetViewKind(), TCalendarViewKind::cvkMonth);
+        QCOMPARE(FPage->Scheduler()->FirstVisibleDay(), QDate(2026, 2, 23));
+        TCalendarGotoDateForm::SetExecuteHook([](TDateTime &ADate, TCalendarViewKind &AKind) {
+            ADate = EncodeDate(2027, 2, 6);
+            AKind = TCalendarViewKind::cvkWeek;
+            return true;
+        });
+        FPage->GoToDate();
+        TCalendarGotoDateForm::SetExecuteHook({});
+        QCOMPARE(FPage->GetViewKind(), TCalendarViewKind::cvkWeek);
+        QVERIFY(FPage->Scheduler()->FirstVisibleDay() <= QDate(2027, 2, 6));
+        QVERIFY(FPage->Scheduler()->LastVisibleDay() >= QDate(2027, 2, 6));
+        QVERIFY(FPage->Storage()->LoadedMonths().contains(QStringLiteral("202702")));
+        FPage->GoToToday();
+        QCOMPARE(FPage->Scheduler()->SelStart(), At(2026, 3, 11));
+    }
+};
+
+KQ_TEST_MAIN(TestCalendarFrm)
+#include "tst_CalendarFrm.moc"
