@@ -146,7 +146,8 @@ TCalendarForm::TCalendarForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner)
 
 TCalendarForm::~TCalendarForm()
 {
-    TOptionsNotificationMgr::GetInstance()->RemoveListener(this);
+    if (TOptionsNotificationMgr *notifications = TOptionsNotificationMgr::GetInstance(false))
+        notifications->RemoveListener(this);
     try
     {
         StoreViewKind();

@@ -25,6 +25,8 @@
 #include "platform/system/Clock.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
+#include "foundation/ui/KqPanel.h"
+
 #include <QLabel>
 
 // The calendar page on a data file: new records from the selection, opening and deleting events
@@ -266,23 +268,27 @@ private slots:
         QVERIFY(!Qv::TEvent::Create(series->GetID(), false)->IsOccurrenceDeleted(At(2026, 3, 16, 10)));
     }
 
-    // A caption typed into the view passes the event's rules: an empty one is refused and the
-    // old text comes back.
+    // A caption typed into the view is saved only when the event passes its rules, as in the edit
+    // window; otherwise the message shows and the old text comes back.
     void inplaceCaptionIsValidated()
     {
         const int id = SingleEvent(QStringLiteral("原来"), At(2026, 3, 11, 14));
         FPage->ShowDate(TCalendarViewKind::cvkWeek, EncodeDate(2026, 3, 11));
         const int item = ItemsOf(id).first();
+        // A row damaged elsewhere: the end time the rules require is missing.
+        TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("UPDATE T_Event SET C_EndTime = NULL WHERE C_ID = %1").arg(id));
         QString error;
         TCommandGuard::SetErrorHook([&](const QString &AText) { error = AText; });
         QVERIFY(FPage->Scheduler()->StartInplaceEdit(item));
-        FPage->Scheduler()->InplaceEditor()->clear();
+        FPage->Scheduler()->InplaceEditor()->setText(QStringLiteral("不会保存"));
         QTest::keyClick(FPage->Scheduler()->InplaceEditor(), Qt::Key_Return);
         TCommandGuard::SetErrorHook({});
         QVERIFY(!error.isEmpty());
         QCOMPARE(FPage->Storage()->GetSchedulerStorage()->FindItem(item)->Caption, QStringLiteral("原来"));
         QCOMPARE(Qv::TEvent::Create(id, false)->GetContent(), QStringLiteral("原来"));
 
+        TQvDataGateway::GetConnection()->ExecSQL(
+            QStringLiteral("UPDATE T_Event SET C_EndTime = '2026-03-11 15:00:00' WHERE C_ID = %1").arg(id));
         QVERIFY(FPage->Scheduler()->StartInplaceEdit(item));
         FPage->Scheduler()->InplaceEditor()->setText(QStringLiteral("新的"));
         QTest::keyClick(FPage->Scheduler()->InplaceEditor(), Qt::Key_Return);
