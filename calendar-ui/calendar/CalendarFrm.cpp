@@ -134,6 +134,7 @@ TCalendarForm::TCalendarForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner)
     });
     ConnectCommand(schMain, &TScheduler::DeleteRequested, this, [this] { DeleteSelectedEvents(); });
     ConnectCommand(schMain, &TScheduler::PopupAboutToShow, this, [this] { UpdateActionStates(); });
+    ConnectCommand(schMain, &TScheduler::ItemSelectionChanged, this, [this] { UpdateActionStates(); });
     ConnectCommand(schMain, &TScheduler::InplaceEdited, this,
                    [this](int AID, const QString &AOld, const QString &ANew) { SaveInplaceCaption(AID, AOld, ANew); });
 

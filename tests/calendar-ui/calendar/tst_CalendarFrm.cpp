@@ -11,6 +11,8 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "model/calendars/CalendarMgr.h"
+#include "model/calendars/LunarCalendar.h"
+#include "model/options/OptionsNotificationMgr.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
@@ -65,10 +67,11 @@ int SingleEvent(const QString &AContent, TDateTime AStart)
     return event->GetID();
 }
 
+// What the options dialog does when the user picks a second calendar.
 void SetSpareCalendar(bool ALunar)
 {
-    TOptions::GetInstance()->SetSpareCalendar(ALunar ? TCalendarMgr::GetInstance()->FindByID(2) : nullptr);
-    TCalendarMgr::GetInstance()->OptionsChanged(ocbCalendar);
+    TOptions::GetInstance()->SetSpareCalendarGUID(ALunar ? TLunarCalendar::ClassInfo().GUID : QUuid());
+    TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbCalendar);
 }
 } // namespace
 
@@ -105,6 +108,9 @@ private slots:
         RegisterModelUnits();
         RegisterShellUnits();
         RegisterCalendarUiUnits();
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        // Weeks from Monday, so the week of 2026-03-11 is 9 to 15 March.
+        TOptions::GetInstance()->SetFirstDayOfWeek(1);
         TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
         SetSpareCalendar(false);
     }
@@ -113,6 +119,7 @@ private slots:
     {
         TQueryEventOccurrenceForm::SetAnswerHook({});
         TQvDBFileBase::GetInstance()->Close();
+        TAppInfo::SetAppFolder(QString());
         FClock.reset();
     }
 
@@ -268,27 +275,27 @@ private slots:
         QVERIFY(!Qv::TEvent::Create(series->GetID(), false)->IsOccurrenceDeleted(At(2026, 3, 16, 10)));
     }
 
-    // A caption typed into the view is saved only when the event passes its rules, as in the edit
-    // window; otherwise the message shows and the old text comes back.
-    void inplaceCaptionIsValidated()
+    // A caption typed into the view that cannot be stored (here a save the file refuses) shows the
+    // message and brings the old text back; a good one is saved once.
+    void inplaceCaptionFailureRestores()
     {
         const int id = SingleEvent(QStringLiteral("原来"), At(2026, 3, 11, 14));
         FPage->ShowDate(TCalendarViewKind::cvkWeek, EncodeDate(2026, 3, 11));
         const int item = ItemsOf(id).first();
-        // A row damaged elsewhere: the end time the rules require is missing.
-        TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("UPDATE T_Event SET C_EndTime = NULL WHERE C_ID = %1").arg(id));
+        TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral(
+            "CREATE TEMP TRIGGER refuse_event BEFORE UPDATE ON T_Event BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QString error;
         TCommandGuard::SetErrorHook([&](const QString &AText) { error = AText; });
         QVERIFY(FPage->Scheduler()->StartInplaceEdit(item));
         FPage->Scheduler()->InplaceEditor()->setText(QStringLiteral("不会保存"));
         QTest::keyClick(FPage->Scheduler()->InplaceEditor(), Qt::Key_Return);
         TCommandGuard::SetErrorHook({});
+        TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DROP TRIGGER refuse_event"));
         QVERIFY(!error.isEmpty());
         QCOMPARE(FPage->Storage()->GetSchedulerStorage()->FindItem(item)->Caption, QStringLiteral("原来"));
         QCOMPARE(Qv::TEvent::Create(id, false)->GetContent(), QStringLiteral("原来"));
+        QCOMPARE(FPage->Storage()->LockCount(), 0);
 
-        TQvDataGateway::GetConnection()->ExecSQL(
-            QStringLiteral("UPDATE T_Event SET C_EndTime = '2026-03-11 15:00:00' WHERE C_ID = %1").arg(id));
         QVERIFY(FPage->Scheduler()->StartInplaceEdit(item));
         FPage->Scheduler()->InplaceEditor()->setText(QStringLiteral("新的"));
         QTest::keyClick(FPage->Scheduler()->InplaceEditor(), Qt::Key_Return);
@@ -307,7 +314,6 @@ private slots:
         QVERIFY(!FPage->lblDateCaption->text().contains(QStringLiteral("农历")));
 
         SetSpareCalendar(true);
-        FPage->OptionsChanged(ocbCalendar);
         QVERIFY(!FPage->lblSpareDateRange->isHidden());
         QVERIFY(FPage->lblSpareDateRange->text().startsWith(QStringLiteral("农历")));
         QVERIFY(FPage->lblSpareDateRange->text().contains(QStringLiteral(" 至 ")));
@@ -324,7 +330,8 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("festival") << QDate(2026, 2, 17) << QStringLiteral("春节") << QStringLiteral("春节");
+        // The lunar calendar's festivals are the solar terms; its new year is the first day of 正月.
+        QTest::newRow("lunar new year") << QDate(2026, 2, 17) << QStringLiteral("正月初一") << QStringLiteral("正月");
         QTest::newRow("first day of a lunar month") << QDate(2026, 3, 19) << QStringLiteral("二月初一")
                                                     << QStringLiteral("二月");
         QTest::newRow("solar term") << QDate(2026, 3, 5) << QStringLiteral("惊蛰") << QStringLiteral("惊蛰");
