@@ -92,7 +92,9 @@ TCalendarForm::TCalendarForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner)
 
     // 4. Caption and the date labels.
     SetPageCaption(QStringLiteral("日历"));
+    // Two rows of labels: the strip takes the panel's whole height.
     pnlCaption->setFixedHeight(CaptionHeight);
+    pnlCaption->SetCaptionHeight(CaptionHeight);
     const auto makeLabel = [this](const char *AName) {
         auto *label = new QLabel(pnlCaption);
         label->setObjectName(QString::fromLatin1(AName));

@@ -52,7 +52,9 @@ TCalendarGotoDateForm::TCalendarGotoDateForm(QWidget *AOwner) : TkqBaseForm(AOwn
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    // Wide enough for the whole date beside the date box's buttons.
+    edtDate->setMinimumWidth(edtDate->sizeHint().width() + 150);
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 }
 
 bool TCalendarGotoDateForm::Execute(TDateTime &ADate, TCalendarViewKind &AKind, QWidget *AOwner)

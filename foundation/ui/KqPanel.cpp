@@ -51,7 +51,14 @@ void TKqPanel::ApplyCaptionStyle()
 
 int TKqPanel::CaptionHeight() const
 {
-    return fontMetrics().height() + 8;
+    return FCaptionHeight > 0 ? FCaptionHeight : fontMetrics().height() + 8;
+}
+
+void TKqPanel::SetCaptionHeight(int AValue)
+{
+    FCaptionHeight = qMax(0, AValue);
+    setContentsMargins(0, FCaption.isEmpty() ? 0 : CaptionHeight(), 0, 0);
+    update();
 }
 
 void TKqPanel::paintEvent(QPaintEvent *AEvent)

@@ -38,7 +38,9 @@ public:
     {
         return FStop;
     }
+    // The strip is one line of the font high unless a height is set (0 goes back to that).
     int CaptionHeight() const;
+    void SetCaptionHeight(int AValue);
 
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
@@ -50,6 +52,7 @@ private:
     bool FOffice2003CaptionStyle = false;
     bool FGradient = false;
     QString FCaption;
+    int FCaptionHeight = 0;
     QColor FStart;
     QColor FStop;
 };

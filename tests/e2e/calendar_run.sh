@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The calendar page on the whole program: Go to 日历, switch the view kinds through the View menu,
-# go to a date through the Action menu's dialog, and leave. The view kind chosen last is in the
-# file's options after Exit. Set KQ_E2E_SHOT_DIR to keep screenshots of the views.
+# make an event by a double click on an empty half hour of the day view, see it drawn there and open
+# it again by a double click on it, go to a date through the Action menu's dialog, and leave. The
+# event is stored with the half hour clicked, and the view kind chosen last is in the file's options
+# after Exit. Set KQ_E2E_SHOT_DIR to keep screenshots of the views.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
+
+subject='日历里双击的事件'
 
 shot() {
     [ -n "${KQ_E2E_SHOT_DIR:-}" ] || return 0
@@ -23,6 +27,15 @@ menu_item() {
     sleep 0.5
 }
 
+# The colour of the pixel at window coordinates ($2, $3) of window $1, as "r,g,b".
+pixel() {
+    local geometry x y
+    geometry=$(xdotool getwindowgeometry --shell "$1")
+    x=$(($(sed -n 's/^X=//p' <<<"$geometry") + $2))
+    y=$(($(sed -n 's/^Y=//p' <<<"$geometry") + $3))
+    import -window root -crop "1x1+$x+$y" txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
 start_program first
 win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
 dismiss_tip
@@ -32,25 +45,64 @@ copy=$(find_demo_copy)
 # The Go-to menu starts with 日历.
 goto_page "$win" 0 '日历'
 echo "main window: $(xdotool getwindowname "$win")"
-shot month
+shot first
 
 # View menu: 工具栏, 状态栏, 天, 周, 月, 任务板, 任务板视图 (the list commands are hidden here).
-menu_item "$win" 2 alt+v
-app_running || fail "the program ended after View, 天"
-shot day
 menu_item "$win" 3 alt+v
 app_running || fail "the program ended after View, 周"
 shot week
+menu_item "$win" 2 alt+v
+app_running || fail "the program ended after View, 天"
+shot day
 
-# Action menu: 新建, 今日, 转到日期...
+# The day view of today: the half-hour rows start under the whole-day band; the point clicked lies
+# in the middle of the grid, two rows below the first one shown (window coordinates read from
+# screenshots: the day column spans x 245..800, the first row starts at y 145 and rows are 20 high).
+x=520
+y=$((145 + 2 * 20 + 10))
+before=$(pixel "$win" $x $y)
+xdotool mousemove --window "$win" $x $y click --repeat 2 --delay 80 1
+edit=$(wait_window '* - 事件' 15) || fail "a double click on the day view opened no event window"
+focus_window "$edit"
+type_text "$subject"
+wait_title "$edit" "$subject - 事件" 5 || fail "the subject did not name the window: '$(xdotool getwindowname "$edit")'"
+xdotool key ctrl+s
+wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the event window"
+focus_window "$win"
+sleep 0.5
+shot day-event
+row=$(db_query "$copy" "SELECT C_Content, strftime('%M', C_StartTime), (julianday(C_EndTime) - julianday(C_StartTime)) * 1440 FROM T_Event WHERE C_DeletedFlag = 0 AND C_Content = '$subject';" | tail -n 1)
+[ "${row%%|*}" = "$subject" ] || fail "T_Event has no row '$subject' (got '$row')"
+minute=$(cut -d'|' -f2 <<<"$row")
+[[ "$minute" == 00 || "$minute" == 30 ]] || fail "the event does not start on the half hour clicked (row '$row')"
+length=$(printf '%.0f' "$(cut -d'|' -f3 <<<"$row")")
+[ "$length" = 30 ] || fail "the event made from one half hour lasts $length minutes (row '$row')"
+echo "T_Event row: content|minute|length = $row"
+after=$(pixel "$win" $x $y)
+[ "$after" != "$before" ] || fail "the new event is not drawn where it was made (pixel $after before and after)"
+echo "drawn: pixel $before became $after"
+
+# A double click on the drawn event opens it again.
+xdotool mousemove --window "$win" $x $y click --repeat 2 --delay 80 1
+edit=$(wait_window "$(glob_quote "$subject") - 事件" 15) || fail "a double click on the new event did not open it"
+echo "reopened: $(xdotool getwindowname "$edit")"
+close_edit_window "$edit"
+focus_window "$win"
+
+menu_item "$win" 4 alt+v
+app_running || fail "the program ended after View, 月"
+shot month
+
+# Action menu: 新建, 今日, 转到日期... The dialog opens with the date's year selected and the
+# view kind of the page (月); the year, month and day are typed in turn and Return is OK.
 open_menu "$win" alt+a
 xdotool key Down Down Return
 dialog=$(wait_window '转到日期' 10) || fail "Action, 转到日期... opened no dialog"
 focus_window "$dialog"
-# The date edit has the focus; the view kind list follows it. Month view of 6 February 2027.
-xdotool key ctrl+a
-type_text '2027/2/6'
-xdotool key Tab End Return
+sleep 0.3
+type_text '20270206'
+shot goto-dialog
+xdotool key Return
 wait_window_gone "$dialog" 10 || fail "OK did not close the go-to-date dialog"
 app_running || fail "the program ended after going to a date"
 shot goto-month
