@@ -16,8 +16,8 @@ dismiss_tip
 copy=$(find_demo_copy)
 [ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
 
-# The Go-to menu lists 日历, 联系人, 桌面便笺, 备忘, ...: the notes are its fourth item.
-goto_page "$win" 3 '所有备忘'
+# The Go-to menu lists 日历, 联系人, 事件, 任务, 桌面便笺, 备忘, ...: the notes are its sixth item.
+goto_page "$win" 5 '所有备忘'
 echo "main window: $(xdotool getwindowname "$win")"
 
 focus_window "$win"
@@ -43,7 +43,7 @@ start_program second
 win=$(wait_main_window 90) || fail "the next start shows no main window"
 dismiss_tip
 [ "$(close_flag "$copy")" = "0" ] || fail "the next start did not open the copy"
-goto_page "$win" 3 '所有备忘'
+goto_page "$win" 5 '所有备忘'
 locate_text "$win" 'E2E'
 focus_window "$win"
 xdotool key ctrl+o
