@@ -20,8 +20,21 @@ void TDomainObjectDeleter::operator()(TDomainObject *AObject) const
 {
     if (AObject == nullptr)
         return;
-    const TScopeExit cleanup([&] { delete AObject; });
-    AObject->BeforeDestruction();
+    // The deleter runs inside ~unique_ptr, where an exception ends the program: a hook that fails
+    // is logged, and the object is freed all the same.
+    try
+    {
+        AObject->BeforeDestruction();
+    }
+    catch (const std::exception &E)
+    {
+        qCritical("Freeing a domain object failed: %s", E.what());
+    }
+    catch (...)
+    {
+        qCritical("Freeing a domain object failed.");
+    }
+    delete AObject;
 }
 
 // Class-level functions
@@ -147,9 +160,29 @@ void TDomainObject::BeforeDestruction()
     if (FDestructionDone)
         return;
     FDestructionDone = true;
-    RegisterObservers(false);
-    if (FDestroyListeners)
-        FDestroyListeners->Call(this);
+    // Every step runs even when one fails, so no listener keeps a pointer to a freed object;
+    // the first failure is passed on.
+    std::exception_ptr failure;
+    try
+    {
+        RegisterObservers(false);
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    try
+    {
+        if (FDestroyListeners)
+            FDestroyListeners->Call(this);
+    }
+    catch (...)
+    {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     if (std::uncaught_exceptions() == 0)
         KQ_ASSERT(FUpdateCount == 0);
 }

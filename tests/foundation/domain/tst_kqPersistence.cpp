@@ -402,6 +402,27 @@ private slots:
         TMapperRegistry::Clear();
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TMapperRegistry::GetMapperClass(TPerson::ClassInfo()));
     }
+
+    // A destroy listener that fails while the object is freed through its owning pointer does not
+    // end the program: the failure is logged and the object goes all the same.
+    void failingDestroyListenerDoesNotEndTheProgram()
+    {
+        TFixture fixture;
+        int calls = 0;
+        {
+            auto person = TPerson::Create(MinInt, true);
+            person->AddDestroyListener(TMethod<TDomainObject *>(
+                [&calls](TDomainObject *) {
+                    ++calls;
+                    throw Exception(QStringLiteral("listener failed"));
+                },
+                &calls));
+            QTest::ignoreMessage(QtCriticalMsg, "Freeing a domain object failed: listener failed");
+        }
+        QCOMPARE(calls, 1);
+        auto next = TPerson::Create(MinInt, true);
+        QVERIFY(next->IsNew());
+    }
 };
 
 KQ_TEST_MAIN(TestPersistence)
