@@ -27,7 +27,8 @@ TGridBands::TGridBands(TGridView *AGrid, QWidget *AParent) : QWidget(AParent), F
     connect(header, &QHeaderView::geometriesChanged, this, repaint);
     connect(FGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
     connect(FGrid->model(), &QAbstractItemModel::modelReset, this, repaint);
-    header->viewport()->installEventFilter(this);
+    FHeaderViewport = header->viewport();
+    FHeaderViewport->installEventFilter(this);
     // A whole layout applied at once moves the sections with the header's signals blocked.
     connect(FGrid, &TGridView::LayoutChanged, this, [this]() {
         if (!FArranging && !FUserDragging)
@@ -39,7 +40,9 @@ bool TGridBands::eventFilter(QObject *AObject, QEvent *AEvent)
 {
     // A section moved while the mouse is down on the header is the user's drag; any other move
     // comes from code (a layout being applied one column at a time).
-    if (Header() && AObject == Header()->viewport())
+    // The viewport remembered at the start is compared, not asked of the grid: the filter also
+    // sees the events of the grid's own destruction, when the grid is no grid any more.
+    if (FHeaderViewport && AObject == FHeaderViewport)
     {
         if (AEvent->type() == QEvent::MouseButtonPress)
             FUserDragging = true;

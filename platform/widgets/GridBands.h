@@ -93,6 +93,7 @@ private:
     void ScheduleNormalize();
 
     QPointer<TGridView> FGrid;
+    QPointer<QWidget> FHeaderViewport;
     QList<TBand> FBands;
     bool FArranging = false;
     bool FUserDragging = false;
