@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
-
-class QWidget;
 
 // Every user command, timer and notification handler runs inside RunCommand: a silent abort
 // (EAbort) ends the command quietly, every other error is logged and shown in the error box, and
@@ -38,13 +37,17 @@ public:
 template <class TSender, class TSignal, class TFunctor>
 QMetaObject::Connection ConnectCommand(TSender *ASender, TSignal ASignal, QObject *AContext, TFunctor AFunctor)
 {
-    return QObject::connect(ASender, ASignal, AContext, [functor = std::move(AFunctor)](auto &&...AArgs) {
-        TCommandGuard::Run([&] {
-            if constexpr (std::is_invocable_v<const TFunctor &, decltype(AArgs)...>)
-                functor(std::forward<decltype(AArgs)>(AArgs)...);
-            else
-                functor();
-        });
+    // The error box belongs to the context's window when the context is a widget.
+    QWidget *owner = AContext && AContext->isWidgetType() ? static_cast<QWidget *>(AContext) : nullptr;
+    return QObject::connect(ASender, ASignal, AContext, [functor = std::move(AFunctor), owner](auto &&...AArgs) {
+        TCommandGuard::Run(
+            [&] {
+                if constexpr (std::is_invocable_v<const TFunctor &, decltype(AArgs)...>)
+                    functor(std::forward<decltype(AArgs)>(AArgs)...);
+                else
+                    functor();
+            },
+            owner);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "shell/listpage/CustomizeInfoViewFrm.h"
 
+#include "foundation/app/kqCommandGuard.h"
+
 #include "model/records/Folder.h"
 #include "shell/listpage/ViewSetting.h"
 #include "foundation/grid/kqCustomizeGridColumnsFram.h"
@@ -232,21 +234,21 @@ void TCustomizeInfoViewForm::BuildControls()
     layout->addWidget(pcMain, 1);
     layout->addLayout(buttons);
 
-    connect(btnOK, &QPushButton::clicked, this, &TCustomizeInfoViewForm::OKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this]() { SetModalResult(mrCancel); });
-    connect(btnApply, &QPushButton::clicked, this, &TCustomizeInfoViewForm::ApplyClick);
-    connect(btnReset, &QPushButton::clicked, this, &TCustomizeInfoViewForm::ResetClick);
-    connect(rbShowDetailsAtLeftSide, &QRadioButton::clicked, this, [this]() { DetailsPositionClicked(true); });
-    connect(rbShowDetailsAtRightSide, &QRadioButton::clicked, this, [this]() { DetailsPositionClicked(false); });
-    connect(rbShowCommentAtLeftSide, &QRadioButton::clicked, this, [this]() { CommentPositionClicked(true); });
-    connect(rbShowCommentAtRightSide, &QRadioButton::clicked, this, [this]() { CommentPositionClicked(false); });
+    ConnectCommand(btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, [this]() { SetModalResult(mrCancel); });
+    ConnectCommand(btnApply, &QPushButton::clicked, this, [this] { ApplyClick(); });
+    ConnectCommand(btnReset, &QPushButton::clicked, this, [this] { ResetClick(); });
+    ConnectCommand(rbShowDetailsAtLeftSide, &QRadioButton::clicked, this, [this]() { DetailsPositionClicked(true); });
+    ConnectCommand(rbShowDetailsAtRightSide, &QRadioButton::clicked, this, [this]() { DetailsPositionClicked(false); });
+    ConnectCommand(rbShowCommentAtLeftSide, &QRadioButton::clicked, this, [this]() { CommentPositionClicked(true); });
+    ConnectCommand(rbShowCommentAtRightSide, &QRadioButton::clicked, this, [this]() { CommentPositionClicked(false); });
 }
 
 QAction *TCustomizeInfoViewForm::AddApplyToAction(const char *AName)
 {
     QAction *action = pmApplyTo->addAction(QString());
     action->setObjectName(QString::fromLatin1(AName));
-    connect(action, &QAction::triggered, this, [this, action]() { ApplyToExecute(action); });
+    ConnectCommand(action, &QAction::triggered, this, [this, action]() { ApplyToExecute(action); });
     return action;
 }
 

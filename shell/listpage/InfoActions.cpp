@@ -1,5 +1,7 @@
 #include "shell/listpage/InfoActions.h"
 
+#include "foundation/app/kqCommandGuard.h"
+
 #include "model/contacts/Contact.h"
 #include "model/records/PasswordObject.h"
 #include "platform/system/SysUtils.h"
@@ -241,7 +243,7 @@ TSendEmailAction::TSendEmailAction(QObject *AOwner, const QString &ACaption, con
 {
     KQ_ASSERT(AOwner != nullptr);
     setText(MenuText(QStringLiteral("发送邮件到: %1").arg(ACaption.isEmpty() ? FAddress : ACaption)));
-    connect(this, &QAction::triggered, this, [this]() { Execute(); });
+    ConnectCommand(this, &QAction::triggered, this, [this]() { Execute(); });
 }
 
 QString TSendEmailAction::CheckedAddress(const QString &AValue)
@@ -292,7 +294,7 @@ TVisitWebpageAction::TVisitWebpageAction(QObject *AOwner, const QString &ACaptio
 {
     KQ_ASSERT(AOwner != nullptr);
     setText(MenuText(QStringLiteral("浏览网页: %1").arg(ACaption.isEmpty() ? FURL : ACaption)));
-    connect(this, &QAction::triggered, this, [this]() { Execute(); });
+    ConnectCommand(this, &QAction::triggered, this, [this]() { Execute(); });
 }
 
 QString TVisitWebpageAction::RefusalMessage(const QString &AURL)

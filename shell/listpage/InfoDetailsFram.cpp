@@ -1,5 +1,7 @@
 #include "shell/listpage/InfoDetailsFram.h"
 
+#include "foundation/app/kqCommandGuard.h"
+
 #include "platform/db/DataSet.h"
 #include "model/records/PasswordUtils.h"
 #include "foundation/ui/kqBaseFrm.h"
@@ -108,7 +110,8 @@ TInfoAllFieldsFrame::TInfoAllFieldsFrame(QWidget *AOwner) : TInfoDetailsFrame(AO
     grdAllFields->setTabKeyNavigation(true);
     grdAllFields->setColumnWidth(0, 110);
     grdAllFields->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdAllFields, &QWidget::customContextMenuRequested, this, &TInfoAllFieldsFrame::ShowPopupMenu);
+    ConnectCommand(grdAllFields, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint &APos) { ShowPopupMenu(APos); });
     layout->addWidget(grdAllFields);
 }
 

@@ -31,6 +31,7 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/ui/kqOffice2003Colors.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/app/kqCommandGuard.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QApplication>
@@ -164,10 +165,10 @@ TInfoViewBaseForm::TInfoViewBaseForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner
     spltrDetails->addWidget(pnlComment);
     pnlDetailsComment->hide();
 
-    connect(spltrList, &QSplitter::splitterMoved, this, [this]() { PlaceListSplitter(); });
-    connect(spltrDetails, &QSplitter::splitterMoved, this, [this]() { PlaceDetailsSplitter(); });
+    ConnectCommand(spltrList, &QSplitter::splitterMoved, this, [this]() { PlaceListSplitter(); });
+    ConnectCommand(spltrDetails, &QSplitter::splitterMoved, this, [this]() { PlaceDetailsSplitter(); });
     grdListMainView->viewport()->installEventFilter(this);
-    connect(grdListMainView, &QWidget::customContextMenuRequested, this, [this](const QPoint &APos) {
+    ConnectCommand(grdListMainView, &QWidget::customContextMenuRequested, this, [this](const QPoint &APos) {
         if (FListPopupMenu)
             FListPopupMenu->exec(grdListMainView->viewport()->mapToGlobal(APos));
     });
@@ -219,8 +220,8 @@ void TInfoViewBaseForm::FormCreate()
     const QString iconColumn = grid->objectName() + QStringLiteral("Icon");
     if (grid->DataModel()->ColumnOfField(iconColumn) >= 0)
         TcxGridViewCustomizer::SetHiddenFromCustomization(grid, {iconColumn});
-    connect(grid, &TGridView::SortChanged, this, [this]() { GridSortChanged(); });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this]() { GridColumnMoved(); });
+    ConnectCommand(grid, &TGridView::SortChanged, this, [this]() { GridSortChanged(); });
+    ConnectCommand(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this]() { GridColumnMoved(); });
 
     if (const TDomainClass *infoClass = GetViewInfoClass())
         if (const TInfoDetailsFrameClass *frameClass = TInfoDetailsFrame::FindDetailsFrameClass(infoClass))
@@ -816,13 +817,17 @@ bool TInfoViewBaseForm::eventFilter(QObject *AObject, QEvent *AEvent)
         if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton)
         {
             const QModelIndex index = GetGridView()->indexAt(event->position().toPoint());
-            if (index.isValid())
-            {
-                if (CanEdit())
-                    EditSelected();
-            }
-            else if (CanInsert())
-                NewInfo();
+            TCommandGuard::Run(
+                [&] {
+                    if (index.isValid())
+                    {
+                        if (CanEdit())
+                            EditSelected();
+                    }
+                    else if (CanInsert())
+                        NewInfo();
+                },
+                this);
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #include "shell/mainwindow/MainFrm.h"
 
 #include "shell/mainwindow/CalendarCommands.h"
+#include "foundation/app/kqCommandGuard.h"
 
 #include "shell/mainwindow/AboutFrm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
@@ -256,7 +257,7 @@ TMainForm::TMainForm(QWidget *AOwner)
     spltrNavbar->addWidget(pnlClient);
     spltrNavbar->setStretchFactor(1, 1);
     nbMain->SetPanelActivateQuery([this](TNavBarPanel *APanel) { return NavBarPanelActivate(APanel); });
-    connect(nbMain, &TNavBar::Change, this, [this] { NavBarChange(); });
+    ConnectCommand(nbMain, &TNavBar::Change, this, [this] { NavBarChange(); });
 
     sbMain = new QStatusBar(this);
     sbMain->setSizeGripEnabled(false);
@@ -284,19 +285,19 @@ TMainForm::TMainForm(QWidget *AOwner)
     FNavigatorFactory = std::make_unique<TNavigatorFactory>(pmFolder);
     FDBFileMgr = std::make_unique<TQvDBFileMgr>(this);
     RebuildRecentFilesMenu();
-    connect(mrulRecentFiles, &TRecentFilesList::Changed, this, [this] { RebuildRecentFilesMenu(); });
-    connect(mrulRecentFiles, &TRecentFilesList::Click, this,
+    ConnectCommand(mrulRecentFiles, &TRecentFilesList::Changed, this, [this] { RebuildRecentFilesMenu(); });
+    ConnectCommand(mrulRecentFiles, &TRecentFilesList::Click, this,
             [this](const QString &AFileName) { FDBFileMgr->OpenFile(AFileName); });
 
     TOptionsNotificationMgr::GetInstance()->AddOptionsChangedHandler(
         TOptionsNotificationMgr::THandler(this, &TMainForm::OptionsChanged));
 
     // Log-off and shut-down ask the windows first; a refusal keeps the session.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &AManager) {
+    ConnectCommand(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &AManager) {
         if (!CanCloseAll())
             AManager.cancel();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
+    ConnectCommand(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
 
     MainFormInstance = this;
     SetWorkPageShower(this);
@@ -350,11 +351,11 @@ void TMainForm::CreateActions()
     actFileSaveAs = make(QStringLiteral("actFileSaveAs"), QStringLiteral("另存为..."));
     actFilePassword = make(QStringLiteral("actFilePassword"), QStringLiteral("密码..."));
     actFileExit = make(QStringLiteral("actFileExit"), QStringLiteral("退出"));
-    connect(actFileNew, &QAction::triggered, this, [this] { FDBFileMgr->NewFile(); });
-    connect(actFileOpen, &QAction::triggered, this, [this] { FDBFileMgr->OpenFile(); });
-    connect(actFileSaveAs, &QAction::triggered, this, [this] { FDBFileMgr->SaveAs(); });
-    connect(actFilePassword, &QAction::triggered, this, [this] { FDBFileMgr->ChangePassword(); });
-    connect(actFileExit, &QAction::triggered, this, [this] { close(); });
+    ConnectCommand(actFileNew, &QAction::triggered, this, [this] { FDBFileMgr->NewFile(); });
+    ConnectCommand(actFileOpen, &QAction::triggered, this, [this] { FDBFileMgr->OpenFile(); });
+    ConnectCommand(actFileSaveAs, &QAction::triggered, this, [this] { FDBFileMgr->SaveAs(); });
+    ConnectCommand(actFilePassword, &QAction::triggered, this, [this] { FDBFileMgr->ChangePassword(); });
+    ConnectCommand(actFileExit, &QAction::triggered, this, [this] { close(); });
 
     actEditCut = make(QStringLiteral("actEditCut"), QStringLiteral("剪切"), QKeySequence(QStringLiteral("Ctrl+X")));
     actEditCopy = make(QStringLiteral("actEditCopy"), QStringLiteral("复制"), QKeySequence(QStringLiteral("Ctrl+C")));
@@ -365,21 +366,21 @@ void TMainForm::CreateActions()
         make(QStringLiteral("actEditSelectAll"), QStringLiteral("全选"), QKeySequence(QStringLiteral("Ctrl+A")));
     for (QAction *action : {actEditCut, actEditCopy, actEditPaste, actEditDelete, actEditSelectAll})
         action->setShortcutContext(Qt::WindowShortcut);
-    connect(actEditCut, &QAction::triggered, this, [this] { PageCut(FCurrWorkPage); });
-    connect(actEditCopy, &QAction::triggered, this, [this] { PageCopy(FCurrWorkPage); });
-    connect(actEditPaste, &QAction::triggered, this, [this] { PagePaste(FCurrWorkPage); });
-    connect(actEditDelete, &QAction::triggered, this, [this] { PageDeleteSelection(FCurrWorkPage); });
-    connect(actEditSelectAll, &QAction::triggered, this, [this] { PageSelectAll(FCurrWorkPage); });
+    ConnectCommand(actEditCut, &QAction::triggered, this, [this] { PageCut(FCurrWorkPage); });
+    ConnectCommand(actEditCopy, &QAction::triggered, this, [this] { PageCopy(FCurrWorkPage); });
+    ConnectCommand(actEditPaste, &QAction::triggered, this, [this] { PagePaste(FCurrWorkPage); });
+    ConnectCommand(actEditDelete, &QAction::triggered, this, [this] { PageDeleteSelection(FCurrWorkPage); });
+    ConnectCommand(actEditSelectAll, &QAction::triggered, this, [this] { PageSelectAll(FCurrWorkPage); });
 
     actViewToolbar = make(QStringLiteral("actViewToolbar"), QStringLiteral("工具栏"));
     actViewStatusBar = make(QStringLiteral("actViewStatusBar"), QStringLiteral("状态栏"));
     actViewToolbar->setCheckable(true);
     actViewStatusBar->setCheckable(true);
-    connect(actViewToolbar, &QAction::triggered, this, [this](bool AChecked) {
+    ConnectCommand(actViewToolbar, &QAction::triggered, this, [this](bool AChecked) {
         TOptions::GetInstance()->SetShowToolbar(AChecked);
         tbToolbar->setVisible(AChecked);
     });
-    connect(actViewStatusBar, &QAction::triggered, this, [this](bool AChecked) {
+    ConnectCommand(actViewStatusBar, &QAction::triggered, this, [this](bool AChecked) {
         TOptions::GetInstance()->SetShowStatusBar(AChecked);
         sbMain->setVisible(AChecked);
     });
@@ -388,7 +389,7 @@ void TMainForm::CreateActions()
     actHelpTipOfTheDay = make(QStringLiteral("actHelpTipOfTheDay"), QStringLiteral("每日一帖"));
     actHelpVisitSoftwareWebsite = make(QStringLiteral("actHelpVisitSoftwareWebsite"), QStringLiteral("访问软件网站"));
     actHelpAbout = make(QStringLiteral("actHelpAbout"), QStringLiteral("关于..."));
-    connect(actHelpContents, &QAction::triggered, this, [this] {
+    ConnectCommand(actHelpContents, &QAction::triggered, this, [this] {
         // The plain page that stands in without a navigator has no topic: the help opens
         // on its index.
         if (FCurrWorkPage && FShownKind != wpkInfo)
@@ -396,15 +397,15 @@ void TMainForm::CreateActions()
         else
             THelpUtils::ShowHelp(TAppInfo::GetHelpFileName(), QString());
     });
-    connect(actHelpTipOfTheDay, &QAction::triggered, this, [this] { ShowTipOfTheDay(); });
-    connect(actHelpVisitSoftwareWebsite, &QAction::triggered, this,
+    ConnectCommand(actHelpTipOfTheDay, &QAction::triggered, this, [this] { ShowTipOfTheDay(); });
+    ConnectCommand(actHelpVisitSoftwareWebsite, &QAction::triggered, this,
             [] { TShellUtils::OpenURL(TLocal::GetInstance()->GetProductWebsiteURL()); });
-    connect(actHelpAbout, &QAction::triggered, this, [this] { TAboutForm::ShowAbout(this); });
+    ConnectCommand(actHelpAbout, &QAction::triggered, this, [this] { TAboutForm::ShowAbout(this); });
 
     actTrayMinimize = make(QStringLiteral("actTrayMinimize"), QStringLiteral("最小化"));
     actTrayRestore = make(QStringLiteral("actTrayRestore"), QStringLiteral("还原"));
-    connect(actTrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
-    connect(actTrayRestore, &QAction::triggered, this, [this] {
+    ConnectCommand(actTrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
+    ConnectCommand(actTrayRestore, &QAction::triggered, this, [this] {
         showMaximized();
         raise();
         activateWindow();
@@ -428,12 +429,12 @@ void TMainForm::CreateInfoActions()
     actFileFolderMoveUp = make(QStringLiteral("actFileFolderMoveUp"), QStringLiteral("上移"));
     actFileFolderMoveDown = make(QStringLiteral("actFileFolderMoveDown"), QStringLiteral("下移"));
     actFileFolderMoveTo = make(QStringLiteral("actFileFolderMoveTo"), QStringLiteral("移动到..."));
-    connect(actFileFolderNew, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::NewFolder));
-    connect(actFileFolderProperties, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::EditFolderProperties));
-    connect(actFileFolderDelete, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::DeleteFolder));
-    connect(actFileFolderMoveUp, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::MoveFolderUp));
-    connect(actFileFolderMoveDown, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::MoveFolderDown));
-    connect(actFileFolderMoveTo, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::MoveFolderTo));
+    ConnectCommand(actFileFolderNew, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::NewFolder));
+    ConnectCommand(actFileFolderProperties, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::EditFolderProperties));
+    ConnectCommand(actFileFolderDelete, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::DeleteFolder));
+    ConnectCommand(actFileFolderMoveUp, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::MoveFolderUp));
+    ConnectCommand(actFileFolderMoveDown, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::MoveFolderDown));
+    ConnectCommand(actFileFolderMoveTo, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::MoveFolderTo));
 
     // The locate or filter box of the toolbar.
     actEditInfoLocateOrFilter = make(QStringLiteral("actEditInfoLocateOrFilter"), QStringLiteral("定位"));
@@ -448,11 +449,11 @@ void TMainForm::CreateInfoActions()
         locateGroup->addAction(action);
     }
     actEditInfoLocate->setChecked(true);
-    connect(actEditInfoLocateOrFilter, &QAction::triggered, this, [this] { LocateOrFilter(FFilterMode); });
-    connect(actEditInfoLocate, &QAction::triggered, this, [this] { LocateOrFilter(false); });
-    connect(actEditInfoFilter, &QAction::triggered, this, [this] { LocateOrFilter(true); });
-    connect(actEditInfoCancelLocate, &QAction::triggered, this, [this] { CancelLocateOrFilter(); });
-    connect(actEditInfoCancelFilter, &QAction::triggered, this, [this] { CancelLocateOrFilter(); });
+    ConnectCommand(actEditInfoLocateOrFilter, &QAction::triggered, this, [this] { LocateOrFilter(FFilterMode); });
+    ConnectCommand(actEditInfoLocate, &QAction::triggered, this, [this] { LocateOrFilter(false); });
+    ConnectCommand(actEditInfoFilter, &QAction::triggered, this, [this] { LocateOrFilter(true); });
+    ConnectCommand(actEditInfoCancelLocate, &QAction::triggered, this, [this] { CancelLocateOrFilter(); });
+    ConnectCommand(actEditInfoCancelFilter, &QAction::triggered, this, [this] { CancelLocateOrFilter(); });
 
     const auto onInfoView = [this](auto AFunction) {
         return [this, AFunction] {
@@ -476,32 +477,32 @@ void TMainForm::CreateInfoActions()
          {actViewInfoSortAscending, actViewInfoSortDescending, actViewInfoDetailsShow, actViewInfoDetailsLeft,
           actViewInfoDetailsRight, actViewInfoCommentShow, actViewInfoCommentLeft, actViewInfoCommentRight})
         action->setCheckable(true);
-    connect(actViewInfoShowRecordsOfSubFolders, &QAction::triggered, this,
+    ConnectCommand(actViewInfoShowRecordsOfSubFolders, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowSubFolderRecords(); }));
-    connect(actViewInfoFields, &QAction::triggered, this, onInfoView([this](TInfoViewBaseForm *APage) {
+    ConnectCommand(actViewInfoFields, &QAction::triggered, this, onInfoView([this](TInfoViewBaseForm *APage) {
                 APage->CustomizeColumns();
                 UpdateActionsForPage();
             }));
-    connect(actViewInfoSortAscending, &QAction::triggered, this,
+    ConnectCommand(actViewInfoSortAscending, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->SetSortDirection(1); }));
-    connect(actViewInfoSortDescending, &QAction::triggered, this,
+    ConnectCommand(actViewInfoSortDescending, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->SetSortDirection(2); }));
-    connect(actViewInfoDetailsShow, &QAction::triggered, this,
+    ConnectCommand(actViewInfoDetailsShow, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowDetails(); }));
-    connect(actViewInfoDetailsLeft, &QAction::triggered, this,
+    ConnectCommand(actViewInfoDetailsLeft, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(true); }));
-    connect(actViewInfoDetailsRight, &QAction::triggered, this,
+    ConnectCommand(actViewInfoDetailsRight, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(false); }));
-    connect(actViewInfoCommentShow, &QAction::triggered, this,
+    ConnectCommand(actViewInfoCommentShow, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowComment(); }));
     // The comment pane always sits opposite the details pane.
-    connect(actViewInfoCommentLeft, &QAction::triggered, this,
+    ConnectCommand(actViewInfoCommentLeft, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(false); }));
-    connect(actViewInfoCommentRight, &QAction::triggered, this,
+    ConnectCommand(actViewInfoCommentRight, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(true); }));
 
     actToolsEmptyAllDeletedInfos = make(QStringLiteral("actToolsEmptyAllDeletedInfos"), QStringLiteral("清空回收站"));
-    connect(actToolsEmptyAllDeletedInfos, &QAction::triggered, this, [this] { EmptyRecycleBin(); });
+    ConnectCommand(actToolsEmptyAllDeletedInfos, &QAction::triggered, this, [this] { EmptyRecycleBin(); });
 
     // Ctrl+N and Ctrl+D are each shared by two commands. Qt would treat a key held by two enabled
     // commands as ambiguous, so one command of each pair holds the key and the other shows it: the
@@ -536,7 +537,7 @@ void TMainForm::CreateInfoActions()
     using TCan = bool (TInfoViewBaseForm::*)();
     using TRun = void (TInfoViewBaseForm::*)();
     const auto bindInfoCommand = [this](QAction *AAction, TCan ACan, TRun ARun, bool AWaitCursor) {
-        connect(AAction, &QAction::triggered, this, [this, ACan, ARun, AWaitCursor] {
+        ConnectCommand(AAction, &QAction::triggered, this, [this, ACan, ARun, AWaitCursor] {
             TInfoViewBaseForm *page = GetCurrentInfoView();
             if (!page || !(page->*ACan)())
                 return;
@@ -562,7 +563,7 @@ void TMainForm::CreateInfoActions()
                     &TInfoViewBaseForm::EditSelectedCategories, false);
     bindInfoCommand(actActionInfoContacts, &TInfoViewBaseForm::CanEditContacts,
                     &TInfoViewBaseForm::EditSelectedContacts, false);
-    connect(actActionNewInfo, &QAction::triggered, this, [this] {
+    ConnectCommand(actActionNewInfo, &QAction::triggered, this, [this] {
         if (GetCurrentInfoView())
             actActionInfoInsert->trigger();
         else if (const TDomainClass *infoClass = GetCurrentInfoClass())
@@ -583,14 +584,14 @@ void TMainForm::CreateMenus()
     mnuFolder->addSeparator();
     for (QAction *action : {actFileFolderMoveUp, actFileFolderMoveDown, actFileFolderMoveTo})
         mnuFolder->addAction(action);
-    connect(mnuFolder, &QMenu::aboutToShow, this, [this] { UpdateFolderActions(); });
+    ConnectCommand(mnuFolder, &QMenu::aboutToShow, this, [this] { UpdateFolderActions(); });
     mnuFile->addSeparator();
     mnuFile->addAction(actFilePassword);
     mnuFile->addSeparator();
     mnuRecentFiles = mnuFile->addMenu(QStringLiteral("最近使用的文件"));
     mnuFile->addSeparator();
     mnuFile->addAction(actFileExit);
-    connect(mnuFile, &QMenu::aboutToShow, this, [this] {
+    ConnectCommand(mnuFile, &QMenu::aboutToShow, this, [this] {
         UpdateActions();
         UpdateFolderActions();
     });
@@ -600,7 +601,7 @@ void TMainForm::CreateMenus()
         edit->addAction(action);
     edit->addSeparator();
     edit->addAction(actEditSelectAll);
-    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    ConnectCommand(edit, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 
     QMenu *view = tbMainMenu->addMenu(QStringLiteral("视图(&V)"));
     view->addAction(actViewToolbar);
@@ -623,15 +624,15 @@ void TMainForm::CreateMenus()
     mnuViewInfoComment->addSeparator();
     mnuViewInfoComment->addAction(actViewInfoCommentLeft);
     mnuViewInfoComment->addAction(actViewInfoCommentRight);
-    connect(view, &QMenu::aboutToShow, this, [this] {
+    ConnectCommand(view, &QMenu::aboutToShow, this, [this] {
         UpdateActions();
         UpdateViewInfoMenus();
     });
     for (QMenu *menu : {mnuViewInfoSort, mnuViewInfoDetails, mnuViewInfoComment})
-        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateViewInfoMenus(); });
+        ConnectCommand(menu, &QMenu::aboutToShow, this, [this] { UpdateViewInfoMenus(); });
 
     mnuGoto = tbMainMenu->addMenu(QStringLiteral("转到(&G)"));
-    connect(mnuGoto, &QMenu::aboutToShow, this, [this] {
+    ConnectCommand(mnuGoto, &QMenu::aboutToShow, this, [this] {
         TWorkPageKind kind = wpkInfo;
         int typeID = MinInt;
         GetShownWorkPage(kind, typeID);
@@ -663,7 +664,7 @@ void TMainForm::CreateMenus()
     for (QAction *action : {actActionContactNewEvent, actActionContactNewTask, actActionContactNewDiary})
         mnuAction->addAction(action);
     sepitmInfoActionsMainMenu = mnuAction->addSeparator();
-    connect(mnuAction, &QMenu::aboutToShow, this, [this] {
+    ConnectCommand(mnuAction, &QMenu::aboutToShow, this, [this] {
         UpdateInfoActionStates();
         BuildQuickActions(mnuAction, sepitmInfoActionsMainMenu);
     });
@@ -687,7 +688,7 @@ void TMainForm::CreateMenus()
     for (QAction *action : {actActionContactNewEvent, actActionContactNewTask, actActionContactNewDiary})
         pmInfoViewList->addAction(action);
     sepitmInfoActionsPopup = pmInfoViewList->addSeparator();
-    connect(pmInfoViewList, &QMenu::aboutToShow, this, [this] {
+    ConnectCommand(pmInfoViewList, &QMenu::aboutToShow, this, [this] {
         UpdateInfoActionStates();
         BuildQuickActions(pmInfoViewList, sepitmInfoActionsPopup);
     });
@@ -697,14 +698,14 @@ void TMainForm::CreateMenus()
     pmInfoViewDetails->addAction(actViewInfoDetailsLeft);
     pmInfoViewDetails->addAction(actViewInfoDetailsRight);
     FDetailsPopupFieldSeparator = pmInfoViewDetails->addSeparator();
-    connect(pmInfoViewDetails, &QMenu::aboutToShow, this, [this] { UpdateViewInfoMenus(); });
+    ConnectCommand(pmInfoViewDetails, &QMenu::aboutToShow, this, [this] { UpdateViewInfoMenus(); });
     pmFolder = new QMenu(this);
     for (QAction *action : {actFileFolderNew, actFileFolderProperties, actFileFolderDelete})
         pmFolder->addAction(action);
     pmFolder->addSeparator();
     for (QAction *action : {actFileFolderMoveUp, actFileFolderMoveDown, actFileFolderMoveTo})
         pmFolder->addAction(action);
-    connect(pmFolder, &QMenu::aboutToShow, this, [this] { UpdateFolderActions(); });
+    ConnectCommand(pmFolder, &QMenu::aboutToShow, this, [this] { UpdateFolderActions(); });
 
     // Toolbar: file, edit, the New-record button, edit and delete, the locate box, help.
     tbToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -736,13 +737,13 @@ void TMainForm::CreateMenus()
         cbiLocateOrFilterText->addItem(QString(QLatin1Char(letter)));
     cbiLocateOrFilterText->setCurrentIndex(-1);
     cbiLocateOrFilterText->setEditText(QString());
-    connect(cbiLocateOrFilterText, &QComboBox::editTextChanged, this,
+    ConnectCommand(cbiLocateOrFilterText, &QComboBox::editTextChanged, this,
             [this](const QString &AText) { FLocateText = AText; });
-    connect(cbiLocateOrFilterText->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    ConnectCommand(cbiLocateOrFilterText->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         FLocateText = cbiLocateOrFilterText->currentText();
         actEditInfoLocateOrFilter->trigger();
     });
-    connect(cbiLocateOrFilterText, &QComboBox::activated, this, [this](int AIndex) {
+    ConnectCommand(cbiLocateOrFilterText, &QComboBox::activated, this, [this](int AIndex) {
         FLocateText = cbiLocateOrFilterText->itemText(AIndex);
         actEditInfoLocateOrFilter->trigger();
     });
@@ -756,7 +757,7 @@ void TMainForm::CreateMenus()
     pmLocateOrFilter->addSeparator();
     pmLocateOrFilter->addAction(actEditInfoCancelLocate);
     pmLocateOrFilter->addAction(actEditInfoCancelFilter);
-    connect(pmLocateOrFilter, &QMenu::aboutToShow, this, [this] { UpdateLocateOrFilterMenu(); });
+    ConnectCommand(pmLocateOrFilter, &QMenu::aboutToShow, this, [this] { UpdateLocateOrFilterMenu(); });
     siLocateOrFilter->setMenu(pmLocateOrFilter);
     FLocateBoxAction = tbToolbar->addWidget(cbiLocateOrFilterText);
     FLocateButtonAction = tbToolbar->addWidget(siLocateOrFilter);
@@ -768,13 +769,13 @@ void TMainForm::CreateMenus()
     pmNavBar = new QMenu(this);
     QAction *more = pmNavBar->addAction(QStringLiteral("显示更多按钮"));
     QAction *fewer = pmNavBar->addAction(QStringLiteral("显示更少按钮"));
-    connect(pmNavBar, &QMenu::aboutToShow, this, [this, more, fewer] {
+    ConnectCommand(pmNavBar, &QMenu::aboutToShow, this, [this, more, fewer] {
         more->setEnabled(nbMain->SplitterPosition() < nbMain->PanelCount());
         fewer->setEnabled(nbMain->SplitterPosition() > 0);
     });
-    connect(more, &QAction::triggered, this, [this] { nbMain->SetSplitterPosition(nbMain->SplitterPosition() + 1); });
-    connect(fewer, &QAction::triggered, this, [this] { nbMain->SetSplitterPosition(nbMain->SplitterPosition() - 1); });
-    connect(nbMain, &TNavBar::PopupMenu, this, [this](const QPoint &APos) { pmNavBar->popup(APos); });
+    ConnectCommand(more, &QAction::triggered, this, [this] { nbMain->SetSplitterPosition(nbMain->SplitterPosition() + 1); });
+    ConnectCommand(fewer, &QAction::triggered, this, [this] { nbMain->SetSplitterPosition(nbMain->SplitterPosition() - 1); });
+    ConnectCommand(nbMain, &TNavBar::PopupMenu, this, [this](const QPoint &APos) { pmNavBar->popup(APos); });
 }
 
 void TMainForm::CreateNavBarPanels()
@@ -850,7 +851,7 @@ void TMainForm::BuildGotoMenu()
         QAction *item = mnuGoto->addAction(SmallImage(info.ImageIndex), info.Caption);
         item->setCheckable(true);
         item->setData(i);
-        connect(item, &QAction::triggered, this, [this, item, i] {
+        ConnectCommand(item, &QAction::triggered, this, [this, item, i] {
             const QList<TWorkPageKindInfo> current = GetWorkPageKindInfos();
             if (i < current.size())
                 ShowWorkPageKind(current.at(i));
@@ -873,10 +874,10 @@ void TMainForm::BuildNewMenus()
         const QIcon icon = SmallImage(AsInfoClass(infoClass)->GetImageIndex());
         const QString caption = AsInfoClass(infoClass)->GetItemCaption();
         const auto open = [this, infoClass] { NewInfoOfClass(infoClass); };
-        connect(mnuNew->addAction(icon, caption), &QAction::triggered, this, open);
-        connect(mnuNewToolbar->addAction(icon, QStringLiteral("新%1").arg(caption)), &QAction::triggered, this, open);
+        ConnectCommand(mnuNew->addAction(icon, caption), &QAction::triggered, this, open);
+        ConnectCommand(mnuNewToolbar->addAction(icon, QStringLiteral("新%1").arg(caption)), &QAction::triggered, this, open);
         if (mnuNewTray)
-            connect(mnuNewTray->addAction(icon, QStringLiteral("新%1").arg(caption)), &QAction::triggered, this, open);
+            ConnectCommand(mnuNewTray->addAction(icon, QStringLiteral("新%1").arg(caption)), &QAction::triggered, this, open);
     }
     mnuNew->menuAction()->setVisible(!mnuNew->isEmpty());
     if (mnuNewTray)
@@ -894,11 +895,11 @@ void TMainForm::CreateTrayIcon()
     pmTrayIcon->addAction(actHelpContents);
     pmTrayIcon->addSeparator();
     pmTrayIcon->addAction(actFileExit);
-    connect(pmTrayIcon, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    ConnectCommand(pmTrayIcon, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 
     tiMain = new QSystemTrayIcon(this);
     tiMain->setContextMenu(pmTrayIcon);
-    connect(tiMain, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason AReason) {
+    ConnectCommand(tiMain, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason AReason) {
         if (AReason == QSystemTrayIcon::Trigger)
             ToggleMinimized();
     });
@@ -1529,7 +1530,7 @@ void TMainForm::BuildSortMenu()
         item->setData(fields.at(i));
         mnuViewInfoSort->insertAction(FSortSeparator, item);
         const QString field = fields.at(i);
-        connect(item, &QAction::triggered, this, [this, field] {
+        ConnectCommand(item, &QAction::triggered, this, [this, field] {
             if (TInfoViewBaseForm *current = GetCurrentInfoView())
                 current->SortByColumn(field);
         });
@@ -1557,7 +1558,7 @@ void TMainForm::BuildDetailsFieldRangeMenu()
             item->setCheckable(true);
             item->setData(range);
             menu->addAction(item);
-            connect(item, &QAction::triggered, this, [this, range] {
+            ConnectCommand(item, &QAction::triggered, this, [this, range] {
                 if (TInfoViewBaseForm *current = GetCurrentInfoView())
                     current->SetDetailsFieldRange(range);
             });

@@ -1,5 +1,7 @@
 #include "shell/navigation/InfoNavigatorFram.h"
 
+#include "foundation/app/kqCommandGuard.h"
+
 #include "shell/folders/EditFolderFrm.h"
 #include "model/records/Folder.h"
 #include "model/records/FolderUtils.h"
@@ -228,13 +230,13 @@ TInfoNavigatorFrame::TInfoNavigatorFrame(QWidget *AOwner)
     pnlLinks->layout()->addWidget(lblCustomizeView);
     layout->addWidget(pnlLinks);
 
-    connect(tvInfos, &QTreeWidget::currentItemChanged, this,
+    ConnectCommand(tvInfos, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfosChange(ACurrent); });
-    connect(tvInfoFolder, &QTreeWidget::currentItemChanged, this,
+    ConnectCommand(tvInfoFolder, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfoFolderChange(ACurrent); });
-    connect(tvInfoFolder, &QWidget::customContextMenuRequested, this,
+    ConnectCommand(tvInfoFolder, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &APos) { tvInfoFolderContextMenu(APos); });
-    connect(lblCustomizeView, &QLabel::linkActivated, this, [this](const QString &) { CustomizeCurrentView(); });
+    ConnectCommand(lblCustomizeView, &QLabel::linkActivated, this, [this](const QString &) { CustomizeCurrentView(); });
 }
 
 TInfoNavigatorFrame::~TInfoNavigatorFrame()

@@ -1,5 +1,7 @@
 #include "shell/navigation/MultiTypesInfoNavigatorFram.h"
 
+#include "foundation/app/kqCommandGuard.h"
+
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoObject.h"
 #include "foundation/ui/kqTreeView.h"
@@ -59,7 +61,7 @@ TMultiTypesInfoNavigatorFrame::TMultiTypesInfoNavigatorFrame(QWidget *AOwner) : 
     FInfoNavigator->setObjectName(QStringLiteral("FInfoNavigator"));
     layout->addWidget(FInfoNavigator, 1);
 
-    connect(tvInfoTypes, &QTreeWidget::currentItemChanged, this,
+    ConnectCommand(tvInfoTypes, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfoTypesChange(ACurrent); });
 }
 

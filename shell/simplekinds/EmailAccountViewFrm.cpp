@@ -1,5 +1,7 @@
 #include "shell/simplekinds/EmailAccountViewFrm.h"
 
+#include "foundation/app/kqCommandGuard.h"
+
 #include "platform/widgets/GridBands.h"
 #include "model/records/ImagesStore.h"
 #include "model/records/PasswordUtils.h"
@@ -70,7 +72,7 @@ TEmailAccountViewForm::TEmailAccountViewForm(QWidget *AOwner) : TInfoViewBaseFor
     // The icon band is neither movable nor sizable: its one column has a fixed width.
     if (auto *layout = qobject_cast<QBoxLayout *>(pnlList->layout()))
         layout->insertWidget(qMax(0, layout->indexOf(grdListMainView)), grdListBands);
-    connect(grdListBands, &TGridBands::BandMoved, this, &TEmailAccountViewForm::BandMoved);
+    ConnectCommand(grdListBands, &TGridBands::BandMoved, this, [this](int ABand) { BandMoved(ABand); });
 }
 
 QString TEmailAccountViewForm::GetColumnFullCaption(const QString &AColumnName) const

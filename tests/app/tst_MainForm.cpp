@@ -18,6 +18,8 @@
 #include "foundation/db/kqSQLiteDB.h"
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/app/kqCommandGuard.h"
+#include "platform/widgets/GridView.h"
 
 #include <QAction>
 #include <QDir>
@@ -63,6 +65,26 @@ public:
         ++Asked;
         AMessage = QStringLiteral("busy");
         return !Refuse;
+    }
+};
+
+// A page whose copy command fails.
+class TFailingPage : public TWorkPageBaseForm
+{
+    Q_OBJECT
+public:
+    using TWorkPageBaseForm::TWorkPageBaseForm;
+    int Copies = 0;
+    void GetEditCommandStates(bool &ACanCut, bool &ACanCopy, bool &ACanPaste, bool &ACanDelete,
+                              bool &ACanSelectAll) override
+    {
+        ACanCut = ACanPaste = ACanDelete = ACanSelectAll = false;
+        ACanCopy = true;
+    }
+    void CopyToClipboard() override
+    {
+        ++Copies;
+        throw Exception(QStringLiteral("复制失败。"));
     }
 };
 
@@ -193,6 +215,30 @@ private slots:
         page->Refuse = false;
         form.actFileExit->trigger();
         QVERIFY(!form.isVisible());
+        DBFile()->Close();
+    }
+
+    // A command of the window that fails shows its error and the program goes on.
+    void aFailingCommandShowsItsErrorAndTheProgramGoesOn()
+    {
+        QStringList shown;
+        TCommandGuard::SetErrorHook([&shown](const QString &AText) { shown << AText; });
+        const auto unhook = qScopeGuard([] { TCommandGuard::SetErrorHook({}); });
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        auto *page = static_cast<TFailingPage *>(form.CreateWorkPage(TWorkPageClass::Of<TFailingPage>()));
+        form.ActivateWorkPage();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.setFocus();
+        form.actEditCopy->trigger();
+        form.actEditCopy->trigger();
+        QCOMPARE(page->Copies, 2);
+        QCOMPARE(shown, (QStringList{QStringLiteral("复制失败。"), QStringLiteral("复制失败。")}));
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.GetCurrentWorkPage(), page);
+        form.close();
         DBFile()->Close();
     }
 

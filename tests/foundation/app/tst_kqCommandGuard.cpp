@@ -4,8 +4,26 @@
 #include "platform/system/SysUtils.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <stdexcept>
+
+namespace
+{
+// An object whose handler of user events fails.
+class TFailingReceiver : public QObject
+{
+public:
+    int Events = 0;
+    bool event(QEvent *AEvent) override
+    {
+        if (AEvent->type() != QEvent::User)
+            return QObject::event(AEvent);
+        ++Events;
+        throw std::runtime_error("handler failed");
+    }
+};
+} // namespace
 
 class TestKqCommandGuard : public QObject
 {
@@ -86,7 +104,36 @@ private slots:
         QCOMPARE(dialogs.MessageBoxes.first().Text, QStringLiteral("出错了。"));
         QCOMPARE(dialogs.MessageBoxes.first().Icon, QMessageBox::Critical);
     }
+
+    // What escapes a handler anyway (an event handler, a timer) reaches the application's
+    // backstop: it is logged and shown, and the event loop goes on.
+    void eventLoopBackstopLogsAndShows()
+    {
+        QVERIFY(qobject_cast<TGuardedApplication *>(qApp));
+        TFailingReceiver receiver;
+        QTest::ignoreMessage(QtWarningMsg, "Command failed: handler failed");
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        QCOMPARE(receiver.Events, 1);
+        QCOMPARE(FShown, QStringList{TCommandGuard::UnknownErrorText()});
+
+        QTest::ignoreMessage(QtWarningMsg, "Command failed: reminder failed");
+        bool later = false;
+        QTimer::singleShot(0, qApp, [] { throw std::runtime_error("reminder failed"); });
+        QTimer::singleShot(5, qApp, [&later] { later = true; });
+        QTRY_VERIFY(later);
+        QCOMPARE(FShown.size(), 2);
+    }
 };
 
-KQ_TEST_MAIN(TestKqCommandGuard)
+// The program's own application class, so that its backstop is under test.
+int main(int argc, char *argv[])
+{
+    KqTest::PrepareEnvironment();
+    TGuardedApplication app(argc, argv);
+    KqTest::PrepareApplication(app);
+    TestKqCommandGuard tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_kqCommandGuard.moc"
