@@ -915,7 +915,13 @@ void TMainForm::ToggleMinimized()
 
 void TMainForm::RebuildRecentFilesMenu()
 {
-    mnuRecentFiles->clear();
+    // The item being chosen may be what changed the list: the old items go once it has finished.
+    for (QAction *action : mnuRecentFiles->actions())
+    {
+        mnuRecentFiles->removeAction(action);
+        if (action->parent() == mnuRecentFiles)
+            action->deleteLater();
+    }
     mrulRecentFiles->FillMenu(mnuRecentFiles);
     mnuRecentFiles->setEnabled(!mnuRecentFiles->isEmpty());
 }
@@ -1133,10 +1139,20 @@ void TMainForm::BeforeCloseFile()
 
 void TMainForm::FreeCurrentPage()
 {
-    delete FPrevWorkPage;
-    FPrevWorkPage = nullptr;
-    delete FCurrWorkPage;
-    FCurrWorkPage = nullptr;
+    DisposePage(FPrevWorkPage);
+    DisposePage(FCurrWorkPage);
+}
+
+void TMainForm::DisposePage(TWorkPageBaseForm *&APage)
+{
+    // The window forgets the page before it is destroyed: whatever runs while it goes (a focus
+    // change asking for the command states, a notification) can no longer reach it.
+    std::unique_ptr<TWorkPageBaseForm> page(std::exchange(APage, nullptr));
+    if (!page)
+        return;
+    if (QWidget *focused = QApplication::focusWidget(); focused && page->isAncestorOf(focused))
+        pnlClient->setFocus(Qt::OtherFocusReason);
+    page->hide();
 }
 
 TWorkPageBaseForm *TMainForm::CurrentOrNullPage() const
@@ -1264,9 +1280,21 @@ TWorkPageBaseForm *TMainForm::CreateWorkPage(const TWorkPageClass *APageClass)
     KQ_ASSERT(APageClass);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    delete FPrevWorkPage;
-    FPrevWorkPage = FCurrWorkPage;
+    // The new page is made and set up first; only then does it take the place of the current
+    // one. A page that fails to come up is freed alone and the pages shown stay as they were.
+    std::unique_ptr<TWorkPageBaseForm> created(APageClass->Create(pnlClient));
+    if (auto *infoView = qobject_cast<TInfoViewBaseForm *>(created.get()))
+    {
+        const TDomainClass *infoClass = infoView->GetViewInfoClass();
+        KQ_ASSERT(infoClass);
+        infoView->SetInfoTypeID(AsInfoClass(infoClass)->GetInfoTypeID());
+        infoView->SetListPopupMenu(pmInfoViewList);
+        infoView->SetDetailsPopupMenu(pmInfoViewDetails);
+        infoView->SetFilterInfo(GetActiveFilterInfo());
+    }
+    DisposePage(FPrevWorkPage);
     auto *stack = static_cast<QStackedLayout *>(pnlClient->layout());
+    FPrevWorkPage = std::exchange(FCurrWorkPage, nullptr);
     if (!FPrevWorkPage)
     {
         // Something stands behind the new page until it is activated.
@@ -1275,19 +1303,11 @@ TWorkPageBaseForm *TMainForm::CreateWorkPage(const TWorkPageClass *APageClass)
         stack->addWidget(FPrevWorkPage);
         FPrevWorkPage->show();
     }
-    FCurrWorkPage = APageClass->Create(pnlClient);
+    FCurrWorkPage = created.release();
     stack->addWidget(FCurrWorkPage);
     stack->setCurrentWidget(FPrevWorkPage);
     if (auto *infoView = qobject_cast<TInfoViewBaseForm *>(FCurrWorkPage))
-    {
-        const TDomainClass *infoClass = infoView->GetViewInfoClass();
-        KQ_ASSERT(infoClass);
-        infoView->SetInfoTypeID(AsInfoClass(infoClass)->GetInfoTypeID());
-        infoView->SetListPopupMenu(pmInfoViewList);
-        infoView->SetDetailsPopupMenu(pmInfoViewDetails);
-        infoView->SetFilterInfo(GetActiveFilterInfo());
         infoView->AddChangeListener(TChangeListener(this, &TMainForm::PageRecordsChanged));
-    }
     FCalendarCommands->PageCreated(FCurrWorkPage);
     UpdateActionsForPage();
     RecordNavigatorChanged();
@@ -1309,8 +1329,7 @@ void TMainForm::ActivateWorkPage()
     FCurrWorkPage->show();
     FCurrWorkPage->raise();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    delete FPrevWorkPage;
-    FPrevWorkPage = nullptr;
+    DisposePage(FPrevWorkPage);
     UpdateActions();
 }
 

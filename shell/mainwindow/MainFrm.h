@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPointer>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QActionGroup;
@@ -361,6 +362,8 @@ private:
     void OptionsChanged(quint8 AChangedBits);
     void ToggleMinimized();
     void FreeCurrentPage();
+    // Forgets the page (APage becomes nullptr), then frees it.
+    void DisposePage(TWorkPageBaseForm *&APage);
     TWorkPageBaseForm *CurrentOrNullPage() const;
 
     bool FFirstShow = true;

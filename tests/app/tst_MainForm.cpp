@@ -88,6 +88,17 @@ public:
     }
 };
 
+// A page that cannot come up.
+class TBrokenPage : public TWorkPageBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TBrokenPage(QWidget *AOwner = nullptr) : TWorkPageBaseForm(AOwner)
+    {
+        throw Exception(QStringLiteral("页面无法显示。"));
+    }
+};
+
 class TestMainForm : public QObject
 {
     Q_OBJECT
@@ -238,6 +249,66 @@ private slots:
         QCOMPARE(shown, (QStringList{QStringLiteral("复制失败。"), QStringLiteral("复制失败。")}));
         QVERIFY(form.isVisible());
         QCOMPARE(form.GetCurrentWorkPage(), page);
+        form.close();
+        DBFile()->Close();
+    }
+
+    // Another file chosen from the recently used list while a list has the focus: the list page
+    // goes while the focus leaves it, and nothing reaches it once it is being destroyed.
+    void switchingFilesFromTheRecentListWithAListFocused()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        const QString first = DBFile()->GetFileName();
+        const QString second = QFileInfo(first).absolutePath() + QStringLiteral("/第二个.qvf");
+        form.BeforeCloseFile();
+        DBFile()->Close();
+        QFile::remove(second);
+        QVERIFY(QFile::copy(first, second));
+        emit form.mrulRecentFiles->Click(second);
+        QCOMPARE(DBFile()->GetFileName(), second);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (int i = 0; i < 8; ++i)
+        {
+            TInfoViewBaseForm *page = form.GetCurrentInfoView();
+            QVERIFY(page);
+            page->GetGridView()->setFocus();
+            QTRY_VERIFY(page->GetGridView()->hasFocus());
+            const QString target = i % 2 == 0 ? first : second;
+            // The item of the File menu's recent list, as the user chooses it.
+            emit form.mnuFile->aboutToShow();
+            QAction *item = nullptr;
+            for (QAction *action : form.mnuRecentFiles->actions())
+                if (action->text().endsWith(QDir::toNativeSeparators(target)))
+                    item = action;
+            QVERIFY(item);
+            item->trigger();
+            QCoreApplication::processEvents();
+            QCOMPARE(DBFile()->GetFileName(), target);
+            QVERIFY(form.GetCurrentInfoView());
+        }
+        form.close();
+        DBFile()->Close();
+        QFile::remove(second);
+    }
+
+    // A page that fails to come up is freed alone: the page shown stays, and later pages and the
+    // window's end free each page once.
+    void aPageThatFailsToComeUpLeavesTheShownPage()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        TWorkPageBaseForm *shown = form.GetCurrentWorkPage();
+        QVERIFY(shown != TWorkPageBaseForm::GetNullPage());
+        QVERIFY_THROWS_EXCEPTION(Exception, form.CreateWorkPage(TWorkPageClass::Of<TBrokenPage>()));
+        QCOMPARE(form.GetCurrentWorkPage(), shown);
+        QVERIFY(shown->isVisible());
+        auto *next = form.CreateWorkPage(TWorkPageClass::Of<TFailingPage>());
+        form.ActivateWorkPage();
+        QCOMPARE(form.GetCurrentWorkPage(), next);
         form.close();
         DBFile()->Close();
     }
