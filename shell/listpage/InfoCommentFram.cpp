@@ -4,12 +4,19 @@
 #include "platform/db/DataSet.h"
 #include "foundation/ui/kqBaseFrm.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
+#include "platform/widgets/DBRichTextEdit.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace
 {
+
+// Whether the data set has a record for the pane to show and change.
+bool HasCurrentRecord(TDataSet *ADataSet)
+{
+    return ADataSet && ADataSet->Active() && !ADataSet->IsEmpty();
+}
 
 QVBoxLayout *ClientLayout(QWidget *AFrame)
 {
@@ -54,18 +61,32 @@ TInfoRichViewEditCommentFrame::TInfoRichViewEditCommentFrame(QWidget *AOwner) : 
     edtComment = new TkqDBRichViewEditFrame(this);
     edtComment->setObjectName(QStringLiteral("edtComment"));
     edtComment->SetAdvancedEdit(false);
+    edtComment->SetReadOnly(true);
     ClientLayout(this)->addWidget(edtComment);
 }
 
 TInfoRichViewEditCommentFrame::~TInfoRichViewEditCommentFrame()
 {
     // The editor must let go of the page's data set before either is gone.
+    FDataLink = TConnection();
     edtComment->SetDataSource(nullptr);
 }
 
 void TInfoRichViewEditCommentFrame::SetDataSource(TDataSet *ADataSource)
 {
+    FDataSource = ADataSource;
+    FDataLink = ADataSource ? ADataSource->OnDataEvent.Connect([this](TDataSet *, TDataEvent, int) { UpdateReadOnly(); })
+                            : TConnection();
     edtComment->SetDataSource(ADataSource);
+    UpdateReadOnly();
+}
+
+void TInfoRichViewEditCommentFrame::UpdateReadOnly()
+{
+    // Asked on every move of the list: the editor's commands are updated only on a change.
+    const bool readOnly = !HasCurrentRecord(FDataSource);
+    if (edtComment->rveMain->isReadOnly() != readOnly)
+        edtComment->SetReadOnly(readOnly);
 }
 
 void TInfoRichViewEditCommentFrame::SetDataField(const QString &AFieldName)
@@ -96,6 +117,7 @@ TInfoMemoCommentFrame::TInfoMemoCommentFrame(QWidget *AOwner) : TInfoCommentFram
 
 TInfoMemoCommentFrame::~TInfoMemoCommentFrame()
 {
+    FDataLink = TConnection();
     delete FBinding;
 }
 
@@ -104,6 +126,8 @@ void TInfoMemoCommentFrame::SetDataSource(TDataSet *ADataSource)
     if (ADataSource == FDataSource)
         return;
     FDataSource = ADataSource;
+    FDataLink = ADataSource ? ADataSource->OnDataEvent.Connect([this](TDataSet *, TDataEvent, int) { UpdateReadOnly(); })
+                            : TConnection();
     Rebind();
 }
 
@@ -124,12 +148,15 @@ void TInfoMemoCommentFrame::Rebind()
     {
         FBinding = new TDataBinding(FDataSource, this);
         FBinding->Bind(mmComment, FDataField);
-        mmComment->setReadOnly(false);
         FBinding->ReadControls();
     }
     else
-    {
         mmComment->clear();
-        mmComment->setReadOnly(true);
-    }
+    UpdateReadOnly();
+}
+
+void TInfoMemoCommentFrame::UpdateReadOnly()
+{
+    // Bound and with a record to show: input goes somewhere the list holds.
+    mmComment->setReadOnly(!FBinding || !HasCurrentRecord(FDataSource));
 }

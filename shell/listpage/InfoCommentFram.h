@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/system/Method.h"
+
 class QPlainTextEdit;
 class TDataBinding;
 class TDataSet;
@@ -75,6 +77,14 @@ public:
     void SetDataField(const QString &AFieldName) override;
 
     TkqDBRichViewEditFrame *edtComment;
+
+private:
+    // The editor takes input only while the list has a current record: typing into the pane of an
+    // empty list would otherwise make a row the list does not hold.
+    void UpdateReadOnly();
+
+    TDataSet *FDataSource = nullptr;
+    TConnection FDataLink;
 };
 
 // The same editor with its advanced toolbar (tables, faces) switched on.
@@ -110,8 +120,10 @@ public:
 
 private:
     void Rebind();
+    void UpdateReadOnly();
 
     TDataSet *FDataSource = nullptr;
+    TConnection FDataLink;
     QString FDataField;
     QPointer<TDataBinding> FBinding;
 };

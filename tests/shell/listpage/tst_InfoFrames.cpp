@@ -441,6 +441,45 @@ private slots:
         QVERIFY(advanced.edtComment->AdvancedEdit());
     }
 
+    // A list without a current record (an empty folder, a new file) has nothing to comment on:
+    // both comment panes refuse input, so typing makes no row the list does not hold, and they
+    // take input again once a record is there.
+    void commentPanesOfAnEmptyListTakeNoInput()
+    {
+        TDataSet rows;
+        rows.SetFieldDefs({TFieldDef{QStringLiteral("C_ID"), TFieldType::ftInteger},
+                           TFieldDef{QStringLiteral("C_Comment"), TFieldType::ftMemo}});
+        rows.LoadRows({}, false);
+        QVERIFY(rows.Active() && rows.IsEmpty());
+
+        TInfoRichViewEditCommentFrame rich;
+        TInfoMemoCommentFrame memo;
+        for (TInfoCommentFrame *frame : {static_cast<TInfoCommentFrame *>(&rich), static_cast<TInfoCommentFrame *>(&memo)})
+        {
+            frame->SetDataSource(&rows);
+            frame->SetDataField(QStringLiteral("C_Comment"));
+        }
+        QVERIFY(rich.edtComment->rveMain->isReadOnly());
+        QVERIFY(memo.mmComment->isReadOnly());
+        QTest::keyClicks(rich.edtComment->rveMain, QStringLiteral("phantom"));
+        QTest::keyClicks(memo.mmComment, QStringLiteral("phantom"));
+        QVERIFY(rows.IsEmpty());
+        QCOMPARE(rows.State(), TDataSetState::dsBrowse);
+
+        // A record arrives: the panes take input; it goes: they refuse it again.
+        rows.Append();
+        rows.FieldByName(QStringLiteral("C_ID"))->SetAsInteger(1);
+        rows.Post();
+        QVERIFY(!rich.edtComment->rveMain->isReadOnly());
+        QVERIFY(!memo.mmComment->isReadOnly());
+        rows.Delete();
+        QVERIFY(rows.IsEmpty());
+        QVERIFY(rich.edtComment->rveMain->isReadOnly());
+        QVERIFY(memo.mmComment->isReadOnly());
+        rich.SetDataSource(nullptr);
+        memo.SetDataSource(nullptr);
+    }
+
     void memoCommentFrameFollowsTheContentColumn()
     {
         for (const QString &content : {QStringLiteral("买菜\n买水果"), QStringLiteral("开会")})
