@@ -31,6 +31,45 @@ TGridView::TGridView(QWidget *AParent) : QTableView(AParent), FModel(new TDataSe
 
 TGridView::~TGridView() = default;
 
+void TGridView::keyboardSearch(const QString &ASearch)
+{
+    if (ASearch.isEmpty() || !FModel || FModel->rowCount() == 0)
+        return;
+    const bool continues =
+        FSearchTimer.isValid() && FSearchTimer.elapsed() <= QApplication::keyboardInputInterval();
+    FSearchTimer.start();
+    FSearchText = continues ? FSearchText + ASearch : ASearch;
+
+    int column = -1;
+    if (!FSortFields.isEmpty())
+        column = FModel->ColumnOfField(FSortFields.constFirst().FieldName);
+    if (column < 0)
+        column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
+    if (column < 0)
+        return;
+
+    // A growing text may still match the current row; a new text, or the same key pressed again
+    // ("王", "王王"), moves on to the next row that begins with it.
+    QString text = FSearchText;
+    const bool repeatedKey = text.size() > 1 && text.count(text.at(0)) == text.size();
+    if (repeatedKey)
+        text = text.left(1);
+    const int rows = FModel->rowCount();
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    const int first = (FSearchText.size() > 1 && !repeatedKey && current >= 0) ? current : current + 1;
+    for (int i = 0; i < rows; ++i)
+    {
+        const int row = (first + i) % rows;
+        const QString shown = FModel->data(FModel->index(row, column), Qt::DisplayRole).toString();
+        if (!shown.startsWith(text, Qt::CaseInsensitive))
+            continue;
+        const int keepColumn = currentIndex().isValid() ? currentIndex().column() : column;
+        setCurrentIndex(FModel->index(row, keepColumn));
+        scrollTo(currentIndex());
+        return;
+    }
+}
+
 void TGridView::SetDataSet(TDataSet *ADataSet)
 {
     SetDataSet(ADataSet, false);

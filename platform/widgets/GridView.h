@@ -2,6 +2,7 @@
 
 #include "platform/widgets/DataSetModel.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 #include <QTableView>
@@ -118,6 +119,16 @@ public:
     // The data set's field at the current cell's column (empty when none).
     QString FocusedFieldName() const;
 
+    // A cell editor is open.
+    bool IsEditing() const
+    {
+        return state() == QAbstractItemView::EditingState;
+    }
+
+    // Type-ahead: moves to the next row whose sorted column (without a sort, the current column)
+    // begins with the text typed so far; keys typed in quick succession make one text.
+    void keyboardSearch(const QString &ASearch) override;
+
 signals:
     void SortChanged();
     void LayoutChanged();
@@ -139,4 +150,6 @@ private:
     bool FSyncing = false;
     bool FSortsDataSet = true;
     Qt::KeyboardModifiers FClickModifiers;
+    QString FSearchText;
+    QElapsedTimer FSearchTimer;
 };

@@ -38,6 +38,7 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -139,9 +140,9 @@ TInfoViewBaseForm::TInfoViewBaseForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner
     grdListMainView->SetMultiSelect(true);
     // The page's data set sorts; the grid keeps the marks and tells of clicks.
     grdListMainView->SetSortsDataSet(false);
-    // A double click opens the edit window; a click on the focused cell or typing edits in place.
-    grdListMainView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed);
+    // A double click opens the edit window and typing finds a row; a cell is edited in place only
+    // after F2, so that no click or key meant for the record changes one of its fields.
+    grdListMainView->setEditTriggers(QAbstractItemView::EditKeyPressed);
     grdListMainView->setContextMenuPolicy(Qt::CustomContextMenu);
     pnlList->layout()->addWidget(grdListMainView);
     spltrList->addWidget(pnlList);
@@ -220,6 +221,8 @@ void TInfoViewBaseForm::FormCreate()
     const QString iconColumn = grid->objectName() + QStringLiteral("Icon");
     if (grid->DataModel()->ColumnOfField(iconColumn) >= 0)
         TcxGridViewCustomizer::SetHiddenFromCustomization(grid, {iconColumn});
+    // The grid's own keys: Delete on a row deletes the records, as the delete command does.
+    grid->installEventFilter(this);
     ConnectCommand(grid, &TGridView::SortChanged, this, [this]() { GridSortChanged(); });
     ConnectCommand(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this]() { GridColumnMoved(); });
 
@@ -811,12 +814,13 @@ void TInfoViewBaseForm::GridColumnMoved()
 
 bool TInfoViewBaseForm::eventFilter(QObject *AObject, QEvent *AEvent)
 {
-    if (AObject == GetGridView()->viewport() && AEvent->type() == QEvent::MouseButtonDblClick)
+    TGridView *grid = GetGridView();
+    if (AObject == grid->viewport() && AEvent->type() == QEvent::MouseButtonDblClick)
     {
         auto *event = static_cast<QMouseEvent *>(AEvent);
         if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton)
         {
-            const QModelIndex index = GetGridView()->indexAt(event->position().toPoint());
+            const QModelIndex index = grid->indexAt(event->position().toPoint());
             TCommandGuard::Run(
                 [&] {
                     if (index.isValid())
@@ -826,6 +830,20 @@ bool TInfoViewBaseForm::eventFilter(QObject *AObject, QEvent *AEvent)
                     }
                     else if (CanInsert())
                         NewInfo();
+                },
+                this);
+            return true;
+        }
+    }
+    if (AObject == grid && AEvent->type() == QEvent::KeyPress && !grid->IsEditing())
+    {
+        auto *event = static_cast<QKeyEvent *>(AEvent);
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier)
+        {
+            TCommandGuard::Run(
+                [this] {
+                    if (CanDelete())
+                        DeleteSelected();
                 },
                 this);
             return true;

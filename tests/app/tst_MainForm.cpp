@@ -313,6 +313,57 @@ private slots:
         DBFile()->Close();
     }
 
+    // The record keys on a focused list row act on the record: it goes to the recycle bin and
+    // none of its fields changes, however the row was clicked before.
+    void recordKeysOnAFocusedRowDeleteTheRecord_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier);
+    }
+    void recordKeysOnAFocusedRowDeleteTheRecord()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page);
+        TGridView *grid = page->GetGridView();
+        TDataSet *rows = page->GetDataSet()->GetDataSet();
+        const int count = rows->RecordCount();
+        QVERIFY(count > 1);
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        const int column = grid->DataModel()->ColumnOfField(QStringLiteral("C_FullName"));
+        const QRect cell = grid->visualRect(grid->model()->index(1, column));
+        // Two single clicks on the row: the second one lands on the selected row.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(!grid->IsEditing());
+        TDomainObject *focused = page->GetFocusedInfo();
+        const int id = focused->GetID();
+        const QString name = focused->GetDataSet()->FieldByName(QStringLiteral("C_FullName"))->AsString();
+
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(rows->RecordCount(), count - 1);
+        QVERIFY(!rows->Locate(QStringLiteral("C_ID"), id, 0));
+        const QString sql = QStringLiteral("SELECT C_DeletedFlag, C_FullName FROM T_Contact WHERE C_ID = %1").arg(id);
+        IDataSetSourcePtr stored = DBFile()->GetConnection()->OpenQuery(sql, 0);
+        QCOMPARE(stored->GetDataSet()->RecordCount(), 1);
+        QVERIFY(stored->GetDataSet()->FieldByName(QStringLiteral("C_DeletedFlag"))->AsBoolean());
+        QCOMPARE(stored->GetDataSet()->FieldByName(QStringLiteral("C_FullName"))->AsString(), name);
+        stored.reset();
+        form.close();
+        DBFile()->Close();
+    }
+
     void pageMessageIsQueued()
     {
         TMainForm form;

@@ -327,6 +327,39 @@ private slots:
         QCOMPARE(rows->RecordCount(), 4);
     }
 
+    // Typing on a focused row finds the next contact whose sorted column begins with the text;
+    // nothing is edited in place, so no field changes.
+    void typingFindsTheNextMatchingContactAndEditsNothing()
+    {
+        NewContact(QStringLiteral("李四"));
+        NewContact(QStringLiteral("张三"));
+        const int wang = NewContact(QStringLiteral("王芳"));
+        NewContact(QStringLiteral("赵六"));
+        TContactViewForm *page = ShowPage();
+        TGridView *grid = page->GetGridView();
+        grid->setFocus();
+        TDataSet *rows = page->GetDataSet()->GetDataSet();
+        rows->First();
+        QVERIFY(page->GetFocusedInfo()->GetID() != wang);
+        const QString before = CellText(page, wang, "C_FullName");
+
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("王"));
+        QApplication::sendEvent(grid, &key);
+        QCOMPARE(page->GetFocusedInfo()->GetID(), wang);
+        QVERIFY(!grid->IsEditing());
+        QCOMPARE(rows->State(), TDataSetState::dsBrowse);
+        QCOMPARE(CellText(page, wang, "C_FullName"), before);
+        QCOMPARE(TContact::Create(wang, false)->GetFullName(), QStringLiteral("王芳"));
+
+        // A click on the selected row opens no editor either; F2 does.
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(!grid->IsEditing());
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(grid->IsEditing());
+    }
+
     void focusedContactOffersItsQuickActions()
     {
         const int id = NewContact(QStringLiteral("孙七"));

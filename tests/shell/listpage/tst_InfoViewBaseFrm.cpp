@@ -546,6 +546,46 @@ private slots:
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
     }
 
+    // A cell is edited in place only after F2; a value the rules refuse is refused with their
+    // message, as in the edit window, and the stored record keeps its value.
+    void inPlaceEditStartsWithF2AndKeepsTheRules()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a1"));
+        Grid()->setFocus();
+        const QRect cell = Grid()->visualRect(Grid()->currentIndex());
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(!Grid()->IsEditing());
+
+        QTest::keyClick(Grid(), Qt::Key_F2);
+        QVERIFY(Grid()->IsEditing());
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!Grid()->IsEditing());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("标题")),
+                 qPrintable(FDialogs->MessageBoxes.first().Text));
+        QCOMPARE(TNote::Create(FNoteA1, false)->GetTitle(), QStringLiteral("a1"));
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+    }
+
+    // The Delete key on a focused row deletes its record to the recycle bin; no field changes.
+    void deleteKeyOnARowDeletesTheRecord()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a2"));
+        Grid()->setFocus();
+        QTest::keyClick(Grid(), Qt::Key_Delete);
+        QCOMPARE(Titles(), QStringList{"a1"});
+        auto stored = TNote::Create(FNoteA2, false);
+        QVERIFY(stored->GetDeletedFlag());
+        QCOMPARE(stored->GetTitle(), QStringLiteral("a2"));
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+    }
+
     void leavingPostsAValidEdit()
     {
         FPage->ShowFolder(FFolderA);
