@@ -49,6 +49,14 @@ int TkqFieldDef::MeasureLength(const QString &AValue) const
     return bytes;
 }
 
+void TkqFieldDef::SetValueRange(qint64 AMin, qint64 AMax, const QString &AMessage)
+{
+    FHasRange = true;
+    FMinValue = AMin;
+    FMaxValue = AMax;
+    FRangeMessageFormat = AMessage;
+}
+
 void TkqFieldDef::Validate(IDomainRecord *ARecord) const
 {
     const QVariant value = ARecord->GetFieldValue(FName);
@@ -68,6 +76,18 @@ void TkqFieldDef::Validate(IDomainRecord *ARecord) const
         if (format.isEmpty())
             format = FFieldType == TFieldType::ftString ? SkqFieldTooLong() : SkqWideFieldTooLong();
         throw EkqFieldSizeTooLongException(format.arg(FDisplayName).arg(FSize), ARecord->GetTableName(), FName);
+    }
+    if (FHasRange && !isNull)
+    {
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok);
+        if (!ok || number < FMinValue || number > FMaxValue)
+        {
+            const QString format =
+                FRangeMessageFormat.isEmpty() ? QStringLiteral("%1必须是 %2 到 %3 之间的整数。") : FRangeMessageFormat;
+            throw EkqInvalidFieldValueException(format.arg(FDisplayName).arg(FMinValue).arg(FMaxValue),
+                                                ARecord->GetTableName(), FName);
+        }
     }
 }
 

@@ -96,6 +96,10 @@ public:
         return FSize;
     }
 
+    // A whole-number column whose values, when not null, lie in AMin..AMax; AMessage is what a
+    // value outside tells (the column's display name, then the bounds, for %1, %2 and %3).
+    void SetValueRange(qint64 AMin, qint64 AMax, const QString &AMessage = QString());
+
     void Validate(IDomainRecord *ARecord) const;
     // The length a value has under this column's rule: bytes of the narrow code page for ftString
     // (a Chinese character counts two), characters for ftWideString.
@@ -109,6 +113,10 @@ private:
     int FSize;
     QString FNullMessageFormat;
     QString FTooLongMessageFormat;
+    bool FHasRange = false;
+    qint64 FMinValue = 0;
+    qint64 FMaxValue = 0;
+    QString FRangeMessageFormat;
 };
 
 // One uniqueness rule over columns of one table, in order.

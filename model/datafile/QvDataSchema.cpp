@@ -36,8 +36,15 @@ TQvDataSchema::TQvDataSchema()
                        false, secretSize);
     email->AddFieldDef(QStringLiteral("C_OutgoingPassword"), QStringLiteral("发送邮件服务器密码"), TFieldType::ftString,
                        false, secretSize);
-    AddTableDef(QStringLiteral("T_FTPAccount"))
-        ->AddFieldDef(QStringLiteral("C_Password"), QStringLiteral("密码"), TFieldType::ftString, false, secretSize);
+    // A port is a number from 1 to 65535; the fields take up to nine digits, so the rule says it.
+    const auto addPort = [](TkqTableDef *ATable, const QString &AName, const QString &ACaption) {
+        ATable->AddFieldDef(AName, ACaption, TFieldType::ftInteger, false, 0)->SetValueRange(1, 65535);
+    };
+    addPort(email, QStringLiteral("C_IncomingPort"), QStringLiteral("接收邮件服务器端口号"));
+    addPort(email, QStringLiteral("C_OutgoingPort"), QStringLiteral("发送邮件服务器端口号"));
+    TkqTableDef *ftp = AddTableDef(QStringLiteral("T_FTPAccount"));
+    ftp->AddFieldDef(QStringLiteral("C_Password"), QStringLiteral("密码"), TFieldType::ftString, false, secretSize);
+    addPort(ftp, QStringLiteral("C_Port"), QStringLiteral("端口号"));
     AddTableDef(QStringLiteral("T_FavoriteURL"))
         ->AddFieldDef(QStringLiteral("C_Password"), QStringLiteral("密码"), TFieldType::ftString, false, secretSize);
 

@@ -331,6 +331,55 @@ private slots:
         QCOMPARE(loaded->GetOutgoingUserName(), QString("li"));
     }
 
+    // A port is 1 to 65535 (the fields take up to nine digits); an empty port is allowed.
+    void portsOutsideTheirRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("message"); // empty: valid
+        const QString incoming = QStringLiteral("接收邮件服务器端口号必须是 1 到 65535 之间的整数。");
+        QTest::newRow("incoming 65535") << "TEmailAccount" << "C_IncomingPort" << QVariant(65535) << QString();
+        QTest::newRow("incoming 99999") << "TEmailAccount" << "C_IncomingPort" << QVariant(99999) << incoming;
+        QTest::newRow("incoming empty") << "TEmailAccount" << "C_IncomingPort" << QVariant() << QString();
+        QTest::newRow("outgoing 0") << "TEmailAccount" << "C_OutgoingPort" << QVariant(0)
+                                    << QStringLiteral("发送邮件服务器端口号必须是 1 到 65535 之间的整数。");
+        QTest::newRow("ftp 1") << "TFTPAccount" << "C_Port" << QVariant(1) << QString();
+        QTest::newRow("ftp 70000") << "TFTPAccount" << "C_Port" << QVariant(70000)
+                                   << QStringLiteral("端口号必须是 1 到 65535 之间的整数。");
+    }
+    void portsOutsideTheirRangeAreRefused()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        const TDomainClass *infoClass = ClassByName(className);
+        QVERIFY(infoClass);
+        TDomainObjectPtr account = infoClass->Create(MinInt, true);
+        account->FieldByName(column)->SetValue(value);
+        if (message.isEmpty())
+        {
+            account->Validate();
+            account->Save();
+            const QVariant stored = StoredValue(infoClass->GetTableName(), column, account->GetID());
+            QCOMPARE(stored.isNull(), value.isNull());
+            if (!value.isNull())
+                QCOMPARE(stored.toLongLong(), value.toLongLong());
+            return;
+        }
+        try
+        {
+            account->Validate();
+            QFAIL("the port was accepted");
+        }
+        catch (const EkqInvalidFieldValueException &E)
+        {
+            QCOMPARE(E.Message(), message);
+            QCOMPARE(E.FieldName(), column);
+        }
+    }
+
     void favoriteTitleFollowsUrlWhileEmpty()
     {
         auto favorite = TFavoriteURL::Create(MinInt, true);
