@@ -436,6 +436,10 @@ bool TDataSetModel::setData(const QModelIndex &AIndex, const QVariant &AValue, i
         FDataSet->Post();
         return true;
     }
+    catch (const EAbort &)
+    {
+        // Refused by a check that has already told the user why.
+    }
     catch (const Exception &E)
     {
         FLastError = E.Message();
@@ -451,7 +455,8 @@ bool TDataSetModel::setData(const QModelIndex &AIndex, const QVariant &AValue, i
     catch (...)
     {
     }
-    emit EditFailed(FLastError);
+    if (!FLastError.isEmpty())
+        emit EditFailed(FLastError);
     return false;
 }
 

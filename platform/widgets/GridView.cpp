@@ -70,6 +70,24 @@ void TGridView::keyboardSearch(const QString &ASearch)
     }
 }
 
+bool TGridView::edit(const QModelIndex &AIndex, EditTrigger ATrigger, QEvent *AEvent)
+{
+    if (ATrigger == EditKeyPressed && AIndex.isValid() && !(FModel->flags(AIndex) & Qt::ItemIsEditable))
+    {
+        const QHeaderView *header = horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual)
+        {
+            const int column = header->logicalIndex(visual);
+            const QModelIndex cell = FModel->index(AIndex.row(), column);
+            if (header->isSectionHidden(column) || !(FModel->flags(cell) & Qt::ItemIsEditable))
+                continue;
+            setCurrentIndex(cell);
+            return QTableView::edit(cell, ATrigger, AEvent);
+        }
+    }
+    return QTableView::edit(AIndex, ATrigger, AEvent);
+}
+
 void TGridView::SetDataSet(TDataSet *ADataSet)
 {
     SetDataSet(ADataSet, false);

@@ -135,6 +135,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+    // F2 on a cell that cannot be edited (the icon column) edits the row's first editable column.
+    bool edit(const QModelIndex &AIndex, EditTrigger ATrigger, QEvent *AEvent) override;
     void currentChanged(const QModelIndex &ACurrent, const QModelIndex &APrevious) override;
 
 private:

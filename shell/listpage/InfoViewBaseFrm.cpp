@@ -224,6 +224,9 @@ void TInfoViewBaseForm::FormCreate()
     // The grid's own keys: Delete on a row deletes the records, as the delete command does.
     grid->installEventFilter(this);
     ConnectCommand(grid, &TGridView::SortChanged, this, [this]() { GridSortChanged(); });
+    // A value typed into a cell that the record's rules refuse is not stored; say why.
+    ConnectCommand(grid->DataModel(), &TDataSetModel::EditFailed, this,
+                   [this](const QString &AMessage) { TMsgBoxUtils::ShowError(AMessage, this); });
     ConnectCommand(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this]() { GridColumnMoved(); });
 
     if (const TDomainClass *infoClass = GetViewInfoClass())

@@ -351,7 +351,8 @@ private slots:
         QCOMPARE(CellText(page, wang, "C_FullName"), before);
         QCOMPARE(TContact::Create(wang, false)->GetFullName(), QStringLiteral("王芳"));
 
-        // A click on the selected row opens no editor either; F2 does.
+        // A click on the selected row opens no editor either; F2 does, on the first column that can be
+        // edited when the focused cell is the icon.
         const QRect cell = grid->visualRect(grid->currentIndex());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::qWait(QApplication::doubleClickInterval() + 50);

@@ -21,6 +21,8 @@
 #include "foundation/domain/kqDomainClipbrd.h"
 #include "foundation/grid/kqGridViewSetting.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/domain/kqDataChecker.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QPushButton>
 #include <QDir>
@@ -562,12 +564,16 @@ private slots:
         QVERIFY(Grid()->IsEditing());
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor);
+        QStringList said;
+        TkqDataChecker::SetShowMessageHook([&said](const QString &AMessage) { said << AMessage; });
+        const TScopeExit unhook([] { TkqDataChecker::SetShowMessageHook(nullptr); });
         editor->clear();
         QTest::keyClick(editor, Qt::Key_Return);
-        QVERIFY(!Grid()->IsEditing());
-        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
-        QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("标题")),
-                 qPrintable(FDialogs->MessageBoxes.first().Text));
+        QTRY_VERIFY(!Grid()->IsEditing());
+        // The rules' own message, once; no second box for the refusal.
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("标题")), qPrintable(said.first()));
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
         QCOMPARE(TNote::Create(FNoteA1, false)->GetTitle(), QStringLiteral("a1"));
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
     }
