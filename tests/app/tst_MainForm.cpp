@@ -236,6 +236,8 @@ private slots:
         TCommandGuard::SetErrorHook([&shown](const QString &AText) { shown << AText; });
         const auto unhook = qScopeGuard([] { TCommandGuard::SetErrorHook({}); });
         TMainForm form;
+        TUIUtils::SetMainForm(&form);
+        const auto unset = qScopeGuard([] { TUIUtils::SetMainForm(nullptr); });
         form.show();
         QTRY_VERIFY(!form.IsFirstShow());
         auto *page = static_cast<TFailingPage *>(form.CreateWorkPage(TWorkPageClass::Of<TFailingPage>()));
@@ -289,6 +291,9 @@ private slots:
             QCOMPARE(DBFile()->GetFileName(), target);
             QVERIFY(form.GetCurrentInfoView());
         }
+        // The next window starts on the fixture's file again, not on the one removed here.
+        emit form.mrulRecentFiles->Click(first);
+        QCOMPARE(DBFile()->GetFileName(), first);
         form.close();
         DBFile()->Close();
         QFile::remove(second);
@@ -327,6 +332,8 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         TMainForm form;
+        TUIUtils::SetMainForm(&form);
+        const auto unset = qScopeGuard([] { TUIUtils::SetMainForm(nullptr); });
         form.show();
         QTRY_VERIFY(!form.IsFirstShow());
         form.activateWindow();
