@@ -119,6 +119,9 @@ public:
     // The data set's field at the current cell's column (empty when none).
     QString FocusedFieldName() const;
 
+    // The slot that opens the editor of a cell, beside the edit() overridden below.
+    using QTableView::edit;
+
     // A cell editor is open.
     bool IsEditing() const
     {
