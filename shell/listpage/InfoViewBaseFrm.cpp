@@ -495,8 +495,11 @@ void TInfoViewBaseForm::CreateDataSet()
 
 void TInfoViewBaseForm::SetListFilter(const QString &ACondition)
 {
-    if (FDataSet)
-        FDataSet->SetFilter(ACondition);
+    if (!FDataSet)
+        return;
+    FDataSet->SetFilter(ACondition);
+    // Other rows are shown now: the main window counts them again.
+    FNavigatorListeners.Call(this);
 }
 
 void TInfoViewBaseForm::CurrentRowChanged()

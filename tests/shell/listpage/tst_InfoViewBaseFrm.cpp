@@ -691,8 +691,14 @@ private slots:
         filter.Condition = QStringLiteral("C_Title = 'a2'");
         FPage->ShowFolder(FFolderA);
         QCOMPARE(Titles(), QStringList{"a2"});
+        // Those who count the rows hear of the change.
+        int changes = 0;
+        const IInfoRecordNavigator::TChangeListener listener([&](IInfoRecordNavigator *) { ++changes; }, &changes);
+        FPage->AddChangeListener(listener);
         FPage->SetListFilter(QString());
+        FPage->RemoveChangeListener(listener);
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+        QCOMPARE(changes, 1);
 
         // A condition the rows cannot take fails the load and leaves nothing half-bound.
         filter.Condition = QStringLiteral("C_Title = = (");
