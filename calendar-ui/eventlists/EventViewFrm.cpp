@@ -48,11 +48,6 @@ TGridColumnDef RowTextColumn(const QString &AName, const QString &ACaption, int 
     def.RowText = std::move(AText);
     return def;
 }
-TEventViewForm::TOpenOccurrenceHook &OpenOccurrenceHook()
-{
-    static TEventViewForm::TOpenOccurrenceHook hook;
-    return hook;
-}
 } // namespace
 
 // TEventViewTexts
@@ -225,11 +220,9 @@ void TEventViewForm::EditSelected()
         TInfoViewBaseForm::EditSelected();
         return;
     }
-    const int id = event->GetID();
-    if (OpenOccurrenceHook())
-        OpenOccurrenceHook()(id, occurrence);
-    else
-        TEditInfoBaseForm::OpenEditorWithKey(qApp, Qv::TEvent::ClassInfo(), MinInt, QVariant(double(occurrence)), id);
+    // The occurrence travels as a date-time key: the event window edits that occurrence alone.
+    TEditInfoBaseForm::OpenEditorWithKey(qApp, Qv::TEvent::ClassInfo(), MinInt, DateTimeToVariant(occurrence),
+                                         event->GetID());
 }
 
 void TEventViewForm::DeleteSelected()
@@ -273,11 +266,6 @@ TDomainObject *TEventViewForm::GetSelectedInfo()
     if (!row || !row->HasRecord())
         return nullptr;
     return Qv::TEvent::Create(row->GetID(), true).release();
-}
-
-void TEventViewForm::SetOpenOccurrenceHook(TOpenOccurrenceHook AHook)
-{
-    OpenOccurrenceHook() = std::move(AHook);
 }
 
 void RegisterEventViewFrmUnit()

@@ -44,11 +44,6 @@ public:
     // Loads the rows again when the day has changed since they were loaded (the page's timer).
     void CheckDateChanged();
 
-    // Where an occurrence is opened (event id, scheduled start); empty: the event's edit window
-    // in occurrence mode. For tests.
-    using TOpenOccurrenceHook = std::function<void(int AEventID, TDateTime AOccurrence)>;
-    static void SetOpenOccurrenceHook(TOpenOccurrenceHook AHook);
-
     void EditSelected() override;
     void DeleteSelected() override;
     TDomainObject *GetSelectedInfo() override;

@@ -235,5 +235,5 @@ void TTodayEventViewFrame::OpenCurrentRecord()
     // The occurrence the row shows lies within the page's days, so it always exists.
     const int id = event->GetID();
     const TDateTime occurrence = dataSet->GetShownOccurrenceTime();
-    TEditInfoBaseForm::OpenEditorWithKey(qApp, Qv::TEvent::ClassInfo(), MinInt, QVariant(double(occurrence)), id);
+    TEditInfoBaseForm::OpenEditorWithKey(qApp, Qv::TEvent::ClassInfo(), MinInt, DateTimeToVariant(occurrence), id);
 }

@@ -1,4 +1,5 @@
 #include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/eventlists/EventAllFieldsFram.h"
 #include "calendar-ui/eventlists/EventTaskViewEventHandlers.h"
 #include "calendar-ui/eventlists/EventTaskViewFilterFrams.h"
@@ -17,6 +18,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/DialogService.h"
 #include "platform/widgets/GridView.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/mainwindow/ShellRegistration.h"
@@ -224,7 +226,6 @@ private slots:
     void cleanupTestCase()
     {
         TQueryEventKindForm::SetAnswerHook({});
-        TEventViewForm::SetOpenOccurrenceHook({});
     }
 
     void init()
@@ -245,6 +246,7 @@ private slots:
 
     void cleanup()
     {
+        TEditInfoFormRegistry::GetInstance()->FreeAll();
         TUIUtils::SetMainForm(nullptr);
         FMain.reset();
         FFilter.reset();
@@ -392,15 +394,20 @@ private slots:
     {
         AddEventFixture();
         auto *page = qobject_cast<TEventViewForm *>(ShowPage(Qv::TEvent::ClassInfo()));
-        QList<QPair<int, TDateTime>> opened;
-        TEventViewForm::SetOpenOccurrenceHook([&](int AID, TDateTime AOccurrence) { opened << qMakePair(AID, AOccurrence); });
         QVERIFY(Focus(page, QStringLiteral("每日晨会")));
         const int id = page->GetDataSet()->GetRowObject()->GetID();
         page->EditSelected();
         QCOMPARE(FQuestions, QStringList{"open:每日晨会"});
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.constFirst().first, id);
-        QCOMPARE(Text(opened.constFirst().second), QStringLiteral("2026-02-10 09:00"));
+        // The event window edits today's occurrence alone, and opening it changed nothing.
+        TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
+        QCOMPARE(editors->Count(), 1);
+        auto *editor = qobject_cast<TEditEventForm *>(editors->Item(0));
+        QVERIFY(editor);
+        QCOMPARE(editor->GetInfo()->GetID(), id);
+        QVERIFY(editor->IsOccurrenceMode());
+        QCOMPARE(Text(editor->GetOccurrenceTime()), QStringLiteral("2026-02-10 09:00"));
+        QVERIFY(!editor->IsModified());
+        editors->FreeAll();
 
         // Deleting this occurrence: the series skips it and the row moves to the next one.
         page->DeleteSelected();
@@ -419,7 +426,6 @@ private slots:
         page->DeleteSelected();
         QVERIFY(!Rows(page).contains(QStringLiteral("每日晨会")));
         QVERIFY(Qv::TEvent::Create(id, true)->GetDeletedFlag());
-        TEventViewForm::SetOpenOccurrenceHook({});
     }
 
     void aSeriesWithNothingLeftIsOfferedOnlyAsAWhole()
