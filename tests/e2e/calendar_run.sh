@@ -64,8 +64,9 @@ before=$(pixel "$win" $x $y)
 xdotool mousemove --window "$win" $x $y click --repeat 2 --delay 80 1
 edit=$(wait_window '* - 事件' 15) || fail "a double click on the day view opened no event window"
 focus_window "$edit"
-type_text "$subject"
-wait_title "$edit" "$subject - 事件" 5 || fail "the subject did not name the window: '$(xdotool getwindowname "$edit")'"
+# Chinese key presses are now and then lost on the virtual display: typed again until the title
+# names the subject.
+type_checked "$edit" "$subject" "$subject - 事件"
 xdotool key ctrl+s
 wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the event window"
 focus_window "$win"
