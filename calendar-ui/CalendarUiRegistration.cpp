@@ -10,6 +10,7 @@
 #include "calendar-ui/eventlists/TaskAllFieldsFram.h"
 #include "calendar-ui/eventlists/TaskViewDataSet.h"
 #include "calendar-ui/eventlists/TaskViewFrm.h"
+#include "calendar-ui/today/TodayFrm.h"
 
 void RegisterCalendarUiUnits()
 {
@@ -25,6 +26,7 @@ void RegisterCalendarUiUnits()
     RegisterEventViewFrmUnit();
     RegisterTaskViewFrmUnit();
 
-    // The calendar page and its navigation pane.
+    // The calendar page and its navigation pane, and the Today page that pane also shows.
     RegisterCalendarFrmUnit();
+    RegisterTodayFrmUnit();
 }

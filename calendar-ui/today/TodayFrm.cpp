@@ -80,7 +80,10 @@ TTodayForm::TTodayForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner)
         palette.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(palette);
     }
-    pnlCaption->setMinimumHeight(2 * fontMetrics().height() + 10);
+    // Two rows of labels: the strip takes the caption panel's whole height.
+    const int captionHeight = 2 * fontMetrics().height() + 12;
+    pnlCaption->setFixedHeight(captionHeight);
+    pnlCaption->SetCaptionHeight(captionHeight);
 
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("pnlBody"));
@@ -194,9 +197,9 @@ void TTodayForm::OptionsChanged(quint8 AChangedBits)
 void TTodayForm::PlaceLabels()
 {
     const int left = GetCaptionTextWidth() + 8;
-    const int lineHeight = lblDate->sizeHint().height();
-    lblDate->move(left, 3);
-    lblWeekAndDay->move(left, 3 + lineHeight);
+    const int lineHeight = fontMetrics().height();
+    lblDate->move(left, 4);
+    lblWeekAndDay->move(left, 4 + lineHeight + 2);
 }
 
 void TTodayForm::PlacePanels()
@@ -299,4 +302,9 @@ void TTodayForm::NewDiary()
     const TDomainClass *diary = FindInfoClassByName(QStringLiteral("TDiary"));
     if (diary && TEditInfoBaseForm::FindEditorClass(QStringLiteral("TDiary")))
         TEditInfoBaseForm::OpenNewInfoEditor(qApp, diary, {}, MinInt);
+}
+
+void RegisterTodayFrmUnit()
+{
+    RegisterWorkPageClass(wpkToday, TWorkPageClass::Of<TTodayForm>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/SysUtils.h"
+#include "shell/mainwindow/CalendarViewIntf.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
 
 class QLabel;
@@ -13,7 +14,7 @@ class TTodayTaskViewFrame;
 // that are due, overdue or without a due date on the right, with links to the event and task
 // lists and to a new event or task. The reference day is fixed when the page is made or
 // refreshed; the lists follow saves and deletes in between.
-class TTodayForm : public TWorkPageBaseForm
+class TTodayForm : public TWorkPageBaseForm, public ICalendarViewAction
 {
     Q_OBJECT
 public:
@@ -32,12 +33,12 @@ public:
     // (lists).
     void OptionsChanged(quint8 AChangedBits);
 
-    // The page's new records, each in the root folder of its type.
-    void NewEvent();
-    void NewWholeDayEvent();
-    void NewRecurrenceEvent();
-    void NewTask();
-    void NewDiary();
+    // ICalendarViewAction: the page's new records, each in the root folder of its type.
+    void NewEvent() override;
+    void NewWholeDayEvent() override;
+    void NewRecurrenceEvent() override;
+    void NewTask() override;
+    void NewDiary() override;
     // Shows the list page of events or of tasks (after the click that asked for it has returned).
     void ShowEventList();
     void ShowTaskList();
@@ -71,4 +72,5 @@ private:
     bool FOptionsSubscribed = false;
 };
 
-// Start-up registration of the unit (nothing to register: the calendars pane names the page).
+// Start-up registration: the page the calendars pane and the Go-to menu show as "今日".
+void RegisterTodayFrmUnit();

@@ -1,4 +1,6 @@
 #include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/today/TodayFrm.h"
+#include "shell/mainwindow/CalendarCommands.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "shell/listpage/InfoActions.h"
@@ -418,8 +420,9 @@ private slots:
                                       QStringLiteral("pnlEvent"), QStringLiteral("pnlTask"), QStringLiteral("pnlNote"),
                                       QStringLiteral("pnlPassword"), QStringLiteral("pnlFavorite")}));
         QCOMPARE(ActionTexts(form.mnuGoto),
-                 (QStringList{QStringLiteral("日历"), QStringLiteral("联系人"), QStringLiteral("事件"),
-                              QStringLiteral("任务"), QStringLiteral("桌面便笺"), QStringLiteral("备忘"),
+                 (QStringList{QStringLiteral("今日"), QStringLiteral("日历"), QStringLiteral("联系人"),
+                              QStringLiteral("事件"), QStringLiteral("任务"), QStringLiteral("桌面便笺"),
+                              QStringLiteral("备忘"),
                               QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
                               QStringLiteral("FTP帐户"), QStringLiteral("网址")}));
         // One New item per kind with an edit window, in the fixed order, in all three places.
@@ -471,6 +474,22 @@ private slots:
         // A type no panel shows changes nothing.
         form.ShowWorkPage(wpkAdvancedFind, MinInt);
         QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
+        form.close();
+        DBFile()->Close();
+    }
+
+    void todayPageShowsInTheCalendarsPanel()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        form.ShowWorkPage(wpkToday, MinInt);
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlCalendars"));
+        QVERIFY(qobject_cast<TTodayForm *>(form.GetCurrentWorkPage()));
+        QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - 今日"));
+        // The page stands for the events, and the calendar's quick-new commands work on it.
+        QCOMPARE(form.GetCurrentInfoTypeID(), TInfoTypeMgr::GetInstance()->FindByClassName("TEvent")->GetID());
+        QVERIFY(form.CalendarCommands()->actCalendarViewActionNewTask->isVisible());
         form.close();
         DBFile()->Close();
     }
