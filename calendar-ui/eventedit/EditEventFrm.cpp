@@ -923,7 +923,9 @@ void TEditEventForm::WriteRecurrence()
     Qv::TEvent *event = GetEvent();
     if (!event || IsOccurrenceMode())
         return;
-    if (chkRecurrence->isChecked() && FRecurrenceFrame)
+    // A series is written when it is new or its editor was changed: an untouched series stays as
+    // stored, so that looking at it changes nothing.
+    if (chkRecurrence->isChecked() && FRecurrenceFrame && (!event->IsRecurring() || FRecurrenceFrame->IsModified()))
         FRecurrenceFrame->SaveTo(event->GetRecurrenceInfo(), nullptr);
     else if (!chkRecurrence->isChecked() && event->IsRecurring())
         event->GetRecurrenceInfo()->SetPattern(rpNone);

@@ -532,7 +532,9 @@ void TEditTaskForm::WriteRecurrence()
     TTask *task = GetTask();
     if (!task)
         return;
-    if (chkRecurrence->isChecked() && FRecurrenceFrame)
+    // A series is written when it is new or its editor was changed: an untouched series stays as
+    // stored, so that looking at it changes nothing.
+    if (chkRecurrence->isChecked() && FRecurrenceFrame && (!task->IsRecurring() || FRecurrenceFrame->IsModified()))
     {
         FRecurrenceFrame->SaveTo(task->GetRecurrenceInfo(), task);
         EnsureTaskEndTime(task);

@@ -505,6 +505,10 @@ void TRecurrenceSettingFrame::LoadFrom(const IRecurrenceInfo *AInfo, const ITask
         LoadTimeGroup();
     LoadPattern();
     LoadRange();
+    // What the controls make of the loaded values is the state to compare with: a field the
+    // pattern or range does not use, left empty by whoever stored the series, is filled with the
+    // controls' default, and that is no change of the user's.
+    ResetModified();
 }
 
 void TRecurrenceSettingFrame::SaveTo(IWritableRecurrenceInfo *ATarget, IWritableTaskRecurrenceInfo *ATaskTarget)

@@ -1,6 +1,7 @@
 #include "KqTest.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
+#include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/eventedit/RecurrenceSettingFram.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
@@ -11,6 +12,7 @@
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/EventTaskUtils.h"
+#include "model/events/Task.h"
 #include "model/options/Options.h"
 #include "model/options/OptionsNotificationMgr.h"
 #include "model/records/ImagesForm.h"
@@ -269,6 +271,41 @@ private slots:
         QCOMPARE(form->lblRecurrence->text(), description);
         form->pcMain->setCurrentWidget(form->tsRecurrence);
         QVERIFY(form->chkRecurrence->isChecked());
+        QVERIFY(!form->IsModified());
+    }
+
+    // A series stored by other means than this window (the demo file, an import) leaves the fields
+    // its pattern and range do not use empty; the editor fills them with its own defaults, which
+    // is no change of the user's.
+    void aSeriesStoredElsewhereOpensUnchanged_data()
+    {
+        QTest::addColumn<bool>("task");
+        QTest::newRow("event") << false;
+        QTest::newRow("task") << true;
+    }
+    void aSeriesStoredElsewhereOpensUnchanged()
+    {
+        QFETCH(bool, task);
+        TDomainPtr<TEventTaskBase> info;
+        if (task)
+            info.reset(TTask::Create(MinInt, true).release());
+        else
+            info.reset(Qv::TEvent::Create(MinInt, true).release());
+        info->SetContent(QStringLiteral("每周备份"));
+        info->SetWholeDayFlag(false);
+        info->SetStartTime(Day(2024, 4, 20) + EncodeTime(9, 0, 0));
+        info->SetEndTime(Day(2024, 4, 20) + EncodeTime(18, 0, 0));
+        TEventTaskRecurrence *recurrence = info->GetRecurrenceInfo();
+        recurrence->SetPattern(rpWeekly);
+        recurrence->SetFrequency(1);
+        recurrence->SetWeekdays(quint8(1 << 6));
+        recurrence->SetRangeType(rrtNoEnd);
+        recurrence->SetRangeStartDate(Day(2024, 4, 20));
+        info->Save();
+        TEditInfoBaseForm *form = TEditInfoBaseForm::OpenEditor(
+            nullptr, task ? static_cast<const TDomainClass *>(TTask::ClassInfo()) : Qv::TEvent::ClassInfo(), MinInt,
+            info->GetID());
+        QVERIFY(form);
         QVERIFY(!form->IsModified());
     }
 
