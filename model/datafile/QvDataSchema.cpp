@@ -45,6 +45,10 @@ TQvDataSchema::TQvDataSchema()
     TkqTableDef *ftp = AddTableDef(QStringLiteral("T_FTPAccount"));
     ftp->AddFieldDef(QStringLiteral("C_Password"), QStringLiteral("密码"), TFieldType::ftString, false, secretSize);
     addPort(ftp, QStringLiteral("C_Port"), QStringLiteral("端口号"));
+    // A task is done from 0 to 100 per cent; a grid cell or an import could store any small number.
+    AddTableDef(QStringLiteral("T_Task"))
+        ->AddFieldDef(QStringLiteral("C_CompletionPercent"), QStringLiteral("完成率"), TFieldType::ftInteger, false, 0)
+        ->SetValueRange(0, 100);
     AddTableDef(QStringLiteral("T_FavoriteURL"))
         ->AddFieldDef(QStringLiteral("C_Password"), QStringLiteral("密码"), TFieldType::ftString, false, secretSize);
 

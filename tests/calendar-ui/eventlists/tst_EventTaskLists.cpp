@@ -9,6 +9,7 @@
 #include "calendar-ui/eventlists/TaskViewFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Event.h"
@@ -215,6 +216,7 @@ private slots:
         RegisterModelUnits();
         RegisterShellUnits();
         RegisterCalendarUiUnits();
+        InstallDataCheckerMessageBox();
         if (!TImagesForm::Instance())
             new TImagesForm(qApp);
         TQueryEventKindForm::SetAnswerHook([this](TQueryEventKindForm::TKind AKind, const QString &AName) {
@@ -529,6 +531,24 @@ private slots:
         TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
         QCOMPARE(Cell(page, content, "C_Content", Qt::ForegroundRole), text);
         QCOMPARE(Cell(page, content, "C_Content", Qt::FontRole), font);
+    }
+
+    void aCompletionAboveHundredIsRefusedInTheGrid()
+    {
+        const int id = NewTask(QStringLiteral("准备报告"), At(2026, 2, 12, 17));
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        QVERIFY(Focus(page, QStringLiteral("准备报告")));
+        TDataSetModel *model = page->GetGridView()->DataModel();
+        const int row = page->GetDataSet()->GetDataSet()->RecNo() - 1;
+        const QModelIndex percent = model->index(row, model->ColumnOfField(QStringLiteral("C_CompletionPercent")));
+        QVERIFY(!model->setData(percent, 150));
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.constFirst().Text, QStringLiteral("完成率必须是 0 到 100 之间的整数。"));
+        QCOMPARE(TTask::Create(id, true)->GetCompletionPercent(), 0);
+        QCOMPARE(model->data(percent).toString(), QStringLiteral("0"));
+        // Within the range the cell is taken.
+        QVERIFY(model->setData(percent, 50));
+        QCOMPARE(TTask::Create(id, true)->GetCompletionPercent(), 50);
     }
 
     void aRecurringTaskCompletedInTheGridListsItsCopyOnce()
