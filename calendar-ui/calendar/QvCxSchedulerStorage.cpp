@@ -3,6 +3,8 @@
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 #include "model/events/EventTaskLabelBase.h"
+#include "model/recurrence/RecurrenceInfo.h"
+#include "model/recurrence/RecurrencePatternFactory.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "platform/system/Clock.h"
@@ -28,6 +30,24 @@ int MonthIndex(int AYear, int AMonth)
 {
     return AYear * 12 + AMonth - 1;
 }
+
+// A copy of a series' recurrence that looks its calendar up once: the pattern asks for the
+// calendar at every step, and the calendar manager finds it by walking its records.
+class TSeriesRecurrence : public TRecurrenceInfo
+{
+public:
+    explicit TSeriesRecurrence(const IRecurrenceInfo *ASource)
+        : TRecurrenceInfo(ASource), FArithmetic(TRecurrenceInfo::GetCalendarArithmetic())
+    {
+    }
+    const TCalendarArithmetic *GetCalendarArithmetic() const override
+    {
+        return FArithmetic;
+    }
+
+private:
+    const TCalendarArithmetic *FArithmetic;
+};
 } // namespace
 
 // -- TReloadEventParas -------------------------------------------------------------------------------
@@ -226,17 +246,32 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
         const TDateTime start = AEvent->GetStartTime();
         const TDateTime end = qMax(start, AEvent->GetEndTime());
         if (start < rangeEnd && (end > AFirst || start >= AFirst))
-            AddOccurrence(AEvent, NullDateTime);
+            AddOccurrence(AEvent, AEvent->GetID(), NullDateTime, nullptr);
         return;
     }
+    // The series' values are read once: a month of a daily series is dozens of occurrences, and
+    // the record reads each value from its row by name. The pattern works on a copy of the
+    // recurrence, and an occurrence starts at the series' time of day on the pattern's date, as
+    // the event's own stepping does.
+    const int eventID = AEvent->GetID();
+    const TSchedulerItem plain = PlainOccurrence(AEvent);
+    const TSeriesRecurrence recurrence(AEvent->GetRecurrenceInfo());
+    const std::unique_ptr<TRecurrencePatternBase> pattern = TRecurrencePatternFactory::CreatePattern(&recurrence);
+    const TDateTime timeOfDay = TDateUtils::TimeOf(AEvent->GetStartTime());
+    const auto atTimeOfDay = [timeOfDay](TDateTime ADate) {
+        return TDateUtils::IsNullDateTime(ADate) ? NullDateTime : TDateUtils::DateOf(ADate) + timeOfDay;
+    };
+    const bool hasDeleted = AEvent->GetDeletedItems()->GetCount() > 0;
     const bool hasSpecial = AEvent->GetHasSpecialItem();
-    for (TDateTime occurrence = AEvent->GetCurrentOrNextOccurrence(AFirst);
+    for (TDateTime occurrence = atTimeOfDay(pattern->GetCurrentOrNextOccurrence(AFirst));
          !TDateUtils::IsNullDateTime(occurrence) && TDateUtils::DateOf(occurrence) < rangeEnd;
-         occurrence = AEvent->GetNextOccurrence(occurrence))
+         occurrence = atTimeOfDay(pattern->GetNextOccurrence(occurrence)))
     {
+        if (hasDeleted && AEvent->IsOccurrenceDeleted(occurrence))
+            continue;
         if (hasSpecial && AEvent->HasSpecialItem(occurrence))
             continue;
-        AddOccurrence(AEvent, occurrence);
+        AddOccurrence(AEvent, eventID, occurrence, &plain);
     }
     if (!hasSpecial)
         return;
@@ -250,40 +285,63 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
         const TDateTime start = item->GetStartTime();
         const TDateTime end = qMax(start, item->GetEndTime());
         if (start < rangeEnd && (end > AFirst || start >= AFirst))
-            AddOccurrence(AEvent, item->GetScheduledTime());
+            AddOccurrence(AEvent, eventID, item->GetScheduledTime(), nullptr);
     }
 }
 
-void TQvCxSchedulerStorage::AddOccurrence(Qv::TEvent *AEvent, TDateTime ATime)
+TSchedulerItem TQvCxSchedulerStorage::PlainOccurrence(Qv::TEvent *AEvent) const
 {
-    const int eventID = AEvent->GetID();
+    TSchedulerItem item;
+    item.Caption = AEvent->GetContent();
+    item.Location = AEvent->GetPlace();
+    // Whole minutes of the series' length; seconds are dropped.
+    item.Finish = double(AEvent->GetOccurrenceDuration()) / 1440.0;
+    item.AllDay = AEvent->GetWholeDayFlag();
+    item.LabelColor = ColorOf(AEvent->GetColor());
+    item.State = 2;
+    return item;
+}
+
+void TQvCxSchedulerStorage::AddOccurrence(Qv::TEvent *AEvent, int AEventID, TDateTime ATime,
+                                          const TSchedulerItem *APlain)
+{
+    const int eventID = AEventID;
     const qint64 key = TimeKey(ATime);
     QSet<qint64> &present = FPresent[eventID];
     if (present.contains(key))
         return;
-    const IEventInfo *source = AEvent;
-    TEventItem *special = nullptr;
-    if (key >= 0 && AEvent->GetHasSpecialItem())
-        special = AEvent->FindSpecialItem(ATime);
-    if (special)
-        source = special;
     TSchedulerItem item;
-    item.Caption = source->GetContent();
-    item.Location = source->GetPlace();
-    if (key >= 0 && !special)
+    if (key >= 0 && APlain)
     {
+        // A plain occurrence of a series: the series' values at the scheduled time.
+        item = *APlain;
         item.Start = ATime;
-        // Whole minutes of the series' length; seconds are dropped.
-        item.Finish = ATime + double(AEvent->GetOccurrenceDuration()) / 1440.0;
+        item.Finish += ATime;
     }
     else
     {
-        item.Start = source->GetStartTime();
-        item.Finish = source->GetEndTime();
+        const IEventInfo *source = AEvent;
+        if (key >= 0 && AEvent->GetHasSpecialItem())
+            if (TEventItem *special = AEvent->FindSpecialItem(ATime))
+                source = special;
+        item.Caption = source->GetContent();
+        item.Location = source->GetPlace();
+        if (key >= 0 && source == AEvent)
+        {
+            item.Start = ATime;
+            item.Finish = ATime + double(AEvent->GetOccurrenceDuration()) / 1440.0;
+        }
+        else
+        {
+            item.Start = source->GetStartTime();
+            item.Finish = source->GetEndTime();
+        }
+        item.AllDay = source->GetWholeDayFlag();
+        item.LabelColor = ColorOf(source->GetColor());
+        item.State = 2;
     }
     if (TDateUtils::IsNullDateTime(item.Finish) || item.Finish < item.Start)
         item.Finish = item.Start;
-    item.AllDay = source->GetWholeDayFlag();
     if (item.AllDay)
     {
         // Whole days from midnight to midnight; one stored without length covers its day.
@@ -293,8 +351,6 @@ void TQvCxSchedulerStorage::AddOccurrence(Qv::TEvent *AEvent, TDateTime ATime)
         if (item.Finish < item.Start + 1)
             item.Finish = item.Start + 1;
     }
-    item.LabelColor = ColorOf(source->GetColor());
-    item.State = 2;
     item.CustomValues = {eventID, key >= 0 ? QVariant(ATime) : QVariant()};
     FStorage->AddItem(std::move(item));
     present.insert(key);

@@ -117,7 +117,10 @@ public:
 private:
     void AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDateTime ALast);
     void AddEventToLoadedRanges(Qv::TEvent *AEvent);
-    void AddOccurrence(Qv::TEvent *AEvent, TDateTime ATime);
+    // APlain: the series' values for a plain occurrence (PlainOccurrence), or nullptr to read them.
+    void AddOccurrence(Qv::TEvent *AEvent, int AEventID, TDateTime ATime, const TSchedulerItem *APlain);
+    // The caption, place, colour, whole-day flag and length (as Finish) of a series' occurrences.
+    TSchedulerItem PlainOccurrence(Qv::TEvent *AEvent) const;
     void RemoveEvent(int AEventID);
     void ReloadEvent(int AEventID);
     static qint64 TimeKey(TDateTime ATime);

@@ -167,7 +167,7 @@ TScheduler::TScheduler(QWidget *AParent) : QWidget(AParent)
         if (!FStorage)
             return false;
         const int day = DateToDay(ADate);
-        return !FStorage->ItemsInRange(day, day + 1).isEmpty();
+        return FStorage->AnyItemInRange(day, day + 1);
     });
 
     const QDate today = TClock::Today();

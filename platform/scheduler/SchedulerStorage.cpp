@@ -52,6 +52,8 @@ int TSchedulerStorage::AddItem(TSchedulerItem AItem)
         AItem.CustomValues.append(QVariant());
     FLongest = std::max(FLongest, AItem.Finish - AItem.Start);
     const bool appendKeepsOrder = FSorted && (FItems.empty() || !ItemLess(AItem, FItems.back()));
+    if (!appendKeepsOrder && FSorted)
+        FSortedCount = FItems.size();
     FItems.push_back(std::move(AItem));
     if (!appendKeepsOrder)
         FSorted = false;
@@ -73,8 +75,10 @@ int TSchedulerStorage::RemoveItems(const std::function<bool(const TSchedulerItem
     const int removed = int(oldSize - FItems.size());
     if (removed > 0)
     {
-        // Removal keeps the order but moves the positions.
+        // Removal keeps the order but moves the positions (and the end of a sorted run).
         FIndexValid = false;
+        if (!FSorted)
+            FSortedCount = 0;
         Modified();
     }
     return removed;
@@ -133,6 +137,21 @@ QList<const TSchedulerItem *> TSchedulerStorage::ItemsInRange(TDateTime AFrom, T
     return result;
 }
 
+bool TSchedulerStorage::AnyItemInRange(TDateTime AFrom, TDateTime ATo) const
+{
+    EnsureSorted();
+    const auto byStart = [](const TSchedulerItem &AItem, TDateTime AValue) { return AItem.Start < AValue; };
+    // One that starts inside the range answers at once; else one of those that started before it
+    // may still run into it.
+    const auto from = std::lower_bound(FItems.begin(), FItems.end(), AFrom, byStart);
+    if (from != FItems.end() && from->Start < ATo)
+        return true;
+    for (auto it = std::lower_bound(FItems.begin(), from, AFrom - FLongest - 1.0 / 86400, byStart); it != from; ++it)
+        if (it->Finish > AFrom)
+            return true;
+    return false;
+}
+
 void TSchedulerStorage::BeginUpdate()
 {
     ++FUpdateCount;
@@ -164,7 +183,13 @@ void TSchedulerStorage::EnsureSorted() const
     if (FSorted && FIndexValid)
         return;
     if (!FSorted)
-        std::sort(FItems.begin(), FItems.end(), ItemLess);
+    {
+        // The items before the first one added out of order are still sorted: sort the rest and
+        // merge the two runs.
+        const auto middle = FItems.begin() + std::ptrdiff_t(std::min(FSortedCount, FItems.size()));
+        std::sort(middle, FItems.end(), ItemLess);
+        std::inplace_merge(FItems.begin(), middle, FItems.end(), ItemLess);
+    }
     FIndexByID.clear();
     FIndexByID.reserve(int(FItems.size()));
     FLongest = 0;

@@ -73,6 +73,8 @@ public:
     const std::vector<TSchedulerItem> &Items() const;
     // The items that overlap [AFrom, ATo), sorted by start (then longer first).
     QList<const TSchedulerItem *> ItemsInRange(TDateTime AFrom, TDateTime ATo) const;
+    // Whether any item overlaps [AFrom, ATo) (ItemsInRange not empty), without collecting them.
+    bool AnyItemInRange(TDateTime AFrom, TDateTime ATo) const;
 
     void BeginUpdate();
     void EndUpdate();
@@ -92,6 +94,7 @@ private:
     mutable std::vector<TSchedulerItem> FItems;
     mutable QHash<int, int> FIndexByID;
     mutable bool FSorted = true;
+    mutable size_t FSortedCount = 0; // while not sorted: the length of the sorted run at the start
     mutable bool FIndexValid = true;
     mutable double FLongest = 0; // the longest item's length in days (an upper bound)
     int FNextID = 1;

@@ -79,6 +79,11 @@ private slots:
             ids.append(item->ID);
         QCOMPARE(ids, QList<int>({longOne, inside}));
         QVERIFY(!ids.contains(endsAtStart));
+        // The quick question agrees: a day only the long item reaches, and days with nothing.
+        QVERIFY(FStorage->AnyItemInRange(At(2026, 2, 1), At(2026, 2, 2)));
+        QVERIFY(FStorage->AnyItemInRange(At(2026, 3, 2), At(2026, 3, 3)));
+        QVERIFY(!FStorage->AnyItemInRange(At(2026, 3, 3), At(2026, 3, 4)));
+        QVERIFY(!FStorage->AnyItemInRange(At(2026, 1, 19), At(2026, 1, 20)));
 
         QSignalSpy changed(FStorage.get(), &TSchedulerStorage::Changed);
         FStorage->BeginUpdate();
@@ -87,6 +92,44 @@ private slots:
         FStorage->EndUpdate();
         QCOMPARE(changed.count(), 1);
         QVERIFY(!FStorage->FindItem(inside));
+    }
+
+    // Items added out of order in several batches, with removals between them, come back sorted by
+    // start (longer first) and each is found by its id.
+    void storageOrderAfterMixedChanges()
+    {
+        QList<int> ids;
+        std::vector<std::pair<double, int>> expected; // (start, id)
+        quint32 seed = 7;
+        const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        for (int batch = 0; batch < 4; ++batch)
+        {
+            for (int i = 0; i < 50; ++i)
+            {
+                const double start = At(2026, 3, 1) + double(next() % 4000) / 100;
+                const int id = FStorage->AddItem(Item(QString::number(i), start, start + 0.5));
+                ids.append(id);
+                expected.push_back({start, id});
+            }
+            // A removal from the sorted run while the new batch is still unsorted; every other batch
+            // is looked at, so the next one lands on a sorted run.
+            const int gone = ids.takeAt(int(next() % qMin(ids.size(), 40 * (batch + 1))));
+            QVERIFY(FStorage->RemoveItem(gone));
+            std::erase_if(expected, [gone](const auto &APair) { return APair.second == gone; });
+            if (batch % 2 == 1)
+                QVERIFY(FStorage->FindItem(ids.first()));
+        }
+        std::sort(expected.begin(), expected.end());
+        const std::vector<TSchedulerItem> &items = FStorage->Items();
+        QCOMPARE(items.size(), expected.size());
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            QCOMPARE(items[i].Start, expected[i].first);
+            if (i > 0 && items[i].Start == items[i - 1].Start)
+                QVERIFY(items[i].ID > items[i - 1].ID);
+        }
+        for (int id : ids)
+            QCOMPARE(FStorage->FindItem(id)->ID, id);
     }
 
     // Overlapping items of the day view stand side by side; whole-day items sit in the band.
