@@ -1,4 +1,7 @@
 #include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/calendar/CalendarFrm.h"
+#include "model/options/FileOptions.h"
+#include "platform/scheduler/Scheduler.h"
 #include "calendar-ui/today/TodayFrm.h"
 #include "shell/mainwindow/CalendarCommands.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
@@ -556,6 +559,56 @@ private slots:
         form.actViewStatusBar->trigger();
         QVERIFY(form.tbToolbar->isVisible() && form.sbMain->isVisible());
         QVERIFY(TOptions::GetInstance()->GetShowToolbar() && TOptions::GetInstance()->GetShowStatusBar());
+        form.close();
+        DBFile()->Close();
+    }
+
+    // The calendar's commands show on the calendar page only; the view kinds drive the page and the
+    // page's kind checks them; the task pane's item hides the pane and stores the choice.
+    void calendarCommandsDriveTheCalendarPage()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        TCalendarCommands *commands = form.CalendarCommands();
+        QVERIFY(!commands->actViewCalendarDay->isVisible());
+        QVERIFY(!commands->actActionCalendarGotoDate->isVisible());
+        form.ShowWorkPage(wpkCalendar, MinInt);
+        auto *page = qobject_cast<TCalendarForm *>(form.GetCurrentWorkPage());
+        QVERIFY(page);
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlCalendars"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - 日历"));
+        for (QAction *action : {commands->actViewCalendarDay, commands->actViewCalendarWeek,
+                                commands->actViewCalendarMonth, commands->actActionCalendarToday,
+                                commands->actActionCalendarGotoDate, commands->actCalendarViewActionNewEvent})
+            QVERIFY2(action->isVisible(), qPrintable(action->objectName()));
+
+        commands->actViewCalendarWeek->trigger();
+        QCOMPARE(page->GetViewKind(), TCalendarViewKind::cvkWeek);
+        page->SetViewKind(TCalendarViewKind::cvkDay);
+        QVERIFY(commands->actViewCalendarDay->isChecked());
+        QVERIFY(!commands->actViewCalendarWeek->isChecked());
+
+        const bool shown = TFileOptions::GetInstance()->GetGeneralFileOptions()->ShowCalendarTaskPane();
+        QCOMPARE(page->Scheduler()->IsControlBoxVisible(), shown);
+        commands->actViewCalendarTaskPane->trigger();
+        QCOMPARE(page->Scheduler()->IsControlBoxVisible(), !shown);
+        QCOMPARE(TFileOptions::GetInstance()->GetGeneralFileOptions()->ShowCalendarTaskPane(), !shown);
+        commands->actViewCalendarTaskPane->trigger();
+        QCOMPARE(page->Scheduler()->IsControlBoxVisible(), shown);
+
+        // Ctrl+N on the calendar opens a new event.
+        const int before = TEditInfoFormRegistry::GetInstance()->Count();
+        form.actActionNewInfo->trigger();
+        QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), before + 1);
+        TEditInfoBaseForm *editor = TEditInfoFormRegistry::GetInstance()->Item(before);
+        QCOMPARE(editor->InfoClass()->ClassName(), QStringLiteral("TEvent"));
+        editor->close();
+
+        const int contactType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TContact"))->GetID();
+        form.ShowWorkPage(wpkInfo, contactType);
+        QVERIFY(!commands->actViewCalendarMonth->isVisible());
+        QVERIFY(!commands->actCalendarViewActionNewEvent->isVisible());
         form.close();
         DBFile()->Close();
     }
