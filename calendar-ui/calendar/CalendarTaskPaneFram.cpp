@@ -1,5 +1,6 @@
 #include "calendar-ui/calendar/CalendarTaskPaneFram.h"
 
+#include "calendar-ui/eventlists/EventTaskViewEventHandlers.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/mainwindow/CalendarViewIntf.h"
@@ -8,6 +9,8 @@
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/grid/kqCxGridViewCustomizer.h"
+#include "foundation/grid/kqGridViewSetting.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/GridView.h"
@@ -67,6 +70,13 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAct
         columns.append(column);
     }
     grdTasks->SetColumnDefs(columns);
+    // Completed tasks struck out, overdue ones in red, as in the task list.
+    FPainter = std::make_unique<TTaskViewEventHandler>(grdTasks);
+    TcxGridViewCustomizer customizer(grdTasks);
+    if (GeneralOptions())
+        customizer.ApplySetting(TFileOptions::GetInstance()->GetCalendarTaskPaneGridViewSetting());
+    // The task text takes the width the pane has.
+    customizer.StretchColumn(QStringLiteral("C_Content"));
 
     const auto make = [this](const char *AName, const char *ACaption) {
         auto *action = new QAction(QString::fromUtf8(ACaption), this);
@@ -104,8 +114,25 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAct
 
 TCalendarTaskPaneFrame::~TCalendarTaskPaneFrame()
 {
+    try
+    {
+        SaveGridSetting();
+    }
+    catch (const Exception &)
+    {
+        // The file may be closing; the layout is a convenience, not data.
+    }
+    FPainter.reset();
     FController.reset();
     grdTasks->SetDataSet(nullptr);
+}
+
+void TCalendarTaskPaneFrame::SaveGridSetting()
+{
+    if (!GeneralOptions())
+        return;
+    TcxGridViewCustomizer(grdTasks).ReadSetting(TFileOptions::GetInstance()->GetCalendarTaskPaneGridViewSetting());
+    TFileOptions::GetInstance()->Save();
 }
 
 void TCalendarTaskPaneFrame::UpdateActions()

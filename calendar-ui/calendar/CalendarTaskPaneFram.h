@@ -14,6 +14,7 @@ class ICalendarViewAction;
 class TGridView;
 class TInfoViewController;
 class TInfoViewDataSet;
+class TTaskViewEventHandler;
 
 // The task list beside the calendar ("任务板"): the tasks of all folders, filtered by the view kind
 // of the per-file options, with new, edit, delete and mark-completed.
@@ -50,6 +51,9 @@ public:
         return FDataSet.get();
     }
 
+    // The grid's layout into the per-file options, which are then saved.
+    void SaveGridSetting();
+
 private:
     void UpdateActions();
 
@@ -57,4 +61,5 @@ private:
     TSelectedDaysCallback FSelectedDays;
     std::unique_ptr<TInfoViewDataSet> FDataSet;
     std::unique_ptr<TInfoViewController> FController;
+    std::unique_ptr<TTaskViewEventHandler> FPainter;
 };

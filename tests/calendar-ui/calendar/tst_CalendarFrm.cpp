@@ -29,7 +29,10 @@
 
 #include "foundation/ui/KqPanel.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
+#include "platform/widgets/GridView.h"
 
 // The calendar page on a data file: new records from the selection, opening and deleting events
 // and occurrences through scripted answers, the caption strip's labels and the second calendar's
@@ -404,6 +407,48 @@ private slots:
         shown.sort();
         tasks.sort();
         QCOMPARE(shown, tasks);
+        TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
+    }
+
+    // The pane paints its rows as the task list does, and keeps its column layout in the file.
+    void taskPaneLookAndLayout()
+    {
+        const auto task = [](const QString &AContent, TDateTime AEnd, int AState) {
+            TDomainPtr<TTask> item = TTask::Create(MinInt, true);
+            item->SetContent(AContent);
+            item->SetStartTime(TDateUtils::DateOf(AEnd));
+            item->SetEndTime(AEnd);
+            item->SetState(AState);
+            item->Save();
+        };
+        task(QStringLiteral("A 已完成"), At(2026, 3, 10, 18), 2);
+        task(QStringLiteral("B 过期"), At(2026, 3, 10, 18), 0);
+        task(QStringLiteral("C 明天"), At(2026, 3, 12, 18), 0);
+        TGeneralFileOptions *options = TFileOptions::GetInstance()->GetGeneralFileOptions();
+        options->SetCalendarTaskPaneViewKind(TCalendarTaskPaneViewKind::ctpvkAllTasks);
+        FPage->RefreshTaskPane();
+        QAbstractItemModel *model = FPage->TaskPane()->grdTasks->model();
+        QMap<QString, int> rows;
+        const int content = FPage->TaskPane()->grdTasks->DataModel()->ColumnOfField(QStringLiteral("C_Content"));
+        QVERIFY(content >= 0);
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows.insert(model->index(row, content).data().toString(), row);
+        QCOMPARE(rows.size(), 3);
+        const auto cell = [&](const QString &AText, int ARole) {
+            return model->index(rows.value(AText), content).data(ARole);
+        };
+        QVERIFY(cell(QStringLiteral("A 已完成"), Qt::FontRole).value<QFont>().strikeOut());
+        QCOMPARE(cell(QStringLiteral("B 过期"), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        QVERIFY(!cell(QStringLiteral("C 明天"), Qt::FontRole).value<QFont>().strikeOut());
+
+        // The text column fills the pane; a width the user gives the check column comes back.
+        TGridView *grid = FPage->TaskPane()->grdTasks;
+        grid->SetColumnWidthByName(QStringLiteral("C_CompletedFlag"), 52);
+        FPage.reset();
+        init();
+        grid = FPage->TaskPane()->grdTasks;
+        QCOMPARE(grid->ColumnWidthByName(QStringLiteral("C_CompletedFlag")), 52);
+        QVERIFY(grid->horizontalScrollBar()->maximum() == 0);
         TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
     }
 
