@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -75,8 +76,9 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAct
     TcxGridViewCustomizer customizer(grdTasks);
     if (GeneralOptions())
         customizer.ApplySetting(TFileOptions::GetInstance()->GetCalendarTaskPaneGridViewSetting());
-    // The task text takes the width the pane has.
-    customizer.StretchColumn(QStringLiteral("C_Content"));
+    // The task text takes the width the pane has, as the pane grows and shrinks.
+    grdTasks->horizontalHeader()->setSectionResizeMode(grdTasks->DataModel()->ColumnOfField(QStringLiteral("C_Content")),
+                                                       QHeaderView::Stretch);
 
     const auto make = [this](const char *AName, const char *ACaption) {
         auto *action = new QAction(QString::fromUtf8(ACaption), this);

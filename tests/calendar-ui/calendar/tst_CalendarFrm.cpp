@@ -449,6 +449,8 @@ private slots:
         grid = FPage->TaskPane()->grdTasks;
         QCOMPARE(grid->ColumnWidthByName(QStringLiteral("C_CompletedFlag")), 52);
         QVERIFY(grid->horizontalScrollBar()->maximum() == 0);
+        const int textWidth = grid->ColumnWidthByName(QStringLiteral("C_Content"));
+        QVERIFY(textWidth + 52 >= grid->viewport()->width() - 2);
         TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
     }
 
