@@ -27,6 +27,8 @@ TCalendarGotoDateForm::TCalendarGotoDateForm(QWidget *AOwner) : TkqBaseForm(AOwn
     edtDate = new TkqDateEdit(this);
     edtDate->setObjectName(QStringLiteral("edtDate"));
     edtDate->SetAllowSelectCalendar(true);
+    // A today button, and no clear button: there is no going to no date.
+    edtDate->SetDateButtons(int(TkqDateButton::dbToday));
     lblDate->setBuddy(edtDate);
     lblViewKind = new QLabel(QStringLiteral("显示方式:"), this);
     cbViewKind = new QComboBox(this);
@@ -50,7 +52,11 @@ TCalendarGotoDateForm::TCalendarGotoDateForm(QWidget *AOwner) : TkqBaseForm(AOwn
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (!edtDate->IsDateNull())
+            SetModalResult(mrOk);
+    });
+    connect(edtDate, &TkqDateEditBase::OnDateChanged, this, [this] { btnOK->setEnabled(!edtDate->IsDateNull()); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     // Wide enough for the whole date beside the date box's buttons.
     edtDate->setMinimumWidth(edtDate->sizeHint().width() + 150);
@@ -66,7 +72,7 @@ bool TCalendarGotoDateForm::Execute(TDateTime &ADate, TCalendarViewKind &AKind, 
     form.cbViewKind->setCurrentIndex(TQvCalendarUtils::GetViewKindIndex(form.cbViewKind, AKind));
     if (AOwner)
         form.move(AOwner->window()->geometry().center() - form.rect().center());
-    if (form.ShowModal() != mrOk)
+    if (form.ShowModal() != mrOk || form.edtDate->IsDateNull())
         return false;
     ADate = form.edtDate->Date();
     AKind = TQvCalendarUtils::GetViewKindFromIndex(form.cbViewKind, form.cbViewKind->currentIndex());

@@ -29,7 +29,10 @@
 
 #include "foundation/ui/KqPanel.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include "foundation/ui/kqDateEdit.h"
 #include <QLabel>
 #include <QScrollBar>
 #include "platform/widgets/GridView.h"
@@ -452,6 +455,23 @@ private slots:
         const int textWidth = grid->ColumnWidthByName(QStringLiteral("C_Content"));
         QVERIFY(textWidth + 52 >= grid->viewport()->width() - 2);
         TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
+    }
+
+    // The dialog offers the three view kinds and no way to go to no date.
+    void goToDateDialog()
+    {
+        TCalendarGotoDateForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("转到日期"));
+        QStringList kinds;
+        for (int i = 0; i < form.cbViewKind->count(); ++i)
+            kinds << form.cbViewKind->itemText(i);
+        QCOMPARE(kinds, (QStringList{QStringLiteral("天"), QStringLiteral("周"), QStringLiteral("月")}));
+        form.edtDate->SetDate(EncodeDate(2027, 2, 6));
+        QVERIFY(form.btnOK->isEnabled());
+        form.edtDate->ClearDate();
+        QVERIFY(!form.btnOK->isEnabled());
+        form.edtDate->SetDate(EncodeDate(2027, 2, 6));
+        QVERIFY(form.btnOK->isEnabled());
     }
 
     // The view kind commands and the go-to-date dialog through its scripted answer.
