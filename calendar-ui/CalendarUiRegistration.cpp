@@ -1,6 +1,10 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 
 #include "calendar-ui/calendar/CalendarFrm.h"
+#include "calendar-ui/diary/DiaryAllFieldsFram.h"
+#include "calendar-ui/diary/DiaryNavigatorFram.h"
+#include "calendar-ui/diary/DiaryViewFrm.h"
+#include "calendar-ui/diary/EditDiaryFrm.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/eventlists/EventAllFieldsFram.h"
@@ -29,4 +33,10 @@ void RegisterCalendarUiUnits()
     // The calendar page and its navigation pane, and the Today page that pane also shows.
     RegisterCalendarFrmUnit();
     RegisterTodayFrmUnit();
+
+    // The diary: its details frame, list page, edit window and navigation pane.
+    RegisterDiaryAllFieldsFramUnit();
+    RegisterDiaryViewFrmUnit();
+    RegisterEditDiaryFrmUnit();
+    RegisterDiaryNavigatorFramUnit();
 }
