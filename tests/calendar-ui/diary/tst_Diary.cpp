@@ -1,4 +1,5 @@
 #include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/calendar/CalendarFrm.h"
 #include "calendar-ui/diary/DiaryNavigatorFram.h"
 #include "calendar-ui/diary/DiaryUtils.h"
 #include "calendar-ui/diary/DiaryViewFrm.h"
@@ -15,6 +16,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/records/Diary.h"
 #include "model/records/ImagesForm.h"
+#include "platform/scheduler/Scheduler.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DialogService.h"
 #include "platform/widgets/DataSetModel.h"
@@ -602,6 +604,26 @@ private slots:
         TEditDiaryForm *again = Open(id);
         QCOMPARE(again->frmDiary->cbIconKind->currentText(), QStringLiteral("多云"));
         QCOMPARE(TDiaryUtils::TextToIconKind(again->frmDiary->cbIconKind->currentText()), 2);
+    }
+
+    // "新日记" of the calendar page opens the day window on the selected day, among its entries.
+    void calendarPageOpensTheDayWindowOnTheSelectedDay()
+    {
+        const int stored = NewDiary(QStringLiteral("那天"), QDate(2026, 3, 12));
+        auto page = std::make_unique<TCalendarForm>();
+        page->resize(900, 600);
+        page->show();
+        page->ShowDate(TCalendarViewKind::cvkMonth, EncodeDate(2026, 3, 12));
+        page->Scheduler()->SelectTime(EncodeDate(2026, 3, 12), EncodeDate(2026, 3, 13));
+        page->NewDiary();
+        TEditDiaryForm *form = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *diaryForm = qobject_cast<TEditDiaryForm *>(widget); diaryForm && diaryForm->isVisible())
+                form = diaryForm;
+        QVERIFY(form);
+        QVERIFY(form->IsNewInfo());
+        QCOMPARE(form->GetDiary()->GetDate(), EncodeDate(2026, 3, 12));
+        QCOMPARE(form->GetTabInfoIDs(), (QList<int>{MinInt, stored}));
     }
 };
 
