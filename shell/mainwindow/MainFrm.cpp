@@ -827,6 +827,8 @@ void TMainForm::ApplyImages()
             panel->SetIcon(SmallImage(AsInfoClass(classes.constFirst())->GetImageIndex()));
         else if (panel->objectName() == QLatin1String("pnlCalendars"))
             panel->SetIcon(SmallImage(24));
+        else if (panel->objectName() == QLatin1String("pnlDiary"))
+            panel->SetIcon(SmallImage(TImagesStore::GetDiaryNodeImageIndex()));
     }
     const QList<QPair<QAction *, int>> calendarImages = {{FCalendarCommands->actActionCalendarToday, 35},
                                                          {FCalendarCommands->actViewCalendarDay, 37},
