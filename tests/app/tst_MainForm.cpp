@@ -420,18 +420,21 @@ private slots:
         for (int i = 0; i < form.nbMain->PanelCount(); ++i)
             panels << form.nbMain->Panels(i)->objectName();
         QCOMPARE(panels, (QStringList{QStringLiteral("pnlCalendars"), QStringLiteral("pnlContact"),
-                                      QStringLiteral("pnlEvent"), QStringLiteral("pnlTask"), QStringLiteral("pnlNote"),
-                                      QStringLiteral("pnlPassword"), QStringLiteral("pnlFavorite")}));
+                                      QStringLiteral("pnlEvent"), QStringLiteral("pnlTask"), QStringLiteral("pnlDiary"),
+                                      QStringLiteral("pnlNote"), QStringLiteral("pnlPassword"),
+                                      QStringLiteral("pnlFavorite")}));
         QCOMPARE(ActionTexts(form.mnuGoto),
                  (QStringList{QStringLiteral("今日"), QStringLiteral("日历"), QStringLiteral("联系人"),
-                              QStringLiteral("事件"), QStringLiteral("任务"), QStringLiteral("桌面便笺"),
+                              QStringLiteral("事件"), QStringLiteral("任务"), QStringLiteral("日记"),
+                              QStringLiteral("桌面便笺"),
                               QStringLiteral("备忘"),
                               QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
                               QStringLiteral("FTP帐户"), QStringLiteral("网址")}));
         // One New item per kind with an edit window, in the fixed order, in all three places.
-        QCOMPARE(ActionTexts(form.mnuNew).size(), 10);
-        QCOMPARE(ActionTexts(form.mnuNewToolbar).mid(0, 3),
-                 (QStringList{QStringLiteral("新联系人"), QStringLiteral("新事件"), QStringLiteral("新任务")}));
+        QCOMPARE(ActionTexts(form.mnuNew).size(), 11);
+        QCOMPARE(ActionTexts(form.mnuNewToolbar).mid(0, 4),
+                 (QStringList{QStringLiteral("新联系人"), QStringLiteral("新事件"), QStringLiteral("新任务"),
+                              QStringLiteral("新日记")}));
         QCOMPARE(ActionTexts(form.mnuNewTray), ActionTexts(form.mnuNewToolbar));
     }
 
