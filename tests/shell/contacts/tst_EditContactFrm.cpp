@@ -274,6 +274,47 @@ private slots:
         QVERIFY(items.contains(QStringLiteral("仙桃市")));
         for (const QString &city : items)
             QVERIFY2(!city.contains(QStringLiteral("行政区划")), qPrintable(city));
+
+        // Postal codes by today's name, by a former name, for a county-level city under its province, and none
+        // where the postal table has no row.
+        const struct
+        {
+            const char *State, *City, *Zip;
+        } codes[] = {{"北京市", "海淀区", "100089"}, {"北京市", "密云区", "101500"},
+                     {"湖北省", "襄阳市", "441000"}, {"湖北省", "仙桃市", "433000"},
+                     {"广东省", "深圳市", "518000"}, {"西藏自治区", "昌都市", "854000"},
+                     {"山东省", "菏泽市", ""},       {"香港特别行政区", "中西区", ""}};
+        for (const auto &code : codes)
+        {
+            QString zip = QStringLiteral("x");
+            regions.GetZipcode(QStringLiteral("中国"), QString::fromUtf8(code.State), QString::fromUtf8(code.City),
+                               zip);
+            QCOMPARE(zip, QString::fromUtf8(code.Zip));
+        }
+    }
+
+    void shippedRegionFileFillsThePostalCode()
+    {
+        QFile::remove(RegionFileName());
+        QVERIFY(
+            QFile::copy(KqTest::ProgramFolder() + QStringLiteral("/Language/Chs/RegionInfo.ini"), RegionFileName()));
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        TContact *contact = form->GetContact();
+        Choose(form->cboState, QStringLiteral("北京市"));
+        Choose(form->cboCity, QStringLiteral("海淀区"));
+        QCOMPARE(form->edtZipcode->text(), QStringLiteral("100089"));
+        QCOMPARE(contact->GetBusinessZipcode(), QStringLiteral("100089"));
+        // A district without a code leaves the field as it was, empty or typed.
+        TypeInto(form->edtZipcode, QString());
+        Choose(form->cboState, QStringLiteral("香港特别行政区"));
+        Choose(form->cboCity, QStringLiteral("中西区"));
+        QCOMPARE(contact->GetBusinessCity(), QStringLiteral("中西区"));
+        QVERIFY(form->edtZipcode->text().isEmpty());
+        QVERIFY(contact->GetBusinessZipcode().isEmpty());
+        TypeInto(form->edtZipcode, QStringLiteral("999077"));
+        Choose(form->cboCity, QStringLiteral("湾仔区"));
+        QCOMPARE(contact->GetBusinessZipcode(), QStringLiteral("999077"));
     }
 
     // --- name entry ----------------------------------------------------------------------------
