@@ -150,5 +150,5 @@ QList<QPair<int, int>> TDiaryGateway::GetYearMonthPairs()
 void RegisterDiaryClasses()
 {
     TInfoTypeRegistry::RegisterInfoClass(TDiary::ClassInfo()->GetInfoTypeGUID(), TDiary::ClassInfo());
-    TMapperRegistry::RegisterMapper(TDiary::ClassInfo(), TInfoObjectMapper::ClassInfo());
+    TMapperRegistry::RegisterMapper(TDiary::ClassInfo(), TDiaryMapper::ClassInfo());
 }

@@ -49,6 +49,11 @@ public:
     static QList<QPair<int, int>> GetYearMonthPairs();
 };
 
-// Registers the diary class with the information-type registry and the common information mapper
-// (start-up).
+// The diary's mapper: the common information mapper, registered under the diary's own name.
+class TDiaryMapper : public TInfoObjectMapper
+{
+    KQ_MAPPER_CLASS(TDiaryMapper)
+};
+
+// Registers the diary class with the information-type registry and its mapper (start-up).
 void RegisterDiaryClasses();

@@ -38,5 +38,5 @@ QString TNote::GetCommentCaption() const
 void RegisterNoteClasses()
 {
     TInfoTypeRegistry::RegisterInfoClass(TNote::ClassInfo()->GetInfoTypeGUID(), TNote::ClassInfo());
-    TMapperRegistry::RegisterMapper(TNote::ClassInfo(), TInfoObjectMapper::ClassInfo());
+    TMapperRegistry::RegisterMapper(TNote::ClassInfo(), TNoteMapper::ClassInfo());
 }

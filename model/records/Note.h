@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/InfoObject.h"
+#include "model/records/InfoObjectMapperBase.h"
 
 // The plain kind: a title and a rich-text body, which is its comment column.
 class TNote : public TInfoObject
@@ -17,6 +18,11 @@ public:
     QString GetCommentCaption() const override;
 };
 
-// Registers the note class with the information-type registry and the common information mapper
-// (start-up).
+// The note's mapper: the common information mapper, registered under the note's own name.
+class TNoteMapper : public TInfoObjectMapper
+{
+    KQ_MAPPER_CLASS(TNoteMapper)
+};
+
+// Registers the note class with the information-type registry and its mapper (start-up).
 void RegisterNoteClasses();

@@ -618,11 +618,15 @@ void TFavoriteURL::URLChanged()
 
 void RegisterPasswordClasses()
 {
-    const TInfoObjectClass *classes[] = {TPassword::ClassInfo(), TSoftRegCode::ClassInfo(), TEmailAccount::ClassInfo(),
-                                         TFTPAccount::ClassInfo(), TFavoriteURL::ClassInfo()};
-    for (const TInfoObjectClass *infoClass : classes)
+    const std::pair<const TInfoObjectClass *, const TDataMapperClass *> classes[] = {
+        {TPassword::ClassInfo(), TPasswordMapper::ClassInfo()},
+        {TSoftRegCode::ClassInfo(), TSoftRegCodeMapper::ClassInfo()},
+        {TEmailAccount::ClassInfo(), TEmailAccountMapper::ClassInfo()},
+        {TFTPAccount::ClassInfo(), TFTPAccountMapper::ClassInfo()},
+        {TFavoriteURL::ClassInfo(), TFavoriteURLMapper::ClassInfo()}};
+    for (const auto &[infoClass, mapperClass] : classes)
     {
         TInfoTypeRegistry::RegisterInfoClass(infoClass->GetInfoTypeGUID(), infoClass);
-        TMapperRegistry::RegisterMapper(infoClass, TInfoObjectMapper::ClassInfo());
+        TMapperRegistry::RegisterMapper(infoClass, mapperClass);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/InfoObject.h"
+#include "model/records/InfoObjectMapperBase.h"
 
 #include <QHash>
 #include <QSet>
@@ -221,6 +222,31 @@ private:
     void URLChanged();
 };
 
-// Registers the five password kinds with the information-type registry and the common information
-// mapper (start-up).
+// The mappers of the five kinds: the common information mapper, each registered under its kind's own name.
+class TPasswordMapper : public TInfoObjectMapper
+{
+    KQ_MAPPER_CLASS(TPasswordMapper)
+};
+
+class TSoftRegCodeMapper : public TInfoObjectMapper
+{
+    KQ_MAPPER_CLASS(TSoftRegCodeMapper)
+};
+
+class TEmailAccountMapper : public TInfoObjectMapper
+{
+    KQ_MAPPER_CLASS(TEmailAccountMapper)
+};
+
+class TFTPAccountMapper : public TInfoObjectMapper
+{
+    KQ_MAPPER_CLASS(TFTPAccountMapper)
+};
+
+class TFavoriteURLMapper : public TInfoObjectMapper
+{
+    KQ_MAPPER_CLASS(TFavoriteURLMapper)
+};
+
+// Registers the five password kinds with the information-type registry and their mappers (start-up).
 void RegisterPasswordClasses();

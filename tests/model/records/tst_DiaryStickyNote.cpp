@@ -64,6 +64,13 @@ private slots:
         TInfoTypeRegistry::Clear();
     }
 
+    void eachKindIsStoredByItsOwnMapper()
+    {
+        QVERIFY(TMapperRegistry::GetMapperClass(TDiary::ClassInfo()) == TDiaryMapper::ClassInfo());
+        QCOMPARE(TDiaryMapper::ClassInfo()->ClassName(), QStringLiteral("TDiaryMapper"));
+        QVERIFY(TMapperRegistry::GetMapperClass(TStickyNote::ClassInfo()) == TStickyNoteMapper::ClassInfo());
+    }
+
     void everyDiaryColumnSurvivesSaveAndReopen_data()
     {
         QTest::addColumn<QString>("title");

@@ -125,6 +125,24 @@ private slots:
         TInfoTypeRegistry::Clear();
     }
 
+    void eachKindIsStoredByItsOwnMapper()
+    {
+        const std::pair<const TDomainClass *, const TDataMapperClass *> kinds[] = {
+            {TNote::ClassInfo(), TNoteMapper::ClassInfo()},
+            {TPassword::ClassInfo(), TPasswordMapper::ClassInfo()},
+            {TSoftRegCode::ClassInfo(), TSoftRegCodeMapper::ClassInfo()},
+            {TEmailAccount::ClassInfo(), TEmailAccountMapper::ClassInfo()},
+            {TFTPAccount::ClassInfo(), TFTPAccountMapper::ClassInfo()},
+            {TFavoriteURL::ClassInfo(), TFavoriteURLMapper::ClassInfo()}};
+        for (const auto &[infoClass, mapperClass] : kinds)
+        {
+            QVERIFY2(TMapperRegistry::GetMapperClass(infoClass) == mapperClass, qPrintable(mapperClass->ClassName()));
+            // What the registry creates is an information mapper, so links and the recycle bin keep working.
+            QVERIFY(dynamic_cast<TInfoObjectMapper *>(TMapperRegistry::GetMapperClass(infoClass)->Create().get()));
+        }
+        QCOMPARE(TNoteMapper::ClassInfo()->ClassName(), QStringLiteral("TNoteMapper"));
+    }
+
     void everyColumnSurvivesSaveAndReopen_data()
     {
         QTest::addColumn<QString>("className");
