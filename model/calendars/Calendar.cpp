@@ -9,7 +9,7 @@ const TCalendarArithmetic *TCalendar::GetArithmetic() const
 {
     if (!FArithmeticMade)
     {
-        FArithmetic = CreateCalendarArithmetic(GetCalendarGUID());
+        FArithmetic = TCalendarArithmeticFactory::CreateArithmetic(GetCalendarGUID());
         FArithmeticMade = true;
     }
     return FArithmetic.get();

@@ -18,7 +18,7 @@ const TCalendarClassInfo *FindCalendarClass(const QUuid &AGUID)
     return nullptr;
 }
 
-std::unique_ptr<TCalendarArithmetic> CreateCalendarArithmetic(const QUuid &AGUID)
+std::unique_ptr<TCalendarArithmetic> TCalendarArithmeticFactory::CreateArithmetic(const QUuid &AGUID)
 {
     const TCalendarClassInfo *info = FindCalendarClass(AGUID);
     return info ? info->Create() : nullptr;

@@ -12,8 +12,13 @@ const QList<const TCalendarClassInfo *> &GetCalendarClasses();
 // The calendar system with that GUID; nullptr for an unknown GUID.
 const TCalendarClassInfo *FindCalendarClass(const QUuid &AGUID);
 
-// A new arithmetic object for a calendar row's GUID; nullptr for an unknown GUID (the row then has none).
-std::unique_ptr<TCalendarArithmetic> CreateCalendarArithmetic(const QUuid &AGUID);
+// Makes the arithmetic object of a calendar row.
+class TCalendarArithmeticFactory
+{
+public:
+    // A new arithmetic object for a calendar row's GUID; nullptr for an unknown GUID (the row then has none).
+    static std::unique_ptr<TCalendarArithmetic> CreateArithmetic(const QUuid &AGUID);
+};
 
 // Hands each calendar system to ARegister in registration order as (GUID, display name, is-default); the
 // calendar registry passes its RegisterCalendar here.

@@ -237,15 +237,16 @@ private slots:
         QVERIFY(!classes[1]->IsDefault);
 
         // Stored GUID texts may come in either letter case.
-        const std::unique_ptr<TCalendarArithmetic> gregorian =
-            CreateCalendarArithmetic(QUuid::fromString(QStringLiteral("{18bdb340-2564-4bf5-8c92-b18201693949}")));
+        const std::unique_ptr<TCalendarArithmetic> gregorian = TCalendarArithmeticFactory::CreateArithmetic(
+            QUuid::fromString(QStringLiteral("{18bdb340-2564-4bf5-8c92-b18201693949}")));
         QVERIFY(dynamic_cast<TGregorianCalendar *>(gregorian.get()));
         QCOMPARE(gregorian->GetGUID(), classes[0]->GUID);
-        const std::unique_ptr<TCalendarArithmetic> lunar = CreateCalendarArithmetic(classes[1]->GUID);
+        const std::unique_ptr<TCalendarArithmetic> lunar =
+            TCalendarArithmeticFactory::CreateArithmetic(classes[1]->GUID);
         QVERIFY(dynamic_cast<TLunarCalendar *>(lunar.get()));
         QCOMPARE(lunar->GetGUID(), classes[1]->GUID);
         QCOMPARE(lunar->GetName(), classes[1]->Name);
-        QVERIFY(!CreateCalendarArithmetic(QUuid::createUuid()));
+        QVERIFY(!TCalendarArithmeticFactory::CreateArithmetic(QUuid::createUuid()));
         QVERIFY(!FindCalendarClass(QUuid()));
 
         QStringList registered;
