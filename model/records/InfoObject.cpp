@@ -258,9 +258,9 @@ int TInfoObjectClass::GetFolderSelectedImageIndex() const
     return 19;
 }
 
-TDefaultGeneralViewSetting TInfoObjectClass::GetDefaultGeneralViewSetting() const
+TGeneralViewSettingRec TInfoObjectClass::GetDefaultGeneralViewSetting() const
 {
-    TDefaultGeneralViewSetting setting;
+    TGeneralViewSettingRec setting;
     const TInfoTypeDef *def = GetInfoTypeDef();
     const QString kind = def == nullptr ? QString() : def->ClassName;
     // Kinds whose records are mostly text open with the comment pane showing.

@@ -126,7 +126,7 @@ public:
 };
 
 // The general layout a kind's list page starts from (copied into its template view setting).
-struct TDefaultGeneralViewSetting
+struct TGeneralViewSettingRec
 {
     bool AllowToggleShowDetails = true;
     bool ShowDetails = false;
@@ -166,7 +166,7 @@ public:
     virtual int GetRootFolderSelectedImageIndex() const;
     virtual int GetFolderImageIndex() const;
     virtual int GetFolderSelectedImageIndex() const;
-    virtual TDefaultGeneralViewSetting GetDefaultGeneralViewSetting() const;
+    virtual TGeneralViewSettingRec GetDefaultGeneralViewSetting() const;
     virtual QString GetMainFieldName() const;
     virtual QStringList GetAbbreviationFieldNames() const;
     // The kind's name column and table as the kind table gives them (the inherited names for a

@@ -33,7 +33,7 @@ double ClampPercent(double AValue, double ACurrent)
 
 // TGeneralViewSetting
 
-TGeneralViewSetting::TGeneralViewSetting(const TDefaultGeneralViewSetting &ADefaults, const QString &AXmlText,
+TGeneralViewSetting::TGeneralViewSetting(const TGeneralViewSettingRec &ADefaults, const QString &AXmlText,
                                          QObject *AParent)
     : QObject(AParent)
 {
@@ -44,7 +44,7 @@ TGeneralViewSetting::TGeneralViewSetting(const TDefaultGeneralViewSetting &ADefa
 
 TGeneralViewSetting::~TGeneralViewSetting() = default;
 
-void TGeneralViewSetting::LoadFromDefaults(const TDefaultGeneralViewSetting &ADefaults)
+void TGeneralViewSetting::LoadFromDefaults(const TGeneralViewSettingRec &ADefaults)
 {
     SetAllowToggleShowDetails(ADefaults.AllowToggleShowDetails);
     SetShowDetails(ADefaults.ShowDetails);
@@ -75,7 +75,7 @@ void TGeneralViewSetting::LoadFromXml(const QString &AXml)
     Assign(copy);
 }
 
-void TGeneralViewSetting::GetDefaultSettingText(const TDefaultGeneralViewSetting &ADefaults, QString &AText)
+void TGeneralViewSetting::GetDefaultSettingText(const TGeneralViewSettingRec &ADefaults, QString &AText)
 {
     TGeneralViewSetting setting(ADefaults);
     AText = setting.SaveToXml();
@@ -187,10 +187,10 @@ const TInfoObjectClass *TViewSetting::GetInfoClass() const
     return dynamic_cast<const TInfoObjectClass *>(types->GetInfoClass(GetInfoTypeID()));
 }
 
-TDefaultGeneralViewSetting TViewSetting::GetDefaultGeneralViewSetting() const
+TGeneralViewSettingRec TViewSetting::GetDefaultGeneralViewSetting() const
 {
     const TInfoObjectClass *infoClass = GetInfoClass();
-    return infoClass ? infoClass->GetDefaultGeneralViewSetting() : TDefaultGeneralViewSetting();
+    return infoClass ? infoClass->GetDefaultGeneralViewSetting() : TGeneralViewSettingRec();
 }
 
 void TViewSetting::LoadGeneralSetting(TGeneralViewSetting *ASetting, const QString &AText) const
@@ -487,7 +487,7 @@ bool TViewSettingDefaultLayoutProvider::GetDefaultViewSettingTexts(const QString
         return false;
     const auto *infoClass = dynamic_cast<const TInfoObjectClass *>(TInfoTypeRegistry::FindInfoClass(def->GUID));
     TGeneralViewSetting::GetDefaultSettingText(
-        infoClass ? infoClass->GetDefaultGeneralViewSetting() : TDefaultGeneralViewSetting(), AGeneralViewSetting);
+        infoClass ? infoClass->GetDefaultGeneralViewSetting() : TGeneralViewSettingRec(), AGeneralViewSetting);
     AGridViewSetting.clear();
     QString gridText;
     if (FGridTextFunc && FGridTextFunc(def->ClassName, gridText))

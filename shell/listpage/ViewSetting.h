@@ -58,20 +58,20 @@ class TGeneralViewSetting : public QObject
 
 public:
     // Starts from ADefaults; a non-empty AXmlText is read over them (raises as LoadFromXml does).
-    explicit TGeneralViewSetting(const TDefaultGeneralViewSetting &ADefaults = TDefaultGeneralViewSetting(),
+    explicit TGeneralViewSetting(const TGeneralViewSettingRec &ADefaults = TGeneralViewSettingRec(),
                                  const QString &AXmlText = QString(), QObject *AParent = nullptr);
     ~TGeneralViewSetting() override;
 
     // Takes the ten values a kind supplies; ShowRecordsOfSubFolders is not one of them and starts
     // False.
-    void LoadFromDefaults(const TDefaultGeneralViewSetting &ADefaults);
+    void LoadFromDefaults(const TGeneralViewSettingRec &ADefaults);
     QString SaveToXml();
     // Reads the properties present in the text over the current values. All or nothing: a
     // malformed text or a value a property cannot take raises EkqXMLError (EkqXMLConvertError) and
     // leaves every value as it was. Blank text changes nothing.
     void LoadFromXml(const QString &AXml);
     // The XML of a setting made from ADefaults alone (a new data file's template rows).
-    static void GetDefaultSettingText(const TDefaultGeneralViewSetting &ADefaults, QString &AText);
+    static void GetDefaultSettingText(const TGeneralViewSettingRec &ADefaults, QString &AText);
     void Assign(const TGeneralViewSetting &ASource);
 
     bool GetAllowToggleShowDetails() const
@@ -200,7 +200,7 @@ public:
     int GetFolderID() const;
     // The information class of the type in the open file; nullptr for a type of no known class.
     const TInfoObjectClass *GetInfoClass() const;
-    TDefaultGeneralViewSetting GetDefaultGeneralViewSetting() const;
+    TGeneralViewSettingRec GetDefaultGeneralViewSetting() const;
 
     TGeneralViewSetting *GetGeneralSetting();
     TGridViewSetting *GetGridSetting();

@@ -1492,7 +1492,7 @@ void TMainForm::UpdateActionsForPage()
         actActionInfoCopyTo->setVisible(page->IsCopyToFolderVisible());
         actActionInfoFolders->setVisible(page->IsFoldersVisible());
         BuildSortMenu();
-        const TDefaultGeneralViewSetting defaults = infoClass->GetDefaultGeneralViewSetting();
+        const TGeneralViewSettingRec defaults = infoClass->GetDefaultGeneralViewSetting();
         mnuViewInfoDetails->menuAction()->setVisible(defaults.AllowToggleShowDetails);
         mnuViewInfoComment->menuAction()->setVisible(defaults.AllowToggleShowComment);
         BuildDetailsFieldRangeMenu();

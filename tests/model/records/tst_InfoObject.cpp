@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(note->GetInfoTypeID(), NoteType);
         QVERIFY(note->GetDefaultGeneralViewSetting().ShowComment);
         QCOMPARE(note->GetDefaultGeneralViewSetting().DetailsCommentHeightPercent, 50.0);
-        const TDefaultGeneralViewSetting contact = TTestContact::ClassInfo()->GetDefaultGeneralViewSetting();
+        const TGeneralViewSettingRec contact = TTestContact::ClassInfo()->GetDefaultGeneralViewSetting();
         QCOMPARE(contact.CommentWidthPercent, 60.0);
         QCOMPARE(contact.ShowDetailsFieldRange, 1);
 

@@ -233,7 +233,7 @@ private slots:
 
     void generalSettingWritesItsPropertiesInOrderAndReadsThemBack()
     {
-        TDefaultGeneralViewSetting defaults;
+        TGeneralViewSettingRec defaults;
         defaults.ShowComment = true;
         defaults.CommentWidthPercent = 60.5;
         defaults.ShowDetailsFieldRange = 1;
@@ -250,7 +250,7 @@ private slots:
                               "ShowRecordsOfSubFolders"}));
         QCOMPARE(root, QStringLiteral("TGeneralViewSetting"));
 
-        TGeneralViewSetting back(TDefaultGeneralViewSetting(), xml);
+        TGeneralViewSetting back(TGeneralViewSettingRec(), xml);
         QCOMPARE(back.SaveToXml(), xml);
         QCOMPARE(back.GetCommentWidthPercent(), 60.5);
         QCOMPARE(back.GetLocateOrFilterType(), TLocateOrFilterType::loftFilter);
@@ -259,7 +259,7 @@ private slots:
 
     void defaultsNeverSwitchOnSubFolderRecords()
     {
-        TDefaultGeneralViewSetting defaults;
+        TGeneralViewSettingRec defaults;
         defaults.ShowRecordsOfSubFolders = true;
         TGeneralViewSetting setting;
         setting.SetShowRecordsOfSubFolders(true);
@@ -287,7 +287,7 @@ private slots:
     void storedGeneralValuesOutsideTheirRangeAreKeptSane()
     {
         QFETCH(QString, xml);
-        TGeneralViewSetting setting(TDefaultGeneralViewSetting(), xml);
+        TGeneralViewSetting setting(TGeneralViewSettingRec(), xml);
         QTEST(setting.GetShowDetailsFieldRange(), "range");
         QTEST(setting.GetCommentWidthPercent(), "width");
         QTEST(setting.GetDetailsCommentHeightPercent(), "height");
@@ -313,7 +313,7 @@ private slots:
         const TStoredRow note = StoredRow(TypeID(NoteClass), vstTemplate);
         QCOMPARE(note.Count, 1);
         QCOMPARE(note.Grid, NotePageGridText());
-        TGeneralViewSetting noteGeneral(TDefaultGeneralViewSetting(), note.General);
+        TGeneralViewSetting noteGeneral(TGeneralViewSettingRec(), note.General);
         QVERIFY(noteGeneral.GetShowComment());
         QCOMPARE(noteGeneral.GetDetailsCommentHeightPercent(), 50.0);
 
@@ -321,7 +321,7 @@ private slots:
         const TStoredRow contact = StoredRow(TypeID(ContactClass), vstTemplate);
         QCOMPARE(contact.Count, 1);
         QVERIFY(contact.Grid.isEmpty());
-        TGeneralViewSetting contactGeneral(TDefaultGeneralViewSetting(), contact.General);
+        TGeneralViewSetting contactGeneral(TGeneralViewSettingRec(), contact.General);
         QVERIFY(contactGeneral.GetShowDetails());
         QCOMPARE(contactGeneral.GetShowDetailsFieldRange(), 1);
         QCOMPARE(contactGeneral.GetCommentWidthPercent(), 60.0);
