@@ -207,6 +207,9 @@ private:
     int FIndex = 0;
 };
 
+// One item of a method list: one method pointer (receiver and member), comparable with another.
+template <class... Args> using TMethodObject = TMethod<Args...>;
+
 // A list of method pointers, for listeners that are called one after the other. Methods compare
 // by receiver and member, so a listener can be found and removed again; the same method may be
 // added more than once, and Remove takes out only its first entry.
@@ -216,7 +219,7 @@ private:
 template <class... Args> class TMethodList
 {
 public:
-    using TItem = TMethod<Args...>;
+    using TItem = TMethodObject<Args...>;
 
     TMethodList() = default;
     TMethodList(const TMethodList &) = delete;
