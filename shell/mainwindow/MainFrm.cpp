@@ -28,6 +28,7 @@
 #include "foundation/richtext/RVStyleFrm.h"
 #include "shell/mainwindow/ShellRegistration.h"
 #include "shell/listpage/ViewSetting.h"
+#include "shell/mainwindow/TBXThemeFrm.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/app/kqGuiStartup.h"
@@ -60,6 +61,7 @@ namespace
 {
 TMainForm *MainFormInstance = nullptr;
 QPointer<TImagesForm> ImagesFormInstance;
+QPointer<TTBXThemeForm> ThemeFormInstance;
 
 QIcon SmallImage(int AIndex)
 {
@@ -1785,6 +1787,7 @@ bool StartProgram(QApplication *AApplication)
     auto *mainForm = new TMainForm();
     TUIUtils::SetMainForm(mainForm);
     ImagesFormInstance = new TImagesForm(AApplication);
+    ThemeFormInstance = new TTBXThemeForm(AApplication);
     CreateRVStyleForm();
     mainForm->showMaximized();
     return true;
@@ -1797,6 +1800,7 @@ void ShutdownProgram()
         TUIUtils::SetMainForm(nullptr);
         delete mainForm;
         FreeRVStyleForm();
+        delete ThemeFormInstance.data();
         delete ImagesFormInstance.data();
         StopGuiFoundation();
     }
