@@ -70,6 +70,16 @@ QString QuoteExecArgument(const QString &AArgument)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// A string value of a desktop entry: backslashes and line breaks escaped, so a path cannot end the line.
+QString DesktopEntryValue(const QString &AValue)
+{
+    QString value = AValue;
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    value.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return value;
+}
+
 std::unique_ptr<TLocal> &LocalInstance()
 {
     static std::unique_ptr<TLocal> instance;
@@ -136,6 +146,11 @@ QString TAppInfo::GetLanguageIniFileName()
 QString TAppInfo::GetLogoFileName()
 {
     return GetAppFolder() + QStringLiteral("Image/Logo.jpg");
+}
+
+QString TAppInfo::GetIconFileName()
+{
+    return GetAppFolder() + QStringLiteral("Image/infokeeper.svg");
 }
 
 QString TAppInfo::GetMRUItemsFolder()
@@ -708,9 +723,11 @@ void TOptions::SetAutoStart(bool AValue)
                        "Type=Application\n"
                        "Name=%1\n"
                        "Exec=%2 /startup\n"
+                       "Icon=%3\n"
                        "Terminal=false\n"
                        "X-GNOME-Autostart-enabled=true\n")
-            .arg(TAppInfo::GetProductName(), QuoteExecArgument(QCoreApplication::applicationFilePath()));
+            .arg(TAppInfo::GetProductName(), QuoteExecArgument(QCoreApplication::applicationFilePath()),
+                 DesktopEntryValue(TAppInfo::GetIconFileName()));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
         throw Exception(QStringLiteral("不能写入文件“%1”。").arg(fileName));

@@ -31,6 +31,8 @@ public:
     static QString GetLanguagesFolder();
     static QString GetLanguageIniFileName();
     static QString GetLogoFileName();
+    // The program's icon in the program folder, named by the desktop entry.
+    static QString GetIconFileName();
     static QString GetMRUItemsFolder();
     static QString GetCustomImportRuleFolder();
     static QString GetDefaultImportRuleFolder();

@@ -191,6 +191,17 @@ QString TImagesForm::ResolvedThemeName(int AIndex) const
     return AIndex >= 0 && AIndex < FResolved.size() ? FResolved.at(AIndex) : QString();
 }
 
+QIcon TImagesForm::ProgramIcon()
+{
+    static const QIcon icon = [] {
+        QIcon result;
+        for (int size : {16, 24, 32, 48, 256})
+            result.addFile(QStringLiteral(":/infokeeper/infokeeper-%1.png").arg(size), QSize(size, size));
+        return result;
+    }();
+    return icon;
+}
+
 QIcon TImagesForm::SmallMain(int AIndex) const
 {
     return AIndex >= 0 && AIndex < ilSmallMain.size() ? ilSmallMain.at(AIndex) : QIcon();

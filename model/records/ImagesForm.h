@@ -26,6 +26,10 @@ public:
     // drawn stand-in is used.
     QString ResolvedThemeName(int AIndex) const;
 
+    // The program's own icon (a notebook with a padlock), for the main window, every other window and the
+    // tray. Built into the program, so it shows even without the program folder or an SVG engine.
+    static QIcon ProgramIcon();
+
     QIcon SmallMain(int AIndex) const;
     int SmallMainCount() const
     {

@@ -1012,12 +1012,9 @@ void TMainForm::FirstShow()
 {
     if (!FFirstShow)
         return;
-    // The shared images are made after the main window, so the tray icon gets its picture here.
-    if (TImagesForm *images = TImagesForm::Instance(); images && images->SmallMainCount() > 0)
-    {
-        tiMain->setIcon(images->SmallMain(0));
-        setWindowIcon(images->SmallMain(0));
-    }
+    // The program's own icon, for the tray and this window (every other window takes it from the application).
+    tiMain->setIcon(TImagesForm::ProgramIcon());
+    setWindowIcon(TImagesForm::ProgramIcon());
     ApplyImages();
     if (!tiMain->icon().isNull())
         tiMain->show();
@@ -1783,6 +1780,7 @@ bool StartProgram(QApplication *AApplication)
     if (TUniqueAppInstance::HasPreviousInstance(TUniqueAppInstance::ProgramInstanceName()))
         return false;
     SetApplicationTitle();
+    AApplication->setWindowIcon(TImagesForm::ProgramIcon());
     StartGuiFoundation(AApplication);
     auto *mainForm = new TMainForm();
     TUIUtils::SetMainForm(mainForm);

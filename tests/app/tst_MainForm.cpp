@@ -25,6 +25,8 @@
 #include "foundation/core/kqUtils.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "platform/widgets/GridView.h"
+#include "model/records/ImagesForm.h"
+#include "shell/mainwindow/TBXThemeFrm.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,6 +34,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -644,6 +648,23 @@ private slots:
 
         form->resize(1000, 700);
         QVERIFY(form->grab().save(KqTest::ShotPath(QStringLiteral("main.png"))));
+
+        // The program's own look and icon: on the application (so every window has it), the main window and the
+        // tray, in place of the document picture of the image lists.
+        QVERIFY(TTBXThemeForm::Instance());
+        QCOMPARE(QApplication::style()->name().toLower(), TTBXThemeForm::ThemeStyleName().toLower());
+        const QIcon icon = TImagesForm::ProgramIcon();
+        for (const int size : {16, 32, 256})
+            QCOMPARE(icon.pixmap(size, size).size(), QSize(size, size));
+        QVERIFY(icon.cacheKey() != TImagesForm::Instance()->SmallMain(0).cacheKey());
+        QCOMPARE(qApp->windowIcon().cacheKey(), icon.cacheKey());
+        QCOMPARE(form->windowIcon().cacheKey(), icon.cacheKey());
+        QCOMPARE(form->tiMain->icon().cacheKey(), icon.cacheKey());
+        QVERIFY(icon.pixmap(64, 64).save(KqTest::ShotPath(QStringLiteral("program-icon.png"))));
+        form->pmTrayIcon->popup(form->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(form->pmTrayIcon));
+        QVERIFY(form->pmTrayIcon->grab().save(KqTest::ShotPath(QStringLiteral("tray-menu.png"))));
+        form->pmTrayIcon->hide();
 
         form->actFileExit->trigger();
         QVERIFY(!form->isVisible());

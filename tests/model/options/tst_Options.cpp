@@ -2,6 +2,8 @@
 #include "model/options/Options.h"
 #include "model/options/OptionsNotificationMgr.h"
 
+#include <QImage>
+
 // The options file, the locale file, the program's folders, the autostart entry and the
 // option-change notification.
 namespace
@@ -269,6 +271,10 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Type=Application\n")));
         const QString exec = QStringLiteral("Exec=\"%1\" /startup\n").arg(QCoreApplication::applicationFilePath());
         QVERIFY2(text.contains(exec), qPrintable(text));
+        // The entry names the program's own icon, which the program folder holds.
+        QVERIFY2(text.contains(QStringLiteral("Icon=%1\n").arg(TAppInfo::GetIconFileName())), qPrintable(text));
+        QVERIFY(TAppInfo::GetIconFileName().endsWith(QStringLiteral("/Image/infokeeper.svg")));
+        QVERIFY(!QImage(KqTest::ProgramFolder() + QStringLiteral("/Image/infokeeper.svg")).isNull());
         // Nothing of it goes to the options file.
         QVERIFY(!QFileInfo::exists(TAppInfo::GetOptionsFileName()));
 
