@@ -41,6 +41,14 @@ public:
     using EkqDBInvalidFileFormat::EkqDBInvalidFileFormat;
 };
 
+// The file could not be read at all, whatever its form: it does not exist, is a folder or a FIFO,
+// may not be read, or the disk failed. Its message names the file and the cause.
+class EkqDBCannotOpenFile : public EkqDBInvalidFileFormat
+{
+public:
+    using EkqDBInvalidFileFormat::EkqDBInvalidFileFormat;
+};
+
 // A counted holder of one data set: domain objects and domain data sets reach their rows through
 // it, and the data set dies with the last holder.
 class IDataSetSource

@@ -5,10 +5,7 @@
 #include "foundation/core/kqMessages.h"
 #include "platform/system/ScopeExit.h"
 
-namespace
-{
-const char *const SFileInUse = "文件正被其他程序使用，不能打开。";
-} // namespace
+#include <exception>
 
 TkqSQLiteConnection::TkqSQLiteConnection() : FDatabase(std::make_unique<TSQLiteDatabase>())
 {
@@ -30,24 +27,65 @@ QByteArray TkqSQLiteConnection::PassphraseOf(const QString &APassword)
     return APassword.toUtf8();
 }
 
+namespace
+{
+// The open errors of the database as the connection's: a wrong key, a file in use, a file of
+// another kind, a file that cannot be read at all.
+[[noreturn]] void RaiseOpenError(std::exception_ptr AError)
+{
+    try
+    {
+        std::rethrow_exception(AError);
+    }
+    catch (const ESQLiteInvalidPassword &)
+    {
+        throw EkqDBInvalidPassword(SkqPasswordInvalid());
+    }
+    catch (const ESQLiteFileInUse &E)
+    {
+        throw EkqDBFileInUse(E.Message());
+    }
+    catch (const ESQLiteInvalidFile &E)
+    {
+        if (E.Reason() == ESQLiteInvalidFile::irNotADataFile)
+            throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+        throw EkqDBCannotOpenFile(E.Message());
+    }
+    catch (const ESQLiteError &E)
+    {
+        // SQLite failed on a file of the right form: a damaged page, an input/output error.
+        if (E.ResultCode() != 0)
+            throw EkqDBCannotOpenFile(E.Message());
+        throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+    }
+    catch (const EDatabaseError &)
+    {
+        throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+    }
+}
+} // namespace
+
+void TkqSQLiteConnection::CheckFile(const QString &AFileName)
+{
+    try
+    {
+        TSQLiteDatabase::CheckFileFormat(AFileName);
+    }
+    catch (const EDatabaseError &)
+    {
+        RaiseOpenError(std::current_exception());
+    }
+}
+
 void TkqSQLiteConnection::DoOpen(const QString &AFileName, const QString &APassword)
 {
     try
     {
         FDatabase->Open(AFileName, PassphraseOf(APassword), FReadOnly ? TSQLiteDatabase::ofReadOnly : 0);
     }
-    catch (const ESQLiteInvalidPassword &)
-    {
-        throw EkqDBInvalidPassword(SkqPasswordInvalid());
-    }
-    catch (const ESQLiteFileInUse &)
-    {
-        throw EkqDBFileInUse(QString::fromUtf8(SFileInUse));
-    }
     catch (const EDatabaseError &)
     {
-        // A missing, damaged or foreign file: the cause is not passed on, only the one message.
-        throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+        RaiseOpenError(std::current_exception());
     }
     if (!FDatabase->IsOpen())
         throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());

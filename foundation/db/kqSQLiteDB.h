@@ -50,6 +50,10 @@ public:
     // 'YYYY-MM-DD HH:MM:SS', the form in which the data file stores date-times.
     QString DateTimeToSQL(TDateTime AValue) const override;
 
+    // Raises what an open would raise for a file that cannot be a data file whatever the key:
+    // EkqDBCannotOpenFile (missing, not a file, not readable) or EkqDBInvalidFileFormat.
+    static void CheckFile(const QString &AFileName);
+
     // The UTF-8 bytes of a password as the file's key.
     static QByteArray PassphraseOf(const QString &APassword);
 

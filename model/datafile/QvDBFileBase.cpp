@@ -6,9 +6,11 @@
 #include "model/records/InfoTypeRegistry.h"
 #include "foundation/core/kqMessages.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -40,7 +43,8 @@ TClassState &State()
 }
 
 // A name beside AFileName for a file that takes its place only when complete: the same folder, so
-// the final rename stays on one file system and replaces the old file in one step.
+// the final rename stays on one file system and replaces the old file in one step. Hidden, and
+// recognised by RemoveLeftoverTemporaryFiles should the work be stopped midway.
 QString TemporarySibling(const QString &AFileName)
 {
     const QFileInfo info(AFileName);
@@ -90,7 +94,20 @@ void ReplaceFile(const QString &ATempFile, const QString &ATarget)
     if (fd >= 0)
         ::close(fd);
     if (result != 0)
-        throw EQvDBFileException(QStringLiteral("%1: %2").arg(ATarget, QString::fromLocal8Bit(std::strerror(error))));
+    {
+        qWarning().noquote() << QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
+                                    .arg(ATempFile, ATarget, QString::fromLocal8Bit(std::strerror(error)));
+        throw EQvDBFileException(QStringLiteral("不能用新文件替换文件 %1（系统错误代码 %2）。").arg(ATarget).arg(error));
+    }
+    // The new name lives in the folder: until the folder reaches the disk, a power loss may bring
+    // back the old file, or none.
+    const QByteArray folder = QFile::encodeName(QFileInfo(ATarget).absolutePath());
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || ::fsync(folderFd) != 0)
+        qWarning().noquote() << QStringLiteral("Cannot sync the folder of \"%1\": %2")
+                                    .arg(ATarget, QString::fromLocal8Bit(std::strerror(errno)));
+    if (folderFd >= 0)
+        ::close(folderFd);
 }
 
 struct TLabelDefault
@@ -315,13 +332,76 @@ void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
                          const TBeforeCloseCallback &ABeforeClose)
 {
     std::unique_ptr<TkqConnectionBase> connection = OpenConnection(AFileName, AUserPassword);
+    // Before anything is written: a copy left by a stopped compaction may be what fills the disk.
+    RemoveLeftoverTemporaryFiles(AFileName);
     // From now until the next close the file counts as not closed normally, so a program that
     // stops without closing leaves a file that asks for a repair.
     if (CanWrite(connection.get()))
-        SetCloseOK(connection.get(), false);
+    {
+        try
+        {
+            SetCloseOK(connection.get(), false);
+        }
+        catch (const Exception &E)
+        {
+            throw EQvDBFileCannotWrite(E.Message());
+        }
+    }
     AttachConnection(std::move(connection), ABeforeClose);
     FFileName = AFileName;
     FPassword = AUserPassword;
+}
+
+void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserPassword,
+                                 const TBeforeCloseCallback &ABeforeClose)
+{
+    std::unique_ptr<TkqConnectionBase> connection = NewReadOnlyConnection();
+    connection->Open(AFileName, MakeDatabasePassword(AUserPassword));
+    VerifyFile(connection.get());
+    RemoveLeftoverTemporaryFiles(AFileName);
+    AttachConnection(std::move(connection), ABeforeClose);
+    FFileName = AFileName;
+    FPassword = AUserPassword;
+}
+
+int TQvDBFileBase::RemoveLeftoverTemporaryFiles(const QString &AFileName)
+{
+    const QFileInfo info(AFileName);
+    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[0-9a-f]{12}\\.tmp(-journal)?$")
+                                      .arg(QRegularExpression::escape(info.fileName())));
+    const QDir folder = info.absoluteDir();
+    int removed = 0;
+    const auto removeFile = [&](const QString &AName) {
+        struct stat status;
+        const QByteArray path = QFile::encodeName(folder.filePath(AName));
+        // Only our own plain files: never through a link.
+        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && ::unlink(path.constData()) == 0)
+            ++removed;
+    };
+    const QStringList entries = folder.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+    {
+        if (!ours.match(entry).hasMatch() || entry.endsWith(QLatin1String("-journal")))
+            continue;
+        // A creation in progress holds its temporary file's lock; a compaction in progress holds
+        // the data file's, which the caller holds now.
+        const QByteArray path = QFile::encodeName(folder.filePath(entry));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            removeFile(entry + QStringLiteral("-journal"));
+            removeFile(entry);
+        }
+        ::close(fd);
+    }
+    // A journal whose file is gone belongs to nobody.
+    for (const QString &entry : entries)
+        if (ours.match(entry).hasMatch() && entry.endsWith(QLatin1String("-journal")) &&
+            !QFileInfo::exists(folder.filePath(entry.chopped(int(qstrlen("-journal"))))))
+            removeFile(entry);
+    return removed;
 }
 
 void TQvDBFileBase::NewFile(const QString &AFileName, const QString &AUserPassword,
@@ -411,6 +491,11 @@ bool TQvDBFileBase::IsPasswordProtected(const QString &AFileName)
     {
     }
     return false;
+}
+
+void TQvDBFileBase::CheckFile(const QString &AFileName)
+{
+    Q_UNUSED(AFileName);
 }
 
 bool TQvDBFileBase::IsInvalidFile(const QString &AFileName)

@@ -31,6 +31,14 @@ public:
     using EQvDBFileException::EQvDBFileException;
 };
 
+// Writing into the file failed while it was being opened (a full disk, a folder that may not be
+// written, an input/output error); nothing was changed, and the file may still be opened read-only.
+class EQvDBFileCannotWrite : public EQvDBFileException
+{
+public:
+    using EQvDBFileException::EQvDBFileException;
+};
+
 // Told when a data file has been opened (its name is not recorded yet: use the connection) and
 // when it is about to close (its connection still works). Not owned by the component.
 class IQvDBFileListener
@@ -120,11 +128,21 @@ public:
     {
         return FConnection != nullptr;
     }
+    // The open file was opened without writing: changes cannot be saved into it.
+    bool IsReadOnly() const
+    {
+        return IsOpen() && !CanWrite(FConnection.get());
+    }
 
     // Opens a file and makes it the current one; the previous file is closed only once the new one
-    // has opened and passed the check. A failure leaves the previous file open.
+    // has opened and passed the check. A failure leaves the previous file open. Raises
+    // EQvDBFileCannotWrite when the close flag cannot be written (see OpenReadOnly).
     void Open(const QString &AFileName, const QString &AUserPassword,
               const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
+    // The same without writing anything into the file: its close flag stays as it is, and every
+    // change the user tries is refused by the file.
+    void OpenReadOnly(const QString &AFileName, const QString &AUserPassword,
+                      const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
     // Creates a complete new file and makes it the current one, as Open does.
     void NewFile(const QString &AFileName, const QString &AUserPassword,
                  const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
@@ -138,12 +156,22 @@ public:
     void TestPassword(const QString &AFileName, const QString &AUserPassword);
     bool IsPasswordProtected(const QString &AFileName);
     bool IsInvalidFile(const QString &AFileName);
+    // Raises, without trying any password, what opening a file that can be no data file at all
+    // raises: EkqDBCannotOpenFile (missing, a folder or FIFO, not readable) or
+    // EkqDBInvalidFileFormat (a file of another kind).
+    virtual void CheckFile(const QString &AFileName);
     // Raises EkqDBInvalidFileFormat or EQvDBFileNotCloseOK.
     void VerifyFile(TkqConnectionBase *AConnection);
 
     // A new open connection to a complete new file (created under a temporary name in the target
     // folder and put in place only when complete); the caller owns it.
     virtual std::unique_ptr<TkqConnectionBase> CreateFile(const QString &AFileName, const QString &AUserPassword);
+
+    // Removes the temporary files beside AFileName that a creation, compaction or password change
+    // left behind when it was stopped midway (and their journals), unless a process still holds
+    // them. Run at every open, while the open connection holds the data file's lock. Answers how
+    // many files went.
+    static int RemoveLeftoverTemporaryFiles(const QString &AFileName);
 
     // On a file that is not open. The file is rewritten into a new file, which replaces it only
     // when complete; afterwards it counts as closed normally.
@@ -158,6 +186,8 @@ protected:
                                                               const QString &AUserPassword) = 0;
     virtual void CreateTables(TkqConnectionBase *AConnection) = 0;
     virtual std::unique_ptr<TkqConnectionBase> NewConnection() = 0;
+    // A connection that opens its file without writing to it.
+    virtual std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() = 0;
     // The longest database password the file format accepts.
     virtual int GetMaxPasswordLength() const = 0;
     // Writes a complete copy of the open database of AConnection to AFileName (which does not

@@ -420,6 +420,18 @@ std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewConnection()
     return std::make_unique<TkqSQLiteConnection>();
 }
 
+void TQvSQLiteDBFile::CheckFile(const QString &AFileName)
+{
+    TkqSQLiteConnection::CheckFile(AFileName);
+}
+
+std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewReadOnlyConnection()
+{
+    auto connection = std::make_unique<TkqSQLiteConnection>();
+    connection->SetReadOnly(true);
+    return connection;
+}
+
 void TQvSQLiteDBFile::ExportDatabase(TkqConnectionBase *AConnection, const QString &AFileName,
                                      const QString &ADatabasePassword)
 {

@@ -9,10 +9,13 @@ public:
     // The statements that build an empty data file, in creation order.
     static const QStringList &TableStatements();
 
+    void CheckFile(const QString &AFileName) override;
+
 protected:
     std::unique_ptr<TkqConnectionBase> CreateDatabase(const QString &AFileName, const QString &AUserPassword) override;
     void CreateTables(TkqConnectionBase *AConnection) override;
     std::unique_ptr<TkqConnectionBase> NewConnection() override;
+    std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() override;
     // Kept at the length the password dialogs have always allowed (16 characters after the prefix).
     int GetMaxPasswordLength() const override
     {

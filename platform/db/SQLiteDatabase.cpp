@@ -3,6 +3,7 @@
 #include "platform/db/SQLiteValues.h"
 #include "platform/system/ScopeExit.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kq_sqlite;
@@ -25,6 +27,61 @@ namespace
 const char CipherSettings[] = "PRAGMA kdf_iter = 64000; PRAGMA cipher_page_size = 1024; PRAGMA cipher_use_hmac = ON;";
 constexpr qint64 PageSize = 1024;
 const char ExportSchema[] = "kq_export";
+
+// An error SQLite reported on ADb: the user reads a sentence of ours, the log keeps SQLite's text
+// (never a statement, which may hold what the user typed).
+[[noreturn]] void ThrowSQLiteError(sqlite3 *ADb, const QString &AFileName, int AResultCode = 0)
+{
+    const int code = ADb ? sqlite3_extended_errcode(ADb) : AResultCode;
+    const QString original = ADb ? QString::fromUtf8(sqlite3_errmsg(ADb)) : QString::fromUtf8(sqlite3_errstr(code));
+    qWarning().noquote() << QStringLiteral("SQLite error %1 on \"%2\": %3").arg(code).arg(AFileName, original);
+    throw ESQLiteError(SQLiteErrorText(code, AFileName), code, original);
+}
+
+// The system's error of a failed open(2) on a data file, as the reason and the user's text.
+[[noreturn]] void ThrowOpenError(const QString &AFileName, int AErrno, bool AWriting)
+{
+    qWarning().noquote() << QStringLiteral("Cannot open \"%1\": %2").arg(AFileName, QString::fromLocal8Bit(std::strerror(AErrno)));
+    switch (AErrno)
+    {
+    case ENOENT:
+        throw ESQLiteInvalidFile(QStringLiteral("文件 %1 不存在。").arg(AFileName), ESQLiteInvalidFile::irMissing);
+    case EACCES:
+    case EPERM:
+        throw ESQLiteInvalidFile(
+            (AWriting ? QStringLiteral("没有写入文件 %1 的权限。") : QStringLiteral("没有读取文件 %1 的权限。")).arg(AFileName),
+            ESQLiteInvalidFile::irNoPermission);
+    case EROFS:
+        throw ESQLiteInvalidFile(QStringLiteral("文件 %1 所在的磁盘是只读的，不能写入。").arg(AFileName),
+                                 ESQLiteInvalidFile::irNoPermission);
+    case EISDIR:
+        throw ESQLiteInvalidFile(QStringLiteral("%1 不是一个文件。").arg(AFileName), ESQLiteInvalidFile::irNotAFile);
+    case ENOSPC:
+        throw ESQLiteInvalidFile(QStringLiteral("磁盘空间已满，不能建立文件 %1。").arg(AFileName),
+                                 ESQLiteInvalidFile::irCannotOpen);
+    default:
+        throw ESQLiteInvalidFile(QStringLiteral("不能打开文件 %1（系统错误代码 %2）。").arg(AFileName).arg(AErrno),
+                                 ESQLiteInvalidFile::irCannotOpen);
+    }
+}
+
+// Every page of a data file is encrypted, so its first page reads as random bytes: 1,024 random
+// bytes hold about 251 of the 256 byte values, text or a picture's header far fewer.
+bool LooksEncrypted(const QByteArray &AFirstPage)
+{
+    bool seen[256] = {};
+    int distinct = 0;
+    for (const char c : AFirstPage)
+    {
+        bool &flag = seen[static_cast<unsigned char>(c)];
+        if (!flag)
+        {
+            flag = true;
+            ++distinct;
+        }
+    }
+    return AFirstPage.size() >= PageSize && distinct >= 200;
+}
 
 // Owns a prepared statement.
 class TStatement
@@ -103,10 +160,11 @@ struct TSQLiteDatabase::TPrivate
             throw ESQLiteError(QStringLiteral("The database is not open"));
     }
 
-    [[noreturn]] void RaiseError(const QString &AContext = QString()) const
+    [[noreturn]] void RaiseError() const
     {
-        const QString message = Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QStringLiteral("The database is not open");
-        throw ESQLiteError(AContext.isEmpty() ? message : QStringLiteral("%1: %2").arg(AContext, message));
+        if (!Db)
+            throw ESQLiteError(QStringLiteral("The database is not open"));
+        ThrowSQLiteError(Db, FileName);
     }
 
     void Exec(const char *ASQL)
@@ -127,10 +185,7 @@ struct TSQLiteDatabase::TPrivate
         {
             const char *before = tail;
             if (sqlite3_prepare_v2(Db, tail, int(end - tail), &stmt, &tail) != SQLITE_OK)
-            {
-                const QString message = QString::fromUtf8(sqlite3_errmsg(Db));
-                throw ESQLiteError(QStringLiteral("%1 in \"%2\"").arg(message, ASQL.left(500)));
-            }
+                RaiseError();
             if (tail == before)
                 break;
         }
@@ -166,7 +221,7 @@ struct TSQLiteDatabase::TPrivate
         }
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-            RaiseError(ASQL);
+            RaiseError();
         Statements.insert(sql, stmt);
         return stmt;
     }
@@ -175,9 +230,12 @@ struct TSQLiteDatabase::TPrivate
         const int rc = sqlite3_step(AStmt);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(Db));
+            // The error is read before the reset, which would report it a second time.
+            const int code = sqlite3_extended_errcode(Db);
+            const QString original = QString::fromUtf8(sqlite3_errmsg(Db));
             sqlite3_reset(AStmt);
-            throw ESQLiteError(message);
+            qWarning().noquote() << QStringLiteral("SQLite error %1 on \"%2\": %3").arg(code).arg(FileName, original);
+            throw ESQLiteError(SQLiteErrorText(code, FileName), code, original);
         }
         sqlite3_reset(AStmt);
     }
@@ -467,23 +525,95 @@ TSQLiteDatabase::~TSQLiteDatabase()
     }
 }
 
+ESQLiteError::ESQLiteError(const QString &AMessage, int AResultCode, const QString &AOriginalText)
+    : EDatabaseError(AMessage), FResultCode(AResultCode), FOriginalText(AOriginalText)
+{
+}
+
+QString SQLiteErrorText(int AResultCode, const QString &AFileName)
+{
+    // "文件 /a/b.qvf" with a space before the text that follows it, so a path never runs into a word.
+    const QString file = AFileName.isEmpty() ? QStringLiteral("数据文件") : QStringLiteral("文件 %1").arg(AFileName);
+    const QString fileSp = AFileName.isEmpty() ? file : file + QLatin1Char(' ');
+    switch (AResultCode & 0xFF)
+    {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间已满，不能写入%1。请腾出磁盘空间后再试。").arg(file);
+    case SQLITE_READONLY:
+        return QStringLiteral("%1是只读的，不能保存修改。").arg(fileSp);
+    case SQLITE_IOERR:
+        return QStringLiteral("读写%1时发生输入输出错误，可能是磁盘已满、已被移除或已损坏。").arg(fileSp);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("%1正被其他程序使用，请稍后再试。").arg(fileSp);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("%1已损坏。").arg(fileSp);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("不能打开%1，或不能在它所在的文件夹中建立临时文件。").arg(file);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有访问%1的权限。").arg(fileSp);
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足，操作未能完成。");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("对%1的操作被中断。").arg(fileSp);
+    case SQLITE_TOOBIG:
+        return QStringLiteral("数据太大，不能保存到%1中。").arg(fileSp);
+    case SQLITE_CONSTRAINT:
+        switch (AResultCode)
+        {
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return QStringLiteral("有必须填写的数据项为空，不能保存到%1中。").arg(fileSp);
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            return QStringLiteral("数据与%1中已有的记录重复，不能保存。").arg(fileSp);
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return QStringLiteral("数据引用的记录在%1中已不存在，不能保存。").arg(fileSp);
+        default:
+            return QStringLiteral("数据不符合%1的要求，不能保存。").arg(fileSp);
+        }
+    default:
+        return QStringLiteral("访问%1时出错（错误代码 %2）。").arg(fileSp).arg(AResultCode);
+    }
+}
+
 void TSQLiteDatabase::CheckFileFormat(const QString &AFileName)
 {
-    const QFileInfo info(AFileName);
-    if (!info.exists() || !info.isFile())
-        throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" does not exist").arg(AFileName));
-    if (info.size() == 0)
-        throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" is empty").arg(AFileName));
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ESQLiteInvalidFile(
-            QStringLiteral("The file \"%1\" cannot be read: %2").arg(AFileName, file.errorString()));
-    const QByteArray head = file.read(16);
-    if (head == QByteArray("SQLite format 3\0", 16))
-        throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" is an unencrypted SQLite database").arg(AFileName));
-    if (info.size() % PageSize != 0)
-        throw ESQLiteInvalidFile(
-            QStringLiteral("The size of the file \"%1\" is not a whole number of pages").arg(AFileName));
+    const QByteArray path = QFile::encodeName(AFileName);
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0)
+    {
+        const int error = errno;
+        struct stat link;
+        if (error == ENOENT && ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            throw ESQLiteInvalidFile(QStringLiteral("%1 是一个链接，但它指向的文件不存在。").arg(AFileName),
+                                     ESQLiteInvalidFile::irBrokenLink);
+        ThrowOpenError(AFileName, error, false);
+    }
+    if (!S_ISREG(status.st_mode))
+        throw ESQLiteInvalidFile(QStringLiteral("%1 不是一个文件。").arg(AFileName), ESQLiteInvalidFile::irNotAFile);
+    // Opened without blocking and read with plain calls, so nothing here can wait on a device.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        ThrowOpenError(AFileName, errno, false);
+    QByteArray head(int(PageSize), '\0');
+    const ssize_t read = ::pread(fd, head.data(), size_t(head.size()), 0);
+    ::close(fd);
+    const QString invalid = QStringLiteral("文件 %1 不是有效的数据文件。").arg(AFileName);
+    if (read < 0)
+        throw ESQLiteInvalidFile(invalid, ESQLiteInvalidFile::irCannotOpen);
+    head.truncate(int(read));
+    if (status.st_size == 0)
+        throw ESQLiteInvalidFile(invalid);
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        throw ESQLiteInvalidFile(invalid);
+    if (status.st_size % PageSize != 0)
+        throw ESQLiteInvalidFile(invalid);
+    // Only a file that may be a data file under another password is worth asking one for.
+    if (!LooksEncrypted(head))
+        throw ESQLiteInvalidFile(invalid);
 }
 
 void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphrase, int AFlags)
@@ -491,7 +621,7 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
     Close();
     const bool readOnly = AFlags & ofReadOnly;
     const QFileInfo info(AFileName);
-    const bool missing = !info.exists();
+    const bool missing = !info.exists() && !info.isSymLink();
     // With ofCreate an empty file (a reserved temporary name) becomes a new database as well.
     const bool isNew = (AFlags & ofCreate) && !readOnly && (missing || (info.isFile() && info.size() == 0));
     if (!isNew)
@@ -514,15 +644,13 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
                 mode |= O_CREAT | O_EXCL;
             fd = ::open(path.constData(), mode, 0666);
             if (fd < 0)
-                throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" cannot be opened: %2")
-                                             .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+                ThrowOpenError(AFileName, errno, !readOnly);
             created = isNew && missing;
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             {
                 if (errno == EWOULDBLOCK)
-                    throw ESQLiteFileInUse(QStringLiteral("The file \"%1\" is in use").arg(AFileName));
-                throw ESQLiteError(QStringLiteral("The file \"%1\" cannot be locked: %2")
-                                       .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+                    throw ESQLiteFileInUse(QStringLiteral("文件 %1 正被其他程序使用，不能打开。").arg(AFileName));
+                throw ESQLiteError(QStringLiteral("不能锁定文件 %1（系统错误代码 %2）。").arg(AFileName).arg(errno));
             }
         }
         else
@@ -533,32 +661,30 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
         // The connection serves one thread, so SQLite's per-call connection mutex is left out.
         const int openFlags =
             SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
-        if (sqlite3_open_v2(path.constData(), &db, openFlags, nullptr) != SQLITE_OK)
-            throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" cannot be opened: %2")
-                                         .arg(AFileName, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString()));
+        const int openResult = sqlite3_open_v2(path.constData(), &db, openFlags, nullptr);
+        if (openResult != SQLITE_OK)
+            ThrowSQLiteError(db, AFileName, openResult);
         if (sqlite3_key(db, APassphrase.constData(), int(APassphrase.size())) != SQLITE_OK ||
             sqlite3_exec(db, CipherSettings, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw ESQLiteError(QStringLiteral("The key cannot be set: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            ThrowSQLiteError(db, AFileName);
         // The first read decrypts page 1: "not a database" then means a key that does not fit,
         // since the file's form was checked above.
         const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc == SQLITE_NOTADB)
         {
             if (isNew)
-                throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" is not a data file").arg(AFileName));
+                throw ESQLiteInvalidFile(QStringLiteral("文件 %1 不是有效的数据文件。").arg(AFileName));
             throw ESQLiteInvalidPassword(QStringLiteral("The passphrase does not open \"%1\"").arg(AFileName));
         }
         if (rc != SQLITE_OK)
-            throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" cannot be read: %2")
-                                         .arg(AFileName, QString::fromUtf8(sqlite3_errmsg(db))));
+            ThrowSQLiteError(db, AFileName);
         if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw ESQLiteError(QString::fromUtf8(sqlite3_errmsg(db)));
+            ThrowSQLiteError(db, AFileName);
         // A new file gets its first page at once, so that it is a complete (encrypted) data file
         // even when it is closed before anything is written.
         if (isNew && sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw ESQLiteInvalidFile(QStringLiteral("The file \"%1\" cannot be written: %2")
-                                         .arg(AFileName, QString::fromUtf8(sqlite3_errmsg(db))));
+            ThrowSQLiteError(db, AFileName);
         sqlite3_busy_timeout(db, 5000);
         RegisterJetFunctions(db);
     }
@@ -883,7 +1009,7 @@ void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APass
     bool attached = false;
     auto run = [this](const QByteArray &ASQL) {
         if (sqlite3_exec(d->Db, ASQL.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            d->RaiseError(QStringLiteral("Writing the copy failed"));
+            d->RaiseError();
     };
     try
     {
@@ -896,7 +1022,7 @@ void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APass
             sqlite3_bind_text(stmt, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
             sqlite3_bind_blob(stmt, 2, APassphrase.constData(), int(APassphrase.size()), SQLITE_TRANSIENT);
             if (sqlite3_step(stmt) != SQLITE_DONE)
-                d->RaiseError(QStringLiteral("The copy \"%1\" cannot be created").arg(AFileName));
+                d->RaiseError();
             attached = true;
         }
         run(QByteArray("PRAGMA ") + ExportSchema + ".kdf_iter = 64000; PRAGMA " + ExportSchema +

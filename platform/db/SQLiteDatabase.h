@@ -16,13 +16,47 @@ class ESQLiteError : public EDatabaseError
 {
 public:
     using EDatabaseError::EDatabaseError;
+    // An error that SQLite reported: AMessage is the text for the user (SQLiteErrorText),
+    // AOriginalText SQLite's own, kept for the log.
+    ESQLiteError(const QString &AMessage, int AResultCode, const QString &AOriginalText);
+    // SQLite's extended result code; 0 for errors of this layer's own.
+    int ResultCode() const
+    {
+        return FResultCode;
+    }
+    QString OriginalText() const
+    {
+        return FOriginalText;
+    }
+
+private:
+    int FResultCode = 0;
+    QString FOriginalText;
 };
-// The file is missing, empty, a plain SQLite file, not a whole number of pages, or otherwise no
-// data file of ours.
+// The file cannot be opened as a data file; Reason says why.
 class ESQLiteInvalidFile : public ESQLiteError
 {
 public:
-    using ESQLiteError::ESQLiteError;
+    enum TReason
+    {
+        irNotADataFile, // empty, a plain SQLite file, not a whole number of pages, not encrypted
+        irMissing,
+        irBrokenLink,   // a symbolic link whose target does not exist
+        irNotAFile,     // a folder, a FIFO, a device
+        irNoPermission, // this user may not read it (or write it, for a writable open)
+        irCannotOpen    // any other failure of the system to open it
+    };
+    explicit ESQLiteInvalidFile(const QString &AMessage, TReason AReason = irNotADataFile)
+        : ESQLiteError(AMessage), FReason(AReason)
+    {
+    }
+    TReason Reason() const
+    {
+        return FReason;
+    }
+
+private:
+    TReason FReason;
 };
 // The file is encrypted, but not with this key.
 class ESQLiteInvalidPassword : public ESQLiteError
@@ -36,6 +70,11 @@ class ESQLiteFileInUse : public ESQLiteError
 public:
     using ESQLiteError::ESQLiteError;
 };
+
+// The user's text for an error SQLite reported on AFileName (empty: no file is named): full disk,
+// read-only file, input/output error, busy, damaged file, refused data and the like each have a
+// Chinese sentence of their own.
+QString SQLiteErrorText(int AResultCode, const QString &AFileName);
 
 enum class TOpenMode
 {
@@ -107,8 +146,9 @@ public:
     // Every statement that reaches SQLite, with its bound values expanded (tests watch it).
     void SetTraceCallback(std::function<void(const QString &)> ACallback);
 
-    // Whether the file looks like a data file of ours before any key is tried: exists, not empty,
-    // not a plain SQLite file, a whole number of pages. Raises ESQLiteInvalidFile otherwise.
+    // Whether the file looks like a data file of ours before any key is tried: exists, is a
+    // readable regular file, not empty, not a plain SQLite file, a whole number of pages, and its
+    // first page looks encrypted (random bytes). Raises ESQLiteInvalidFile with the reason otherwise.
     static void CheckFileFormat(const QString &AFileName);
 
     // TDataSetProvider

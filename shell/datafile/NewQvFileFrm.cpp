@@ -138,7 +138,7 @@ bool TNewQvFileForm::CheckTargetFree(const QString &AFileName)
     QString reason;
     if (!QFileInfo::exists(AFileName) || TFileUtils::CanOpenExclusively(AFileName, reason))
         return true;
-    ShowDataFileMessage(reason);
+    ShowDataFileError(reason);
     TUIUtils::FocusControl(btnBrowse);
     return false;
 }
@@ -198,7 +198,7 @@ bool TNewQvFileForm::CreateNewFile()
     if (!error.isEmpty())
     {
         lblProgress->setVisible(false);
-        ShowDataFileMessage(QStringLiteral("不能建立文件 %1。\n可能原因是：\n%2").arg(fileName, error));
+        ShowDataFileError(QStringLiteral("不能建立文件 %1。\n可能原因是：\n%2").arg(fileName, error));
         SetButtonsEnabled(true);
         return false;
     }

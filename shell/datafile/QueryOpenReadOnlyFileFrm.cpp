@@ -20,7 +20,14 @@ TQueryOpenReadOnlyFileForm::TQueryOpenReadOnlyFileForm(const QString &AFileName,
     setWindowTitle(QStringLiteral("打开只读文件"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    lblPrompt = new QLabel(QStringLiteral("%1\n是只读文件。").arg(QDir::toNativeSeparators(AFileName)), this);
+    // A writable file in a folder that may not be written takes no change either (every change
+    // needs a journal beside the file): only a copy elsewhere helps.
+    FFolderReadOnly = !IsFileReadOnly(AFileName) && IsFolderReadOnly(AFileName);
+    lblPrompt = new QLabel(FFolderReadOnly
+                               ? QStringLiteral("%1\n所在的文件夹是只读的，不能保存对该文件的修改。")
+                                     .arg(QDir::toNativeSeparators(AFileName))
+                               : QStringLiteral("%1\n是只读文件。").arg(QDir::toNativeSeparators(AFileName)),
+                           this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
     auto *lblChoose = new QLabel(QStringLiteral("请选择:"), this);
@@ -62,9 +69,13 @@ TQueryOpenReadOnlyFileForm::TQueryOpenReadOnlyFileForm(const QString &AFileName,
 
     // Whether the attribute can be cleared at all (it cannot on read-only media); put back at once,
     // since nothing may change before OK.
-    const bool canClear = TFileUtils::SetFileReadOnly(FFileName, false);
-    if (canClear)
-        TFileUtils::SetFileReadOnly(FFileName, true);
+    bool canClear = false;
+    if (!FFolderReadOnly)
+    {
+        canClear = TFileUtils::SetFileReadOnly(FFileName, false);
+        if (canClear)
+            TFileUtils::SetFileReadOnly(FFileName, true);
+    }
     rbRemoveReadOnly->setEnabled(canClear);
     (canClear ? rbRemoveReadOnly : rbOpenCopy)->setChecked(true);
     UpdateControls();
@@ -99,10 +110,11 @@ void TQueryOpenReadOnlyFileForm::UpdateControls()
 void TQueryOpenReadOnlyFileForm::BrowseCopyName()
 {
     const QFileInfo source(FFileName);
-    const QString proposed =
-        edtCopyName->text().isEmpty()
-            ? QDir(source.absolutePath()).filePath(QStringLiteral("复件 %1").arg(source.fileName()))
-            : edtCopyName->text();
+    // A copy cannot go where the file is when that folder may not be written.
+    const QString folder = IsFolderReadOnly(FFileName) ? TFileUtils::GetMyDocumentsFolder() : source.absolutePath();
+    const QString proposed = edtCopyName->text().isEmpty()
+                                 ? QDir(folder).filePath(QStringLiteral("复件 %1").arg(source.fileName()))
+                                 : edtCopyName->text();
     auto dialog = TQvDialogFactory::CreateNewDataFileDialog(this, QFileInfo(proposed).absolutePath());
     dialog->FileName = proposed;
     if (dialog->Execute() && !dialog->FileName.isEmpty())
@@ -115,7 +127,7 @@ bool TQueryOpenReadOnlyFileForm::Apply()
     {
         if (!TFileUtils::SetFileReadOnly(FFileName, false))
         {
-            ShowDataFileMessage(QStringLiteral("不能去除文件 %1 的只读属性。").arg(FFileName));
+            ShowDataFileError(QStringLiteral("不能去除文件 %1 的只读属性。").arg(FFileName));
             return false;
         }
         FFileToOpen = FFileName;
@@ -129,7 +141,7 @@ bool TQueryOpenReadOnlyFileForm::Apply()
     QString error;
     if (!CopyDataFile(FFileName, copyName, error))
     {
-        ShowDataFileMessage(CopyFailureMessage(FFileName, copyName, error));
+        ShowDataFileError(CopyFailureMessage(FFileName, copyName, error));
         return false;
     }
     TFileUtils::SetFileReadOnly(copyName, false);

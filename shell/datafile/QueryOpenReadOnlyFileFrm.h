@@ -8,7 +8,8 @@ class QPushButton;
 class QRadioButton;
 
 // Offers two ways to open a read-only data file: clear its read-only attribute, or open a writable
-// copy. Nothing changes on disk before OK.
+// copy. A writable file in a folder that may not be written gets the copy only. Nothing changes on
+// disk before OK.
 class TQueryOpenReadOnlyFileForm : public TkqBaseForm
 {
     Q_OBJECT
@@ -40,4 +41,5 @@ private:
 
     QString FFileName;
     QString FFileToOpen;
+    bool FFolderReadOnly = false;
 };

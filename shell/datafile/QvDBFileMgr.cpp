@@ -122,12 +122,16 @@ void TQvDBFileMgr::FileOpened(const QString &AFileName, bool AAddToRecentFiles)
         AddRecentFile(AFileName);
 }
 
-bool TQvDBFileMgr::OpenStartupFile()
+bool TQvDBFileMgr::OpenStartupFile(const QString &ARequestedFile)
 {
     QString candidate;
     const TRecentFilesList *list = FClient->GetRecentFilesList();
     const QStringList recent = list ? list->Items() : QStringList();
-    if (recent.isEmpty() && QFileInfo::exists(TAppInfo::GetDemoDataFileName()))
+    bool opened = false;
+    if (!ARequestedFile.isEmpty())
+        // A file the user named is opened, never created (a missing one leads to the open dialog).
+        opened = OpenFile(ARequestedFile);
+    else if (recent.isEmpty() && QFileInfo::exists(TAppInfo::GetDemoDataFileName()))
     {
         candidate = GetDemoCopyFileName();
         if (!QFileInfo::exists(candidate))
@@ -137,17 +141,19 @@ bool TQvDBFileMgr::OpenStartupFile()
                 TFileUtils::SetFileReadOnly(candidate, false);
             else
             {
-                ShowDataFileMessage(CopyFailureMessage(TAppInfo::GetDemoDataFileName(), candidate, error));
+                ShowDataFileError(CopyFailureMessage(TAppInfo::GetDemoDataFileName(), candidate, error));
                 candidate.clear();
             }
         }
     }
     else if (!recent.isEmpty())
         candidate = recent.first();
-    if (candidate.isEmpty())
-        candidate = GetDefaultFileName();
-
-    bool opened = QFileInfo::exists(candidate) ? OpenFile(candidate) : NewFile(candidate);
+    if (ARequestedFile.isEmpty())
+    {
+        if (candidate.isEmpty())
+            candidate = GetDefaultFileName();
+        opened = QFileInfo::exists(candidate) ? OpenFile(candidate) : NewFile(candidate);
+    }
     while (!opened)
     {
         const QString question = QStringLiteral("要退出程序还是打开或新建其他%1文件？\n\n单击 “是”直接退出程序；\n"
@@ -178,20 +184,62 @@ bool TQvDBFileMgr::OpenFile(const QString &AFileName)
     }
     if (IsSameDataFile(fileName, CurrentFileName()))
         return false;
-    if (IsFileReadOnly(fileName) && !TQueryOpenReadOnlyFileForm::Execute(fileName, GetOwnerForm()))
+    // A file that can be no data file at all is reported at once, with its cause.
+    try
+    {
+        DBFile()->CheckFile(fileName);
+    }
+    catch (const EkqDBCannotOpenFile &e)
+    {
+        ShowDataFileError(OpenFailureMessage(fileName, e.Message()));
+        return false;
+    }
+    catch (const Exception &)
+    {
+        ShowDataFileError(QStringLiteral("%1 不是一个有效的%2文件。").arg(fileName, TAppInfo::GetProductName()));
+        return false;
+    }
+    // A file in a folder that may not be written cannot take a single change either: it is
+    // offered as a read-only file is, with a writable copy elsewhere.
+    if ((IsFileReadOnly(fileName) || IsFolderReadOnly(fileName)) &&
+        !TQueryOpenReadOnlyFileForm::Execute(fileName, GetOwnerForm()))
         return false;
     // The read-only dialog may have chosen a copy, which could be the open file again.
     if (IsSameDataFile(fileName, CurrentFileName()))
         return false;
 
-    TQvDBFileBase *file = DBFile();
-    if (file->IsInvalidFile(fileName))
+    // One probe with the empty password tells a data file without password, one with a password,
+    // and the reasons why a file is none.
+    bool passwordProtected = false;
+    try
     {
-        ShowDataFileMessage(QStringLiteral("%1 不是一个有效的%2文件。").arg(fileName, TAppInfo::GetProductName()));
+        DBFile()->TestPassword(fileName, QString());
+    }
+    catch (const EkqDBInvalidPassword &)
+    {
+        passwordProtected = true;
+    }
+    catch (const EQvDBFileNotCloseOK &)
+    {
+        // The open below asks for the repair.
+    }
+    catch (const EkqDBCannotOpenFile &e)
+    {
+        ShowDataFileError(OpenFailureMessage(fileName, e.Message()));
+        return false;
+    }
+    catch (const EkqDBFileInUse &e)
+    {
+        ShowDataFileError(OpenFailureMessage(fileName, e.Message()));
+        return false;
+    }
+    catch (const Exception &)
+    {
+        ShowDataFileError(QStringLiteral("%1 不是一个有效的%2文件。").arg(fileName, TAppInfo::GetProductName()));
         return false;
     }
     QString password;
-    if (file->IsPasswordProtected(fileName) && !TLoginForm::Execute(fileName, password, GetOwnerForm()))
+    if (passwordProtected && !TLoginForm::Execute(fileName, password, GetOwnerForm()))
         return false;
     if (!OpenWithPassword(fileName, password))
         return false;
@@ -210,9 +258,32 @@ bool TQvDBFileMgr::OpenWithPassword(const QString &AFileName, const QString &APa
     {
         return RepairAndOpen(AFileName, APassword);
     }
+    catch (const EQvDBFileCannotWrite &e)
+    {
+        return OfferReadOnlyOpen(AFileName, APassword, e.Message());
+    }
     catch (const std::exception &e)
     {
-        ShowDataFileMessage(OpenFailureMessage(AFileName, ErrorText(e)));
+        ShowDataFileError(OpenFailureMessage(AFileName, ErrorText(e)));
+        return false;
+    }
+}
+
+bool TQvDBFileMgr::OfferReadOnlyOpen(const QString &AFileName, const QString &APassword, const QString &AReason)
+{
+    const QString question = QStringLiteral("%1\n\n要以只读方式打开文件 %2 吗？\n以只读方式打开时，对该文件的任何修改都不能保存。")
+                                 .arg(AReason, AFileName);
+    if (!TMsgBoxUtils::ConfirmYesNo(question, 1, nullptr, mboTaskModal | mboTopMost))
+        return false;
+    try
+    {
+        DBFile()->OpenReadOnly(AFileName, APassword,
+                               TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile));
+        return true;
+    }
+    catch (const std::exception &e)
+    {
+        ShowDataFileError(OpenFailureMessage(AFileName, ErrorText(e)));
         return false;
     }
 }
@@ -236,7 +307,7 @@ bool TQvDBFileMgr::RepairAndOpen(const QString &AFileName, const QString &APassw
     TUIUtils::ShowWaitCursor(false);
     if (error.isEmpty())
         return true;
-    ShowDataFileMessage(OpenFailureMessage(AFileName, error));
+    ShowDataFileError(OpenFailureMessage(AFileName, error));
     return false;
 }
 
@@ -250,7 +321,7 @@ void TQvDBFileMgr::CloseCurrentFile()
     catch (const std::exception &e)
     {
         // The file is closed even when a listener failed; the work goes on with the closed file.
-        ShowDataFileMessage(ErrorText(e));
+        ShowDataFileError(ErrorText(e));
     }
 }
 
@@ -286,7 +357,7 @@ bool TQvDBFileMgr::SaveAs()
         TFileUtils::CanOpenExclusively(newName, reason);
     if (!reason.isEmpty())
     {
-        ShowDataFileMessage(CopyFailureMessage(oldName, newName, reason));
+        ShowDataFileError(CopyFailureMessage(oldName, newName, reason));
         return false;
     }
     const QString password = file->GetPassword();
@@ -295,7 +366,7 @@ bool TQvDBFileMgr::SaveAs()
     QString error;
     if (!CopyDataFile(oldName, newName, error))
     {
-        ShowDataFileMessage(CopyFailureMessage(oldName, newName, error));
+        ShowDataFileError(CopyFailureMessage(oldName, newName, error));
         newName = oldName;
     }
     if (!OpenWithPassword(newName, password))
@@ -323,7 +394,7 @@ bool TQvDBFileMgr::ChangePassword()
     }
     catch (const std::exception &e)
     {
-        ShowDataFileMessage(QStringLiteral("不能更改文件 %1 的密码。\n可能原因是：\n%2").arg(fileName, ErrorText(e)));
+        ShowDataFileError(QStringLiteral("不能更改文件 %1 的密码。\n可能原因是：\n%2").arg(fileName, ErrorText(e)));
         password = oldPassword;
     }
     if (!OpenWithPassword(fileName, password))

@@ -19,8 +19,9 @@ public:
     TQvDBFileMgr(const TQvDBFileMgr &) = delete;
     TQvDBFileMgr &operator=(const TQvDBFileMgr &) = delete;
 
-    // False when the user chose to quit.
-    bool OpenStartupFile();
+    // False when the user chose to quit. ARequestedFile (named on the command line) takes the
+    // place of the recently used and the demo file.
+    bool OpenStartupFile(const QString &ARequestedFile = QString());
     // AFileName may be empty (or missing): the open dialog asks. True when a file was opened.
     bool OpenFile(const QString &AFileName = QString());
     // True when a file was created and opened.
@@ -47,6 +48,8 @@ public:
 private:
     // Opens AFileName with the password; shows why when it fails.
     bool OpenWithPassword(const QString &AFileName, const QString &APassword);
+    // Nothing can be written into the file (a full disk, say): offers to open it read-only.
+    bool OfferReadOnlyOpen(const QString &AFileName, const QString &APassword, const QString &AReason);
     // Repairs a file that was not closed normally and opens it, after asking.
     bool RepairAndOpen(const QString &AFileName, const QString &APassword);
     // Tells the client and closes the open file (save as and password change).

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 QString CanonicalDataFileName(const QString &AFileName)
 {
     if (AFileName.isEmpty())
@@ -98,9 +101,22 @@ bool IsFileReadOnly(const QString &AFileName)
     return !(info.permissions() & writable) || !info.isWritable();
 }
 
+bool IsFolderReadOnly(const QString &AFileName)
+{
+    // Checked with the rights the program works with (effective user and capabilities), as the
+    // writes will be.
+    const QByteArray folder = QFile::encodeName(QFileInfo(AFileName).absolutePath());
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0;
+}
+
 void ShowDataFileMessage(const QString &AText)
 {
     TMsgBoxUtils::ShowInfo(AText, nullptr, mboTaskModal | mboTopMost);
+}
+
+void ShowDataFileError(const QString &AText)
+{
+    TMsgBoxUtils::ShowError(AText, nullptr, mboTaskModal | mboTopMost);
 }
 
 QString ErrorText(const std::exception &AError)

@@ -20,8 +20,13 @@ QString CanonicalDataFileName(const QString &AFileName);
 bool CopyDataFile(const QString &ASource, const QString &ATarget, QString &AError);
 // The file has the read-only attribute: no write permission is set, or this user cannot write it.
 bool IsFileReadOnly(const QString &AFileName);
+// The file may be read, but nothing can be saved beside it: its folder may not be written (a
+// data file needs a journal next to it for every change).
+bool IsFolderReadOnly(const QString &AFileName);
 // The information boxes of the data-file workflow: task-modal and top-most, without owner.
 void ShowDataFileMessage(const QString &AText);
+// The same for failures, with the error icon.
+void ShowDataFileError(const QString &AText);
 // The message of an error for the "可能原因是：" line of the workflow's messages.
 QString ErrorText(const std::exception &AError);
 QString CopyFailureMessage(const QString &ASource, const QString &ATarget, const QString &AError);

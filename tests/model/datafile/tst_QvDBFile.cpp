@@ -2,12 +2,17 @@
 #include "model/datafile/DataFileRegistration.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "model/datafile/KeyGenerator.h"
+#include "KqFileProbes.h"
 #include "KqTest.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvSQLiteDBFile.h"
 #include "foundation/db/kqSQLiteDB.h"
 
 #include <QProcess>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // The data file: its tables and first rows, opening and checking, the close flag, passwords,
 // compaction and the listeners.
@@ -54,6 +59,10 @@ QString OpenOutcome(const QString &AFileName, const QString &APassword)
     catch (const EkqDBInvalidPassword &e)
     {
         return QStringLiteral("password: ") + e.Message();
+    }
+    catch (const EkqDBCannotOpenFile &e)
+    {
+        return QStringLiteral("cannot open: ") + QString(e.Message()).replace(AFileName, QStringLiteral("<file>"));
     }
     catch (const EkqDBInvalidFileFormat &e)
     {
@@ -453,7 +462,10 @@ private slots:
         QTest::newRow("empty file") << "empty"
                                     << "secret" << format;
         QTest::newRow("missing file") << "missing"
-                                      << "secret" << format;
+                                      << "secret"
+                                      << "cannot open: 文件 <file> 不存在。";
+        QTest::newRow("4 KiB of text") << "text4k"
+                                       << "secret" << format;
         QTest::newRow("flag in other letter case") << "UPDATE T_Common SET C_FileFlag = lower(C_FileFlag)"
                                                    << "secret" << format;
         QTest::newRow("foreign flag") << "UPDATE T_Common SET C_FileFlag = '{X}'"
@@ -491,6 +503,12 @@ private slots:
             QFile file(name);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(QByteArray("This is a letter, not a data file.\n").repeated(200));
+        }
+        else if (damage == QLatin1String("text4k"))
+        {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("0123456789abcdef").repeated(256));
         }
         else if (damage == QLatin1String("empty"))
             QFile(name).resize(0);
@@ -550,6 +568,106 @@ private slots:
         QCOMPARE(reader.GetFileName(), name);
         reader.Close();
         QCOMPARE(FileBytes(name), before);
+    }
+
+    void openingReadOnlyWritesNothing()
+    {
+        const QString name = NewClosedFile();
+        const QByteArray before = FileBytes(name);
+        DBFile()->OpenReadOnly(name, QStringLiteral("secret"));
+        QVERIFY(DBFile()->IsReadOnly());
+        QCOMPARE(DBFile()->GetFileName(), name);
+        try
+        {
+            DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+            QFAIL("the read-only file took a row");
+        }
+        catch (const Exception &e)
+        {
+            QCOMPARE(e.Message(), QStringLiteral("文件 %1 是只读的，不能保存修改。").arg(name));
+        }
+        DBFile()->Close();
+        QCOMPARE(FileBytes(name), before);
+    }
+
+    // A writable file in a folder that may not be written: opening cannot even write the close
+    // flag (no journal can be made). It is refused with the cause, the file that was open stays,
+    // and a read-only open works.
+    void aFileThatCannotBeWrittenIsRefusedButOpensReadOnly()
+    {
+        const QString previous = NewClosedFile();
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        QVERIFY(QFile::copy(NewClosedFile(), name));
+        DBFile()->Open(previous, QStringLiteral("secret"));
+        const QByteArray before = FileBytes(name);
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        KqFileProbes::TPermissionsBind permissions;
+        if (!permissions.Binds())
+            QSKIP("root's override of file permissions cannot be given up here");
+        try
+        {
+            DBFile()->Open(name, QStringLiteral("secret"));
+            QFAIL("the file opened for writing");
+        }
+        catch (const EQvDBFileCannotWrite &e)
+        {
+            QCOMPARE(e.Message(), QStringLiteral("不能打开文件 %1，或不能在它所在的文件夹中建立临时文件。").arg(name));
+        }
+        QCOMPARE(DBFile()->GetFileName(), previous);
+        DBFile()->OpenReadOnly(name, QStringLiteral("secret"));
+        QCOMPARE(DBFile()->GetFileName(), name);
+        QVERIFY(DBFile()->IsReadOnly());
+        DBFile()->Close();
+        QCOMPARE(FileBytes(name), before);
+    }
+
+    // A creation, compaction or password change stopped midway leaves its hidden copy (and its
+    // journal) beside the file: the next open removes them, unless someone still holds them.
+    void leftoverTemporaryFilesGoAtTheNextOpen()
+    {
+        const QString name = NewClosedFile();
+        const QFileInfo info(name);
+        const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName();
+        const auto write = [](const QString &AFileName) {
+            QFile file(AFileName);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(64 * 1024, 'c'));
+        };
+        const QString leftover = stem + QStringLiteral(".0123456789ab.tmp");
+        const QString orphanJournal = stem + QStringLiteral(".aaaaaaaaaaaa.tmp-journal");
+        const QString held = stem + QStringLiteral(".bbbbbbbbbbbb.tmp");
+        const QStringList notOurs{stem + QStringLiteral(".tmp"), stem + QStringLiteral(".0123456789ab.tmp.bak"),
+                                  info.absolutePath() + QStringLiteral("/.other.qvf.0123456789ab.tmp")};
+        for (const QString &file : QStringList{leftover, leftover + QStringLiteral("-journal"), orphanJournal, held} + notOurs)
+            write(file);
+        // A link with our pattern is never followed: what it points to stays.
+        const QString precious = KqTest::NewTempFileName();
+        write(precious);
+        const QString link = stem + QStringLiteral(".cccccccccccc.tmp");
+        QVERIFY(QFile::link(precious, link));
+        // A creation that is still running holds its copy's lock.
+        const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+        DBFile()->Open(name, QStringLiteral("secret"));
+        for (const QString &gone : {leftover, leftover + QStringLiteral("-journal"), orphanJournal})
+            QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
+        for (const QString &kept : QStringList{held, precious} + notOurs)
+            QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(precious).size(), 64 * 1024);
+        DBFile()->Close();
+
+        ::close(fd);
+        DBFile()->Open(name, QStringLiteral("secret"));
+        QVERIFY(!QFileInfo::exists(held));
+        DBFile()->Close();
     }
 
     void passwordProbes()

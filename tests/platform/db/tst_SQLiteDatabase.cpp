@@ -1,3 +1,4 @@
+#include "KqFileProbes.h"
 #include "KqTest.h"
 #include "platform/db/SQLiteDatabase.h"
 
@@ -5,6 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -80,6 +84,8 @@ enum TBadFile
     bfWrongPassword,
     bfTextFile,
     bfJunkOfWholePages,
+    bfRandomWholePages,
+    bfTextOfWholePages,
     bfEmptyFile,
     bfPlainSQLite,
     bfMissing,
@@ -107,7 +113,9 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("wrong password") << bfWrongPassword << "password";
         QTest::newRow("text file") << bfTextFile << "file";
-        QTest::newRow("junk of whole pages cannot be told from a wrong key") << bfJunkOfWholePages << "password";
+        QTest::newRow("junk of whole pages") << bfJunkOfWholePages << "file";
+        QTest::newRow("text of 4 KiB") << bfTextOfWholePages << "file";
+        QTest::newRow("random bytes of whole pages look encrypted") << bfRandomWholePages << "password";
         QTest::newRow("empty file") << bfEmptyFile << "file";
         QTest::newRow("plain SQLite file") << bfPlainSQLite << "file";
         QTest::newRow("missing file") << bfMissing << "file";
@@ -131,6 +139,16 @@ private slots:
         case bfJunkOfWholePages:
             WriteFile(file, QByteArray(2048, 'x'));
             break;
+        case bfTextOfWholePages:
+            WriteFile(file, QByteArray("BEGIN:VCARD\nFN:Zhang San\nTEL:123456\nEND:VCARD\n").repeated(100).left(4096));
+            break;
+        case bfRandomWholePages: {
+            QByteArray bytes(3072, '\0');
+            for (char &c : bytes)
+                c = char(QRandomGenerator::global()->generate() & 0xFF);
+            WriteFile(file, bytes);
+            break;
+        }
         case bfEmptyFile:
             WriteFile(file, QByteArray());
             break;
@@ -172,6 +190,118 @@ private slots:
             TSQLiteDatabase again;
             again.Open(file, TestKey);
             QCOMPARE(ContactName(again, 1), QStringLiteral("张三"));
+        }
+    }
+
+    void filesThatCannotBeOpenedSayWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing" << int(ESQLiteInvalidFile::irMissing) << "文件 %1 不存在。";
+        QTest::newRow("broken link") << "link" << int(ESQLiteInvalidFile::irBrokenLink)
+                                     << "%1 是一个链接，但它指向的文件不存在。";
+        QTest::newRow("folder") << "folder" << int(ESQLiteInvalidFile::irNotAFile) << "%1 不是一个文件。";
+        QTest::newRow("FIFO") << "fifo" << int(ESQLiteInvalidFile::irNotAFile) << "%1 不是一个文件。";
+        QTest::newRow("unreadable") << "unreadable" << int(ESQLiteInvalidFile::irNoPermission)
+                                    << "没有读取文件 %1 的权限。";
+        QTest::newRow("text") << "text" << int(ESQLiteInvalidFile::irNotADataFile) << "文件 %1 不是有效的数据文件。";
+    }
+    void filesThatCannotBeOpenedSayWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, reason);
+        QFETCH(QString, message);
+        const QString file = KqTest::NewTempFileName();
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(KqTest::NewTempFileName(), file));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(file));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (kind == QLatin1String("unreadable"))
+        {
+            QFile::copy(CreateDatabase(), file);
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        }
+        else if (kind == QLatin1String("text"))
+            WriteFile(file, QByteArray(4096, 'a'));
+        KqFileProbes::TPermissionsBind permissions;
+        if (!permissions.Binds())
+            QSKIP("root's override of file permissions cannot be given up here");
+        // A FIFO must not block the open: it is refused before anything reads from it.
+        TSQLiteDatabase db;
+        try
+        {
+            db.Open(file, TestKey);
+            QFAIL("the file opened");
+        }
+        catch (const ESQLiteInvalidFile &e)
+        {
+            QCOMPARE(int(e.Reason()), reason);
+            QCOMPARE(e.Message(), message.arg(file));
+        }
+        QVERIFY(!db.IsOpen());
+    }
+
+    // What SQLite reports in English reaches the user as a sentence of ours that names the file;
+    // SQLite's own text and code stay with the error for the log.
+    void sqliteErrorsReadAsTheProgramsOwn_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("original");
+        QTest::newRow("empty required column")
+            << "INSERT INTO T_InfoFolder (C_InfoID, C_FolderID) VALUES (1, NULL)" << SQLITE_CONSTRAINT_NOTNULL
+            << "有必须填写的数据项为空，不能保存到文件 %1 中。"
+            << "NOT NULL constraint failed: T_InfoFolder.C_FolderID";
+        QTest::newRow("duplicate key") << "INSERT INTO T_Folder VALUES (10, 'x')" << SQLITE_CONSTRAINT_PRIMARYKEY
+                                       << "数据与文件 %1 中已有的记录重复，不能保存。"
+                                       << "UNIQUE constraint failed: T_Folder.C_ID";
+        QTest::newRow("missing parent") << "INSERT INTO T_InfoFolder (C_InfoID, C_FolderID) VALUES (1, 99)"
+                                        << SQLITE_CONSTRAINT_FOREIGNKEY
+                                        << "数据引用的记录在文件 %1 中已不存在，不能保存。"
+                                        << "FOREIGN KEY constraint failed";
+        QTest::newRow("read-only open") << "read-only: DELETE FROM T_Folder" << SQLITE_READONLY
+                                        << "文件 %1 是只读的，不能保存修改。"
+                                        << "attempt to write a readonly database";
+    }
+    void sqliteErrorsReadAsTheProgramsOwn()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, original);
+        const QString file = CreateDatabase();
+        TSQLiteDatabase db;
+        const bool readOnly = sql.startsWith(QLatin1String("read-only: "));
+        db.Open(file, TestKey, readOnly ? TSQLiteDatabase::ofReadOnly : 0);
+        try
+        {
+            db.ExecSQL(sql.mid(readOnly ? 11 : 0));
+            QFAIL("the statement ran");
+        }
+        catch (const ESQLiteError &e)
+        {
+            QCOMPARE(e.ResultCode(), code);
+            QCOMPARE(e.Message(), message.arg(file));
+            QCOMPARE(e.OriginalText(), original);
+        }
+        // The same through a data set's post, where the fault was first seen.
+        if (!readOnly)
+            return;
+        auto folders = db.OpenQuery(QStringLiteral("SELECT * FROM T_Folder"), TOpenMode::omEditable);
+        folders->Edit();
+        folders->FieldByName("C_Name")->SetAsString(QStringLiteral("新"));
+        try
+        {
+            folders->Post();
+            QFAIL("the row was written");
+        }
+        catch (const ESQLiteError &e)
+        {
+            QCOMPARE(e.Message(), message.arg(file));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "shell/datafile/ChangePasswordFrm.h"
 #include "model/datafile/DataFileRegistration.h"
 #include "platform/system/DialogService.h"
+#include "KqFileProbes.h"
 #include "KqTest.h"
 #include "shell/datafile/LoginFrm.h"
 #include "shell/datafile/NewQvFileFrm.h"
@@ -17,9 +18,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <deque>
+#include <sys/stat.h>
 #include <functional>
 
 // The data-file workflow: start-up file, open, new, save as, password change, read-only files and
@@ -449,6 +452,172 @@ private slots:
             QStringList({WrongPassword, QStringLiteral("文件 %1 在上次打开后未正常关闭。修复此文件吗？").arg(name)}));
         QCOMPARE(FDialogs->MessageBoxes.at(1).DefaultButton, QMessageBox::Yes);
         QCOMPARE(DBFile()->GetFileName(), name);
+    }
+
+    // Each kind of file that is no data file says why, with the error icon; a password is asked
+    // only for a file that may be one under another password.
+    void eachBadFileSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString cannotOpen = QStringLiteral("不能打开文件 %1。\n可能原因是：\n");
+        const QString invalid = QStringLiteral("%1 不是一个有效的个人信息管家文件。");
+        QTest::newRow("folder") << "folder" << cannotOpen + QStringLiteral("%1 不是一个文件。");
+        QTest::newRow("FIFO") << "fifo" << cannotOpen + QStringLiteral("%1 不是一个文件。");
+        QTest::newRow("unreadable") << "unreadable" << cannotOpen + QStringLiteral("没有读取文件 %1 的权限。");
+        QTest::newRow("4 KiB of text") << "text" << invalid;
+        QTest::newRow("pages of zeros") << "zeros" << invalid;
+        QTest::newRow("held by another program") << "in use"
+                                                 << cannotOpen + QStringLiteral("文件 %1 正被其他程序使用，不能打开。");
+        QTest::newRow("random pages ask for a password") << "random" << QString();
+    }
+    void eachBadFileSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString name = KqTest::NewTempFileName();
+        std::unique_ptr<TSQLiteDatabase> holder;
+        const auto write = [&](const QByteArray &AData) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(AData);
+        };
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(name));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        else if (kind == QLatin1String("unreadable"))
+        {
+            name = NewClosedFile();
+            QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
+        }
+        else if (kind == QLatin1String("text"))
+            write(QByteArray("姓名,电话\n张三,13800000000\n").repeated(200).left(4096));
+        else if (kind == QLatin1String("zeros"))
+            write(QByteArray(8192, '\0'));
+        else if (kind == QLatin1String("in use"))
+        {
+            // Another program's lock, as another user account's copy of the program holds it.
+            name = NewClosedFile();
+            holder = Raw(name, QString(), 0);
+        }
+        else if (kind == QLatin1String("random"))
+        {
+            QByteArray bytes(4096, '\0');
+            for (char &c : bytes)
+                c = char(QRandomGenerator::global()->generate() & 0xFF);
+            write(bytes);
+            FDriver->When<TLoginForm>([](TLoginForm *AForm) { AForm->btnCancel->click(); });
+        }
+        KqFileProbes::TPermissionsBind permissions;
+        if (!permissions.Binds())
+            QSKIP("root's override of file permissions cannot be given up here");
+        QVERIFY(!FMgr->OpenFile(name));
+        QVERIFY(!DBFile()->IsOpen());
+        if (message.isEmpty())
+        {
+            QCOMPARE(Texts(*FDialogs), QStringList());
+            return;
+        }
+        QCOMPARE(Texts(*FDialogs), QStringList{message.arg(name)});
+        QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Critical);
+    }
+
+    // A writable file in a folder that may not be written takes no change: it is offered as a
+    // read-only file, with a writable copy in the documents folder.
+    void aFileInAReadOnlyFolderIsOfferedAWritableCopy()
+    {
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        QVERIFY(QFile::rename(NewClosedFile(), name));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        KqFileProbes::TPermissionsBind permissions;
+        if (!permissions.Binds())
+            QSKIP("root's override of file permissions cannot be given up here");
+        const QString copy = QDir(TFileUtils::GetMyDocumentsFolder()).filePath(QStringLiteral("复件 数据.qvf"));
+        QFile::remove(copy);
+        FDialogs->AnswerFileDialog(copy);
+        FDriver->When<TQueryOpenReadOnlyFileForm>([&](TQueryOpenReadOnlyFileForm *AForm) {
+            QCOMPARE(AForm->lblPrompt->text(), name + QStringLiteral("\n所在的文件夹是只读的，不能保存对该文件的修改。"));
+            QVERIFY(!AForm->rbRemoveReadOnly->isEnabled());
+            QVERIFY(AForm->rbOpenCopy->isChecked());
+            Shot(AForm, QStringLiteral("read-only-folder"));
+            AForm->btnOK->click();
+        });
+        QVERIFY(FMgr->OpenFile(name));
+        // The copy goes where it can be written, proposed under the usual name.
+        QCOMPARE(FDialogs->FileDialogs.size(), 1);
+        QCOMPARE(FDialogs->FileDialogs.at(0).FileName, copy);
+        QCOMPARE(DBFile()->GetFileName(), copy);
+        QVERIFY(!DBFile()->IsReadOnly());
+        QCOMPARE(Texts(*FDialogs), QStringList());
+        DBFile()->Close();
+        QFile::remove(copy);
+    }
+
+    // A full disk: the file cannot take its close flag, so it is offered read-only, and a change
+    // is refused in Chinese. A leftover copy of a stopped compaction that fills the disk goes at
+    // the open, and the file opens as usual.
+    void aFullDiskOffersAReadOnlyOpen()
+    {
+        const QString source = NewClosedFile(QStringLiteral("pw"));
+        const qint64 size = QFileInfo(source).size();
+        KqFileProbes::TSmallDisk disk(KqTest::NewTempFileName(QStringLiteral("-disk")), size + 64 * 1024);
+        if (!disk.Mounted())
+            QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (%1)").arg(disk.Error())));
+        const QString name = disk.Folder() + QStringLiteral("/满盘.qvf");
+        QVERIFY(QFile::copy(source, name));
+        QVERIFY(disk.Fill());
+
+        FDriver->When<TLoginForm>([](TLoginForm *AForm) {
+            AForm->edtPassword->setText(QStringLiteral("pw"));
+            AForm->btnOK->click();
+        });
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        QVERIFY(FMgr->OpenFile(name));
+        const QString full = QStringLiteral("磁盘空间已满，不能写入文件 %1。请腾出磁盘空间后再试。").arg(name);
+        QCOMPARE(Texts(*FDialogs),
+                 QStringList{full + QStringLiteral("\n\n要以只读方式打开文件 %1 吗？\n以只读方式打开时，对该文件的任何修改都不能保存。")
+                                       .arg(name)});
+        QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Question);
+        QCOMPARE(DBFile()->GetFileName(), name);
+        QVERIFY(DBFile()->IsReadOnly());
+        try
+        {
+            DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+            QFAIL("the read-only file took a row");
+        }
+        catch (const Exception &e)
+        {
+            QCOMPARE(e.Message(), QStringLiteral("文件 %1 是只读的，不能保存修改。").arg(name));
+        }
+        DBFile()->Close();
+
+        // Answering No opens nothing.
+        FDriver->When<TLoginForm>([](TLoginForm *AForm) {
+            AForm->edtPassword->setText(QStringLiteral("pw"));
+            AForm->btnOK->click();
+        });
+        FDialogs->AnswerMessageBox(QMessageBox::No);
+        QVERIFY(!FMgr->OpenFile(name));
+        QVERIFY(!DBFile()->IsOpen());
+
+        // The disk filled by what a stopped compaction left.
+        QVERIFY(QFile::remove(disk.Folder() + QStringLiteral("/filler")));
+        QVERIFY(disk.Fill(QStringLiteral(".满盘.qvf.0123456789ab.tmp")));
+        FDriver->When<TLoginForm>([](TLoginForm *AForm) {
+            AForm->edtPassword->setText(QStringLiteral("pw"));
+            AForm->btnOK->click();
+        });
+        QVERIFY(FMgr->OpenFile(name));
+        QVERIFY(!DBFile()->IsReadOnly());
+        QVERIFY(!QFileInfo::exists(disk.Folder() + QStringLiteral("/.满盘.qvf.0123456789ab.tmp")));
+        QCOMPARE(Texts(*FDialogs).size(), 2);
+        DBFile()->Close();
     }
 
     void openingTheOpenFileDoesNothing_data()
