@@ -10,6 +10,10 @@
 
 int main(int argc, char *argv[])
 {
+    // Every text of the program is Chinese: Qt's own dialogs show their dates the Chinese way too,
+    // whatever the session's language (an explicit LC_ALL still rules).
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_TIME", "zh_CN.UTF-8");
     TGuardedApplication app(argc, argv);
     RegisterFoundationUnits();
     RegisterModelUnits();

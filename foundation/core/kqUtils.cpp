@@ -1483,14 +1483,15 @@ void TMsgBoxUtils::ShowError(const QString &AText, QWidget *AOwnerWnd, int AOpti
 
 bool TMsgBoxUtils::ConfirmYesNo(const QString &AText, int ADefaultButton, QWidget *AOwnerWnd, int AOptions)
 {
-    return ShowBox(AText, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, ADefaultButton, AOwnerWnd,
+    // A question shows the question icon, so that it is never taken for a notice.
+    return ShowBox(AText, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, ADefaultButton, AOwnerWnd,
                    AOptions) == QMessageBox::Yes;
 }
 
 int TMsgBoxUtils::ConfirmYesNoCancel(const QString &AText, int ADefaultButton, QWidget *AOwnerWnd, int AOptions)
 {
     const QMessageBox::StandardButton result =
-        ShowBox(AText, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, ADefaultButton,
+        ShowBox(AText, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, ADefaultButton,
                 AOwnerWnd, AOptions);
     switch (result)
     {

@@ -1080,13 +1080,13 @@ TkqDBRichViewEditFrame::TkqDBRichViewEditFrame(QWidget *AParent) : QFrame(AParen
     dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
     dlgOpen->Title = QStringLiteral("插入文件中的内容");
     // Documents are stored as HTML: that, and plain text, are what can be inserted.
-    dlgOpen->Filter = QStringLiteral("HTML Files(*.htm;*.html)|*.htm;*.html|Text Files - autodetect (*.txt)|*.txt");
+    dlgOpen->Filter = QStringLiteral("HTML文件(*.htm;*.html)|*.htm;*.html|文本文件(*.txt)|*.txt");
     dlgOpen->Options = TDialogFactory::OpenOptions();
     dlgOpenPicture = new TkqOpenPictureDialog(this);
     dlgOpenPicture->setObjectName(QStringLiteral("dlgOpenPicture"));
-    dlgOpenPicture->Title = QStringLiteral("Inserting Image");
-    dlgOpenPicture->Filter = QStringLiteral("Graphics(*.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.ico;*.jpg;*.jpeg;*."
-                                            "png;*.gif|All(*.*)|*.*");
+    dlgOpenPicture->Title = QStringLiteral("插入图片");
+    dlgOpenPicture->Filter = QStringLiteral("图片文件(*.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.ico;*.jpg;*.jpeg;*."
+                                            "png;*.gif|所有文件(*.*)|*.*");
     dlgOpenPicture->Options = TDialogFactory::OpenOptions();
     dlgColor = new TkqColorDialog(this);
     dlgColor->setObjectName(QStringLiteral("dlgColor"));

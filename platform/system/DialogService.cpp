@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -62,6 +63,31 @@ QMessageBox::StandardButton DefaultOf(const TMessageBoxRequest &ARequest)
         return ARequest.DefaultButton;
     return FirstButton(ARequest.Buttons);
 }
+
+// Texts of Qt's file dialogs that its Chinese translation lacks (the type column of the file list).
+class TQtGapTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override
+    {
+        return false;
+    }
+    QString translate(const char *AContext, const char *ASourceText, const char *ADisambiguation,
+                      int AN) const override
+    {
+        Q_UNUSED(ADisambiguation);
+        Q_UNUSED(AN);
+        if (qstrcmp(AContext, "QAbstractFileIconProvider") != 0 && qstrcmp(AContext, "QFileIconProvider") != 0)
+            return QString();
+        static const QHash<QByteArray, QString> texts{
+            {"Folder", QStringLiteral("文件夹")},   {"File", QStringLiteral("文件")},
+            {"%1 File", QStringLiteral("%1 文件")}, {"Drive", QStringLiteral("驱动器")},
+            {"Shortcut", QStringLiteral("快捷方式")}, {"Alias", QStringLiteral("别名")},
+        };
+        return texts.value(QByteArray(ASourceText));
+    }
+};
 } // namespace
 
 IDialogService *TDialogService::Instance()
@@ -260,5 +286,6 @@ bool LoadQtChineseTranslations(QCoreApplication *AApplication)
         delete translator;
         return false;
     }
+    QCoreApplication::installTranslator(new TQtGapTranslator(AApplication));
     return QCoreApplication::installTranslator(translator);
 }

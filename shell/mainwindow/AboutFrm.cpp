@@ -91,12 +91,21 @@ QString TAboutForm::GetRightsText(int AYear, const QString &AHolder)
     return QStringLiteral("版权所有 © %1 %2，保留所有权利。").arg(AYear).arg(AHolder);
 }
 
+QString TAboutForm::GetVersionText(int AMajor, int AMinor, int ARelease, int ABuild)
+{
+    QString number = QStringLiteral("%1.%2").arg(AMajor).arg(TkqUtils::FormatVersionPart(AMinor));
+    if (ARelease != 0)
+        number += QLatin1Char('.') + TkqUtils::FormatVersionPart(ARelease);
+    return QStringLiteral("%1 版（内部版本 %2）").arg(number).arg(ABuild);
+}
+
 void TAboutForm::FillLabels()
 {
     if (!FVersionInfo->HasVersionInfo())
         return;
     lblProductName->setText(FVersionInfo->GetProductName());
-    lblVersion->setText(FVersionInfo->GetVersionText());
+    lblVersion->setText(GetVersionText(FVersionInfo->GetFileMajor(), FVersionInfo->GetFileMinor(),
+                                       FVersionInfo->GetFileRelease(), FVersionInfo->GetFileBuild()));
     PlaceVersionLabel();
 
     const QString holder =

@@ -24,6 +24,9 @@ public:
 
     // The rights line for a year and a rights holder.
     static QString GetRightsText(int AYear, const QString &AHolder);
+    // The version as the about box shows it, in the program's language: 3.10.0.120 reads
+    // "3.1 版（内部版本 120）", the numbers shown as the version check compares them.
+    static QString GetVersionText(int AMajor, int AMinor, int ARelease, int ABuild);
 
     QLabel *imgLogo;
     QLabel *lblProductName;

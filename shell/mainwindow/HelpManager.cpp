@@ -7,6 +7,10 @@
 #include "platform/system/SysUtils.h"
 #include "foundation/core/kqUtils.h"
 
+#include "platform/system/ShellOpen.h"
+
+#include <QFileInfo>
+
 namespace
 {
 struct TInfoTopicKey
@@ -96,6 +100,32 @@ QString THelpManager::GetHelpTopic(int AKind, int AInfoTypeID)
 
 void THelpManager::ShowHelp(int AKind, int AInfoTypeID)
 {
-    const QString topic = GetHelpTopic(AKind, AInfoTypeID);
-    THelpUtils::ShowHelp(TAppInfo::GetHelpFileName(), topic);
+    ShowHelpTopic(GetHelpTopic(AKind, AInfoTypeID));
+}
+
+void THelpManager::ShowHelpTopic(const QString &ATopic)
+{
+    const QString helpFile = TAppInfo::GetHelpFileName();
+    if (!QFileInfo(helpFile).isFile())
+    {
+        TMsgBoxUtils::ShowError(QStringLiteral("找不到帮助文件 %1，不能显示帮助。").arg(helpFile));
+        return;
+    }
+    const QUrl url = THelpUtils::HelpUrl(helpFile, ATopic);
+    if (url.isEmpty() || TShellOpen::OpenDocument(url) != TShellOpenResult::Opened)
+        TMsgBoxUtils::ShowError(
+            QStringLiteral("不能打开帮助文件 %1。\n请确认系统中已安装网页浏览器。").arg(helpFile));
+}
+
+void THelpManager::VisitProductWebsite()
+{
+    const QString url = TLocal::GetInstance()->GetProductWebsiteURL().trimmed();
+    if (url.isEmpty())
+    {
+        TMsgBoxUtils::ShowError(QStringLiteral("没有设置%1网站的网址。").arg(TAppInfo::GetProductName()));
+        return;
+    }
+    if (TShellUtils::OpenURL(url) != 0)
+        TMsgBoxUtils::ShowError(
+            QStringLiteral("不能打开网址 %1。\n请确认系统中已安装网页浏览器。").arg(url));
 }

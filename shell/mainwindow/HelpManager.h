@@ -29,9 +29,15 @@ public:
 
     // A manager made for one question.
     static QString GetHelpTopic(int AKind, int AInfoTypeID);
-    // The help command: the page's topic in the program's help (nothing when the help is missing;
-    // an empty topic or one the help lacks opens its index page).
+    // The help command: the page's topic in the program's help (an empty topic or one the help
+    // lacks opens its index page). When the help is missing or nothing can show it, the user is
+    // told so.
     static void ShowHelp(int AKind, int AInfoTypeID);
+    // The same for a topic (empty: the index page).
+    static void ShowHelpTopic(const QString &ATopic);
+    // The command that visits the product's web site; says so when there is no address or
+    // nothing can open it.
+    static void VisitProductWebsite();
 
 private:
     std::unique_ptr<TCustomIniFile> FIni;

@@ -307,7 +307,9 @@ private slots:
         dialogs.AnswerFileDialog(SamplePng());
         frame.actInsPicture->trigger();
         QCOMPARE(dialogs.FileDialogs.size(), 1);
-        QCOMPARE(dialogs.FileDialogs.first().Caption, QStringLiteral("Inserting Image"));
+        QCOMPARE(dialogs.FileDialogs.first().Caption, QStringLiteral("插入图片"));
+        QCOMPARE(dialogs.FileDialogs.first().Filter.section(QLatin1Char('|'), 0, 0),
+                 QStringLiteral("图片文件(*.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif)"));
         QCOMPARE(ImageCount(frame.rveMain->document()), 1);
         const QTextCharFormat format = FormatAt(frame.rveMain->document(), 0);
         QVERIFY(TRichTextCodec::IsEmbeddedImage(format.toImageFormat().name()));

@@ -47,12 +47,12 @@ private slots:
         QTest::newRow("warning") << 1 << 0 << 0 << int(QMessageBox::Ok) << int(QMessageBox::Ok)
                                  << int(QMessageBox::Warning);
         QTest::newRow("yes/no default 0") << 2 << 0 << 0 << int(QMessageBox::Yes | QMessageBox::No)
-                                          << int(QMessageBox::Yes) << int(QMessageBox::NoIcon);
+                                          << int(QMessageBox::Yes) << int(QMessageBox::Question);
         QTest::newRow("yes/no default 2") << 2 << 2 << 0 << int(QMessageBox::Yes | QMessageBox::No)
-                                          << int(QMessageBox::No) << int(QMessageBox::NoIcon);
+                                          << int(QMessageBox::No) << int(QMessageBox::Question);
         QTest::newRow("three default 3, task-modal top-most")
             << 3 << 3 << 3 << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << int(QMessageBox::Cancel)
-            << int(QMessageBox::NoIcon);
+            << int(QMessageBox::Question);
     }
 
     void messageBoxRequests()

@@ -3,6 +3,7 @@
 #include "model/records/InfoTypeRegistry.h"
 #include "KqTest.h"
 #include "model/options/Options.h"
+#include "platform/system/DialogService.h"
 #include "platform/system/ShellOpen.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/core/kqVersionInfo.h"
@@ -187,10 +188,45 @@ private slots:
         QCOMPARE(FOpened.at(1).toLocalFile(), help + QStringLiteral("/index.html"));
         QCOMPARE(FOpened.at(2).toLocalFile(), help + QStringLiteral("/index.html"));
 
-        // Without the help pages nothing opens.
+        // Without the help pages nothing opens, and the user is told why; so is a desktop that
+        // cannot show the pages.
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        THelpManager::ShowHelpTopic(QString());
         UseProgramFolder(MakeProgramFolder(QStringLiteral("[General]\nContactView=contact.html\n"), false, false));
         THelpManager::ShowHelp(wpkInfo, TypeID("TContact"));
-        QCOMPARE(FOpened.size(), 3);
+        QCOMPARE(FOpened.size(), 4);
+        TShellOpen::SetOpener([](const QUrl &) { return false; });
+        UseProgramFolder(folder);
+        THelpManager::ShowHelpTopic(QString());
+        QCOMPARE(dialogs.MessageBoxes.size(), 2);
+        QCOMPARE(dialogs.MessageBoxes.at(0).Text,
+                 QStringLiteral("找不到帮助文件 %1，不能显示帮助。").arg(TAppInfo::GetHelpFileName()));
+        QCOMPARE(dialogs.MessageBoxes.at(1).Text, QStringLiteral("不能打开帮助文件 %1。\n请确认系统中已安装网页浏览器。")
+                                                      .arg(TAppInfo::GetHelpFileName()));
+        for (const TMessageBoxRequest &box : dialogs.MessageBoxes)
+            QCOMPARE(box.Icon, QMessageBox::Critical);
+    }
+
+    void VisitingTheWebsiteSaysWhenNothingOpens()
+    {
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        const QString folder = MakeProgramFolder(QString(), false, false);
+        UseProgramFolder(folder);
+        THelpManager::VisitProductWebsite();
+        QCOMPARE(FOpened, QList<QUrl>{QUrl(QStringLiteral("https://www.example.com/infokeeper/"))});
+        QVERIFY(dialogs.MessageBoxes.isEmpty());
+
+        TShellOpen::SetOpener([](const QUrl &) { return false; });
+        THelpManager::VisitProductWebsite();
+        WriteText(folder + QStringLiteral("/Language/Chs/Local.ini"), QStringLiteral("[URL]\nProductWebsiteURL=\n"));
+        UseProgramFolder(folder);
+        THelpManager::VisitProductWebsite();
+        QCOMPARE(dialogs.MessageBoxes.size(), 2);
+        QCOMPARE(dialogs.MessageBoxes.at(0).Text,
+                 QStringLiteral("不能打开网址 https://www.example.com/infokeeper/。\n请确认系统中已安装网页浏览器。"));
+        QCOMPARE(dialogs.MessageBoxes.at(1).Text, QStringLiteral("没有设置个人信息管家网站的网址。"));
     }
 
     // The shipped locale maps every page to a Chinese page of the shipped help that holds the anchor.
@@ -246,7 +282,12 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("关于"));
         QCOMPARE(form.lblProductName->text(), version.GetProductName());
         QCOMPARE(form.lblProductName->text(), QStringLiteral("个人信息管家"));
-        QCOMPARE(form.lblVersion->text(), version.GetVersionText());
+        QCOMPARE(form.lblVersion->text(), QStringLiteral("%1.%2 版（内部版本 %3）")
+                                              .arg(version.GetFileMajor())
+                                              .arg(version.GetFileMinor())
+                                              .arg(version.GetFileBuild()));
+        QCOMPARE(TAboutForm::GetVersionText(3, 10, 0, 120), QStringLiteral("3.1 版（内部版本 120）"));
+        QCOMPARE(TAboutForm::GetVersionText(3, 5, 2, 7), QStringLiteral("3.05.02 版（内部版本 7）"));
         QCOMPARE(form.lblVersion->x(), form.lblProductName->x() + form.lblProductName->width() + 8);
         QVERIFY(form.lblCopyright->text().contains(QString::number(QDate::currentDate().year())));
         QVERIFY(form.lblCopyright->text().contains(version.GetCompanyName()));
