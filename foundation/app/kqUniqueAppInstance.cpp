@@ -11,19 +11,20 @@ namespace
 std::unique_ptr<TUniqueAppInstance> GInstance;
 }
 
-TUniqueAppInstance::TUniqueAppInstance(const QString &AName, bool &APreviousExists)
+TUniqueAppInstance::TUniqueAppInstance(const QString &AName, bool &APreviousExists, const QString &AFileToOpen)
     : FName(AName), FGuard(std::make_unique<TSingleInstance>(AName))
 {
     APreviousExists = false;
     if (AName.isEmpty())
         throw Exception(QStringLiteral("创建互斥对象出错！"));
-    switch (FGuard->Acquire())
+    switch (FGuard->Acquire(AFileToOpen))
     {
     case TSingleInstance::TResult::Secondary:
         APreviousExists = true;
         break;
     case TSingleInstance::TResult::Primary:
         connect(FGuard.get(), &TSingleInstance::ActivationRequested, this, &TUniqueAppInstance::ActivateMainForm);
+        connect(FGuard.get(), &TSingleInstance::FileOpenRequested, this, &TUniqueAppInstance::FileOpenRequested);
         break;
     default:
         throw Exception(QStringLiteral("创建互斥对象出错！"));
@@ -32,11 +33,11 @@ TUniqueAppInstance::TUniqueAppInstance(const QString &AName, bool &APreviousExis
 
 TUniqueAppInstance::~TUniqueAppInstance() = default;
 
-bool TUniqueAppInstance::HasPreviousInstance(const QString &AName)
+bool TUniqueAppInstance::HasPreviousInstance(const QString &AName, const QString &AFileToOpen)
 {
     GInstance.reset();
     bool previous = false;
-    GInstance = std::make_unique<TUniqueAppInstance>(AName, previous);
+    GInstance = std::make_unique<TUniqueAppInstance>(AName, previous, AFileToOpen);
     return previous;
 }
 

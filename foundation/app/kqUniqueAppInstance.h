@@ -22,12 +22,13 @@ public:
     }
 
     // Raises Exception "创建互斥对象出错！" when neither the lock nor the socket can be made.
-    TUniqueAppInstance(const QString &AName, bool &APreviousExists);
+    // AFileToOpen (absolute) goes to a running instance.
+    TUniqueAppInstance(const QString &AName, bool &APreviousExists, const QString &AFileToOpen = QString());
     ~TUniqueAppInstance() override;
 
     // Creates the process's guard for AName (replacing an earlier one) and answers whether
-    // another instance already runs.
-    static bool HasPreviousInstance(const QString &AName);
+    // another instance already runs; that one is handed AFileToOpen when one is given.
+    static bool HasPreviousInstance(const QString &AName, const QString &AFileToOpen = QString());
     static TUniqueAppInstance *Instance();
     // Frees the process's guard (at program end).
     static void ReleaseInstance();
@@ -41,6 +42,10 @@ public:
     // Brings the main form to the front: shown when hidden, restored when minimised. Nothing
     // before the main form exists. What the running instance does when woken.
     static void ActivateMainForm();
+
+signals:
+    // A later start named this file (absolute) to open.
+    void FileOpenRequested(const QString &AFileName);
 
 private:
     QString FName;

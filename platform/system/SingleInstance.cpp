@@ -14,6 +14,10 @@
 namespace
 {
 const QByteArray ActivateRequest = "activate\n";
+// "open " and the file's name in Base64 of UTF-8 (any name fits on one line).
+const QByteArray OpenRequest = "open ";
+// The longest request line read; longer input is dropped with its connection.
+constexpr qint64 MaxRequestLine = 16384;
 
 // Key texts such as "{GUID}" become a safe file name.
 QString FileStem(const QString &AKey)
@@ -74,7 +78,7 @@ bool TSingleInstance::OtherInstanceRuns() const
     return probe.error() == QLockFile::LockFailedError;
 }
 
-TSingleInstance::TResult TSingleInstance::Acquire()
+TSingleInstance::TResult TSingleInstance::Acquire(const QString &AFileToOpen)
 {
     if (FAcquired)
         return FResult;
@@ -91,7 +95,7 @@ TSingleInstance::TResult TSingleInstance::Acquire()
             FError = QStringLiteral("不能创建锁文件 %1").arg(LockFileName());
             return FResult = TResult::Error;
         }
-        WakeRunningInstance();
+        WakeRunningInstance(AFileToOpen);
         return FResult = TResult::Secondary;
     }
     // Holding the lock, any socket file left by a crashed instance is ours to remove.
@@ -111,7 +115,7 @@ TSingleInstance::TResult TSingleInstance::Acquire()
     return FResult = TResult::Primary;
 }
 
-bool TSingleInstance::WakeRunningInstance()
+bool TSingleInstance::WakeRunningInstance(const QString &AFileToOpen)
 {
     // The running instance may have taken the lock a moment ago and not listen yet: try for a
     // little while, never long enough to keep this process from ending within a second.
@@ -122,6 +126,8 @@ bool TSingleInstance::WakeRunningInstance()
         socket.connectToServer(ServerName());
         if (socket.waitForConnected(200))
         {
+            if (!AFileToOpen.isEmpty())
+                socket.write(OpenRequest + AFileToOpen.toUtf8().toBase64() + '\n');
             socket.write(ActivateRequest);
             const bool written = socket.waitForBytesWritten(300);
             socket.disconnectFromServer();
@@ -140,13 +146,22 @@ void TSingleInstance::NewConnection()
     {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto handle = [this, socket]() {
-            // Only the one request is understood; anything else is dropped unread.
+            // Only the two requests are understood; anything else is dropped unread.
             while (socket->canReadLine())
             {
-                if (socket->readLine(64) == ActivateRequest)
+                const QByteArray line = socket->readLine(MaxRequestLine);
+                if (line == ActivateRequest)
                     emit ActivationRequested();
+                else if (line.startsWith(OpenRequest) && line.endsWith('\n'))
+                {
+                    const QByteArray encoded = line.mid(OpenRequest.size()).chopped(1);
+                    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+                    const QString fileName = decoded ? QString::fromUtf8(*decoded) : QString();
+                    if (!fileName.isEmpty() && QDir::isAbsolutePath(fileName))
+                        emit FileOpenRequested(fileName);
+                }
             }
-            if (socket->bytesAvailable() > 64)
+            if (socket->bytesAvailable() > MaxRequestLine)
                 socket->abort();
         };
         connect(socket, &QLocalSocket::readyRead, this, handle);

@@ -27,8 +27,9 @@ public:
     explicit TSingleInstance(const QString &AKey, QObject *AParent = nullptr);
     ~TSingleInstance() override; // releases the lock and removes the socket
 
-    // Takes the lock or wakes the running instance. A second call answers as the first did.
-    TResult Acquire();
+    // Takes the lock or wakes the running instance, handing it AFileToOpen when one is given. A
+    // second call answers as the first did.
+    TResult Acquire(const QString &AFileToOpen = QString());
     bool IsPrimary() const
     {
         return FResult == TResult::Primary;
@@ -48,9 +49,12 @@ public:
 signals:
     // A later instance asked this one to come to the front.
     void ActivationRequested();
+    // A later instance was started with a file to open (an absolute name); it asks to come to the
+    // front as well.
+    void FileOpenRequested(const QString &AFileName);
 
 private:
-    bool WakeRunningInstance();
+    bool WakeRunningInstance(const QString &AFileToOpen);
     void NewConnection();
 
     QString FKey;

@@ -30,7 +30,6 @@
 #include "shell/listpage/ViewSetting.h"
 #include "shell/mainwindow/TBXThemeFrm.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
-#include "foundation/app/kqCommandGuard.h"
 #include "foundation/app/kqGuiStartup.h"
 #include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
@@ -56,6 +55,30 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QUrl>
+
+#include <utility>
+
+namespace
+{
+// The data file named on the command line (the first argument after the program that is not the
+// start-up switch), made absolute against the current folder; empty when there is none.
+QString DataFileArgument(const QStringList &AArguments)
+{
+    for (int i = 1; i < AArguments.size(); ++i)
+    {
+        const QString argument = AArguments.at(i).trimmed();
+        // The switch, unless it is the name of an existing file ("/startup/my.qvf").
+        if (argument.isEmpty() ||
+            (argument.contains(QStringLiteral("/startup"), Qt::CaseInsensitive) && !QFileInfo(argument).isFile()))
+            continue;
+        // A "file://" address, as file managers pass it, is a file name too.
+        const QUrl url(argument);
+        return QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
+    }
+    return QString();
+}
+} // namespace
 
 namespace
 {
@@ -397,11 +420,11 @@ void TMainForm::CreateActions()
         if (FCurrWorkPage && FShownKind != wpkInfo)
             THelpManager::ShowHelp(FShownKind, FShownInfoTypeID);
         else
-            THelpUtils::ShowHelp(TAppInfo::GetHelpFileName(), QString());
+            THelpManager::ShowHelpTopic(QString());
     });
     ConnectCommand(actHelpTipOfTheDay, &QAction::triggered, this, [this] { ShowTipOfTheDay(); });
     ConnectCommand(actHelpVisitSoftwareWebsite, &QAction::triggered, this,
-            [] { TShellUtils::OpenURL(TLocal::GetInstance()->GetProductWebsiteURL()); });
+                   [] { THelpManager::VisitProductWebsite(); });
     ConnectCommand(actHelpAbout, &QAction::triggered, this, [this] { TAboutForm::ShowAbout(this); });
 
     actTrayMinimize = make(QStringLiteral("actTrayMinimize"), QStringLiteral("最小化"));
@@ -1019,7 +1042,7 @@ void TMainForm::FirstShow()
     if (!tiMain->icon().isNull())
         tiMain->show();
     repaint();
-    if (!FDBFileMgr->OpenStartupFile())
+    if (!FDBFileMgr->OpenStartupFile(DataFileArgument(FArguments)))
     {
         FFirstShow = false;
         close();
@@ -1028,6 +1051,20 @@ void TMainForm::FirstShow()
     FFirstShow = false;
     if (IsLaunchedAtStartup(FArguments))
         PostMinimize();
+    if (!FRequestedFile.isEmpty())
+        OpenRequestedFile(std::exchange(FRequestedFile, QString()));
+}
+
+void TMainForm::OpenRequestedFile(const QString &AFileName)
+{
+    TUniqueAppInstance::ActivateMainForm();
+    if (FFirstShow)
+    {
+        // The start-up file is being opened (its dialogs may be up): this one comes next.
+        FRequestedFile = AFileName;
+        return;
+    }
+    FDBFileMgr->OpenFile(AFileName);
 }
 
 void TMainForm::PostMinimize()
@@ -1777,13 +1814,21 @@ void TMainForm::RemoveChangeListener(const TChangeListener &AListener)
 
 bool StartProgram(QApplication *AApplication)
 {
-    if (TUniqueAppInstance::HasPreviousInstance(TUniqueAppInstance::ProgramInstanceName()))
+    if (TUniqueAppInstance::HasPreviousInstance(TUniqueAppInstance::ProgramInstanceName(),
+                                                DataFileArgument(QCoreApplication::arguments())))
         return false;
     SetApplicationTitle();
     AApplication->setWindowIcon(TImagesForm::ProgramIcon());
     StartGuiFoundation(AApplication);
     auto *mainForm = new TMainForm();
     TUIUtils::SetMainForm(mainForm);
+    // Queued: the open asks its questions outside the socket's handler.
+    QObject::connect(
+        TUniqueAppInstance::Instance(), &TUniqueAppInstance::FileOpenRequested, mainForm,
+        [mainForm](const QString &AFileName) {
+            TCommandGuard::Run([&] { mainForm->OpenRequestedFile(AFileName); }, mainForm);
+        },
+        Qt::QueuedConnection);
     ImagesFormInstance = new TImagesForm(AApplication);
     ThemeFormInstance = new TTBXThemeForm(AApplication);
     CreateRVStyleForm();

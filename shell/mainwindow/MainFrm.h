@@ -206,11 +206,15 @@ public:
     // The page message of the Today page's links: AWParam's low byte is the page kind.
     void PostShowWorkPage(quintptr AWParam, qintptr ALParam);
 
-    // The command line the first showing looks at ("/startup"); the process's own by default.
+    // The command line the first showing looks at ("/startup", a data file to open); the
+    // process's own by default.
     void SetCommandLine(const QStringList &AArguments)
     {
         FArguments = AArguments;
     }
+    // A data file named by a later start of the program: the window comes to the front and opens
+    // it as File, Open does, after the open windows agreed to close the current file.
+    void OpenRequestedFile(const QString &AFileName);
 
     TCalendarCommands *CalendarCommands() const
     {
@@ -376,6 +380,8 @@ private:
     TWorkPageKind FShownKind = wpkInfo;
     int FShownInfoTypeID;
     QStringList FArguments;
+    // A file a later start asked for while the first file was still being opened.
+    QString FRequestedFile;
     QString FLocateText;
     bool FFilterMode = false;
     TMethodList<IInfoRecordNavigator *> FNavigatorListeners;

@@ -53,7 +53,9 @@ private slots:
         if (key.isEmpty())
             return;
         qputenv("XDG_RUNTIME_DIR", qgetenv(RuntimeVariable));
-        const bool previous = TUniqueAppInstance::HasPreviousInstance(key);
+        const QString mode = qEnvironmentVariable(ModeVariable);
+        const QString file = mode.startsWith(QLatin1String("open:")) ? mode.mid(5) : QString();
+        const bool previous = TUniqueAppInstance::HasPreviousInstance(key, file);
         if (!previous && qEnvironmentVariable(ModeVariable) == QLatin1String("race"))
             QTest::qWait(1500); // stay the running instance while the other copy starts
         ::_exit(previous ? 0 : 1);
@@ -100,6 +102,36 @@ private slots:
         auto after = StartInstance(key, QStringLiteral("second"));
         QTRY_COMPARE_WITH_TIMEOUT(after->state(), QProcess::NotRunning, 5000);
         QCOMPARE(after->exitCode(), 1);
+    }
+
+    void secondStartHandsOverItsFile()
+    {
+        const QString key = NewKey();
+        QVERIFY(!TUniqueAppInstance::HasPreviousInstance(key));
+        QSignalSpy opened(TUniqueAppInstance::Instance(), &TUniqueAppInstance::FileOpenRequested);
+        const QString file = QStringLiteral("/data/我的 信息\n第二份.qvf");
+        auto second = StartInstance(key, QStringLiteral("open:") + file);
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 5000);
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toString(), file);
+
+        // Requests that are not an absolute name in Base64 are dropped.
+        for (const QByteArray &message :
+             {QByteArray("open relative.qvf\n"), QByteArray("open ") + QByteArray("a.qvf").toBase64() + '\n',
+              QByteArray("open !!!\n")})
+        {
+            QLocalSocket socket;
+            socket.connectToServer(TSingleInstance(key).ServerName());
+            QVERIFY(socket.waitForConnected(1000));
+            socket.write(message);
+            QVERIFY(socket.waitForBytesWritten(1000));
+            QTest::qWait(50);
+            socket.disconnectFromServer();
+        }
+        QTest::qWait(100);
+        QCOMPARE(opened.count(), 1);
+        TUniqueAppInstance::ReleaseInstance();
     }
 
     void twoStartsAtOnceRunOne()
