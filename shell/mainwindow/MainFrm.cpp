@@ -61,20 +61,18 @@
 
 namespace
 {
-// The data file named on the command line (the first argument after the program that is not the
-// start-up switch), made absolute against the current folder; empty when there is none.
+// The existing file named on the command line (a file manager's "file://" address included),
+// made absolute against the current folder; empty when no argument names one, as for the
+// start-up switch.
 QString DataFileArgument(const QStringList &AArguments)
 {
     for (int i = 1; i < AArguments.size(); ++i)
     {
         const QString argument = AArguments.at(i).trimmed();
-        // The switch, unless it is the name of an existing file ("/startup/my.qvf").
-        if (argument.isEmpty() ||
-            (argument.contains(QStringLiteral("/startup"), Qt::CaseInsensitive) && !QFileInfo(argument).isFile()))
-            continue;
-        // A "file://" address, as file managers pass it, is a file name too.
         const QUrl url(argument);
-        return QFileInfo(url.isLocalFile() ? url.toLocalFile() : argument).absoluteFilePath();
+        const QFileInfo file(url.isLocalFile() ? url.toLocalFile() : argument);
+        if (!argument.isEmpty() && file.isFile())
+            return file.absoluteFilePath();
     }
     return QString();
 }
