@@ -114,7 +114,9 @@ private slots:
         QTest::newRow("wrong password") << QByteArray() << QStringLiteral("wrong") << QStringLiteral("非法密码。");
         QTest::newRow("text file") << QByteArray("这不是数据文件\n") << QString() << QStringLiteral("非法文件格式。");
         QTest::newRow("empty file") << QByteArray("") << QString() << QStringLiteral("非法文件格式。");
-        QTest::newRow("missing file") << QByteArray("missing") << QString() << QStringLiteral("非法文件格式。");
+        // A file that cannot be read at all says why, still as an invalid file to callers that
+        // know only the two errors.
+        QTest::newRow("missing file") << QByteArray("missing") << QString() << QStringLiteral("文件 %1 不存在。");
     }
     void openErrors()
     {
@@ -147,7 +149,9 @@ private slots:
         }
         catch (const EkqDBException &E)
         {
-            QCOMPARE(E.Message(), message);
+            QCOMPARE(E.Message(), message.contains(QLatin1String("%1")) ? message.arg(fileName) : message);
+            QCOMPARE(dynamic_cast<const EkqDBInvalidFileFormat *>(&E) != nullptr,
+                     message != QStringLiteral("非法密码。"));
             QCOMPARE(dynamic_cast<const EkqDBInvalidPassword *>(&E) != nullptr,
                      message == QStringLiteral("非法密码。"));
         }
