@@ -538,6 +538,13 @@ std::unique_ptr<TkqConnectionBase> TQvDBFileBase::CreateFile(const QString &AFil
         connection.reset();
         ReplaceFile(tempFile, AFileName);
     }
+    catch (Exception &E)
+    {
+        RemoveIfExists(tempFile);
+        // The user knows the file by its own name, not by the hidden one it is made under.
+        E.SetMessage(E.Message().replace(tempFile, AFileName));
+        throw;
+    }
     catch (...)
     {
         RemoveIfExists(tempFile);
@@ -634,6 +641,12 @@ void TQvDBFileBase::CompactDatabase(const QString &AFileName, const QString &AOl
         }
         source->Close();
         ReplaceFile(tempFile, AFileName);
+    }
+    catch (Exception &E)
+    {
+        RemoveIfExists(tempFile);
+        E.SetMessage(E.Message().replace(tempFile, AFileName));
+        throw;
     }
     catch (...)
     {
