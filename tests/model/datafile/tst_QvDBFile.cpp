@@ -630,7 +630,11 @@ private slots:
     // journal) beside the file: the next open removes them, unless someone still holds them.
     void leftoverTemporaryFilesGoAtTheNextOpen()
     {
-        const QString name = NewClosedFile();
+        // A folder of its own: the look-alikes below stay there.
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-leftovers"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/信息.qvf");
+        QVERIFY(QFile::rename(NewClosedFile(), name));
         const QFileInfo info(name);
         const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName();
         const auto write = [](const QString &AFileName) {
