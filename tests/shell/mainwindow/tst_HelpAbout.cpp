@@ -196,12 +196,13 @@ private slots:
         UseProgramFolder(MakeProgramFolder(QStringLiteral("[General]\nContactView=contact.html\n"), false, false));
         THelpManager::ShowHelp(wpkInfo, TypeID("TContact"));
         QCOMPARE(FOpened.size(), 4);
+        const QString missingHelp = TAppInfo::GetHelpFileName();
         TShellOpen::SetOpener([](const QUrl &) { return false; });
         UseProgramFolder(folder);
         THelpManager::ShowHelpTopic(QString());
         QCOMPARE(dialogs.MessageBoxes.size(), 2);
         QCOMPARE(dialogs.MessageBoxes.at(0).Text,
-                 QStringLiteral("找不到帮助文件 %1，不能显示帮助。").arg(TAppInfo::GetHelpFileName()));
+                 QStringLiteral("找不到帮助文件 %1，不能显示帮助。").arg(missingHelp));
         QCOMPARE(dialogs.MessageBoxes.at(1).Text, QStringLiteral("不能打开帮助文件 %1。\n请确认系统中已安装网页浏览器。")
                                                       .arg(TAppInfo::GetHelpFileName()));
         for (const TMessageBoxRequest &box : dialogs.MessageBoxes)
