@@ -28,6 +28,15 @@ const char CipherSettings[] = "PRAGMA kdf_iter = 64000; PRAGMA cipher_page_size 
 constexpr qint64 PageSize = 1024;
 const char ExportSchema[] = "kq_export";
 
+// What the user reads of an error: a sentence of ours, except for a trigger of the file that refused
+// the change, whose own words (RAISE) are written for the user.
+QString UserErrorText(int ACode, const QString &AFileName, const QString &AOriginal)
+{
+    if (ACode == SQLITE_CONSTRAINT_TRIGGER && !AOriginal.isEmpty())
+        return AOriginal;
+    return SQLiteErrorText(ACode, AFileName);
+}
+
 // An error SQLite reported on ADb: the user reads a sentence of ours, the log keeps SQLite's text
 // (never a statement, which may hold what the user typed).
 [[noreturn]] void ThrowSQLiteError(sqlite3 *ADb, const QString &AFileName, int AResultCode = 0)
@@ -35,7 +44,7 @@ const char ExportSchema[] = "kq_export";
     const int code = ADb ? sqlite3_extended_errcode(ADb) : AResultCode;
     const QString original = ADb ? QString::fromUtf8(sqlite3_errmsg(ADb)) : QString::fromUtf8(sqlite3_errstr(code));
     qWarning().noquote() << QStringLiteral("SQLite error %1 on \"%2\": %3").arg(code).arg(AFileName, original);
-    throw ESQLiteError(SQLiteErrorText(code, AFileName), code, original);
+    throw ESQLiteError(UserErrorText(code, AFileName, original), code, original);
 }
 
 // The system's error of a failed open(2) on a data file, as the reason and the user's text.
@@ -235,7 +244,7 @@ struct TSQLiteDatabase::TPrivate
             const QString original = QString::fromUtf8(sqlite3_errmsg(Db));
             sqlite3_reset(AStmt);
             qWarning().noquote() << QStringLiteral("SQLite error %1 on \"%2\": %3").arg(code).arg(FileName, original);
-            throw ESQLiteError(SQLiteErrorText(code, FileName), code, original);
+            throw ESQLiteError(UserErrorText(code, FileName, original), code, original);
         }
         sqlite3_reset(AStmt);
     }
