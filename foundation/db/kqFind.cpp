@@ -59,8 +59,10 @@ QString TFindTextCondition::GetSQL() const
         literal = FConnection->StrToSQL(FConnection->EscapeLikePattern(FValue, 1) + FConnection->GetAnyCharsWildcard());
         break;
     case tckEquals:
+        // Letter case counts no more here than in the LIKE of the other kinds: the comparison
+        // takes the data file's NOCASE rule whatever the column declares.
         op = QStringLiteral(" = ");
-        literal = FConnection->StrToSQL(FValue);
+        literal = FConnection->StrToSQL(FValue) + QStringLiteral(" COLLATE NOCASE");
         break;
     default:
         KQ_ASSERT(false && "text condition kind out of range");

@@ -47,8 +47,8 @@ private slots:
             << Name << int(tckContains) << QStringLiteral("50%_*[") << "C_Name LIKE '%50[%][_][*][[]%'";
         QTest::newRow("starts with, quote doubled")
             << Name << int(tckStartsWith) << QStringLiteral("O'Neil") << "C_Name LIKE 'O''Neil%'";
-        QTest::newRow("equals takes the value as it is")
-            << Name << int(tckEquals) << QStringLiteral("50%") << "C_Name = '50%'";
+        QTest::newRow("equals takes the value as it is, letter case ignored")
+            << Name << int(tckEquals) << QStringLiteral("50%") << "C_Name = '50%' COLLATE NOCASE";
         QTest::newRow("two columns") << QStringList{QStringLiteral("C_Name"), QStringLiteral("C_Code")}
                                      << int(tckStartsWith) << QStringLiteral("a")
                                      << "C_Name LIKE 'a%' OR C_Code LIKE 'a%'";
@@ -100,7 +100,7 @@ private slots:
         TFindConditionComposite all(fixture.Connection(), flAnd);
         all.AddTextCondition({QStringLiteral("C_Name"), QStringLiteral("C_Code")}, tckEquals, QStringLiteral("x"));
         all.AddSimpleCondition(QStringLiteral("C_Age > 1"));
-        QCOMPARE(all.GetSQL(), QStringLiteral("(C_Name = 'x' OR C_Code = 'x') AND (C_Age > 1)"));
+        QCOMPARE(all.GetSQL(), QStringLiteral("(C_Name = 'x' COLLATE NOCASE OR C_Code = 'x' COLLATE NOCASE) AND (C_Age > 1)"));
         QCOMPARE(TFindUtils::CombineConditions(flAnd, QStringLiteral("A"), QStringLiteral("B")),
                  QStringLiteral("(A) AND (B)"));
         TFindConditionComposite wrong(fixture.Connection(), 2);
@@ -149,6 +149,12 @@ private slots:
                  (QList<int>{percent, nextDay, underscore, letter}));
         QCOMPARE(text(tckEquals, QStringLiteral("AXB")), QList<int>{letter});
         QCOMPARE(text(tckEquals, QStringLiteral("张三")), QList<int>{midnight});
+        // Equals ignores letter case like the LIKE of the other kinds, also over a column that
+        // declares no collation of its own.
+        QCOMPARE(Find(fixture, TFindTextCondition(fixture.Connection(), {QStringLiteral("(C_Code || '')")}, tckEquals,
+                                                  QStringLiteral("B2"))
+                                   .GetSQL()),
+                 QList<int>{fiveHundred});
 
         const TDateTime day = EncodeDate(2024, 3, 5);
         auto date = [&](int AKind) {
