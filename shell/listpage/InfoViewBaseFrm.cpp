@@ -1,5 +1,11 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 
+#include "foundation/db/kqDB.h"
+#include "foundation/db/kqFind.h"
+#include "shell/find/AdvancedFindFrm.h"
+#include "shell/find/FindFieldGroupInfo.h"
+#include "shell/find/FindInfoFoldersConditionInfo.h"
+
 #include "model/datafile/QvDBFileBase.h"
 
 #include "shell/listpage/CustomizeInfoViewFrm.h"
@@ -178,6 +184,9 @@ TInfoViewBaseForm::TInfoViewBaseForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner
 
 TInfoViewBaseForm::~TInfoViewBaseForm()
 {
+    // The find form goes first: it talks to the page as its executor and field provider.
+    delete FFindForm;
+    FFindForm = nullptr;
     if (FFolderObserverRegistered)
         TDomainNotificationMgr::GetInstance()->RegisterDeletedObserver(this, TFolder::ClassInfo(), false);
     try
@@ -374,6 +383,65 @@ void TInfoViewBaseForm::ShowFindResults(const QString &ACondition)
     ChangeMode(MinInt, false, false, true, ACondition);
 }
 
+// --- advanced find ---------------------------------------------------------------------------
+
+void TInfoViewBaseForm::ShowFindPage()
+{
+    ClearFindResult();
+    if (FFindForm)
+        return;
+    FFindForm = new TAdvancedFindForm(this);
+    FFindForm->setObjectName(QStringLiteral("AdvancedFindForm"));
+    // Below the caption strip, above the list.
+    PageLayout()->insertWidget(PageLayout()->indexOf(pnlBorder), FFindForm);
+    ApplyLayout();
+    FFindForm->SetUp(FInfoClass, this, this);
+    FFindForm->show();
+}
+
+int TInfoViewBaseForm::ExecuteFind(const QString &ACondition)
+{
+    KQ_ASSERT(FFindFoldersInfo != nullptr);
+    const QString base = FFindFoldersInfo->GetFoldersCondition();
+    ShowFindResults(ACondition.isEmpty() ? base : TFindUtils::CombineConditions(flAnd, ACondition, base));
+    return FDataSet ? FDataSet->GetDataSet()->RecordCount() : 0;
+}
+
+void TInfoViewBaseForm::ClearFindResult()
+{
+    ShowFindResults(QStringLiteral("1<>1"));
+}
+
+void TInfoViewBaseForm::GetFindFieldInfos(int AKind, TFindFieldInfoDynArray &AInfos)
+{
+    KQ_ASSERT(AKind == ffkText || AKind == ffkDate);
+    KQ_ASSERT(FInfoClass != nullptr);
+    TFindFieldGroupInfo::GetFindFieldInfos(FInfoClass, AKind, AInfos);
+    TkqConnectionBase *connection = GetDataFileConnection();
+    KQ_ASSERT(connection != nullptr);
+    TDataSet *structure = connection->GetTableStructure(FInfoClass->GetTableName());
+    QStringList captions;
+    QStringList fieldNames;
+    GetColumnList(captions, fieldNames);
+    for (int i = 0; i < fieldNames.size(); ++i)
+    {
+        const TField *field = structure->FindField(fieldNames.at(i));
+        if (!field || !IsFindableColumn(fieldNames.at(i)))
+            continue;
+        const TFieldType type = field->DataType();
+        const bool fits = AKind == ffkText ? (type == TFieldType::ftString || type == TFieldType::ftWideString ||
+                                              type == TFieldType::ftMemo)
+                                           : type == TFieldType::ftDateTime;
+        if (fits)
+            TFindUtils::AddFindFieldInfo(AInfos, captions.at(i), fieldNames.at(i));
+    }
+    if (AKind == ffkDate)
+    {
+        TFindUtils::AddFindFieldInfo(AInfos, QStringLiteral("创建时间"), QStringLiteral("C_CreationTime"));
+        TFindUtils::AddFindFieldInfo(AInfos, QStringLiteral("上次更改时间"), QStringLiteral("C_LastModificationTime"));
+    }
+}
+
 // --- loading ----------------------------------------------------------------------------------
 
 void TInfoViewBaseForm::LoadData()
@@ -562,7 +630,7 @@ void TInfoViewBaseForm::StoreLayoutIntoSetting()
     const bool bothShown = lowerShown && !pnlDetails->isHidden() && !pnlComment->isHidden();
     if (bothShown && pnlDetailsComment->width() != SplitterSize)
         general->SetCommentWidthPercent(pnlComment->width() * 100.0 / (pnlDetailsComment->width() - SplitterSize));
-    const int findFormHeight = 0;
+    const int findFormHeight = FFindForm ? FFindForm->height() : 0;
     if (lowerShown && height() != findFormHeight)
         general->SetDetailsCommentHeightPercent(pnlDetailsComment->height() * 100.0 / (height() - findFormHeight));
 }
@@ -582,7 +650,7 @@ void TInfoViewBaseForm::ApplyLayout()
         pnlDetailsComment->hide();
         return;
     }
-    const int findFormHeight = 0;
+    const int findFormHeight = FFindForm ? FFindForm->height() : 0;
     const int lowerHeight = RoundEven((height() - findFormHeight) * general->GetDetailsCommentHeightPercent() / 100.0);
     pnlDetailsComment->show();
     PlaceListSplitter();

@@ -4,6 +4,7 @@
 #include "platform/system/Method.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
 #include "foundation/core/kqContnrs.h"
+#include "foundation/db/kqFindIntf.h"
 #include "foundation/domain/kqDomainBase.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ class QSplitter;
 class TDataMapperClass;
 class TDataSet;
 class TGridView;
+class TAdvancedFindForm;
 class TInfoCommentFrame;
 class TInfoDetailsFrame;
 class TInfoViewBaseForm;
@@ -115,7 +117,11 @@ private:
 // The components that need the page's overrides (controller, details and comment frames) are made
 // on first need after construction (EnsureFormCreated): by SetInfoTypeID, by the class reference's
 // Create and when the page is first shown.
-class TInfoViewBaseForm : public TWorkPageBaseForm, public IInfoRecordNavigator, public IDomainChangeObserver
+class TInfoViewBaseForm : public TWorkPageBaseForm,
+                          public IInfoRecordNavigator,
+                          public IDomainChangeObserver,
+                          public IFindExecutor,
+                          public IFindFieldInfoProvider
 {
     Q_OBJECT
 public:
@@ -176,6 +182,16 @@ public:
     void ShowAllInfos();
     void ShowDeletedInfos();
     void ShowFindResults(const QString &ACondition);
+    // The advanced find: an empty result and the condition form at the top of the page (made once).
+    void ShowFindPage();
+    bool IsFindPage() const
+    {
+        return FFindForm != nullptr;
+    }
+    TAdvancedFindForm *GetFindForm() const
+    {
+        return FFindForm;
+    }
     int GetFolderID() const
     {
         return FFolderID;
@@ -345,6 +361,14 @@ public:
     void AddChangeListener(const TChangeListener &AListener) override;
     void RemoveChangeListener(const TChangeListener &AListener) override;
 
+    // IFindExecutor: the condition joined with the navigation pane's folder condition; answers the
+    // number of records found. ClearFindResult leaves the list empty.
+    int ExecuteFind(const QString &ACondition) override;
+    void ClearFindResult() override;
+    // IFindFieldInfoProvider: the type's field groups, then the findable grid columns of the kind
+    // (0 text, 1 date); dates end with the creation and last-change times.
+    void GetFindFieldInfos(int AKind, TFindFieldInfoDynArray &AInfos) override;
+
     // IDomainChangeObserver: a deleted folder that the page shows leaves it without records.
     void ObjectInserted(TDomainObject *AObject) override;
     void ObjectChanged(TDomainObject *AObject) override;
@@ -395,6 +419,7 @@ private:
     std::unique_ptr<TInfoViewDataSet> FDataSet;
     TInfoDetailsFrame *FDetailsFrame = nullptr;
     TInfoCommentFrame *FCommentFrame = nullptr;
+    TAdvancedFindForm *FFindForm = nullptr;
     TDomainPtr<TViewSetting> FViewSetting;
     std::unique_ptr<TcxGridViewCustomizer> FGridCustomizer;
     std::unique_ptr<TInfoViewController> FController;

@@ -1,5 +1,7 @@
 #include "shell/mainwindow/MainFrm.h"
 
+#include "shell/find/FindInfoFoldersConditionInfo.h"
+
 #include "shell/mainwindow/CalendarCommands.h"
 #include "foundation/app/kqCommandGuard.h"
 
@@ -524,6 +526,10 @@ void TMainForm::CreateInfoActions()
     ConnectCommand(actViewInfoCommentRight, &QAction::triggered, this,
             onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(true); }));
 
+    actToolsAdvancedFind = make(QStringLiteral("actToolsAdvancedFind"), QStringLiteral("搜索"),
+                                QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    actToolsAdvancedFind->setCheckable(true);
+    ConnectCommand(actToolsAdvancedFind, &QAction::triggered, this, [this] { ToggleAdvancedFind(); });
     actToolsEmptyAllDeletedInfos = make(QStringLiteral("actToolsEmptyAllDeletedInfos"), QStringLiteral("清空回收站"));
     ConnectCommand(actToolsEmptyAllDeletedInfos, &QAction::triggered, this, [this] { EmptyRecycleBin(); });
 
@@ -673,6 +679,8 @@ void TMainForm::CreateMenus()
     });
 
     mnuTools = tbMainMenu->addMenu(QStringLiteral("工具(&T)"));
+    mnuTools->addAction(actToolsAdvancedFind);
+    mnuTools->addSeparator();
     mnuTools->addAction(actToolsEmptyAllDeletedInfos);
 
     mnuAction = tbMainMenu->addMenu(QStringLiteral("动作(&A)"));
@@ -788,6 +796,9 @@ void TMainForm::CreateMenus()
     tbToolbar->addAction(actHelpContents);
     FCalendarCommands = new TCalendarCommands(this, [this] { return FCurrWorkPage; });
     FCalendarCommands->AddToMenus(view, mnuAction, tbToolbar, actHelpContents);
+    tbToolbar->insertAction(actHelpContents, actToolsAdvancedFind);
+    if (auto *findButton = qobject_cast<QToolButton *>(tbToolbar->widgetForAction(actToolsAdvancedFind)))
+        findButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     pmNavBar = new QMenu(this);
     QAction *more = pmNavBar->addAction(QStringLiteral("显示更多按钮"));
@@ -839,6 +850,7 @@ void TMainForm::ApplyImages()
                                                  {actHelpContents, ImageIndex::HelpContents},
                                                  {actHelpAbout, ImageIndex::About},
                                                  {actViewInfoFields, ImageIndex::ListView},
+                                                 {actToolsAdvancedFind, 44},
                                                  {actToolsEmptyAllDeletedInfos, 20}};
     for (const auto &[action, index] : images)
         action->setIcon(SmallImage(index));
@@ -852,6 +864,8 @@ void TMainForm::ApplyImages()
             panel->SetIcon(SmallImage(24));
         else if (panel->objectName() == QLatin1String("pnlDiary"))
             panel->SetIcon(SmallImage(TImagesStore::GetDiaryNodeImageIndex()));
+        else if (panel->objectName() == QLatin1String("pnlAdvancedFind"))
+            panel->SetIcon(SmallImage(44));
     }
     const QList<QPair<QAction *, int>> calendarImages = {{FCalendarCommands->actActionCalendarToday, 35},
                                                          {FCalendarCommands->actViewCalendarDay, 37},
@@ -1004,6 +1018,14 @@ void TMainForm::UpdateActions()
         actActionInfoDelete->setEnabled(page->CanDelete());
     }
     actActionNewInfo->setEnabled(fileOpen);
+    {
+        TWorkPageKind kind = wpkInfo;
+        int typeID = MinInt;
+        if (FNavigatorFactory)
+            GetShownWorkPage(kind, typeID);
+        actToolsAdvancedFind->setEnabled(fileOpen && nbMain->FindPanel(QStringLiteral("pnlAdvancedFind")));
+        actToolsAdvancedFind->setChecked(fileOpen && kind == wpkAdvancedFind && GetCurrentInfoView());
+    }
     for (QMenu *menu : {mnuNew, mnuNewToolbar, mnuNewTray})
         if (menu)
             menu->setEnabled(fileOpen);
@@ -1287,6 +1309,13 @@ void TMainForm::NavBarChange()
 {
     FPanelChanging = true;
     const auto reset = qScopeGuard([this] { FPanelChanging = false; });
+    // The find and the recycle bin open on the type shown so far.
+    const QString panelName = nbMain->ActivePanel() ? nbMain->ActivePanel()->objectName() : QString();
+    if (panelName.compare(QLatin1String("pnlAdvancedFind"), Qt::CaseInsensitive) == 0)
+    {
+        ShowWorkPage(wpkAdvancedFind, GetCurrentInfoTypeID());
+        return;
+    }
     IWorkPageNavigator *navigator = FNavigatorFactory->GetNavigator(nbMain->ActivePanel(), this);
     if (navigator)
         navigator->ShowSelectedPage();
@@ -1327,6 +1356,7 @@ TWorkPageBaseForm *TMainForm::CreateWorkPage(const TWorkPageClass *APageClass)
         infoView->SetListPopupMenu(pmInfoViewList);
         infoView->SetDetailsPopupMenu(pmInfoViewDetails);
         infoView->SetFilterInfo(GetActiveFilterInfo());
+        infoView->SetFindFoldersInfo(GetActiveFindFoldersInfo());
     }
     DisposePage(FPrevWorkPage);
     auto *stack = static_cast<QStackedLayout *>(pnlClient->layout());
@@ -1431,6 +1461,24 @@ IInfoViewFilterInfo *TMainForm::GetActiveFilterInfo() const
 {
     return dynamic_cast<IInfoViewFilterInfo *>(
         FNavigatorFactory ? FNavigatorFactory->FindNavigator(nbMain->ActivePanel()) : nullptr);
+}
+
+IFindInfoFoldersConditionInfo *TMainForm::GetActiveFindFoldersInfo() const
+{
+    return dynamic_cast<IFindInfoFoldersConditionInfo *>(
+        FNavigatorFactory ? FNavigatorFactory->FindNavigator(nbMain->ActivePanel()) : nullptr);
+}
+
+void TMainForm::ToggleAdvancedFind()
+{
+    TWorkPageKind kind = wpkInfo;
+    int typeID = MinInt;
+    GetShownWorkPage(kind, typeID);
+    if (kind == wpkAdvancedFind && GetCurrentInfoView())
+        ShowWorkPage(wpkInfo, GetCurrentInfoTypeID());
+    else
+        ShowWorkPage(wpkAdvancedFind, GetCurrentInfoTypeID());
+    UpdateActions();
 }
 
 void TMainForm::NewInfoOfClass(const TDomainClass *AInfoClass)

@@ -29,6 +29,7 @@ class TDomainClass;
 class TInfoViewBaseForm;
 class IInfoNavigator;
 class IInfoViewFilterInfo;
+class IFindInfoFoldersConditionInfo;
 class TKqPanel;
 class TNavBar;
 class TNavBarPanel;
@@ -186,6 +187,7 @@ public:
     // The active panel's navigator when it is an information navigator; nullptr otherwise.
     IInfoNavigator *GetActiveInfoNavigator() const;
     IInfoViewFilterInfo *GetActiveFilterInfo() const;
+    IFindInfoFoldersConditionInfo *GetActiveFindFoldersInfo() const;
     // Shows the page of a Go-to entry (its class's type, or the current type).
     void ShowWorkPageKind(const TWorkPageKindInfo &AInfo);
     // Adapts the commands to the page shown.
@@ -304,6 +306,7 @@ public:
     QAction *actViewInfoCommentShow;
     QAction *actViewInfoCommentLeft;
     QAction *actViewInfoCommentRight;
+    QAction *actToolsAdvancedFind;
     QAction *actToolsEmptyAllDeletedInfos;
     QAction *actActionInfoInsert;
     QAction *actActionInfoEdit;
@@ -354,6 +357,8 @@ private:
     // contacts selected on the contact page.
     void NewInfoForSelectedContacts(const TDomainClass *AInfoClass);
     void EmptyRecycleBin();
+    // Tools, "搜索": the find page of the shown type, or back from it to the type's list.
+    void ToggleAdvancedFind();
     void PageRecordsChanged(IInfoRecordNavigator *ASender);
     // The record navigation of the list page shown: asked, or (asserting that one is shown) moved.
     bool PageCanGo(bool (TInfoViewBaseForm::*ACanGo)(int), int ACurrentID);

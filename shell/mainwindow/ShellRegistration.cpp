@@ -1,5 +1,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 
+#include "shell/find/AdvancedFindNavigatorFram.h"
+
 #include "shell/contacts/ContactAllFieldsFram.h"
 #include "shell/contacts/ContactViewFrm.h"
 #include "shell/contacts/EditContactFrm.h"
@@ -67,6 +69,7 @@ void RegisterShellUnits()
     RegisterFavoriteURLViewFrmUnit();
     RegisterEditFavoriteURLFrmUnit();
     RegisterInfoActionsUnit();
+    RegisterAdvancedFindNavigatorFramUnit();
 
     // A new data file takes the template layouts of the registered list pages.
     TViewSettingDefaultLayoutProvider::Instance()->SetGridTextFunc(
