@@ -185,6 +185,9 @@ void TAdvancedFindNavigatorFrame::SelectInfoType(int AInfoTypeID)
 void TAdvancedFindNavigatorFrame::InfoTypeChanged()
 {
     cbInfoType->hidePopup();
+    // A pane made before its file was open lists the types at its first use.
+    if (cbInfoType->count() == 0)
+        FillInfoTypes();
     FillFolderTree();
     const TDomainClass *infoClass = GetInfoClass();
     const bool folders = !IsDiaryClass(infoClass);
@@ -208,6 +211,8 @@ void TAdvancedFindNavigatorFrame::InfoTypeChanged()
 void TAdvancedFindNavigatorFrame::ShowWorkPage(TWorkPageKind AKind, int AInfoTypeID)
 {
     KQ_ASSERT(AKind == wpkAdvancedFind);
+    if (cbInfoType->count() == 0)
+        FillInfoTypes();
     if (AInfoTypeID != MinInt)
         if (const int index = cbInfoType->findData(AInfoTypeID); index >= 0)
         {

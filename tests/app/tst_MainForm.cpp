@@ -11,6 +11,7 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "KqTest.h"
+#include "shell/find/AdvancedFindFrm.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "model/datafile/ModelRegistration.h"
 #include "platform/widgets/NavBar.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QStatusBar>
@@ -426,14 +428,14 @@ private slots:
         QCOMPARE(panels, (QStringList{QStringLiteral("pnlCalendars"), QStringLiteral("pnlContact"),
                                       QStringLiteral("pnlEvent"), QStringLiteral("pnlTask"), QStringLiteral("pnlDiary"),
                                       QStringLiteral("pnlNote"), QStringLiteral("pnlPassword"),
-                                      QStringLiteral("pnlFavorite")}));
+                                      QStringLiteral("pnlFavorite"), QStringLiteral("pnlAdvancedFind")}));
         QCOMPARE(ActionTexts(form.mnuGoto),
                  (QStringList{QStringLiteral("今日"), QStringLiteral("日历"), QStringLiteral("联系人"),
                               QStringLiteral("事件"), QStringLiteral("任务"), QStringLiteral("日记"),
                               QStringLiteral("桌面便笺"),
                               QStringLiteral("备忘"),
                               QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
-                              QStringLiteral("FTP帐户"), QStringLiteral("网址")}));
+                              QStringLiteral("FTP帐户"), QStringLiteral("网址"), QStringLiteral("搜索")}));
         // One New item per kind with an edit window, in the fixed order, in all three places.
         QCOMPARE(ActionTexts(form.mnuNew).size(), 11);
         QCOMPARE(ActionTexts(form.mnuNewToolbar).mid(0, 4),
@@ -481,8 +483,8 @@ private slots:
                 checked << item->text();
         QCOMPARE(checked.size(), 1);
         QVERIFY(caption.endsWith(checked.constFirst()));
-        // A type no panel shows changes nothing.
-        form.ShowWorkPage(wpkAdvancedFind, MinInt);
+        // A page no panel shows changes nothing.
+        form.ShowWorkPage(wpkRecycleBin, typeID);
         QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
         form.close();
         DBFile()->Close();
@@ -500,6 +502,45 @@ private slots:
         // The page stands for the events, and the calendar's quick-new commands work on it.
         QCOMPARE(form.GetCurrentInfoTypeID(), TInfoTypeMgr::GetInstance()->FindByClassName("TEvent")->GetID());
         QVERIFY(form.CalendarCommands()->actCalendarViewActionNewTask->isVisible());
+        form.close();
+        DBFile()->Close();
+    }
+
+    void toolsFindOpensTheFindPageOfTheShownType()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        const int noteType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID();
+        form.ShowWorkPage(wpkInfo, noteType);
+        QVERIFY(!form.actToolsAdvancedFind->isChecked());
+        QCOMPARE(form.actToolsAdvancedFind->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+        form.actToolsAdvancedFind->trigger();
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlAdvancedFind"));
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page && page->IsFindPage());
+        QCOMPARE(page->GetInfoTypeID(), noteType);
+        // The page has the pane's folders to search in.
+        QVERIFY(page->GetFindFoldersInfo());
+        QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - 搜索备忘"));
+        QVERIFY(form.actToolsAdvancedFind->isChecked());
+        TWorkPageKind kind = wpkInfo;
+        int typeID = MinInt;
+        form.GetShownWorkPage(kind, typeID);
+        QCOMPARE(kind, wpkAdvancedFind);
+        QCOMPARE(typeID, noteType);
+        // A search over every note of the demo.
+        page->GetFindForm()->btnFind->click();
+        QCOMPARE(page->GetFindForm()->GetFoundCount(),
+                 DBFile()->GetConnection()->OpenQuery(QStringLiteral("SELECT C_ID FROM T_Note WHERE C_DeletedFlag = 0"), 0)
+                     ->GetDataSet()
+                     ->RecordCount());
+        QVERIFY(page->GetFindForm()->GetFoundCount() > 0);
+        // Again: back to the list of the type.
+        form.actToolsAdvancedFind->trigger();
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlNote"));
+        QVERIFY(form.GetCurrentInfoView() && !form.GetCurrentInfoView()->IsFindPage());
+        QVERIFY(!form.actToolsAdvancedFind->isChecked());
         form.close();
         DBFile()->Close();
     }
