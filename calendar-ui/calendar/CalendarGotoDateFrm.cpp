@@ -1,5 +1,6 @@
 #include "calendar-ui/calendar/CalendarGotoDateFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "calendar-ui/calendar/QvCalendarUtils.h"
 #include "foundation/ui/kqDateEdit.h"
 
@@ -35,20 +36,12 @@ TCalendarGotoDateForm::TCalendarGotoDateForm(QWidget *AOwner) : TkqBaseForm(AOwn
     cbViewKind->setObjectName(QStringLiteral("cbViewKind"));
     TQvCalendarUtils::FillViewKindItems(cbViewKind);
     lblViewKind->setBuddy(cbViewKind);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     auto *grid = new QGridLayout;
     grid->addWidget(lblDate, 0, 0);
     grid->addWidget(edtDate, 0, 1);
     grid->addWidget(lblViewKind, 1, 0);
     grid->addWidget(cbViewKind, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
@@ -57,7 +50,6 @@ TCalendarGotoDateForm::TCalendarGotoDateForm(QWidget *AOwner) : TkqBaseForm(AOwn
             SetModalResult(mrOk);
     });
     connect(edtDate, &TkqDateEditBase::OnDateChanged, this, [this] { btnOK->setEnabled(!edtDate->IsDateNull()); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     // Wide enough for the whole date beside the date box's buttons.
     edtDate->setMinimumWidth(edtDate->sizeHint().width() + 150);
     setFixedSize(sizeHint().expandedTo(QSize(360, 0)));

@@ -1,5 +1,6 @@
 #include "calendar-ui/calendar/QueryEditEventKindFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "calendar-ui/calendar/QueryDeleteEventKindFrm.h"
 
 #include <QEvent>
@@ -37,15 +38,7 @@ TQueryEventOccurrenceForm::TQueryEventOccurrenceForm(const QString &ACaption, co
     rbThisOccurrence->setChecked(true);
     rbSeries = new QRadioButton(ASeriesText, this);
     rbSeries->setObjectName(QStringLiteral("rbSeries"));
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblEventName);
     layout->addWidget(lblPrompt);
@@ -57,7 +50,6 @@ TQueryEventOccurrenceForm::TQueryEventOccurrenceForm(const QString &ACaption, co
     rbThisOccurrence->installEventFilter(this);
     rbSeries->installEventFilter(this);
     connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 

@@ -22,16 +22,7 @@ namespace
 QIcon NodeIcon(int AImageIndex, int ASelectedImageIndex)
 {
     const TImagesForm *images = TImagesForm::Instance();
-    if (images == nullptr || AImageIndex < 0)
-        return QIcon();
-    QIcon icon = images->SmallMain(AImageIndex);
-    if (ASelectedImageIndex >= 0 && ASelectedImageIndex != AImageIndex)
-    {
-        const QIcon selected = images->SmallMain(ASelectedImageIndex);
-        for (const QSize &size : selected.availableSizes())
-            icon.addPixmap(selected.pixmap(size), QIcon::Selected);
-    }
-    return icon;
+    return images ? images->SmallMainNode(AImageIndex, ASelectedImageIndex) : QIcon();
 }
 
 QString MonthCaption(int AMonth)

@@ -1,5 +1,6 @@
 #include "calendar-ui/diary/InputDateFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "foundation/ui/kqDateEdit.h"
 
 #include <QHBoxLayout>
@@ -29,21 +30,12 @@ TInputDateForm::TInputDateForm(QWidget *AOwner) : TkqBaseForm(AOwner)
     edtDate->SetAllowSelectCalendar(true);
     edtDate->SetDateButtons(int(TkqDateButton::dbToday));
     lblPrompt->setBuddy(edtDate);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblPrompt);
     layout->addWidget(edtDate);
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     edtDate->setMinimumWidth(edtDate->sizeHint().width() + 150);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }

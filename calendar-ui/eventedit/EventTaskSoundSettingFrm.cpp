@@ -1,5 +1,6 @@
 #include "calendar-ui/eventedit/EventTaskSoundSettingFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/ui/kqDialogFactory.h"
@@ -42,11 +43,6 @@ TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(IWritableEventInfo *AInfo
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnPlay = new QPushButton(QStringLiteral("播放"), this);
     btnPlay->setObjectName(QStringLiteral("btnPlay"));
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *grid = new QGridLayout();
     grid->addWidget(label, 0, 0);
@@ -54,10 +50,7 @@ TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(IWritableEventInfo *AInfo
     grid->addWidget(btnBrowse, 0, 2);
     grid->addWidget(btnPlay, 1, 2);
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch();
@@ -70,7 +63,6 @@ TEventTaskSoundSettingForm::TEventTaskSoundSettingForm(IWritableEventInfo *AInfo
         if (btnOKClick())
             SetModalResult(mrOk);
     });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     UpdateActions();
     adjustSize();
 }

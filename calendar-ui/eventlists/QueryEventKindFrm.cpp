@@ -1,5 +1,6 @@
 #include "calendar-ui/eventlists/QueryEventKindFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "shell/folders/SelectFolderFrm.h"
 
 #include <QEvent>
@@ -49,18 +50,9 @@ TQueryEventKindForm::TQueryEventKindForm(TKind AKind, const QString &AEventName,
     rbThisOccurrence->installEventFilter(this);
     rbSeries->installEventFilter(this);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel);
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
 bool TQueryEventKindForm::eventFilter(QObject *AObject, QEvent *AEvent)

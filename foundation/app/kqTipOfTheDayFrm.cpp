@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -108,6 +109,8 @@ TTipOfTheDayForm::TTipOfTheDayForm(const QString &ATipsFileName, ITipsOptions *A
     connect(btnNext, &QPushButton::clicked, this, &TTipOfTheDayForm::NextTip);
     connect(btnPrev, &QPushButton::clicked, this, &TTipOfTheDayForm::PrevTip);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes the window, as its 关闭 button does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     LoadTips(ATipsFileName);
     const int count = FTips.size();

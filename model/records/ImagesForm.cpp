@@ -206,3 +206,17 @@ QIcon TImagesForm::SmallMain(int AIndex) const
 {
     return AIndex >= 0 && AIndex < ilSmallMain.size() ? ilSmallMain.at(AIndex) : QIcon();
 }
+
+QIcon TImagesForm::SmallMainNode(int AIndex, int ASelectedIndex) const
+{
+    if (AIndex < 0)
+        return QIcon();
+    QIcon icon = SmallMain(AIndex);
+    if (ASelectedIndex >= 0 && ASelectedIndex != AIndex)
+    {
+        const QIcon selected = SmallMain(ASelectedIndex);
+        for (const QSize &size : selected.availableSizes())
+            icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+    }
+    return icon;
+}

@@ -31,6 +31,9 @@ public:
     static QIcon ProgramIcon();
 
     QIcon SmallMain(int AIndex) const;
+    // A tree node's icon: the small image AIndex, showing ASelectedIndex while the node is selected
+    // (-1 or the same index: one picture). Empty for a negative index.
+    QIcon SmallMainNode(int AIndex, int ASelectedIndex) const;
     int SmallMainCount() const
     {
         return ilSmallMain.size();

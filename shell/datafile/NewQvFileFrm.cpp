@@ -84,6 +84,8 @@ TNewQvFileForm::TNewQvFileForm(const QString &AFileName, QWidget *AOwner,
     chkImportHolidays->setChecked(true);
     auto *holidayLayout = new QVBoxLayout(grpHolidays);
     holidayLayout->addWidget(chkImportHolidays);
+    // Offered only where the program can import holidays.
+    grpHolidays->setVisible(bool(HolidayImportDialog()));
 
     lblProgress = new QLabel(QStringLiteral("正在建立文件，请稍候..."), this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
@@ -208,7 +210,7 @@ bool TNewQvFileForm::CreateNewFile()
     bool imported = false;
     if (chkImportHolidays->isChecked() && HolidayImportDialog())
         imported = HolidayImportDialog()(this);
-    if (!imported)
+    if (!imported && HolidayImportDialog())
         ShowDataFileMessage(
             QStringLiteral("您已选择暂时不导入节假日。您可以随时在主界面单击菜单“工具->导入节日”来导入各种节假日。"));
     return true;

@@ -1,5 +1,6 @@
 #include "shell/folders/EditFolderFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "model/records/Folder.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "platform/system/SysUtils.h"
@@ -31,7 +32,7 @@ TEditNameBaseForm::TEditNameBaseForm(QWidget *AOwner, const QString &AName, cons
     edtNewName = new QLineEdit(this);
     edtNewName->setObjectName(QStringLiteral("edtNewName"));
     lblNewName->setBuddy(edtNewName);
-    QHBoxLayout *buttons = TSelectFolderForm::CreateOKCancelButtons(this, btnOK, btnCancel);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel);
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblOldName, 0, 0);

@@ -1,5 +1,6 @@
 #include "shell/folders/NewFolderFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "model/records/Folder.h"
 #include "model/records/FolderUtils.h"
 #include "model/records/InfoTypeMgr.h"
@@ -35,7 +36,7 @@ TNewFolderForm::TNewFolderForm(int AInfoTypeID, int AParentFolderID, QWidget *AO
     edtName->setObjectName(QStringLiteral("edtName"));
     lblName->setBuddy(edtName);
     btnExpandAll = TSelectFolderForm::CreateExpandAllButton(this, tvFolders);
-    QHBoxLayout *buttons = TSelectFolderForm::CreateOKCancelButtons(this, btnOK, btnCancel, btnExpandAll);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel, btnExpandAll);
 
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(lblName);

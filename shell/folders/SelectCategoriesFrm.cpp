@@ -1,5 +1,6 @@
 #include "shell/folders/SelectCategoriesFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "shell/folders/CategoryManagerFrm.h"
 #include "model/records/Folder.h"
 #include "model/records/InfoObject.h"
@@ -57,7 +58,7 @@ TSelectCategoriesForm::TSelectCategoriesForm(TInfoObject *AInfo, QWidget *AOwner
     lblCategories->setBuddy(lbCategories);
     btnCategoryList = new QPushButton(QStringLiteral("类别列表..."), this);
     btnCategoryList->setObjectName(QStringLiteral("btnCategoryList"));
-    QHBoxLayout *buttons = TSelectFolderForm::CreateOKCancelButtons(this, btnOK, btnCancel, btnCategoryList);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel, btnCategoryList);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblSelected);

@@ -1,5 +1,6 @@
 #include "shell/folders/SelectFolderFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "model/records/Folder.h"
 #include "model/records/FolderUtils.h"
 #include "model/records/ImagesForm.h"
@@ -84,25 +85,6 @@ QPushButton *TSelectFolderForm::CreateExpandAllButton(QWidget *AParent, QTreeWid
     return button;
 }
 
-QHBoxLayout *TSelectFolderForm::CreateOKCancelButtons(TkqBaseForm *AForm, QPushButton *&AOK, QPushButton *&ACancel,
-                                                      QPushButton *ALeading)
-{
-    AOK = new QPushButton(QStringLiteral("确定"), AForm);
-    AOK->setObjectName(QStringLiteral("btnOK"));
-    AOK->setDefault(true);
-    ACancel = new QPushButton(QStringLiteral("取消"), AForm);
-    ACancel->setObjectName(QStringLiteral("btnCancel"));
-    QObject::connect(ACancel, &QPushButton::clicked, AForm, [AForm] { AForm->SetModalResult(mrCancel); });
-
-    auto *row = new QHBoxLayout;
-    if (ALeading != nullptr)
-        row->addWidget(ALeading);
-    row->addStretch();
-    row->addWidget(AOK);
-    row->addWidget(ACancel);
-    return row;
-}
-
 TSelectFolderForm::TSelectFolderForm(int AInfoTypeID, int AFolderID, QWidget *AOwner)
     : TkqBaseForm(AOwner), FInfoTypeID(AInfoTypeID)
 {
@@ -119,7 +101,7 @@ TSelectFolderForm::TSelectFolderForm(int AInfoTypeID, int AFolderID, QWidget *AO
     PrepareFolderTree(tvFolders);
     lblPrompt->setBuddy(tvFolders);
     btnExpandAll = CreateExpandAllButton(this, tvFolders);
-    QHBoxLayout *buttons = CreateOKCancelButtons(this, btnOK, btnCancel, btnExpandAll);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel, btnExpandAll);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblPrompt);

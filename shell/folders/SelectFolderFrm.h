@@ -58,10 +58,6 @@ public:
     static void LoadFolderTree(QTreeWidget *ATree, int AInfoTypeID, int ACurrentFolderID = MinInt);
     // "全部展开" (btnExpandAll), expanding ATree.
     static QPushButton *CreateExpandAllButton(QWidget *AParent, QTreeWidget *ATree);
-    // The dialog's "确定" (btnOK, the default button; the caller connects it) and "取消" (btnCancel,
-    // closing with mrCancel), at the right of a new button row that starts with ALeading when given.
-    static QHBoxLayout *CreateOKCancelButtons(TkqBaseForm *AForm, QPushButton *&AOK, QPushButton *&ACancel,
-                                              QPushButton *ALeading = nullptr);
 
     void SetValidate(const TSelectFolderValidate &AValidate, void *AData)
     {

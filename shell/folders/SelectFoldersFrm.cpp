@@ -1,5 +1,6 @@
 #include "shell/folders/SelectFoldersFrm.h"
 
+#include "foundation/ui/kqDialogButtons.h"
 #include "model/records/Folder.h"
 #include "model/records/FolderUtils.h"
 #include "model/records/InfoObject.h"
@@ -39,7 +40,7 @@ TSelectFoldersForm::TSelectFoldersForm(TInfoObject *AInfo, QWidget *AOwner) : Tk
     TSelectFolderForm::PrepareFolderTree(tvFolders);
     lblFolders->setBuddy(tvFolders);
     btnExpandAll = TSelectFolderForm::CreateExpandAllButton(this, tvFolders);
-    QHBoxLayout *buttons = TSelectFolderForm::CreateOKCancelButtons(this, btnOK, btnCancel, btnExpandAll);
+    QHBoxLayout *buttons = TkqDialogButtons::CreateOKCancel(this, btnOK, btnCancel, btnExpandAll);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblFolders);

@@ -1384,6 +1384,8 @@ void TMainForm::PageRecordsChanged(IInfoRecordNavigator *ASender)
 {
     Q_UNUSED(ASender);
     RecordNavigatorChanged();
+    // The commands that act on the current record follow it (a filter may leave no row at all).
+    UpdateActions();
 }
 
 void TMainForm::ActivateWorkPage()

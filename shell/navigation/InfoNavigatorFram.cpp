@@ -41,16 +41,7 @@ const TInfoObjectClass *InfoClassOf(const TDomainClass *AClass)
 QIcon NodeIcon(int AImageIndex, int ASelectedImageIndex)
 {
     const TImagesForm *images = TImagesForm::Instance();
-    if (images == nullptr || AImageIndex < 0)
-        return QIcon();
-    QIcon icon = images->SmallMain(AImageIndex);
-    if (ASelectedImageIndex >= 0 && ASelectedImageIndex != AImageIndex)
-    {
-        const QIcon selected = images->SmallMain(ASelectedImageIndex);
-        for (const QSize &size : selected.availableSizes())
-            icon.addPixmap(selected.pixmap(size), QIcon::Selected);
-    }
-    return icon;
+    return images ? images->SmallMainNode(AImageIndex, ASelectedImageIndex) : QIcon();
 }
 
 void SetNodeImages(QTreeWidgetItem *ANode, int AImageIndex, int ASelectedImageIndex)

@@ -117,10 +117,7 @@ class TestMainForm : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterCalendarUiUnits();
+        KqTest::RegisterProgramUnits();
         TAppInfo::SetAppFolder(KqTest::ProgramFolder());
         QVERIFY(QFileInfo::exists(TAppInfo::GetDemoDataFileName()));
         // The tip window would take the focus from the window under test.
@@ -325,6 +322,37 @@ private slots:
         auto *next = form.CreateWorkPage(TWorkPageClass::Of<TFailingPage>());
         form.ActivateWorkPage();
         QCOMPARE(form.GetCurrentWorkPage(), next);
+        form.close();
+        DBFile()->Close();
+    }
+
+    // The commands that act on the current record follow the rows shown, without waiting for the
+    // focus to move: a folder without records leaves nothing to edit or delete.
+    void recordCommandsFollowTheRowsShown()
+    {
+        TMainForm form;
+        TUIUtils::SetMainForm(&form);
+        const auto unset = qScopeGuard([] { TUIUtils::SetMainForm(nullptr); });
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page);
+        page->GetGridView()->setFocus();
+        QTRY_VERIFY(page->GetGridView()->hasFocus());
+        QVERIFY(page->GetDataSet()->GetDataSet()->RecordCount() > 0);
+        QVERIFY(form.actActionInfoEdit->isEnabled());
+        QVERIFY(form.actActionInfoDelete->isEnabled());
+
+        const int typeID = page->GetInfoTypeID();
+        const int empty =
+            KqTest::NewFolder(typeID, TInfoTypeMgr::GetInstance()->GetRootFolderID(typeID), QStringLiteral("空"));
+        page->ShowFolder(empty);
+        QCOMPARE(page->GetDataSet()->GetDataSet()->RecordCount(), 0);
+        QVERIFY(page->GetGridView()->hasFocus());
+        QVERIFY(!form.actActionInfoEdit->isEnabled());
+        QVERIFY(!form.actActionInfoDelete->isEnabled());
         form.close();
         DBFile()->Close();
     }

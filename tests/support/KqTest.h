@@ -28,6 +28,17 @@ QString NewAppFolderWithAllCalendars();
 // Where a test saves a picture for a look by eye: the folder named by KQ_SCREENSHOTS when set,
 // otherwise a folder inside TempPath(); the folder is made. AName is a file name ("page.png").
 QString ShotPath(const QString &AName);
+// A new data file whose program folder (returned, from NewAppFolderWithAllCalendars) allows every
+// calendar, with the data-file units and the calendars registered; CloseCalendarDataFile undoes it.
+QString OpenCalendarDataFile();
+void CloseCalendarDataFile();
+// A folder of records of kind AInfoTypeID, saved under AParentID; its id.
+int NewFolder(int AInfoTypeID, int AParentID, const QString &AName);
+// Registers the units of every layer of the program (foundation, model, shell, calendar interface),
+// as the program does at start.
+void RegisterProgramUnits();
+// The program's image lists, made once for the test run.
+void EnsureImagesForm();
 } // namespace KqTest
 
 #define KQ_TEST_MAIN(TestObject)                                                                                       \

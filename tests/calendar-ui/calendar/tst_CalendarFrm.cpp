@@ -110,10 +110,7 @@ private slots:
     void initTestCase()
     {
         FClock = std::make_unique<TMockClock>(QDateTime(QDate(2026, 3, 11), QTime(9, 10)));
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterCalendarUiUnits();
+        KqTest::RegisterProgramUnits();
         TAppInfo::SetAppFolder(KqTest::ProgramFolder());
         // Weeks from Monday, so the week of 2026-03-11 is 9 to 15 March.
         TOptions::GetInstance()->SetFirstDayOfWeek(1);

@@ -99,10 +99,7 @@ private slots:
     void initTestCase()
     {
         FClock = std::make_unique<TMockClock>(QDateTime(QDate(2026, 3, 11), QTime(9, 10)));
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterCalendarUiUnits();
+        KqTest::RegisterProgramUnits();
         TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
     }
 

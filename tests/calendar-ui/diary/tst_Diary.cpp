@@ -194,12 +194,8 @@ class TestDiary : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterCalendarUiUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::RegisterProgramUnits();
+        KqTest::EnsureImagesForm();
     }
 
     void init()

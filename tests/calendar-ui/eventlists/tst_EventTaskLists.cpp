@@ -212,13 +212,9 @@ class TestEventTaskLists : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterCalendarUiUnits();
+        KqTest::RegisterProgramUnits();
         InstallDataCheckerMessageBox();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::EnsureImagesForm();
         TQueryEventKindForm::SetAnswerHook([this](TQueryEventKindForm::TKind AKind, const QString &AName) {
             FQuestions << QStringLiteral("%1:%2").arg(AKind == TQueryEventKindForm::qekOpen ? "open" : "delete", AName);
             return FAnswer;

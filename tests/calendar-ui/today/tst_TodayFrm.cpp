@@ -113,12 +113,8 @@ class TestTodayFrm : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterCalendarUiUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::RegisterProgramUnits();
+        KqTest::EnsureImagesForm();
     }
 
     void init()

@@ -118,6 +118,18 @@ private slots:
         QCOMPARE(form->mmoTip->toPlainText(), QStringLiteral("第1条提示"));
     }
 
+    // Escape closes the window as its close button does, with the same step to the next tip.
+    void EscapeClosesTheWindow()
+    {
+        options.Index = 0;
+        QPointer<TTipOfTheDayForm> form = TTipOfTheDayForm::ShowTipOfTheDay(WriteTips(3), &options);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.data()));
+        QTest::keyClick(form->mmoTip, Qt::Key_Escape);
+        QTRY_VERIFY(!form);
+        QCOMPARE(options.Index, 1);
+    }
+
     void CheckBoxStoresAtOnce()
     {
         options.ShowAtStartup = false;

@@ -33,21 +33,11 @@ private slots:
     void initTestCase()
     {
         // A locale that allows every calendar, so the lunar calendar is usable.
-        FAppFolder = KqTest::NewAppFolderWithAllCalendars();
-        TAppInfo::SetAppFolder(FAppFolder);
-        RegisterDataFileUnits();
-        TCalendarRegistry::RegisterCalendars();
-        TCalendarMapper::Register();
-        TCalendarMgr::RegisterInstance();
-        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        FAppFolder = KqTest::OpenCalendarDataFile();
     }
     void cleanupTestCase()
     {
-        TCalendarMgr::UnregisterInstance();
-        FinalizeDataFileUnits();
-        TMapperRegistry::Clear();
-        TCalendarRegistry::Clear();
-        TAppInfo::SetAppFolder(QString());
+        KqTest::CloseCalendarDataFile();
     }
 
     void minutesBecomeTheLargestExactUnit_data()

@@ -126,15 +126,7 @@ TDomainPtr<TTestNote> NewNote(const QString &ATitle)
     return note;
 }
 
-int NewFolder(int AInfoTypeID, int AParentID, const QString &AName)
-{
-    auto folder = TFolder::Create(MinInt, true);
-    folder->SetInfoTypeID(AInfoTypeID);
-    folder->SetParentID(AParentID);
-    folder->SetName(AName);
-    folder->Save();
-    return folder->GetID();
-}
+using KqTest::NewFolder;
 
 int NewCategory(int AInfoTypeID, const QString &AName)
 {

@@ -308,6 +308,24 @@ private slots:
         QFile::remove(demo);
     }
 
+    // Without a holiday import in the program, the new-file dialog offers none and speaks of none.
+    void newFileWithoutHolidayImportOffersNone()
+    {
+        TNewQvFileForm::SetHolidayImportDialog(nullptr);
+        const QString name = KqTest::NewTempFileName();
+        FDialogs->AnswerFileDialog(name);
+        FDriver->When<TNewQvFileForm>([&](TNewQvFileForm *AForm) {
+            QVERIFY(!AForm->chkImportHolidays->isVisibleTo(AForm));
+            AForm->edtPassword->setText(QStringLiteral("pw"));
+            AForm->edtConfirmPassword->setText(QStringLiteral("pw"));
+            AForm->btnOK->click();
+        });
+        QVERIFY(FMgr->NewFile());
+        QCOMPARE(DBFile()->GetFileName(), name);
+        QCOMPARE(Texts(*FDialogs), QStringList());
+        QVERIFY(FHolidayImports.isEmpty());
+    }
+
     void newFileWithOrWithoutPassword_data()
     {
         QTest::addColumn<QString>("password");

@@ -80,15 +80,7 @@ int NoteRoot()
     return TInfoTypeMgr::GetInstance()->GetRootFolderID(NoteType);
 }
 
-int NewFolder(int AInfoTypeID, int AParentID, const QString &AName)
-{
-    auto folder = TFolder::Create(MinInt, true);
-    folder->SetInfoTypeID(AInfoTypeID);
-    folder->SetParentID(AParentID);
-    folder->SetName(AName);
-    folder->Save();
-    return folder->GetID();
-}
+using KqTest::NewFolder;
 
 int NewCategory(int AInfoTypeID, const QString &AName)
 {

@@ -248,12 +248,7 @@ class TestInfoNavigators : public QObject
     }
     static int NewFolder(int AInfoTypeID, int AParentID, const QString &AName)
     {
-        auto folder = TFolder::Create(MinInt, true);
-        folder->SetInfoTypeID(AInfoTypeID);
-        folder->SetParentID(AParentID);
-        folder->SetName(AName);
-        folder->Save();
-        return folder->GetID();
+        return KqTest::NewFolder(AInfoTypeID, AParentID, AName);
     }
     static int NewContact(const QString &AName, int AFolderID)
     {

@@ -49,26 +49,14 @@ class TestEventTaskWidgets : public QObject
 {
     Q_OBJECT
 
-    QString FAppFolder;
-
 private slots:
     void initTestCase()
     {
-        FAppFolder = KqTest::NewAppFolderWithAllCalendars();
-        TAppInfo::SetAppFolder(FAppFolder);
-        RegisterDataFileUnits();
-        TCalendarRegistry::RegisterCalendars();
-        TCalendarMapper::Register();
-        TCalendarMgr::RegisterInstance();
-        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        KqTest::OpenCalendarDataFile();
     }
     void cleanupTestCase()
     {
-        TCalendarMgr::UnregisterInstance();
-        FinalizeDataFileUnits();
-        TMapperRegistry::Clear();
-        TCalendarRegistry::Clear();
-        TAppInfo::SetAppFolder(QString());
+        KqTest::CloseCalendarDataFile();
     }
 
     void fixedValueLists()

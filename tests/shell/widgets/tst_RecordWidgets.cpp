@@ -18,18 +18,7 @@
 #include <QTreeWidget>
 
 // The folder trees, password fields and sticky-note boxes that the editors and navigators fill.
-namespace
-{
-int NewFolder(int AInfoTypeID, int AParentID, const QString &AName)
-{
-    auto folder = TFolder::Create(MinInt, true);
-    folder->SetInfoTypeID(AInfoTypeID);
-    folder->SetParentID(AParentID);
-    folder->SetName(AName);
-    folder->Save();
-    return folder->GetID();
-}
-} // namespace
+using KqTest::NewFolder;
 
 class TestRecordWidgets : public QObject
 {

@@ -1,0 +1,25 @@
+// Kept apart from KqTest.cpp so that only the tests that register the whole program link it.
+#include "KqTest.h"
+
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/records/ImagesForm.h"
+#include "shell/mainwindow/ShellRegistration.h"
+
+namespace KqTest
+{
+void RegisterProgramUnits()
+{
+    RegisterFoundationUnits();
+    RegisterModelUnits();
+    RegisterShellUnits();
+    RegisterCalendarUiUnits();
+}
+
+void EnsureImagesForm()
+{
+    if (!TImagesForm::Instance())
+        new TImagesForm(qApp);
+}
+} // namespace KqTest
