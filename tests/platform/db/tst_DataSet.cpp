@@ -812,7 +812,9 @@ private slots:
         QCOMPARE(provider.Forgotten, QList<TDataSet *>{raw});
     }
 
-    void largeSortAndFilterAreFast()
+    // Filter and sort over 100,000 rows give the right rows in the right order. (Their speed is
+    // measured by bench/listpage, not here: a time limit in a test fails on a busy machine.)
+    void largeSortAndFilterGiveTheRightRows()
     {
         const int count = 100000;
         TDataSet ds;
@@ -821,9 +823,17 @@ private slots:
         const QString family = QStringLiteral("赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨");
         std::vector<QVector<QVariant>> rows;
         rows.reserve(count);
+        int expected = 0;
         for (int i = 0; i < count; ++i)
-            rows.push_back({i, family.at(i % family.size()) + QString::number(i * 7919 % count) + QStringLiteral("x"),
-                            When(2000 + i % 25, 1 + i % 12, 1 + i % 28), i % 3 == 0});
+        {
+            const int year = 2000 + i % 25;
+            const bool flag = i % 3 == 0;
+            const QChar surname = family.at(i % family.size());
+            if ((surname == QChar(0x674E) && year >= 2010) || flag) // 李
+                ++expected;
+            rows.push_back({i, surname + QString::number(i * 7919 % count) + QStringLiteral("x"),
+                            When(year, 1 + i % 12, 1 + i % 28), flag});
+        }
         ds.LoadRows(std::move(rows), true);
 
         QElapsedTimer timer;
@@ -831,16 +841,16 @@ private slots:
         ds.SetFilter(QStringLiteral("C_Name LIKE '李%' AND C_When >= '2010-01-01 00:00:00' OR C_Flag = -1"));
         ds.SetFiltered(true);
         const qint64 filterMs = timer.restart();
+        QCOMPARE(ds.RecordCount(), expected);
         ds.SetFiltered(false);
         timer.restart();
         ds.SetSort(QStringLiteral("C_Name, C_ID DESC"));
         const qint64 sortMs = timer.elapsed();
         qInfo("filter %lld ms, sort %lld ms over %d rows", filterMs, sortMs, count);
-        QVERIFY(ds.RecordCount() == count);
-        // Pinyin order: 陈 (chen) comes before 赵 (zhao).
+        QCOMPARE(ds.RecordCount(), count);
+        // Pinyin order: 陈 (chen) first, 周 (zhou) last.
         QVERIFY(ds.ValueAt(0, 1).toString().startsWith(QStringLiteral("陈")));
-        QVERIFY(filterMs < 1000);
-        QVERIFY(sortMs < 2000);
+        QVERIFY(ds.ValueAt(count - 1, 1).toString().startsWith(QStringLiteral("周")));
     }
 };
 
