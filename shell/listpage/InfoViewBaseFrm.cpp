@@ -1385,18 +1385,21 @@ int TInfoViewBaseForm::GetFirstID()
     return FocusRowAndGetID(0);
 }
 
+// Past either end of the list the focus stays on the first or last row, and that row's record is
+// the answer: an edit window asking for the next record on the last one stays where it is.
 int TInfoViewBaseForm::GetPriorID(int)
 {
     if (!FDataSet)
         return MinInt;
-    return FocusRowAndGetID(CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) - 1);
+    return FocusRowAndGetID(qMax(0, CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) - 1));
 }
 
 int TInfoViewBaseForm::GetNextID(int)
 {
     if (!FDataSet)
         return MinInt;
-    return FocusRowAndGetID(CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) + 1);
+    const int last = GetGridView()->DataModel()->rowCount() - 1;
+    return FocusRowAndGetID(qMin(last, CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) + 1));
 }
 
 int TInfoViewBaseForm::GetLastID()

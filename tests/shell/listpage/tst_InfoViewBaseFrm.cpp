@@ -7,6 +7,7 @@
 #include "model/records/ImagesForm.h"
 #include "shell/listpage/InfoCommentFram.h"
 #include "model/records/InfoTypeMgr.h"
+#include "shell/listpage/InfoRecordNavigator.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "KqTest.h"
@@ -24,6 +25,7 @@
 #include "foundation/domain/kqDataChecker.h"
 #include "platform/system/ScopeExit.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
@@ -737,8 +739,12 @@ private slots:
         QCOMPARE(FPage->GetNextID(FNoteA1), FNoteA2);
         QCOMPARE(FPage->GetLastID(), FNoteB);
         QVERIFY(FPage->CanGoNext(FNoteB));
-        QCOMPARE(FPage->GetNextID(FNoteB), MinInt);
+        // Past either end the focus stays on the end row and that record is the answer.
+        QCOMPARE(FPage->GetNextID(FNoteB), FNoteB);
         QCOMPARE(FPage->GetPriorID(FNoteB), FNoteA2);
+        QCOMPARE(FPage->GetFirstID(), FNoteA1);
+        QCOMPARE(FPage->GetPriorID(FNoteA1), FNoteA1);
+        QCOMPARE(FPage->GetDataSet()->GetRowObject()->GetID(), FNoteA1);
         changes = 0;
         NewNote(QStringLiteral("a5"), FFolderB);
         QVERIFY(changes > 0);
@@ -749,6 +755,27 @@ private slots:
         NewNote(QStringLiteral("c1"), FPage->GetFolderID());
         QCOMPARE(Titles(), QStringList{"c1"});
         QVERIFY(!FPage->CanGoFirst(MinInt) && !FPage->CanGoNext(MinInt) && !FPage->CanGoPrior(MinInt));
+    }
+
+    // "下一条记录" on the last record of the list: the edit window stays open on that record.
+    void nextRecordOnTheLastRowKeepsTheEditWindow()
+    {
+        FPage->ShowAllInfos();
+        SetInfoRecordNavigator(FPage);
+        const TScopeExit forget([] { SetInfoRecordNavigator(nullptr); });
+        QCOMPARE(FPage->GetLastID(), FNoteB);
+        FPage->EditSelected();
+        QCOMPARE(EditWindows().size(), 1);
+        QPointer<TEditInfoBaseForm> editor = EditWindows().constFirst();
+        QCOMPARE(editor->GetInfoID(), FNoteB);
+        QVERIFY(editor->actViewNextRecord->isEnabled());
+        editor->actViewNextRecord->trigger();
+        QApplication::processEvents();
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->GetInfoID(), FNoteB);
+        editor->actViewPriorRecord->trigger();
+        QCOMPARE(editor->GetInfoID(), FNoteA2);
     }
 
     void pasteIntoFolderPutsRecordsThereOnly()
