@@ -1,5 +1,7 @@
 #include "shell/folders/QueryDeleteFolderFrm.h"
 
+#include "foundation/app/kqCommandGuard.h"
+#include "model/datafile/QvDBFileBase.h"
 #include "model/records/Folder.h"
 #include "model/records/FolderUtils.h"
 #include "model/records/InfoObject.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -105,7 +108,7 @@ TQueryDeleteFolderForm::TQueryDeleteFolderForm(int AInfoTypeID, int AFolderID, c
     layout->addWidget(pbProgress);
     layout->addLayout(buttons);
 
-    connect(btnOK, &QPushButton::clicked, this, &TQueryDeleteFolderForm::btnOKClick);
+    ConnectCommand(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     connect(rbMoveToOtherFolder, &QRadioButton::toggled, this, [this] { UpdateControls(); });
 
@@ -173,7 +176,8 @@ void TQueryDeleteFolderForm::ForEachRecord(const QString &APrompt, const std::fu
         KQ_ASSERT(info != nullptr);
         AAction(info);
         pbProgress->setValue(pbProgress->value() + 1);
-        QCoreApplication::processEvents();
+        // Painting only: a click elsewhere must not write into the open transaction.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 
@@ -222,12 +226,24 @@ void TQueryDeleteFolderForm::btnOKClick()
     {
         const TScopeExit cleanup([&] { SetWorking(false); });
         TWaitCursorGuard wait;
+        // The records and the folder go together or not at all: an error on the way leaves every
+        // record where it was, and the lists hear of the changes only after the commit.
+        TkqConnectionBase *connection = GetDataFileConnection();
+        KQ_ASSERT(connection != nullptr);
+        connection->BeginTrans();
+        bool committed = false;
+        const TScopeExit rollback([&] {
+            if (!committed)
+                connection->RollbackTrans();
+        });
         if (targetID != MinInt)
             MoveRecords(targetID, targetName);
         else
             DeleteRecords();
         TDomainPtr<TFolder> folder = TFolder::Create(FFolderID, true);
         folder->Delete();
+        connection->CommitTrans();
+        committed = true;
     }
     SetModalResult(mrOk);
 }

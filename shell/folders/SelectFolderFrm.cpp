@@ -179,7 +179,14 @@ bool TSelectFolderForm::Execute(TInfoObject *AInfo, int AFolderID, QWidget *AOwn
 {
     KQ_ASSERT(AInfo != nullptr);
     int folderID = AFolderID;
-    if (!SelectFolder(AInfo->GetInfoTypeID(), folderID, AOwner) || folderID == MinInt)
+    // A copy always lands in a folder: OK without a selected folder keeps the dialog open.
+    const TSelectFolderValidate needFolder = [](void *, int AFolderID, QString &AMessage) {
+        if (AFolderID != MinInt)
+            return true;
+        AMessage = QStringLiteral("请选择一个目标文件夹。");
+        return false;
+    };
+    if (!SelectFolder(AInfo->GetInfoTypeID(), folderID, AOwner, needFolder) || folderID == MinInt)
         return false;
     CopyInfoToFolder(AInfo, folderID);
     return true;

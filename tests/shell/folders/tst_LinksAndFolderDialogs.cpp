@@ -205,6 +205,47 @@ public:
     int Changes = 0;
 };
 
+// Counts every notification of one class.
+class TNotificationCounter : public IDomainChangeObserver
+{
+public:
+    explicit TNotificationCounter(const TDomainClass *AClass) : FClass(AClass)
+    {
+        Register(true);
+    }
+    ~TNotificationCounter() override
+    {
+        Register(false);
+    }
+    void ObjectInserted(TDomainObject *) override
+    {
+        ++FCount;
+    }
+    void ObjectChanged(TDomainObject *) override
+    {
+        ++FCount;
+    }
+    void ObjectDeleted(TDomainObject *) override
+    {
+        ++FCount;
+    }
+    int Total() const
+    {
+        return FCount;
+    }
+
+private:
+    void Register(bool ARegister)
+    {
+        TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
+        notifications->RegisterInsertedObserver(this, FClass, ARegister);
+        notifications->RegisterChangedObserver(this, FClass, ARegister);
+        notifications->RegisterDeletedObserver(this, FClass, ARegister);
+    }
+    const TDomainClass *FClass;
+    int FCount = 0;
+};
+
 // Answers the modal dialogs of a test in order: each step runs on the next dialog that comes up,
 // inside that dialog's modal loop. A dialog still open after its step is cancelled, so that a
 // failed check never hangs the run (LeftOpen); a dialog without a step is cancelled too (Stray).
@@ -548,6 +589,50 @@ private slots:
         }
     }
 
+    // An error on the way (here the folder itself cannot be deleted) undoes every record already
+    // moved or deleted: the folder and its records stay as they were, the dialog stays open with the
+    // message, and no list hears of a change.
+    void aFailedFolderDeleteLeavesEverythingAsItWas_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("move the records") << true;
+        QTest::newRow("delete the records") << false;
+    }
+    void aFailedFolderDeleteLeavesEverythingAsItWas()
+    {
+        QFETCH(bool, move);
+        const int doomed = NewFolder(NoteType, NoteRoot(), QStringLiteral("旧项目"));
+        const int target = NewFolder(NoteType, NoteRoot(), QStringLiteral("归档"));
+        const int first = NewNote(QStringLiteral("第一"), {doomed});
+        const int second = NewNote(QStringLiteral("第二"), {doomed});
+        Connection()->ExecSQL(QStringLiteral("CREATE TRIGGER trgKeepFolder BEFORE DELETE ON T_Folder WHEN OLD.C_ID = %1 "
+                                             "BEGIN SELECT RAISE(ABORT, '文件夹被锁定'); END")
+                                  .arg(doomed));
+        TNotificationCounter counter(TNote::ClassInfo());
+        bool stayedOpen = false;
+        TDialogDriver driver;
+        driver.On<TQueryDeleteFolderForm>(QStringLiteral("QueryDeleteFolderForm"), [&](TQueryDeleteFolderForm *AForm) {
+            if (move)
+                AForm->tvFolderList->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolderList, target));
+            else
+                AForm->rbDeleteAllRecords->setChecked(true);
+            AForm->btnOK->click();
+            stayedOpen = AForm->ModalResult() == mrNone && AForm->btnOK->isEnabled();
+            AForm->btnCancel->click();
+        });
+        QVERIFY(!TQueryDeleteFolderForm::Execute(NoteType, doomed, nullptr));
+        QVERIFY(driver.Done());
+        QVERIFY(stayedOpen);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(FDialogs->MessageBoxes.at(0).Text.contains(QStringLiteral("文件夹被锁定")));
+        QVERIFY(FolderExists(doomed));
+        QCOMPARE(FoldersOfInfo(first), QList<int>{doomed});
+        QCOMPARE(FoldersOfInfo(second), QList<int>{doomed});
+        QVERIFY(!IsDeleted(first) && !IsDeleted(second));
+        QCOMPARE(counter.Total(), 0);
+        Connection()->ExecSQL(QStringLiteral("DROP TRIGGER trgKeepFolder"));
+    }
+
     void cancellingTheDeleteDialogChangesNothing()
     {
         const int doomed = NewFolder(NoteType, NoteRoot(), QStringLiteral("保留"));
@@ -592,6 +677,35 @@ private slots:
         QCOMPARE(TNote::Create(copy, false)->GetTitle(), QStringLiteral("复件 原件"));
         QCOMPARE(note->GetTitle(), QStringLiteral("原件"));
         QCOMPARE(note->GetID(), original);
+    }
+
+    // A record in no folder (shown in the all-records list) starts the dialog without a selected
+    // folder: OK then asks for a folder and stays; nothing is saved until one is chosen.
+    void copyToFolderNeedsAChosenFolder()
+    {
+        const int a = NewFolder(NoteType, NoteRoot(), QStringLiteral("甲"));
+        const int original = NewNote(QStringLiteral("无处"), {});
+        auto note = TNote::Create(original, false);
+        bool stayed = false;
+        TDialogDriver driver;
+        driver.On<TSelectFolderForm>(QStringLiteral("SelectFolderForm"), [&](TSelectFolderForm *AForm) {
+            AForm->tvFolders->clearSelection();
+            QCOMPARE(AForm->GetSelectedFolderID(), MinInt);
+            AForm->btnOK->click();
+            stayed = AForm->ModalResult() == mrNone;
+            AForm->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolders, a));
+            AForm->btnOK->click();
+        });
+        QVERIFY(TSelectFolderForm::Execute(note.get(), MinInt, nullptr));
+        QVERIFY(driver.Done());
+        QVERIFY(stayed);
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("请选择一个目标文件夹。")});
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Note")), 2);
+        const int copy = Count(QStringLiteral("SELECT MAX(C_ID) FROM T_Note WHERE C_ID <> %1").arg(original));
+        QCOMPARE(FoldersOfInfo(copy), QList<int>{a});
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_FolderID NOT IN "
+                                      "(SELECT C_ID FROM T_Folder)")),
+                 0);
     }
 
     // The folder check list of a record: at least one folder, the changes reach the record's list
