@@ -1316,6 +1316,11 @@ void TMainForm::NavBarChange()
         ShowWorkPage(wpkAdvancedFind, GetCurrentInfoTypeID());
         return;
     }
+    if (panelName.compare(QLatin1String("pnlRecycleBin"), Qt::CaseInsensitive) == 0)
+    {
+        ShowWorkPage(wpkRecycleBin, GetCurrentInfoTypeID());
+        return;
+    }
     IWorkPageNavigator *navigator = FNavigatorFactory->GetNavigator(nbMain->ActivePanel(), this);
     if (navigator)
         navigator->ShowSelectedPage();

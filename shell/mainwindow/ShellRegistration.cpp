@@ -1,6 +1,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include "shell/find/AdvancedFindNavigatorFram.h"
+#include "shell/navigation/RecycleBinNavigatorFram.h"
 
 #include "shell/contacts/ContactAllFieldsFram.h"
 #include "shell/contacts/ContactViewFrm.h"
@@ -70,6 +71,7 @@ void RegisterShellUnits()
     RegisterEditFavoriteURLFrmUnit();
     RegisterInfoActionsUnit();
     RegisterAdvancedFindNavigatorFramUnit();
+    RegisterRecycleBinNavigatorFramUnit();
 
     // A new data file takes the template layouts of the registered list pages.
     TViewSettingDefaultLayoutProvider::Instance()->SetGridTextFunc(

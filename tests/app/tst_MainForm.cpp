@@ -511,9 +511,17 @@ private slots:
                 checked << item->text();
         QCOMPARE(checked.size(), 1);
         QVERIFY(caption.endsWith(checked.constFirst()));
-        // A page no panel shows changes nothing.
-        form.ShowWorkPage(wpkRecycleBin, typeID);
-        QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
+        // The recycle bin opens on the type shown, with its deleted records.
+        form.nbMain->SetActivePanel(form.nbMain->FindPanel(QStringLiteral("pnlRecycleBin")));
+        QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlRecycleBin"));
+        QVERIFY(form.GetCurrentInfoView());
+        QVERIFY(form.GetCurrentInfoView()->IsShowingDeletedInfos());
+        QCOMPARE(form.GetCurrentInfoTypeID(), typeID);
+        TWorkPageKind kind = wpkInfo;
+        int shownType = MinInt;
+        form.GetShownWorkPage(kind, shownType);
+        QCOMPARE(kind, wpkRecycleBin);
+        QCOMPARE(shownType, typeID);
         form.close();
         DBFile()->Close();
     }
