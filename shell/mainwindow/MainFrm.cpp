@@ -1,5 +1,7 @@
 #include "shell/mainwindow/MainFrm.h"
 
+#include "shell/desktopnotes/DesktopStickyNoteManager.h"
+
 #include "shell/find/FindInfoFoldersConditionInfo.h"
 
 #include "shell/mainwindow/CalendarCommands.h"
@@ -1885,12 +1887,16 @@ bool StartProgram(QApplication *AApplication)
     ImagesFormInstance = new TImagesForm(AApplication);
     ThemeFormInstance = new TTBXThemeForm(AApplication);
     CreateRVStyleForm();
+    // Sticky notes marked for the desktop come up with every file the window opens.
+    TDesktopStickyNoteManager::Start();
     mainForm->showMaximized();
     return true;
 }
 
 void ShutdownProgram()
 {
+    // The desktop notes go first, each storing its rectangle while the file is still open.
+    TDesktopStickyNoteManager::FreeInstance();
     if (TMainForm *mainForm = TMainForm::Instance())
     {
         TUIUtils::SetMainForm(nullptr);
