@@ -61,6 +61,8 @@ TDesktopStickyNoteForm::TDesktopStickyNoteForm(TStickyNote *ANote)
     setObjectName(QStringLiteral("DesktopStickyNoteForm"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Notes on the desktop do not keep the program running once its main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
     setAutoFillBackground(false);
 
@@ -367,8 +369,14 @@ void TDesktopStickyNoteForm::mouseDoubleClickEvent(QMouseEvent *AEvent)
 
 void TDesktopStickyNoteForm::closeEvent(QCloseEvent *AEvent)
 {
+    // The program's own closing of its windows (at its end) goes through; the manager frees this
+    // window later. Refusing it would stop the program from ending.
+    if (!AEvent->spontaneous())
+    {
+        QWidget::closeEvent(AEvent);
+        return;
+    }
     AEvent->ignore();
-    if (AEvent->spontaneous())
-        QMetaObject::invokeMethod(
-            this, [this] { TCommandGuard::Run([this] { CloseNote(); }, this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { TCommandGuard::Run([this] { CloseNote(); }, this); }, Qt::QueuedConnection);
 }

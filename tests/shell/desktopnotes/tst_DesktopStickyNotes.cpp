@@ -169,6 +169,7 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowStaysOnBottomHint));
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
         QCOMPARE(window->geometry(), QRect(40, 50, 160, 90));
         QCOMPARE(window->windowTitle(), QStringLiteral("买牛奶"));
         QCOMPARE(window->GetNote()->GetContent(), QStringLiteral("买牛奶\n还有面包"));
