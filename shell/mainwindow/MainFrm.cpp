@@ -868,6 +868,8 @@ void TMainForm::ApplyImages()
             panel->SetIcon(SmallImage(TImagesStore::GetDiaryNodeImageIndex()));
         else if (panel->objectName() == QLatin1String("pnlAdvancedFind"))
             panel->SetIcon(SmallImage(44));
+        else if (panel->objectName() == QLatin1String("pnlRecycleBin"))
+            panel->SetIcon(SmallImage(TImagesStore::GetRecycleBinImageIndex()));
     }
     const QList<QPair<QAction *, int>> calendarImages = {{FCalendarCommands->actActionCalendarToday, 35},
                                                          {FCalendarCommands->actViewCalendarDay, 37},

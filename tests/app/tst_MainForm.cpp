@@ -13,6 +13,8 @@
 #include "KqTest.h"
 #include "shell/find/AdvancedFindFrm.h"
 #include "shell/mainwindow/MainFrm.h"
+#include "shell/navigation/RecycleBinNavigatorFram.h"
+#include "foundation/ui/kqTreeView.h"
 #include "model/datafile/ModelRegistration.h"
 #include "platform/widgets/NavBar.h"
 #include "model/options/Options.h"
@@ -456,14 +458,16 @@ private slots:
         QCOMPARE(panels, (QStringList{QStringLiteral("pnlCalendars"), QStringLiteral("pnlContact"),
                                       QStringLiteral("pnlEvent"), QStringLiteral("pnlTask"), QStringLiteral("pnlDiary"),
                                       QStringLiteral("pnlNote"), QStringLiteral("pnlPassword"),
-                                      QStringLiteral("pnlFavorite"), QStringLiteral("pnlAdvancedFind")}));
+                                      QStringLiteral("pnlFavorite"), QStringLiteral("pnlAdvancedFind"),
+                                      QStringLiteral("pnlRecycleBin")}));
         QCOMPARE(ActionTexts(form.mnuGoto),
                  (QStringList{QStringLiteral("今日"), QStringLiteral("日历"), QStringLiteral("联系人"),
                               QStringLiteral("事件"), QStringLiteral("任务"), QStringLiteral("日记"),
                               QStringLiteral("桌面便笺"),
                               QStringLiteral("备忘"),
                               QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
-                              QStringLiteral("FTP帐户"), QStringLiteral("网址"), QStringLiteral("搜索")}));
+                              QStringLiteral("FTP帐户"), QStringLiteral("网址"), QStringLiteral("搜索"),
+                              QStringLiteral("回收站")}));
         // One New item per kind with an edit window, in the fixed order, in all three places.
         QCOMPARE(ActionTexts(form.mnuNew).size(), 11);
         QCOMPARE(ActionTexts(form.mnuNewToolbar).mid(0, 4),
@@ -522,6 +526,11 @@ private slots:
         form.GetShownWorkPage(kind, shownType);
         QCOMPARE(kind, wpkRecycleBin);
         QCOMPARE(shownType, typeID);
+        auto *bin = form.findChild<TRecycleBinNavigatorFrame *>();
+        QVERIFY(bin);
+        QCOMPARE(bin->tvInfoTypes->topLevelItemCount(), 11);
+        QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1")
+                                         .arg(bin->tvInfoTypes->currentItem()->text(0)));
         form.close();
         DBFile()->Close();
     }
