@@ -35,6 +35,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 // A list page over notes as a per-kind page declares one: an icon column, the title, the
@@ -791,6 +792,45 @@ private slots:
         QStringList titles = Titles();
         titles.sort();
         QCOMPARE(titles, (QStringList{"a1", "b1"}));
+        FPage->ShowFolder(FFolderA);
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+    }
+
+    // Records cut or copied in one data file are never pasted into another: when the file closes
+    // the clipboard forgets them (a cut record stays where it was), so another file's page offers
+    // no paste and a paste there adds nothing.
+    void theClipboardBelongsToItsFile()
+    {
+        // As the main window does: the page goes before its file closes, a new one comes after.
+        const auto switchFile = [this](const std::function<void()> &AOpen) {
+            delete FPage;
+            FPage = nullptr;
+            TQvDBFileBase::GetInstance()->Close();
+            AOpen();
+            FPage = static_cast<TTestNoteViewForm *>(
+                TInfoViewBaseForm::FindViewClass(TNote::ClassInfo())->Create(FMain.get()));
+            FMain->layout()->addWidget(FPage);
+            FPage->SetInfoTypeID(NoteType());
+        };
+        const QString first = TQvDBFileBase::GetInstance()->GetFileName();
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a1"));
+        FPage->CutToClipboard();
+        FPage->ShowFolder(FFolderB);
+        bool cut = false, copy = false, paste = false, del = false, selectAll = false;
+        FPage->GetEditCommandStates(cut, copy, paste, del, selectAll);
+        QVERIFY(paste);
+
+        switchFile([] { TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString()); });
+        const int root = TInfoTypeMgr::GetInstance()->GetRootFolderID(NoteType());
+        NewNote(QStringLiteral("other"), root);
+        FPage->ShowFolder(root);
+        FPage->GetEditCommandStates(cut, copy, paste, del, selectAll);
+        QVERIFY(!paste);
+        FPage->PasteFromClipboard();
+        QCOMPARE(Titles(), QStringList{"other"});
+
+        switchFile([&first] { TQvDBFileBase::GetInstance()->Open(first, QString()); });
         FPage->ShowFolder(FFolderA);
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
     }
