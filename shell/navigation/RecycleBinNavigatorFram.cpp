@@ -106,9 +106,9 @@ void TRecycleBinNavigatorFrame::FillInfoTypes()
         auto *node = new QTreeWidgetItem(tvInfoTypes);
         node->setText(0, info->GetDeletedItemsCaption());
         node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(infoClass)));
-        const int image = info->GetDeletedItemsImageIndex();
-        if (images && image >= 0 && image < images->SmallMainCount())
-            node->setIcon(0, images->SmallMain(image));
+        if (images)
+            node->setIcon(0, images->SmallMainNode(info->GetDeletedItemsImageIndex(),
+                                                   info->GetDeletedItemsSelectedImageIndex()));
     }
     tvInfoTypes->setCurrentItem(nullptr);
 }
