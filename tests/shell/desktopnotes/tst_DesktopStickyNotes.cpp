@@ -231,6 +231,11 @@ private slots:
         TRecycleBinManager::EmptyInfoType(TStickyNote::ClassInfo()->GetInfoTypeID());
         QVERIFY(WindowOf(id));
         QCOMPARE(Manager()->Windows().size(), 1);
+        // A note saved as marked (as an import saves it) stands on the desktop at once.
+        const int inserted = NewNote(QStringLiteral("导入的便笺"), true);
+        QVERIFY(WindowOf(inserted));
+        QVERIFY(WindowOf(inserted)->isVisible());
+        QCOMPARE(Manager()->Windows().size(), 2);
     }
 
     // The window follows an edit of its note in the edit window: new text and colour at once, at
