@@ -96,7 +96,6 @@ TEditEventForm::TEditEventForm(QObject *AOwner) : TEditInfoBaseForm(AOwner)
     ClientLayout()->addWidget(pcMain);
     CreateGeneralTab();
     CreateOtherTabs();
-    connect(pcMain, &QTabWidget::currentChanged, this, [this](int AIndex) { TabChanged(AIndex); });
 
     TOptionsNotificationMgr::GetInstance()->AddOptionsChangedHandler(
         TOptionsNotificationMgr::THandler(this, &TEditEventForm::OptionsChanged));
@@ -243,38 +242,20 @@ void TEditEventForm::CreateGeneralTab()
 
 void TEditEventForm::CreateOtherTabs()
 {
-    tsAttachment = new QWidget(pcMain);
-    tsAttachment->setObjectName(QStringLiteral("tsAttachment"));
-    auto *attachmentLayout = new QVBoxLayout(tsAttachment);
-    pcMain->addTab(tsAttachment, QStringLiteral("附件"));
-
-    tsRecurrence = new QWidget(pcMain);
-    tsRecurrence->setObjectName(QStringLiteral("tsRecurrence"));
-    auto *recurrenceLayout = new QVBoxLayout(tsRecurrence);
-    chkRecurrence = new QCheckBox(QStringLiteral("此事件会按规律重复发生"), tsRecurrence);
-    chkRecurrence->setObjectName(QStringLiteral("chkRecurrence"));
-    recurrenceLayout->addWidget(chkRecurrence);
-    auto *scroll = new QScrollArea(tsRecurrence);
-    scroll->setObjectName(QStringLiteral("sbRecurrence"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    pnlRecurrenceFrame = new QWidget();
-    pnlRecurrenceFrame->setObjectName(QStringLiteral("pnlRecurrenceFrame"));
-    auto *frameLayout = new QVBoxLayout(pnlRecurrenceFrame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(pnlRecurrenceFrame);
-    recurrenceLayout->addWidget(scroll, 1);
-    pcMain->addTab(tsRecurrence, QStringLiteral("重复周期"));
+    const TEventTaskOtherTabs tabs = TEventTaskEditParts::CreateOtherTabs(pcMain, QStringLiteral("此事件会按规律重复发生"));
+    tsAttachment = tabs.Attachment;
+    tsRecurrence = tabs.Recurrence;
+    chkRecurrence = tabs.RecurrenceCheck;
+    pnlRecurrenceFrame = tabs.RecurrenceFrameHolder;
+    tsComment = tabs.Comment;
+    edtCommentAll = tabs.CommentEditor;
     ConnectCommand(chkRecurrence, &QCheckBox::clicked, this, [this] { RecurrenceCheckClicked(); });
-
-    tsComment = new QWidget(pcMain);
-    tsComment->setObjectName(QStringLiteral("tsComment"));
-    auto *commentLayout = new QVBoxLayout(tsComment);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    edtCommentAll = TSimpleKindEditUtils::CreateCommentEditor(tsComment, QStringLiteral("edtCommentAll"), true);
-    commentLayout->addWidget(edtCommentAll);
-    pcMain->addTab(tsComment, QStringLiteral("备注"));
-    Q_UNUSED(attachmentLayout);
+    new TRecurrenceTabSwitch(
+        pcMain, tsRecurrence, [this] { return LeaveRecurrenceTab(); },
+        [this] {
+            if (GetInfo())
+                GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked());
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -945,27 +926,6 @@ bool TEditEventForm::LeaveRecurrenceTab()
     EnableChangeEvents();
     RefreshPanels();
     return true;
-}
-
-void TEditEventForm::TabChanged(int AIndex)
-{
-    if (FChangingTab)
-        return;
-    if (pcMain->widget(FLastTab) == tsRecurrence && pcMain->widget(AIndex) != tsRecurrence)
-    {
-        bool left = false;
-        TCommandGuard::Run([this, &left] { left = LeaveRecurrenceTab(); }, this);
-        if (!left)
-        {
-            FChangingTab = true;
-            pcMain->setCurrentWidget(tsRecurrence);
-            FChangingTab = false;
-            return;
-        }
-    }
-    if (pcMain->widget(AIndex) == tsRecurrence && GetInfo())
-        TCommandGuard::Run([this] { GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked()); }, this);
-    FLastTab = AIndex;
 }
 
 // ---------------------------------------------------------------------------------------------

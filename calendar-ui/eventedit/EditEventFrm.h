@@ -162,15 +162,12 @@ private:
     void LoadControls();
     void ApplyOccurrenceMode();
     void DropRecurrenceFrame();
-    void TabChanged(int AIndex);
     void MarkEventModified();
     bool IsCommitControl(QWidget *AFocus, QComboBox *ACombo) const;
 
     TEventItem *FOccurrence = nullptr;
     TDateTime FOccurrenceTime = NullDateTime;
     QPointer<TRecurrenceSettingFrame> FRecurrenceFrame;
-    int FLastTab = 0;
-    bool FChangingTab = false;
 };
 
 // Start-up registration of the unit: the window class for events.

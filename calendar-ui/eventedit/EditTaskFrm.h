@@ -112,12 +112,9 @@ private:
     void CreateOtherTabs();
     void BindDateEdits(TDataSet *ADataSet);
     void DropRecurrenceFrame();
-    void TabChanged(int AIndex);
     void RefreshPanels();
 
     QPointer<TRecurrenceSettingFrame> FRecurrenceFrame;
-    int FLastTab = 0;
-    bool FChangingTab = false;
 };
 
 // Start-up registration of the unit: the window class for tasks.

@@ -1,11 +1,17 @@
 #include "calendar-ui/eventedit/EventTaskEditParts.h"
 
 #include "foundation/app/kqCommandGuard.h"
+#include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "model/events/EventTaskUtils.h"
+#include "shell/simplekinds/EditPasswordFrm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 QComboBox *TEventTaskEditParts::CreateTimeCombo(QWidget *AParent, const QString &AName)
 {
@@ -87,4 +93,70 @@ void TEventTaskEditParts::SetTimeText(QComboBox *ACombo, const QString &AText)
     if (index >= 0)
         ACombo->setCurrentIndex(index);
     ACombo->setCurrentText(AText);
+}
+
+TEventTaskOtherTabs TEventTaskEditParts::CreateOtherTabs(QTabWidget *ATabs, const QString &ARecurrenceCaption)
+{
+    TEventTaskOtherTabs tabs{};
+    tabs.Attachment = new QWidget(ATabs);
+    tabs.Attachment->setObjectName(QStringLiteral("tsAttachment"));
+    new QVBoxLayout(tabs.Attachment);
+    ATabs->addTab(tabs.Attachment, QStringLiteral("附件"));
+
+    tabs.Recurrence = new QWidget(ATabs);
+    tabs.Recurrence->setObjectName(QStringLiteral("tsRecurrence"));
+    auto *recurrenceLayout = new QVBoxLayout(tabs.Recurrence);
+    tabs.RecurrenceCheck = new QCheckBox(ARecurrenceCaption, tabs.Recurrence);
+    tabs.RecurrenceCheck->setObjectName(QStringLiteral("chkRecurrence"));
+    recurrenceLayout->addWidget(tabs.RecurrenceCheck);
+    auto *scroll = new QScrollArea(tabs.Recurrence);
+    scroll->setObjectName(QStringLiteral("sbRecurrence"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    tabs.RecurrenceFrameHolder = new QWidget();
+    tabs.RecurrenceFrameHolder->setObjectName(QStringLiteral("pnlRecurrenceFrame"));
+    auto *frameLayout = new QVBoxLayout(tabs.RecurrenceFrameHolder);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(tabs.RecurrenceFrameHolder);
+    recurrenceLayout->addWidget(scroll, 1);
+    ATabs->addTab(tabs.Recurrence, QStringLiteral("重复周期"));
+
+    tabs.Comment = new QWidget(ATabs);
+    tabs.Comment->setObjectName(QStringLiteral("tsComment"));
+    auto *commentLayout = new QVBoxLayout(tabs.Comment);
+    commentLayout->setContentsMargins(0, 0, 0, 0);
+    tabs.CommentEditor =
+        TSimpleKindEditUtils::CreateCommentEditor(tabs.Comment, QStringLiteral("edtCommentAll"), true);
+    commentLayout->addWidget(tabs.CommentEditor);
+    ATabs->addTab(tabs.Comment, QStringLiteral("备注"));
+    return tabs;
+}
+
+TRecurrenceTabSwitch::TRecurrenceTabSwitch(QTabWidget *ATabs, QWidget *ARecurrencePage, std::function<bool()> ALeave,
+                                           std::function<void()> AEnter)
+    : QObject(ATabs), FTabs(ATabs), FRecurrencePage(ARecurrencePage), FLeave(std::move(ALeave)),
+      FEnter(std::move(AEnter)), FLastTab(ATabs->currentIndex())
+{
+    connect(ATabs, &QTabWidget::currentChanged, this, [this](int AIndex) { TabChanged(AIndex); });
+}
+
+void TRecurrenceTabSwitch::TabChanged(int AIndex)
+{
+    if (FChangingTab)
+        return;
+    if (FTabs->widget(FLastTab) == FRecurrencePage && FTabs->widget(AIndex) != FRecurrencePage)
+    {
+        bool left = false;
+        TCommandGuard::Run([this, &left] { left = FLeave(); }, FTabs);
+        if (!left)
+        {
+            FChangingTab = true;
+            FTabs->setCurrentWidget(FRecurrencePage);
+            FChangingTab = false;
+            return;
+        }
+    }
+    if (FTabs->widget(AIndex) == FRecurrencePage)
+        TCommandGuard::Run(FEnter, FTabs);
+    FLastTab = AIndex;
 }

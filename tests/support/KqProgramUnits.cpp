@@ -2,9 +2,11 @@
 #include "KqTest.h"
 
 #include "calendar-ui/CalendarUiRegistration.h"
+#include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/records/ImagesForm.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
 namespace KqTest
@@ -15,6 +17,17 @@ void RegisterProgramUnits()
     RegisterModelUnits();
     RegisterShellUnits();
     RegisterCalendarUiUnits();
+}
+
+void RegisterEditWindowUnits()
+{
+    RegisterFoundationUnits();
+    RegisterModelUnits();
+    RegisterShellUnits();
+    RegisterEditInfoBaseFrmUnit();
+    RegisterCalendarUiUnits();
+    InstallDataCheckerMessageBox();
+    EnsureImagesForm();
 }
 
 void EnsureImagesForm()

@@ -37,6 +37,9 @@ int NewFolder(int AInfoTypeID, int AParentID, const QString &AName);
 // Registers the units of every layer of the program (foundation, model, shell, calendar interface),
 // as the program does at start.
 void RegisterProgramUnits();
+// The same with the edit windows' registry and data-checker messages, and the image lists: what an
+// edit window of any kind needs.
+void RegisterEditWindowUnits();
 // The program's image lists, made once for the test run.
 void EnsureImagesForm();
 } // namespace KqTest

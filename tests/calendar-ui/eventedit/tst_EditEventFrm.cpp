@@ -144,14 +144,7 @@ class TestEditEventFrm : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterEditInfoBaseFrmUnit();
-        RegisterCalendarUiUnits();
-        InstallDataCheckerMessageBox();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::RegisterEditWindowUnits();
         TAppInfo::SetAppFolder(KqTest::ProgramFolder());
     }
 

@@ -80,14 +80,7 @@ class TestEditTaskFrm : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterEditInfoBaseFrmUnit();
-        RegisterCalendarUiUnits();
-        InstallDataCheckerMessageBox();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::RegisterEditWindowUnits();
         TAppInfo::SetAppFolder(KqTest::ProgramFolder());
     }
 
