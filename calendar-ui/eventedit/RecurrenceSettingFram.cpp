@@ -1,5 +1,7 @@
 #include "calendar-ui/eventedit/RecurrenceSettingFram.h"
 
+#include "calendar-ui/eventedit/EventTaskEditParts.h"
+
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/ui/kqDateEdit.h"
@@ -429,9 +431,11 @@ void TRecurrenceSettingFrame::ConnectHandlers()
     });
     ConnectCommand(edtTimes, &QLineEdit::textEdited, this, [this] { TimesChanged(); });
     ConnectCommand(grpRange, &QButtonGroup::idClicked, this, [this] { RangeTypeClicked(); });
-    ConnectCommand(cboStartTime, &QComboBox::currentTextChanged, this, [this] { StartTimeChanged(); });
-    ConnectCommand(cboEndTime, &QComboBox::currentTextChanged, this, [this] { EndTimeChanged(); });
-    ConnectCommand(cboDuration, &QComboBox::currentTextChanged, this, [this] { DurationChanged(); });
+    // Typed times and amounts are taken when the user leaves the box or presses Enter: taken at
+    // every keystroke, the box would be rewritten under the typing.
+    TEventTaskEditParts::ConnectCommit(cboStartTime, this, [this] { StartTimeChanged(); });
+    TEventTaskEditParts::ConnectCommit(cboEndTime, this, [this] { EndTimeChanged(); });
+    TEventTaskEditParts::ConnectCommit(cboDuration, this, [this] { DurationChanged(); });
     ConnectCommand(cboDurationUnit, &QComboBox::currentIndexChanged, this, [this] { DurationUnitChanged(); });
     // The options whose choice moves the start to the first date that fits.
     ConnectCommand(grpDaily, &QButtonGroup::idClicked, this, [this](int AID) {

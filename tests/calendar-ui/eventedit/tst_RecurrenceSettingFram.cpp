@@ -58,6 +58,16 @@ void Type(QLineEdit *AEdit, const QString &AText)
     emit AEdit->textEdited(AText);
 }
 
+// Typed key by key as a user does, then Enter.
+void TypeInto(QComboBox *ABox, const QString &AText)
+{
+    ABox->lineEdit()->setFocus();
+    ABox->lineEdit()->selectAll();
+    QTest::keyClicks(ABox->lineEdit(), AText);
+    QCOMPARE(ABox->currentText(), AText);
+    QTest::keyClick(ABox->lineEdit(), Qt::Key_Return);
+}
+
 void Click(QAbstractButton *AButton)
 {
     QVERIFY2(!AButton->isHidden(), qPrintable(AButton->objectName()));
@@ -92,14 +102,7 @@ class TestRecurrenceSettingFram : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        RegisterEditInfoBaseFrmUnit();
-        RegisterCalendarUiUnits();
-        InstallDataCheckerMessageBox();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::RegisterEditWindowUnits();
         TAppInfo::SetAppFolder(KqTest::ProgramFolder());
     }
 
@@ -387,14 +390,26 @@ private slots:
         QCOMPARE(frame->edtTimes->text(), QStringLiteral("1"));
     }
 
+    // A start time typed key by key stays as typed and moves the end with it, keeping the length.
+    void aTypedStartTimeMovesTheEnd()
+    {
+        TEditEventForm *form = OpenRecurringEvent();
+        TRecurrenceSettingFrame *frame = form->FindRecurrenceFrame();
+        TypeInto(frame->cboStartTime, QStringLiteral("14:30"));
+        QCOMPARE(frame->cboStartTime->currentText(), QStringLiteral("14:30"));
+        QCOMPARE(frame->cboEndTime->currentText(), QStringLiteral("15:30"));
+        QCOMPARE(frame->GetWorkingCopy()->GetDuration(), qint64(60));
+        TypeInto(frame->cboDuration, QStringLiteral("2"));
+        QCOMPARE(frame->cboEndTime->currentText(), QStringLiteral("16:30"));
+    }
+
     void anEndTimeBeforeTheStartRunsPastMidnight()
     {
         TEditEventForm *form = OpenRecurringEvent();
         TRecurrenceSettingFrame *frame = form->FindRecurrenceFrame();
         QCOMPARE(frame->cboStartTime->currentText(), QStringLiteral("09:00"));
         QCOMPARE(frame->cboEndTime->currentText(), QStringLiteral("10:00"));
-        frame->cboEndTime->setCurrentText(QStringLiteral("08:00"));
-        frame->WriteControls(false);
+        TypeInto(frame->cboEndTime, QStringLiteral("08:00"));
         QCOMPARE(frame->GetWorkingCopy()->GetDuration(), qint64(23 * 60));
         QCOMPARE(frame->cboDuration->currentText(), QStringLiteral("23"));
         QCOMPARE(frame->cboDurationUnit->currentData().toInt(), tuHour);
