@@ -8,6 +8,7 @@
 #include "calendar-ui/calendar/QvCalendarUtils.h"
 #include "calendar-ui/calendar/QvCxSchedulerDrawExtender.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/listpage/ViewSetting.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "shell/mainwindow/WorkPageShower.h"
 #include "model/calendars/CalendarMgr.h"
@@ -756,4 +757,7 @@ void RegisterCalendarFrmUnit()
     RegisterWorkPageClass(wpkCalendar, TWorkPageClass::Of<TCalendarForm>());
     RegisterNavigatorFrameClass(nkCalendars, &CreateCalendarsNavigatorFrame);
     RegisterQvCxSchedulerDrawExtenderUnit();
+    // A new data file starts with the task pane's own layout.
+    TViewSettingDefaultLayoutProvider::Instance()->SetTaskPaneTextFunc(
+        &TCalendarTaskPaneFrame::GetDefaultGridViewSettingText);
 }

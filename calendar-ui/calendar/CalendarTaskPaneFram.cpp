@@ -31,7 +31,40 @@ TGeneralFileOptions *GeneralOptions()
     TFileOptions *options = TFileOptions::GetInstance(false);
     return options && options->IsLoaded() ? options->GetGeneralFileOptions() : nullptr;
 }
+
+// The pane's columns as it is designed: the completed box and the task text, with the fields its
+// painters read kept hidden.
+QList<TGridColumnDef> TaskPaneColumns()
+{
+    TGridColumnDef completed;
+    completed.Name = QStringLiteral("C_CompletedFlag");
+    completed.Caption = QStringLiteral("完成");
+    completed.Width = 36;
+    completed.FixedWidth = true;
+    TGridColumnDef content;
+    content.Name = QStringLiteral("C_Content");
+    content.Caption = QStringLiteral("任务板");
+    content.Width = 160;
+    content.ReadOnly = true;
+    QList<TGridColumnDef> columns{completed, content};
+    for (const char *hidden : {"C_EndTime", "C_State", "C_Color", "C_WholeDayFlag"})
+    {
+        TGridColumnDef column;
+        column.Name = QString::fromLatin1(hidden);
+        column.Visible = false;
+        columns.append(column);
+    }
+    return columns;
+}
 } // namespace
+
+QString TCalendarTaskPaneFrame::GetDefaultGridViewSettingText()
+{
+    // Only the grid matters: no data set and no file.
+    TGridView grid;
+    grid.SetColumnDefs(TaskPaneColumns());
+    return TcxGridViewCustomizer::GetViewSettingXml(&grid);
+}
 
 TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAction *AViewAction,
                                                TSelectedDaysCallback ASelectedDays)
@@ -52,25 +85,7 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAct
                             taskClass);
     FController = std::make_unique<TInfoViewController>(grdTasks, FDataSet.get());
     grdTasks->SetDataSet(FDataSet->GetDataSet());
-    TGridColumnDef completed;
-    completed.Name = QStringLiteral("C_CompletedFlag");
-    completed.Caption = QStringLiteral("完成");
-    completed.Width = 36;
-    completed.FixedWidth = true;
-    TGridColumnDef content;
-    content.Name = QStringLiteral("C_Content");
-    content.Caption = QStringLiteral("任务板");
-    content.Width = 160;
-    content.ReadOnly = true;
-    QList<TGridColumnDef> columns{completed, content};
-    for (const char *hidden : {"C_EndTime", "C_State", "C_Color", "C_WholeDayFlag"})
-    {
-        TGridColumnDef column;
-        column.Name = QString::fromLatin1(hidden);
-        column.Visible = false;
-        columns.append(column);
-    }
-    grdTasks->SetColumnDefs(columns);
+    grdTasks->SetColumnDefs(TaskPaneColumns());
     // Completed tasks struck out, overdue ones in red, as in the task list.
     FPainter = std::make_unique<TTaskViewEventHandler>(grdTasks);
     TcxGridViewCustomizer customizer(grdTasks);

@@ -33,6 +33,8 @@ public:
     bool DependsOnSelectedDays() const;
     // The filter condition of the view kind and options (empty: every task).
     QString GetFilterText() const;
+    // The grid layout a new data file starts with, as setting text.
+    static QString GetDefaultGridViewSettingText();
     static QString GetFilterText(TCalendarTaskPaneViewKind AKind, bool AIncludeNoEndTime, TDateTime AToday,
                                  TDateTime AFirst, TDateTime ALast);
     // Marks the selected tasks completed (state 2); the list follows through the notifications.

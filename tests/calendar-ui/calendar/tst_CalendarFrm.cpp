@@ -21,6 +21,7 @@
 #include "model/options/Options.h"
 #include "model/options/FileOptions.h"
 #include "calendar-ui/calendar/CalendarTaskPaneFram.h"
+#include "foundation/grid/kqGridViewSetting.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "model/recurrence/RecurrenceInfo.h"
 #include "platform/scheduler/Scheduler.h"
@@ -140,6 +141,26 @@ private slots:
         SetSpareCalendar(false);
         for (const char *table : {"T_EventItem", "T_DeletedEventItem", "T_Event"})
             TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+
+    // A new data file holds the task pane's designed layout from the start: both shown columns in
+    // their order and widths, the painters' fields hidden.
+    void newFileHoldsTheTaskPaneLayout()
+    {
+        const QString text = TFileOptions::GetInstance()->GetCalendarTaskPaneGridViewSettingText();
+        QCOMPARE(text, TCalendarTaskPaneFrame::GetDefaultGridViewSettingText());
+        const TGridViewSetting setting(QString(), text);
+        int index = -1;
+        TGridColumnInfo *completed = setting.FindColumnInfoAndIndex(QStringLiteral("C_CompletedFlag"), index);
+        QVERIFY(completed);
+        QCOMPARE(index, 0);
+        QCOMPARE(completed->Width(), 36);
+        QVERIFY(completed->Visible());
+        QVERIFY(setting.FindColumnInfoAndIndex(QStringLiteral("C_Content"), index));
+        QCOMPARE(index, 1);
+        TGridColumnInfo *state = setting.FindColumnInfo(QStringLiteral("C_State"));
+        QVERIFY(state);
+        QVERIFY(!state->Visible());
     }
 
     void newEventFromSelection_data()
