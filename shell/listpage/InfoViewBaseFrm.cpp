@@ -922,6 +922,18 @@ bool TInfoViewBaseForm::eventFilter(QObject *AObject, QEvent *AEvent)
                 this);
             return true;
         }
+        // Enter opens the focused record, as a double-click on it does.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && grid->currentIndex().isValid())
+        {
+            TCommandGuard::Run(
+                [this] {
+                    if (CanEdit())
+                        EditSelected();
+                },
+                this);
+            return true;
+        }
     }
     return TWorkPageBaseForm::eventFilter(AObject, AEvent);
 }

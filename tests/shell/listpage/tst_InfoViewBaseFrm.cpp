@@ -595,6 +595,19 @@ private slots:
         QVERIFY(FDialogs->MessageBoxes.isEmpty());
     }
 
+    // Enter on a focused row opens its record, as a double click does, and edits no cell.
+    void enterOpensTheFocusedRecord()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a2"));
+        Grid()->setFocus();
+        QTest::keyClick(Grid(), Qt::Key_Return);
+        const QList<TEditInfoBaseForm *> windows = EditWindows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->GetInfoID(), FNoteA2);
+        QVERIFY(!Grid()->IsEditing());
+    }
+
     void leavingPostsAValidEdit()
     {
         FPage->ShowFolder(FFolderA);
