@@ -419,8 +419,12 @@ void TMainForm::CreateActions()
     ConnectCommand(actHelpContents, &QAction::triggered, this, [this] {
         // The plain page that stands in without a navigator has no topic: the help opens
         // on its index.
-        if (FCurrWorkPage && FShownKind != wpkInfo)
-            THelpManager::ShowHelp(FShownKind, FShownInfoTypeID);
+        TWorkPageKind kind = wpkInfo;
+        int typeID = MinInt;
+        if (FCurrWorkPage)
+            GetShownWorkPage(kind, typeID);
+        if (FCurrWorkPage && kind != wpkInfo)
+            THelpManager::ShowHelp(kind, typeID);
         else
             THelpManager::ShowHelpTopic(QString());
     });
@@ -1449,7 +1453,12 @@ int TMainForm::GetCurrentInfoTypeID()
     const TInfoTypeMgr *types = TInfoTypeMgr::GetInstance(false);
     if (!types || types->Count() == 0)
         return MinInt;
-    const bool calendarPage = FCurrWorkPage && (FShownKind == wpkToday || FShownKind == wpkCalendar);
+    // The page shown, as its navigator tells: the user may have reached it through the bar.
+    TWorkPageKind kind = wpkInfo;
+    int shownTypeID = MinInt;
+    if (FCurrWorkPage)
+        GetShownWorkPage(kind, shownTypeID);
+    const bool calendarPage = FCurrWorkPage && (kind == wpkToday || kind == wpkCalendar);
     const TDomainClass *infoClass =
         FindInfoClassByName(calendarPage ? QStringLiteral("TEvent") : QStringLiteral("TContact"));
     return infoClass ? AsInfoClass(infoClass)->GetInfoTypeID() : MinInt;

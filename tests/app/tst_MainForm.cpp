@@ -1,5 +1,6 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/calendar/CalendarFrm.h"
+#include "calendar-ui/eventedit/EditEventFrm.h"
 #include "model/options/FileOptions.h"
 #include "platform/scheduler/Scheduler.h"
 #include "calendar-ui/today/TodayFrm.h"
@@ -652,6 +653,34 @@ private slots:
         form.actViewStatusBar->trigger();
         QVERIFY(form.tbToolbar->isVisible() && form.sbMain->isVisible());
         QVERIFY(TOptions::GetInstance()->GetShowToolbar() && TOptions::GetInstance()->GetShowStatusBar());
+        form.close();
+        DBFile()->Close();
+    }
+
+    // Reached through the navigation bar, the Today and calendar pages stand for the events: the
+    // New command (Ctrl+N) offers and opens a new event.
+    void newCommandOnTheCalendarsPanelMakesAnEvent()
+    {
+        TMainForm form;
+        TUIUtils::SetMainForm(&form);
+        const auto unset = qScopeGuard([] { TUIUtils::SetMainForm(nullptr); });
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        form.ShowWorkPage(wpkInfo, TInfoTypeMgr::GetInstance()->FindByClassName("TContact")->GetID());
+        QCOMPARE(form.actActionNewInfo->text(), QStringLiteral("新联系人"));
+        QVERIFY(form.nbMain->SetActivePanel(form.nbMain->FindPanel(QStringLiteral("pnlCalendars"))));
+        QVERIFY(qobject_cast<TTodayForm *>(form.GetCurrentWorkPage()) ||
+                qobject_cast<TCalendarForm *>(form.GetCurrentWorkPage()));
+        QCOMPARE(form.GetCurrentInfoTypeID(), TInfoTypeMgr::GetInstance()->FindByClassName("TEvent")->GetID());
+        QCOMPARE(form.actActionNewInfo->text(), QStringLiteral("新事件"));
+        form.actActionNewInfo->trigger();
+        QList<TEditInfoBaseForm *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<TEditInfoBaseForm *>(widget); window && window->isVisible())
+                windows << window;
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(qobject_cast<TEditEventForm *>(windows.first()));
+        qDeleteAll(windows);
         form.close();
         DBFile()->Close();
     }
