@@ -2,6 +2,8 @@
 
 #include "model/calendars/CalendarMgr.h"
 #include "model/contacts/ContactMapper.h"
+#include "model/contacts/ContactNames.h"
+#include "model/contacts/ContactTypes.h"
 #include "model/options/Options.h"
 #include "foundation/domain/kqDataMapperBase.h"
 #include "platform/system/ScopeExit.h"
@@ -893,10 +895,51 @@ void TContact::InitNew()
     SetBusinessCountry(country);
 }
 
+namespace
+{
+// A contact stored with a full name only (older files, imports) would lose that name to the
+// first part typed: its parts are split off when it is loaded.
+void FillMissingNameParts(TContact *AContact)
+{
+    const QString fullName = AContact->GetFullName();
+    if (fullName.trimmed().isEmpty() || !AContact->GetFirstName().isEmpty() || !AContact->GetMiddleName().isEmpty() ||
+        !AContact->GetLastName().isEmpty())
+        return;
+    // Split as the name entry splits a name typed whole, whatever the entry option says now.
+    TContactNameSettings settings = TContactNameSettings::FromOptions();
+    settings.EnterContactNameKind = 1;
+    TContactNameParts parts;
+    const int storedOrder = AContact->GetFullNameOrder() == MinInt ? 0 : AContact->GetFullNameOrder();
+    if (!TContactFullNameMgr::Split(fullName, storedOrder, settings, parts))
+        return;
+    // The order must compose the parts back into the very same name, or the next part typed
+    // would change it; without such an order the name is left as it is.
+    int order = storedOrder >= 1 && storedOrder <= TContactTypesUtils::MaxFullNameOrder &&
+                        TContactFullNameMgr::Compose(parts, storedOrder) == fullName
+                    ? storedOrder
+                    : TContactFullNameMgr::DetectOrder(fullName, parts, settings);
+    if (order == 0)
+        return;
+    // The handlers do not listen yet, and looking at a contact is no change of it.
+    const bool modified = AContact->GetDataSet()->Modified();
+    AContact->Edit();
+    if (!parts.FirstName.isEmpty())
+        AContact->SetFirstName(parts.FirstName);
+    if (!parts.MiddleName.isEmpty())
+        AContact->SetMiddleName(parts.MiddleName);
+    if (!parts.LastName.isEmpty())
+        AContact->SetLastName(parts.LastName);
+    AContact->SetFullNameOrder(order);
+    AContact->GetDataSet()->SetModified(modified);
+}
+} // namespace
+
 void TContact::AfterCreate()
 {
     TContactRec::AfterCreate();
     // Also over an empty list: the handlers hang on the fields, which exist before any row does.
+    if (GetRowSource() && OwnsRow() && HasRecord() && !IsNew())
+        FillMissingNameParts(this);
     if (GetRowSource())
         FFieldRelations = std::make_unique<TContactFieldRelations>(this);
     RememberValues();

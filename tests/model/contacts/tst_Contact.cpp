@@ -391,6 +391,64 @@ private slots:
         QCOMPARE(suggestions.size(), QSet<QString>(suggestions.begin(), suggestions.end()).size());
     }
 
+    void aFullNameStoredWithoutPartsIsSplitOnLoad_data()
+    {
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("newFirstName");
+        QTest::addColumn<QString>("newFullName");
+        QTest::newRow("one-character surname") << "张伟" << "张" << "伟" << "强" << "张强";
+        QTest::newRow("two-character surname") << "欧阳明" << "欧阳" << "明" << "锋" << "欧阳锋";
+        QTest::newRow("western name") << "John Smith" << "Smith" << "John" << "Jane" << "Jane Smith";
+    }
+
+    void aFullNameStoredWithoutPartsIsSplitOnLoad()
+    {
+        QFETCH(QString, fullName);
+        // Entered as parts, so typing the full name alone leaves them empty, as in older files.
+        SetNameOptions(0, 2, 1, 1);
+        int id = 0;
+        {
+            auto stored = TContact::Create(MinInt, true);
+            stored->SetFullName(fullName);
+            QVERIFY(stored->GetLastName().isEmpty() && stored->GetFirstName().isEmpty());
+            stored->Save();
+            id = stored->GetID();
+        }
+        auto contact = TContact::Create(id, true);
+        QTEST(contact->GetLastName(), "lastName");
+        QTEST(contact->GetFirstName(), "firstName");
+        QCOMPARE(contact->GetFullName(), fullName);
+        // Nothing the user did: closing asks no save question.
+        QVERIFY(!contact->GetModified());
+
+        QFETCH(QString, newFirstName);
+        contact->SetFirstName(newFirstName);
+        QTEST(contact->GetFullName(), "newFullName");
+        QVERIFY(contact->GetModified());
+        contact->Save();
+        auto reloaded = TContact::Create(id, true);
+        QTEST(reloaded->GetLastName(), "lastName");
+        QTEST(reloaded->GetFullName(), "newFullName");
+    }
+
+    void storedNamePartsAreLeftAsTheyAre()
+    {
+        SetNameOptions(0, 2, 1, 1);
+        auto stored = TContact::Create(MinInt, true);
+        stored->SetLastName("司马");
+        stored->SetFirstName("相如");
+        // A full name typed by hand that no order composes from the parts stays with them.
+        stored->SetFullName("长卿");
+        stored->Save();
+        auto contact = TContact::Create(stored->GetID(), true);
+        QCOMPARE(contact->GetLastName(), QString("司马"));
+        QCOMPARE(contact->GetFirstName(), QString("相如"));
+        QCOMPARE(contact->GetFullName(), QString("长卿"));
+        QVERIFY(!contact->GetModified());
+    }
+
     void duplicateNamesTheCopy()
     {
         auto contact = TContact::Create(MinInt, true);

@@ -47,6 +47,13 @@ private slots:
         QCOMPARE(
             count(QStringLiteral("SELECT COUNT(*) FROM T_Contact WHERE C_FullNameAbbr IS NULL OR C_FullNameAbbr = ''")),
             0);
+        // The contacts carry their name parts, composed surname first as Chinese names are.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T_Contact WHERE C_LastName IS NULL OR C_LastName = '' "
+                                      "OR C_FirstName IS NULL OR C_FirstName = ''")),
+                 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T_Contact WHERE C_FullName = '欧阳明' "
+                                      "AND C_LastName = '欧阳' AND C_FirstName = '明'")),
+                 1);
         // Records of every kind, and links to contacts.
         for (const QString &table :
              {QStringLiteral("T_Task"), QStringLiteral("T_Diary"), QStringLiteral("T_StickyNote"),

@@ -382,6 +382,36 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("白驼山, 欧阳锋 - 联系人"));
     }
 
+    // Contacts stored with a full name only (as older files and imports have them) open with the
+    // name split by the surname table; typing a given name keeps the surname.
+    void aContactWithOnlyAFullNameOpensWithItsParts()
+    {
+        auto stored = TContact::Create(MinInt, true);
+        stored->SetFullName(QStringLiteral("王芳"));
+        stored->SetMobile(QStringLiteral("13911026789"));
+        stored->Save();
+        QVERIFY(stored->GetLastName().isEmpty());
+        TEditContactForm *form = OpenStored(stored->GetID());
+        QCOMPARE(form->edtLastName->text(), QStringLiteral("王"));
+        QCOMPARE(form->edtFirstName->text(), QStringLiteral("芳"));
+        QCOMPARE(form->cboFullName->currentText(), QStringLiteral("王芳"));
+        TypeInto(form->edtFirstName, QStringLiteral("芬"));
+        QCOMPARE(form->cboFullName->currentText(), QStringLiteral("王芬"));
+        form->actFileSaveAndClose->trigger();
+        QCOMPARE(Stored(stored->GetID(), QStringLiteral("C_FullName")), QStringLiteral("王芬"));
+        QCOMPARE(Stored(stored->GetID(), QStringLiteral("C_LastName")), QStringLiteral("王"));
+        QCOMPARE(Stored(stored->GetID(), QStringLiteral("C_Mobile")), QStringLiteral("13911026789"));
+
+        // Only looking at such a contact changes nothing: closing asks no question.
+        auto other = TContact::Create(MinInt, true);
+        other->SetFullName(QStringLiteral("欧阳明"));
+        other->Save();
+        form = OpenStored(other->GetID());
+        QCOMPARE(form->edtLastName->text(), QStringLiteral("欧阳"));
+        form->close();
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+    }
+
     void optionChangesRelayoutOpenWindows()
     {
         TEditContactForm *form = OpenNew();
