@@ -5,6 +5,8 @@
 #include "foundation/core/kqUtils.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWindow>
 #include <QWidget>
 
 namespace
@@ -26,12 +28,21 @@ QWidget *OwnerOfDialog(QObject *ADialog)
     return QApplication::activeWindow();
 }
 
+// Takes a minimised window out of the minimised state and leaves the rest of its state as it was:
+// showNormal would also undo a maximised main window.
+void Unminimize(QWidget *AWindow)
+{
+    if (AWindow->windowState() & Qt::WindowMinimized)
+        AWindow->setWindowState((AWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+}
+
 // Gives AWindow the keyboard focus of the desktop, when it can take it.
 QWidget *Activate(QWidget *AWindow)
 {
     if (AWindow == nullptr)
         return nullptr;
     QWidget *window = AWindow->window();
+    Unminimize(window);
     window->raise();
     if (window->isVisible())
         window->activateWindow();
@@ -70,8 +81,11 @@ void TModalFormMonitor::Install()
             monitor->EndModalLoop();
     });
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    {
         monitor->FStateConnection = connect(app, &QGuiApplication::applicationStateChanged, monitor,
                                             &TModalFormMonitor::ApplicationStateChanged);
+        app->installEventFilter(monitor);
+    }
 }
 
 void TModalFormMonitor::Uninstall()
@@ -85,6 +99,8 @@ void TModalFormMonitor::Uninstall()
     TMsgBoxUtils::SetMessageBoxOwnerHook({});
     TDialogService::SetModalHook({});
     disconnect(monitor->FStateConnection);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(monitor);
 }
 
 bool TModalFormMonitor::IsInstalled()
@@ -133,9 +149,64 @@ void TModalFormMonitor::BringToFront(QWidget *AWindow)
         chain.prepend(w);
     for (QWidget *w : chain)
     {
-        if (w->isMinimized())
-            w->showNormal();
+        Unminimize(w);
         w->raise();
+    }
+}
+
+void TModalFormMonitor::RestoreWindow(QWidget *AWindow)
+{
+    if (AWindow == nullptr)
+        return;
+    QWidget *window = AWindow->window();
+    Unminimize(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    GetInstance()->BringModalWindowToFront();
+}
+
+void TModalFormMonitor::AddUnblockedWindow(QWidget *AWindow)
+{
+    if (AWindow == nullptr)
+        return;
+    FUnblockedWindows.removeIf([](const QPointer<QWidget> &AKnown) { return AKnown.isNull(); });
+    if (!FUnblockedWindows.contains(AWindow->window()))
+        FUnblockedWindows.append(AWindow->window());
+}
+
+bool TModalFormMonitor::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // The show event comes before Qt registers the window as modal, so the unblocked windows are
+    // transient for it by the time Qt decides which windows it blocks.
+    if (AEvent->type() == QEvent::Show && AWatched->isWidgetType())
+    {
+        auto *widget = static_cast<QWidget *>(AWatched);
+        if (widget->isWindow() && widget->windowModality() == Qt::ApplicationModal)
+            KeepUnblockedAbove(widget);
+    }
+    return QObject::eventFilter(AWatched, AEvent);
+}
+
+void TModalFormMonitor::KeepUnblockedAbove(QWidget *AModal)
+{
+    QWindow *modal = AModal->windowHandle();
+    if (modal == nullptr)
+        return;
+    QList<QWidget *> windows;
+    for (const QPointer<QWidget> &window : std::as_const(FUnblockedWindows))
+        if (window != nullptr)
+            windows.append(window);
+    // On X11 without a tray host of the desktop's own, Qt shows the tray icon in a top-level window
+    // of its own class; an application-modal window would swallow every click on the icon.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->inherits("QSystemTrayIconSys") && !windows.contains(window))
+            windows.append(window);
+    for (QWidget *window : std::as_const(windows))
+    {
+        QWindow *handle = window->windowHandle();
+        if (handle != nullptr && handle != modal && handle->transientParent() != modal)
+            handle->setTransientParent(modal);
     }
 }
 
@@ -162,7 +233,17 @@ QWidget *TModalFormMonitor::BringModalWindowToFront()
     if (FModalDepth > 0 && FModalForm != nullptr)
     {
         BringToFront(FModalForm);
+        // A dialog it opened in turn stays above it and keeps the keyboard.
+        if (QWidget *above = ModalWindowAbove(FModalForm->window()))
+            return Activate(above);
         return Activate(FModalForm);
+    }
+    // A modal window that told the monitor nothing (a Qt dialog run on its own) still goes with
+    // its owner.
+    if (QWidget *modal = QApplication::activeModalWidget())
+    {
+        BringToFront(modal);
+        return Activate(modal);
     }
     return nullptr;
 }

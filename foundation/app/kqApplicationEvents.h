@@ -53,16 +53,34 @@ public:
     }
 
     // Brings back, first match wins: the message box's owner (and the box), the common dialog's
-    // owner (and the dialog), the modal window while a modal loop runs. The window that ends up
+    // owner (and the dialog), the modal window while a modal loop runs (or a dialog it opened),
+    // any other modal window that is up. A minimised one is shown again. The window that ends up
     // active is returned, nullptr when nothing modal is open.
     QWidget *BringModalWindowToFront();
 
-    // Raises the window and the windows that own it, outermost first.
+    // Raises the window and the windows that own it, outermost first; a minimised one comes back
+    // in the state it had before (maximised stays maximised).
     static void BringToFront(QWidget *AWindow);
+
+    // Shows AWindow again as it was before it was minimised or hidden in the tray, brings it to the
+    // front and then the modal window that is open above it, which gets the keyboard: what a click
+    // on the tray icon, the tray's Restore and a second start of the program do.
+    static void RestoreWindow(QWidget *AWindow);
+
+    // A top-level window that an application-modal window must not block, so that the user can
+    // still reach the program through it (the tray icon's own window is found without being
+    // added). Kept until the window is gone.
+    void AddUnblockedWindow(QWidget *AWindow);
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     TModalFormMonitor() = default;
     void ApplicationStateChanged(Qt::ApplicationState AState);
+    // Makes the unblocked windows transient for the modal window that is being shown: Qt blocks
+    // no window that the top modal window stands above.
+    void KeepUnblockedAbove(QWidget *AModal);
 
     int FModalDepth = 0;
     QPointer<QWidget> FModalForm;
@@ -70,4 +88,5 @@ private:
     QPointer<QWidget> FModalDialogOwner;
     QPointer<QWidget> FMessageBoxOwner;
     QMetaObject::Connection FStateConnection;
+    QList<QPointer<QWidget>> FUnblockedWindows;
 };

@@ -1,5 +1,7 @@
 #include "foundation/app/kqUniqueAppInstance.h"
 
+#include "foundation/app/kqApplicationEvents.h"
+#include "foundation/app/kqCommandGuard.h"
 #include "foundation/core/kqUtils.h"
 
 #include "platform/system/SingleInstance.h"
@@ -58,12 +60,7 @@ bool TUniqueAppInstance::MutexExists() const
 
 void TUniqueAppInstance::ActivateMainForm()
 {
-    QWidget *form = TUIUtils::MainForm();
-    if (!form)
-        return;
-    if (form->isMinimized())
-        form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    form->show();
-    form->raise();
-    form->activateWindow();
+    // The modal window that was open comes back with the main window: without it, a main window
+    // shown under a hidden or minimised dialog would take no input at all.
+    TCommandGuard::Run([] { TModalFormMonitor::RestoreWindow(TUIUtils::MainForm()); });
 }

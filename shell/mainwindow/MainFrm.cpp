@@ -34,6 +34,7 @@
 #include "shell/listpage/ViewSetting.h"
 #include "shell/mainwindow/TBXThemeFrm.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "foundation/app/kqApplicationEvents.h"
 #include "foundation/app/kqGuiStartup.h"
 #include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
@@ -436,11 +437,9 @@ void TMainForm::CreateActions()
     actTrayMinimize = make(QStringLiteral("actTrayMinimize"), QStringLiteral("最小化"));
     actTrayRestore = make(QStringLiteral("actTrayRestore"), QStringLiteral("还原"));
     ConnectCommand(actTrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
-    ConnectCommand(actTrayRestore, &QAction::triggered, this, [this] {
-        showMaximized();
-        raise();
-        activateWindow();
-    });
+    // Back in the state the window had (it starts maximised, but the user may have changed that),
+    // with a modal window that was open on top of it.
+    ConnectCommand(actTrayRestore, &QAction::triggered, this, [this] { TModalFormMonitor::RestoreWindow(this); });
 }
 
 void TMainForm::CreateInfoActions()
@@ -942,7 +941,12 @@ void TMainForm::CreateTrayIcon()
     pmTrayIcon->addAction(actHelpContents);
     pmTrayIcon->addSeparator();
     pmTrayIcon->addAction(actFileExit);
-    ConnectCommand(pmTrayIcon, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    ConnectCommand(pmTrayIcon, &QMenu::aboutToShow, this, [this] {
+        UpdateActions();
+        // An edit window opened under a modal window would take no input until it closes.
+        if (mnuNewTray)
+            mnuNewTray->setEnabled(mnuNewTray->isEnabled() && QApplication::activeModalWidget() == nullptr);
+    });
 
     tiMain = new QSystemTrayIcon(this);
     tiMain->setContextMenu(pmTrayIcon);
@@ -958,6 +962,21 @@ void TMainForm::ToggleMinimized()
         actTrayRestore->trigger();
     else
         showMinimized();
+}
+
+namespace
+{
+std::optional<bool> GSystemTrayAvailable;
+}
+
+void TMainForm::SetSystemTrayAvailable(std::optional<bool> AAvailable)
+{
+    GSystemTrayAvailable = AAvailable;
+}
+
+bool TMainForm::IsSystemTrayAvailable()
+{
+    return GSystemTrayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TMainForm::RebuildRecentFilesMenu()
@@ -1120,7 +1139,7 @@ void TMainForm::changeEvent(QEvent *AEvent)
     if (AEvent->type() != QEvent::WindowStateChange)
         return;
     // With the tray option on, a minimised program leaves only its tray icon.
-    if (isMinimized() && TOptions::GetInstance()->GetMinimizeToSystemTray() && QSystemTrayIcon::isSystemTrayAvailable())
+    if (isMinimized() && TOptions::GetInstance()->GetMinimizeToSystemTray() && IsSystemTrayAvailable())
         QMetaObject::invokeMethod(
             this, [this] { hide(); }, Qt::QueuedConnection);
     UpdateActions();

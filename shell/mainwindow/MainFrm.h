@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <memory>
 #include <utility>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -199,6 +200,10 @@ public:
     void ApplyViewOptions();
     void UpdateStatusBar();
     void UpdateTrayOption();
+    // Whether minimising may hide the window in the tray: only where a tray shows the icon.
+    // Tests decide it; std::nullopt asks the desktop again.
+    static void SetSystemTrayAvailable(std::optional<bool> AAvailable);
+    static bool IsSystemTrayAvailable();
     // Enables and checks the commands for the current state.
     void UpdateActions();
 

@@ -25,6 +25,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
 #include "foundation/db/kqSQLiteDB.h"
+#include "foundation/app/kqApplicationEvents.h"
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/app/kqCommandGuard.h"
@@ -40,9 +41,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+
+#include <functional>
 
 // The main window's life: the initial file on the first showing, the caption, "/startup", the
 // commands it offers and the shutdown that leaves the data file closed normally.
@@ -748,6 +753,83 @@ private slots:
         TMainForm form;
         // The bar keeps its own position: every panel with its large button.
         QCOMPARE(form.nbMain->SplitterPosition(), form.nbMain->PanelCount());
+    }
+
+    // "更改密码" is open when the user minimises the main window into the tray. A click on the tray
+    // icon, and later a second start of the program, each bring back the window as it was with the
+    // dialog on top and focused; the tray menu offers no new record under the dialog.
+    void aModalDialogComesBackWithTheWindowFromTheTray()
+    {
+        TMainForm::SetSystemTrayAvailable(true);
+        TModalFormMonitor::Install();
+        const auto restore = qScopeGuard([] {
+            TMainForm::SetSystemTrayAvailable(std::nullopt);
+            TModalFormMonitor::Uninstall();
+            TUIUtils::SetMainForm(nullptr);
+        });
+        TMainForm form;
+        TUIUtils::SetMainForm(&form);
+        form.showMaximized();
+        QTRY_VERIFY(!form.IsFirstShow());
+        QVERIFY(DBFile()->IsOpen());
+
+        struct TSeen
+        {
+            bool Hidden = false, Shown = false, Maximized = false, DialogShown = false;
+            QWidget *Active = nullptr;
+        };
+        QList<TSeen> seen;
+        QString dialogCaption;
+        bool newDisabledUnderDialog = false;
+        const auto minimizeAndRestore = [&](const std::function<void()> &ARestore) {
+            QWidget *dialog = QApplication::activeModalWidget();
+            TSeen state;
+            form.showMinimized();
+            state.Hidden = QTest::qWaitFor([&] { return !form.isVisible(); }, 2000);
+            ARestore();
+            state.Shown = form.isVisible() && !form.isMinimized();
+            state.Maximized = form.isMaximized();
+            state.DialogShown = dialog->isVisible() && !dialog->isMinimized();
+            static_cast<void>(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 1000));
+            state.Active = QApplication::activeWindow();
+            seen << state;
+        };
+        QWidget *dialog = nullptr;
+        QTimer::singleShot(0, &form, [&] {
+            dialog = QApplication::activeModalWidget();
+            dialogCaption = dialog->windowTitle();
+            minimizeAndRestore([&] { emit form.tiMain->activated(QSystemTrayIcon::Trigger); });
+            minimizeAndRestore([] { TUniqueAppInstance::ActivateMainForm(); });
+            emit form.pmTrayIcon->aboutToShow();
+            newDisabledUnderDialog = !form.mnuNewTray->isEnabled();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        form.actFilePassword->trigger();
+        QCOMPARE(dialogCaption, QStringLiteral("更改密码"));
+        QCOMPARE(seen.size(), 2);
+        for (const TSeen &state : std::as_const(seen))
+        {
+            QVERIFY(state.Hidden);
+            QVERIFY(state.Shown);
+            QVERIFY(state.Maximized);
+            QVERIFY(state.DialogShown);
+            QCOMPARE(state.Active, dialog);
+        }
+        QVERIFY(newDisabledUnderDialog);
+        // The dialog is gone and the window takes commands again.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        emit form.pmTrayIcon->aboutToShow();
+        QVERIFY(form.mnuNewTray->isEnabled());
+
+        // A window the user had restored to its normal size comes back normal, not maximised.
+        form.showNormal();
+        form.showMinimized();
+        QTRY_VERIFY(!form.isVisible());
+        emit form.tiMain->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMaximized() && !form.isMinimized());
+        form.actFileExit->trigger();
+        DBFile()->Close();
     }
 
     // Last: the whole program start and end, which finalises the units.

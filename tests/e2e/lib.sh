@@ -6,7 +6,8 @@
 #     source "$(dirname "$0")/lib.sh"
 #     e2e_init "$0" "$@"
 # which re-runs the script under xvfb-run, sets $program, $work and a fresh HOME/XDG, and removes
-# everything again on exit. Set KQ_E2E_SHOT_DIR to keep a screenshot of the display on failure.
+# everything again on exit. Set KQ_E2E_SHOT_DIR to keep a screenshot of the display on failure;
+# KQ_E2E_SCREEN (set before e2e_init) chooses another screen than 1280x800x24.
 
 # The copy of the demo file that the first start makes for a new user, and its main window's title.
 demo_copy_name='复件 Demo.qvf'
@@ -19,7 +20,7 @@ e2e_init() {
         export KQ_E2E_INSIDE_X=1
         # -noreset: without it the server resets whenever its last client leaves (between two
         # starts of the program) and refuses connections while it does.
-        exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$script" "$@"
+        exec xvfb-run -a -s "-screen 0 ${KQ_E2E_SCREEN:-1280x800x24} -noreset" bash "$script" "$@"
     fi
     work=$(mktemp -d)
     pids=()
@@ -265,4 +266,50 @@ close_edit_window() {
     open_menu "$1" alt+f
     xdotool key Up Return
     wait_window_gone "$1" 10 || fail "the edit window '$(xdotool getwindowname "$1")' did not close"
+}
+
+# Starts a window manager (openbox) and a tray (trayer) on the display, as on a desktop; waits
+# until the tray has taken the system-tray selection, so the program finds it at start.
+start_desktop() {
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup-deps)"
+    command -v trayer >/dev/null || fail "trayer is not installed (scripts/setup-deps)"
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=("$!")
+    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+        >"$work/trayer.log" 2>&1 &
+    pids+=("$!")
+    local deadline=$((SECONDS + 10))
+    until [ -n "$(tray_window)" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the tray did not start"
+        sleep 0.2
+    done
+    sleep 0.5
+}
+
+# The id of the tray's own window.
+tray_window() {
+    xdotool search --onlyvisible --class trayer 2>/dev/null | head -n 1
+}
+
+# Clicks the middle of the tray (the program's icon is the only one in it).
+click_tray() {
+    local geometry x y w h
+    geometry=$(xdotool getwindowgeometry --shell "$(tray_window)")
+    x=$(sed -n 's/^X=//p' <<<"$geometry")
+    y=$(sed -n 's/^Y=//p' <<<"$geometry")
+    w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+    h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+# The title of the window that has the keyboard.
+active_title() {
+    xdotool getactivewindow getwindowname 2>/dev/null || true
+}
+
+# Keeps a screenshot of the display as $KQ_E2E_SHOT_DIR/$1.png when that folder is set.
+shot() {
+    [ -n "${KQ_E2E_SHOT_DIR:-}" ] || return 0
+    mkdir -p "$KQ_E2E_SHOT_DIR"
+    import -window root "$KQ_E2E_SHOT_DIR/$1.png" 2>/dev/null || true
 }

@@ -11,6 +11,7 @@
 #include "foundation/ui/kqHintWindow.h"
 #include "foundation/core/kqUtils.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -89,6 +90,26 @@ std::unique_ptr<QWidget> ActiveWindow(const QString &AName)
     window->activateWindow();
     return window;
 }
+
+// A shown top-level window that counts how often Qt blocks it for a modal window.
+class TBlockedWindow : public QWidget
+{
+public:
+    TBlockedWindow()
+    {
+        resize(80, 40);
+        show();
+    }
+    int Blocked = 0;
+
+protected:
+    bool event(QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::WindowBlocked)
+            ++Blocked;
+        return QWidget::event(AEvent);
+    }
+};
 } // namespace
 
 class TestKqGuiStartup : public QObject
@@ -292,6 +313,67 @@ private slots:
         QVERIFY(boxCameBack);
         QCOMPARE(activeAfterForm, &form);
         QCOMPARE(TModalFormMonitor::GetInstance()->BringModalWindowToFront(), nullptr); // nothing modal is left
+    }
+
+    // A maximised window hidden in the tray with a modal window open over it, both minimised by
+    // the desktop: restoring brings the window back maximised and the modal window on top with the
+    // keyboard, whether the modal window told the monitor about itself or not.
+    void RestoringAWindowBringsBackItsModalWindow_data()
+    {
+        QTest::addColumn<bool>("baseForm");
+        QTest::newRow("base window") << true;
+        QTest::newRow("plain Qt dialog") << false;
+    }
+    void RestoringAWindowBringsBackItsModalWindow()
+    {
+        QFETCH(bool, baseForm);
+        auto main = std::make_unique<QWidget>();
+        main->setObjectName(QStringLiteral("main"));
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        TkqBaseForm form(main.get());
+        QDialog dialog(main.get());
+        QWidget *modal = baseForm ? static_cast<QWidget *>(&form) : &dialog;
+        modal->resize(240, 120);
+        bool mainRestored = false, mainMaximized = false, modalShown = false;
+        QWidget *active = nullptr;
+        QTimer::singleShot(0, modal, [&] {
+            modal->showMinimized();
+            main->showMinimized();
+            main->hide();
+            TModalFormMonitor::RestoreWindow(main.get());
+            mainRestored = main->isVisible() && !main->isMinimized();
+            mainMaximized = main->isMaximized();
+            modalShown = modal->isVisible() && !modal->isMinimized();
+            active = WaitForActive(modal);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        if (baseForm)
+            form.ShowModal();
+        else
+            dialog.exec();
+        QVERIFY(mainRestored);
+        QVERIFY(mainMaximized);
+        QVERIFY(modalShown);
+        QCOMPARE(active, modal);
+        QVERIFY(!modal->isVisible());
+    }
+
+    // The tray icon's window must stay usable while a modal window is open; another window of the
+    // program is blocked. Qt tells a window that it is blocked with a WindowBlocked event.
+    void UnblockedWindowIsNotBlockedByAModalWindow()
+    {
+        TBlockedWindow tray, other;
+        tray.setObjectName(QStringLiteral("tray"));
+        other.setObjectName(QStringLiteral("other"));
+        QVERIFY(QTest::qWaitForWindowExposed(&tray) && QTest::qWaitForWindowExposed(&other));
+        TModalFormMonitor::GetInstance()->AddUnblockedWindow(&tray);
+        TkqBaseForm form;
+        form.resize(200, 100);
+        QTimer::singleShot(0, &form, [&] { form.SetModalResult(mrCancel); });
+        form.ShowModal();
+        QCOMPARE(other.Blocked, 1);
+        QCOMPARE(tray.Blocked, 0);
     }
 };
 
