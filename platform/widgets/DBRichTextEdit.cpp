@@ -4,6 +4,8 @@
 #include "platform/system/ShellOpen.h"
 #include "platform/system/ScopeExit.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
@@ -178,6 +180,33 @@ void TDBRichTextEdit::insertFromMimeData(const QMimeData *ASource)
         return;
     }
     QTextEdit::insertFromMimeData(ASource);
+}
+
+void TDBRichTextEdit::keyPressEvent(QKeyEvent *AEvent)
+{
+    const bool tab = AEvent->key() == Qt::Key_Tab || AEvent->key() == Qt::Key_Backtab;
+    if (tab && (AEvent->modifiers() & Qt::ControlModifier) &&
+        !(AEvent->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+    {
+        const bool forward = AEvent->key() == Qt::Key_Tab && !(AEvent->modifiers() & Qt::ShiftModifier);
+        // The box is the editor with the frame that hands it the focus (and holds its toolbar).
+        QWidget *box = parentWidget() != nullptr && parentWidget()->focusProxy() == this ? parentWidget() : this;
+        // QTextEdit keeps Tab for itself while it is editable; the scroll area's turn goes on to
+        // the parents and the window, as Tab does in other controls, past the box's own toolbar.
+        for (int step = 0; step < 64; ++step)
+        {
+            if (!QAbstractScrollArea::focusNextPrevChild(forward))
+                break;
+            QWidget *focus = QApplication::focusWidget();
+            if (focus == nullptr || (focus != box && !box->isAncestorOf(focus)))
+                break;
+            if (focus == this)
+                break;
+        }
+        AEvent->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(AEvent);
 }
 
 void TDBRichTextEdit::mouseReleaseEvent(QMouseEvent *AEvent)

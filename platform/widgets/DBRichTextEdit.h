@@ -48,6 +48,8 @@ protected:
     bool canInsertFromMimeData(const QMimeData *ASource) const override;
     void insertFromMimeData(const QMimeData *ASource) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    // Tab writes a tab into the text, so Ctrl+Tab (Ctrl+Shift+Tab) is the key that leaves the box.
+    void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
     void DataSetEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo);

@@ -107,7 +107,8 @@ TInfoAllFieldsFrame::TInfoAllFieldsFrame(QWidget *AOwner) : TInfoDetailsFrame(AO
     grdAllFields->setFrameShape(QFrame::NoFrame);
     grdAllFields->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdAllFields->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grdAllFields->setTabKeyNavigation(true);
+    // Tab goes on to the next pane of the main window; the arrow keys move between the fields.
+    grdAllFields->setTabKeyNavigation(false);
     grdAllFields->setColumnWidth(0, 110);
     grdAllFields->setContextMenuPolicy(Qt::CustomContextMenu);
     ConnectCommand(grdAllFields, &QWidget::customContextMenuRequested, this,

@@ -152,6 +152,8 @@ TInfoViewBaseForm::TInfoViewBaseForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner
     grdListMainView->setContextMenuPolicy(Qt::CustomContextMenu);
     pnlList->layout()->addWidget(grdListMainView);
     spltrList->addWidget(pnlList);
+    // Tab goes on to the next pane of the main window; the arrow keys move inside the list.
+    grdListMainView->setTabKeyNavigation(false);
 
     pnlDetailsComment = NewPanel(QStringLiteral("pnlDetailsComment"), spltrList);
     pnlDetailsComment->setMinimumHeight(MinPaneSize);

@@ -12,9 +12,12 @@
 #include "model/options/FileOptions.h"
 #include "platform/widgets/GridView.h"
 #include "shell/mainwindow/HelpManager.h"
+#include "shell/mainwindow/PaneFocusCycler.h"
 #include "model/records/ImagesForm.h"
 #include "model/records/ImagesStore.h"
 #include "shell/listpage/InfoActions.h"
+#include "shell/listpage/InfoCommentFram.h"
+#include "shell/listpage/InfoDetailsFram.h"
 #include "shell/navigation/InfoNavigatorFram.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
@@ -40,6 +43,7 @@
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/core/kqUtils.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -307,6 +311,7 @@ TMainForm::TMainForm(QWidget *AOwner)
     CreateMenus();
     CreateTrayIcon();
     CreateNavBarPanels();
+    CreatePaneFocusCycler();
     BuildGotoMenu();
     BuildNewMenus();
 
@@ -1158,6 +1163,42 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
     // Closing the main window ends the program, also while other top-level windows (the tip of
     // the day, edit windows) are still open; shutdown then closes them in order.
     QCoreApplication::quit();
+}
+
+void TMainForm::CreatePaneFocusCycler()
+{
+    FPaneFocusCycler = new TPaneFocusCycler(this, [this] {
+        QList<QWidget *> panes;
+        // Each tree of the navigation pane is a stop of its own (the all-records node and the
+        // folder tree).
+        for (QAbstractItemView *view : nbMain->findChildren<QAbstractItemView *>())
+            panes.append(view);
+        // A list page: the list, then its details and comment panes. Other pages keep Tab for
+        // their own controls.
+        if (TInfoViewBaseForm *page = GetCurrentInfoView())
+        {
+            panes.append(page->GetGridView());
+            if (page->GetDetailsFrame())
+                panes.append(page->GetDetailsFrame());
+            if (page->GetCommentFrame())
+                panes.append(page->GetCommentFrame());
+        }
+        panes.append(cbiLocateOrFilterText);
+        return panes;
+    });
+    actNextPane = MakeAction(QStringLiteral("actNextPane"), QString(), QKeySequence(Qt::Key_F6));
+    actPriorPane = MakeAction(QStringLiteral("actPriorPane"), QString(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    ConnectCommand(actNextPane, &QAction::triggered, this, [this] { FPaneFocusCycler->Cycle(true); });
+    ConnectCommand(actPriorPane, &QAction::triggered, this, [this] { FPaneFocusCycler->Cycle(false); });
+}
+
+bool TMainForm::focusNextPrevChild(bool ANext)
+{
+    // Tab leaves a pane for the next one; inside a page without panes of its own, and in the
+    // toolbar, Tab goes on as usual.
+    if (FPaneFocusCycler && FPaneFocusCycler->CurrentStop() != nullptr)
+        return FPaneFocusCycler->Cycle(ANext);
+    return TkqBaseForm::focusNextPrevChild(ANext);
 }
 
 bool TMainForm::CanCloseAll()

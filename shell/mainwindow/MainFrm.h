@@ -26,6 +26,7 @@ class QStatusBar;
 class QSystemTrayIcon;
 class QToolBar;
 class QToolButton;
+class TPaneFocusCycler;
 class TDomainClass;
 class TInfoViewBaseForm;
 class IInfoNavigator;
@@ -327,10 +328,20 @@ public:
     QAction *actActionContactNewTask;
     QAction *actActionContactNewDiary;
 
+    // F6 and Shift+F6, and Tab and Shift+Tab while a pane has the focus: the navigation trees, the
+    // page's panes and the locate box in turn.
+    TPaneFocusCycler *GetPaneFocusCycler() const
+    {
+        return FPaneFocusCycler;
+    }
+    QAction *actNextPane;
+    QAction *actPriorPane;
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
+    bool focusNextPrevChild(bool ANext) override;
 
 private:
     // A command of the window, named and captioned.
@@ -338,6 +349,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateTrayIcon();
+    void CreatePaneFocusCycler();
     void FirstShow();
     void RebuildRecentFilesMenu();
     void ActivateNavBarPanel(TNavBarPanel *APanel, TWorkPageKind AKind, int AInfoTypeID);
@@ -387,6 +399,7 @@ private:
     std::unique_ptr<TQvDBFileMgr> FDBFileMgr;
     TWorkPageBaseForm *FPrevWorkPage = nullptr;
     TWorkPageBaseForm *FCurrWorkPage = nullptr;
+    TPaneFocusCycler *FPaneFocusCycler = nullptr;
     TWorkPageKind FShownKind = wpkInfo;
     int FShownInfoTypeID;
     QStringList FArguments;

@@ -16,6 +16,8 @@
 #include "shell/mainwindow/MainFrm.h"
 #include "shell/navigation/RecycleBinNavigatorFram.h"
 #include "foundation/ui/kqTreeView.h"
+#include "shell/mainwindow/PaneFocusCycler.h"
+#include "platform/widgets/GridView.h"
 #include "model/datafile/ModelRegistration.h"
 #include "platform/widgets/NavBar.h"
 #include "model/options/Options.h"
@@ -44,6 +46,7 @@
 #include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -753,6 +756,72 @@ private slots:
         TMainForm form;
         // The bar keeps its own position: every panel with its large button.
         QCOMPARE(form.nbMain->SplitterPosition(), form.nbMain->PanelCount());
+    }
+
+    // By keyboard alone: Tab and Shift+Tab go from pane to pane (the navigation trees, the list,
+    // the details and comment panes, the locate box), Ctrl+Tab leaves the rich-text comment box
+    // where Tab writes a tab, F6 and Shift+F6 cycle the same panes, and the arrow keys move inside
+    // the list.
+    void keyboardGoesFromPaneToPane()
+    {
+        TMainForm form;
+        form.resize(1000, 700);
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page);
+        TPaneFocusCycler *cycler = form.GetPaneFocusCycler();
+        const QList<QWidget *> stops = cycler->Stops();
+        QVERIFY2(stops.size() >= 4, qPrintable(QString::number(stops.size())));
+        QVERIFY(stops.contains(page->GetGridView()));
+        QCOMPARE(stops.last(), form.cbiLocateOrFilterText);
+        QVERIFY(stops.first()->isAncestorOf(page) == false && form.nbMain->isAncestorOf(stops.first()));
+        const auto commentBox = [](QWidget *AWidget) {
+            auto *edit = qobject_cast<QTextEdit *>(AWidget);
+            return edit != nullptr && !edit->isReadOnly();
+        };
+
+        stops.first()->setFocus();
+        QTRY_COMPARE(cycler->CurrentStop(), stops.first());
+        QList<QWidget *> forward;
+        for (int i = 0; i < stops.size(); ++i)
+        {
+            QWidget *focus = QApplication::focusWidget();
+            if (commentBox(focus))
+            {
+                const QString before = qobject_cast<QTextEdit *>(focus)->toHtml();
+                QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+                QCOMPARE(qobject_cast<QTextEdit *>(focus)->toHtml(), before);
+            }
+            else
+                QTest::keyClick(focus, Qt::Key_Tab);
+            forward << cycler->CurrentStop();
+        }
+        // Round the panes once and back to the first.
+        QCOMPARE(forward, stops.mid(1) + stops.mid(0, 1));
+
+        // Shift+Tab goes back: from the first pane to the locate box.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(cycler->CurrentStop(), form.cbiLocateOrFilterText);
+        // F6 from the locate box comes round to the first pane; Shift+F6 goes back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(cycler->CurrentStop(), stops.first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(cycler->CurrentStop(), form.cbiLocateOrFilterText);
+
+        // Inside the list the arrow keys move the current row and the focus stays.
+        TGridView *grid = page->GetGridView();
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(grid->model()->rowCount() >= 2);
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(QApplication::focusWidget(), grid);
+
+        form.actFileExit->trigger();
+        DBFile()->Close();
     }
 
     // "更改密码" is open when the user minimises the main window into the tray. A click on the tray

@@ -12,6 +12,8 @@
 #include "foundation/richtext/kqTableSizeFrm.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
@@ -329,6 +331,32 @@ private slots:
 
         QVERIFY(!frame.InsertTextFile(bad));
         QCOMPARE(dialogs.MessageBoxes.last().Text, QStringLiteral("文件格式不支持！"));
+    }
+
+    // Tab writes a tab into the text; Ctrl+Tab and Ctrl+Shift+Tab leave the box, its toolbar too.
+    void CtrlTabLeavesTheEditor()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *frame = new TkqDBRichViewEditFrame(&window);
+        auto *after = new QLineEdit(&window);
+        layout->addWidget(before);
+        layout->addWidget(frame);
+        layout->addWidget(after);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        frame->rveMain->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), frame->rveMain);
+        QTest::keyClick(frame->rveMain, Qt::Key_Tab);
+        QCOMPARE(frame->rveMain->toPlainText(), QStringLiteral("\t"));
+        QCOMPARE(QApplication::focusWidget(), frame->rveMain);
+        QTest::keyClick(frame->rveMain, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), after);
+        frame->rveMain->setFocus();
+        QTest::keyClick(frame->rveMain, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+        QCOMPARE(frame->rveMain->toPlainText(), QStringLiteral("\t"));
     }
 
     void InsertTextFiles_data()
