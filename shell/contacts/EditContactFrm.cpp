@@ -1,4 +1,5 @@
 #include "shell/contacts/EditContactFrm.h"
+#include "shell/editwindow/ScrollingPage.h"
 
 #include "model/contacts/ContactNames.h"
 #include "platform/widgets/DataBinding.h"
@@ -206,7 +207,7 @@ void TEditContactForm::CreateGeneralTab()
     tsGeneral = new QWidget(pcMain);
     tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
     pcMain->addTab(tsGeneral, QStringLiteral("常规"));
-    auto *layout = new QVBoxLayout(tsGeneral);
+    auto *layout = TScrollingPage::Create(tsGeneral);
 
     // The name row; LayoutNameFields arranges it by the options.
     pnlName = new QWidget(tsGeneral);
@@ -318,7 +319,7 @@ void TEditContactForm::CreateDetailsTab()
     tsDetails = new QWidget(pcMain);
     tsDetails->setObjectName(QStringLiteral("tsDetails"));
     pcMain->addTab(tsDetails, QStringLiteral("细节"));
-    auto *layout = new QVBoxLayout(tsDetails);
+    auto *layout = TScrollingPage::Create(tsDetails);
     auto *columns = new QHBoxLayout();
     layout->addLayout(columns);
     layout->addStretch(1);

@@ -291,11 +291,14 @@ void TEditInfoBaseForm::Construct(const TInitInfoCallback &AInitCallback, const 
     LoadInfo(AFolderID, AInfoID, AInitCallback, AKey);
     TEditInfoFormRegistry::GetInstance()->Register(this);
     SubscribeToNavigator();
-    // Centred on the desktop.
+    // Centred on the desktop, and no larger than it: the pages scroll what does not fit.
     if (QScreen *screen = QGuiApplication::primaryScreen())
     {
+        const QRect available = screen->availableGeometry();
+        // Room for the frame and title bar that the window manager adds.
+        resize(size().boundedTo(available.size() - QSize(16, 48)).expandedTo(minimumSizeHint()));
         QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(available.center());
         move(frame.topLeft());
     }
 }

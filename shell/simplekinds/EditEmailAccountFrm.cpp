@@ -1,4 +1,5 @@
 #include "shell/simplekinds/EditEmailAccountFrm.h"
+#include "shell/editwindow/ScrollingPage.h"
 
 #include "model/records/PasswordUtils.h"
 #include "shell/widgets/PasswordWidgets.h"
@@ -29,7 +30,7 @@ TEditEmailAccountForm::TEditEmailAccountForm(QObject *AOwner)
         GeneralGrid(),
         {MailAddress(QStringLiteral("Email地址:"), QStringLiteral("EmailAddress"), edtEmailAddress, btnEmailAddress),
          Address(QStringLiteral("Webmail网址:"), QStringLiteral("WebmailURL"), edtWebmailURL, btnWebmailURL)});
-    auto *generalLayout = static_cast<QVBoxLayout *>(tsGeneral->layout());
+    QVBoxLayout *generalLayout = TScrollingPage::ContentLayout(tsGeneral);
     const QString hideCaption = QStringLiteral("隐藏密码内容");
 
     QGridLayout *grid = nullptr;
@@ -55,7 +56,7 @@ TEditEmailAccountForm::TEditEmailAccountForm(QObject *AOwner)
     tsAdvanced = new QWidget(pcMain);
     tsAdvanced->setObjectName(QStringLiteral("tsAdvanced"));
     pcMain->addTab(tsAdvanced, QStringLiteral("高级"));
-    auto *advancedLayout = new QVBoxLayout(tsAdvanced);
+    QVBoxLayout *advancedLayout = TScrollingPage::Create(tsAdvanced);
     gbIncomingAdvanced = AddAdvancedGroup(QStringLiteral("接收邮件服务器"), QStringLiteral("Incoming"), edtIncomingPort,
                                           cbIncomingUseSecurePasswordAuth, cbIncomingRequireSSL);
     gbOutgoingAdvanced = AddAdvancedGroup(QStringLiteral("发送邮件服务器"), QStringLiteral("Outgoing"), edtOutgoingPort,
@@ -75,7 +76,7 @@ QGroupBox *TEditEmailAccountForm::AddAdvancedGroup(const QString &ACaption, cons
     ASecureAuth =
         AddBoundCheckBox(grid, QStringLiteral("安全密码验证登录"), AServer + QStringLiteral("UseSecurePasswordAuth"));
     ARequireSSL = AddBoundCheckBox(grid, QStringLiteral("要求安全连接"), AServer + QStringLiteral("RequireSSL"));
-    tsAdvanced->layout()->addWidget(group);
+    TScrollingPage::ContentLayout(tsAdvanced)->addWidget(group);
     return group;
 }
 

@@ -1,4 +1,5 @@
 #include "shell/simplekinds/EditPasswordFrm.h"
+#include "shell/editwindow/ScrollingPage.h"
 
 #include "platform/widgets/DataBinding.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
@@ -96,7 +97,7 @@ TSimpleKindEditUtils::TTabs TSimpleKindEditUtils::CreateTabs(TEditInfoBaseForm *
     tabs.General = new QWidget(tabs.Pages);
     tabs.General->setObjectName(QStringLiteral("tsGeneral"));
     tabs.Pages->addTab(tabs.General, QStringLiteral("常规"));
-    auto *layout = new QVBoxLayout(tabs.General);
+    QVBoxLayout *layout = TScrollingPage::Create(tabs.General);
     auto *gridHost = new QWidget(tabs.General);
     tabs.Grid = new QGridLayout(gridHost);
     tabs.Grid->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +108,7 @@ TSimpleKindEditUtils::TTabs TSimpleKindEditUtils::CreateTabs(TEditInfoBaseForm *
 
 void TSimpleKindEditUtils::FinishTabs(TTabs &ATabs, bool AWithAllFields)
 {
-    auto *layout = static_cast<QVBoxLayout *>(ATabs.General->layout());
+    QVBoxLayout *layout = TScrollingPage::ContentLayout(ATabs.General);
     layout->addWidget(new QLabel(QStringLiteral("备注:"), ATabs.General));
     ATabs.GeneralComment = CreateCommentEditor(ATabs.General, QStringLiteral("edtComment"), false);
     layout->addWidget(ATabs.GeneralComment, 1);

@@ -1,0 +1,98 @@
+#include "KqTest.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/options/Options.h"
+#include "model/records/ImagesForm.h"
+#include "model/records/InfoObject.h"
+#include "platform/system/DialogService.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/mainwindow/ShellRegistration.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+// Every edit window on a small screen (the offscreen screen is 800x600): it opens no larger than
+// the screen, can be made smaller still, and its pages scroll what does not fit.
+class TestEditWindowFit : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+
+private slots:
+    void initTestCase()
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        if (!TImagesForm::Instance())
+            new TImagesForm(qApp);
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+    }
+
+    void cleanupTestCase()
+    {
+        TQvDBFileBase::GetInstance()->Close();
+        TAppInfo::SetAppFolder(QString());
+    }
+
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("infoClass");
+        for (const char *name : {"TContact", "TEmailAccount", "TFTPAccount", "TPassword", "TSoftRegCode",
+                                 "TFavoriteURL", "TNote", "TStickyNote"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void fitsTheScreen()
+    {
+        QFETCH(QString, infoClass);
+        const TEditInfoFormClass *editorClass = TEditInfoBaseForm::FindEditorClass(infoClass);
+        QVERIFY2(editorClass != nullptr, qPrintable(infoClass));
+        QPointer<TEditInfoBaseForm> form =
+            TEditInfoBaseForm::OpenNewInfoEditor(nullptr, editorClass->InfoClass(), {}, MinInt);
+        QVERIFY(form);
+        const auto close = qScopeGuard([&form] { delete form.data(); });
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // Room is left for the frame and title bar of the window manager.
+        QVERIFY2(form->height() <= screen.height() - 40 && form->width() <= screen.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(form->width()).arg(form->height())));
+        QVERIFY(screen.contains(form->frameGeometry()));
+        // 1024x600 less a panel and the title bar.
+        const QSize minimum = form->minimumSizeHint();
+        QVERIFY2(minimum.height() <= 500 && minimum.width() <= 1000,
+                 qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
+
+        // At its smallest, every control of every page can still be reached.
+        form->resize(minimum);
+        QTest::qWait(20);
+        const auto *pages = form->findChild<QTabWidget *>(QStringLiteral("pcMain"));
+        QVERIFY(pages);
+        for (int i = 0; i < pages->count(); ++i)
+        {
+            QWidget *page = pages->widget(i);
+            const_cast<QTabWidget *>(pages)->setCurrentIndex(i);
+            QTest::qWait(10);
+            const auto *area = page->findChild<QScrollArea *>(page->objectName() + QStringLiteral("Scroll"));
+            QWidget *content = area ? area->widget() : page;
+            const int shown = area ? area->viewport()->height() : page->height();
+            const int needed = content->minimumSizeHint().height();
+            QVERIFY2(needed <= shown || (area && area->verticalScrollBar()->maximum() >= needed - shown - 1),
+                     qPrintable(QStringLiteral("%1: page %2 needs %3 pixels, shows %4")
+                                    .arg(infoClass, page->objectName())
+                                    .arg(needed)
+                                    .arg(shown)));
+        }
+    }
+};
+
+KQ_TEST_MAIN(TestEditWindowFit)
+#include "tst_EditWindowFit.moc"
