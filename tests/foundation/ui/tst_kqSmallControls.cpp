@@ -15,6 +15,7 @@
 
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 class TestKqSmallControls : public QObject
@@ -101,6 +102,31 @@ private slots:
         panel->setObjectName("npContact");
         QCOMPARE(TTMSUtils::FindNavBarPanelByName(&bar, "NPCONTACT"), panel);
         QCOMPARE(TTMSUtils::FindNavBarPanelByName(&bar, "npDiary"), nullptr);
+    }
+
+    // A deep folder tree in a narrow pane scrolls sideways to the end of its deepest name; a
+    // shallow one fills the pane, so a selected row is highlighted across it.
+    void DeepTreeScrollsSideways()
+    {
+        TkqTreeView tree;
+        tree.resize(160, 200);
+        QTreeWidgetItem *parent = new QTreeWidgetItem(&tree, {QStringLiteral("我的联系人")});
+        for (int depth = 1; depth <= 8; ++depth)
+            parent = new QTreeWidgetItem(parent, {QStringLiteral("第%1层的文件夹").arg(depth)});
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QTRY_COMPARE(tree.columnWidth(0), tree.viewport()->width());
+        tree.expandAll();
+        QTRY_VERIFY(tree.columnWidth(0) > tree.viewport()->width());
+        QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+        // The deepest name can be scrolled fully into view.
+        tree.scrollToItem(parent);
+        tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
+        const QRect deepest = tree.visualItemRect(parent);
+        QVERIFY2(deepest.right() <= tree.viewport()->width() + 1,
+                 qPrintable(QStringLiteral("%1 > %2").arg(deepest.right()).arg(tree.viewport()->width())));
+        tree.collapseAll();
+        QTRY_COMPARE(tree.columnWidth(0), tree.viewport()->width());
     }
 
     void WeekdayTranslations_data()
