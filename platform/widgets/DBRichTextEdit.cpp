@@ -128,13 +128,30 @@ void TDBRichTextEdit::DataSetEvent(TDataSet *ADataSet, TDataEvent AEvent, int AI
     }
 }
 
+QSizeF TDBRichTextEdit::FittedImageSize(const QSize &ASize, qreal AAvailableWidth)
+{
+    if (ASize.width() <= 0 || AAvailableWidth <= 0 || ASize.width() <= AAvailableWidth)
+        return QSizeF(ASize);
+    return QSizeF(AAvailableWidth, ASize.height() * AAvailableWidth / ASize.width());
+}
+
+qreal TDBRichTextEdit::AvailableImageWidth() const
+{
+    // The text width less the document margins and room for the caret beside the picture.
+    const qreal width = viewport()->width() - 2 * document()->documentMargin() - 4;
+    return width > 16 ? width : 0;
+}
+
 void TDBRichTextEdit::InsertImageUri(const QString &AUri, const QImage &AImage)
 {
     document()->addResource(QTextDocument::ImageResource, QUrl(AUri), AImage);
     QTextImageFormat format;
     format.setName(AUri);
-    format.setWidth(AImage.width());
-    format.setHeight(AImage.height());
+    // A screenshot pasted whole would push the text far to the right: it is shown as wide as the
+    // editor, while the embedded data keeps the full picture.
+    const QSizeF size = FittedImageSize(AImage.size(), AvailableImageWidth());
+    format.setWidth(size.width());
+    format.setHeight(size.height());
     textCursor().insertImage(format);
 }
 

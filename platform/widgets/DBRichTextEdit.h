@@ -35,6 +35,12 @@ public:
     void ReadField();
     void WriteField();
 
+    // The size a picture of ASize is shown in: fitted to AAvailableWidth with its proportions kept
+    // when it is wider; the picture itself keeps all its pixels.
+    static QSizeF FittedImageSize(const QSize &ASize, qreal AAvailableWidth);
+    // The width a picture may take: the editor's text width, 0 while the editor has none yet.
+    qreal AvailableImageWidth() const;
+
     // Inserts a picture at the caret, embedded in the document; false when the bytes are no picture.
     bool InsertImageBytes(const QByteArray &ABytes);
     bool InsertImage(const QImage &AImage);

@@ -12,7 +12,9 @@
 #include "foundation/richtext/kqTableSizeFrm.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QVBoxLayout>
 #include <QComboBox>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
@@ -331,6 +334,46 @@ private slots:
 
         QVERIFY(!frame.InsertTextFile(bad));
         QCOMPARE(dialogs.MessageBoxes.last().Text, QStringLiteral("文件格式不支持！"));
+    }
+
+    // A screenshot pasted into a narrow editor is shown as wide as the editor, in proportion; the
+    // embedded picture keeps every pixel. A small picture keeps its own size.
+    void PastedPictureIsFittedToTheEditorWidth_data()
+    {
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("wider than the editor") << QSize(1600, 800) << true;
+        QTest::newRow("small") << QSize(48, 32) << false;
+    }
+    void PastedPictureIsFittedToTheEditorWidth()
+    {
+        QFETCH(QSize, pictureSize);
+        QFETCH(bool, fitted);
+        TkqDBRichViewEditFrame frame;
+        frame.resize(400, 300);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QImage picture(pictureSize, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        auto *data = new QMimeData;
+        data->setImageData(picture);
+        QApplication::clipboard()->setMimeData(data);
+        frame.rveMain->paste();
+        QCOMPARE(ImageCount(frame.rveMain->document()), 1);
+        const QTextImageFormat format = FormatAt(frame.rveMain->document(), 0).toImageFormat();
+        const qreal available = frame.rveMain->viewport()->width();
+        if (fitted)
+        {
+            QVERIFY2(format.width() <= available && format.width() > available / 2,
+                     qPrintable(QStringLiteral("%1 in %2").arg(format.width()).arg(available)));
+            QCOMPARE(qRound(format.height() * 2), qRound(format.width()));
+        }
+        else
+        {
+            QCOMPARE(format.width(), qreal(pictureSize.width()));
+            QCOMPARE(format.height(), qreal(pictureSize.height()));
+        }
+        QCOMPARE(TRichTextCodec::DecodeEmbeddedImage(format.name()).size(), pictureSize);
     }
 
     // Tab writes a tab into the text; Ctrl+Tab and Ctrl+Shift+Tab leave the box, its toolbar too.
