@@ -540,11 +540,23 @@ void TEvent::DismissOccurrenceReminder(int AEventID, TDateTime AOccurrenceStart)
         item->SetRemindType(rtNoRemind);
     else
     {
-        const TDateTime next = event->IsRecurring() ? event->GetNextOccurrence(AOccurrenceStart) : NullDateTime;
-        if (TDateUtils::IsNullDateTime(next))
+        // The reminder moves to the first later occurrence whose reminder lies ahead: with a lead
+        // time as long as the period, the next occurrence's reminder has passed already and would
+        // fall due again at once.
+        const TDateTime now = NowDateTime();
+        TDateTime next = event->IsRecurring() ? event->GetNextOccurrence(AOccurrenceStart) : NullDateTime;
+        TDateTime remind = NullDateTime;
+        for (int step = 0; step < 1000 && !TDateUtils::IsNullDateTime(next); ++step)
+        {
+            remind = event->GetOccurrenceRemindTime(next);
+            if (TDateUtils::IsNullDateTime(remind) || remind > now)
+                break;
+            next = event->GetNextOccurrence(next);
+        }
+        if (TDateUtils::IsNullDateTime(next) || TDateUtils::IsNullDateTime(remind) || remind <= now)
             event->SetRemindType(rtNoRemind);
         else
-            event->SetNextRemindTime(event->GetOccurrenceRemindTime(next));
+            event->SetNextRemindTime(remind);
     }
     event->Save();
 }
