@@ -23,9 +23,11 @@ int main(int argc, char *argv[])
     {
         // Another instance runs and has been brought to the front.
         ShutdownProgram();
+        FinalizeCalendarUiUnits();
         return 0;
     }
     const int result = app.exec();
     ShutdownProgram();
+    FinalizeCalendarUiUnits();
     return result;
 }

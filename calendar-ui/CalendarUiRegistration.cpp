@@ -15,6 +15,51 @@
 #include "calendar-ui/eventlists/TaskViewDataSet.h"
 #include "calendar-ui/eventlists/TaskViewFrm.h"
 #include "calendar-ui/today/TodayFrm.h"
+#include "calendar-ui/holidays/ImportHolidaysFrm.h"
+#include "calendar-ui/reminders/Reminder.h"
+#include "calendar-ui/reminders/ReminderFrm.h"
+#include "shell/datafile/NewQvFileFrm.h"
+#include "shell/mainwindow/ReminderHooks.h"
+
+#include <QPointer>
+
+namespace
+{
+QPointer<TReminderForm> &ReminderWindow()
+{
+    static QPointer<TReminderForm> window;
+    return window;
+}
+
+void RegisterReminderHooks()
+{
+    TReminderHooks &hooks = TReminderHooks::Instance();
+    hooks.SetActive = [](bool AOn) {
+        if (TReminder *reminder = TReminder::GetInstance(false))
+            reminder->SetActive(AOn);
+    };
+    hooks.Rebuild = [] {
+        if (TReminder *reminder = TReminder::GetInstance(false))
+            reminder->Rebuild();
+    };
+    hooks.CreateWindow = []() -> QWidget * {
+        if (!ReminderWindow())
+            ReminderWindow() = new TReminderForm();
+        return ReminderWindow().data();
+    };
+    hooks.FreeWindow = [] { delete ReminderWindow().data(); };
+    hooks.Window = []() -> QWidget * { return ReminderWindow().data(); };
+    hooks.ImportHolidays = [](QWidget *AOwner, bool &ARemindersAdded) {
+        return TImportHolidaysForm::Execute(ARemindersAdded, AOwner);
+    };
+    // After a new file: the imported events reach the reminder lists through the model's
+    // notifications, so nothing needs rebuilding.
+    TNewQvFileForm::SetHolidayImportDialog([](QWidget *AOwner) {
+        bool remindersAdded = false;
+        return TImportHolidaysForm::Execute(remindersAdded, AOwner);
+    });
+}
+} // namespace
 
 void RegisterCalendarUiUnits()
 {
@@ -39,4 +84,16 @@ void RegisterCalendarUiUnits()
     RegisterDiaryViewFrmUnit();
     RegisterEditDiaryFrmUnit();
     RegisterDiaryNavigatorFramUnit();
+    TReminder::RegisterInstance();
+    RegisterReminderHooks();
+}
+
+void FinalizeCalendarUiUnits()
+{
+    TReminderHooks &hooks = TReminderHooks::Instance();
+    if (hooks.FreeWindow)
+        hooks.FreeWindow();
+    hooks = TReminderHooks();
+    TNewQvFileForm::SetHolidayImportDialog({});
+    TReminder::UnregisterInstance();
 }

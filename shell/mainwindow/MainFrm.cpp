@@ -1,4 +1,6 @@
 #include "shell/mainwindow/MainFrm.h"
+#include "shell/mainwindow/ReminderHooks.h"
+#include "model/events/Event.h"
 
 #include "shell/desktopnotes/DesktopStickyNoteManager.h"
 
@@ -439,6 +441,10 @@ void TMainForm::CreateActions()
                    [] { THelpManager::VisitProductWebsite(); });
     ConnectCommand(actHelpAbout, &QAction::triggered, this, [this] { TAboutForm::ShowAbout(this); });
 
+    actViewReminder = make(QStringLiteral("actViewReminder"), QStringLiteral("提醒窗口"));
+    actViewReminder->setCheckable(true);
+    ConnectCommand(actViewReminder, &QAction::triggered, this, [this] { ToggleReminderWindow(); });
+
     actTrayMinimize = make(QStringLiteral("actTrayMinimize"), QStringLiteral("最小化"));
     actTrayRestore = make(QStringLiteral("actTrayRestore"), QStringLiteral("还原"));
     ConnectCommand(actTrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
@@ -540,6 +546,8 @@ void TMainForm::CreateInfoActions()
                                 QKeySequence(QStringLiteral("Ctrl+Shift+F")));
     actToolsAdvancedFind->setCheckable(true);
     ConnectCommand(actToolsAdvancedFind, &QAction::triggered, this, [this] { ToggleAdvancedFind(); });
+    actToolsImportHolidays = make(QStringLiteral("actToolsImportHolidays"), QStringLiteral("导入节日..."));
+    ConnectCommand(actToolsImportHolidays, &QAction::triggered, this, [this] { ImportHolidays(); });
     actToolsEmptyAllDeletedInfos = make(QStringLiteral("actToolsEmptyAllDeletedInfos"), QStringLiteral("清空回收站"));
     ConnectCommand(actToolsEmptyAllDeletedInfos, &QAction::triggered, this, [this] { EmptyRecycleBin(); });
 
@@ -643,6 +651,9 @@ void TMainForm::CreateMenus()
     ConnectCommand(edit, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 
     QMenu *view = tbMainMenu->addMenu(QStringLiteral("视图(&V)"));
+    view->addAction(actViewReminder);
+    view->addSeparator();
+    connect(view, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     view->addAction(actViewToolbar);
     view->addAction(actViewStatusBar);
     view->addSeparator();
@@ -691,6 +702,7 @@ void TMainForm::CreateMenus()
     mnuTools = tbMainMenu->addMenu(QStringLiteral("工具(&T)"));
     mnuTools->addAction(actToolsAdvancedFind);
     mnuTools->addSeparator();
+    mnuTools->addAction(actToolsImportHolidays);
     mnuTools->addAction(actToolsEmptyAllDeletedInfos);
 
     mnuAction = tbMainMenu->addMenu(QStringLiteral("动作(&A)"));
@@ -943,6 +955,8 @@ void TMainForm::CreateTrayIcon()
     pmTrayIcon->addAction(actTrayMinimize);
     pmTrayIcon->addAction(actTrayRestore);
     pmTrayIcon->addSeparator();
+    pmTrayIcon->addAction(actViewReminder);
+    pmTrayIcon->addSeparator();
     pmTrayIcon->addAction(actHelpContents);
     pmTrayIcon->addSeparator();
     pmTrayIcon->addAction(actFileExit);
@@ -1043,6 +1057,10 @@ void TMainForm::UpdateActions()
     actViewStatusBar->setChecked(options->GetShowStatusBar());
     actTrayMinimize->setEnabled(!isMinimized() && isVisible());
     actTrayRestore->setEnabled(isMinimized() || !isVisible());
+    QWidget *reminderWindow = TReminderHooks::Instance().Window ? TReminderHooks::Instance().Window() : nullptr;
+    actViewReminder->setEnabled(reminderWindow != nullptr);
+    actViewReminder->setChecked(reminderWindow && reminderWindow->isVisible());
+    actToolsImportHolidays->setEnabled(fileOpen && TReminderHooks::Instance().ImportHolidays != nullptr);
     if (TInfoViewBaseForm *page = GetCurrentInfoView())
     {
         actActionInfoInsert->setEnabled(page->CanInsert());
@@ -1239,10 +1257,15 @@ void TMainForm::FileOpened()
         }
         NavBarChange();
     }
+    if (TReminderHooks::Instance().SetActive)
+        TReminderHooks::Instance().SetActive(true);
+    QWidget *reminderWindow = TReminderHooks::Instance().Window ? TReminderHooks::Instance().Window() : nullptr;
     const bool showTip = FFirstShow && TOptions::GetInstance()->GetShowTipsAtStartup();
     if (showTip)
         ShowTipOfTheDay();
-    else
+    if (reminderWindow && reminderWindow->isVisible())
+        reminderWindow->activateWindow();
+    else if (!showTip)
     {
         activateWindow();
         if (FCurrWorkPage)
@@ -1253,6 +1276,8 @@ void TMainForm::FileOpened()
 
 void TMainForm::BeforeCloseFile()
 {
+    if (TReminderHooks::Instance().SetActive)
+        TReminderHooks::Instance().SetActive(false);
     // The edit windows have agreed to close (CanCloseFile); none outlives its file.
     TEditInfoFormRegistry::GetInstance()->FreeAll();
     FreeCurrentPage();
@@ -1592,6 +1617,36 @@ void TMainForm::NewInfoForSelectedContacts(const TDomainClass *AInfoClass)
                 AInfo->GetContacts()->Add(id, name);
         },
         rootFolder);
+}
+
+void TMainForm::ToggleReminderWindow()
+{
+    QWidget *window = TReminderHooks::Instance().Window ? TReminderHooks::Instance().Window() : nullptr;
+    if (window == nullptr)
+        return;
+    if (window->isVisible() && !window->isMinimized())
+        window->hide();
+    else
+    {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+    UpdateActions();
+}
+
+void TMainForm::ImportHolidays()
+{
+    TReminderHooks &hooks = TReminderHooks::Instance();
+    if (!hooks.ImportHolidays)
+        return;
+    bool remindersAdded = false;
+    if (!hooks.ImportHolidays(this, remindersAdded))
+        return;
+    if (GetCurrentInfoTypeID() == Qv::TEvent::ClassInfo()->GetInfoTypeID() && FCurrWorkPage)
+        FCurrWorkPage->RefreshPage();
+    if (remindersAdded && hooks.Rebuild)
+        hooks.Rebuild();
 }
 
 void TMainForm::EmptyRecycleBin()
@@ -1960,6 +2015,10 @@ bool StartProgram(QApplication *AApplication)
     CreateRVStyleForm();
     // Sticky notes marked for the desktop come up with every file the window opens.
     TDesktopStickyNoteManager::Start();
+    // Made before the initial file opens, so that what fell due while the program was closed
+    // shows at the first scan.
+    if (TReminderHooks::Instance().CreateWindow)
+        TReminderHooks::Instance().CreateWindow();
     mainForm->showMaximized();
     return true;
 }
@@ -1972,6 +2031,8 @@ void ShutdownProgram()
     {
         TUIUtils::SetMainForm(nullptr);
         delete mainForm;
+        if (TReminderHooks::Instance().FreeWindow)
+            TReminderHooks::Instance().FreeWindow();
         FreeRVStyleForm();
         delete ThemeFormInstance.data();
         delete ImagesFormInstance.data();

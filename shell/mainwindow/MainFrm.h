@@ -284,6 +284,7 @@ public:
     QAction *actEditSelectAll;
     QAction *actViewToolbar;
     QAction *actViewStatusBar;
+    QAction *actViewReminder;
     QAction *actHelpContents;
     QAction *actHelpTipOfTheDay;
     QAction *actHelpVisitSoftwareWebsite;
@@ -313,6 +314,7 @@ public:
     QAction *actViewInfoCommentLeft;
     QAction *actViewInfoCommentRight;
     QAction *actToolsAdvancedFind;
+    QAction *actToolsImportHolidays;
     QAction *actToolsEmptyAllDeletedInfos;
     QAction *actActionInfoInsert;
     QAction *actActionInfoEdit;
@@ -376,6 +378,8 @@ private:
     void EmptyRecycleBin();
     // Tools, "搜索": the find page of the shown type, or back from it to the type's list.
     void ToggleAdvancedFind();
+    void ToggleReminderWindow();
+    void ImportHolidays();
     void PageRecordsChanged(IInfoRecordNavigator *ASender);
     // The record navigation of the list page shown: asked, or (asserting that one is shown) moved.
     bool PageCanGo(bool (TInfoViewBaseForm::*ACanGo)(int), int ACurrentID);

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "foundation/domain/kqDomainBase.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "platform/system/SysUtils.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The reminder service: once per data file and day it loads the events and tasks whose reminders
+// can fall due within the next day, and every five seconds it tells the reminder windows which of
+// them are due. The lists follow the model's change notifications, so a snooze, a dismissal, an
+// edit or a completed task takes effect at once.
+
+class QTimer;
+class TEventTaskBase;
+class TReminder;
+
+// Item kinds of the reminder windows.
+constexpr int rkEvent = 1;
+constexpr int rkTask = 2;
+
+class IReminderWindow
+{
+public:
+    virtual ~IReminderWindow() = default;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    // AOccurrenceID: the key of the changed occurrence the item stands for, or MinInt.
+    virtual void AddItem(int AKind, int AID, int AOccurrenceID, const QString &ASoundFile, TDateTime AStartTime,
+                         TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent) = 0;
+    virtual void RemoveItem(int AKind, int AID, int AOccurrenceID) = 0;
+    // The item of that kind and id takes the values (its occurrence key included).
+    virtual void UpdateItem(int AKind, int AID, int AOccurrenceID, const QString &ASoundFile, TDateTime AStartTime,
+                            TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent) = 0;
+    virtual void Clear() = 0;
+};
+
+// One event, occurrence or task in a due list, with what the windows show of it.
+struct TRemindRow
+{
+    int ID = MinInt;
+    int OccurrenceID = MinInt;
+    int RemindType = 0;
+    TDateTime StartTime = NullDateTime;
+    TDateTime EndTime = NullDateTime;
+    TDateTime NextRemindTime = NullDateTime;
+    QString SoundFile;
+    QString Place;
+    QString Content;
+};
+
+// The due list of one kind. Rows live in memory only; nothing is written back.
+class TRemindEventTaskDataSetBase : public IDomainChangeObserver
+{
+public:
+    TRemindEventTaskDataSetBase(TReminder *AReminder, int AKind, const TDomainClass *AClass);
+    ~TRemindEventTaskDataSetBase() override;
+    TRemindEventTaskDataSetBase(const TRemindEventTaskDataSetBase &) = delete;
+    TRemindEventTaskDataSetBase &operator=(const TRemindEventTaskDataSetBase &) = delete;
+
+    // Loads the rows that can fall due by ANextRebuild and starts following the model.
+    void Open(TDateTime ANextRebuild);
+    // Tells the windows what is due at AMoment, inside one update bracket.
+    void Scan(TDateTime AMoment);
+
+    int GetKind() const
+    {
+        return FKind;
+    }
+    const std::vector<TRemindRow> &GetRows() const
+    {
+        return FRows;
+    }
+    const TRemindRow *FindRow(int AID) const;
+    bool IsShown(int AID) const
+    {
+        return FShown.contains(AID);
+    }
+
+    // A row is due when its next remind time is not later than AMoment minus the tolerance.
+    static bool IsDue(const TRemindRow &ARow, TDateTime AMoment);
+    // The moment shown as due: the start, the end for reminders before the end (the day before
+    // the stored end for a whole-day event); the next remind time when the record has neither.
+    static TDateTime GetDueTime(const TRemindRow &ARow);
+
+    void ObjectInserted(TDomainObject *AObject) override;
+    void ObjectChanged(TDomainObject *AObject) override;
+    void ObjectDeleted(TDomainObject *AObject) override;
+
+protected:
+    virtual IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) = 0;
+    virtual bool Accepts(TEventTaskBase *ARecord) const = 0;
+    // The row of the record as the windows see it at AMoment; false when it can never fall due.
+    virtual bool MakeRow(TEventTaskBase *ARecord, TDateTime AMoment, TRemindRow &ARow) const;
+
+    TDateTime GetNextRebuild() const
+    {
+        return FNextRebuild;
+    }
+
+private:
+    void Follow(bool AOn);
+    int IndexOf(int AID) const;
+    void ShowRow(const TRemindRow &ARow, bool AShown);
+    void RemoveShown(int AID);
+    void PutRow(TEventTaskBase *ARecord);
+    void DeleteRow(int AID);
+    TEventTaskBase *CheckedRecord(TDomainObject *AObject) const;
+
+    TReminder *FReminder;
+    int FKind;
+    const TDomainClass *FClass;
+    TDateTime FNextRebuild = 0;
+    bool FFollowing = false;
+    std::vector<TRemindRow> FRows;
+    // Shown ids with the occurrence key they were shown with.
+    QHash<int, int> FShown;
+};
+
+class TRemindEventDataSet : public TRemindEventTaskDataSetBase
+{
+public:
+    explicit TRemindEventDataSet(TReminder *AReminder);
+
+protected:
+    IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) override;
+    bool Accepts(TEventTaskBase *ARecord) const override;
+    // A series stands for the occurrence its pending reminder belongs to: the current or next one,
+    // or a later one when a dismissal moved the reminder on; a changed occurrence there lends its
+    // values and its key.
+    bool MakeRow(TEventTaskBase *ARecord, TDateTime AMoment, TRemindRow &ARow) const override;
+};
+
+class TRemindTaskDataSet : public TRemindEventTaskDataSetBase
+{
+public:
+    explicit TRemindTaskDataSet(TReminder *AReminder);
+
+protected:
+    IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) override;
+    bool Accepts(TEventTaskBase *ARecord) const override;
+};
+
+class TReminder : public QObject, public IQvDBFileListener
+{
+    Q_OBJECT
+public:
+    static constexpr int TimerInterval = 5000;
+    // Five seconds as a day fraction: a reminder due exactly now waits until its time has passed.
+    static constexpr TDateTime DueTolerance = 5.0 / 86400.0;
+
+    static TReminder *GetInstance(bool ACreate = true);
+    // Start-up: the service exists and hears of data files; program end: it goes.
+    static void RegisterInstance();
+    static void UnregisterInstance();
+
+    void SetActive(bool AOn);
+    bool GetActive() const
+    {
+        return FActive;
+    }
+    void Rebuild()
+    {
+        RebuildDueLists();
+    }
+    static void AddWindow(IReminderWindow *AWindow);
+    static void RemoveWindow(IReminderWindow *AWindow);
+    const QList<IReminderWindow *> &GetWindows() const
+    {
+        return FWindows;
+    }
+
+    void FileOpened(TQvDBFileBase *AFile) override;
+    void FileClosing(TQvDBFileBase *AFile) override;
+
+    // One timer period: a rebuild when the day has passed, else a scan. Public for tests, which
+    // drive the service through the clock instead of waiting.
+    void TimerTick();
+    void Scan();
+    void RebuildDueLists();
+
+    QTimer *GetTimer() const
+    {
+        return FTimer;
+    }
+    TDateTime GetNextRebuildTime() const
+    {
+        return FNextRebuildTime;
+    }
+    TRemindEventDataSet *GetEventList() const
+    {
+        return FEventList.get();
+    }
+    TRemindTaskDataSet *GetTaskList() const
+    {
+        return FTaskList.get();
+    }
+
+private:
+    TReminder();
+    ~TReminder() override;
+    void FreeLists();
+
+    QTimer *FTimer;
+    bool FActive = false;
+    TDateTime FNextRebuildTime = 0;
+    std::unique_ptr<TRemindEventDataSet> FEventList;
+    std::unique_ptr<TRemindTaskDataSet> FTaskList;
+    QList<IReminderWindow *> FWindows;
+};

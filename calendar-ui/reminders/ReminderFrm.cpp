@@ -1,0 +1,653 @@
+#include "calendar-ui/reminders/ReminderFrm.h"
+
+#include "foundation/app/kqCommandGuard.h"
+#include "foundation/core/kqUtils.h"
+#include "model/events/Event.h"
+#include "model/events/EventGateway.h"
+#include "model/events/EventTaskUtils.h"
+#include "model/events/Task.h"
+#include "model/records/ImagesForm.h"
+#include "platform/system/SoundPlayer.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int EventImageIndex = 26;
+constexpr int TaskImageIndex = 27;
+
+// A list line and what it stands for.
+class TReminderListItem : public QTreeWidgetItem
+{
+public:
+    TRemindingItemInfo Info;
+};
+
+TReminderListItem *AsItem(QTreeWidgetItem *AItem)
+{
+    return static_cast<TReminderListItem *>(AItem);
+}
+
+bool IsNull(TDateTime AValue)
+{
+    return TDateUtils::IsNullDateTime(AValue);
+}
+
+QIcon KindIcon(int AKind)
+{
+    KQ_ASSERT(AKind == rkEvent || AKind == rkTask);
+    TImagesForm *images = TImagesForm::Instance();
+    return images ? images->SmallMain(AKind == rkEvent ? EventImageIndex : TaskImageIndex) : QIcon();
+}
+
+bool IsWholeDay(const TRemindingItemInfo &AInfo)
+{
+    return !IsNull(AInfo.StartTime) && TEventTaskUtils::IsWholeDaySpan(AInfo.StartTime, AInfo.EndTime);
+}
+
+QString LongDateText(TDateTime AValue)
+{
+    const QDate date = DateTimeToQDate(AValue);
+    return date.toString(QStringLiteral("yyyy年M月d日")) + QLatin1Char(' ') +
+           TCalendarUtils::Locale().dayName(date.dayOfWeek());
+}
+} // namespace
+
+TReminderForm::TReminderForm(QWidget *AOwner) : TkqAppWindowBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("ReminderForm"));
+    setWindowTitle(QStringLiteral("提醒"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(KindIcon(rkEvent));
+    // Closing only hides the window; it must never end a program whose main window is in the tray.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    imgKind = new QLabel(this);
+    imgKind->setObjectName(QStringLiteral("imgKind"));
+    imgKind->setFixedSize(16, 16);
+    lblContent = new QLabel(this);
+    lblContent->setObjectName(QStringLiteral("lblContent"));
+    QFont bold = lblContent->font();
+    bold.setBold(true);
+    lblContent->setFont(bold);
+    lblDueTime = new QLabel(this);
+    lblDueTime->setObjectName(QStringLiteral("lblDueTime"));
+    lblPlace = new QLabel(this);
+    lblPlace->setObjectName(QStringLiteral("lblPlace"));
+    lblSelectionInfo = new QLabel(this);
+    lblSelectionInfo->setObjectName(QStringLiteral("lblSelectionInfo"));
+
+    lvReminders = new QTreeWidget(this);
+    lvReminders->setObjectName(QStringLiteral("lvReminders"));
+    lvReminders->setColumnCount(2);
+    lvReminders->setHeaderLabels({QStringLiteral("主题"), QStringLiteral("到期时间")});
+    lvReminders->setColumnWidth(0, 300);
+    lvReminders->setColumnWidth(1, 130);
+    lvReminders->setRootIsDecorated(false);
+    lvReminders->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvReminders->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvReminders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvReminders->header()->setSectionsClickable(false);
+    lvReminders->setSortingEnabled(false);
+    lvReminders->setContextMenuPolicy(Qt::CustomContextMenu);
+    lvReminders->setMinimumSize(440, 160);
+
+    auto makeAction = [this](const QString &AName, const QString &ACaption) {
+        auto *action = new QAction(ACaption, this);
+        action->setObjectName(AName);
+        return action;
+    };
+    actOpen = makeAction(QStringLiteral("actOpen"), QStringLiteral("打开项目"));
+    actClearReminding = makeAction(QStringLiteral("actClearReminding"), QStringLiteral("清除"));
+    actClearAllReminding = makeAction(QStringLiteral("actClearAllReminding"), QStringLiteral("全部清除"));
+    actPause = makeAction(QStringLiteral("actPause"), QStringLiteral("稍后提醒我"));
+    actMarkAsCompleted = makeAction(QStringLiteral("actMarkAsCompleted"), QStringLiteral("标记为完成"));
+    actClose = makeAction(QStringLiteral("actClose"), QStringLiteral("关闭"));
+    ConnectCommand(actOpen, &QAction::triggered, this, [this] { OpenSelected(); });
+    ConnectCommand(actClearReminding, &QAction::triggered, this, [this] { ClearSelected(); });
+    ConnectCommand(actClearAllReminding, &QAction::triggered, this, [this] { ClearAll(); });
+    ConnectCommand(actPause, &QAction::triggered, this, [this] { Snooze(); });
+    ConnectCommand(actMarkAsCompleted, &QAction::triggered, this, [this] { MarkSelectedCompleted(); });
+    ConnectCommand(actClose, &QAction::triggered, this, [this] { close(); });
+
+    pmReminders = new QMenu(this);
+    pmReminders->setObjectName(QStringLiteral("pmReminders"));
+    pmReminders->addAction(actOpen);
+    pmReminders->addAction(actClearReminding);
+    pmReminders->addSeparator();
+    pmReminders->addAction(actMarkAsCompleted);
+    pmReminders->addSeparator();
+    pmReminders->addAction(actClearAllReminding);
+    ConnectCommand(lvReminders, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint &APos) { pmReminders->popup(lvReminders->viewport()->mapToGlobal(APos)); });
+    ConnectCommand(lvReminders, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+    ConnectCommand(lvReminders, &QTreeWidget::itemSelectionChanged, this, [this] {
+        UpdateDetails();
+        UpdateActions();
+    });
+
+    auto makeButton = [this](QAction *AAction, const QString &AName) {
+        auto *button = new QPushButton(AAction->text(), this);
+        button->setObjectName(AName);
+        connect(button, &QPushButton::clicked, AAction, &QAction::trigger);
+        connect(AAction, &QAction::changed, button, [button, AAction] {
+            button->setEnabled(AAction->isEnabled());
+            button->setVisible(AAction->isVisible());
+        });
+        return button;
+    };
+    btnOpen = makeButton(actOpen, QStringLiteral("btnOpen"));
+    btnClearReminding = makeButton(actClearReminding, QStringLiteral("btnClearReminding"));
+    btnClearAllReminding = makeButton(actClearAllReminding, QStringLiteral("btnClearAllReminding"));
+    btnPause = makeButton(actPause, QStringLiteral("btnPause"));
+    btnClose = makeButton(actClose, QStringLiteral("btnClose"));
+
+    auto *lblPausePrompt = new QLabel(QStringLiteral("单击“稍后提醒我”在该时间后再次提醒:"), this);
+    lblPausePrompt->setObjectName(QStringLiteral("lblPausePrompt"));
+    cbPauseAmount = new QComboBox(this);
+    cbPauseAmount->setObjectName(QStringLiteral("cbPauseAmount"));
+    cbPauseAmount->setEditable(true);
+    cbPauseAmount->setInsertPolicy(QComboBox::NoInsert);
+    cbPauseAmount->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,4}")), cbPauseAmount));
+    cbPauseUnit = new QComboBox(this);
+    cbPauseUnit->setObjectName(QStringLiteral("cbPauseUnit"));
+    {
+        const QSignalBlocker blocker(cbPauseUnit);
+        TEventTaskUtils::FillTimeUnitItems(cbPauseUnit);
+        cbPauseUnit->setCurrentIndex(cbPauseUnit->findData(tuMinute));
+    }
+    ConnectCommand(cbPauseUnit, &QComboBox::currentIndexChanged, this, [this] { PauseUnitChanged(); });
+    PauseUnitChanged();
+
+    auto *details = new QGridLayout;
+    details->addWidget(imgKind, 0, 0, Qt::AlignTop);
+    details->addWidget(lblContent, 0, 1);
+    details->addWidget(lblDueTime, 1, 1);
+    details->addWidget(lblPlace, 2, 1);
+    details->addWidget(lblSelectionInfo, 0, 0, 1, 2);
+    details->setColumnStretch(1, 1);
+
+    auto *listRow = new QHBoxLayout;
+    listRow->addWidget(lvReminders, 1);
+
+    auto *clearRow = new QHBoxLayout;
+    clearRow->addWidget(btnClearAllReminding);
+    clearRow->addStretch();
+    clearRow->addWidget(btnOpen);
+    clearRow->addWidget(btnClearReminding);
+
+    auto *pauseRow = new QHBoxLayout;
+    pauseRow->addWidget(cbPauseAmount);
+    pauseRow->addWidget(cbPauseUnit);
+    pauseRow->addStretch();
+    pauseRow->addWidget(btnPause);
+    pauseRow->addWidget(btnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(details);
+    layout->addLayout(listRow, 1);
+    layout->addLayout(clearRow);
+    layout->addWidget(lblPausePrompt);
+    layout->addLayout(pauseRow);
+
+    resize(480, 360);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    UpdateDetails();
+    UpdateActions();
+    TReminder::AddWindow(this);
+}
+
+TReminderForm::~TReminderForm()
+{
+    TReminder::RemoveWindow(this);
+}
+
+// --- the list as the service drives it ------------------------------------------------------
+
+void TReminderForm::BeginUpdate()
+{
+    if (FUpdateCount++ > 0)
+        return;
+    FItemToSelect = nullptr;
+    FSoundQueue.clear();
+    FPendingShow = false;
+    FPendingHide = false;
+    FPendingSort = false;
+    lvReminders->setUpdatesEnabled(false);
+}
+
+void TReminderForm::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    if (FPendingSort)
+        SortItems();
+    lvReminders->setUpdatesEnabled(true);
+    if (FItemToSelect)
+        SelectOnly(FItemToSelect);
+    FItemToSelect = nullptr;
+    UpdateDetails();
+    UpdateActions();
+    if (FPendingShow && lvReminders->topLevelItemCount() > 0)
+        ShowWindow();
+    else if (FPendingHide)
+        HideIfEmpty();
+    FPendingShow = false;
+    FPendingHide = false;
+    // The sounds play once the list has been painted: queued behind the paint events, never by
+    // running the event loop inside this update, where a notification could reach the half-done
+    // list.
+    if (!FSoundQueue.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, sounds = FSoundQueue] { PlaySounds(sounds); }, Qt::QueuedConnection);
+    FSoundQueue.clear();
+}
+
+void TReminderForm::AddItem(int AKind, int AID, int AOccurrenceID, const QString &ASoundFile, TDateTime AStartTime,
+                            TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent)
+{
+    auto *item = new TReminderListItem;
+    lvReminders->addTopLevelItem(item);
+    SetItem(item, AKind, AID, AOccurrenceID, AStartTime, AEndTime, ADueTime, APlace, AContent);
+    QueueSound(ASoundFile);
+    if (FUpdateCount > 0)
+    {
+        FItemToSelect = item;
+        FPendingShow = true;
+        FPendingSort = true;
+        return;
+    }
+    SortItems();
+    SelectOnly(item);
+    UpdateActions();
+    ShowWindow();
+    PlayQueuedSounds();
+}
+
+void TReminderForm::RemoveItem(int AKind, int AID, int AOccurrenceID)
+{
+    QTreeWidgetItem *item = FindItem(AKind, AID, AOccurrenceID, false);
+    if (item == nullptr)
+        return;
+    if (item == FItemToSelect)
+        FItemToSelect = nullptr;
+    delete item;
+    if (FUpdateCount > 0)
+    {
+        FPendingHide = true;
+        return;
+    }
+    UpdateDetails();
+    UpdateActions();
+    HideIfEmpty();
+}
+
+void TReminderForm::UpdateItem(int AKind, int AID, int AOccurrenceID, const QString &, TDateTime AStartTime,
+                               TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent)
+{
+    // A list holds one line per event or task: the line follows its record to another occurrence.
+    QTreeWidgetItem *item = FindItem(AKind, AID, AOccurrenceID, true);
+    if (item == nullptr)
+        return;
+    const bool resort = SetItem(item, AKind, AID, AOccurrenceID, AStartTime, AEndTime, ADueTime, APlace, AContent);
+    if (FUpdateCount > 0)
+    {
+        FPendingSort = FPendingSort || resort;
+        return;
+    }
+    if (resort)
+        SortItems();
+    UpdateDetails();
+}
+
+void TReminderForm::Clear()
+{
+    FItemToSelect = nullptr;
+    lvReminders->clear();
+    if (FUpdateCount > 0)
+    {
+        FPendingHide = true;
+        return;
+    }
+    UpdateDetails();
+    UpdateActions();
+    HideIfEmpty();
+}
+
+QTreeWidgetItem *TReminderForm::FindItem(int AKind, int AID, int AOccurrenceID, bool AAnyOccurrence) const
+{
+    for (int i = 0; i < lvReminders->topLevelItemCount(); ++i)
+    {
+        const TRemindingItemInfo &info = AsItem(lvReminders->topLevelItem(i))->Info;
+        if (info.Kind == AKind && info.ID == AID && (AAnyOccurrence || info.OccurrenceID == AOccurrenceID))
+            return lvReminders->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+bool TReminderForm::SetItem(QTreeWidgetItem *AItem, int AKind, int AID, int AOccurrenceID, TDateTime AStartTime,
+                            TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent)
+{
+    TRemindingItemInfo &info = AsItem(AItem)->Info;
+    const bool isNew = info.ID == MinInt;
+    const bool dueChanged = isNew || !TDateUtils::SameDateTime(info.DueTime, ADueTime);
+    info = TRemindingItemInfo{AKind, AID, AOccurrenceID, ADueTime, AStartTime, AEndTime, APlace};
+    AItem->setIcon(0, KindIcon(AKind));
+    AItem->setText(0, AContent);
+    AItem->setText(1, GetDueText(IsWholeDay(info), ADueTime));
+    return dueChanged;
+}
+
+void TReminderForm::SortItems()
+{
+    const QList<QTreeWidgetItem *> selected = lvReminders->selectedItems();
+    QList<QTreeWidgetItem *> items;
+    while (lvReminders->topLevelItemCount() > 0)
+        items.append(lvReminders->takeTopLevelItem(0));
+    std::stable_sort(items.begin(), items.end(), [](QTreeWidgetItem *A, QTreeWidgetItem *B) {
+        return AsItem(A)->Info.DueTime < AsItem(B)->Info.DueTime;
+    });
+    lvReminders->addTopLevelItems(items);
+    for (QTreeWidgetItem *item : selected)
+        item->setSelected(true);
+}
+
+void TReminderForm::SelectOnly(QTreeWidgetItem *AItem)
+{
+    lvReminders->clearSelection();
+    lvReminders->setCurrentItem(AItem);
+    AItem->setSelected(true);
+    lvReminders->scrollToItem(AItem);
+}
+
+void TReminderForm::ShowWindow()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TReminderForm::HideIfEmpty()
+{
+    if (lvReminders->topLevelItemCount() == 0)
+        hide();
+}
+
+void TReminderForm::QueueSound(const QString &AStoredName)
+{
+    if (AStoredName.trimmed().isEmpty())
+        return;
+    const QString path = TEventTaskUtils::GetSoundFilePath(AStoredName);
+    if (!FSoundQueue.contains(path))
+        FSoundQueue.append(path);
+}
+
+void TReminderForm::PlayQueuedSounds()
+{
+    const QStringList queue = FSoundQueue;
+    FSoundQueue.clear();
+    PlaySounds(queue);
+}
+
+void TReminderForm::PlaySounds(const QStringList &APaths)
+{
+    for (const QString &path : APaths)
+        // A sound file that is gone is skipped silently; playing never waits for the player.
+        if (QFileInfo(path).isFile())
+            TSoundPlayer::Play(path, false);
+}
+
+// --- texts ----------------------------------------------------------------------------------
+
+QString TReminderForm::GetDueText(bool AWholeDay, TDateTime ADueTime)
+{
+    const TDateTime now = NowDateTime();
+    const qint64 seconds = std::llround(std::fabs(ADueTime - now) * 86400.0);
+    const double distance = seconds / 86400.0;
+    const int years = int(distance / 365.25);
+    double rest = distance - years * 365.25;
+    const int months = int(rest / 30.4375);
+    rest -= months * 30.4375;
+    int days = int(rest);
+    QString text;
+    if (years <= 0 && months <= 0)
+    {
+        const qint64 inDay = seconds % 86400;
+        int hours = int(inDay / 3600);
+        int minutes = int((inDay % 3600) / 60);
+        if (AWholeDay)
+        {
+            const TDateTime today = TDateUtils::DateOf(now);
+            if (TDateUtils::SameDate(ADueTime, today))
+                return QStringLiteral("今天");
+            if (TDateUtils::SameDate(ADueTime, today + 1))
+                return QStringLiteral("明天");
+        }
+        if (days > 0 && (hours > 0 || minutes > 0))
+        {
+            ++days;
+            hours = 0;
+            minutes = 0;
+        }
+        if (days == 0 && hours > 0 && minutes > 0)
+            text = QStringLiteral("%1小时%2分钟").arg(hours).arg(minutes);
+        else if (days > 0)
+            text = QStringLiteral("%1天").arg(days);
+        else if (hours > 0)
+            text = QStringLiteral("%1小时").arg(hours);
+        else if (minutes > 0)
+            text = QStringLiteral("%1分钟").arg(minutes);
+        else
+            return QStringLiteral("立即");
+    }
+    else if (years > 0 && months > 0 && days > 0)
+        text = QStringLiteral("%1年%2月零%3天").arg(years).arg(months).arg(days);
+    else if (years > 0 && months > 0)
+        text = QStringLiteral("%1年零%2月").arg(years).arg(months);
+    else if (years > 0 && days > 0)
+        text = QStringLiteral("%1年零%2天").arg(years).arg(days);
+    else if (months > 0 && days > 0)
+        text = QStringLiteral("%1月零%2天").arg(months).arg(days);
+    else if (years > 0)
+        text = QStringLiteral("%1年").arg(years);
+    else
+        text = QStringLiteral("%1月").arg(months);
+    return ADueTime < now ? QStringLiteral("已过期 %1").arg(text) : text;
+}
+
+void TReminderForm::UpdateDetails()
+{
+    const QList<QTreeWidgetItem *> selected = lvReminders->selectedItems();
+    const bool one = selected.size() == 1;
+    imgKind->setVisible(one);
+    lblContent->setVisible(one);
+    lblDueTime->setVisible(one);
+    lblSelectionInfo->setVisible(!one);
+    lblPlace->setVisible(false);
+    if (!one)
+    {
+        lblSelectionInfo->setText(selected.isEmpty() ? QStringLiteral("没有选择任何提醒。")
+                                                     : QStringLiteral("共选择了 %1 个提醒。").arg(selected.size()));
+        return;
+    }
+    const TRemindingItemInfo &info = AsItem(selected.first())->Info;
+    imgKind->setPixmap(KindIcon(info.Kind).pixmap(16, 16));
+    lblContent->setText(selected.first()->text(0));
+    QString due = LongDateText(info.DueTime);
+    if (!IsWholeDay(info))
+        due += QLatin1Char(' ') + TDateUtils::FormatTime(info.DueTime);
+    lblDueTime->setText(QStringLiteral("到期时间: %1").arg(due));
+    lblPlace->setText(QStringLiteral("地点: %1").arg(info.Place));
+    lblPlace->setVisible(!info.Place.isEmpty());
+}
+
+void TReminderForm::UpdateActions()
+{
+    const QList<QTreeWidgetItem *> selected = lvReminders->selectedItems();
+    actOpen->setEnabled(!selected.isEmpty());
+    actClearReminding->setEnabled(!selected.isEmpty());
+    actPause->setEnabled(!selected.isEmpty());
+    actClearAllReminding->setEnabled(lvReminders->topLevelItemCount() > 0);
+    const bool oneTask = selected.size() == 1 && AsItem(selected.first())->Info.Kind == rkTask;
+    actMarkAsCompleted->setVisible(oneTask);
+    actMarkAsCompleted->setEnabled(oneTask);
+}
+
+// --- commands -------------------------------------------------------------------------------
+
+QList<TRemindingItemInfo> TReminderForm::SelectedInfos() const
+{
+    QList<TRemindingItemInfo> infos;
+    for (int i = 0; i < lvReminders->topLevelItemCount(); ++i)
+        if (lvReminders->topLevelItem(i)->isSelected())
+            infos.append(AsItem(lvReminders->topLevelItem(i))->Info);
+    return infos;
+}
+
+void TReminderForm::OpenSelected()
+{
+    for (const TRemindingItemInfo &info : SelectedInfos())
+    {
+        const TDomainClass *infoClass =
+            info.Kind == rkEvent ? static_cast<const TDomainClass *>(Qv::TEvent::ClassInfo()) : TTask::ClassInfo();
+        // A changed occurrence opens its series: the window shows the whole event.
+        TEditInfoBaseForm::OpenEditor(qApp, infoClass, MinInt, info.ID);
+    }
+}
+
+void TReminderForm::Dismiss(const TRemindingItemInfo &AInfo)
+{
+    if (AInfo.Kind == rkTask)
+        TEventTaskBase::ClearReminder(TTask::ClassInfo(), AInfo.ID);
+    else if (AInfo.OccurrenceID != MinInt)
+        Qv::TEvent::ClearSpecialItemReminder(AInfo.ID, AInfo.OccurrenceID);
+    else if (TEventGateway::IsRecurringEvent(AInfo.ID))
+        Qv::TEvent::DismissOccurrenceReminder(AInfo.ID, AInfo.StartTime);
+    else
+        TEventTaskBase::ClearReminder(Qv::TEvent::ClassInfo(), AInfo.ID);
+}
+
+void TReminderForm::ClearSelected()
+{
+    // Each dismissal removes its line through the service; the infos are copies.
+    const QList<TRemindingItemInfo> infos = SelectedInfos();
+    for (auto it = infos.crbegin(); it != infos.crend(); ++it)
+        Dismiss(*it);
+}
+
+void TReminderForm::ClearAll()
+{
+    QList<TRemindingItemInfo> infos;
+    for (int i = 0; i < lvReminders->topLevelItemCount(); ++i)
+        infos.append(AsItem(lvReminders->topLevelItem(i))->Info);
+    for (auto it = infos.crbegin(); it != infos.crend(); ++it)
+        Dismiss(*it);
+}
+
+void TReminderForm::Snooze()
+{
+    bool ok = false;
+    const qint64 amount = cbPauseAmount->currentText().trimmed().toLongLong(&ok);
+    const int unit = cbPauseUnit->currentData().toInt();
+    const qint64 minutes = ok && amount > 0 ? TEventTaskUtils::AmountToMinutes(unit, amount) : 0;
+    if (minutes <= 0)
+        return;
+    const TDateTime next = TEventTaskUtils::IncMinutes(NowDateTime(), minutes);
+    for (const TRemindingItemInfo &info : SelectedInfos())
+    {
+        TDomainObjectPtr object = info.Kind == rkEvent ? TDomainObjectPtr(Qv::TEvent::Create(info.ID, false))
+                                                       : TDomainObjectPtr(TTask::Create(info.ID, false));
+        auto *record = static_cast<TEventTaskBase *>(object.get());
+        if (record->IsNew())
+            continue;
+        record->Edit();
+        record->SetNextRemindTime(next);
+        record->Save();
+    }
+}
+
+void TReminderForm::MarkSelectedCompleted()
+{
+    for (const TRemindingItemInfo &info : SelectedInfos())
+    {
+        if (info.Kind != rkTask)
+            continue;
+        TDomainPtr<TTask> task = TTask::Create(info.ID, false);
+        if (task->IsNew())
+            continue;
+        task->Edit();
+        task->SetState(tsCompleted);
+        task->Save();
+    }
+}
+
+void TReminderForm::PauseUnitChanged()
+{
+    const int unit = cbPauseUnit->currentData().toInt();
+    QStringList amounts;
+    TEventTaskUtils::FillAmountItems(amounts, unit, false);
+    const QSignalBlocker blocker(cbPauseAmount);
+    cbPauseAmount->clear();
+    cbPauseAmount->addItems(amounts);
+    cbPauseAmount->setEditText(QString::number(TEventTaskUtils::GetDefaultSnoozeAmount(unit)));
+}
+
+// --- access for tests -------------------------------------------------------------------------
+
+int TReminderForm::ItemCount() const
+{
+    return lvReminders->topLevelItemCount();
+}
+
+const TRemindingItemInfo *TReminderForm::ItemInfo(int AIndex) const
+{
+    return &AsItem(lvReminders->topLevelItem(AIndex))->Info;
+}
+
+QString TReminderForm::ItemText(int AIndex, int AColumn) const
+{
+    return lvReminders->topLevelItem(AIndex)->text(AColumn);
+}
+
+QList<int> TReminderForm::SelectedIndexes() const
+{
+    QList<int> indexes;
+    for (int i = 0; i < lvReminders->topLevelItemCount(); ++i)
+        if (lvReminders->topLevelItem(i)->isSelected())
+            indexes.append(i);
+    return indexes;
+}
+
+void TReminderForm::SelectItems(const QList<int> &AIndexes)
+{
+    lvReminders->clearSelection();
+    for (int index : AIndexes)
+        lvReminders->topLevelItem(index)->setSelected(true);
+    if (!AIndexes.isEmpty())
+        lvReminders->setCurrentItem(lvReminders->topLevelItem(AIndexes.first()), 0, QItemSelectionModel::NoUpdate);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "calendar-ui/reminders/Reminder.h"
+#include "foundation/app/kqAppWindowBaseFrm.h"
+
+#include <QStringList>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// What a line of the reminder list stands for.
+struct TRemindingItemInfo
+{
+    int Kind = rkEvent;
+    int ID = MinInt;
+    int OccurrenceID = MinInt;
+    TDateTime DueTime = NullDateTime;
+    TDateTime StartTime = NullDateTime;
+    TDateTime EndTime = NullDateTime;
+    QString Place;
+};
+
+// The window of due reminders: it lists them, opens their events and tasks, dismisses or snoozes
+// their reminders and completes tasks. The reminder service drives it; what the user decides is
+// written into the model, whose notifications then update the list through the service.
+class TReminderForm : public TkqAppWindowBaseForm, public IReminderWindow
+{
+    Q_OBJECT
+public:
+    explicit TReminderForm(QWidget *AOwner = nullptr);
+    ~TReminderForm() override;
+
+    // IReminderWindow
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    void AddItem(int AKind, int AID, int AOccurrenceID, const QString &ASoundFile, TDateTime AStartTime,
+                 TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent) override;
+    void RemoveItem(int AKind, int AID, int AOccurrenceID) override;
+    void UpdateItem(int AKind, int AID, int AOccurrenceID, const QString &ASoundFile, TDateTime AStartTime,
+                    TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent) override;
+    void Clear() override;
+
+    // The due text of a list line, relative to the clock's now.
+    static QString GetDueText(bool AWholeDay, TDateTime ADueTime);
+
+    int ItemCount() const;
+    const TRemindingItemInfo *ItemInfo(int AIndex) const;
+    QString ItemText(int AIndex, int AColumn) const;
+    QList<int> SelectedIndexes() const;
+    void SelectItems(const QList<int> &AIndexes);
+
+    // The commands, also for tests.
+    void OpenSelected();
+    void ClearSelected();
+    void ClearAll();
+    void Snooze();
+    void MarkSelectedCompleted();
+    void Dismiss(const TRemindingItemInfo &AInfo);
+    void UpdateActions();
+    void UpdateDetails();
+
+    QTreeWidget *lvReminders;
+    QLabel *imgKind;
+    QLabel *lblContent;
+    QLabel *lblDueTime;
+    QLabel *lblPlace;
+    QLabel *lblSelectionInfo;
+    QComboBox *cbPauseAmount;
+    QComboBox *cbPauseUnit;
+    QPushButton *btnOpen;
+    QPushButton *btnClearReminding;
+    QPushButton *btnClearAllReminding;
+    QPushButton *btnPause;
+    QPushButton *btnClose;
+    QMenu *pmReminders;
+    QAction *actOpen;
+    QAction *actClearReminding;
+    QAction *actClearAllReminding;
+    QAction *actPause;
+    QAction *actMarkAsCompleted;
+    QAction *actClose;
+
+private:
+    QTreeWidgetItem *FindItem(int AKind, int AID, int AOccurrenceID, bool AAnyOccurrence) const;
+    // Fills the line; true when its due time is new or changed (the list needs sorting).
+    bool SetItem(QTreeWidgetItem *AItem, int AKind, int AID, int AOccurrenceID, TDateTime AStartTime,
+                 TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent);
+    void SortItems();
+    void SelectOnly(QTreeWidgetItem *AItem);
+    void ShowWindow();
+    void HideIfEmpty();
+    void QueueSound(const QString &AStoredName);
+    // Plays the queued sounds after the list has been painted, without blocking the window.
+    void PlayQueuedSounds();
+    void PlaySounds(const QStringList &APaths);
+    void PauseUnitChanged();
+    QList<TRemindingItemInfo> SelectedInfos() const;
+
+    int FUpdateCount = 0;
+    QTreeWidgetItem *FItemToSelect = nullptr;
+    QStringList FSoundQueue;
+    bool FPendingShow = false;
+    bool FPendingHide = false;
+    bool FPendingSort = false;
+};

@@ -1,0 +1,523 @@
+#include "KqTest.h"
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "calendar-ui/reminders/Reminder.h"
+#include "calendar-ui/reminders/ReminderFrm.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/core/kqUtils.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/events/Event.h"
+#include "model/events/EventTaskUtils.h"
+#include "model/events/Task.h"
+#include "model/options/Options.h"
+#include "platform/system/Clock.h"
+#include "platform/system/SoundPlayer.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTreeWidget>
+
+// The reminder service and its window on a real data file, driven by a mock clock: the service's
+// timer is not waited for, each test calls its tick after moving the clock.
+
+namespace
+{
+TDateTime At(int AMonth, int ADay, int AHour = 0, int AMinute = 0, int ASecond = 0)
+{
+    return EncodeDate(2024, AMonth, ADay) + EncodeTime(AHour, AMinute, ASecond);
+}
+
+QDateTime Moment(TDateTime AValue)
+{
+    const QDateTime value = DateTimeToQDateTime(AValue);
+    return QDateTime(value.date(), value.time());
+}
+
+QString Text(TDateTime AValue)
+{
+    return TDateUtils::IsNullDateTime(AValue)
+               ? QStringLiteral("-")
+               : DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+TDomainPtr<Qv::TEvent> NewEvent(const QString &AContent, TDateTime AStart, TDateTime AEnd, qint64 ARemindMinutes)
+{
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+    event->SetContent(AContent);
+    event->SetStartTime(AStart);
+    event->SetEndTime(AEnd);
+    event->SetRemindType(rtBeforeStart);
+    event->SetRemindBeforeMinutes(ARemindMinutes);
+    event->SetRemindSoundFile(QString());
+    return event;
+}
+
+// Every day from 1 April 2024.
+void MakeDaily(Qv::TEvent *AEvent)
+{
+    TEventTaskRecurrence *recurrence = AEvent->GetRecurrenceInfo();
+    recurrence->SetPattern(rpDaily);
+    recurrence->SetDailySubPattern(dspEveryNDays);
+    recurrence->SetFrequency(1);
+    recurrence->SetRangeType(rrtNoEnd);
+    recurrence->SetRangeStartDate(EncodeDate(2024, 4, 1));
+}
+
+int SaveTask(const QString &AContent, TDateTime AStart, TDateTime AEnd, qint64 ARemindMinutes)
+{
+    TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+    task->SetContent(AContent);
+    task->SetStartTime(AStart);
+    task->SetEndTime(AEnd);
+    task->SetRemindType(rtBeforeStart);
+    task->SetRemindBeforeMinutes(ARemindMinutes);
+    task->SetRemindSoundFile(QString());
+    task->Save();
+    return task->GetID();
+}
+} // namespace
+
+class TestReminder : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TMockClock> FClock;
+    std::unique_ptr<TReminderForm> FForm;
+    QString FFileName;
+
+    TReminder *Reminder()
+    {
+        return TReminder::GetInstance(false);
+    }
+    void SetNow(TDateTime AValue)
+    {
+        FClock->Set(Moment(AValue));
+    }
+    // The timer's period elapsed at that moment.
+    void TickAt(TDateTime AValue)
+    {
+        SetNow(AValue);
+        Reminder()->TimerTick();
+    }
+    int IndexOf(int AKind, int AID) const
+    {
+        for (int i = 0; i < FForm->ItemCount(); ++i)
+            if (FForm->ItemInfo(i)->Kind == AKind && FForm->ItemInfo(i)->ID == AID)
+                return i;
+        return -1;
+    }
+    void Select(int AKind, int AID)
+    {
+        const int index = IndexOf(AKind, AID);
+        QVERIFY(index >= 0);
+        FForm->SelectItems({index});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterCalendarUiUnits();
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        TSoundPlayer::SetRecording(true);
+        FClock = std::make_unique<TMockClock>(Moment(At(5, 1, 9)));
+        FForm = std::make_unique<TReminderForm>();
+        QVERIFY(Reminder()->GetWindows().contains(FForm.get()));
+    }
+    void cleanupTestCase()
+    {
+        FForm.reset();
+        if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsOpen())
+            file->Close();
+        FinalizeCalendarUiUnits();
+        FinalizeModelUnits();
+        FClock.reset();
+    }
+    // Each test on a fresh file, opened at 9:00 on 1 May 2024 with the service switched on.
+    void init()
+    {
+        SetNow(At(5, 1, 9));
+        if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsOpen())
+            file->Close();
+        QCOMPARE(FForm->ItemCount(), 0);
+        FFileName = KqTest::NewTempFileName();
+        TQvDBFileBase::GetInstance()->NewFile(FFileName, QString());
+        Reminder()->SetActive(true);
+        TSoundPlayer::ClearPlayed();
+    }
+
+    void remindersFallDueAtTheirTimeNotBefore()
+    {
+        TDomainPtr<Qv::TEvent> single = NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15);
+        single->Save();
+        TDomainPtr<Qv::TEvent> series = NewEvent(QStringLiteral("晨会"), At(4, 1, 10), At(4, 1, 11), 30);
+        MakeDaily(series.get());
+        series->Save();
+        const int taskID = SaveTask(QStringLiteral("交报告"), At(5, 1, 10, 5), At(5, 1, 12), 20);
+
+        struct TStep
+        {
+            TDateTime RemindTime;
+            int Kind;
+            int ID;
+        };
+        const TStep steps[] = {{At(5, 1, 9, 15), rkEvent, single->GetID()},
+                               {At(5, 1, 9, 30), rkEvent, series->GetID()},
+                               {At(5, 1, 9, 45), rkTask, taskID}};
+        int shown = 0;
+        for (const TStep &step : steps)
+        {
+            // The tick at the remind time and the one a few seconds later leave it alone: the
+            // tolerance waits until the time has really passed.
+            TickAt(step.RemindTime);
+            TickAt(step.RemindTime + 4.0 / 86400);
+            QCOMPARE(FForm->ItemCount(), shown);
+            TickAt(step.RemindTime + 5.0 / 86400);
+            QCOMPARE(FForm->ItemCount(), ++shown);
+            QVERIFY(IndexOf(step.Kind, step.ID) >= 0);
+        }
+        QVERIFY(FForm->isVisible());
+        // The series shows today's occurrence.
+        const TRemindingItemInfo *occurrence = FForm->ItemInfo(IndexOf(rkEvent, series->GetID()));
+        QCOMPARE(Text(occurrence->StartTime), QStringLiteral("2024-05-01 10:00"));
+        QCOMPARE(Text(occurrence->DueTime), QStringLiteral("2024-05-01 10:00"));
+        // Sorted by due time: the meeting at 9:30 first.
+        QCOMPARE(FForm->ItemInfo(0)->ID, single->GetID());
+        QCOMPARE(FForm->ItemText(0, 0), QStringLiteral("见客户"));
+    }
+
+    void snoozeBringsItemsBackAfterTheAmount()
+    {
+        TDomainPtr<Qv::TEvent> single = NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15);
+        single->Save();
+        TDomainPtr<Qv::TEvent> series = NewEvent(QStringLiteral("晨会"), At(4, 1, 10), At(4, 1, 11), 30);
+        MakeDaily(series.get());
+        series->Save();
+        TickAt(At(5, 1, 9, 31));
+        QCOMPARE(FForm->ItemCount(), 2);
+
+        FForm->SelectItems({0, 1});
+        QCOMPARE(FForm->cbPauseUnit->currentData().toInt(), tuMinute);
+        QCOMPARE(FForm->cbPauseAmount->currentText(), QStringLiteral("5"));
+        FForm->Snooze();
+        // The saves took both off the list at once, and the window went away with them.
+        QCOMPARE(FForm->ItemCount(), 0);
+        QVERIFY(!FForm->isVisible());
+
+        TickAt(At(5, 1, 9, 36));
+        QCOMPARE(FForm->ItemCount(), 0);
+        TickAt(At(5, 1, 9, 36, 5));
+        QCOMPARE(FForm->ItemCount(), 2);
+        // The snoozed series still stands for today's occurrence, not tomorrow's.
+        QCOMPARE(Text(FForm->ItemInfo(IndexOf(rkEvent, series->GetID()))->StartTime),
+                 QStringLiteral("2024-05-01 10:00"));
+    }
+
+    void snoozeWithoutAnAmountDoesNothing()
+    {
+        NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        TickAt(At(5, 1, 9, 20));
+        FForm->SelectItems({0});
+        for (const QString &amount : {QString(), QStringLiteral("0")})
+        {
+            FForm->cbPauseAmount->setEditText(amount);
+            FForm->Snooze();
+            QCOMPARE(FForm->ItemCount(), 1);
+        }
+    }
+
+    void dismissedDailyWholeDayEventStaysDismissedUntilTheNextDay()
+    {
+        // A lead time as long as the period: the next occurrence's reminder has passed already.
+        TDomainPtr<Qv::TEvent> series = NewEvent(QStringLiteral("吃药"), At(4, 1), At(4, 2), 1440);
+        series->SetWholeDayFlag(true);
+        MakeDaily(series.get());
+        series->Save();
+        TickAt(At(5, 1, 9, 0, 5));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QCOMPARE(FForm->ItemText(0, 1), QStringLiteral("今天"));
+
+        FForm->SelectItems({0});
+        FForm->ClearSelected();
+        QCOMPARE(FForm->ItemCount(), 0);
+        for (TDateTime moment : {At(5, 1, 9, 1), At(5, 1, 18), At(5, 1, 23, 59, 59)})
+        {
+            TickAt(moment);
+            QCOMPARE(FForm->ItemCount(), 0);
+        }
+        TickAt(At(5, 2, 0, 0, 5));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QCOMPARE(FForm->ItemText(0, 1), QStringLiteral("明天"));
+    }
+
+    void dismissingASingleEventClearsItsReminder()
+    {
+        TDomainPtr<Qv::TEvent> single = NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15);
+        single->Save();
+        TickAt(At(5, 1, 9, 20));
+        FForm->ClearAll();
+        QCOMPARE(FForm->ItemCount(), 0);
+        QCOMPARE(Qv::TEvent::Create(single->GetID(), false)->GetRemindType(), rtNoRemind);
+    }
+
+    void completingATaskFromTheWindowRemovesIt()
+    {
+        const int taskID = SaveTask(QStringLiteral("交报告"), At(5, 1, 10), At(5, 1, 12), 120);
+        NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        TickAt(At(5, 1, 9, 20));
+        QCOMPARE(FForm->ItemCount(), 2);
+
+        FForm->SelectItems({0, 1});
+        QVERIFY(!FForm->actMarkAsCompleted->isVisible());
+        Select(rkTask, taskID);
+        QVERIFY(FForm->actMarkAsCompleted->isVisible());
+        FForm->MarkSelectedCompleted();
+        QCOMPARE(FForm->ItemCount(), 1);
+        QCOMPARE(IndexOf(rkTask, taskID), -1);
+        QCOMPARE(TTask::Create(taskID, false)->GetState(), tsCompleted);
+        QVERIFY(Reminder()->GetTaskList()->FindRow(taskID) == nullptr);
+    }
+
+    void editElsewhereUpdatesOrRemovesTheItemAtOnce()
+    {
+        TDomainPtr<Qv::TEvent> single = NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15);
+        single->Save();
+        TickAt(At(5, 1, 9, 20));
+        QCOMPARE(FForm->ItemCount(), 1);
+
+        // Another window renames it: the line follows without a tick.
+        TDomainPtr<Qv::TEvent> edited = Qv::TEvent::Create(single->GetID(), true);
+        edited->Edit();
+        edited->SetContent(QStringLiteral("见新客户"));
+        edited->Save();
+        QCOMPARE(FForm->ItemCount(), 1);
+        QCOMPARE(FForm->ItemText(0, 0), QStringLiteral("见新客户"));
+
+        // ... then moves it to tomorrow: the reminder is no longer due and the line goes.
+        edited->Edit();
+        edited->SetStartTime(At(5, 2, 9, 30));
+        edited->SetEndTime(At(5, 2, 10, 30));
+        edited->Save();
+        QCOMPARE(FForm->ItemCount(), 0);
+        QVERIFY(!FForm->isVisible());
+
+        // ... and back into the past: due again at once, shown without waiting for a tick.
+        edited->Edit();
+        edited->SetStartTime(At(5, 1, 9, 25));
+        edited->SetEndTime(At(5, 1, 10, 25));
+        edited->Save();
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->isVisible());
+
+        // Deleted: gone.
+        edited->Delete();
+        QCOMPARE(FForm->ItemCount(), 0);
+    }
+
+    void threeItemsDueInOneScanSoundOnceAfterTheListShows()
+    {
+        const QString soundA = KqTest::NewTempFileName(QStringLiteral(".wav"));
+        const QString soundB = KqTest::NewTempFileName(QStringLiteral(".wav"));
+        for (const QString &sound : {soundA, soundB})
+        {
+            QFile file(sound);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("RIFF");
+        }
+        const QString missing = KqTest::NewTempFileName(QStringLiteral(".wav"));
+        QList<int> ids;
+        const QStringList sounds{soundA, soundB, soundA, missing};
+        for (int i = 0; i < sounds.size(); ++i)
+        {
+            TDomainPtr<Qv::TEvent> event =
+                NewEvent(QStringLiteral("事件%1").arg(i), At(5, 1, 9, 30 + i), At(5, 1, 10, 30), 15);
+            event->SetRemindSoundFile(sounds[i]);
+            event->Save();
+            ids.append(event->GetID());
+        }
+        TickAt(At(5, 1, 9, 30));
+        QCOMPARE(FForm->ItemCount(), 4);
+        QVERIFY(FForm->isVisible());
+        // Nothing sounded inside the update: the sounds come after the list has been painted.
+        QVERIFY(TSoundPlayer::Played().isEmpty());
+        QCOMPARE(FForm->SelectedIndexes().size(), 1);
+        QCOMPARE(FForm->ItemInfo(FForm->SelectedIndexes().first())->ID, ids.last());
+        QTRY_COMPARE(TSoundPlayer::Played(), (QStringList{soundA, soundB}));
+        // A later scan sounds nothing again.
+        TSoundPlayer::ClearPlayed();
+        TickAt(At(5, 1, 9, 31));
+        QCoreApplication::processEvents();
+        QVERIFY(TSoundPlayer::Played().isEmpty());
+    }
+
+    void reminderDueWhileClosedShowsAtTheFirstScan()
+    {
+        NewEvent(QStringLiteral("昨天的约会"), At(4, 30, 20), At(4, 30, 21), 15)->Save();
+        TickAt(At(5, 1, 9, 0, 5));
+        QCOMPARE(FForm->ItemCount(), 1);
+        TQvDBFileBase::GetInstance()->Close();
+        QCOMPARE(FForm->ItemCount(), 0);
+        QVERIFY(!FForm->isVisible());
+
+        SetNow(At(5, 2, 8));
+        TQvDBFileBase::GetInstance()->Open(FFileName, QString());
+        // Opened, the service is off until the main window switches it on; then it scans at once.
+        QCOMPARE(FForm->ItemCount(), 0);
+        Reminder()->SetActive(true);
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->ItemText(0, 1).startsWith(QStringLiteral("已过期 ")));
+    }
+
+    void switchedOffServiceRaisesNothingNew()
+    {
+        NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        Reminder()->SetActive(false);
+        TickAt(At(5, 1, 9, 20));
+        QCOMPARE(FForm->ItemCount(), 0);
+        Reminder()->SetActive(true);
+        QCOMPARE(FForm->ItemCount(), 1);
+    }
+
+    void aDayLaterTheListsAreRebuilt()
+    {
+        TickAt(At(5, 1, 9, 1));
+        const TDateTime firstRebuild = Reminder()->GetNextRebuildTime();
+        QCOMPARE(Text(firstRebuild), QStringLiteral("2024-05-02 09:00"));
+        // Beyond the day, so not in today's lists; then moved closer behind the service's back (no
+        // notification): only the next day's rebuild finds it.
+        NewEvent(QStringLiteral("后天"), At(5, 3, 9), At(5, 3, 10), 30)->Save();
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        connection->ExecSQL(
+            QStringLiteral("UPDATE T_Event SET C_NextRemindTime = %1").arg(connection->DateTimeToSQL(At(5, 2, 9, 5))));
+        TickAt(At(5, 2, 8, 59));
+        QCOMPARE(FForm->ItemCount(), 0);
+        TickAt(At(5, 2, 9, 10));
+        QVERIFY(Reminder()->GetNextRebuildTime() > firstRebuild);
+        QCOMPARE(FForm->ItemCount(), 1);
+    }
+
+    void changedOccurrenceLendsItsValuesAndKey()
+    {
+        // The series itself does not remind; one changed occurrence does.
+        TDomainPtr<Qv::TEvent> series = NewEvent(QStringLiteral("晨会"), At(4, 1, 10), At(4, 1, 11), 30);
+        series->SetRemindType(rtNoRemind);
+        MakeDaily(series.get());
+        TEventItem *item = series->GetOrCreateSpecialItem(At(5, 1, 10));
+        item->SetContent(QStringLiteral("晨会（改在会议室）"));
+        item->SetRemindType(rtBeforeStart);
+        item->SetRemindBeforeMinutes(60);
+        series->Save();
+        TickAt(At(5, 1, 9, 0, 5));
+        QCOMPARE(FForm->ItemCount(), 1);
+        const TRemindingItemInfo *info = FForm->ItemInfo(0);
+        QVERIFY(info->OccurrenceID != MinInt);
+        QCOMPARE(FForm->ItemText(0, 0), QStringLiteral("晨会（改在会议室）"));
+
+        // Its reminder cleared from the window: the line goes, and the series has none.
+        FForm->SelectItems({0});
+        FForm->ClearSelected();
+        QCOMPARE(FForm->ItemCount(), 0);
+        TickAt(At(5, 1, 9, 50));
+        QCOMPARE(FForm->ItemCount(), 0);
+    }
+
+    void clearedChangedOccurrenceHandsOverToTheNextOne()
+    {
+        TDomainPtr<Qv::TEvent> series = NewEvent(QStringLiteral("晨会"), At(4, 1, 10), At(4, 1, 11), 30);
+        MakeDaily(series.get());
+        series->GetOrCreateSpecialItem(At(5, 1, 10))->SetContent(QStringLiteral("晨会（改在会议室）"));
+        series->Save();
+        TickAt(At(5, 1, 9, 30, 5));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->ItemInfo(0)->OccurrenceID != MinInt);
+        QCOMPARE(FForm->ItemText(0, 0), QStringLiteral("晨会（改在会议室）"));
+
+        FForm->SelectItems({0});
+        FForm->ClearSelected();
+        QCOMPARE(FForm->ItemCount(), 0);
+        // The row moved on to tomorrow's plain occurrence at once, without the changed one's key.
+        const TRemindRow *row = Reminder()->GetEventList()->FindRow(series->GetID());
+        QVERIFY(row != nullptr);
+        QCOMPARE(row->OccurrenceID, MinInt);
+        QCOMPARE(Text(row->StartTime), QStringLiteral("2024-05-02 10:00"));
+        QCOMPARE(Text(row->NextRemindTime), QStringLiteral("2024-05-02 09:30"));
+        QCOMPARE(row->Content, QStringLiteral("晨会"));
+    }
+
+    void dueTimeOfRows_data()
+    {
+        QTest::addColumn<int>("remindType");
+        QTest::addColumn<TDateTime>("start");
+        QTest::addColumn<TDateTime>("end");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("before the start") << rtBeforeStart << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 09:00";
+        QTest::newRow("before the end") << rtBeforeEnd << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 10:00";
+        QTest::newRow("before the end of a whole day") << rtBeforeEnd << At(5, 1) << At(5, 3) << "2024-05-02 00:00";
+        QTest::newRow("task without due time") << rtBeforeEnd << At(5, 1, 9) << NullDateTime << "2024-05-01 09:00";
+        QTest::newRow("task without start") << rtBeforeStart << NullDateTime << At(5, 1, 10) << "2024-05-01 10:00";
+        QTest::newRow("neither") << rtSpecialTime << NullDateTime << NullDateTime << "2024-04-30 08:00";
+    }
+    void dueTimeOfRows()
+    {
+        QFETCH(int, remindType);
+        QFETCH(TDateTime, start);
+        QFETCH(TDateTime, end);
+        QFETCH(QString, due);
+        TRemindRow row;
+        row.RemindType = remindType;
+        row.StartTime = start;
+        row.EndTime = end;
+        row.NextRemindTime = At(4, 30, 8);
+        QCOMPARE(Text(TRemindEventTaskDataSetBase::GetDueTime(row)), due);
+    }
+
+    void dueTexts_data()
+    {
+        QTest::addColumn<bool>("wholeDay");
+        QTest::addColumn<TDateTime>("due");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("overdue by hours and minutes") << false << At(5, 1, 6, 30) << "已过期 2小时30分钟";
+        QTest::newRow("26 hours ahead") << false << At(5, 2, 11) << "2天";
+        QTest::newRow("minutes ahead") << false << At(5, 1, 9, 45) << "45分钟";
+        QTest::newRow("whole hours ahead") << false << At(5, 1, 12) << "3小时";
+        QTest::newRow("now") << false << At(5, 1, 9) << "立即";
+        QTest::newRow("whole day today, passed") << true << At(5, 1) << "今天";
+        QTest::newRow("whole day tomorrow") << true << At(5, 2) << "明天";
+        QTest::newRow("whole day in three days") << true << At(5, 4) << "3天";
+        QTest::newRow("months and days") << false << At(6, 10, 9) << "1月零9天";
+        QTest::newRow("a year and more") << false << EncodeDate(2025, 6, 5) + EncodeTime(9, 0, 0) << "1年1月零3天";
+        QTest::newRow("overdue by a month") << false << At(3, 31, 9) << "已过期 1月";
+    }
+    void dueTexts()
+    {
+        QFETCH(bool, wholeDay);
+        QFETCH(TDateTime, due);
+        QFETCH(QString, text);
+        SetNow(At(5, 1, 9));
+        QCOMPARE(TReminderForm::GetDueText(wholeDay, due), text);
+    }
+
+    void detailsFollowTheSelection()
+    {
+        TDomainPtr<Qv::TEvent> first = NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15);
+        first->SetPlace(QStringLiteral("会议室"));
+        first->Save();
+        NewEvent(QStringLiteral("午饭"), At(5, 1, 9, 40), At(5, 1, 10, 30), 30)->Save();
+        TickAt(At(5, 1, 9, 20));
+        FForm->SelectItems({0});
+        QCOMPARE(FForm->lblContent->text(), QStringLiteral("见客户"));
+        QCOMPARE(FForm->lblDueTime->text(), QStringLiteral("到期时间: 2024年5月1日 星期三 9:30"));
+        QCOMPARE(FForm->lblPlace->text(), QStringLiteral("地点: 会议室"));
+        FForm->SelectItems({0, 1});
+        QCOMPARE(FForm->lblSelectionInfo->text(), QStringLiteral("共选择了 2 个提醒。"));
+        FForm->SelectItems({});
+        QCOMPARE(FForm->lblSelectionInfo->text(), QStringLiteral("没有选择任何提醒。"));
+        QVERIFY(!FForm->actPause->isEnabled());
+        QVERIFY(FForm->actClearAllReminding->isEnabled());
+    }
+};
+
+KQ_TEST_MAIN(TestReminder)
+#include "tst_Reminder.moc"
