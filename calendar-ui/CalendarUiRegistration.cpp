@@ -84,6 +84,8 @@ void RegisterCalendarUiUnits()
     RegisterDiaryViewFrmUnit();
     RegisterEditDiaryFrmUnit();
     RegisterDiaryNavigatorFramUnit();
+
+    // The reminder service and its window.
     TReminder::RegisterInstance();
     RegisterReminderHooks();
 }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Reminders and holidays on the whole program: an event whose reminder falls due two minutes
+# after the start (written into the data file before it) raises the reminder window by itself;
+# "稍后提醒我" hides it and moves the reminder five minutes on; Tools, "导入节日..." imports the
+# Chinese holidays, 中秋节 among them.
+set -euo pipefail
+
+source "$(dirname "$0")/lib.sh"
+e2e_init "$0" "$@"
+
+shot() {
+    [ -n "${KQ_E2E_SHOT_DIR:-}" ] || return 0
+    mkdir -p "$KQ_E2E_SHOT_DIR"
+    import -window root "$KQ_E2E_SHOT_DIR/reminders-$1.png" 2>/dev/null || true
+}
+
+# The first start makes the demo copy.
+start_program first
+win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
+dismiss_tip
+copy=$(find_demo_copy)
+[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+exit_program "$win" "$app_pid"
+
+# Only one reminder in the file: the quarterly meeting, starting in 17 minutes with a lead of 15.
+remind_epoch=$(date -d '+2 min' '+%s')
+remind_at=$(date -d "@$remind_epoch" '+%F %T')
+start_at=$(date -d '+17 min' '+%F %T')
+end_at=$(date -d '+77 min' '+%F %T')
+db_query "$copy" "UPDATE T_Event SET C_RemindType = 0, C_NextRemindTime = NULL;
+UPDATE T_Task SET C_RemindType = 0, C_NextRemindTime = NULL;
+UPDATE T_Event SET C_RemindType = 1, C_RemindBeforeMinutes = 15, C_StartTime = '$start_at', C_EndTime = '$end_at',
+    C_NextRemindTime = '$remind_at' WHERE C_Content = '季度总结会';" >/dev/null
+echo "the meeting reminds at $remind_at"
+
+start_program second
+win=$(wait_main_window 90) || fail "the second start shows no main window"
+dismiss_tip
+# A slow start may reach the remind time itself; before it, nothing may show.
+if [ "$(date '+%s')" -lt $((remind_epoch - 10)) ] && wait_window '提醒' 3 >/dev/null; then
+    fail "the reminder window showed before anything was due"
+fi
+reminder=$(wait_window '提醒' 160) || fail "the reminder window did not show by itself when the meeting fell due"
+echo "the reminder window showed at $(date '+%T')"
+sleep 1
+shot due
+
+# "稍后提醒我" sits at the bottom right, left of "关闭".
+geometry=$(xdotool getwindowgeometry --shell "$reminder")
+width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+xdotool mousemove --window "$reminder" $((width - 135)) $((height - 24)) click 1
+wait_window_gone "$reminder" 5 || fail "稍后提醒我 did not hide the reminder window"
+next=$(db_query "$copy" "SELECT C_NextRemindTime FROM T_Event WHERE C_Content = '季度总结会';" | tail -n 1)
+[[ "$next" > "$(date -d '+4 min' '+%F %T')" ]] || fail "the snoozed reminder is not five minutes on (got '$next')"
+echo "snoozed until $next"
+
+# Tools (alt+t), its first item "导入节日...".
+open_menu "$win" alt+t
+xdotool key Return
+dialog=$(wait_window '导入节日' 10) || fail "导入节日... opened no dialog"
+sleep 1
+shot import-dialog
+focus_window "$dialog"
+xdotool key Return
+box=$(wait_window '个人信息管家' 30) || fail "the import showed no message"
+shot import-done
+focus_window "$box"
+xdotool key Return
+wait_window_gone "$dialog" 10 || fail "the import dialog stayed open"
+count=$(db_query "$copy" "SELECT COUNT(*) FROM T_Event WHERE C_Content = '中秋节' AND C_DeletedFlag = 0 AND C_RecurrencePattern = 4;" | tail -n 1)
+[ "$count" = "1" ] || fail "the import wrote no yearly 中秋节 (got '$count')"
+echo "imported: $(db_query "$copy" "SELECT COUNT(*) FROM T_Event WHERE C_LabelID = 5;" | tail -n 1) holidays"
+
+exit_program "$win" "$app_pid"
+[ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly"
+echo "PASS"
