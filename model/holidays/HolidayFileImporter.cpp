@@ -11,6 +11,13 @@
 
 namespace
 {
+bool FallsOn(const TRecurrencePatternBase *APattern, TDateTime ADate)
+{
+    // The first occurrence that starts after the minute before the day begins.
+    const TDateTime next = APattern->GetNextOccurrence(TDateUtils::DateOf(ADate) - 1.0 / 1440);
+    return !TDateUtils::IsNullDateTime(next) && TDateUtils::SameDate(next, ADate);
+}
+
 TDomainPtr<Qv::TEvent> MakeHolidayEvent(const THolidayInfo &AHoliday, const QString &APlace, bool AConnected)
 {
     TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, AConnected);
@@ -70,10 +77,10 @@ bool THolidayFileImporter::HolidayExists(const THolidayInfo &AHoliday, const QSt
         TRecurrencePatternBase *pattern = existing->GetRecurrencePatternObject();
         if (pattern == nullptr)
             continue;
-        if (pattern->IsOccurrenceDate(AHoliday.StartDate))
+        if (FallsOn(pattern, AHoliday.StartDate))
             return true;
         const TDateTime first = TDateUtils::DateOf(existing->GetRecurrenceStartDate());
-        if (holidayPattern != nullptr && holidayPattern->IsOccurrenceDate(first))
+        if (holidayPattern != nullptr && FallsOn(holidayPattern, first))
             return true;
     }
     return false;

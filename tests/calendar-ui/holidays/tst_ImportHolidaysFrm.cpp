@@ -6,6 +6,7 @@
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
+#include "model/options/Options.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DialogService.h"
 #include "shell/mainwindow/ShellRegistration.h"

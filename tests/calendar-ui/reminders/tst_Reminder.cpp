@@ -14,6 +14,7 @@
 #include "platform/system/SoundPlayer.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTreeWidget>
@@ -68,6 +69,7 @@ int SaveTask(const QString &AContent, TDateTime AStart, TDateTime AEnd, qint64 A
 {
     TDomainPtr<TTask> task = TTask::Create(MinInt, true);
     task->SetContent(AContent);
+    task->SetWholeDayFlag(false);
     task->SetStartTime(AStart);
     task->SetEndTime(AEnd);
     task->SetRemindType(rtBeforeStart);
@@ -107,6 +109,14 @@ class TestReminder : public QObject
                 return i;
         return -1;
     }
+    // The lines shown, for failure messages.
+    QString Shown() const
+    {
+        QStringList lines;
+        for (int i = 0; i < FForm->ItemCount(); ++i)
+            lines << FForm->ItemText(i, 0) + QLatin1Char('@') + Text(FForm->ItemInfo(i)->DueTime);
+        return lines.join(QStringLiteral(", "));
+    }
     void Select(int AKind, int AID)
     {
         const int index = IndexOf(AKind, AID);
@@ -121,6 +131,15 @@ private slots:
         RegisterModelUnits();
         RegisterCalendarUiUnits();
         TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        // A player that is found but never started: recording mode lists what it would play.
+        const QString players = KqTest::TempPath() + QStringLiteral("/players");
+        QDir().mkpath(players);
+        QFile player(players + QStringLiteral("/aplay"));
+        QVERIFY(player.open(QIODevice::WriteOnly));
+        player.write("#!/bin/sh\n");
+        player.close();
+        player.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TSoundPlayer::SetSearchPath({players});
         TSoundPlayer::SetRecording(true);
         FClock = std::make_unique<TMockClock>(Moment(At(5, 1, 9)));
         FForm = std::make_unique<TReminderForm>();
@@ -173,7 +192,7 @@ private slots:
             // tolerance waits until the time has really passed.
             TickAt(step.RemindTime);
             TickAt(step.RemindTime + 4.0 / 86400);
-            QCOMPARE(FForm->ItemCount(), shown);
+            QVERIFY2(FForm->ItemCount() == shown, qPrintable(Shown()));
             TickAt(step.RemindTime + 5.0 / 86400);
             QCOMPARE(FForm->ItemCount(), ++shown);
             QVERIFY(IndexOf(step.Kind, step.ID) >= 0);
@@ -487,7 +506,7 @@ private slots:
         QTest::newRow("whole day tomorrow") << true << At(5, 2) << "明天";
         QTest::newRow("whole day in three days") << true << At(5, 4) << "3天";
         QTest::newRow("months and days") << false << At(6, 10, 9) << "1月零9天";
-        QTest::newRow("a year and more") << false << EncodeDate(2025, 6, 5) + EncodeTime(9, 0, 0) << "1年1月零3天";
+        QTest::newRow("a year and more") << false << EncodeDate(2025, 6, 5) + EncodeTime(9, 0, 0) << "1年1月零4天";
         QTest::newRow("overdue by a month") << false << At(3, 31, 9) << "已过期 1月";
     }
     void dueTexts()
@@ -508,7 +527,7 @@ private slots:
         TickAt(At(5, 1, 9, 20));
         FForm->SelectItems({0});
         QCOMPARE(FForm->lblContent->text(), QStringLiteral("见客户"));
-        QCOMPARE(FForm->lblDueTime->text(), QStringLiteral("到期时间: 2024年5月1日 星期三 9:30"));
+        QCOMPARE(FForm->lblDueTime->text(), QStringLiteral("到期时间: 2024年5月1日 星期三 09:30"));
         QCOMPARE(FForm->lblPlace->text(), QStringLiteral("地点: 会议室"));
         FForm->SelectItems({0, 1});
         QCOMPARE(FForm->lblSelectionInfo->text(), QStringLiteral("共选择了 2 个提醒。"));

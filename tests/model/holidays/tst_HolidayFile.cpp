@@ -51,6 +51,12 @@ QStringList Describe(const IHolidayFileInfoPtr &AInfo)
     return lines;
 }
 
+bool FallsOn(const TRecurrencePatternBase *APattern, const QDate &ADate)
+{
+    const TDateTime next = APattern->GetNextOccurrence(QDateToDateTime(ADate) - 1.0 / 1440);
+    return !TDateUtils::IsNullDateTime(next) && DateTimeToQDate(next) == ADate;
+}
+
 int Count(const QString &ASQL)
 {
     return OpenDataFileConnection()->OpenQuery(ASQL, 0)->GetDataSet()->Fields(0)->AsInteger();
@@ -265,9 +271,10 @@ private slots:
         }
         for (int year = 2025; year <= 2034; ++year)
         {
-            QDate thanksgiving(year, 11, 30);
+            QDate thanksgiving(year, 11, 1);
             while (thanksgiving.dayOfWeek() != Qt::Thursday)
-                thanksgiving = thanksgiving.addDays(-1);
+                thanksgiving = thanksgiving.addDays(1);
+            thanksgiving = thanksgiving.addDays(21);
             const QDate easter = DateTimeToQDate(TEasterCalc::GetEasterDate(year));
             const struct
             {
@@ -281,9 +288,9 @@ private slots:
             {
                 TRecurrencePatternBase *pattern = patterns.value(QString::fromUtf8(day.Name));
                 QVERIFY2(pattern != nullptr, day.Name);
-                QVERIFY2(pattern->IsOccurrenceDate(QDateToDateTime(day.Date)),
+                QVERIFY2(FallsOn(pattern, day.Date),
                          qPrintable(QStringLiteral("%1 %2").arg(day.Name, day.Date.toString(Qt::ISODate))));
-                QVERIFY2(!pattern->IsOccurrenceDate(QDateToDateTime(day.Date.addDays(1))), day.Name);
+                QVERIFY2(!FallsOn(pattern, day.Date.addDays(1)), day.Name);
             }
         }
 
