@@ -18,6 +18,7 @@
 #include "foundation/ui/kqTreeView.h"
 #include "shell/mainwindow/PaneFocusCycler.h"
 #include "platform/widgets/GridView.h"
+#include "shell/mainwindow/ReminderHooks.h"
 #include "model/datafile/ModelRegistration.h"
 #include "platform/widgets/NavBar.h"
 #include "model/options/Options.h"
@@ -442,6 +443,49 @@ private slots:
         DBFile()->Close();
     }
 
+    void reminderWindowAndHolidayImportCommands()
+    {
+        TReminderHooks &hooks = TReminderHooks::Instance();
+        QWidget *reminder = hooks.CreateWindow();
+        QVERIFY(reminder != nullptr);
+        const TReminderHooks saved = hooks;
+        int imports = 0;
+        int rebuilds = 0;
+        hooks.ImportHolidays = [&](QWidget *, bool &ARemindersAdded) {
+            ++imports;
+            ARemindersAdded = true;
+            return true;
+        };
+        hooks.Rebuild = [&] { ++rebuilds; };
+        const auto restore = qScopeGuard([&] {
+            hooks = saved;
+            hooks.FreeWindow();
+        });
+
+        auto form = std::make_unique<TMainForm>();
+        QVERIFY(form->mnuTools->actions().contains(form->actToolsImportHolidays));
+        QCOMPARE(form->actToolsImportHolidays->text(), QStringLiteral("导入节日..."));
+        form->show();
+        QTRY_VERIFY(!form->IsFirstShow());
+        // The view command hides the window when it shows (the demo file may have something due)
+        // and shows it otherwise, and is checked while it shows.
+        const bool shown = reminder->isVisible();
+        form->actViewReminder->trigger();
+        QCOMPARE(reminder->isVisible(), !shown);
+        QCOMPARE(form->actViewReminder->isChecked(), !shown);
+        form->actViewReminder->trigger();
+        QCOMPARE(reminder->isVisible(), shown);
+        QCOMPARE(form->actViewReminder->isChecked(), shown);
+        // An import that added reminders has the service read its lists again.
+        QVERIFY(form->actToolsImportHolidays->isEnabled());
+        form->actToolsImportHolidays->trigger();
+        QCOMPARE(imports, 1);
+        QCOMPARE(rebuilds, 1);
+        form->close();
+        form.reset();
+        DBFile()->Close();
+    }
+
     void everyCommandShownDoesSomething()
     {
         TMainForm form;
@@ -458,7 +502,7 @@ private slots:
                               QStringLiteral("退出")}));
         QCOMPARE(ActionTexts(form.pmTrayIcon),
                  (QStringList{QStringLiteral("新建"), QStringLiteral("最小化"), QStringLiteral("还原"),
-                              QStringLiteral("帮助"), QStringLiteral("退出")}));
+                              QStringLiteral("提醒窗口"), QStringLiteral("帮助"), QStringLiteral("退出")}));
         QCOMPARE(form.actHelpVisitSoftwareWebsite->text(), QStringLiteral("访问个人信息管家网站"));
         // Only panels whose pages exist are on the bar, and the Go-to menu leads only to them.
         QStringList panels;
