@@ -5,6 +5,7 @@
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 #include "model/events/EventTaskUtils.h"
+#include "shell/widgets/EventTaskWidgets.h"
 #include "model/events/Task.h"
 #include "model/records/ImagesForm.h"
 #include "platform/system/SoundPlayer.h"
@@ -173,7 +174,7 @@ TReminderForm::TReminderForm(QWidget *AOwner) : TkqAppWindowBaseForm(AOwner)
     cbPauseUnit->setObjectName(QStringLiteral("cbPauseUnit"));
     {
         const QSignalBlocker blocker(cbPauseUnit);
-        TEventTaskUtils::FillTimeUnitItems(cbPauseUnit);
+        TEventTaskWidgets::FillTimeUnitItems(cbPauseUnit);
         cbPauseUnit->setCurrentIndex(cbPauseUnit->findData(tuMinute));
     }
     ConnectCommand(cbPauseUnit, &QComboBox::currentIndexChanged, this, [this] { PauseUnitChanged(); });

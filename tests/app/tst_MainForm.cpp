@@ -37,6 +37,7 @@
 #include "shell/mainwindow/TBXThemeFrm.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
