@@ -32,7 +32,6 @@
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/app/kqCommandGuard.h"
-#include "platform/widgets/GridView.h"
 #include "model/records/ImagesForm.h"
 #include "shell/mainwindow/TBXThemeFrm.h"
 
