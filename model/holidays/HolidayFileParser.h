@@ -91,11 +91,11 @@ public:
     // an empty one; malformed values, pairs and dates are skipped one by one and listed.
     static IHolidayFileInfoPtr Parse(const QString &AFileName);
 
-    // The day of one "Gregorian" or "Lunar" specification in year AYear of the calendar, with its
-    // sub-pattern; false when the specification names no day of that year.
+    // The day of one "Gregorian" or "Lunar" date rule in year AYear of the calendar, with its
+    // sub-pattern; false when the rule names no day of that year.
     static bool ParseDateSpec(const QString &ASpec, const TCalendarArithmetic &AArithmetic, int AYear, TDateTime &ADate,
                               quint8 &ASubPattern);
-    // The day of one "Special" specification in the Gregorian year AYear; false when it is none.
+    // The day of one "Special" date rule in the Gregorian year AYear; false when it is none.
     static bool ParseSpecialSpec(const QString &ASpec, int AYear, TDateTime &ADate);
     // 1 (Monday) .. 7 (Sunday) for a text beginning with a weekday's English abbreviation; 0 else.
     static int ParseWeekday(const QString &AText);

@@ -60,7 +60,7 @@ const Weekdays = { monday: 'Mon', tuesday: 'Tue', wednesday: 'Wed', thursday: 'T
   sunday: 'Sun' };
 const Ordinals = { '1st': 1, '2nd': 2, '3rd': 3, '4th': 4, '5th': 5 };
 
-// The rule's section and date specification; null when the format cannot say it.
+// The rule's section and date rule; null when the format cannot say it.
 function convert(rule) {
   let text = rule.trim().replace(/\s+#\d+$/, '');
   if (/^substitutes\b/.test(text))
