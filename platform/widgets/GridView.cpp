@@ -321,6 +321,25 @@ QString TGridView::FocusedFieldName() const
     return current.isValid() ? FModel->FieldNameOfColumn(current.column()) : QString();
 }
 
+QModelIndex TGridView::moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && isColumnHidden(current.column()))
+    {
+        const QHeaderView *header = horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual)
+        {
+            const int column = header->logicalIndex(visual);
+            if (isColumnHidden(column))
+                continue;
+            selectionModel()->setCurrentIndex(model()->index(current.row(), column, current.parent()),
+                                              QItemSelectionModel::NoUpdate);
+            break;
+        }
+    }
+    return QTableView::moveCursor(AAction, AModifiers);
+}
+
 void TGridView::currentChanged(const QModelIndex &ACurrent, const QModelIndex &APrevious)
 {
     QTableView::currentChanged(ACurrent, APrevious);

@@ -141,6 +141,9 @@ protected:
     // F2 on a cell that cannot be edited (the icon column) edits the row's first editable column.
     bool edit(const QModelIndex &AIndex, EditTrigger ATrigger, QEvent *AEvent) override;
     void currentChanged(const QModelIndex &ACurrent, const QModelIndex &APrevious) override;
+    // The arrow keys move from a current cell in a hidden column (a column hidden after it became
+    // current) as from the row's first shown column, instead of not at all.
+    QModelIndex moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers) override;
 
 private:
     void HeaderClicked(int ALogicalIndex);

@@ -39,6 +39,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -858,11 +859,24 @@ private slots:
         TGridView *grid = page->GetGridView();
         grid->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), grid);
-        QVERIFY(grid->model()->rowCount() >= 2);
-        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QVERIFY(grid->model()->rowCount() >= 3);
+        int shownColumn = 1;
+        while (shownColumn < grid->model()->columnCount() && grid->isColumnHidden(shownColumn))
+            ++shownColumn;
+        QVERIFY(shownColumn < grid->model()->columnCount());
+        grid->setCurrentIndex(grid->model()->index(0, shownColumn));
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(grid->currentIndex().row(), 1);
         QCOMPARE(QApplication::focusWidget(), grid);
+        // Also from a cell whose column is hidden (the contact list hides 表示为).
+        int hiddenColumn = 0;
+        while (hiddenColumn < grid->model()->columnCount() && !grid->isColumnHidden(hiddenColumn))
+            ++hiddenColumn;
+        QVERIFY(hiddenColumn < grid->model()->columnCount());
+        grid->setCurrentIndex(grid->model()->index(1, hiddenColumn));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QVERIFY(!grid->isColumnHidden(grid->currentIndex().column()));
 
         form.actFileExit->trigger();
         DBFile()->Close();
