@@ -295,11 +295,15 @@ void TEditInfoBaseForm::Construct(const TInitInfoCallback &AInitCallback, const 
     if (QScreen *screen = QGuiApplication::primaryScreen())
     {
         const QRect available = screen->availableGeometry();
-        // Room for the frame and title bar that the window manager adds.
-        resize(size().boundedTo(available.size() - QSize(16, 48)).expandedTo(minimumSizeHint()));
-        QRect frame(QPoint(), size());
+        // Room for the frame and title bar that the window manager adds. The frame is not known
+        // before the window is shown, and move() places the frame's corner: centre the window
+        // with that room around it, so that a window as high as the screen allows ends above the
+        // screen's bottom edge.
+        const QSize frameRoom(16, 48);
+        resize(size().boundedTo(available.size() - frameRoom).expandedTo(minimumSizeHint()));
+        QRect frame(QPoint(), size() + frameRoom);
         frame.moveCenter(available.center());
-        move(frame.topLeft());
+        move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
     }
 }
 

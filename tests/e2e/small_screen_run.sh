@@ -8,17 +8,22 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
 start_desktop
 
-# Fails unless window $1, with the frame the window manager adds, lies inside the screen.
+# Fails unless window $1, with the frame the window manager adds, lies inside the screen. xwininfo
+# gives the client area's place on the screen and _NET_FRAME_EXTENTS the frame around it
+# (xdotool getwindowgeometry counts the frame's offset twice under a reparenting window manager).
 check_inside_screen() {
-    local geometry x y w h
-    geometry=$(xdotool getwindowgeometry --shell "$1")
-    x=$(sed -n 's/^X=//p' <<<"$geometry")
-    y=$(sed -n 's/^Y=//p' <<<"$geometry")
-    w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-    h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    local info x y w h left right top bottom
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+    [ -n "$bottom" ] || fail "the window manager gave '$(xdotool getwindowname "$1")' no frame"
+    x=$((x - left)) y=$((y - top)) w=$((w + left + right)) h=$((h + top + bottom))
     [ "$y" -ge 0 ] && [ $((y + h)) -le 600 ] && [ "$x" -ge 0 ] && [ $((x + w)) -le 1024 ] ||
-        fail "'$(xdotool getwindowname "$1")' at ${x},${y} size ${w}x${h} does not fit the 1024x600 screen"
-    echo "'$(xdotool getwindowname "$1")': ${w}x${h} at ${x},${y}"
+        fail "'$(xdotool getwindowname "$1")' with its frame at ${x},${y} size ${w}x${h} does not fit the 1024x600 screen"
+    echo "'$(xdotool getwindowname "$1")' with its frame: ${w}x${h} at ${x},${y}"
 }
 
 start_program small
@@ -34,14 +39,15 @@ check_inside_screen "$contact"
 shot small-screen-contact
 close_edit_window "$contact"
 
-# Go to, Email帐户 (the sixth item), then Ctrl+O on its first account.
-open_menu "$win" alt+g
-xdotool key Down Down Down Down Down Return
-deadline=$((SECONDS + 10))
-until [[ "$(xdotool getwindowname "$win")" == *Email* ]]; do
-    [ $SECONDS -lt $deadline ] || fail "Go to, Email帐户 did not show the e-mail accounts"
-    sleep 0.2
+# Go to, Email帐户: the Go menu's items one after the other until the page shows.
+for downs in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
+    open_menu "$win" alt+g
+    for ((i = 0; i < downs; ++i)); do xdotool key Down; done
+    xdotool key Return
+    sleep 0.5
+    [[ "$(xdotool getwindowname "$win")" == *Email* ]] && break
 done
+[[ "$(xdotool getwindowname "$win")" == *Email* ]] || fail "Go to, Email帐户 did not show the e-mail accounts"
 xdotool windowactivate --sync "$win" 2>/dev/null || focus_window "$win"
 xdotool key ctrl+o
 mail=$(wait_window '* - Email帐户' 10) || fail "Ctrl+O opened no e-mail account window"
