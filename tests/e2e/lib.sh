@@ -186,6 +186,9 @@ exit_program() {
 dismiss_tip() {
     local tip geometry width height
     tip=$(wait_window '每日一帖' 15) || fail "the tip of the day did not show on a start with default options"
+    # The reminder window, raised when something fell due while the program was closed (the demo
+    # file's weekly task), may cover the tip: bring the tip up before clicking into it.
+    timeout 5 xdotool windowactivate --sync "$tip" 2>/dev/null || xdotool windowraise "$tip" 2>/dev/null || true
     geometry=$(xdotool getwindowgeometry --shell "$tip")
     width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
     height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
