@@ -47,11 +47,12 @@ goto_page "$win" 0 '日历'
 echo "main window: $(xdotool getwindowname "$win")"
 shot first
 
-# View menu: 工具栏, 状态栏, 天, 周, 月, 任务板, 任务板视图 (the list commands are hidden here).
-menu_item "$win" 3 alt+v
+# View menu: 提醒窗口, 工具栏, 状态栏, 天, 周, 月, 任务板, 任务板视图 (the list commands are hidden
+# here).
+menu_item "$win" 4 alt+v
 app_running || fail "the program ended after View, 周"
 shot week
-menu_item "$win" 2 alt+v
+menu_item "$win" 3 alt+v
 app_running || fail "the program ended after View, 天"
 shot day
 
@@ -90,7 +91,7 @@ echo "reopened: $(xdotool getwindowname "$edit")"
 close_edit_window "$edit"
 focus_window "$win"
 
-menu_item "$win" 4 alt+v
+menu_item "$win" 5 alt+v
 app_running || fail "the program ended after View, 月"
 shot month
 
