@@ -10,7 +10,8 @@ struct TReminderHooks
 {
     // The reminder service on or off (file opened, file about to close).
     std::function<void(bool AOn)> SetActive;
-    // The due lists read again (after a holiday import with reminders).
+    // The due lists read again. Call it after events or tasks were written without the model's
+    // change notifications (a holiday import with reminders, an import from a CSV file).
     std::function<void()> Rebuild;
     // The reminder window of the program run: made at start, freed at the end.
     std::function<QWidget *()> CreateWindow;
