@@ -55,9 +55,9 @@ next=$(db_query "$copy" "SELECT C_NextRemindTime FROM T_Event WHERE C_Content = 
 [[ "$next" > "$(date -d '+4 min' '+%F %T')" ]] || fail "the snoozed reminder is not five minutes on (got '$next')"
 echo "snoozed until $next"
 
-# Tools (alt+t), its first item "导入节日...".
+# Tools (alt+t): 搜索, then past the separator "导入节日...".
 open_menu "$win" alt+t
-xdotool key Return
+xdotool key Down Return
 dialog=$(wait_window '导入节日' 10) || fail "导入节日... opened no dialog"
 sleep 1
 shot import-dialog
