@@ -48,8 +48,9 @@ for try in 1 2 3 4 5; do
     xdotool key Return
     sleep 1
     shot 2-results
-    # The result list: Ctrl+A selects its rows, Ctrl+O opens an edit window for each.
-    xdotool mousemove --window "$win" 600 500 click 1
+    # The result list: Ctrl+A selects its rows, Ctrl+O opens an edit window for each. The click
+    # goes to the list's lower left, beside the reminder window that the demo's weekly task raises.
+    xdotool mousemove --window "$win" 300 640 click 1
     xdotool key ctrl+a ctrl+o
     sleep 2
     mapfile -t opened < <(list_windows | cut -f2 | grep -- ' - 联系人$' | sed 's/ - 联系人$//' | sort)
