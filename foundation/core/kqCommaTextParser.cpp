@@ -68,8 +68,10 @@ bool TCommaTextParser::ReadRecord(QStringList &ARecord)
         return false;
     const qsizetype start = FPos;
     const int startLine = FLine;
+    FRecordHadUnclosedQuote = false;
     while (!ScanRecord(ARecord))
     {
+        FRecordHadUnclosedQuote = true;
         ARecord.clear();
         FPos = start;
         FLine = startLine;

@@ -41,6 +41,12 @@ public:
     {
         return FRecordLine;
     }
+    // Whether the record read last held a quote that is never closed (it was read as an ordinary
+    // character); the record's fields are then rarely what the writer meant.
+    bool RecordHadUnclosedQuote() const
+    {
+        return FRecordHadUnclosedQuote;
+    }
     // 1-based line of the text at which the next record starts.
     int LineNumber() const
     {
@@ -63,6 +69,7 @@ private:
     qsizetype FPos = 0;
     int FLine = 1;
     int FRecordLine = 0;
+    bool FRecordHadUnclosedQuote = false;
     // Positions of opening quotes that have no closing quote before the end of the text: they are read
     // as ordinary characters. In practice there is at most one, since a quote opening a field after it
     // finds its partner among the quote pairs that made the first one look unclosed.

@@ -161,6 +161,11 @@ int TkqSQLiteConnection::ExecSQL(const QString &ASQL, const QVariantList &AParam
     return FDatabase->ExecSQL(ASQL, AParams);
 }
 
+int TkqSQLiteConnection::ExecPrepared(const QString &ASQL, const QVariantList &AParams)
+{
+    return FDatabase->ExecPrepared(ASQL, AParams);
+}
+
 bool TkqSQLiteConnection::IsConnectedDataSet(TDataSet *ADataSet) const
 {
     KQ_ASSERT(ADataSet != nullptr);

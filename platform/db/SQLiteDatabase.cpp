@@ -803,6 +803,15 @@ int TSQLiteDatabase::ExecSQL(const QString &ASQL, const QVariantList &AParams)
     return sqlite3_total_changes(d->Db) != before ? sqlite3_changes(d->Db) : 0;
 }
 
+int TSQLiteDatabase::ExecPrepared(const QString &ASQL, const QVariantList &AParams)
+{
+    d->CheckOpen();
+    sqlite3_stmt *stmt = d->Cached(ASQL);
+    d->BindAll(stmt, AParams);
+    d->StepWrite(stmt);
+    return sqlite3_changes(d->Db);
+}
+
 std::unique_ptr<TDataSet> TSQLiteDatabase::OpenQuery(const QString &ASQL, TOpenMode AMode)
 {
     return OpenQuery(ASQL, QVariantList(), AMode);

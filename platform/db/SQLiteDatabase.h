@@ -112,6 +112,8 @@ public:
     int ExecSQL(const QString &ASQL);
     // The same with bound parameters (?1, ?2, ... or ?).
     int ExecSQL(const QString &ASQL, const QVariantList &AParams);
+    // The same for a statement run many times (a bulk insert): it stays prepared until Close.
+    int ExecPrepared(const QString &ASQL, const QVariantList &AParams);
 
     // Runs a query into a new data set. Field types come from the declared column types.
     std::unique_ptr<TDataSet> OpenQuery(const QString &ASQL, TOpenMode AMode);

@@ -444,6 +444,37 @@ void TInfoViewBaseForm::GetFindFieldInfos(int AKind, TFindFieldInfoDynArray &AIn
     }
 }
 
+void TInfoViewBaseForm::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFields)
+{
+    QStringList captions;
+    QStringList fieldNames;
+    GetColumnList(captions, fieldNames);
+    for (int i = 0; i < fieldNames.size(); ++i)
+        if (IsImportableColumn(fieldNames.at(i)))
+            AFields.append({fieldNames.at(i), captions.at(i)});
+}
+
+void TInfoViewBaseForm::GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields)
+{
+    QStringList captions;
+    QStringList fieldNames;
+    GetColumnList(captions, fieldNames);
+    QStringList order;
+    if (ASetting)
+        for (int i = 0; i < ASetting->GetColumnInfoCount(); ++i)
+        {
+            const QString name = ASetting->GetColumnInfo(i)->ColumnName();
+            if (fieldNames.contains(name) && !order.contains(name))
+                order << name;
+        }
+    for (const QString &name : std::as_const(fieldNames))
+        if (!order.contains(name))
+            order << name;
+    for (const QString &name : std::as_const(order))
+        if (IsExportableColumn(name))
+            AFields.append({name, captions.at(fieldNames.indexOf(name)), name});
+}
+
 // --- loading ----------------------------------------------------------------------------------
 
 void TInfoViewBaseForm::LoadData()
@@ -1198,9 +1229,11 @@ void TInfoViewBaseForm::ToggleShowSubFolderRecords()
 
 bool TInfoViewBaseForm::IsScrambledField(const QString &AFieldName) const
 {
-    if (!FInfoClass || !FInfoClass->InheritsFrom(TPasswordObject::ClassInfo()))
+    // A page made only to name its columns has no type yet: its class says the same.
+    const TDomainClass *infoClass = FInfoClass ? FInfoClass : GetViewInfoClass();
+    if (!infoClass || !infoClass->InheritsFrom(TPasswordObject::ClassInfo()))
         return false;
-    const auto *passwordClass = dynamic_cast<const TPasswordObjectClass *>(FInfoClass);
+    const auto *passwordClass = dynamic_cast<const TPasswordObjectClass *>(infoClass);
     return passwordClass && passwordClass->GetScrambledFieldNames().contains(AFieldName, Qt::CaseSensitive);
 }
 

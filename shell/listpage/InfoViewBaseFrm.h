@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/listpage/InfoImportExportIntf.h"
 #include "shell/listpage/InfoRecordNavigator.h"
 #include "platform/system/Method.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
@@ -121,7 +122,9 @@ class TInfoViewBaseForm : public TWorkPageBaseForm,
                           public IInfoRecordNavigator,
                           public IDomainChangeObserver,
                           public IFindExecutor,
-                          public IFindFieldInfoProvider
+                          public IFindFieldInfoProvider,
+                          public IImportableFieldInfoProvider,
+                          public IExportableFieldInfoProvider
 {
     Q_OBJECT
 public:
@@ -368,6 +371,12 @@ public:
     // IFindFieldInfoProvider: the type's field groups, then the findable grid columns of the kind
     // (0 text, 1 date); dates end with the creation and last-change times.
     void GetFindFieldInfos(int AKind, TFindFieldInfoDynArray &AInfos) override;
+
+    // IImportableFieldInfoProvider: the importable columns in grid order, with their full captions.
+    void GetImportableFields(TFieldNameDisplayNamePairDynArray &AFields) override;
+    // IExportableFieldInfoProvider: the exportable columns in the order of the layout's columns
+    // (hidden ones included); columns the layout does not name follow in grid order.
+    void GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields) override;
 
     // IDomainChangeObserver: a deleted folder that the page shows leaves it without records.
     void ObjectInserted(TDomainObject *AObject) override;

@@ -35,6 +35,8 @@
 #include "shell/simplekinds/StickyNoteAllFieldsFram.h"
 #include "shell/simplekinds/StickyNoteViewFrm.h"
 #include "shell/listpage/ViewSetting.h"
+#include "shell/importexport/CSVImporter.h"
+#include "shell/importexport/ImportExportEnumTexts.h"
 
 void RegisterShellUnits()
 {
@@ -72,6 +74,8 @@ void RegisterShellUnits()
     RegisterInfoActionsUnit();
     RegisterAdvancedFindNavigatorFramUnit();
     RegisterRecycleBinNavigatorFramUnit();
+    RegisterImportExportEnumTextsUnit();
+    RegisterCSVImporterUnit();
 
     // A new data file takes the template layouts of the registered list pages.
     TViewSettingDefaultLayoutProvider::Instance()->SetGridTextFunc(

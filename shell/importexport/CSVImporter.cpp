@@ -1,0 +1,709 @@
+#include "shell/importexport/CSVImporter.h"
+
+#include "foundation/core/kqCommaTextParser.h"
+#include "foundation/core/kqUtils.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "foundation/domain/kqDataSchema.h"
+#include "foundation/domain/kqKeyGeneratorBase.h"
+#include "model/calendars/Calendar.h"
+#include "model/calendars/CalendarArithmetic.h"
+#include "model/calendars/CalendarMgr.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/datafile/QvDataMapperBase.h"
+#include "model/records/InfoTypeMgr.h"
+#include "platform/system/ScopeExit.h"
+#include "shell/importexport/ImportExportEnumTexts.h"
+
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace
+{
+bool SameText(const QString &A, const QString &B)
+{
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+QString WithCrLf(const QString &AText)
+{
+    if (!AText.contains(QLatin1Char('\n')) && !AText.contains(QLatin1Char('\r')))
+        return AText;
+    QString text = AText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return text;
+}
+
+bool IsBlankRecord(const QStringList &ARecord)
+{
+    for (const QString &value : ARecord)
+        if (!value.trimmed().isEmpty())
+            return false;
+    return true;
+}
+} // namespace
+
+// --- the reader -------------------------------------------------------------------------------
+
+TCSVFileReader::TCSVFileReader(const QString &AFileName) : FFileName(AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        FErrorText = QStringLiteral("无法读取该文件：%1").arg(file.errorString());
+        return;
+    }
+    Read(file.readAll());
+}
+
+TCSVFileReader::TCSVFileReader(const QByteArray &ABytes, const QString &AFileName) : FFileName(AFileName)
+{
+    Read(ABytes);
+}
+
+bool TCSVFileReader::DecodeText(const QByteArray &ABytes, QString &AText, QString &AError)
+{
+    AText.clear();
+    AError.clear();
+    if (ABytes.startsWith("\xEF\xBB\xBF"))
+        AText = QString::fromUtf8(ABytes.constData() + 3, ABytes.size() - 3);
+    else if (ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF"))
+    {
+        QStringDecoder decoder(ABytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        AText = decoder.decode(ABytes.mid(2));
+    }
+    else
+    {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        AText = utf8.decode(ABytes);
+        if (utf8.hasError())
+        {
+            QStringDecoder gb(QStringLiteral("GB18030").toLatin1().constData(), QStringConverter::Flag::Stateless);
+            AText = gb.isValid() ? QString(gb.decode(ABytes)) : QString::fromLatin1(ABytes);
+        }
+    }
+    // Text files hold no NUL and hardly any other control character.
+    qsizetype controls = 0;
+    for (const QChar ch : std::as_const(AText))
+    {
+        if (ch.unicode() == 0)
+        {
+            controls = AText.size();
+            break;
+        }
+        if (ch.unicode() < 0x20 && ch != QLatin1Char('\r') && ch != QLatin1Char('\n') && ch != QLatin1Char('\t'))
+            ++controls;
+    }
+    if (controls > 0 && controls * 100 >= AText.size())
+    {
+        AText.clear();
+        AError = QStringLiteral("该文件不是文本文件。");
+        return false;
+    }
+    return true;
+}
+
+void TCSVFileReader::Read(const QByteArray &ABytes)
+{
+    QString text;
+    if (!DecodeText(ABytes, text, FErrorText))
+        return;
+    TCommaTextParser parser(text);
+    QStringList record;
+    bool hasHeader = false;
+    while (parser.ReadRecord(record))
+        if (!IsBlankRecord(record))
+        {
+            hasHeader = true;
+            break;
+        }
+    if (!hasHeader)
+    {
+        FErrorText = QStringLiteral("该文件是空的。");
+        return;
+    }
+    if (parser.RecordHadUnclosedQuote())
+    {
+        FErrorText = QStringLiteral("第 %1 行（标题行）的引号没有结束。").arg(parser.RecordLineNumber());
+        return;
+    }
+    for (const QString &name : std::as_const(record))
+        FFieldNames << name.trimmed();
+    const qsizetype count = FFieldNames.size();
+    while (parser.ReadRecord(record))
+    {
+        if (IsBlankRecord(record))
+            continue;
+        const int line = parser.RecordLineNumber();
+        if (parser.RecordHadUnclosedQuote())
+        {
+            FProblems.append({line, QStringLiteral("第 %1 行：引号没有结束，该行以后的内容被当作一条记录，已跳过。")
+                                        .arg(line)});
+            continue;
+        }
+        // Trailing commas add empty values that carry nothing.
+        while (record.size() > count && record.last().isEmpty())
+            record.removeLast();
+        if (record.size() != count)
+        {
+            FProblems.append({line, QStringLiteral("第 %1 行：有 %2 个值，而标题行有 %3 个字段，已跳过。")
+                                        .arg(line)
+                                        .arg(record.size())
+                                        .arg(count)});
+            continue;
+        }
+        FValues.append(record);
+        FRecordLines << line;
+    }
+    if (FRecordLines.isEmpty())
+        FErrorText = FProblems.isEmpty() ? QStringLiteral("该文件只有标题行，没有记录。")
+                                         : QStringLiteral("该文件中没有一条完整的记录（%1）").arg(FProblems.first().Text);
+}
+
+QString TCSVFileReader::GetFieldValue(int AIndex)
+{
+    if (Eof() || AIndex < 0 || AIndex >= FFieldNames.size())
+        return QString();
+    return FValues.at(qsizetype(FRecord) * FFieldNames.size() + AIndex);
+}
+
+// --- the parser -------------------------------------------------------------------------------
+
+bool TImportOriginalDataParser::ToString(const QString &, const QString &AValue, QVariant &AResult)
+{
+    AResult = WithCrLf(AValue);
+    return true;
+}
+
+bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &AValue)
+{
+    QString text = AText.trimmed();
+    if (text.isEmpty())
+        return false;
+    // A time of day: "9:05", "09:05:30", optionally with 上午/下午 or AM/PM.
+    static const QRegularExpression timePattern(
+        QStringLiteral("^(上午|下午|AM|PM)?\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(上午|下午|AM|PM)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression datePattern(
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[T\\s]+(.*))?$"));
+    static const QRegularExpression usDatePattern(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(.*))?$"));
+    const auto parseTime = [](const QString &ATime, TDateTime &ATimeValue) {
+        const QRegularExpressionMatch match = timePattern.match(ATime.trimmed());
+        if (!match.hasMatch())
+            return false;
+        int hour = match.captured(2).toInt();
+        const int minute = match.captured(3).toInt();
+        const int second = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
+        const QString marker = (match.captured(1) + match.captured(5)).toUpper();
+        if (marker == QLatin1String("PM") || marker == QStringLiteral("下午"))
+        {
+            if (hour < 12)
+                hour += 12;
+        }
+        else if ((marker == QLatin1String("AM") || marker == QStringLiteral("上午")) && hour == 12)
+            hour = 0;
+        if (hour > 23 || minute > 59 || second > 59)
+            return false;
+        ATimeValue = EncodeTime(hour, minute, second);
+        return true;
+    };
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QString rest;
+    QRegularExpressionMatch match = datePattern.match(text);
+    if (match.hasMatch())
+    {
+        year = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        day = match.captured(3).toInt();
+        rest = match.captured(4);
+    }
+    else if ((match = usDatePattern.match(text)).hasMatch())
+    {
+        month = match.captured(1).toInt();
+        day = match.captured(2).toInt();
+        year = match.captured(3).toInt();
+        rest = match.captured(4);
+    }
+    else
+    {
+        TDateTime time = 0;
+        if (!parseTime(text, time))
+            return false;
+        AValue = time;
+        return true;
+    }
+    if (!QDate::isValid(year, month, day))
+        return false;
+    TDateTime time = 0;
+    if (!rest.trimmed().isEmpty() && !parseTime(rest, time))
+        return false;
+    AValue = EncodeDate(year, month, day) + time;
+    return true;
+}
+
+bool TImportOriginalDataParser::ToDateTime(const QString &, const QString &AValue, QVariant &AResult)
+{
+    TDateTime value = 0;
+    if (!TextToDateTime(AValue, value))
+        return false;
+    AResult = DateTimeToVariant(value);
+    return true;
+}
+
+bool TImportOriginalDataParser::ToBoolean(const QString &, const QString &AValue, QVariant &AResult)
+{
+    AResult = TkqUtils::TextToBool(AValue.trimmed());
+    return true;
+}
+
+bool TImportOriginalDataParser::ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult)
+{
+    bool ok = false;
+    const int value = AValue.trimmed().toInt(&ok);
+    if (ok)
+    {
+        AResult = value;
+        return true;
+    }
+    if (const TImportExportEnumTexts::TEntry *entry = TImportExportEnumTexts::Find(FTableName, AColumn))
+    {
+        AResult = entry->TextToValue(AValue.trimmed());
+        return true;
+    }
+    return false;
+}
+
+bool TImportOriginalDataParser::ToInt64(const QString &, const QString &AValue, QVariant &AResult)
+{
+    bool ok = false;
+    const qint64 value = AValue.trimmed().toLongLong(&ok);
+    if (ok)
+        AResult = value;
+    return ok;
+}
+
+bool TImportOriginalDataParser::ToFloat(const QString &, const QString &AValue, QVariant &AResult)
+{
+    bool ok = false;
+    double value = QLocale::system().toDouble(AValue.trimmed(), &ok);
+    if (!ok)
+        value = AValue.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(value))
+        AResult = value;
+    return ok && std::isfinite(value);
+}
+
+// --- the handlers -----------------------------------------------------------------------------
+
+namespace
+{
+QHash<QString, TImportInfoHelper::TFactory> &Helpers()
+{
+    static QHash<QString, TImportInfoHelper::TFactory> helpers;
+    return helpers;
+}
+
+const QString StartTimeField = QStringLiteral("C_StartTime");
+const QString EndTimeField = QStringLiteral("C_EndTime");
+} // namespace
+
+void TImportInfoHelper::RegisterHelper(const QString &AInfoClassName, TFactory AFactory)
+{
+    Helpers().insert(AInfoClassName, std::move(AFactory));
+}
+
+std::unique_ptr<TImportInfoHelper> TImportInfoHelper::CreateHelper(const TDomainClass *AInfoClass)
+{
+    const auto it = AInfoClass ? Helpers().constFind(AInfoClass->ClassName()) : Helpers().cend();
+    return it == Helpers().cend() ? std::make_unique<TImportInfoHelper>() : it.value()();
+}
+
+void TImportInfoHelper::BeforeSetFields(TDomainObject *)
+{
+}
+
+void TImportInfoHelper::FinishRecord(TDomainObject *AInfo)
+{
+    static_cast<IMappedObject *>(AInfo)->PrepareForSave();
+    const TDomainClass *infoClass = AInfo->GetDomainClass();
+    AInfo->SetID(
+        TKeyGeneratorBase::GetInstance(true)->NewKey(infoClass->GetTableName(), infoClass->GetKeyFieldName()));
+    if (auto *tracked = dynamic_cast<TQvModificationTrackObjectBase *>(AInfo))
+        tracked->UpdateModificationTimes();
+}
+
+QString TImportInfoHelper::GetDataFieldName(const QString &ATargetField)
+{
+    return ATargetField;
+}
+
+void TImportInfoHelper::SetFieldValue(TField *AField, const QString &, const QVariant &AValue)
+{
+    if (AField->IsText() && !AField->IsNull() && !AField->AsString().isEmpty() && AValue.toString().isEmpty())
+        return;
+    AField->SetValue(AValue);
+}
+
+bool TImportInfoHelper::IsEmptyDate(TField *AField)
+{
+    return AField->IsNull() || AField->AsDateTime() == NullDateTime;
+}
+
+bool TImportInfoHelper::IsDateInCalendarRange(TDateTime ADate, int ACalendarID)
+{
+    if (ADate == NullDateTime)
+        return true;
+    TCalendarMgr *calendars = TCalendarMgr::GetInstance(false);
+    const TCalendar *calendar = calendars ? calendars->FindByID(ACalendarID) : nullptr;
+    const TCalendarArithmetic *arithmetic = calendar ? calendar->GetArithmetic() : nullptr;
+    return !arithmetic || arithmetic->IsDateInRange(ADate);
+}
+
+void TImportInfoHelper::KeepDatePart(TField *AField)
+{
+    if (!IsEmptyDate(AField))
+        AField->SetAsDateTime(TDateUtils::DateOf(AField->AsDateTime()));
+}
+
+namespace
+{
+// An integer column holding a value outside its range gets the default.
+void RepairRange(TDomainObject *AInfo, const QString &AField, int AMin, int AMax, int ADefault)
+{
+    TField *field = AInfo->FieldByName(AField);
+    if (field->IsNull())
+        return;
+    const int value = field->AsInteger();
+    if (value < AMin || value > AMax)
+        field->SetAsInteger(ADefault);
+}
+
+class TImportContactHelper : public TImportInfoHelper
+{
+public:
+    void FinishRecord(TDomainObject *AInfo) override
+    {
+        RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
+        for (const char *date : {"C_Birthday", "C_Anniversary"})
+        {
+            TField *field = AInfo->FieldByName(QLatin1String(date));
+            KeepDatePart(field);
+            TField *calendar = AInfo->FieldByName(QLatin1String(date) + QStringLiteral("CalendarID"));
+            if (!IsEmptyDate(field) && !IsDateInCalendarRange(field->AsDateTime(), calendar->AsInteger()))
+                field->Clear();
+        }
+        TImportInfoHelper::FinishRecord(AInfo);
+    }
+    void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue) override
+    {
+        const QString name = AField->FieldName();
+        if ((SameText(name, QLatin1String("C_HomeStreet")) || SameText(name, QLatin1String("C_BusinessStreet"))) &&
+            !AField->IsNull() && !AField->AsString().isEmpty())
+        {
+            if (!AValue.toString().isEmpty())
+                AField->SetAsString(AField->AsString() + QStringLiteral("\r\n") + AValue.toString());
+            return;
+        }
+        TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
+    }
+};
+
+class TImportEventHelper : public TImportInfoHelper
+{
+public:
+    void FinishRecord(TDomainObject *AInfo) override
+    {
+        RepairStartEnd(AInfo);
+        RepairRange(AInfo, QStringLiteral("C_Priority"), 0, 2, 1);
+        TImportInfoHelper::FinishRecord(AInfo);
+    }
+    QString GetDataFieldName(const QString &ATargetField) override
+    {
+        if (SameText(ATargetField, QLatin1String("StartTime_Date")) ||
+            SameText(ATargetField, QLatin1String("StartTime_Time")))
+            return StartTimeField;
+        if (SameText(ATargetField, QLatin1String("EndTime_Date")) || SameText(ATargetField, QLatin1String("EndTime_Time")))
+            return EndTimeField;
+        return ATargetField;
+    }
+    void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue) override
+    {
+        const bool datePart = ATargetField.endsWith(QLatin1String("_Date"), Qt::CaseInsensitive);
+        const bool timePart = ATargetField.endsWith(QLatin1String("_Time"), Qt::CaseInsensitive);
+        if (!datePart && !timePart)
+        {
+            TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
+            return;
+        }
+        const TDateTime value = VariantToDateTime(AValue);
+        if (IsEmptyDate(AField))
+        {
+            AField->SetAsDateTime(datePart ? TDateUtils::DateOf(value) : TDateUtils::TimeOf(value));
+            return;
+        }
+        const TDateTime current = AField->AsDateTime();
+        AField->SetAsDateTime(datePart ? TDateUtils::CombineDateTime(value, current)
+                                       : TDateUtils::CombineDateTime(current, value));
+    }
+
+protected:
+    // Start and end outside the range of the record's calendar are cleared; an end before the start
+    // becomes the start.
+    static void RepairStartEnd(TDomainObject *AInfo)
+    {
+        TField *start = AInfo->FieldByName(StartTimeField);
+        TField *end = AInfo->FieldByName(EndTimeField);
+        const int calendarID = AInfo->FieldByName(QStringLiteral("C_CalendarID"))->AsInteger();
+        for (TField *field : {start, end})
+            if (!IsEmptyDate(field) && !IsDateInCalendarRange(field->AsDateTime(), calendarID))
+                field->Clear();
+        if (!IsEmptyDate(start) && !IsEmptyDate(end) && end->AsDateTime() < start->AsDateTime())
+            end->SetAsDateTime(start->AsDateTime());
+    }
+};
+
+class TImportTaskHelper : public TImportEventHelper
+{
+public:
+    void FinishRecord(TDomainObject *AInfo) override
+    {
+        KeepDatePart(AInfo->FieldByName(StartTimeField));
+        KeepDatePart(AInfo->FieldByName(EndTimeField));
+        RepairStartEnd(AInfo);
+        RepairRange(AInfo, QStringLiteral("C_Priority"), 0, 2, 1);
+        RepairRange(AInfo, QStringLiteral("C_State"), 0, 4, 0);
+        TImportInfoHelper::FinishRecord(AInfo);
+    }
+    QString GetDataFieldName(const QString &ATargetField) override
+    {
+        return TImportInfoHelper::GetDataFieldName(ATargetField);
+    }
+    void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue) override
+    {
+        TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
+    }
+};
+
+class TImportDiaryHelper : public TImportInfoHelper
+{
+public:
+    void FinishRecord(TDomainObject *AInfo) override
+    {
+        KeepDatePart(AInfo->FieldByName(QStringLiteral("C_Date")));
+        RepairRange(AInfo, QStringLiteral("C_IconKind"), 0, 11, 0);
+        TImportInfoHelper::FinishRecord(AInfo);
+    }
+};
+
+class TImportEmailAccountHelper : public TImportInfoHelper
+{
+public:
+    void FinishRecord(TDomainObject *AInfo) override
+    {
+        RepairRange(AInfo, QStringLiteral("C_OutgoingAuthenticationType"), 0, 1, 0);
+        TImportInfoHelper::FinishRecord(AInfo);
+    }
+};
+
+// The table's own rules on the record's columns: a required column holds a value, a text is not
+// longer than its column allows.
+void CheckColumnRules(TDataSet *ARow, const QHash<QString, QString> &ASourceOfColumn)
+{
+    for (int i = 0; i < ARow->FieldCount(); ++i)
+    {
+        TField *field = ARow->Fields(i);
+        const QString name = ASourceOfColumn.value(field->FieldName(), field->FieldName());
+        if (field->Required() && field->IsNull())
+            throw EkqFieldCannotBeNullException(QStringLiteral("“%1”不能为空。").arg(name), QString(), field->FieldName());
+        if (field->IsText() && field->Size() > 0 && !field->IsNull())
+        {
+            const qsizetype length = field->AsString().size();
+            if (length > field->Size())
+                throw EkqFieldSizeTooLongException(
+                    QStringLiteral("“%1”的内容太长：最多 %2 个字符，这里有 %3 个。").arg(name).arg(field->Size()).arg(length),
+                    QString(), field->FieldName());
+        }
+    }
+}
+
+// The parser operation of a column's type; false for a type that imports nothing.
+bool ConvertValue(IImportOriginalDataParser *AParser, TField *AField, const QString &AText, QVariant &AValue)
+{
+    const QString column = AField->FieldName();
+    switch (AField->DataType())
+    {
+    case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftMemo:
+        return AParser->ToString(column, AText, AValue);
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+        return AParser->ToInteger(column, AText, AValue);
+    case TFieldType::ftBoolean:
+        return AParser->ToBoolean(column, AText, AValue);
+    case TFieldType::ftDateTime:
+        return AParser->ToDateTime(column, AText, AValue);
+    case TFieldType::ftLargeint:
+        return AParser->ToInt64(column, AText, AValue);
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+        return AParser->ToFloat(column, AText, AValue);
+    default:
+        return false;
+    }
+}
+} // namespace
+
+// --- the importer -----------------------------------------------------------------------------
+
+TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvider *AProvider,
+                                const TProgressCallback &AProgress, int AFolderID, int AInfoTypeID,
+                                IImportOriginalDataParser *AParser)
+{
+    KQ_ASSERT(AMapping != nullptr && AProvider != nullptr && AParser != nullptr);
+    TImportResult result;
+    const TDomainClass *infoClass = TInfoTypeMgr::GetInstance()->GetInfoClass(AInfoTypeID);
+    KQ_ASSERT(infoClass != nullptr);
+    auto *connection = dynamic_cast<TkqSQLiteConnection *>(OpenDataFileConnection());
+    KQ_ASSERT(connection != nullptr);
+    const std::unique_ptr<TImportInfoHelper> helper = TImportInfoHelper::CreateHelper(infoClass);
+    const QString table = infoClass->GetTableName();
+
+    // The row each record is built in: an in-memory row with the table's columns.
+    const IDataSetSourcePtr row = connection->OpenEmptyTable(table, false);
+    TDataSet *rowSet = row->GetDataSet();
+    QStringList columns;
+    QStringList params;
+    for (int i = 0; i < rowSet->FieldCount(); ++i)
+    {
+        columns << rowSet->Fields(i)->FieldName();
+        params << QStringLiteral("?%1").arg(i + 1);
+    }
+    const QString insertSQL =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+    const QString linkSQL = QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (?1, ?2, ?3)");
+
+    // The column and target of each mapped source column.
+    struct TTarget
+    {
+        int Source;
+        QString Field;
+        TField *Column;
+    };
+    QList<TTarget> targets;
+    for (int i = 0; i < AMapping->GetSourceCount() && i < AProvider->GetFieldCount(); ++i)
+    {
+        const QString field = AMapping->GetTargetFieldAt(i);
+        if (field.isEmpty())
+            continue;
+        TField *column = rowSet->FindField(helper->GetDataFieldName(field));
+        if (column)
+            targets.append({i, field, column});
+    }
+
+    // The header that fills each column, for the messages.
+    QHash<QString, QString> sourceOfColumn;
+    for (const TTarget &target : std::as_const(targets))
+        if (!sourceOfColumn.contains(target.Column->FieldName()))
+            sourceOfColumn.insert(target.Column->FieldName(), AProvider->GetFieldName(target.Source));
+
+    const int total = AProvider->GetRecordCount();
+    bool abort = false;
+    const auto progress = [&](int APosition) {
+        if (AProgress)
+            AProgress(APosition, abort, total);
+        return !abort;
+    };
+    TkqDataSchema *schema = TkqDataSchema::GetInstance(true);
+    QVariantList values;
+    values.reserve(rowSet->FieldCount());
+
+    connection->BeginTrans();
+    bool finished = false;
+    const TScopeExit rollback([&] {
+        if (!finished)
+            connection->RollbackTrans();
+    });
+    if (!progress(0))
+    {
+        result.Cancelled = true;
+        return result;
+    }
+    int done = 0;
+    for (AProvider->First(); !AProvider->Eof(); AProvider->Next())
+    {
+        connection->BeginTrans();
+        try
+        {
+            rowSet->Append();
+            const TScopeExit discard([&] { rowSet->Cancel(); });
+            TDomainObjectPtr info = infoClass->CreateOnSource(row, false, false, false);
+            helper->BeforeSetFields(info.get());
+            for (const TTarget &target : std::as_const(targets))
+            {
+                QVariant value;
+                if (ConvertValue(AParser, target.Column, AProvider->GetFieldValue(target.Source), value))
+                    helper->SetFieldValue(target.Column, target.Field, value);
+            }
+            helper->FinishRecord(info.get());
+            schema->Validate(info.get(), nullptr);
+            CheckColumnRules(rowSet, sourceOfColumn);
+            values.clear();
+            for (int i = 0; i < rowSet->FieldCount(); ++i)
+                values << rowSet->Fields(i)->Value();
+            connection->ExecPrepared(insertSQL, values);
+            connection->ExecPrepared(linkSQL, {AInfoTypeID, info->GetID(), AFolderID});
+            connection->CommitTrans();
+            ++result.Imported;
+        }
+        catch (const EAbort &)
+        {
+            connection->RollbackTrans();
+            throw;
+        }
+        catch (const std::exception &AError)
+        {
+            connection->RollbackTrans();
+            ++result.Failed;
+            const auto *error = dynamic_cast<const Exception *>(&AError);
+            const int line = AProvider->GetRecordLineNumber();
+            result.Failures.append(
+                {line, QStringLiteral("第 %1 行：%2").arg(line).arg(error ? error->Message() : QStringLiteral("无法保存该记录。"))});
+        }
+        ++done;
+        if (!progress(done))
+        {
+            result.Cancelled = true;
+            return result;
+        }
+    }
+    if (!progress(total))
+    {
+        result.Cancelled = true;
+        return result;
+    }
+    connection->CommitTrans();
+    finished = true;
+    return result;
+}
+
+void RegisterCSVImporterUnit()
+{
+    TImportInfoHelper::RegisterHelper(QStringLiteral("TContact"), [] { return std::make_unique<TImportContactHelper>(); });
+    TImportInfoHelper::RegisterHelper(QStringLiteral("TEvent"), [] { return std::make_unique<TImportEventHelper>(); });
+    TImportInfoHelper::RegisterHelper(QStringLiteral("TTask"), [] { return std::make_unique<TImportTaskHelper>(); });
+    TImportInfoHelper::RegisterHelper(QStringLiteral("TDiary"), [] { return std::make_unique<TImportDiaryHelper>(); });
+    TImportInfoHelper::RegisterHelper(QStringLiteral("TEmailAccount"),
+                                      [] { return std::make_unique<TImportEmailAccountHelper>(); });
+}

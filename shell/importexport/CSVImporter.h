@@ -1,0 +1,217 @@
+#pragma once
+
+#include "platform/system/SysUtils.h"
+#include "shell/importexport/ImportFieldMatchRule.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class TDomainClass;
+class TDomainObject;
+class TField;
+
+// The CSV import: a reader that turns a file into header names and records, a parser that turns
+// the texts into the values of the target columns, per-kind helpers that repair what a file cannot
+// know, and the importer that writes the records in one transaction.
+
+// GUID {2028547C-3D38-4992-BFAB-67A5A3A3BB4B}
+class IImportDataProvider
+{
+public:
+    virtual ~IImportDataProvider() = default;
+    virtual int GetFieldCount() = 0;
+    virtual QString GetFieldName(int AIndex) = 0;
+    virtual int GetRecordCount() = 0;
+    virtual void First() = 0;
+    virtual bool Eof() = 0;
+    virtual void Next() = 0;
+    // The current record's value of a column, "" past the record's values.
+    virtual QString GetFieldValue(int AIndex) = 0;
+    // The line of the file where the current record starts (0 when unknown).
+    virtual int GetRecordLineNumber() = 0;
+};
+using IImportDataProviderPtr = std::shared_ptr<IImportDataProvider>;
+
+// A line of the file that was not taken: its number and why, in the user's words.
+struct TImportFileProblem
+{
+    int Line = 0;
+    QString Text;
+};
+
+// Reads a CSV file: UTF-8 with or without a byte-order mark, UTF-16 with its mark, anything else as
+// GB18030 (which reads plain ASCII and the Chinese code page alike). The first line that is not
+// blank holds the column names, with the CSV rules (quotes, commas, blanks inside names); every
+// later record ends where the CSV rules end it, so a quoted value may span lines. Blank lines are
+// passed over. A record with more or fewer values than there are columns, or with a quote that is
+// never closed, is left out and reported with its line number; extra values that are all empty
+// (trailing commas) do not count. A file that cannot be read, is empty, is not text, or has no
+// record is refused: IsValid is false and GetErrorText says why.
+class TCSVFileReader : public IImportDataProvider
+{
+public:
+    explicit TCSVFileReader(const QString &AFileName);
+    // The same over bytes already in memory (AFileName only names them in messages).
+    TCSVFileReader(const QByteArray &ABytes, const QString &AFileName);
+
+    bool IsValid() const
+    {
+        return FErrorText.isEmpty();
+    }
+    QString GetErrorText() const
+    {
+        return FErrorText;
+    }
+    const QList<TImportFileProblem> &GetProblems() const
+    {
+        return FProblems;
+    }
+    QStringList GetFieldNames() const
+    {
+        return FFieldNames;
+    }
+
+    int GetFieldCount() override
+    {
+        return FFieldNames.size();
+    }
+    QString GetFieldName(int AIndex) override
+    {
+        return FFieldNames.at(AIndex);
+    }
+    int GetRecordCount() override
+    {
+        return FRecordLines.size();
+    }
+    void First() override
+    {
+        FRecord = 0;
+    }
+    bool Eof() override
+    {
+        return FRecord >= FRecordLines.size();
+    }
+    void Next() override
+    {
+        ++FRecord;
+    }
+    QString GetFieldValue(int AIndex) override;
+    int GetRecordLineNumber() override
+    {
+        return Eof() ? 0 : FRecordLines.at(FRecord);
+    }
+
+    // The text of a file as this reader decodes it; false (AError says why) for bytes that are not
+    // text.
+    static bool DecodeText(const QByteArray &ABytes, QString &AText, QString &AError);
+
+private:
+    void Read(const QByteArray &ABytes);
+
+    QString FFileName;
+    QString FErrorText;
+    QStringList FFieldNames;
+    QStringList FValues; // FFieldNames.size() per record
+    QList<int> FRecordLines;
+    QList<TImportFileProblem> FProblems;
+    int FRecord = 0;
+};
+
+// GUID {4FDE1435-DCAE-4622-801E-A07031E4E0F4}
+// Converts a source text for a column; false when it cannot.
+class IImportOriginalDataParser
+{
+public:
+    virtual ~IImportOriginalDataParser() = default;
+    virtual bool ToString(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToDateTime(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToBoolean(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToInt64(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+};
+
+// Texts for the columns of one table. Dates are read in the forms people and programs write them
+// ("2024-3-5", "2024/3/5", "2024.3.5", "2024年3月5日", "3/5/2024", each with an optional time
+// "9:05", "09:05:30", "下午 3:05" or "3:05 PM"), a time alone gives a time of day. Whole numbers of
+// an enumerated column may also be given as its texts (TImportExportEnumTexts). Line ends inside
+// a text become CR LF.
+class TImportOriginalDataParser : public IImportOriginalDataParser
+{
+public:
+    explicit TImportOriginalDataParser(const QString &ATableName) : FTableName(ATableName)
+    {
+    }
+    bool ToString(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToDateTime(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToBoolean(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToInt64(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+
+    static bool TextToDateTime(const QString &AText, TDateTime &AValue);
+
+private:
+    QString FTableName;
+};
+
+// What a kind does with the values of a record being imported. One handler per information class,
+// found by its class name (letter case counts); a class without one gets the base handler.
+class TImportInfoHelper
+{
+public:
+    virtual ~TImportInfoHelper() = default;
+    virtual void BeforeSetFields(TDomainObject *AInfo);
+    // The kind's repairs, then the record's own preparation for saving, its key and its creation
+    // and change times.
+    virtual void FinishRecord(TDomainObject *AInfo);
+    // The column that receives a target field's value.
+    virtual QString GetDataFieldName(const QString &ATargetField);
+    // An empty value leaves a text column's text; anything else is stored.
+    virtual void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue);
+
+    using TFactory = std::function<std::unique_ptr<TImportInfoHelper>()>;
+    static void RegisterHelper(const QString &AInfoClassName, TFactory AFactory);
+    static std::unique_ptr<TImportInfoHelper> CreateHelper(const TDomainClass *AInfoClass);
+
+protected:
+    // Whether a date is the empty date or lies inside the range of the calendar with that id.
+    static bool IsDateInCalendarRange(TDateTime ADate, int ACalendarID);
+    static bool IsEmptyDate(TField *AField);
+    // Keeps the date part of a set date.
+    static void KeepDatePart(TField *AField);
+};
+
+// The outcome of an import.
+struct TImportResult
+{
+    int Imported = 0;
+    int Failed = 0;
+    bool Cancelled = false;
+    // One line per failed record: its line in the file and the reason.
+    QList<TImportFileProblem> Failures;
+};
+
+class TImporter
+{
+public:
+    // Told the records done and the total; setting AAbort cancels (everything is rolled back).
+    using TProgressCallback = std::function<void(int APosition, bool &AAbort, int ATotal)>;
+
+    // Appends one record of the type per record of the provider, inside one transaction on the
+    // open data file, each record in a savepoint of its own: a record that the kind's field rules
+    // or the database refuse is rolled back alone, counted as failed and the run goes on. Each
+    // record is linked to the folder. A cancel rolls everything back. An error outside the records
+    // (of the provider or the progress callback) rolls everything back and is raised.
+    static TImportResult Import(IImportFieldMapping *AMapping, IImportDataProvider *AProvider,
+                                const TProgressCallback &AProgress, int AFolderID, int AInfoTypeID,
+                                IImportOriginalDataParser *AParser);
+};
+
+// Start-up: the handlers of contacts, events, tasks, diaries and e-mail accounts.
+void RegisterCSVImporterUnit();

@@ -1,0 +1,336 @@
+#include "shell/importexport/ImportFieldMatchRule.h"
+
+#include "foundation/domain/kqDataSchema.h"
+#include "model/options/Options.h"
+#include "model/records/InfoTypeMgr.h"
+#include "platform/system/IniFiles.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+const QString RegExprSection = QStringLiteral("RegExprRule");
+const QString GeneralSection = QStringLiteral("GeneralRule");
+
+bool SameText(const QString &A, const QString &B)
+{
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+// --- comma text -------------------------------------------------------------------------------
+
+QStringList TCommaText::Split(const QString &AText)
+{
+    QStringList items;
+    const qsizetype count = AText.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < count && AText.at(i) <= QLatin1Char(' '))
+            ++i;
+    };
+    skipBlanks();
+    while (i < count)
+    {
+        QString item;
+        if (AText.at(i) == QLatin1Char('"'))
+        {
+            ++i;
+            while (i < count)
+            {
+                if (AText.at(i) == QLatin1Char('"'))
+                {
+                    if (i + 1 < count && AText.at(i + 1) == QLatin1Char('"'))
+                    {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += AText.at(i++);
+            }
+        }
+        else
+            while (i < count && AText.at(i) > QLatin1Char(' ') && AText.at(i) != QLatin1Char(','))
+                item += AText.at(i++);
+        items << item;
+        skipBlanks();
+        if (i < count && AText.at(i) == QLatin1Char(','))
+        {
+            ++i;
+            skipBlanks();
+            if (i >= count)
+                items << QString();
+        }
+    }
+    return items;
+}
+
+QString TCommaText::Quote(const QString &AItem)
+{
+    bool quote = false;
+    for (const QChar ch : AItem)
+        if (ch <= QLatin1Char(' ') || ch == QLatin1Char('"') || ch == QLatin1Char(','))
+        {
+            quote = true;
+            break;
+        }
+    if (!quote)
+        return AItem;
+    QString text = AItem;
+    text.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString TCommaText::Join(const QStringList &AItems)
+{
+    if (AItems.size() == 1 && AItems.first().isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList quoted;
+    quoted.reserve(AItems.size());
+    for (const QString &item : AItems)
+        quoted << Quote(item);
+    return quoted.join(QLatin1Char(','));
+}
+
+// --- keys and items ---------------------------------------------------------------------------
+
+QString ImportRuleKeyOfField(const TFieldNameDisplayNamePair &AField)
+{
+    for (const char *im : {"C_IM", "C_IM2", "C_IM3", "C_IM4"})
+        if (SameText(AField.FieldName, QLatin1String(im)))
+            return AField.DisplayName;
+    if (const TkqDataSchema *schema = TkqDataSchema::GetInstance(false))
+        return schema->RemoveColumnPrefix(AField.FieldName);
+    return AField.FieldName.startsWith(QLatin1String("C_"), Qt::CaseInsensitive) ? AField.FieldName.mid(2)
+                                                                                  : AField.FieldName;
+}
+
+bool TImportFieldBaseMatchRule::Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField)
+{
+    return SameText(AHeader.trimmed(), AField.DisplayName);
+}
+
+bool TMatchRuleItem::Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField) const
+{
+    return SameText(Key, ImportRuleKeyOfField(AField)) && MatchesHeader(AHeader.trimmed());
+}
+
+TRegExprRuleItem::TRegExprRuleItem(const QString &AKey, const QString &AValue)
+    : TMatchRuleItem(AKey, AValue),
+      FExpression(QRegularExpression::anchoredPattern(AValue), QRegularExpression::UseUnicodePropertiesOption)
+{
+}
+
+bool TRegExprRuleItem::MatchesHeader(const QString &ATrimmedHeader) const
+{
+    return FExpression.isValid() && FExpression.match(ATrimmedHeader).hasMatch();
+}
+
+TGeneralRuleItem::TGeneralRuleItem(const QString &AKey, const QString &AValue)
+    : TMatchRuleItem(AKey, AValue), FHeaders(TCommaText::Split(AValue))
+{
+}
+
+bool TGeneralRuleItem::AddHeader(const QString &AHeader)
+{
+    if (FHeaders.contains(AHeader, Qt::CaseInsensitive))
+        return false;
+    FHeaders << AHeader;
+    Value = TCommaText::Join(FHeaders);
+    return true;
+}
+
+bool TGeneralRuleItem::MatchesHeader(const QString &ATrimmedHeader) const
+{
+    for (const QString &header : FHeaders)
+        if (SameText(header.trimmed(), ATrimmedHeader))
+            return true;
+    return false;
+}
+
+// --- rule files -------------------------------------------------------------------------------
+
+TImportFieldFileDefinedMatchRule::TImportFieldFileDefinedMatchRule(const QString &AFileName)
+    : FIni(std::make_unique<TMemIniFile>(AFileName))
+{
+    for (const QString &key : FIni->ReadSection(RegExprSection))
+    {
+        if (key.trimmed().isEmpty())
+            continue;
+        auto item = std::make_unique<TRegExprRuleItem>(key.trimmed(), FIni->ReadString(RegExprSection, key, QString()));
+        if (!item->IsValid())
+        {
+            qWarning().noquote() << QStringLiteral("Import rule %1 of %2 is not a valid regular expression; ignored")
+                                        .arg(key, QFileInfo(AFileName).fileName());
+            continue;
+        }
+        FRegExprItems.push_back(std::move(item));
+    }
+    for (const QString &key : FIni->ReadSection(GeneralSection))
+        if (!key.trimmed().isEmpty())
+            FGeneralItems.push_back(
+                std::make_unique<TGeneralRuleItem>(key.trimmed(), FIni->ReadString(GeneralSection, key, QString())));
+}
+
+TImportFieldFileDefinedMatchRule::~TImportFieldFileDefinedMatchRule() = default;
+
+QString TImportFieldFileDefinedMatchRule::FileName() const
+{
+    return FIni->FileName();
+}
+
+bool TImportFieldFileDefinedMatchRule::Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField)
+{
+    for (const auto &item : FRegExprItems)
+        if (item->Matches(AHeader, AField))
+            return true;
+    for (const auto &item : FGeneralItems)
+        if (item->Matches(AHeader, AField))
+            return true;
+    return false;
+}
+
+void TImportFieldFileDefinedMatchRule::Learn(const QString &AHeader, const TFieldNameDisplayNamePair &AField)
+{
+    if (AField.FieldName.isEmpty())
+        return;
+    const QString header = AHeader.trimmed();
+    if (header.isEmpty() || SameText(header, AField.DisplayName))
+        return;
+    const QString key = ImportRuleKeyOfField(AField);
+    if (key.trimmed().isEmpty())
+        return;
+    TGeneralRuleItem *found = nullptr;
+    for (const auto &item : FGeneralItems)
+        if (SameText(item->Key, key))
+        {
+            found = item.get();
+            break;
+        }
+    if (!found)
+    {
+        FGeneralItems.push_back(std::make_unique<TGeneralRuleItem>(key, QString()));
+        found = FGeneralItems.back().get();
+    }
+    if (found->AddHeader(header))
+        FIni->WriteString(GeneralSection, found->Key, found->Value);
+}
+
+void TImportFieldFileDefinedMatchRule::Save()
+{
+    QDir().mkpath(QFileInfo(FIni->FileName()).absolutePath());
+    FIni->UpdateFile();
+}
+
+void TImportFieldFileDefinedMatchRule::SaveAs(const QString &AFileName)
+{
+    const QString original = FIni->FileName();
+    FIni->Rename(AFileName, false);
+    const auto restore = [&] { FIni->Rename(original, false); };
+    try
+    {
+        Save();
+    }
+    catch (...)
+    {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+bool TImportFieldCompositeMatchRule::Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField)
+{
+    for (const IImportFieldMatchRulePtr &rule : std::as_const(FRules))
+        if (rule->Matches(AHeader, AField))
+            return true;
+    return false;
+}
+
+// --- the manager ------------------------------------------------------------------------------
+
+TImportFieldMatchRuleManager::TImportFieldMatchRuleManager(int AInfoTypeID)
+{
+    const TDomainClass *infoClass = TInfoTypeMgr::GetInstance()->GetInfoClass(AInfoTypeID);
+    KQ_ASSERT(infoClass != nullptr);
+    Build(infoClass->ClassName().mid(1));
+}
+
+std::unique_ptr<TImportFieldMatchRuleManager> TImportFieldMatchRuleManager::ForRuleFileName(const QString &AName)
+{
+    std::unique_ptr<TImportFieldMatchRuleManager> manager(new TImportFieldMatchRuleManager());
+    manager->Build(AName);
+    return manager;
+}
+
+void TImportFieldMatchRuleManager::Build(const QString &AName)
+{
+    const QString fileName = AName + QStringLiteral(".ini");
+    QList<IImportFieldMatchRulePtr> rules;
+    rules << std::make_shared<TImportFieldBaseMatchRule>();
+    FStorage = std::make_shared<TImportFieldFileDefinedMatchRule>(TAppInfo::GetCustomImportRuleFolder() + fileName);
+    rules << FStorage;
+    for (const QString &folder : {TAppInfo::GetDefaultImportRuleFolder(), TLocal::GetDefaultImportRuleFolder()})
+        if (QFileInfo::exists(folder + fileName))
+            rules << std::make_shared<TImportFieldFileDefinedMatchRule>(folder + fileName);
+    FMatchRule = std::make_shared<TImportFieldCompositeMatchRule>(rules);
+}
+
+// --- the mapping ------------------------------------------------------------------------------
+
+TImportTableDataFieldMapping::TImportTableDataFieldMapping(const QStringList &ASourceNames,
+                                                           IImportFieldMatchRule *ARule,
+                                                           const TFieldNameDisplayNamePairDynArray &AFields)
+    : FSourceNames(ASourceNames)
+{
+    for (const QString &source : ASourceNames)
+    {
+        QString target;
+        if (ARule)
+            for (const TFieldNameDisplayNamePair &field : AFields)
+                if (ARule->Matches(source, field))
+                {
+                    target = field.FieldName;
+                    break;
+                }
+        FTargets << target;
+    }
+}
+
+int TImportTableDataFieldMapping::IndexOf(const QString &ASourceName) const
+{
+    for (int i = 0; i < FSourceNames.size(); ++i)
+        if (SameText(FSourceNames.at(i), ASourceName))
+            return i;
+    return -1;
+}
+
+QString TImportTableDataFieldMapping::GetTargetField(const QString &ASourceName)
+{
+    const int index = IndexOf(ASourceName);
+    return index < 0 ? QString() : FTargets.at(index);
+}
+
+void TImportTableDataFieldMapping::SetTargetField(const QString &ASourceName, const QString &AFieldName)
+{
+    const int index = IndexOf(ASourceName);
+    if (index >= 0)
+        FTargets[index] = AFieldName;
+}
+
+void TImportableFieldInfoProvider::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFields)
+{
+    AFields.clear();
+    const TDomainClass *infoClass = TInfoTypeMgr::GetInstance()->GetInfoClass(FInfoTypeID);
+    const TInfoViewClass *viewClass = infoClass ? TInfoViewBaseForm::FindViewClass(infoClass) : nullptr;
+    if (!viewClass)
+        return;
+    std::unique_ptr<TInfoViewBaseForm> page(viewClass->CreateBare(nullptr));
+    page->GetImportableFields(AFields);
+}
