@@ -1,9 +1,11 @@
 #include "calendar-ui/diary/DiaryViewFrm.h"
 
+#include "calendar-ui/diary/DiaryUtils.h"
 #include "calendar-ui/diary/EditDiaryFram.h"
 #include "model/records/ImagesStore.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/GridView.h"
+#include "shell/importexport/ImportExportEnumTexts.h"
 #include "shell/simplekinds/PasswordViewFrm.h"
 
 namespace
@@ -68,4 +70,8 @@ TInfoCommentFrame *TDiaryViewForm::CreateCommentFrame(QWidget *AParent)
 void RegisterDiaryViewFrmUnit()
 {
     TInfoViewBaseForm::RegisterViewClass(TInfoViewClass::Of<TDiaryViewForm>());
+    // The icon's weather and mood words, for the CSV import and the export.
+    TImportExportEnumTexts::Register(QStringLiteral("T_Diary"), QStringLiteral("C_IconKind"),
+                                     {&TDiaryUtils::TextToIconKind, &TDiaryUtils::IconKindToText, 0,
+                                      TDiaryUtils::IconKindCount - 1});
 }

@@ -272,3 +272,61 @@ void RegisterEventViewFrmUnit()
 {
     TInfoViewBaseForm::RegisterViewClass(TInfoViewClass::Of<TEventViewForm>());
 }
+
+// --- import and export ------------------------------------------------------------------------
+
+namespace
+{
+struct TDateTimePartField
+{
+    const char *Column;
+    const char *Field;
+    const char *Caption;
+};
+const TDateTimePartField DateTimePartFields[] = {{"C_StartTime", "StartTime_Date", "开始日期"},
+                                                 {"StartTime_Time", "StartTime_Time", "开始时间"},
+                                                 {"C_EndTime", "EndTime_Date", "结束日期"},
+                                                 {"EndTime_Time", "EndTime_Time", "结束时间"}};
+
+const TDateTimePartField *DateTimePartOf(const QString &AColumnName)
+{
+    for (const TDateTimePartField &part : DateTimePartFields)
+        if (AColumnName.compare(QLatin1String(part.Column), Qt::CaseInsensitive) == 0)
+            return &part;
+    return nullptr;
+}
+
+bool IsEventTransferColumn(const QString &AColumnName)
+{
+    return DateTimePartOf(AColumnName) || AColumnName.compare(QLatin1String("C_Priority"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+bool TEventViewForm::IsImportableColumn(const QString &AColumnName)
+{
+    return IsEventTransferColumn(AColumnName) || TInfoViewBaseForm::IsImportableColumn(AColumnName);
+}
+
+bool TEventViewForm::IsExportableColumn(const QString &AColumnName)
+{
+    return IsEventTransferColumn(AColumnName) || TInfoViewBaseForm::IsExportableColumn(AColumnName);
+}
+
+void TEventViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFields)
+{
+    TInfoViewBaseForm::GetImportableFields(AFields);
+    for (TFieldNameDisplayNamePair &field : AFields)
+        if (const TDateTimePartField *part = DateTimePartOf(field.FieldName))
+            field = {QString::fromLatin1(part->Field), QString::fromUtf8(part->Caption)};
+}
+
+void TEventViewForm::GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields)
+{
+    TInfoViewBaseForm::GetExportableFields(ASetting, AFields);
+    for (TExportableFieldInfo &field : AFields)
+        if (const TDateTimePartField *part = DateTimePartOf(field.ColumnName))
+        {
+            field.FieldName = QString::fromLatin1(part->Field);
+            field.Caption = QString::fromUtf8(part->Caption);
+        }
+}

@@ -48,6 +48,13 @@ public:
     void DeleteSelected() override;
     TDomainObject *GetSelectedInfo() override;
 
+    // Import and export take the start and end as separate date and time fields ("StartTime_Date",
+    // "StartTime_Time", "EndTime_Date", "EndTime_Time") and the priority; the days left are shown only.
+    bool IsImportableColumn(const QString &AColumnName) override;
+    bool IsExportableColumn(const QString &AColumnName) override;
+    void GetImportableFields(TFieldNameDisplayNamePairDynArray &AFields) override;
+    void GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields) override;
+
 protected:
     void DetailsFrameCreated() override;
 

@@ -29,17 +29,6 @@ bool SameText(const QString &A, const QString &B)
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-QString WithCrLf(const QString &AText)
-{
-    if (!AText.contains(QLatin1Char('\n')) && !AText.contains(QLatin1Char('\r')))
-        return AText;
-    QString text = AText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return text;
-}
-
 bool IsBlankRecord(const QStringList &ARecord)
 {
     for (const QString &value : ARecord)
@@ -178,7 +167,7 @@ QString TCSVFileReader::GetFieldValue(int AIndex)
 
 bool TImportOriginalDataParser::ToString(const QString &, const QString &AValue, QVariant &AResult)
 {
-    AResult = WithCrLf(AValue);
+    AResult = AValue;
     return true;
 }
 
@@ -411,7 +400,7 @@ public:
             !AField->IsNull() && !AField->AsString().isEmpty())
         {
             if (!AValue.toString().isEmpty())
-                AField->SetAsString(AField->AsString() + QStringLiteral("\r\n") + AValue.toString());
+                AField->SetAsString(AField->AsString() + QLatin1Char('\n') + AValue.toString());
             return;
         }
         TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);

@@ -139,8 +139,8 @@ public:
 // Texts for the columns of one table. Dates are read in the forms people and programs write them
 // ("2024-3-5", "2024/3/5", "2024.3.5", "2024年3月5日", "3/5/2024", each with an optional time
 // "9:05", "09:05:30", "下午 3:05" or "3:05 PM"), a time alone gives a time of day. Whole numbers of
-// an enumerated column may also be given as its texts (TImportExportEnumTexts). Line ends inside
-// a text become CR LF.
+// an enumerated column may also be given as its texts (TImportExportEnumTexts). A text keeps its
+// line ends as the file has them.
 class TImportOriginalDataParser : public IImportOriginalDataParser
 {
 public:

@@ -36,6 +36,7 @@
 #include "shell/simplekinds/StickyNoteViewFrm.h"
 #include "shell/listpage/ViewSetting.h"
 #include "shell/importexport/CSVImporter.h"
+#include "shell/importexport/Exporter.h"
 #include "shell/importexport/ImportExportEnumTexts.h"
 
 void RegisterShellUnits()
@@ -76,6 +77,7 @@ void RegisterShellUnits()
     RegisterRecycleBinNavigatorFramUnit();
     RegisterImportExportEnumTextsUnit();
     RegisterCSVImporterUnit();
+    RegisterExporterUnit();
 
     // A new data file takes the template layouts of the registered list pages.
     TViewSettingDefaultLayoutProvider::Instance()->SetGridTextFunc(

@@ -230,7 +230,7 @@ private slots:
             "\"Ann\",\"Lee\",\"ann@example.org\",\"13800000002\",\"\",\"\"\n").toUtf8()
             << QStringList{"C_FirstName", "C_LastName", "C_Email", "C_Mobile", "C_Company", "C_HomeStreet"}
             << QStringList{"", ""} << QStringList{"13800000001", "13800000002"}
-            << QStringList{"1 Long Road\r\nFlat 2", ""};
+            << QStringList{"1 Long Road\nFlat 2", ""};
         // A web address book: UTF-8 with a byte-order mark, bare headers, CR LF.
         QTest::newRow("web address book")
             << QByteArray("\xEF\xBB\xBF") +
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(StoredValues(QStringLiteral("C_Birthday")).at(0).left(10), QStringLiteral("1985-04-12"));
         QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Contact WHERE C_Birthday IS NULL")), 1);
         // Two columns into the street: two lines; an empty second value leaves the first.
-        QCOMPARE(StoredValues(QStringLiteral("C_HomeStreet")), (QStringList{"一号路\r\n二楼", "一号路", ""}));
+        QCOMPARE(StoredValues(QStringLiteral("C_HomeStreet")), (QStringList{"一号路\n二楼", "一号路", ""}));
         // The record's own preparation ran: the abbreviation of the name is made.
         QVERIFY(!StoredValues(QStringLiteral("C_FullNameAbbr")).at(0).isEmpty());
     }
