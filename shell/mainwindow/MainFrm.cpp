@@ -7,6 +7,7 @@
 #include "shell/find/FindInfoFoldersConditionInfo.h"
 
 #include "shell/mainwindow/CalendarCommands.h"
+#include "shell/mainwindow/ListTransferCommands.h"
 #include "foundation/app/kqCommandGuard.h"
 
 #include "shell/mainwindow/AboutFrm.h"
@@ -818,6 +819,19 @@ void TMainForm::CreateMenus()
     tbToolbar->addAction(actHelpContents);
     FCalendarCommands = new TCalendarCommands(this, [this] { return FCurrWorkPage; });
     FCalendarCommands->AddToMenus(view, mnuAction, tbToolbar, actHelpContents);
+    FListTransferCommands = new TListTransferCommands(
+        this,
+        [this] {
+            IInfoNavigator *navigator = GetCurrentInfoView() ? GetActiveInfoNavigator() : nullptr;
+            return TListTransferContext{GetCurrentInfoTypeID(), navigator ? navigator->GetSelectedFolderID() : MinInt,
+                                        GetCurrentInfoView()};
+        },
+        [this](int) {
+            if (FCurrWorkPage)
+                FCurrWorkPage->RefreshPage();
+        });
+    FListTransferCommands->AddToMenus(mnuFile, actFilePassword, mnuTools, actToolsEmptyAllDeletedInfos, tbToolbar,
+                                      actEditCut);
     tbToolbar->insertAction(actHelpContents, actToolsAdvancedFind);
     if (auto *findButton = qobject_cast<QToolButton *>(tbToolbar->widgetForAction(actToolsAdvancedFind)))
         findButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -897,6 +911,10 @@ void TMainForm::ApplyImages()
                                                          {FCalendarCommands->actViewCalendarMonth, ImageIndex::MonthView}};
     for (const auto &[action, index] : calendarImages)
         action->setIcon(SmallImage(index));
+    FListTransferCommands->actFilePrint->setIcon(SmallImage(ImageIndex::Print));
+    FListTransferCommands->actFilePrintPreview->setIcon(SmallImage(ImageIndex::PrintPreview));
+    FListTransferCommands->actToolsImport->setIcon(SmallImage(ImageIndex::Import));
+    FListTransferCommands->actToolsExport->setIcon(SmallImage(ImageIndex::Export));
     BuildGotoMenu();
     BuildNewMenus();
     UpdateActionsForPage();
@@ -1079,6 +1097,8 @@ void TMainForm::UpdateActions()
     for (QMenu *menu : {mnuNew, mnuNewToolbar, mnuNewTray})
         if (menu)
             menu->setEnabled(fileOpen);
+    if (FListTransferCommands)
+        FListTransferCommands->UpdateStates(fileOpen);
 }
 
 void TMainForm::UpdateStatusBar()

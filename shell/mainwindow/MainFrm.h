@@ -37,6 +37,7 @@ class TNavBar;
 class TNavBarPanel;
 class TQvDBFileMgr;
 class TCalendarCommands;
+class TListTransferCommands;
 
 // What kind of navigator a navigation-bar panel holds.
 enum TNavigatorKind : quint8
@@ -228,6 +229,10 @@ public:
     {
         return FCalendarCommands;
     }
+    TListTransferCommands *ListTransferCommands() const
+    {
+        return FListTransferCommands;
+    }
     TQvDBFileMgr *DBFileMgr() const
     {
         return FDBFileMgr.get();
@@ -399,6 +404,7 @@ private:
     bool FFirstShow = true;
     bool FPanelChanging = false;
     TCalendarCommands *FCalendarCommands = nullptr;
+    TListTransferCommands *FListTransferCommands = nullptr;
     std::unique_ptr<TNavigatorFactory> FNavigatorFactory;
     std::unique_ptr<TQvDBFileMgr> FDBFileMgr;
     TWorkPageBaseForm *FPrevWorkPage = nullptr;

@@ -1,0 +1,374 @@
+#include "KqTest.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/db/kqDB.h"
+#include "foundation/richtext/kqHtmlPrintSystem.h"
+#include "foundation/ui/kqTreeView.h"
+#include "model/contacts/Contact.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/options/Options.h"
+#include "model/records/Folder.h"
+#include "model/records/ImagesForm.h"
+#include "model/records/InfoTypeMgr.h"
+#include "platform/db/DataSet.h"
+#include "platform/system/DialogService.h"
+#include "shell/importexport/ExportFrm.h"
+#include "shell/importexport/ImportFrm.h"
+#include "shell/importexport/ReportBuilderFrm.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "shell/listpage/ViewSetting.h"
+#include "shell/mainwindow/ShellRegistration.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+// The import, export and report dialogs, driven through their controls.
+namespace
+{
+int ContactType()
+{
+    return TContact::ClassInfo()->GetInfoTypeID();
+}
+
+int Count(const QString &ASQL)
+{
+    return TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(ASQL)->Fields(0)->AsInteger();
+}
+
+void Shoot(QWidget *AWidget, const QString &AName)
+{
+    AWidget->grab().save(KqTest::ShotPath(AName));
+}
+
+QStringList MappingTargets(TImportForm &AForm)
+{
+    QStringList targets;
+    for (int i = 0; i < AForm.lvMapping->topLevelItemCount(); ++i)
+        targets << AForm.lvMapping->topLevelItem(i)->text(1);
+    return targets;
+}
+} // namespace
+
+class TestImportExportDialogs : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    int FRoot = MinInt;
+    int FFolder = MinInt;
+    QString FContactsFile;
+
+    QString WriteCSV(const QByteArray &ABytes)
+    {
+        const QString name = KqTest::NewTempFileName(QStringLiteral(".csv"));
+        QFile file(name);
+        file.open(QIODevice::WriteOnly);
+        file.write(ABytes);
+        return name;
+    }
+
+    void NewContact(const QString &AName, int AFolderID)
+    {
+        auto contact = TContact::Create(MinInt, true);
+        contact->SetFullName(AName);
+        contact->FieldByName(QStringLiteral("C_Mobile"))->SetAsString(QStringLiteral("139") + AName.right(4));
+        contact->GetFolders()->Clear();
+        contact->GetFolders()->Add(AFolderID, QString());
+        contact->Save();
+    }
+
+    std::unique_ptr<TInfoViewBaseForm> ContactPage()
+    {
+        std::unique_ptr<TInfoViewBaseForm> page(
+            TInfoViewBaseForm::FindViewClass(TContact::ClassInfo())->Create(nullptr));
+        page->SetInfoTypeID(ContactType());
+        page->ShowAllInfos();
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        if (!TImagesForm::Instance())
+            new TImagesForm(qApp);
+        FContactsFile = WriteCSV(QString::fromUtf8("\"Full Name\",\"Mobile Phone\",\"Handy\",Company\r\n"
+                                                   "张三,13800000001,h1,星光科技\r\n"
+                                                   "李四,13800000002,h2,\"红星, 机械厂\"\r\n"
+                                                   "王五,13800000003\r\n")
+                                 .toUtf8());
+    }
+
+    void cleanupTestCase()
+    {
+        TAppInfo::SetAppFolder(QString());
+    }
+
+    void init()
+    {
+        QDir(TAppInfo::GetCustomImportRuleFolder()).removeRecursively();
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        FRoot = TInfoTypeMgr::GetInstance()->GetRootFolderID(ContactType());
+        auto folder = TFolder::Create(MinInt, true);
+        folder->SetInfoTypeID(ContactType());
+        folder->SetParentID(FRoot);
+        folder->SetName(QStringLiteral("同事"));
+        folder->Save();
+        FFolder = folder->GetID();
+    }
+
+    void cleanup()
+    {
+        TQvDBFileBase::GetInstance()->Close();
+        FDialogs.reset();
+    }
+
+    // The three steps: file, mapping, import; what the user changed is learned.
+    void importThroughTheSteps()
+    {
+        TImportForm form(ContactType(), FFolder, nullptr);
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("导入联系人"));
+        QCOMPARE(form.tvFolders->currentItem()->text(0), QStringLiteral("同事"));
+        QVERIFY(!form.btnPrev->isEnabled());
+        QVERIFY(!form.btnStart->isEnabled());
+
+        // Without a file "下一步" asks for one; cancelled, the step stays.
+        form.btnNext->click();
+        QCOMPARE(FDialogs->FileDialogs.size(), 1);
+        QCOMPARE(form.GetStep(), 0);
+        FDialogs->AnswerFileDialog(FContactsFile);
+        form.btnBrowse->click();
+        QCOMPARE(form.edtFileName->text(), FContactsFile);
+        Shoot(&form, QStringLiteral("import-step0.png"));
+        form.btnNext->click();
+        QCOMPARE(form.GetStep(), 1);
+        QCOMPARE(MappingTargets(form),
+                 (QStringList{QStringLiteral("姓名"), QStringLiteral("手机"), QString(), QStringLiteral("单位")}));
+
+        // The unknown column goes to 手机2 by hand.
+        form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(2));
+        QCOMPARE(form.lblSourceField->text(), QStringLiteral("Handy"));
+        form.cbTargetField->setCurrentText(QStringLiteral("手机2"));
+        QCOMPARE(form.lvMapping->topLevelItem(2)->text(1), QStringLiteral("手机2"));
+        Shoot(&form, QStringLiteral("import-step1.png"));
+
+        // "恢复为默认" brings back the proposal; nothing mapped refuses the step.
+        form.btnRestoreDefault->click();
+        QCOMPARE(form.lvMapping->topLevelItem(2)->text(1), QString());
+        for (int i = 0; i < 4; ++i)
+        {
+            form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(i));
+            form.cbTargetField->setCurrentIndex(0);
+        }
+        form.btnNext->click();
+        QCOMPARE(form.GetStep(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.last().Text, QStringLiteral("请先指定字段映射方式。"));
+        form.btnRestoreDefault->click();
+        form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(2));
+        form.cbTargetField->setCurrentText(QStringLiteral("手机2"));
+
+        form.btnNext->click();
+        QCOMPARE(form.GetStep(), 2);
+        QCOMPARE(form.lblRecordCount->text(), QStringLiteral("2"));
+        QCOMPARE(form.lblImportFolder->text(), QStringLiteral("同事"));
+        // The short last line is named before the import starts.
+        QVERIFY(form.memProblems->isVisibleTo(&form));
+        QVERIFY(form.memProblems->toPlainText().startsWith(QStringLiteral("第 4 行")));
+        Shoot(&form, QStringLiteral("import-step2.png"));
+
+        form.btnStart->click();
+        QCOMPARE(form.GetResult().Imported, 2);
+        QVERIFY(form.lblImportingPrompt->text().startsWith(QStringLiteral("导入完成。共导入了 2 条记录；1 条记录未能导入")));
+        QCOMPARE(form.btnCancel->text(), QStringLiteral("关闭"));
+        QCOMPARE(form.pbProgress->value(), form.pbProgress->maximum());
+        Shoot(&form, QStringLiteral("import-done.png"));
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Contact WHERE C_Mobile2 LIKE 'h%'")), 2);
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_InfoFolder WHERE C_FolderID = %1").arg(FFolder)), 2);
+        form.btnCancel->click();
+        QCOMPARE(form.ModalResult(), int(mrOk));
+
+        // The next dialog proposes the learned column.
+        TImportForm again(ContactType(), FRoot, nullptr);
+        QVERIFY(again.LoadFile(FContactsFile));
+        QCOMPARE(MappingTargets(again).at(2), QStringLiteral("手机2"));
+    }
+
+    void refusedFiles()
+    {
+        TImportForm form(ContactType(), FRoot, nullptr);
+        QVERIFY(!form.LoadFile(WriteCSV("姓名,手机\r\n")));
+        QVERIFY(!form.LoadFile(WriteCSV(QByteArray("\0\1\2\3\4\5garbage", 13))));
+        QCOMPARE(FDialogs->MessageBoxes.size(), 2);
+        QVERIFY(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("不是一个合法的逗号分隔文件；或者该文件中没有能够导入的数据。")));
+        QVERIFY(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("只有标题行")));
+        QVERIFY(FDialogs->MessageBoxes.last().Text.contains(QStringLiteral("不是文本文件")));
+        QVERIFY(form.edtFileName->text().isEmpty());
+    }
+
+    // A cancel confirmed while the import runs closes the dialog and keeps nothing, not even what
+    // the rules learned.
+    void cancelWhileImporting()
+    {
+        QByteArray bytes = "Handy,姓名\r\n";
+        for (int i = 0; i < 20000; ++i)
+            bytes += "1" + QByteArray::number(i) + ",x" + QByteArray::number(i) + "\r\n";
+        TImportForm form(ContactType(), FRoot, nullptr);
+        form.show();
+        QVERIFY(form.LoadFile(WriteCSV(bytes)));
+        form.GoToStep(1);
+        form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(0));
+        form.cbTargetField->setCurrentText(QStringLiteral("手机"));
+        form.GoToStep(2);
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        QTimer::singleShot(0, &form, [&] {
+            QVERIFY(form.IsImporting());
+            form.btnCancel->click();
+        });
+        form.btnStart->click();
+        QVERIFY(form.GetResult().Cancelled);
+        QCOMPARE(FDialogs->MessageBoxes.last().Text, QStringLiteral("确实要取消导入吗？"));
+        QCOMPARE(form.ModalResult(), int(mrCancel));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Contact")), 0);
+        QVERIFY(!QFile::exists(TAppInfo::GetCustomImportRuleFolder() + QStringLiteral("Contact.ini")));
+    }
+
+    void rangeController()
+    {
+        for (int i = 0; i < 3; ++i)
+            NewContact(QStringLiteral("同事%1").arg(i), FFolder);
+        NewContact(QStringLiteral("根目录联系人"), FRoot);
+        QWidget box; // the radios exclude each other as siblings
+        TRangeRadios radios;
+        radios.Create(&box);
+        QRadioButton &view = *radios.CurrentView, &all = *radios.All, &folderAndSub = *radios.FolderAndSubFolders,
+                     &folder = *radios.Folder;
+        // Without a folder and without page rows: only all records.
+        {
+            TInfoRecordRangeSelectionController range(&view, nullptr, nullptr, MinInt, ContactType(), &all,
+                                                      &folderAndSub, &folder);
+            QVERIFY(!view.isEnabled() && !folder.isEnabled() && !folderAndSub.isEnabled());
+            QVERIFY(all.isChecked());
+            QCOMPARE(all.text(), QStringLiteral("所有联系人"));
+            QCOMPARE(range.GetRecordSource()->RecordCount(), 4);
+        }
+        view.setEnabled(true);
+        folder.setEnabled(true);
+        folderAndSub.setEnabled(true);
+        std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
+        TDataSet *rows = page->GetDataSet()->GetDataSet();
+        TInfoRecordRangeSelectionController range(&view, page->GetViewSetting()->GetGridSetting(), rows, FFolder,
+                                                  ContactType(), &all, &folderAndSub, &folder);
+        QVERIFY(view.isChecked());
+        QCOMPARE(range.GetRecordSource(), rows);
+        QCOMPARE(range.GetBuildCount(), 1);
+        folder.setChecked(true);
+        QCOMPARE(range.GetRecordSource()->RecordCount(), 3);
+        QCOMPARE(range.GetRangeCaption(), QStringLiteral("当前文件夹中所有记录"));
+        range.GetGridViewSetting();
+        QCOMPARE(range.GetBuildCount(), 2);
+        view.setChecked(true);
+        QCOMPARE(range.GetRecordSource(), rows);
+        QCOMPARE(range.GetBuildCount(), 3);
+    }
+
+    void exportThroughTheSteps()
+    {
+        for (int i = 0; i < 3; ++i)
+            NewContact(QStringLiteral("同事%1").arg(i), FFolder);
+        std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
+        TExportForm form(ContactType(), FFolder, nullptr, page->GetViewSetting()->GetGridSetting(),
+                         page->GetDataSet()->GetDataSet());
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("导出联系人"));
+        QVERIFY(form.Radios.CurrentView->isChecked());
+        form.btnNext->click();
+        QCOMPARE(form.GetStep(), 0);
+        const QString target = KqTest::NewTempFileName(QStringLiteral(".htm"));
+        form.rbHTML->click();
+        FDialogs->AnswerFileDialog(target);
+        form.btnBrowse->click();
+        QCOMPARE(FDialogs->FileDialogs.last().Filter, QStringLiteral("Html文件(*.htm;*.html)|*.htm;*.html"));
+        Shoot(&form, QStringLiteral("export-step0.png"));
+        form.Radios.Folder->setChecked(true);
+        form.btnNext->click();
+        QCOMPARE(form.GetStep(), 1);
+        QCOMPARE(form.lblRange->text(), QStringLiteral("当前文件夹中所有记录"));
+        QCOMPARE(form.lblRecordCount->text(), QStringLiteral("3"));
+        Shoot(&form, QStringLiteral("export-step1.png"));
+        form.btnStart->click();
+        QCOMPARE(form.GetExportedCount(), 3);
+        QCOMPARE(form.lblExportingPrompt->text(), QStringLiteral("导出成功！共导出了 3 条记录。"));
+        Shoot(&form, QStringLiteral("export-done.png"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY(html.contains(QStringLiteral("<title>联系人</title>")));
+        QCOMPARE(html.count(QStringLiteral("<tr>")), 4);
+    }
+
+    // The report of the contact list, printed to a PDF file, has every row.
+    void reportPrintsEveryRow()
+    {
+        const int count = 60;
+        for (int i = 0; i < count; ++i)
+            NewContact(QStringLiteral("联系人%1").arg(i, 4, 10, QLatin1Char('0')), FRoot);
+        const QString pdf = KqTest::NewTempFileName(QStringLiteral(".pdf"));
+        THtmlPrintSystem::SetCommandRunner([&](int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *) {
+            if (ACommand != THtmlPrintSystem::cmdPrintPreview)
+                return false;
+            APrinter->setOutputFormat(QPrinter::PdfFormat);
+            APrinter->setOutputFileName(pdf);
+            ADocument->print(APrinter);
+            return true;
+        });
+        QWidget host;
+        THtmlPrintSystem printSystem(&host);
+        std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
+        TReportBuilderForm form(&printSystem, ContactType(), nullptr, page->GetViewSetting()->GetGridSetting(),
+                                page->GetDataSet()->GetDataSet(), MinInt);
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("联系人报表"));
+        QVERIFY(!form.Radios->Folder->isEnabled());
+        QVERIFY(form.Radios->CurrentView->isChecked());
+        Shoot(&form, QStringLiteral("report-builder.png"));
+        form.btnOK->click();
+        QTRY_COMPARE(form.ModalResult(), int(mrOk));
+        QVERIFY(form.GetReportFileName().startsWith(TAppInfo::GetReportFilesFolder()));
+        printSystem.PrintPreview();
+        THtmlPrintSystem::SetCommandRunner(nullptr);
+        QVERIFY(QFile::exists(pdf));
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+            QSKIP("pdftotext is not available");
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(printed.contains(QStringLiteral("联系人%1").arg(i, 4, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
+    }
+};
+
+KQ_TEST_MAIN(TestImportExportDialogs)
+#include "tst_ImportExportDialogs.moc"
