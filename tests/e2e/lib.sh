@@ -255,10 +255,11 @@ goto_page() {
 
 # Types $2 into the locate box of main window $1 and presses Return. The box is the editable combo
 # box on the toolbar left of 定位 and has no key: it is clicked, at window coordinates read from
-# screenshots (the box spans x 597..717 on the contact list and 585..705 on the note list).
+# screenshots (the box spans x 762..882 on the contact list and 750..870 on the note list, right of
+# 打印 and 打印预览).
 locate_text() {
     focus_window "$1"
-    xdotool mousemove --window "$1" 650 39 click 1
+    xdotool mousemove --window "$1" 815 39 click 1
     xdotool key ctrl+a
     type_text "$2"
     xdotool key Return

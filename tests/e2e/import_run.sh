@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The CSV import on the whole program: Tools, 导入... on the contact list shown at start opens
+# 导入联系人; the file is chosen through the file dialog, and Return walks the three steps (the
+# file, the mapping the rules propose, the import) and closes the dialog. The contacts of the file
+# are then in the data file, each with its mobile number and company, in the contacts' root folder,
+# and the list shows them.
+set -euo pipefail
+
+source "$(dirname "$0")/lib.sh"
+e2e_init "$0" "$@"
+
+shot() {
+    [ -n "${KQ_E2E_SHOT_DIR:-}" ] || return 0
+    mkdir -p "$KQ_E2E_SHOT_DIR"
+    import -window root "$KQ_E2E_SHOT_DIR/import-$1.png" 2>/dev/null || true
+}
+
+# A mail program's export: quoted multi-word headers, a comma inside a value.
+fixture=$work/contacts-export.csv
+printf '%s\r\n' '"Full Name","Mobile Phone","Company"' \
+    '"Import Tester One","13812340001","Acme, Ltd."' \
+    '"Import Tester Two","13812340002","Globex"' \
+    '"Import Tester Three","13812340003","Initech"' >"$fixture"
+
+start_program first
+win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
+dismiss_tip
+copy=$(find_demo_copy)
+[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+before=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
+wait_title "$win" "${title_prefix}所有联系人" 10 || fail "the contact list is not shown at start"
+
+# Tools: 搜索 is the first item, 导入... the next one.
+dialog=""
+for try in 1 2 3; do
+    open_menu "$win" alt+t
+    xdotool key Down Return
+    if dialog=$(wait_window '导入联系人' 5); then
+        break
+    fi
+    xdotool key Escape
+done
+[ -n "$dialog" ] || fail "Tools, 导入... did not open 导入联系人"
+shot 1-dialog
+
+# Step 0: "..." (Return on 下一步 with no file asks for one), the path typed into the file dialog.
+focus_window "$dialog"
+xdotool key Return
+picker=$(wait_window '*' 0 || true)
+sleep 1
+for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    name=$(xdotool getwindowname "$id" 2>/dev/null || true)
+    case "$name" in
+    "$title_prefix"* | 导入联系人 | 每日一帖) ;;
+    *) picker=$id ;;
+    esac
+done
+[ -n "$picker" ] || fail "下一步 without a file did not open the file dialog"
+focus_window "$picker"
+type_text "$fixture"
+xdotool key Return
+wait_window_gone "$picker" 10 || fail "the file dialog did not take the file"
+sleep 1
+shot 2-mapping
+# Step 1 (the mapping) and step 2 (the summary): Return presses 下一步 each time.
+focus_window "$dialog"
+xdotool key Return
+sleep 1
+shot 3-summary
+focus_window "$dialog"
+xdotool key Return
+sleep 2
+shot 4-done
+# The import ran; 关闭 is the default button now.
+focus_window "$dialog"
+xdotool key Return
+wait_window_gone "$dialog" 10 || fail "关闭 did not close the import dialog"
+sleep 1
+shot 5-list
+
+after=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
+[ "$after" -eq $((before + 3)) ] || fail "expected $((before + 3)) contacts after the import, found $after"
+rows=$(db_query "$copy" "SELECT C_FullName || '|' || C_Mobile || '|' || C_Company FROM T_Contact
+    WHERE C_FullName LIKE 'Import Tester%' ORDER BY C_Mobile;" | grep -v '^ok$')
+expected=$'Import Tester One|13812340001|Acme, Ltd.\nImport Tester Two|13812340002|Globex\nImport Tester Three|13812340003|Initech'
+[ "$rows" = "$expected" ] || fail "imported rows: '$rows'"
+linked=$(db_query "$copy" "SELECT count(*) FROM T_InfoFolder f JOIN T_Contact c ON c.C_ID = f.C_InfoID
+    WHERE c.C_FullName LIKE 'Import Tester%' AND f.C_FolderID = (SELECT C_ID FROM T_Folder WHERE C_ParentID IS NULL
+    AND C_InfoTypeID = f.C_InfoTypeID);" | tail -n 1)
+[ "$linked" = "3" ] || fail "the imported contacts are not all in the root folder ($linked)"
+learned=$(find "$work" -path '*CustomImportRule/Contact.ini' -print -quit)
+[ -z "$learned" ] || echo "rules written: $learned"
+
+# The list shows them: locating "Import Tester" moves to the first of them (the status bar counts
+# every contact).
+locate_text "$win" 'Import Tester'
+sleep 1
+shot 6-located
+
+exit_program "$win" "$app_pid"
+[ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly"
+echo "PASS"
