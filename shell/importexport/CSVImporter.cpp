@@ -505,25 +505,52 @@ public:
 };
 
 // The table's own rules on the record's columns: a required column holds a value, a text is not
-// longer than its column allows.
-void CheckColumnRules(TDataSet *ARow, const QHash<QString, QString> &ASourceOfColumn)
+// longer than its column allows. Made once per import.
+class TColumnRules
 {
-    for (int i = 0; i < ARow->FieldCount(); ++i)
+public:
+    TColumnRules(TDataSet *ARow, const QHash<QString, QString> &ASourceOfColumn)
     {
-        TField *field = ARow->Fields(i);
-        const QString name = ASourceOfColumn.value(field->FieldName(), field->FieldName());
-        if (field->Required() && field->IsNull())
-            throw EkqFieldCannotBeNullException(QStringLiteral("“%1”不能为空。").arg(name), QString(), field->FieldName());
-        if (field->IsText() && field->Size() > 0 && !field->IsNull())
+        for (int i = 0; i < ARow->FieldCount(); ++i)
         {
-            const qsizetype length = field->AsString().size();
-            if (length > field->Size())
-                throw EkqFieldSizeTooLongException(
-                    QStringLiteral("“%1”的内容太长：最多 %2 个字符，这里有 %3 个。").arg(name).arg(field->Size()).arg(length),
-                    QString(), field->FieldName());
+            TField *field = ARow->Fields(i);
+            const int size = field->IsText() ? field->Size() : 0;
+            if (field->Required() || size > 0)
+                FRules.append({field, field->Required(), size,
+                               ASourceOfColumn.value(field->FieldName(), field->FieldName())});
         }
     }
-}
+    void Check() const
+    {
+        for (const TRule &rule : FRules)
+        {
+            const bool isNull = rule.Field->IsNull();
+            if (rule.Required && isNull)
+                throw EkqFieldCannotBeNullException(QStringLiteral("“%1”不能为空。").arg(rule.Name), QString(),
+                                                    rule.Field->FieldName());
+            if (rule.Size > 0 && !isNull)
+            {
+                const qsizetype length = rule.Field->AsString().size();
+                if (length > rule.Size)
+                    throw EkqFieldSizeTooLongException(QStringLiteral("“%1”的内容太长：最多 %2 个字符，这里有 %3 个。")
+                                                           .arg(rule.Name)
+                                                           .arg(rule.Size)
+                                                           .arg(length),
+                                                       QString(), rule.Field->FieldName());
+            }
+        }
+    }
+
+private:
+    struct TRule
+    {
+        TField *Field;
+        bool Required;
+        int Size;
+        QString Name;
+    };
+    QList<TRule> FRules;
+};
 
 // The parser operation of a column's type; false for a type that imports nothing.
 bool ConvertValue(IImportOriginalDataParser *AParser, TField *AField, const QString &AText, QVariant &AValue)
@@ -607,6 +634,8 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
         if (!sourceOfColumn.contains(target.Column->FieldName()))
             sourceOfColumn.insert(target.Column->FieldName(), AProvider->GetFieldName(target.Source));
 
+    const TColumnRules columnRules(rowSet, sourceOfColumn);
+
     const int total = AProvider->GetRecordCount();
     bool abort = false;
     const auto progress = [&](int APosition) {
@@ -618,6 +647,8 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
     QVariantList values;
     values.reserve(rowSet->FieldCount());
 
+    TDomainObjectPtr info;
+    QList<QPair<int, QVariant>> defaults;
     connection->BeginTrans();
     bool finished = false;
     const TScopeExit rollback([&] {
@@ -637,7 +668,23 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
         {
             rowSet->Append();
             const TScopeExit discard([&] { rowSet->Cancel(); });
-            TDomainObjectPtr info = infoClass->CreateOnSource(row, false, false, false);
+            if (!info)
+            {
+                // One record object serves the whole run: it follows the row being built. The
+                // defaults it gives its first row are given to every row.
+                info = infoClass->CreateOnSource(row, false, false, false);
+                for (int i = 0; i < rowSet->FieldCount(); ++i)
+                    if (!rowSet->Fields(i)->IsNull())
+                        defaults.append({i, rowSet->Fields(i)->Value()});
+            }
+            else
+            {
+                // The defaults are one consistent record: the record's field relations need not run.
+                info->BeginUpdate();
+                const TScopeExit update([&] { info->EndUpdate(); });
+                for (const auto &[index, value] : std::as_const(defaults))
+                    rowSet->Fields(index)->SetValue(value);
+            }
             helper->BeforeSetFields(info.get());
             for (const TTarget &target : std::as_const(targets))
             {
@@ -647,7 +694,7 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
             }
             helper->FinishRecord(info.get());
             schema->Validate(info.get(), nullptr);
-            CheckColumnRules(rowSet, sourceOfColumn);
+            columnRules.Check();
             values.clear();
             for (int i = 0; i < rowSet->FieldCount(); ++i)
                 values << rowSet->Fields(i)->Value();

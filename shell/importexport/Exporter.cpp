@@ -63,9 +63,14 @@ QString TExportFieldFormatter::FormatValue(const QString &AFieldName, const QVar
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        if (const TImportExportEnumTexts::TEntry *entry = TImportExportEnumTexts::Find(FTableName, AFieldName))
-            return TImportExportEnumTexts::ToText(*entry, AValue.toInt());
+    {
+        auto it = FEntries.constFind(AFieldName);
+        if (it == FEntries.cend())
+            it = FEntries.insert(AFieldName, TImportExportEnumTexts::Find(FTableName, AFieldName));
+        if (it.value())
+            return TImportExportEnumTexts::ToText(*it.value(), AValue.toInt());
         return AValue.toString();
+    }
     case QMetaType::Double:
         return QString::number(AValue.toDouble(), 'g', 15);
     case QMetaType::QDateTime:
@@ -143,10 +148,39 @@ QString THtmlFileWriter::CellText(const QString &AValue)
 {
     if (AValue.isEmpty())
         return QStringLiteral("&nbsp;");
-    QString text = AValue.toHtmlEscaped();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1String("\n"), QLatin1String("<br>"));
+    QString text;
+    text.reserve(AValue.size() + AValue.size() / 8);
+    const qsizetype count = AValue.size();
+    for (qsizetype i = 0; i < count; ++i)
+    {
+        const QChar ch = AValue.at(i);
+        switch (ch.unicode())
+        {
+        case '<':
+            text += QLatin1String("&lt;");
+            break;
+        case '>':
+            text += QLatin1String("&gt;");
+            break;
+        case '&':
+            text += QLatin1String("&amp;");
+            break;
+        case '"':
+            text += QLatin1String("&quot;");
+            break;
+        case '\r':
+            // CR LF, a lone CR and a lone LF are each one line break.
+            if (i + 1 < count && AValue.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            text += QLatin1String("<br>");
+            break;
+        case '\n':
+            text += QLatin1String("<br>");
+            break;
+        default:
+            text += ch;
+        }
+    }
     return text;
 }
 

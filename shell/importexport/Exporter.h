@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/system/SysUtils.h"
+#include "shell/importexport/ImportExportEnumTexts.h"
 #include "shell/listpage/InfoImportExportIntf.h"
+
+#include <QHash>
 
 #include <QList>
 #include <QString>
@@ -60,6 +63,8 @@ public:
 
 private:
     QString FTableName;
+    // The enumeration texts of each field asked for (nullptr: none).
+    QHash<QString, const TImportExportEnumTexts::TEntry *> FEntries;
 };
 
 // A comma-separated file: the captions, then one line per record; a value with a blank, a control

@@ -1,0 +1,174 @@
+// CSV import benchmark: a file of 100,000 contacts (as a mail program exports them) imported into a
+// new data file through the reader, the automatic mapping and the importer, against inserting the
+// same rows (contact and folder link) with raw prepared statements into the same data file in one
+// transaction, both measured in the same run. Also the longest pause between two progress calls,
+// which bounds how long a cancel waits.
+
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "model/contacts/Contact.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/records/InfoTypeMgr.h"
+#include "shell/importexport/CSVImporter.h"
+#include "shell/mainwindow/ShellRegistration.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace
+{
+int RowCount = 100000;
+
+const char *const Surnames[] = {"王", "李", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐"};
+const char *const Cities[] = {"北京", "上海", "广州", "深圳", "成都", "杭州", "武汉", "南京"};
+
+struct TRow
+{
+    QByteArray Name, Company, Mobile, Email, City;
+};
+
+QList<TRow> MakeRows()
+{
+    QList<TRow> rows;
+    rows.reserve(RowCount);
+    for (int row = 1; row <= RowCount; ++row)
+        rows.append({(QString::fromUtf8(Surnames[row % 10]) + QStringLiteral("某%1").arg(row)).toUtf8(),
+                     QStringLiteral("第%1有限公司").arg(row % 977).toUtf8(),
+                     QStringLiteral("139%1").arg(row, 8, 10, QLatin1Char('0')).toUtf8(),
+                     QStringLiteral("user%1@example.com").arg(row).toUtf8(), QByteArray(Cities[row % 8])});
+    return rows;
+}
+
+QByteArray MakeCSV(const QList<TRow> &ARows)
+{
+    QByteArray text = "\"Full Name\",\"Company\",\"Mobile Phone\",\"E-mail Address\",\"Home City\"\r\n";
+    for (const TRow &row : ARows)
+        text += '"' + row.Name + "\",\"" + row.Company + "\",\"" + row.Mobile + "\",\"" + row.Email + "\",\"" +
+                row.City + "\"\r\n";
+    return text;
+}
+
+// The rows inserted raw: the contact with the columns a new contact needs and its folder link.
+__attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARows, int AFirstID, int AFolderID,
+                                           int ATypeID)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *contact = nullptr;
+    sqlite3_prepare_v2(ADb,
+                       "INSERT INTO T_Contact (C_ID, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
+                       "C_FullNameOrder, C_TitleOrder, C_Gender, C_BirthdayCalendarID, C_RemindBirthday, "
+                       "C_AnniversaryCalendarID, C_RemindAnniversary, C_MailingAddressType, C_FullName, C_Company, "
+                       "C_Mobile, C_Email, C_HomeCity) "
+                       "VALUES (?, '2024-01-01 10:00:00', '2024-01-01 10:00:00', 0, 0, 0, 2, 1, 0, 1, 0, 0, ?, ?, ?, "
+                       "?, ?)",
+                       -1, &contact, nullptr);
+    sqlite3_stmt *link = nullptr;
+    sqlite3_prepare_v2(ADb, "INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (?, ?, ?)", -1,
+                       &link, nullptr);
+    int id = AFirstID;
+    for (const TRow &row : ARows)
+    {
+        sqlite3_bind_int(contact, 1, id);
+        int column = 2;
+        for (const QByteArray *text : {&row.Name, &row.Company, &row.Mobile, &row.Email, &row.City})
+            sqlite3_bind_text(contact, column++, text->constData(), int(text->size()), SQLITE_TRANSIENT);
+        sqlite3_step(contact);
+        sqlite3_reset(contact);
+        sqlite3_bind_int(link, 1, ATypeID);
+        sqlite3_bind_int(link, 2, id);
+        sqlite3_bind_int(link, 3, AFolderID);
+        sqlite3_step(link);
+        sqlite3_reset(link);
+        ++id;
+    }
+    sqlite3_finalize(contact);
+    sqlite3_finalize(link);
+    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+__attribute__((noinline)) double ImportFile(const QString &AFileName, int AFolderID, int ATypeID, int &AImported,
+                                            double &ALongestPause)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TCSVFileReader reader(AFileName);
+    TImportFieldMatchRuleManager rules(ATypeID);
+    TFieldNameDisplayNamePairDynArray fields;
+    TImportableFieldInfoProvider(ATypeID).GetImportableFields(fields);
+    TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+    TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
+    QElapsedTimer pause;
+    pause.start();
+    ALongestPause = 0;
+    const TImportResult result = TImporter::Import(
+        &mapping, &reader,
+        [&](int, bool &, int) {
+            ALongestPause = std::max(ALongestPause, pause.nsecsElapsed() / 1e6);
+            pause.restart();
+        },
+        AFolderID, ATypeID, &parser);
+    AImported = result.Imported;
+    return timer.nsecsElapsed() / 1e6;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (argc > 1)
+        RowCount = QString::fromLocal8Bit(argv[1]).toInt();
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    RegisterFoundationUnits();
+    RegisterModelUnits();
+    RegisterShellUnits();
+    RegisterCalendarUiUnits();
+
+    TQvDBFileBase *file = TQvDBFileBase::GetInstance();
+    file->NewFile(dir.path() + QStringLiteral("/bench.qvf"), QString());
+    auto *connection = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection());
+    sqlite3 *db = connection->Database()->Handle();
+    const int type = TContact::ClassInfo()->GetInfoTypeID();
+    const int root = TInfoTypeMgr::GetInstance()->GetRootFolderID(type);
+
+    const QList<TRow> rows = MakeRows();
+    const QString csv = dir.path() + QStringLiteral("/contacts.csv");
+    {
+        QFile f(csv);
+        f.open(QIODevice::WriteOnly);
+        f.write(MakeCSV(rows));
+    }
+    const double raw = RawInsert(db, rows, 50000000, root, type);
+    sqlite3_exec(db, "DELETE FROM T_InfoFolder WHERE C_InfoID >= 50000000; DELETE FROM T_Contact WHERE C_ID >= 50000000",
+                 nullptr, nullptr, nullptr);
+    int imported = 0;
+    double longestPause = 0;
+    const double import = ImportFile(csv, root, type, imported, longestPause);
+
+    out << QStringLiteral("CSV import benchmark, %1 contacts, 5 columns (imported %2)\n").arg(RowCount).arg(imported);
+    out << QStringLiteral("import: raw prepared inserts %1 ms, read + map + import %2 ms, ratio %3 (aim: within 3)\n")
+               .arg(raw, 0, 'f', 1)
+               .arg(import, 0, 'f', 1)
+               .arg(import / raw, 0, 'f', 2);
+    out << QStringLiteral("longest pause between two progress calls: %1 ms (a cancel waits at most this; aim: "
+                          "below 500)\n")
+               .arg(longestPause, 0, 'f', 1);
+    file->Close();
+    FinalizeShellUnits();
+    return 0;
+}
