@@ -27,10 +27,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace
 {
 const QString FileKindText = QStringLiteral("逗号分隔文件");
 const QString NoFieldText = QStringLiteral("[无]");
+
+std::map<int, TImportForm::TImportedListener> &ImportedListeners()
+{
+    static std::map<int, TImportForm::TImportedListener> listeners;
+    return listeners;
+}
 
 const TInfoObjectClass *InfoClassOf(int AInfoTypeID)
 {
@@ -200,6 +208,18 @@ void TImportForm::CreateControls()
     ConnectCommand(lvMapping, &QTreeWidget::itemDoubleClicked, this, [this] { ShowMappingMenu(QCursor::pos()); });
     ConnectCommand(pmMapping, &QMenu::triggered, this,
                    [this](QAction *AAction) { SetRowTarget(AAction->text() == NoFieldText ? QString() : AAction->text()); });
+}
+
+int TImportForm::AddImportedListener(TImportedListener AListener)
+{
+    static int lastID = 0;
+    ImportedListeners().emplace(++lastID, std::move(AListener));
+    return lastID;
+}
+
+void TImportForm::RemoveImportedListener(int AID)
+{
+    ImportedListeners().erase(AID);
 }
 
 bool TImportForm::Execute(int AInfoTypeID, int AFolderID, QWidget *AOwner)
@@ -446,6 +466,12 @@ void TImportForm::StartImport()
         return;
     }
     storage->Save();
+    if (FResult.Imported > 0)
+    {
+        const auto listeners = ImportedListeners();
+        for (const auto &[id, listener] : listeners)
+            listener(FInfoTypeID);
+    }
     const int skipped = int(FProvider->GetProblems().size());
     QStringList problems;
     for (const TImportFileProblem &problem : FProvider->GetProblems())

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 #include <memory>
 
 class QComboBox;
@@ -31,6 +33,13 @@ public:
 
     // Shows the dialog modally; true when records were imported.
     static bool Execute(int AInfoTypeID, int AFolderID, QWidget *AOwner);
+
+    // Told the kind after records of it were imported. Services that keep their own lists of
+    // records (the reminders of events and tasks, the desktop sticky notes) register here to
+    // rebuild them, since an import sends no record notifications.
+    using TImportedListener = std::function<void(int AInfoTypeID)>;
+    static int AddImportedListener(TImportedListener AListener);
+    static void RemoveImportedListener(int AID);
 
     int GetStep() const
     {

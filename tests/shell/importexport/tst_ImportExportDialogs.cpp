@@ -197,7 +197,11 @@ private slots:
         QVERIFY(form.memProblems->toPlainText().startsWith(QStringLiteral("第 4 行")));
         Shoot(&form, QStringLiteral("import-step2.png"));
 
+        QList<int> told;
+        const int listener = TImportForm::AddImportedListener([&](int AType) { told << AType; });
         form.btnStart->click();
+        TImportForm::RemoveImportedListener(listener);
+        QCOMPARE(told, QList<int>{ContactType()});
         QCOMPARE(form.GetResult().Imported, 2);
         QVERIFY(form.lblImportingPrompt->text().startsWith(QStringLiteral("导入完成。共导入了 2 条记录；1 条记录未能导入")));
         QCOMPARE(form.btnCancel->text(), QStringLiteral("关闭"));
