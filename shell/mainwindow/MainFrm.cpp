@@ -826,9 +826,16 @@ void TMainForm::CreateMenus()
             return TListTransferContext{GetCurrentInfoTypeID(), navigator ? navigator->GetSelectedFolderID() : MinInt,
                                         GetCurrentInfoView()};
         },
-        [this](int) {
+        [this](int AInfoTypeID) {
             if (FCurrWorkPage)
                 FCurrWorkPage->RefreshPage();
+            // Imported notes marked for the desktop stand there at once. (The reminders of imported
+            // events and tasks: TImportForm::AddImportedListener.)
+            const TInfoTypeMgr *types = TInfoTypeMgr::GetInstance(false);
+            const TDomainClass *infoClass = types ? types->GetInfoClass(AInfoTypeID) : nullptr;
+            if (infoClass && infoClass->ClassName() == QLatin1String("TStickyNote"))
+                if (TDesktopStickyNoteManager *notes = TDesktopStickyNoteManager::GetInstance())
+                    notes->ShowMarkedNotes();
         });
     FListTransferCommands->AddToMenus(mnuFile, actFilePassword, mnuTools, actToolsEmptyAllDeletedInfos, tbToolbar,
                                       actEditCut);

@@ -36,7 +36,10 @@ QString ExportCSV(int AType)
     TExporter::Export(AType, rows->GetDataSet(), {}, &formatter, &writer, fields, nullptr);
     QFile file(fileName);
     file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll()).mid(1);
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("<no byte-order mark>");
+    return QString::fromUtf8(bytes.mid(3));
 }
 
 int ImportCSV(int AType, const QString &AText)

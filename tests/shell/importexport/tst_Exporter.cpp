@@ -56,7 +56,13 @@ QString ExportCSV(const QString &AClassName, const QString &AFileName)
     TExportFieldFormatter formatter(table);
     TCSVFileWriter writer(AFileName);
     TExporter::Export(type, rows->GetDataSet(), {}, &formatter, &writer, fields, nullptr);
-    return ReadFile(AFileName).mid(1);
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing>");
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("<no byte-order mark>");
+    return QString::fromUtf8(bytes.mid(3));
 }
 
 // The cell texts of the HTML file's table, row by row, as a browser shows them.
@@ -319,7 +325,7 @@ private slots:
         const QString csvFile = KqTest::NewTempFileName(QStringLiteral(".csv"));
         TCSVFileWriter csv(csvFile);
         TExporter::Export(TypeOf("TEvent"), rows->GetDataSet(), {}, &formatter, &csv, fields, nullptr);
-        QCOMPARE(ReadFile(csvFile).mid(1).split(QStringLiteral("\r\n")).at(1),
+        QCOMPARE(ReadFile(csvFile).split(QStringLiteral("\r\n")).at(1),
                  QStringLiteral("2024/3/1,00:00,2024/3/2,00:00"));
     }
 
