@@ -499,7 +499,8 @@ private slots:
                               QStringLiteral("帮助(&H)")}));
         QCOMPARE(ActionTexts(form.mnuFile),
                  (QStringList{QStringLiteral("新建..."), QStringLiteral("打开..."), QStringLiteral("另存为..."),
-                              QStringLiteral("文件夹"), QStringLiteral("密码..."), QStringLiteral("最近使用的文件"),
+                              QStringLiteral("文件夹"), QStringLiteral("打印..."), QStringLiteral("打印预览..."),
+                              QStringLiteral("密码..."), QStringLiteral("最近使用的文件"),
                               QStringLiteral("退出")}));
         QCOMPARE(ActionTexts(form.pmTrayIcon),
                  (QStringList{QStringLiteral("新建"), QStringLiteral("最小化"), QStringLiteral("还原"),
