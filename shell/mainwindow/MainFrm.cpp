@@ -829,13 +829,17 @@ void TMainForm::CreateMenus()
         [this](int AInfoTypeID) {
             if (FCurrWorkPage)
                 FCurrWorkPage->RefreshPage();
-            // Imported notes marked for the desktop stand there at once. (The reminders of imported
-            // events and tasks: TImportForm::AddImportedListener.)
+            // Imported notes marked for the desktop stand there at once, and imported events and
+            // tasks join the reminders' due lists.
             const TInfoTypeMgr *types = TInfoTypeMgr::GetInstance(false);
             const TDomainClass *infoClass = types ? types->GetInfoClass(AInfoTypeID) : nullptr;
-            if (infoClass && infoClass->ClassName() == QLatin1String("TStickyNote"))
+            const QString className = infoClass ? infoClass->ClassName() : QString();
+            if (className == QLatin1String("TStickyNote"))
                 if (TDesktopStickyNoteManager *notes = TDesktopStickyNoteManager::GetInstance())
                     notes->ShowMarkedNotes();
+            if ((className == QLatin1String("TEvent") || className == QLatin1String("TTask")) &&
+                TReminderHooks::Instance().Rebuild)
+                TReminderHooks::Instance().Rebuild();
         });
     FListTransferCommands->AddToMenus(mnuFile, actFilePassword, mnuTools, actToolsEmptyAllDeletedInfos, tbToolbar,
                                       actEditCut);

@@ -30,11 +30,11 @@ copy=$(find_demo_copy)
 before=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
 wait_title "$win" "${title_prefix}所有联系人" 10 || fail "the contact list is not shown at start"
 
-# Tools: 搜索 is the first item, 导入... the next one.
+# Tools: 搜索 is the first item, then 导入节日... and 导入....
 dialog=""
 for try in 1 2 3; do
     open_menu "$win" alt+t
-    xdotool key Down Return
+    xdotool key Down Down Return
     if dialog=$(wait_window '导入联系人' 5); then
         break
     fi
