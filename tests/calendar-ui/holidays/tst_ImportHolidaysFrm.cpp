@@ -109,10 +109,9 @@ private slots:
         QCOMPARE(form.lblHolidayGroupTitle->text(), QStringLiteral("美国节日:"));
         QCOMPARE(form.clbHolidays->item(1)->text(), QStringLiteral("Martin Luther King Jr. Day"));
 
-        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR", KqTest::TempPath());
         form.cbPredefinedHolidayGroups->setCurrentIndex(0);
         form.show();
-        QVERIFY(form.grab().save(folder + QStringLiteral("/import-holidays.png")));
+        QVERIFY(form.grab().save(KqTest::ShotPath(QStringLiteral("import-holidays.png"))));
     }
 
     void selectionCommandsAndEnabledStates()

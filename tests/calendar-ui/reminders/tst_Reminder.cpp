@@ -364,8 +364,7 @@ private slots:
         QCOMPARE(FForm->SelectedIndexes().size(), 1);
         QCOMPARE(FForm->ItemInfo(FForm->SelectedIndexes().first())->ID, ids.last());
         QTRY_COMPARE(TSoundPlayer::Played(), (QStringList{soundA, soundB}));
-        const QString folder = qEnvironmentVariable("KQ_SCREENSHOT_DIR", KqTest::TempPath());
-        QVERIFY(FForm->grab().save(folder + QStringLiteral("/reminder-window.png")));
+        QVERIFY(FForm->grab().save(KqTest::ShotPath(QStringLiteral("reminder-window.png"))));
         // A later scan sounds nothing again.
         TSoundPlayer::ClearPlayed();
         TickAt(At(5, 1, 9, 31));
