@@ -27,12 +27,8 @@ class TestEditWindowFit : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
+        KqTest::RegisterEditWindowUnits();
         TAppInfo::SetAppFolder(KqTest::ProgramFolder());
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
         FDialogs = std::make_unique<TScriptedDialogService>();
         FDialogs->Install();
         TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
@@ -48,7 +44,7 @@ private slots:
     {
         QTest::addColumn<QString>("infoClass");
         for (const char *name : {"TContact", "TEmailAccount", "TFTPAccount", "TPassword", "TSoftRegCode",
-                                 "TFavoriteURL", "TNote", "TStickyNote"})
+                                 "TFavoriteURL", "TNote", "TStickyNote", "TEvent", "TTask", "TDiary"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
