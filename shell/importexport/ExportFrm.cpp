@@ -1,6 +1,7 @@
 #include "shell/importexport/ExportFrm.h"
 
 #include "foundation/app/kqCommandGuard.h"
+#include "foundation/ui/kqDialogButtons.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/grid/kqGridViewSetting.h"
 #include "foundation/ui/kqDialogFactory.h"
@@ -238,19 +239,8 @@ void TExportForm::CreateControls()
     summaryLayout->setRowStretch(6, 1);
     pgSteps->addWidget(summary);
 
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    btnPrev = new QPushButton(QStringLiteral("上一步"), this);
-    btnNext = new QPushButton(QStringLiteral("下一步"), this);
-    btnStart = new QPushButton(QStringLiteral("开始导出"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnPrev->setObjectName(QStringLiteral("btnPrev"));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *button : {btnPrev, btnNext, btnStart, btnCancel})
-        buttons->addWidget(button);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        TkqDialogButtons::CreateStepButtons(this, QStringLiteral("开始导出"), btnPrev, btnNext, btnStart, btnCancel));
 
     for (QRadioButton *kind : {rbCSV, rbHTML})
         ConnectCommand(kind, &QRadioButton::clicked, this, [this] { edtFileName->clear(); });

@@ -1,6 +1,7 @@
 #include "shell/importexport/ImportFrm.h"
 
 #include "foundation/app/kqCommandGuard.h"
+#include "foundation/ui/kqDialogButtons.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/ui/kqDialogFactory.h"
 #include "foundation/ui/kqTreeView.h"
@@ -181,19 +182,8 @@ void TImportForm::CreateControls()
     importLayout->setRowStretch(6, 1);
     pgSteps->addWidget(importing);
 
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    btnPrev = new QPushButton(QStringLiteral("上一步"), this);
-    btnNext = new QPushButton(QStringLiteral("下一步"), this);
-    btnStart = new QPushButton(QStringLiteral("开始导入"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnPrev->setObjectName(QStringLiteral("btnPrev"));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *button : {btnPrev, btnNext, btnStart, btnCancel})
-        buttons->addWidget(button);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        TkqDialogButtons::CreateStepButtons(this, QStringLiteral("开始导入"), btnPrev, btnNext, btnStart, btnCancel));
 
     ConnectCommand(btnBrowse, &QPushButton::clicked, this, [this] { BrowseFile(); });
     ConnectCommand(btnNext, &QPushButton::clicked, this, [this] { NextStep(); });
