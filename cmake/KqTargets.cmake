@@ -1,4 +1,4 @@
-# Every layer is one static library whose sources are the .h/.cpp pairs in its feature folders.
+# Every layer is one library (shared unless KQ_SHARED_LIBRARIES is off) whose sources are the .h/.cpp pairs in its feature folders.
 # Includes name the path from the source root ("model/contacts/Contact.h").
 # A shared precompiled header (with KQ_PRECOMPILED_HEADERS) for every target.
 
@@ -20,7 +20,11 @@ function(kq_add_library name)
              ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
         list(APPEND sources ${found})
     endforeach()
-    add_library(${name} STATIC ${sources})
+    if(KQ_SHARED_LIBRARIES)
+        add_library(${name} SHARED ${sources})
+    else()
+        add_library(${name} STATIC ${sources})
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_precompile_headers(${name} REUSE_FROM kq_pch)
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
