@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(FOpened, (QList<QUrl>{QUrl("https://example.org/setup.exe"), QUrl("https://example.org/news.html")}));
 
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QVERIFY(form->grab().save(QDir::temp().filePath("kqHasNewSoftVersionPrompt.png")));
+        QVERIFY(form->grab().save(KqTest::ShotPath(QStringLiteral("kqHasNewSoftVersionPrompt.png"))));
 
         // A second check with another record refills the one open window.
         TCheckForSoftUpdates::SetUrlTextFetcher([&](const QString &) {

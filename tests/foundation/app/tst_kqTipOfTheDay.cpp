@@ -173,7 +173,7 @@ private slots:
         for (const QString &tip : form->GetTips())
             QVERIFY2(tip.trimmed().size() > 10, qPrintable(tip));
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QVERIFY(form->grab().save(QDir::temp().filePath("kqTipOfTheDay.png")));
+        QVERIFY(form->grab().save(KqTest::ShotPath(QStringLiteral("kqTipOfTheDay.png"))));
     }
 };
 

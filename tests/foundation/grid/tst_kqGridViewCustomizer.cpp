@@ -176,7 +176,7 @@ private slots:
         form.frmColumns->actMoveUp->trigger(); // 生日 before 姓名
         QCOMPARE(list->currentRow(), 0);
         QVERIFY(!form.frmColumns->actMoveUp->isEnabled());
-        QVERIFY(form.grab().save(QDir::temp().filePath("kqCustomizeGridColumns.png")));
+        QVERIFY(form.grab().save(KqTest::ShotPath(QStringLiteral("kqCustomizeGridColumns.png"))));
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
         QCOMPARE(form.ModalResult(), int(mrOk));
         QCOMPARE(grid->ColumnOrder(), (QStringList{"C_Icon", "C_Birthday", "C_Name", "C_Phone"}));

@@ -102,8 +102,8 @@ private slots:
         QFile pdf(FPdfFileName);
         QVERIFY(pdf.exists());
         QVERIFY(pdf.size() > 1000);
-        QFile::remove(QDir::temp().filePath("kqHtmlPrintSystem.pdf"));
-        QVERIFY(QFile::copy(FPdfFileName, QDir::temp().filePath("kqHtmlPrintSystem.pdf")));
+        QFile::remove(KqTest::ShotPath(QStringLiteral("kqHtmlPrintSystem.pdf")));
+        QVERIFY(QFile::copy(FPdfFileName, KqTest::ShotPath(QStringLiteral("kqHtmlPrintSystem.pdf"))));
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (!pdftotext.isEmpty())
         {

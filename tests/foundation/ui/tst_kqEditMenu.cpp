@@ -185,7 +185,7 @@ private slots:
         QVERIFY(hint->isVisible());
         QCOMPARE(hint->text(), text);
         QVERIFY(hint->testAttribute(Qt::WA_ShowWithoutActivating));
-        QVERIFY(hint->grab().save(QDir::temp().filePath("kqHintWindow.png")));
+        QVERIFY(hint->grab().save(KqTest::ShotPath(QStringLiteral("kqHintWindow.png"))));
         TkqHintWindow::Uninstall();
         QVERIFY(TkqHintWindow::Instance() == nullptr);
     }

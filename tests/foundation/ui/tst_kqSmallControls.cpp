@@ -211,7 +211,7 @@ private slots:
         form.resize(240, 160);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.grab().save(QDir::temp().filePath("kqSmallControls.png")));
+        QVERIFY(form.grab().save(KqTest::ShotPath(QStringLiteral("kqSmallControls.png"))));
     }
 };
 
