@@ -1,0 +1,258 @@
+// Large-file benchmark: on a data file made by make_bigfile (100,000 contacts, 100,000 notes, ...),
+// the figures a user feels, each against reading the same rows with a raw prepared statement in the
+// same run, with the milliseconds and the peak memory (VmHWM) beside them:
+//   - opening the file and the contact list page on all records (what the start shows);
+//   - locating in the contact list (the toolbar box), a single letter and longer texts;
+//   - switching to the notes list page and back to contacts;
+//   - the peak memory with the contact list shown and after the notes page.
+//
+//   bigfile [data file]   (default: bigfile.qvf beside this program, made by ../tools/make_bigfile
+//                          on first use)
+
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "model/contacts/Contact.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/options/Options.h"
+#include "model/records/Note.h"
+#include "platform/widgets/GridView.h"
+#include "shell/contacts/ContactViewFrm.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "shell/mainwindow/ShellRegistration.h"
+#include "shell/simplekinds/NoteViewFrm.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+QTextStream Out(stdout);
+
+// Keeps the baseline's reads from being optimised away.
+volatile qint64 Checksum = 0;
+
+// The peak resident memory of this process so far, in MB.
+double PeakMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues.empty() ? 0 : AValues[AValues.size() / 2];
+}
+
+// Reads the undeleted rows of a table with a raw prepared statement, every column of every row as
+// its value (texts decoded), as any list needs them: the baseline.
+__attribute__((noinline)) double RawRead(sqlite3 *ADb, const char *ATable, int &ARows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QByteArray("SELECT * FROM ") + ATable + " WHERE C_DeletedFlag = 0";
+    sqlite3_prepare_v2(ADb, sql.constData(), -1, &stmt, nullptr);
+    const int columns = sqlite3_column_count(stmt);
+    qint64 checksum = 0;
+    ARows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+    {
+        ++ARows;
+        for (int c = 0; c < columns; ++c)
+            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                checksum += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                              sqlite3_column_bytes(stmt, c))
+                                .size();
+            else
+                checksum += sqlite3_column_int64(stmt, c);
+    }
+    sqlite3_finalize(stmt);
+    Checksum = Checksum + checksum;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+template <class T> std::unique_ptr<TInfoViewBaseForm> OpenPage(const TDomainClass *AInfoClass, double &AMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<TInfoViewBaseForm> page(TInfoViewClass::Of<T>()->Create(nullptr));
+    page->resize(1000, 700);
+    page->SetInfoTypeID(dynamic_cast<const TInfoObjectClass *>(AInfoClass)->GetInfoTypeID());
+    page->ShowAllInfos();
+    page->show();
+    QCoreApplication::processEvents();
+    AMs = timer.nsecsElapsed() / 1e6;
+    return page;
+}
+
+void Row(const QString &AFigure, double AMs, double ABaseline, const QString &AAim)
+{
+    Out << QStringLiteral("%1 %2 ms  ratio %3  VmHWM %4 MB  (aim: %5)\n")
+               .arg(AFigure, -44)
+               .arg(AMs, 8, 'f', 1)
+               .arg(AMs / ABaseline, 6, 'f', 2)
+               .arg(PeakMB(), 6, 'f', 0)
+               .arg(AAim);
+    Out.flush();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Neither the settings nor the recently used files of whoever runs it are touched.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    QApplication app(argc, argv);
+    const QString binFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    QString fileName = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                : QCoreApplication::applicationDirPath() + QStringLiteral("/bigfile.qvf");
+    if (!QFileInfo::exists(fileName))
+    {
+        Out << "making " << fileName << " with make_bigfile ...\n";
+        Out.flush();
+        const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/make_bigfile");
+        if (QProcess::execute(maker, {binFolder, fileName}) != 0)
+        {
+            QTextStream(stderr) << "bigfile: cannot make " << fileName << " with " << maker << Qt::endl;
+            return 1;
+        }
+    }
+    // The benchmark works on a copy: opening writes the file's flags.
+    QTemporaryDir work;
+    const QString copy = work.path() + QStringLiteral("/bigfile.qvf");
+    if (!QFile::copy(fileName, copy))
+    {
+        QTextStream(stderr) << "bigfile: cannot copy " << fileName << Qt::endl;
+        return 1;
+    }
+    TAppInfo::SetAppFolder(binFolder);
+    RegisterFoundationUnits();
+    RegisterModelUnits();
+    RegisterShellUnits();
+    const double startMB = PeakMB();
+
+    QElapsedTimer timer;
+    timer.start();
+    TQvDBFileBase *file = TQvDBFileBase::GetInstance();
+    file->Open(copy, QString());
+    const double openMs = timer.nsecsElapsed() / 1e6;
+    double contactPageMs = 0;
+    std::unique_ptr<TInfoViewBaseForm> page = OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs);
+    const int contactRows = page->GetGridView()->model()->rowCount();
+    const double contactsMB = PeakMB();
+
+    // Locate as the toolbar box does, a new text each time; then the same text again (the next
+    // match). Each text three times, the median counting.
+    const QStringList texts{QStringLiteral("z"), QStringLiteral("王"), QStringLiteral("zhw"),
+                            QStringLiteral("欧阳"), QStringLiteral("李晓"), QStringLiteral("qqqq")};
+    std::vector<double> locates;
+    std::vector<double> singleLetter;
+    for (int run = 0; run < 3; ++run)
+        for (const QString &text : texts)
+        {
+            timer.restart();
+            page->LocateOrFilter(false, text);
+            QCoreApplication::processEvents();
+            const double ms = timer.nsecsElapsed() / 1e6;
+            (text.size() == 1 && text.at(0).unicode() < 128 ? singleLetter : locates).push_back(ms);
+        }
+    std::vector<double> nexts;
+    for (int run = 0; run < 5; ++run)
+    {
+        timer.restart();
+        page->LocateOrFilter(false, QStringLiteral("王"));
+        QCoreApplication::processEvents();
+        nexts.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::vector<double> filters;
+    for (const QString &text : {QStringLiteral("zh"), QStringLiteral("王")})
+    {
+        timer.restart();
+        page->LocateOrFilter(true, text);
+        QCoreApplication::processEvents();
+        filters.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    page->ClearFilter();
+
+    // Page switches as the main window makes them: the old page goes, the new one is made.
+    timer.restart();
+    page.reset();
+    double notesPageMs = 0;
+    page = OpenPage<TNoteViewForm>(TNote::ClassInfo(), notesPageMs);
+    const int noteRows = page->GetGridView()->model()->rowCount();
+    const double toNotesMs = timer.nsecsElapsed() / 1e6;
+    const double notesMB = PeakMB();
+    timer.restart();
+    page.reset();
+    page = OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs);
+    const double toContactsMs = timer.nsecsElapsed() / 1e6;
+    page.reset();
+
+    // The baselines, last, so that their memory does not count in the peaks above.
+    auto *connection = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection());
+    sqlite3 *raw = connection->Database()->Handle();
+    int rawContactRows = 0;
+    int rawNoteRows = 0;
+    std::vector<double> rawContacts;
+    std::vector<double> rawNotes;
+    for (int run = 0; run < 3; ++run)
+    {
+        rawContacts.push_back(RawRead(raw, "T_Contact", rawContactRows));
+        rawNotes.push_back(RawRead(raw, "T_Note", rawNoteRows));
+    }
+    const double contactsBase = Median(rawContacts);
+    const double notesBase = Median(rawNotes);
+
+    Out << QStringLiteral("large-file benchmark on %1: %2 contacts (raw %3), %4 notes (raw %5); "
+                          "VmHWM before opening %6 MB\n")
+               .arg(QFileInfo(fileName).fileName())
+               .arg(contactRows)
+               .arg(rawContactRows)
+               .arg(noteRows)
+               .arg(rawNoteRows)
+               .arg(startMB, 0, 'f', 0);
+    Out << QStringLiteral("baselines: raw read of the contact rows %1 ms, of the note rows %2 ms; "
+                          "ratios below are to the raw read of the rows the figure shows\n")
+               .arg(contactsBase, 0, 'f', 1)
+               .arg(notesBase, 0, 'f', 1);
+    Row(QStringLiteral("open the file and the contact list"), openMs + contactPageMs, contactsBase,
+        QStringLiteral("within 1.5x"));
+    Row(QStringLiteral("  of which the contact list page"), contactPageMs, contactsBase, QStringLiteral("-"));
+    Row(QStringLiteral("locate a single letter (median)"), Median(singleLetter), contactsBase,
+        QStringLiteral("under 50 ms"));
+    Row(QStringLiteral("locate a longer text (median)"), Median(locates), contactsBase, QStringLiteral("under 50 ms"));
+    Row(QStringLiteral("locate the same text again (median)"), Median(nexts), contactsBase,
+        QStringLiteral("under 50 ms"));
+    Row(QStringLiteral("quick filter (median)"), Median(filters), contactsBase, QStringLiteral("-"));
+    Row(QStringLiteral("switch to the notes page"), toNotesMs, notesBase, QStringLiteral("under 200 ms"));
+    Row(QStringLiteral("switch back to contacts"), toContactsMs, contactsBase, QStringLiteral("under 200 ms"));
+    Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB "
+                          "(aim: under 150 MB)\n")
+               .arg(contactsMB, 0, 'f', 0)
+               .arg(notesMB, 0, 'f', 0);
+    file->Close();
+    FinalizeShellUnits();
+    return 0;
+}
