@@ -1,6 +1,8 @@
 #include "foundation/domain/kqDomainDataSet.h"
 #include "platform/system/ScopeExit.h"
 
+#include <algorithm>
+
 TDomainDataSet::TDomainDataSet(const IDataSetSourcePtr &ASource, const TDomainClass *ADomainClass)
     : FDomainClass(ADomainClass), FSource(ASource)
 {
@@ -97,6 +99,16 @@ void TDomainDataSet::SetExtraFilter(const QString &AFilter)
     ApplyFilter();
 }
 
+void TDomainDataSet::SetExtraFilterUnfiltered(const QString &AFilter)
+{
+    CommitPendingChanges();
+    FExtraFilter = AFilter.trimmed();
+    const QString filter = GetCombinedFilter();
+    if (FDataSet->Filtered())
+        RefilterKeepingRow([this] { FDataSet->SetFiltered(false); });
+    FDataSet->SetFilter(filter);
+}
+
 QString TDomainDataSet::GetCombinedFilter() const
 {
     if (!FMainFilter.isEmpty() && !FExtraFilter.isEmpty())
@@ -169,6 +181,51 @@ bool TDomainDataSet::FindNext()
                 FDataSet->Last();
         }
         return FDataSet->FindNext();
+    }
+    catch (const std::exception &)
+    {
+        return false;
+    }
+}
+
+bool TDomainDataSet::FindRowFrom(int AStart, const TRowTest &ATest)
+{
+    FDataSet->CheckBrowseMode();
+    const int count = FDataSet->RecordCount();
+    for (int row = std::max(AStart, 0); row < count; ++row)
+        if (ATest(row))
+        {
+            FDataSet->SetRecNo(row + 1);
+            return true;
+        }
+    return false;
+}
+
+bool TDomainDataSet::FindFirstRow(const TRowTest &ATest)
+{
+    try
+    {
+        return FindRowFrom(0, ATest);
+    }
+    catch (const std::exception &)
+    {
+        return false;
+    }
+}
+
+bool TDomainDataSet::FindNextRow(const TRowTest &ATest)
+{
+    try
+    {
+        // As FindNext: standing on no row the search starts over from the nearest end.
+        if (FDataSet->RecNo() <= 0)
+        {
+            if (FDataSet->Bof())
+                FDataSet->First();
+            else if (FDataSet->Eof())
+                FDataSet->Last();
+        }
+        return FindRowFrom(FDataSet->RecNo(), ATest);
     }
     catch (const std::exception &)
     {

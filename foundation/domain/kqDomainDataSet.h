@@ -81,6 +81,9 @@ public:
 
     void SetFilter(const QString &AFilter);
     void SetExtraFilter(const QString &AFilter);
+    // Sets the extra filter with filtering switched off: the view shows every row (rebuilt only
+    // when it was filtered) and the filter text waits for FindFirst/FindNext or SetFiltered(true).
+    void SetExtraFilterUnfiltered(const QString &AFilter);
     QString GetFilter() const
     {
         return FMainFilter;
@@ -104,6 +107,13 @@ public:
     // The next row meeting the filter text, also while not filtered; never raise.
     bool FindFirst();
     bool FindNext();
+    // The same walk with a test in C++ instead of the filter text: from the first visible row, or
+    // from the row after the current one, the first row ATest accepts (it gets the row's position
+    // among the visible rows, for TDataSet::ValueAt) becomes current. No move when none does;
+    // never raise.
+    using TRowTest = std::function<bool(int ARow)>;
+    bool FindFirstRow(const TRowTest &ATest);
+    bool FindNextRow(const TRowTest &ATest);
 
     void PushState();
     void PopState();
@@ -120,6 +130,7 @@ protected:
 private:
     // Saves pending edits, then runs AChange with controls off and puts the cursor back on its row.
     void RefilterKeepingRow(const std::function<void()> &AChange);
+    bool FindRowFrom(int AStart, const TRowTest &ATest);
 
     std::vector<std::unique_ptr<TDomainDataSetState>> FStates;
     TStringStack FBookmarks;

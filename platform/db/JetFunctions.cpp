@@ -1,6 +1,7 @@
 // The SQL functions every connection registers so that the queries written for the old database
 // engine run unchanged: its LIKE and its date functions.
 
+#include "platform/db/JetLikeMatcher.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/db/SQLiteValues.h"
 
@@ -425,6 +426,30 @@ bool JetLikeMatch(const QString &APattern, const QString &AText)
     TCodePoints text;
     FoldedCodePoints(reinterpret_cast<const char16_t *>(AText.utf16()), AText.size(), text);
     return pattern.Matches(text.constData(), text.size());
+}
+
+struct TJetLikeMatcher::TImpl
+{
+    explicit TImpl(const QString &APattern)
+        : Pattern(reinterpret_cast<const char16_t *>(APattern.utf16()), APattern.size(), 0)
+    {
+    }
+    TLikePattern Pattern;
+};
+
+TJetLikeMatcher::TJetLikeMatcher(const QString &APattern) : d(std::make_unique<TImpl>(APattern))
+{
+}
+
+TJetLikeMatcher::~TJetLikeMatcher() = default;
+TJetLikeMatcher::TJetLikeMatcher(TJetLikeMatcher &&) noexcept = default;
+TJetLikeMatcher &TJetLikeMatcher::operator=(TJetLikeMatcher &&) noexcept = default;
+
+bool TJetLikeMatcher::Matches(const QString &AText) const
+{
+    TCodePoints text;
+    FoldedCodePoints(reinterpret_cast<const char16_t *>(AText.utf16()), AText.size(), text);
+    return d->Pattern.Matches(text.constData(), text.size());
 }
 
 QString DateTimeToStoredText(TDateTime AValue)

@@ -12,9 +12,13 @@
 #include "foundation/grid/kqCxGridExtender.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/core/kqUtils.h"
+#include "platform/db/JetLikeMatcher.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <memory>
 
 namespace
 {
@@ -275,28 +279,84 @@ void TInfoViewDataSet::ApplySort()
 
 // Quick filter and locate
 
-QString TInfoViewDataSet::BuildLikeConditions(const QString &AFieldName, const QString &AText) const
+QList<QPair<QString, QString>> TInfoViewDataSet::LikePatterns(const QString &AFieldName, const QString &AText) const
 {
     TkqConnectionBase *connection = Connection();
     const QString anyChars = connection->GetAnyCharsWildcard();
     const QString escaped = connection->EscapeLikePattern(AText, 1);
-    QString condition = QStringLiteral("%1 LIKE %2").arg(AFieldName, connection->StrToSQL(escaped + anyChars));
+    QList<QPair<QString, QString>> patterns{{AFieldName, escaped + anyChars}};
     for (const QString &field : InfoClassOf(GetDomainClass())->GetAbbreviationFieldNames())
-        condition += QStringLiteral(" OR ") +
-                     QStringLiteral("%1 LIKE %2")
-                         .arg(field, connection->StrToSQL(anyChars + QLatin1Char(';') + escaped + anyChars));
-    return condition;
+        patterns.append({field, anyChars + QLatin1Char(';') + escaped + anyChars});
+    return patterns;
+}
+
+QString TInfoViewDataSet::BuildLikeConditions(const QString &AFieldName, const QString &AText) const
+{
+    TkqConnectionBase *connection = Connection();
+    QStringList conditions;
+    for (const auto &[field, pattern] : LikePatterns(AFieldName, AText))
+        conditions.append(QStringLiteral("%1 LIKE %2").arg(field, connection->StrToSQL(pattern)));
+    return conditions.join(QStringLiteral(" OR "));
+}
+
+QStringList TInfoViewDataSet::QuickFilterNameFields() const
+{
+    const TInfoObjectClass *infoClass = InfoClassOf(GetDomainClass());
+    const QString name = infoClass->GetNameFieldName();
+    const QString fullName = QStringLiteral("C_FullName");
+    if (infoClass->InheritsFrom(TContact::ClassInfo()) && name.compare(fullName, Qt::CaseInsensitive) != 0)
+        return {name, fullName};
+    return {name};
 }
 
 QString TInfoViewDataSet::BuildQuickFilter(const QString &AText) const
 {
-    const TInfoObjectClass *infoClass = InfoClassOf(GetDomainClass());
-    const QString name = infoClass->GetNameFieldName();
-    QString condition = BuildLikeConditions(name, AText);
-    const QString fullName = QStringLiteral("C_FullName");
-    if (infoClass->InheritsFrom(TContact::ClassInfo()) && name.compare(fullName, Qt::CaseInsensitive) != 0)
-        condition = QStringLiteral("(%1) OR (%2)").arg(condition, BuildLikeConditions(fullName, AText));
-    return condition;
+    const QStringList fields = QuickFilterNameFields();
+    if (fields.size() == 1)
+        return BuildLikeConditions(fields.first(), AText);
+    QStringList parts;
+    for (const QString &field : fields)
+        parts.append(QStringLiteral("(%1)").arg(BuildLikeConditions(field, AText)));
+    return parts.join(QStringLiteral(" OR "));
+}
+
+TDomainDataSet::TRowTest TInfoViewDataSet::BuildQuickTest(const QString &AText) const
+{
+    struct TFieldTest
+    {
+        int Field;
+        std::shared_ptr<const TJetLikeMatcher> Matcher;
+    };
+    std::vector<TFieldTest> tests;
+    QSet<QPair<QString, QString>> seen;
+    for (const QString &name : QuickFilterNameFields())
+        for (const QPair<QString, QString> &test : LikePatterns(name, AText))
+        {
+            if (seen.contains(test))
+                continue;
+            seen.insert(test);
+            const TField *field = GetDataSet()->FindField(test.first);
+            // A condition naming a column the rows lack passes no row.
+            if (field == nullptr)
+                return [](int) { return false; };
+            tests.push_back({field->Index(), std::make_shared<const TJetLikeMatcher>(test.second)});
+        }
+    const TDataSet *dataSet = GetDataSet();
+    return [dataSet, tests = std::move(tests)](int ARow) {
+        for (const TFieldTest &test : tests)
+        {
+            const QVariant value = dataSet->ValueAt(ARow, test.Field);
+            // NULL matches no pattern, as in SQL.
+            if (!value.isValid())
+                continue;
+            const bool matched = value.typeId() == QMetaType::QString
+                                     ? test.Matcher->Matches(*static_cast<const QString *>(value.constData()))
+                                     : test.Matcher->Matches(value.toString());
+            if (matched)
+                return true;
+        }
+        return false;
+    };
 }
 
 void TInfoViewDataSet::LocateOrFilter(bool AFilter, const QString &AText)
@@ -306,44 +366,53 @@ void TInfoViewDataSet::LocateOrFilter(bool AFilter, const QString &AText)
         ClearQuickFilter();
         return;
     }
-    const bool wasFiltered = GetFiltered();
+    if (!AFilter)
+    {
+        Locate(AText);
+        return;
+    }
     const QString condition = BuildQuickFilter(AText);
     TDataSet *dataSet = GetDataSet();
     dataSet->DisableControls();
     {
         TScopeExit enable([dataSet] { dataSet->EnableControls(); });
-        const bool hasMainFilter = !GetFilter().isEmpty();
         if (condition != GetExtraFilter())
-        {
             SetExtraFilter(condition);
-            if (!AFilter)
-            {
-                SetFiltered(false);
-                FindFirst();
-                // With a list filter in force only that one stays; the found row stays current.
-                if (hasMainFilter)
-                    SetExtraFilter(QString());
-            }
-        }
-        else if (AFilter)
-        {
-            if (!GetFiltered())
-                SetFiltered(true);
-        }
-        else
-        {
-            if (GetFiltered())
-            {
-                SetFiltered(false);
-                FindFirst();
-            }
-            else if (hasMainFilter || !FindNext())
-                FindFirst();
-            if (hasMainFilter)
-                SetExtraFilter(QString());
-        }
+        else if (!GetFiltered())
+            SetFiltered(true);
     }
-    if (AFilter || (wasFiltered && !GetFiltered()))
+    NotifyListeners();
+}
+
+void TInfoViewDataSet::Locate(const QString &AText)
+{
+    // The rows are judged in C++ over the rows shown, in their order; the view is rebuilt only
+    // when the shown rows change (a quick filter ends).
+    const bool wasFiltered = GetFiltered();
+    const QString condition = BuildQuickFilter(AText);
+    const TRowTest test = BuildQuickTest(AText);
+    TDataSet *dataSet = GetDataSet();
+    dataSet->DisableControls();
+    {
+        TScopeExit enable([dataSet] { dataSet->EnableControls(); });
+        if (!GetFilter().isEmpty())
+        {
+            // With a list filter in force only that one stays, and each locate finds the first
+            // match among its rows.
+            if (!GetExtraFilter().isEmpty() || !GetFiltered())
+                SetExtraFilter(QString());
+            FindFirstRow(test);
+        }
+        else if (condition != GetExtraFilter() || GetFiltered())
+        {
+            // A new text, or the quick filter of the same text ends: all rows, the first match.
+            SetExtraFilterUnfiltered(condition);
+            FindFirstRow(test);
+        }
+        else if (!FindNextRow(test))
+            FindFirstRow(test); // no further match: back to the first
+    }
+    if (wasFiltered && !GetFiltered())
         NotifyListeners();
 }
 

@@ -150,6 +150,9 @@ public:
     void ClearQuickFilter();
     // The filter condition of a quick filter or locate for AText.
     QString BuildQuickFilter(const QString &AText) const;
+    // The same condition as a test in C++ over a row's values, matching exactly the rows the
+    // condition passes (Jet LIKE on the same fields with the same patterns).
+    TRowTest BuildQuickTest(const QString &AText) const;
 
     // IInfoRecordNavigator
     int GetInfoTypeID() override;
@@ -196,7 +199,14 @@ private:
     void AfterConstruction();
     void RegisterFolderObserver(bool ARegister);
     QString BuildLikeConditions(const QString &AFieldName, const QString &AText) const;
+    // The fields and LIKE patterns the quick filter tests for AFieldName: the field by its
+    // beginning, the pinyin abbreviations by the beginning of one of their ';'-separated parts.
+    QList<QPair<QString, QString>> LikePatterns(const QString &AFieldName, const QString &AText) const;
+    // The fields the quick filter looks at: the name field, and for contacts the full name too.
+    QStringList QuickFilterNameFields() const;
     QString SanitizeSortText(const QString &AText) const;
+    // Quick locate: the first (or next) row whose name or abbreviations begin with AText.
+    void Locate(const QString &AText);
     bool IsFolderOfScope(TDomainObject *AFolder) const;
     // Visible rows read in place, without moving the cursor; -1 / MinInt when none.
     int RowOfID(int AID) const;

@@ -549,6 +549,88 @@ private slots:
         QCOMPARE(spy.Calls, 4);
     }
 
+    // Locating step by step visits exactly the rows the quick filter of the same text shows, in the
+    // list's order, and then starts over.
+    void quickLocateVisitsTheQuickFilterRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("title beginning") << QStringLiteral("张");
+        QTest::newRow("full name only") << QStringLiteral("王");
+        QTest::newRow("abbreviation part") << QStringLiteral("zs");
+        QTest::newRow("letter case") << QStringLiteral("ZS");
+        QTest::newRow("bracket taken literally") << QStringLiteral("[x");
+        QTest::newRow("percent taken literally") << QStringLiteral("5%");
+        QTest::newRow("underscore taken literally") << QStringLiteral("a_");
+        QTest::newRow("no match") << QStringLiteral("qqq");
+    }
+    void quickLocateVisitsTheQuickFilterRows()
+    {
+        QFETCH(QString, text);
+        NewContact(QStringLiteral("张三"), QStringLiteral("张经理"), QStringLiteral(";zs;zjl;"));
+        NewContact(QStringLiteral("王五"), QStringLiteral("老王"), QStringLiteral(";ww;"));
+        NewContact(QStringLiteral("张三丰"), QStringLiteral("张真人"), QStringLiteral(";zsf;"));
+        NewContact(QStringLiteral("[x]"), QStringLiteral("5%折扣"), QString());
+        NewContact(QStringLiteral("a_b"), QStringLiteral("axb"), QStringLiteral(";ab;"));
+        NewContact(QStringLiteral("赵四"), QStringLiteral("[x"), QStringLiteral(";zs;"));
+        auto ds = Scope({}, false, false, true, MinInt, TContact::ClassInfo(), QStringLiteral(" ORDER BY C_Title"));
+        ds->LocateOrFilter(true, text);
+        const QList<int> filtered = RowIDs(ds.get());
+        ds->ClearQuickFilter();
+        QCOMPARE(RowIDs(ds.get()).size(), 6);
+
+        ds->First();
+        const int before = ds->GetRowObject()->GetID();
+        QList<int> visited;
+        for (int step = 0; step <= filtered.size(); ++step)
+        {
+            ds->LocateOrFilter(false, text);
+            visited << ds->GetRowObject()->GetID();
+        }
+        QCOMPARE(RowIDs(ds.get()).size(), 6);
+        if (filtered.isEmpty())
+        {
+            QCOMPARE(visited, QList<int>{before});
+            return;
+        }
+        QCOMPARE(visited.mid(0, filtered.size()), filtered);
+        QCOMPARE(visited.last(), filtered.first());
+    }
+
+    // Locate judges the rows as they are now: rows that joined, changed or went since the last
+    // locate of the same text.
+    void quickLocateFollowsEditsInsertsAndDeletes()
+    {
+        const int ab1 = NewNote("ab1");
+        const int ab3 = NewNote("ab3");
+        const int b = NewNote("b");
+        auto ds = AllNotes(QStringLiteral("ORDER BY C_Title"));
+        ds->LocateOrFilter(false, QStringLiteral("ab"));
+        QCOMPARE(Title(ds.get()), QStringLiteral("ab1"));
+
+        const int ab2 = NewNote("ab2");
+        ds->LocateOrFilter(false, QStringLiteral("ab"));
+        QCOMPARE(ds->GetRowObject()->GetID(), ab2);
+
+        auto renamed = TNote::Create(ab3, true);
+        renamed->SetTitle(QStringLiteral("zz"));
+        renamed->Save();
+        // ab3 no longer matches: from ab2 back to the first match.
+        ds->LocateOrFilter(false, QStringLiteral("ab"));
+        QCOMPARE(ds->GetRowObject()->GetID(), ab1);
+
+        TNote::Create(ab1, false)->Delete();
+        auto other = TNote::Create(b, true);
+        other->SetTitle(QStringLiteral("ab0"));
+        other->Save();
+        ds->LocateOrFilter(false, QStringLiteral("a"));
+        QCOMPARE(ds->GetRowObject()->GetID(), b);
+        ds->LocateOrFilter(false, QStringLiteral("a"));
+        QCOMPARE(ds->GetRowObject()->GetID(), ab2);
+        ds->LocateOrFilter(false, QStringLiteral("a"));
+        QCOMPARE(ds->GetRowObject()->GetID(), b);
+        QCOMPARE(RowIDs(ds.get()), (QList<int>{b, ab2, ab3}));
+    }
+
     void quickLocateWithListFilterReturnsToFirstMatch()
     {
         for (const char *title : {"ab1", "ab2", "ab3", "b"})
