@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole program on a large data file made by make_bigfile (scale 1: 100,000 contacts, 100,000
-# notes, ...), opened at start as the recently used file: the main window answers the keyboard
-# (its File menu opens), the contact list shows every record, and Exit closes the file cleanly.
+# notes, ...), opened at start as the recently used file: the contact list shows every record, the
+# reminder window comes up for the events that fell due, the main window answers the keyboard (its
+# File menu opens) and Exit closes the file cleanly.
 # Prints how long each step took.
 #
 #   bigfile_run.sh <program> <make_bigfile> [scale]
@@ -29,12 +30,15 @@ started=$(now_ms)
 start_program big
 win=$(wait_window '*个人信息管家*' 120) || fail "no main window"
 mapped=$(($(now_ms) - started))
+wait_title "$win" "${title_prefix}所有联系人" 120 || fail "the contact list did not show: '$(xdotool getwindowname "$win")'"
+listed=$(($(now_ms) - started))
+# The events of the file fell due while it was closed: the reminder window comes up over the main
+# window and takes the keyboard; the main window gets it back for its menu.
+wait_window '提醒' 60 >/dev/null || fail "no reminder window for the events that fell due"
 open_menu "$win" alt+f
 menu=$(($(now_ms) - started))
 xdotool key Escape
-wait_title "$win" "${title_prefix}所有联系人" 120 || fail "the contact list did not show: '$(xdotool getwindowname "$win")'"
-listed=$(($(now_ms) - started))
-echo "start: window mapped after $mapped ms, its File menu open after $menu ms, the contact list after $listed ms"
+echo "start: window mapped after $mapped ms, the contact list after $listed ms, its File menu open after $menu ms"
 if [ -n "${KQ_E2E_SHOT_DIR:-}" ]; then
     mkdir -p "$KQ_E2E_SHOT_DIR"
     sleep 1
