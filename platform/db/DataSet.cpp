@@ -287,7 +287,10 @@ struct TDataSet::TPrivate
     quint64 RowsVersion = 0; // raised by every change of values or rows
     std::unique_ptr<TDataSetFilter> FindEval;
     quint64 FindVersion = ~quint64(0);
-    std::vector<char> FindMatch; // by storage index
+    std::vector<char> FindMatch; // by storage index: a row's verdict for FindEval
+    static constexpr char FindUnjudged = 0;
+    static constexpr char FindNotMatched = 1;
+    static constexpr char FindMatched = 2;
 
     // --- helpers
 
@@ -878,25 +881,47 @@ bool TDataSet::TPrivate::Find(bool AFirst)
         FindEval = std::make_unique<TDataSetFilter>(Defs, FilterText);
         FindVersion = ~quint64(0);
     }
+    // The rows are judged in the order shown, from the start, a growing slice at a time, and the
+    // verdicts kept until the rows change: a search stops at the first match without judging the
+    // rows after it, and the next search goes on from there.
     if (FindVersion != RowsVersion)
     {
-        std::vector<const QVector<QVariant> *> values;
-        values.reserve(Order.size());
-        for (int storage : Order)
-            values.push_back(&Rows[size_t(storage)].Values);
-        std::vector<char> match;
-        FindEval->Evaluate(values, match);
-        FindMatch.assign(Rows.size(), 0);
-        for (size_t i = 0; i < Order.size(); ++i)
-            FindMatch[size_t(Order[i])] = match[i];
+        FindMatch.assign(Rows.size(), FindUnjudged);
         FindVersion = RowsVersion;
     }
-    for (int pos = start; pos < int(View.size()); ++pos)
-        if (FindMatch[size_t(View[size_t(pos)])])
+    if (FindMatch.size() < Rows.size())
+        FindMatch.resize(Rows.size(), FindUnjudged);
+    std::vector<const QVector<QVariant> *> values;
+    std::vector<int> judged;
+    std::vector<char> match;
+    size_t slice = 1024;
+    for (int pos = start; pos < int(View.size()); slice *= 2)
+    {
+        const int end = int(std::min(View.size(), size_t(pos) + slice));
+        values.clear();
+        judged.clear();
+        for (int p = pos; p < end; ++p)
         {
-            MoveTo(pos);
-            return true;
+            const int storage = View[size_t(p)];
+            if (FindMatch[size_t(storage)] == FindUnjudged)
+            {
+                values.push_back(&Rows[size_t(storage)].Values);
+                judged.push_back(storage);
+            }
         }
+        if (!values.empty())
+        {
+            FindEval->Evaluate(values, match);
+            for (size_t i = 0; i < judged.size(); ++i)
+                FindMatch[size_t(judged[i])] = match[i] ? FindMatched : FindNotMatched;
+        }
+        for (; pos < end; ++pos)
+            if (FindMatch[size_t(View[size_t(pos)])] == FindMatched)
+            {
+                MoveTo(pos);
+                return true;
+            }
+    }
     return false;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/db/DataSetFilter.h"
 
+#include "platform/db/JetLikeMatcher.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/db/SQLiteValues.h"
 
 #include <QSet>
+
+#include <optional>
 
 using namespace kq_sqlite;
 
@@ -51,6 +54,266 @@ QString CollationOf(const TFieldDef &ADef)
     return QStringLiteral("NOCASE");
 }
 } // namespace
+
+// A condition of LIKE tests on text fields joined by OR and AND, with parentheses:
+//   condition := term {OR term};  term := factor {AND factor};
+//   factor := ( condition ) | field LIKE 'pattern'
+// judged as SQLite judges it: like(pattern, text) with the connections' Jet LIKE, NULL for a NULL
+// value, and OR and AND over true, false and NULL.
+struct TDataSetFilter::TLikeCondition
+{
+    struct TNode
+    {
+        enum class TKind
+        {
+            Like,
+            Or,
+            And
+        } Kind = TKind::Like;
+        int Field = -1;
+        QString Pattern;
+        std::unique_ptr<TJetLikeMatcher> Matcher;
+        std::vector<TNode> Items;
+    };
+    TNode Root;
+
+    // A value of a type a text field does not hold: the caller asks SQLite instead.
+    struct TOtherValue
+    {
+    };
+
+    // The condition parsed, or nothing when it has another form (or names a field the rows lack,
+    // which SQLite reports).
+    static std::unique_ptr<TLikeCondition> Parse(const QList<TFieldDef> &ADefs, const QString &ACondition)
+    {
+        TParser parser{ADefs, ACondition};
+        auto result = std::make_unique<TLikeCondition>();
+        if (!parser.Condition(result->Root) || !parser.AtEnd())
+            return nullptr;
+        return result;
+    }
+
+    // 1 true, 0 false, -1 NULL.
+    static int Judge(const TNode &ANode, const QVector<QVariant> &AValues)
+    {
+        switch (ANode.Kind)
+        {
+        case TNode::TKind::Like: {
+            if (ANode.Field >= AValues.size())
+                return -1;
+            const QVariant &value = AValues.at(ANode.Field);
+            if (!value.isValid())
+                return -1;
+            if (value.typeId() != QMetaType::QString)
+                throw TOtherValue();
+            return ANode.Matcher->Matches(*static_cast<const QString *>(value.constData())) ? 1 : 0;
+        }
+        case TNode::TKind::Or: {
+            int result = 0;
+            for (const TNode &item : ANode.Items)
+            {
+                const int r = Judge(item, AValues);
+                if (r == 1)
+                    return 1;
+                if (r < 0)
+                    result = -1;
+            }
+            return result;
+        }
+        case TNode::TKind::And: {
+            int result = 1;
+            for (const TNode &item : ANode.Items)
+            {
+                const int r = Judge(item, AValues);
+                if (r == 0)
+                    return 0;
+                if (r < 0)
+                    result = -1;
+            }
+            return result;
+        }
+        }
+        return -1;
+    }
+
+private:
+    struct TParser
+    {
+        const QList<TFieldDef> &Defs;
+        const QString &Text;
+        qsizetype Pos = 0;
+
+        void SkipBlanks()
+        {
+            while (Pos < Text.size() && Text.at(Pos).isSpace())
+                ++Pos;
+        }
+        bool AtEnd()
+        {
+            SkipBlanks();
+            return Pos >= Text.size();
+        }
+        bool Peek(QChar AChar)
+        {
+            SkipBlanks();
+            return Pos < Text.size() && Text.at(Pos) == AChar;
+        }
+        static bool IsWordChar(QChar AChar)
+        {
+            return AChar.unicode() < 128 && (AChar.isLetterOrNumber() || AChar == QLatin1Char('_'));
+        }
+        // A keyword as a whole word, letter case ignored.
+        bool Keyword(QLatin1StringView AWord)
+        {
+            SkipBlanks();
+            const qsizetype end = Pos + AWord.size();
+            if (end > Text.size() || QStringView(Text).mid(Pos, AWord.size()).compare(AWord, Qt::CaseInsensitive) != 0)
+                return false;
+            if (end < Text.size() && IsWordChar(Text.at(end)))
+                return false;
+            Pos = end;
+            return true;
+        }
+        std::optional<QString> Identifier()
+        {
+            SkipBlanks();
+            if (Pos >= Text.size())
+                return std::nullopt;
+            const QChar first = Text.at(Pos);
+            QChar close;
+            if (first == QLatin1Char('['))
+                close = QLatin1Char(']');
+            else if (first == QLatin1Char('"') || first == QLatin1Char('`'))
+                close = first;
+            if (!close.isNull())
+            {
+                const qsizetype end = Text.indexOf(close, Pos + 1);
+                if (end < 0)
+                    return std::nullopt;
+                const QString name = Text.mid(Pos + 1, end - Pos - 1);
+                // A doubled quote inside a quoted name: left to SQLite.
+                if (end + 1 < Text.size() && Text.at(end + 1) == close && close != QLatin1Char(']'))
+                    return std::nullopt;
+                Pos = end + 1;
+                return name;
+            }
+            if (!(first.unicode() < 128 && (first.isLetter() || first == QLatin1Char('_'))))
+                return std::nullopt;
+            const qsizetype start = Pos;
+            while (Pos < Text.size() && IsWordChar(Text.at(Pos)))
+                ++Pos;
+            // A qualified name or a function call: left to SQLite.
+            if (Pos < Text.size() && (Text.at(Pos) == QLatin1Char('.') || Text.at(Pos) == QLatin1Char('(')))
+                return std::nullopt;
+            return Text.mid(start, Pos - start);
+        }
+        std::optional<QString> StringLiteral()
+        {
+            SkipBlanks();
+            if (Pos >= Text.size() || Text.at(Pos) != QLatin1Char('\''))
+                return std::nullopt;
+            QString result;
+            for (qsizetype i = Pos + 1; i < Text.size(); ++i)
+            {
+                if (Text.at(i) != QLatin1Char('\''))
+                {
+                    result.append(Text.at(i));
+                    continue;
+                }
+                if (i + 1 < Text.size() && Text.at(i + 1) == QLatin1Char('\''))
+                {
+                    result.append(QLatin1Char('\''));
+                    ++i;
+                    continue;
+                }
+                Pos = i + 1;
+                return result;
+            }
+            return std::nullopt;
+        }
+        // The field SQLite's virtual table names so: the first of that name, ASCII letter case
+        // ignored; only text fields, whose values are texts.
+        int FieldOf(const QString &AName) const
+        {
+            for (int i = 0; i < Defs.size(); ++i)
+                if (Defs.at(i).Name.compare(AName, Qt::CaseInsensitive) == 0)
+                    return IsTextType(Defs.at(i).DataType) ? i : -1;
+            return -1;
+        }
+
+        bool Factor(TNode &ANode)
+        {
+            if (Peek(QLatin1Char('(')))
+            {
+                ++Pos;
+                if (!Condition(ANode) || !Peek(QLatin1Char(')')))
+                    return false;
+                ++Pos;
+                return true;
+            }
+            const std::optional<QString> name = Identifier();
+            if (!name || !Keyword(QLatin1StringView("LIKE")))
+                return false;
+            const std::optional<QString> pattern = StringLiteral();
+            if (!pattern)
+                return false;
+            const int field = FieldOf(*name);
+            if (field < 0)
+                return false;
+            ANode.Kind = TNode::TKind::Like;
+            ANode.Field = field;
+            ANode.Pattern = *pattern;
+            ANode.Matcher = std::make_unique<TJetLikeMatcher>(*pattern);
+            return true;
+        }
+        bool Sequence(TNode &ANode, TNode::TKind AKind, QLatin1StringView AWord, bool (TParser::*AItem)(TNode &))
+        {
+            TNode first;
+            if (!(this->*AItem)(first))
+                return false;
+            if (!Keyword(AWord))
+            {
+                ANode = std::move(first);
+                return true;
+            }
+            ANode.Kind = AKind;
+            ANode.Items.clear();
+            Add(ANode, std::move(first));
+            do
+            {
+                TNode next;
+                if (!(this->*AItem)(next))
+                    return false;
+                Add(ANode, std::move(next));
+            } while (Keyword(AWord));
+            return true;
+        }
+        // OR and AND are associative over true, false and NULL, and a test repeated in one of
+        // them changes nothing: nested ones of the same kind are merged and repeated tests go.
+        static void Add(TNode &AParent, TNode &&AItem)
+        {
+            if (AItem.Kind == AParent.Kind)
+            {
+                for (TNode &item : AItem.Items)
+                    Add(AParent, std::move(item));
+                return;
+            }
+            if (AItem.Kind == TNode::TKind::Like)
+                for (const TNode &item : AParent.Items)
+                    if (item.Kind == TNode::TKind::Like && item.Field == AItem.Field && item.Pattern == AItem.Pattern)
+                        return;
+            AParent.Items.push_back(std::move(AItem));
+        }
+        bool Term(TNode &ANode)
+        {
+            return Sequence(ANode, TNode::TKind::And, QLatin1StringView("AND"), &TParser::Factor);
+        }
+        bool Condition(TNode &ANode)
+        {
+            return Sequence(ANode, TNode::TKind::Or, QLatin1StringView("OR"), &TParser::Term);
+        }
+    };
+};
 
 // The virtual table "kq_rows": one row per entry of the owner's row list, rowid = its index.
 struct TFilterModule
@@ -208,6 +471,7 @@ TDataSetFilter::TDataSetFilter(const QList<TFieldDef> &ADefs, const QString &ACo
         fail(QString::fromUtf8(sqlite3_errmsg(FDb)));
     if (!FStmt || !IsBlankTail(tail))
         fail(QStringLiteral("not a single condition"));
+    FLike = TLikeCondition::Parse(ADefs, ACondition);
 }
 
 TDataSetFilter::~TDataSetFilter()
@@ -219,6 +483,26 @@ TDataSetFilter::~TDataSetFilter()
 }
 
 void TDataSetFilter::Evaluate(const std::vector<const QVector<QVariant> *> &ARows, std::vector<char> &AMatch)
+{
+    if (FLike)
+    {
+        try
+        {
+            AMatch.assign(ARows.size(), 0);
+            for (size_t i = 0; i < ARows.size(); ++i)
+                AMatch[i] = TLikeCondition::Judge(FLike->Root, *ARows[i]) == 1;
+            return;
+        }
+        catch (const TLikeCondition::TOtherValue &)
+        {
+            // A text field holding another type of value: SQLite converts it as it does.
+        }
+    }
+    EvaluateInSQLite(ARows, AMatch);
+}
+
+void TDataSetFilter::EvaluateInSQLite(const std::vector<const QVector<QVariant> *> &ARows,
+                                      std::vector<char> &AMatch)
 {
     AMatch.assign(ARows.size(), 0);
     FRows = &ARows;

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -14,7 +15,9 @@ struct sqlite3_stmt;
 // Evaluates a filter condition over in-memory rows exactly as SQLite evaluates the same WHERE
 // clause: the rows are offered to a private in-memory database as a virtual table whose columns
 // carry the fields' declared types (affinity) and collations, and the connection's functions
-// (Jet's LIKE, the date functions) are registered there. Private to platform/db.
+// (Jet's LIKE, the date functions) are registered there. A condition made only of LIKE tests on
+// text fields joined by OR and AND (the form the quick filter and locate build) is judged in C++
+// with the same LIKE over the values in place, with SQL's rules for NULL. Private to platform/db.
 class TDataSetFilter
 {
 public:
@@ -35,6 +38,9 @@ public:
 
 private:
     friend struct TFilterModule;
+    struct TLikeCondition;
+    std::unique_ptr<TLikeCondition> FLike; // the condition judged in C++, when it has that form
+    void EvaluateInSQLite(const std::vector<const QVector<QVariant> *> &ARows, std::vector<char> &AMatch);
     QString FCondition;
     QByteArray FSchema;
     sqlite3 *FDb = nullptr;

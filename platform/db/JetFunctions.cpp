@@ -28,6 +28,19 @@ template <class TChar> void FoldedCodePoints(const TChar *AText, qsizetype ALeng
     for (qsizetype i = 0; i < ALength;)
     {
         const char16_t c = AText[i];
+        // The common cases without the tables: ASCII, and the CJK ideographs, which have no case.
+        if (c < 0x80)
+        {
+            AResult.append(c >= u'A' && c <= u'Z' ? char32_t(c + 0x20) : char32_t(c));
+            ++i;
+            continue;
+        }
+        if (c >= 0x3400 && c < 0xA000)
+        {
+            AResult.append(c);
+            ++i;
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < ALength && QChar::isLowSurrogate(AText[i + 1]))
         {
             AResult.append(Fold(QChar::surrogateToUcs4(c, AText[i + 1])));

@@ -387,11 +387,25 @@ void TInfoViewDataSet::LocateOrFilter(bool AFilter, const QString &AText)
 void TInfoViewDataSet::Locate(const QString &AText)
 {
     // The rows are judged in C++ over the rows shown, in their order; the view is rebuilt only
-    // when the shown rows change (a quick filter ends).
+    // when the shown rows change (a quick filter ends). Without a list filter the condition waits
+    // as the unapplied filter text, whose matches the data set keeps until the rows change, so
+    // that each further locate of the same text only walks on to the next match.
     const bool wasFiltered = GetFiltered();
     const QString condition = BuildQuickFilter(AText);
-    const TRowTest test = BuildQuickTest(AText);
     TDataSet *dataSet = GetDataSet();
+    if (GetFilter().isEmpty() && !GetFiltered())
+    {
+        // The shown rows stay: only the cursor moves, and the list is told of the scroll, not
+        // rebuilt.
+        if (condition != GetExtraFilter())
+        {
+            SetExtraFilterUnfiltered(condition);
+            FindFirst();
+        }
+        else if (!FindNext())
+            FindFirst(); // no further match: back to the first
+        return;
+    }
     dataSet->DisableControls();
     {
         TScopeExit enable([dataSet] { dataSet->EnableControls(); });
@@ -401,16 +415,14 @@ void TInfoViewDataSet::Locate(const QString &AText)
             // match among its rows.
             if (!GetExtraFilter().isEmpty() || !GetFiltered())
                 SetExtraFilter(QString());
-            FindFirstRow(test);
+            FindFirstRow(BuildQuickTest(AText));
         }
-        else if (condition != GetExtraFilter() || GetFiltered())
+        else
         {
-            // A new text, or the quick filter of the same text ends: all rows, the first match.
+            // A quick filter ends: all rows, the first match.
             SetExtraFilterUnfiltered(condition);
-            FindFirstRow(test);
+            FindFirst();
         }
-        else if (!FindNextRow(test))
-            FindFirstRow(test); // no further match: back to the first
     }
     if (wasFiltered && !GetFiltered())
         NotifyListeners();

@@ -651,6 +651,90 @@ private slots:
         QCOMPARE(JetLikeMatch(pattern, text), matches);
     }
 
+    // Conditions of LIKE tests joined by OR and AND are judged in C++; SQLite judges the same
+    // condition with a term that takes it off that path ("AND 1 = 1"): both give the same rows.
+    void likeConditionsJudgedAsSQLiteJudgesThem_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("prefix or part") << QStringLiteral("C_Name LIKE 'ab%' OR C_Memo LIKE '%;x%'");
+        QTest::newRow("and over null") << QStringLiteral("(C_Name LIKE 'a%' OR C_Name LIKE '张%') AND C_Memo LIKE '%'");
+        QTest::newRow("or over null") << QStringLiteral("C_Memo LIKE '%;ab;%' OR C_Name LIKE '%'");
+        QTest::newRow("quote in the pattern") << QStringLiteral("[C_Name] LIKE '%''%'");
+        QTest::newRow("keywords in lower case, unicode case") << QStringLiteral("c_name like 'É%'");
+        QTest::newRow("brackets") << QStringLiteral("C_Name LIKE '[[]x%' OR \"C_Name\" LIKE '%[%]%'");
+        QTest::newRow("repeated tests") << QStringLiteral("(C_Name LIKE 'a' OR C_Name LIKE 'a') OR (C_Name LIKE 'a')");
+        QTest::newRow("one character") << QStringLiteral("C_Name LIKE '_'");
+        QTest::newRow("sharp s") << QStringLiteral("C_Name LIKE 'STRASS%' OR C_Name LIKE 'ss'");
+        QTest::newRow("and binds closer than or")
+            << QStringLiteral("C_Name LIKE 'x%' AND C_Memo LIKE '%' OR C_Name LIKE '50%'");
+        QTest::newRow("number field") << QStringLiteral("C_ID LIKE '1%'");
+    }
+    void likeConditionsJudgedAsSQLiteJudgesThem()
+    {
+        QFETCH(QString, condition);
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 20),
+                         Def("C_Memo", TFieldType::ftMemo)});
+        const QVariantList names{"abc",    "ABD",   "Ab'x", QStringLiteral("Éclair"), QStringLiteral("éclair"),
+                                 "[x]",    "50%",   "a",    QVariant(),              QStringLiteral("张三"),
+                                 "ß",      "Straße", "x1",  ""};
+        const QVariantList memos{";x;y", QVariant(), ";ab;xy;", ""};
+        std::vector<QVector<QVariant>> rows;
+        for (int i = 0; i < names.size(); ++i)
+            rows.push_back({i + 10, names.at(i), memos.at(i % memos.size())});
+        ds.LoadRows(std::move(rows), true);
+        ds.SetFilter(QStringLiteral("(%1) AND 1 = 1").arg(condition));
+        ds.SetFiltered(true);
+        const QList<int> bySQLite = VisibleIds(&ds);
+        ds.SetFilter(condition);
+        QCOMPARE(VisibleIds(&ds), bySQLite);
+        ds.SetFiltered(false);
+        QList<int> found;
+        for (bool ok = ds.FindFirst(); ok; ok = ds.FindNext())
+            found << ds.FieldByName(QStringLiteral("C_ID"))->AsInteger();
+        QCOMPARE(found, bySQLite);
+    }
+
+    // FindFirst and FindNext keep their verdicts while the rows stay as they are and judge a row
+    // again once it changes, also far down a large data set.
+    void findFollowsEditsInsertsAndDeletes()
+    {
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 20)});
+        std::vector<QVector<QVariant>> rows;
+        for (int i = 0; i < 5000; ++i)
+            rows.push_back({i, i == 4000 ? QStringLiteral("ab4000") : QStringLiteral("x%1").arg(i)});
+        ds.LoadRows(std::move(rows), true);
+        auto id = [&ds] { return ds.FieldByName(QStringLiteral("C_ID"))->AsInteger(); };
+        ds.SetFilter(QStringLiteral("C_Name LIKE 'ab%'"));
+        QVERIFY(ds.FindFirst());
+        QCOMPARE(id(), 4000);
+        QVERIFY(!ds.FindNext());
+
+        ds.SetRecNo(11);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("C_Name"))->SetAsString(QStringLiteral("AB10"));
+        ds.Post();
+        QVERIFY(ds.FindFirst());
+        QCOMPARE(id(), 10);
+        QVERIFY(ds.FindNext());
+        QCOMPARE(id(), 4000);
+
+        ds.Append();
+        ds.FieldByName(QStringLiteral("C_ID"))->SetAsInteger(5000);
+        ds.FieldByName(QStringLiteral("C_Name"))->SetAsString(QStringLiteral("abc"));
+        ds.Post();
+        ds.SetRecNo(4001);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("C_Name"))->SetAsString(QStringLiteral("y"));
+        ds.Post();
+        ds.SetRecNo(11);
+        ds.Delete();
+        QVERIFY(ds.FindFirst());
+        QCOMPARE(id(), 5000);
+        QVERIFY(!ds.FindNext());
+    }
+
     void badFilterRaisesAndChangesNothing()
     {
         auto ds = People();
