@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 using namespace kq_sqlite;
@@ -76,6 +77,7 @@ struct TDataSetFilter::TLikeCondition
         std::vector<TNode> Items;
     };
     TNode Root;
+    std::vector<int> Fields; // the fields the tests read
 
     // A value of a type a text field does not hold: the caller asks SQLite instead.
     struct TOtherValue
@@ -90,7 +92,21 @@ struct TDataSetFilter::TLikeCondition
         auto result = std::make_unique<TLikeCondition>();
         if (!parser.Condition(result->Root) || !parser.AtEnd())
             return nullptr;
+        result->CollectFields(result->Root);
         return result;
+    }
+
+    // Asks the processor for the texts a later row's tests read (the rows lie scattered in
+    // memory, in the order shown).
+    void Prefetch(const QVector<QVariant> &AValues) const
+    {
+        for (int field : Fields)
+            if (field < AValues.size())
+            {
+                const QVariant &value = AValues.at(field);
+                if (value.typeId() == QMetaType::QString)
+                    __builtin_prefetch(static_cast<const QString *>(value.constData())->constData());
+            }
     }
 
     // 1 true, 0 false, -1 NULL.
@@ -137,6 +153,18 @@ struct TDataSetFilter::TLikeCondition
     }
 
 private:
+    void CollectFields(const TNode &ANode)
+    {
+        if (ANode.Kind == TNode::TKind::Like)
+        {
+            if (std::find(Fields.begin(), Fields.end(), ANode.Field) == Fields.end())
+                Fields.push_back(ANode.Field);
+            return;
+        }
+        for (const TNode &item : ANode.Items)
+            CollectFields(item);
+    }
+
     struct TParser
     {
         const QList<TFieldDef> &Defs;
@@ -488,9 +516,16 @@ void TDataSetFilter::Evaluate(const std::vector<const QVector<QVariant> *> &ARow
     {
         try
         {
-            AMatch.assign(ARows.size(), 0);
-            for (size_t i = 0; i < ARows.size(); ++i)
+            const size_t count = ARows.size();
+            AMatch.assign(count, 0);
+            for (size_t i = 0; i < count; ++i)
+            {
+                if (i + 8 < count)
+                    __builtin_prefetch(ARows[i + 8]->constData());
+                if (i + 4 < count)
+                    FLike->Prefetch(*ARows[i + 4]);
                 AMatch[i] = TLikeCondition::Judge(FLike->Root, *ARows[i]) == 1;
+            }
             return;
         }
         catch (const TLikeCondition::TOtherValue &)

@@ -24,34 +24,36 @@ inline char32_t Fold(char32_t ACode)
 // Letter case is ignored by folding both the pattern and the text.
 template <class TChar> void FoldedCodePoints(const TChar *AText, qsizetype ALength, TCodePoints &AResult)
 {
-    AResult.clear();
+    // Never more code points than UTF-16 units: written in place, then cut to the length.
+    AResult.resize(ALength);
+    char32_t *out = AResult.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < ALength;)
     {
         const char16_t c = AText[i];
         // The common cases without the tables: ASCII, and the CJK ideographs, which have no case.
         if (c < 0x80)
         {
-            AResult.append(c >= u'A' && c <= u'Z' ? char32_t(c + 0x20) : char32_t(c));
+            out[n++] = c >= u'A' && c <= u'Z' ? char32_t(c + 0x20) : char32_t(c);
             ++i;
-            continue;
         }
-        if (c >= 0x3400 && c < 0xA000)
+        else if (c >= 0x3400 && c < 0xA000)
         {
-            AResult.append(c);
+            out[n++] = c;
             ++i;
-            continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < ALength && QChar::isLowSurrogate(AText[i + 1]))
+        else if (QChar::isHighSurrogate(c) && i + 1 < ALength && QChar::isLowSurrogate(AText[i + 1]))
         {
-            AResult.append(Fold(QChar::surrogateToUcs4(c, AText[i + 1])));
+            out[n++] = Fold(QChar::surrogateToUcs4(c, AText[i + 1]));
             i += 2;
         }
         else
         {
-            AResult.append(Fold(c));
+            out[n++] = Fold(c);
             ++i;
         }
     }
+    AResult.resize(n);
 }
 
 // A compiled LIKE pattern: every token but "any characters" matches exactly one character.
