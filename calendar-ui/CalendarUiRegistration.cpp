@@ -16,9 +16,11 @@
 #include "calendar-ui/eventlists/TaskViewFrm.h"
 #include "calendar-ui/today/TodayFrm.h"
 #include "calendar-ui/holidays/ImportHolidaysFrm.h"
+#include "calendar-ui/options/OptionsFrm.h"
 #include "calendar-ui/reminders/Reminder.h"
 #include "calendar-ui/reminders/ReminderFrm.h"
 #include "shell/datafile/NewQvFileFrm.h"
+#include "shell/mainwindow/MainFrm.h"
 #include "shell/mainwindow/ReminderHooks.h"
 
 #include <QPointer>
@@ -88,6 +90,11 @@ void RegisterCalendarUiUnits()
     // The reminder service and its window.
     TReminder::RegisterInstance();
     RegisterReminderHooks();
+
+    // The options dialog of the main window's Tools menu.
+    RegisterOptionsDialog([](TWorkPageKind AKind, int AInfoTypeID, QWidget *AOwner) {
+        return TOptionsForm::ExecuteForWorkPage(AKind, AInfoTypeID, AOwner);
+    });
 }
 
 void FinalizeCalendarUiUnits()
@@ -97,5 +104,6 @@ void FinalizeCalendarUiUnits()
         hooks.FreeWindow();
     hooks = TReminderHooks();
     TNewQvFileForm::SetHolidayImportDialog({});
+    RegisterOptionsDialog({});
     TReminder::UnregisterInstance();
 }

@@ -127,6 +127,20 @@ const char *const NewMenuClassNames[] = {"TContact",      "TEvent",      "TTask"
 constexpr int WorkPageKindInfoRole = Qt::UserRole + 1;
 } // namespace
 
+namespace
+{
+TOptionsDialogProc &OptionsDialog()
+{
+    static TOptionsDialogProc Proc;
+    return Proc;
+}
+} // namespace
+
+void RegisterOptionsDialog(TOptionsDialogProc AProc)
+{
+    OptionsDialog() = std::move(AProc);
+}
+
 // -- Navigation-bar panels -----------------------------------------------------------------------
 
 const QList<TNavBarPanelInfo> &GetNavBarPanelInfos()
@@ -407,6 +421,13 @@ void TMainForm::CreateActions()
     ConnectCommand(actEditPaste, &QAction::triggered, this, [this] { PagePaste(FCurrWorkPage); });
     ConnectCommand(actEditDelete, &QAction::triggered, this, [this] { PageDeleteSelection(FCurrWorkPage); });
     ConnectCommand(actEditSelectAll, &QAction::triggered, this, [this] { PageSelectAll(FCurrWorkPage); });
+    actEditFind = make(QStringLiteral("actEditFind"), QStringLiteral("查找"), QKeySequence(QStringLiteral("Ctrl+F")));
+    actEditFind->setVisible(false);
+    actEditFind->setShortcutContext(Qt::WindowShortcut);
+    ConnectCommand(actEditFind, &QAction::triggered, this, [this] {
+        if (FCurrWorkPage)
+            FCurrWorkPage->Find();
+    });
 
     actViewToolbar = make(QStringLiteral("actViewToolbar"), QStringLiteral("工具栏"));
     actViewStatusBar = make(QStringLiteral("actViewStatusBar"), QStringLiteral("状态栏"));
@@ -551,6 +572,9 @@ void TMainForm::CreateInfoActions()
     ConnectCommand(actToolsImportHolidays, &QAction::triggered, this, [this] { ImportHolidays(); });
     actToolsEmptyAllDeletedInfos = make(QStringLiteral("actToolsEmptyAllDeletedInfos"), QStringLiteral("清空回收站"));
     ConnectCommand(actToolsEmptyAllDeletedInfos, &QAction::triggered, this, [this] { EmptyRecycleBin(); });
+    actToolsOptions = make(QStringLiteral("actToolsOptions"), QStringLiteral("选项..."));
+    actToolsOptions->setVisible(OptionsDialog() != nullptr);
+    ConnectCommand(actToolsOptions, &QAction::triggered, this, [this] { ShowOptions(); });
 
     // Ctrl+N and Ctrl+D are each shared by two commands. Qt would treat a key held by two enabled
     // commands as ambiguous, so one command of each pair holds the key and the other shows it: the
@@ -705,6 +729,9 @@ void TMainForm::CreateMenus()
     mnuTools->addSeparator();
     mnuTools->addAction(actToolsImportHolidays);
     mnuTools->addAction(actToolsEmptyAllDeletedInfos);
+    mnuTools->addSeparator();
+    mnuTools->addAction(actToolsOptions);
+    ConnectCommand(mnuTools, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 
     mnuAction = tbMainMenu->addMenu(QStringLiteral("动作(&A)"));
     mnuNew = mnuAction->addMenu(QStringLiteral("新建"));
@@ -1090,6 +1117,7 @@ void TMainForm::UpdateActions()
     actViewReminder->setEnabled(reminderWindow != nullptr);
     actViewReminder->setChecked(reminderWindow && reminderWindow->isVisible());
     actToolsImportHolidays->setEnabled(fileOpen && TReminderHooks::Instance().ImportHolidays != nullptr);
+    actToolsOptions->setVisible(OptionsDialog() != nullptr);
     if (TInfoViewBaseForm *page = GetCurrentInfoView())
     {
         actActionInfoInsert->setEnabled(page->CanInsert());
@@ -1678,6 +1706,16 @@ void TMainForm::ImportHolidays()
         FCurrWorkPage->RefreshPage();
     if (remindersAdded && hooks.Rebuild)
         hooks.Rebuild();
+}
+
+void TMainForm::ShowOptions()
+{
+    if (!OptionsDialog())
+        return;
+    TWorkPageKind kind = wpkInfo;
+    int typeID = MinInt;
+    GetShownWorkPage(kind, typeID);
+    OptionsDialog()(kind, typeID, this);
 }
 
 void TMainForm::EmptyRecycleBin()

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMap>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <optional>
@@ -67,6 +68,11 @@ struct TNavBarPanelInfo
 using TNavigatorFrameFactory = QWidget *(*)(QWidget *AParent);
 void RegisterNavigatorFrameClass(TNavigatorKind AKind, TNavigatorFrameFactory AFactory);
 TNavigatorFrameFactory FindNavigatorFrameClass(TNavigatorKind AKind);
+
+// The options dialog, opened on the page that belongs to the work page shown; true when it closed
+// with OK. Filled at start-up by the library that has the dialog; without one the command is hidden.
+using TOptionsDialogProc = std::function<bool(TWorkPageKind AKind, int AInfoTypeID, QWidget *AOwner)>;
+void RegisterOptionsDialog(TOptionsDialogProc AProc);
 
 // The ten panels in the order they are searched.
 const QList<TNavBarPanelInfo> &GetNavBarPanelInfos();
@@ -287,6 +293,8 @@ public:
     QAction *actEditPaste;
     QAction *actEditDelete;
     QAction *actEditSelectAll;
+    // Never shown: Ctrl+F asks the page to find.
+    QAction *actEditFind;
     QAction *actViewToolbar;
     QAction *actViewStatusBar;
     QAction *actViewReminder;
@@ -321,6 +329,7 @@ public:
     QAction *actToolsAdvancedFind;
     QAction *actToolsImportHolidays;
     QAction *actToolsEmptyAllDeletedInfos;
+    QAction *actToolsOptions;
     QAction *actActionInfoInsert;
     QAction *actActionInfoEdit;
     QAction *actActionInfoDelete;
@@ -385,6 +394,7 @@ private:
     void ToggleAdvancedFind();
     void ToggleReminderWindow();
     void ImportHolidays();
+    void ShowOptions();
     void PageRecordsChanged(IInfoRecordNavigator *ASender);
     // The record navigation of the list page shown: asked, or (asserting that one is shown) moved.
     bool PageCanGo(bool (TInfoViewBaseForm::*ACanGo)(int), int ACurrentID);
