@@ -36,6 +36,8 @@
 #include "shell/mainwindow/TBXThemeFrm.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QMetaMethod>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +53,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 
@@ -65,6 +68,53 @@ TQvDBFileBase *DBFile()
 
 // The demo file starts on the contact list.
 const QString DemoCaption = QStringLiteral("复件 Demo.qvf - 个人信息管家 - 所有联系人");
+
+// Whether choosing the action runs anything: a handler of its triggered or toggled signal, or of
+// its group's. A grouped action's own triggered signal always reaches its group, which does not
+// count.
+class TActionProbe : public QAction
+{
+public:
+    static bool IsHandled(QAction *AAction)
+    {
+        auto *probe = static_cast<TActionProbe *>(AAction);
+        QActionGroup *group = AAction->actionGroup();
+        // Menus, menu bars, tool buttons and groups listen to their actions themselves.
+        int own = probe->receivers(SIGNAL(triggered(bool))) - (group ? 1 : 0);
+        for (QObject *holder : AAction->associatedObjects())
+            if (qobject_cast<QMenu *>(holder) || qobject_cast<QMenuBar *>(holder) || qobject_cast<QToolButton *>(holder))
+                --own;
+        return own > 0 || probe->isSignalConnected(QMetaMethod::fromSignal(&QAction::toggled)) ||
+               (group && static_cast<TActionProbe *>(static_cast<QObject *>(group))
+                             ->isSignalConnected(QMetaMethod::fromSignal(&QActionGroup::triggered)));
+    }
+};
+
+// Every entry of the menu and its submenus (opened first, as the user opens them, so they build
+// their entries) that is shown and enabled but does nothing: "menu/entry".
+QStringList DeadEntries(QMenu *AMenu, const QString &APath)
+{
+    emit AMenu->aboutToShow();
+    QStringList dead;
+    const QList<QAction *> actions = AMenu->actions();
+    for (QAction *action : actions)
+    {
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+            continue;
+        const QString path = APath + QLatin1Char('/') + action->text();
+        if (QMenu *submenu = action->menu())
+        {
+            if (submenu->isEmpty())
+                dead.append(path);
+            else
+                dead.append(DeadEntries(submenu, path));
+        }
+        else if (!TActionProbe::IsHandled(action))
+            dead.append(path);
+    }
+    emit AMenu->aboutToHide();
+    return dead;
+}
 
 QStringList ActionTexts(QMenu *AMenu)
 {
@@ -956,6 +1006,45 @@ private slots:
         emit form.tiMain->activated(QSystemTrayIcon::Trigger);
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMaximized() && !form.isMinimized());
+        form.actFileExit->trigger();
+        DBFile()->Close();
+    }
+
+    // No entry of the menu bar, the tray menu or the list and folder popups is shown, enabled and
+    // dead: on the list page, the calendar and the Today page.
+    void everyMenuEntryDoesSomethingOrIsDisabled()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        QVERIFY(form.GetCurrentInfoView());
+        QVERIFY(form.GetCurrentInfoView()->GetDataSet()->GetDataSet()->RecordCount() > 0);
+        const auto check = [&form](const QString &APage) {
+            QStringList dead;
+            for (QAction *top : form.tbMainMenu->actions())
+                if (top->menu() && top->isVisible())
+                    dead.append(DeadEntries(top->menu(), top->text()));
+            dead.append(DeadEntries(form.pmTrayIcon, QStringLiteral("tray")));
+            dead.append(DeadEntries(form.pmInfoViewList, QStringLiteral("list popup")));
+            dead.append(DeadEntries(form.pmFolder, QStringLiteral("folder popup")));
+            QVERIFY2(dead.isEmpty(), qPrintable(APage + QStringLiteral(": ") + dead.join(QStringLiteral(", "))));
+        };
+        check(QStringLiteral("contacts"));
+        // Tools, Options is there.
+        QVERIFY(form.actToolsOptions->isVisible());
+        QVERIFY(ActionTexts(form.mnuTools).contains(QStringLiteral("选项...")));
+        form.ShowWorkPage(wpkCalendar, MinInt);
+        QVERIFY(qobject_cast<TCalendarForm *>(form.GetCurrentWorkPage()));
+        check(QStringLiteral("calendar"));
+        form.ShowWorkPage(wpkToday, MinInt);
+        check(QStringLiteral("today"));
+        // The check sees an entry that does nothing, and lets it pass once disabled.
+        QAction *dead = form.mnuTools->addAction(QStringLiteral("无用"));
+        form.tbToolbar->addAction(dead);
+        form.pmTrayIcon->addAction(dead);
+        QCOMPARE(DeadEntries(form.mnuTools, QStringLiteral("工具")), QStringList{QStringLiteral("工具/无用")});
+        dead->setEnabled(false);
+        QVERIFY(DeadEntries(form.mnuTools, QStringLiteral("工具")).isEmpty());
         form.actFileExit->trigger();
         DBFile()->Close();
     }
