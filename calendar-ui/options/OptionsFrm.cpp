@@ -55,6 +55,10 @@ TOptionsForm::TOptionsForm(int AStartPage, QWidget *AOwner) : TkqBaseForm(AOwner
     lblTitle->setFont(titleFont);
     pnlPages = new QStackedWidget(this);
     pnlPages->setObjectName(QStringLiteral("pnlPages"));
+    // Made before the buttons, so Tab goes from the tree through the shown page to the buttons.
+    FPages = {new TGeneralOptionsFrame(pnlPages),  new TContactOptionsFrame(pnlPages),
+              new TCalendarOptionsFrame(pnlPages), new TEventOptionsFrame(pnlPages),
+              new TTaskOptionsFrame(pnlPages),     new TStickyNoteOptionsFrame(pnlPages)};
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -79,9 +83,6 @@ TOptionsForm::TOptionsForm(int AStartPage, QWidget *AOwner) : TkqBaseForm(AOwner
     layout->addLayout(buttons);
     UpdateTitleColors();
 
-    FPages = {new TGeneralOptionsFrame(pnlPages),  new TContactOptionsFrame(pnlPages),
-              new TCalendarOptionsFrame(pnlPages), new TEventOptionsFrame(pnlPages),
-              new TTaskOptionsFrame(pnlPages),     new TStickyNoteOptionsFrame(pnlPages)};
     for (TOptionsBaseFrame *page : std::as_const(FPages))
     {
         pnlPages->addWidget(page);
@@ -110,6 +111,7 @@ TOptionsForm::TOptionsForm(int AStartPage, QWidget *AOwner) : TkqBaseForm(AOwner
     ConnectCommand(btnApply, &QPushButton::clicked, this, [this] { ApplyOptions(); });
     ConnectCommand(btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });
     resize(620, 500);
+    tvPages->setFocus();
 }
 
 bool TOptionsForm::Execute(int AStartPage, QWidget *AOwner)
