@@ -42,6 +42,8 @@
 #include "shell/mainwindow/WorkPageBaseFrm.h"
 #include "foundation/app/kqApplicationEvents.h"
 #include "foundation/app/kqGuiStartup.h"
+#include "foundation/app/kqCheckForSoftUpdates.h"
+#include "foundation/app/kqHasNewSoftVersionPromptFrm.h"
 #include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/core/kqUtils.h"
@@ -446,6 +448,22 @@ void TMainForm::CreateActions()
     actHelpTipOfTheDay = make(QStringLiteral("actHelpTipOfTheDay"), QStringLiteral("每日一帖"));
     actHelpVisitSoftwareWebsite = make(QStringLiteral("actHelpVisitSoftwareWebsite"), QStringLiteral("访问软件网站"));
     actHelpAbout = make(QStringLiteral("actHelpAbout"), QStringLiteral("关于..."));
+    actHelpCheckForSoftUpdates = make(QStringLiteral("actHelpCheckForSoftUpdates"), QStringLiteral("检查软件新版本"));
+    actHelpSendEmailToAuthor = make(QStringLiteral("actHelpSendEmailToAuthor"), QStringLiteral("给作者写信"));
+    ConnectCommand(actHelpCheckForSoftUpdates, &QAction::triggered, this, [this] {
+        if (THasNewSoftVersionPromptForm *prompt = THasNewSoftVersionPromptForm::Instance())
+        {
+            TUIUtils::ShowForm(prompt);
+            TUIUtils::BringToFront(prompt);
+            return;
+        }
+        TCheckForSoftUpdates::CheckForUpdates(TLocal::GetInstance()->GetLatestVerInfoFileURL().trimmed(), this);
+    });
+    ConnectCommand(actHelpSendEmailToAuthor, &QAction::triggered, this,
+                   [] { TShellUtils::SendMail(TLocal::GetInstance()->GetSupportEmail().trimmed()); });
+    // Without an address in the locale file there is nothing for them to do.
+    actHelpCheckForSoftUpdates->setVisible(!TLocal::GetInstance()->GetLatestVerInfoFileURL().trimmed().isEmpty());
+    actHelpSendEmailToAuthor->setVisible(!TLocal::GetInstance()->GetSupportEmail().trimmed().isEmpty());
     ConnectCommand(actHelpContents, &QAction::triggered, this, [this] {
         // The plain page that stands in without a navigator has no topic: the help opens
         // on its index.
@@ -754,7 +772,9 @@ void TMainForm::CreateMenus()
     help->addAction(actHelpContents);
     help->addAction(actHelpTipOfTheDay);
     help->addSeparator();
+    help->addAction(actHelpCheckForSoftUpdates);
     help->addAction(actHelpVisitSoftwareWebsite);
+    help->addAction(actHelpSendEmailToAuthor);
     help->addSeparator();
     help->addAction(actHelpAbout);
 

@@ -301,6 +301,9 @@ public:
     QAction *actHelpContents;
     QAction *actHelpTipOfTheDay;
     QAction *actHelpVisitSoftwareWebsite;
+    // Shown only while the locale file names the address of the version file and of the support.
+    QAction *actHelpCheckForSoftUpdates;
+    QAction *actHelpSendEmailToAuthor;
     QAction *actHelpAbout;
     QAction *actTrayMinimize;
     QAction *actTrayRestore;

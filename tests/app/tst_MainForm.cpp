@@ -32,6 +32,9 @@
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/app/kqCommandGuard.h"
+#include "foundation/app/kqCheckForSoftUpdates.h"
+#include "platform/system/DialogService.h"
+#include "platform/system/ShellOpen.h"
 #include "model/records/ImagesForm.h"
 #include "shell/mainwindow/TBXThemeFrm.h"
 
@@ -1047,6 +1050,51 @@ private slots:
         QVERIFY(DeadEntries(form.mnuTools, QStringLiteral("工具")).isEmpty());
         form.actFileExit->trigger();
         DBFile()->Close();
+    }
+
+    // "检查软件新版本" and "给作者写信" are there only where the locale file names their addresses.
+    void helpCommandsFollowTheLocaleAddresses()
+    {
+        {
+            TMainForm form;
+            QVERIFY(!form.actHelpCheckForSoftUpdates->isVisible());
+            QVERIFY(!form.actHelpSendEmailToAuthor->isVisible());
+        }
+        const QString folder = KqTest::NewAppFolderWithAllCalendars();
+        KqTest::WriteTextFile(folder + QStringLiteral("Language/Chs/Local.ini"),
+                              QStringLiteral("[General]\nAllowUseAllCalendars=1\n[URL]\n"
+                                             "LatestVerInfoFileURL=https://example.org/latest.txt\n"
+                                             "SupportEmail=support@example.org\n"));
+        TAppInfo::SetAppFolder(folder);
+        TLocal::FreeInstance();
+        QStringList fetched;
+        QList<QUrl> opened;
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        TCheckForSoftUpdates::SetUrlTextFetcher([&fetched](const QString &AAddress) -> QString {
+            fetched.append(AAddress);
+            throw Exception(QStringLiteral("no network"));
+        });
+        TShellOpen::SetOpener([&opened](const QUrl &AUrl) {
+            opened.append(AUrl);
+            return true;
+        });
+        const auto restore = qScopeGuard([] {
+            TCheckForSoftUpdates::SetUrlTextFetcher({});
+            TShellOpen::SetOpener({});
+            TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+            TLocal::FreeInstance();
+        });
+        TMainForm form;
+        QVERIFY(form.actHelpCheckForSoftUpdates->isVisible());
+        QVERIFY(form.actHelpSendEmailToAuthor->isVisible());
+        form.actHelpCheckForSoftUpdates->trigger();
+        QCOMPARE(fetched, QStringList{QStringLiteral("https://example.org/latest.txt")});
+        QCOMPARE(dialogs.MessageBoxes.size(), 1); // the check says it could not get the file
+        form.actHelpSendEmailToAuthor->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.constFirst().scheme(), QStringLiteral("mailto"));
+        QVERIFY(opened.constFirst().toString().contains(QStringLiteral("support@example.org")));
     }
 
     // Last: the whole program start and end, which finalises the units.
