@@ -696,7 +696,6 @@ void TMainForm::CreateMenus()
     QMenu *view = tbMainMenu->addMenu(QStringLiteral("视图(&V)"));
     view->addAction(actViewReminder);
     view->addSeparator();
-    connect(view, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     view->addAction(actViewToolbar);
     view->addAction(actViewStatusBar);
     view->addSeparator();
