@@ -777,6 +777,12 @@ sqlite3 *TSQLiteDatabase::Handle() const
     return d->Db;
 }
 
+qint64 TSQLiteDatabase::TotalChanges() const
+{
+    d->CheckOpen();
+    return sqlite3_total_changes(d->Db);
+}
+
 int TSQLiteDatabase::ExecSQL(const QString &ASQL)
 {
     return ExecSQL(ASQL, QVariantList());

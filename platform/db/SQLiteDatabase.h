@@ -106,6 +106,9 @@ public:
     bool IsReadOnly() const;
     QString FileName() const;
     sqlite3 *Handle() const;
+    // Rows inserted, changed or deleted by every statement completed on the connection so far,
+    // those of triggers included: equal counts before and after some work mean it wrote nothing.
+    qint64 TotalChanges() const;
 
     // Runs exactly one statement (a text holding a second statement is refused with ESQLiteError)
     // and returns the number of rows changed.

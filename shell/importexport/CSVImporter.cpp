@@ -3,6 +3,7 @@
 #include "foundation/core/kqCommaTextParser.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqSQLiteDB.h"
+#include "platform/db/SQLiteDatabase.h"
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqKeyGeneratorBase.h"
 #include "model/calendars/Calendar.h"
@@ -644,8 +645,66 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
         return !abort;
     };
     TkqDataSchema *schema = TkqDataSchema::GetInstance(true);
-    QVariantList values;
-    values.reserve(rowSet->FieldCount());
+    TSQLiteDatabase *database = connection->Database();
+
+    // Records are written in savepoints of up to BatchSize records. A savepoint per record made
+    // SQLite copy every page a record touched (encrypted, as the whole data file is) and took most
+    // of the import's time. A record that fails after it wrote something has its batch rolled back
+    // and the batch's earlier records written again, so that it still fails alone.
+    constexpr int BatchSize = 256;
+    struct TWritten
+    {
+        QVariantList Values;
+        int ID;
+        int Line;
+    };
+    std::vector<TWritten> batch;
+    batch.reserve(BatchSize);
+    const int baseLevel = connection->GetTransactionLevel();
+    const auto write = [&](const TWritten &ARecord) {
+        connection->ExecPrepared(insertSQL, ARecord.Values);
+        connection->ExecPrepared(linkSQL, {AInfoTypeID, ARecord.ID, AFolderID});
+    };
+    const auto fail = [&](int ALine, const std::exception &AError) {
+        ++result.Failed;
+        const auto *error = dynamic_cast<const Exception *>(&AError);
+        result.Failures.append({ALine, QStringLiteral("第 %1 行：%2")
+                                           .arg(ALine)
+                                           .arg(error ? error->Message() : QStringLiteral("无法保存该记录。"))});
+    };
+    const auto commitBatch = [&] {
+        if (connection->GetTransactionLevel() > baseLevel + 1)
+            connection->CommitTrans();
+        batch.clear();
+    };
+    // The batch without the record that failed: rolled back, then its earlier records again, each
+    // in a savepoint of its own (a record refused now fails alone; nothing is known to cause it).
+    const auto redoBatch = [&] {
+        connection->RollbackTrans();
+        std::vector<TWritten> earlier;
+        earlier.swap(batch);
+        connection->BeginTrans();
+        for (TWritten &record : earlier)
+        {
+            connection->BeginTrans();
+            try
+            {
+                write(record);
+                connection->CommitTrans();
+                batch.push_back(std::move(record));
+            }
+            catch (const EAbort &)
+            {
+                throw;
+            }
+            catch (const std::exception &AError)
+            {
+                connection->RollbackTrans();
+                --result.Imported;
+                fail(record.Line, AError);
+            }
+        }
+    };
 
     TDomainObjectPtr info;
     QList<QPair<int, QVariant>> defaults;
@@ -653,7 +712,8 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
     bool finished = false;
     const TScopeExit rollback([&] {
         if (!finished)
-            connection->RollbackTrans();
+            while (connection->GetTransactionLevel() > baseLevel)
+                connection->RollbackTrans();
     });
     if (!progress(0))
     {
@@ -663,60 +723,67 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
     int done = 0;
     for (AProvider->First(); !AProvider->Eof(); AProvider->Next())
     {
-        connection->BeginTrans();
+        if (connection->GetTransactionLevel() == baseLevel + 1)
+            connection->BeginTrans();
+        const qint64 changesBefore = database->TotalChanges();
+        bool wrote = false;
         try
         {
-            rowSet->Append();
-            const TScopeExit discard([&] { rowSet->Cancel(); });
-            if (!info)
+            TWritten record;
             {
-                // One record object serves the whole run: it follows the row being built. The
-                // defaults it gives its first row are given to every row.
-                info = infoClass->CreateOnSource(row, false, false, false);
+                rowSet->Append();
+                const TScopeExit discard([&] { rowSet->Cancel(); });
+                if (!info)
+                {
+                    // One record object serves the whole run: it follows the row being built.
+                    // The defaults it gives its first row are given to every row.
+                    info = infoClass->CreateOnSource(row, false, false, false);
+                    for (int i = 0; i < rowSet->FieldCount(); ++i)
+                        if (!rowSet->Fields(i)->IsNull())
+                            defaults.append({i, rowSet->Fields(i)->Value()});
+                }
+                else
+                {
+                    // The defaults are one consistent record: the record's field relations need
+                    // not run.
+                    info->BeginUpdate();
+                    const TScopeExit update([&] { info->EndUpdate(); });
+                    for (const auto &[index, value] : std::as_const(defaults))
+                        rowSet->Fields(index)->SetValue(value);
+                }
+                helper->BeforeSetFields(info.get());
+                for (const TTarget &target : std::as_const(targets))
+                {
+                    QVariant value;
+                    if (ConvertValue(AParser, target.Column, AProvider->GetFieldValue(target.Source), value))
+                        helper->SetFieldValue(target.Column, target.Field, value);
+                }
+                helper->FinishRecord(info.get());
+                schema->Validate(info.get(), nullptr);
+                columnRules.Check();
+                record.Values.reserve(rowSet->FieldCount());
                 for (int i = 0; i < rowSet->FieldCount(); ++i)
-                    if (!rowSet->Fields(i)->IsNull())
-                        defaults.append({i, rowSet->Fields(i)->Value()});
+                    record.Values << rowSet->Fields(i)->Value();
+                record.ID = info->GetID();
+                record.Line = AProvider->GetRecordLineNumber();
             }
-            else
-            {
-                // The defaults are one consistent record: the record's field relations need not run.
-                info->BeginUpdate();
-                const TScopeExit update([&] { info->EndUpdate(); });
-                for (const auto &[index, value] : std::as_const(defaults))
-                    rowSet->Fields(index)->SetValue(value);
-            }
-            helper->BeforeSetFields(info.get());
-            for (const TTarget &target : std::as_const(targets))
-            {
-                QVariant value;
-                if (ConvertValue(AParser, target.Column, AProvider->GetFieldValue(target.Source), value))
-                    helper->SetFieldValue(target.Column, target.Field, value);
-            }
-            helper->FinishRecord(info.get());
-            schema->Validate(info.get(), nullptr);
-            columnRules.Check();
-            values.clear();
-            for (int i = 0; i < rowSet->FieldCount(); ++i)
-                values << rowSet->Fields(i)->Value();
-            connection->ExecPrepared(insertSQL, values);
-            connection->ExecPrepared(linkSQL, {AInfoTypeID, info->GetID(), AFolderID});
-            connection->CommitTrans();
+            wrote = true;
+            write(record);
+            batch.push_back(std::move(record));
             ++result.Imported;
         }
         catch (const EAbort &)
         {
-            connection->RollbackTrans();
             throw;
         }
         catch (const std::exception &AError)
         {
-            connection->RollbackTrans();
-            ++result.Failed;
-            const auto *error = dynamic_cast<const Exception *>(&AError);
-            const int line = AProvider->GetRecordLineNumber();
-            result.Failures.append(
-                {line, QStringLiteral("第 %1 行：%2").arg(line).arg(error ? error->Message() : QStringLiteral("无法保存该记录。"))});
+            if (wrote || database->TotalChanges() != changesBefore)
+                redoBatch();
+            fail(AProvider->GetRecordLineNumber(), AError);
         }
+        if (int(batch.size()) >= BatchSize)
+            commitBatch();
         ++done;
         if (!progress(done))
         {
@@ -724,6 +791,7 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
             return result;
         }
     }
+    commitBatch();
     if (!progress(total))
     {
         result.Cancelled = true;

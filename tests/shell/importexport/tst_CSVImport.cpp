@@ -363,13 +363,60 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Contact WHERE C_CreationTime IS NULL")), 0);
     }
 
+    // Records the database refuses (the contact itself, or its folder link after the contact was
+    // written) fail alone wherever they stand among the records written together, and leave
+    // nothing of themselves behind.
+    void databaseRefusalsFailAlone_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("contact refused")
+            << "CREATE TEMP TRIGGER refuse BEFORE INSERT ON T_Contact WHEN NEW.C_Mobile IN ('m3', 'm300', 'm599') "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+        QTest::newRow("folder link refused")
+            << "CREATE TEMP TRIGGER refuse BEFORE INSERT ON T_InfoFolder WHEN NEW.C_InfoID IN "
+               "(SELECT C_ID FROM T_Contact WHERE C_Mobile IN ('m3', 'm300', 'm599')) "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    }
+
+    void databaseRefusalsFailAlone()
+    {
+        QFETCH(QString, trigger);
+        TQvDBFileBase::GetInstance()->GetConnection()->ExecSQL(trigger);
+        QByteArray bytes = "姓名,手机\r\n";
+        for (int i = 0; i < 600; ++i)
+            bytes += QStringLiteral("联系人%1,m%1\r\n").arg(i).toUtf8();
+        const TRun run = ImportContacts(WriteFile(bytes));
+        QCOMPARE(run.Result.Imported, 597);
+        QCOMPARE(run.Result.Failed, 3);
+        QList<int> lines;
+        for (const TImportFileProblem &failure : run.Result.Failures)
+        {
+            lines << failure.Line;
+            QVERIFY2(failure.Text.startsWith(QStringLiteral("第 %1 行：").arg(failure.Line)), qPrintable(failure.Text));
+        }
+        QCOMPARE(lines, (QList<int>{5, 302, 601}));
+        QStringList expected;
+        for (int i = 0; i < 600; ++i)
+            if (i != 3 && i != 300 && i != 599)
+                expected << QStringLiteral("m%1").arg(i);
+        QCOMPARE(StoredValues(QStringLiteral("C_Mobile")), expected);
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_InfoFolder i JOIN T_Contact c ON c.C_ID = i.C_InfoID "
+                                      "WHERE i.C_InfoTypeID = %1 AND i.C_FolderID = %2")
+                           .arg(ContactType())
+                           .arg(FRoot)),
+                 597);
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_InfoFolder")), 597);
+        QCOMPARE(TQvDBFileBase::GetInstance()->GetConnection()->GetTransactionLevel(), 0);
+    }
+
     void cancelLeavesNothing()
     {
         QByteArray bytes = "姓名\n";
-        for (int i = 0; i < 50; ++i)
+        // The cancel comes after records written in an earlier savepoint and in the open one.
+        for (int i = 0; i < 300; ++i)
             bytes += "x" + QByteArray::number(i) + "\n";
         const TRun run = ImportContacts(WriteFile(bytes), [](int APosition, bool &AAbort, int) {
-            AAbort = APosition == 30;
+            AAbort = APosition == 280;
         });
         QVERIFY(run.Result.Cancelled);
         QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Contact")), 0);
