@@ -134,21 +134,34 @@ bool TCommaTextParser::ScanRecord(QStringList &ARecord)
             }
             else
             {
-                field += ch;
-                ++FPos;
+                // The text up to the next separator or line end in one piece.
+                qsizetype end = FPos + 1;
+                while (end < count && FText.at(end) != CharComma && !IsLineEnd(FText.at(end)))
+                    ++end;
+                field += QStringView(FText).mid(FPos, end - FPos);
+                FPos = end;
             }
             break;
         case ssQuoted:
             if (ch == CharQuote)
+            {
                 state = ssQuoteInQuoted;
+                ++FPos;
+            }
             else
             {
-                field += ch;
-                // Line ends inside a quoted field still count as lines of the text.
-                if (ch == CharLF ? (FPos == 0 || FText.at(FPos - 1) != CharCR) : ch == CharCR)
-                    ++FLine;
+                // The text up to the next quote in one piece. Line ends inside a quoted field still
+                // count as lines of the text.
+                qsizetype end = FPos;
+                for (; end < count && FText.at(end) != CharQuote; ++end)
+                {
+                    const QChar c = FText.at(end);
+                    if (c == CharLF ? (end == 0 || FText.at(end - 1) != CharCR) : c == CharCR)
+                        ++FLine;
+                }
+                field += QStringView(FText).mid(FPos, end - FPos);
+                FPos = end;
             }
-            ++FPos;
             break;
         case ssQuoteInQuoted:
             if (ch == CharComma)

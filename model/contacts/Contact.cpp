@@ -9,6 +9,7 @@
 #include "platform/system/ScopeExit.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 KQ_DEFINE_DOMAIN_CLASS(TContactRec)
 KQ_DEFINE_DOMAIN_CLASS(TContact)
@@ -842,26 +843,29 @@ void TContact::PrepareForSave()
         SetRemindBirthday(false);
     if (GetRemindAnniversary() && GetAnniversary() == NullDateTime)
         SetRemindAnniversary(false);
-    for (const char *group : {"C_BusinessPhone", "C_HomePhone", "C_Mobile", "C_Email"})
-        CompactGroup(this, GroupFields(QString::fromLatin1(group)));
+    static const QStringList groups[] = {GroupFields(QStringLiteral("C_BusinessPhone")),
+                                         GroupFields(QStringLiteral("C_HomePhone")),
+                                         GroupFields(QStringLiteral("C_Mobile")), GroupFields(QStringLiteral("C_Email"))};
+    for (const QStringList &group : groups)
+        CompactGroup(this, group);
 }
 
 void TContact::CompactGroup(TDomainObject *AObject, const QStringList &AFieldNames)
 {
-    for (int i = 0; i < AFieldNames.size(); ++i)
+    // The values that are not empty move up over the empty fields before them, in their order.
+    QVarLengthArray<TField *, 8> fields;
+    for (const QString &name : AFieldNames)
+        fields.append(AObject->FieldByName(name));
+    qsizetype filled = 0;
+    for (TField *field : std::as_const(fields))
     {
-        TField *target = AObject->FieldByName(AFieldNames.at(i));
-        if (!target->AsString().isEmpty())
+        if (field->AsString().isEmpty())
             continue;
-        for (int j = i + 1; j < AFieldNames.size(); ++j)
-        {
-            TField *later = AObject->FieldByName(AFieldNames.at(j));
-            if (later->AsString().isEmpty())
-                continue;
-            target->SetValue(later->Value());
-            later->Clear();
-            break;
-        }
+        TField *target = fields[filled++];
+        if (target == field)
+            continue;
+        target->SetValue(field->Value());
+        field->Clear();
     }
 }
 

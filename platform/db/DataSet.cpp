@@ -944,7 +944,8 @@ bool TField::IsText() const
 
 bool TField::IsNull() const
 {
-    return !Value().isValid();
+    const TRow *row = FDataSet->d->CurrentRow();
+    return !row || FIndex >= row->Values.size() || !row->Values.at(FIndex).isValid();
 }
 
 QVariant TField::Value() const

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -221,18 +222,40 @@ struct TSQLiteDatabase::TPrivate
     // A cached statement for the writes of attached data sets, reset and unbound.
     sqlite3_stmt *Cached(const QString &ASQL)
     {
-        const QByteArray sql = ASQL.toUtf8();
-        if (sqlite3_stmt *stmt = Statements.value(sql))
+        sqlite3_stmt *stmt = RecentStatement(ASQL);
+        if (!stmt)
         {
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-            return stmt;
+            const QByteArray sql = ASQL.toUtf8();
+            stmt = Statements.value(sql);
+            if (!stmt)
+            {
+                if (sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+                    RaiseError();
+                Statements.insert(sql, stmt);
+            }
+            Recent[RecentNext] = {ASQL, stmt};
+            RecentNext = (RecentNext + 1) % int(Recent.size());
         }
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(Db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-            RaiseError();
-        Statements.insert(sql, stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
         return stmt;
+    }
+    // The last few texts looked up: a caller that runs the same text again (a bulk insert,
+    // thousands of times) finds its statement by comparing the texts, without converting and
+    // hashing the whole text each time.
+    struct TRecent
+    {
+        QString SQL;
+        sqlite3_stmt *Stmt = nullptr;
+    };
+    std::array<TRecent, 4> Recent;
+    int RecentNext = 0;
+    sqlite3_stmt *RecentStatement(const QString &ASQL) const
+    {
+        for (const TRecent &recent : Recent)
+            if (recent.Stmt && recent.SQL == ASQL)
+                return recent.Stmt;
+        return nullptr;
     }
     void StepWrite(sqlite3_stmt *AStmt)
     {
@@ -259,6 +282,7 @@ struct TSQLiteDatabase::TPrivate
         for (sqlite3_stmt *stmt : std::as_const(Statements))
             sqlite3_finalize(stmt);
         Statements.clear();
+        Recent = {};
     }
 
     // Write targets by the data set's table and column names: every new record of a table has

@@ -613,8 +613,10 @@ void BindValue(sqlite3_stmt *AStmt, int AIndex, const QVariant &AValue)
         sqlite3_bind_double(AStmt, AIndex, AValue.toDouble());
         return;
     case QMetaType::QString: {
-        const QString text = AValue.toString();
-        sqlite3_bind_text16(AStmt, AIndex, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        // Converted here rather than by SQLite: the data file stores UTF-8, and Qt's conversion is
+        // the faster one.
+        const QByteArray text = static_cast<const QString *>(AValue.constData())->toUtf8();
+        sqlite3_bind_text(AStmt, AIndex, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         return;
     }
     case QMetaType::QByteArray: {

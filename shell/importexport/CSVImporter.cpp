@@ -325,9 +325,15 @@ void TImportInfoHelper::BeforeSetFields(TDomainObject *)
 void TImportInfoHelper::FinishRecord(TDomainObject *AInfo)
 {
     static_cast<IMappedObject *>(AInfo)->PrepareForSave();
+    // The names are looked up once per class: an import finishes thousands of records of one.
     const TDomainClass *infoClass = AInfo->GetDomainClass();
-    AInfo->SetID(
-        TKeyGeneratorBase::GetInstance(true)->NewKey(infoClass->GetTableName(), infoClass->GetKeyFieldName()));
+    if (infoClass != FKeyClass)
+    {
+        FKeyClass = infoClass;
+        FKeyTable = infoClass->GetTableName();
+        FKeyField = infoClass->GetKeyFieldName();
+    }
+    AInfo->SetID(TKeyGeneratorBase::GetInstance(true)->NewKey(FKeyTable, FKeyField));
     if (auto *tracked = dynamic_cast<TQvModificationTrackObjectBase *>(AInfo))
         tracked->UpdateModificationTimes();
 }
@@ -506,7 +512,8 @@ public:
 };
 
 // The table's own rules on the record's columns: a required column holds a value, a text is not
-// longer than its column allows. Made once per import.
+// longer than its column allows. Made once per import; checked on the values of the row being
+// built (one per column, in column order) while that row is current.
 class TColumnRules
 {
 public:
@@ -517,21 +524,24 @@ public:
             TField *field = ARow->Fields(i);
             const int size = field->IsText() ? field->Size() : 0;
             if (field->Required() || size > 0)
-                FRules.append({field, field->Required(), size,
+                FRules.append({field, i, field->Required(), size,
                                ASourceOfColumn.value(field->FieldName(), field->FieldName())});
         }
     }
-    void Check() const
+    void Check(const QVariantList &AValues) const
     {
         for (const TRule &rule : FRules)
         {
-            const bool isNull = rule.Field->IsNull();
+            const QVariant &value = AValues.at(rule.Index);
+            const bool isNull = !value.isValid();
             if (rule.Required && isNull)
                 throw EkqFieldCannotBeNullException(QStringLiteral("“%1”不能为空。").arg(rule.Name), QString(),
                                                     rule.Field->FieldName());
             if (rule.Size > 0 && !isNull)
             {
-                const qsizetype length = rule.Field->AsString().size();
+                const qsizetype length = value.typeId() == QMetaType::QString
+                                             ? static_cast<const QString *>(value.constData())->size()
+                                             : rule.Field->AsString().size();
                 if (length > rule.Size)
                     throw EkqFieldSizeTooLongException(QStringLiteral("“%1”的内容太长：最多 %2 个字符，这里有 %3 个。")
                                                            .arg(rule.Name)
@@ -546,6 +556,7 @@ private:
     struct TRule
     {
         TField *Field;
+        int Index;
         bool Required;
         int Size;
         QString Name;
@@ -644,7 +655,8 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
             AProgress(APosition, abort, total);
         return !abort;
     };
-    TkqDataSchema *schema = TkqDataSchema::GetInstance(true);
+    // The schema's own checks of the table (looked up once, not per record).
+    const TkqTableDef *tableDef = TkqDataSchema::GetInstance(true)->FindTableDef(table);
     TSQLiteDatabase *database = connection->Database();
 
     // Records are written in savepoints of up to BatchSize records. A savepoint per record made
@@ -759,11 +771,12 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
                         helper->SetFieldValue(target.Column, target.Field, value);
                 }
                 helper->FinishRecord(info.get());
-                schema->Validate(info.get(), nullptr);
-                columnRules.Check();
+                if (tableDef)
+                    tableDef->Validate(info.get(), nullptr);
                 record.Values.reserve(rowSet->FieldCount());
                 for (int i = 0; i < rowSet->FieldCount(); ++i)
                     record.Values << rowSet->Fields(i)->Value();
+                columnRules.Check(record.Values);
                 record.ID = info->GetID();
                 record.Line = AProvider->GetRecordLineNumber();
             }

@@ -185,6 +185,11 @@ protected:
     static bool IsEmptyDate(TField *AField);
     // Keeps the date part of a set date.
     static void KeepDatePart(TField *AField);
+
+private:
+    const TDomainClass *FKeyClass = nullptr;
+    QString FKeyTable;
+    QString FKeyField;
 };
 
 // The outcome of an import.
