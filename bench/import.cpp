@@ -1,7 +1,7 @@
 // CSV import benchmark: a file of 100,000 contacts (as a mail program exports them) imported into a
 // new data file through the reader, the automatic mapping and the importer, against inserting the
 // same rows (contact and folder link) with raw prepared statements into the same data file in one
-// transaction, both measured in the same run. Also the longest pause between two progress calls,
+// transaction, both measured in the same run (the fastest of three runs each). Also the longest pause between two progress calls,
 // which bounds how long a cancel waits.
 
 #include "calendar-ui/CalendarUiRegistration.h"
@@ -11,6 +11,7 @@
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/records/InfoTypeMgr.h"
+#include "platform/db/SQLiteDatabase.h"
 #include "shell/importexport/CSVImporter.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace
 {
@@ -153,12 +156,25 @@ int main(int argc, char *argv[])
         f.open(QIODevice::WriteOnly);
         f.write(MakeCSV(rows));
     }
-    const double raw = RawInsert(db, rows, 50000000, root, type);
-    sqlite3_exec(db, "DELETE FROM T_InfoFolder WHERE C_InfoID >= 50000000; DELETE FROM T_Contact WHERE C_ID >= 50000000",
-                 nullptr, nullptr, nullptr);
+    // Each side three times, alternating, each on the file emptied again; the fastest run of each
+    // counts (the machine may be busy with other work during any one of them).
+    double raw = 1e300, import = 1e300, longestPause = 0;
     int imported = 0;
-    double longestPause = 0;
-    const double import = ImportFile(csv, root, type, imported, longestPause);
+    const int lastKey = connection->Database()->SelectValue(QStringLiteral("SELECT ifnull(Max(C_ID), 0) FROM T_Contact")).toInt();
+    const QByteArray empty = QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID > %2; "
+                                            "DELETE FROM T_Contact WHERE C_ID > %2")
+                                 .arg(type)
+                                 .arg(lastKey)
+                                 .toUtf8();
+    for (int run = 0; run < 3; ++run)
+    {
+        raw = std::min(raw, RawInsert(db, rows, 50000000, root, type));
+        sqlite3_exec(db, empty.constData(), nullptr, nullptr, nullptr);
+        double pause = 0;
+        import = std::min(import, ImportFile(csv, root, type, imported, pause));
+        longestPause = std::max(longestPause, pause);
+        sqlite3_exec(db, empty.constData(), nullptr, nullptr, nullptr);
+    }
 
     out << QStringLiteral("CSV import benchmark, %1 contacts, 5 columns (imported %2)\n").arg(RowCount).arg(imported);
     out << QStringLiteral("import: raw prepared inserts %1 ms, read + map + import %2 ms, ratio %3 (aim: within 3)\n")
