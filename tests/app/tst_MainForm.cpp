@@ -1,6 +1,7 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/calendar/CalendarFrm.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
+#include "calendar-ui/reminders/Reminder.h"
 #include "model/options/FileOptions.h"
 #include "platform/scheduler/Scheduler.h"
 #include "calendar-ui/today/TodayFrm.h"
@@ -19,6 +20,9 @@
 #include "shell/mainwindow/PaneFocusCycler.h"
 #include "platform/widgets/GridView.h"
 #include "shell/mainwindow/ReminderHooks.h"
+#include "shell/mainwindow/ListTransferCommands.h"
+#include "shell/importexport/ImportFrm.h"
+#include "platform/system/Clock.h"
 #include "model/datafile/ModelRegistration.h"
 #include "platform/widgets/NavBar.h"
 #include "model/options/Options.h"
@@ -537,6 +541,61 @@ private slots:
         QCOMPARE(rebuilds, 1);
         form->close();
         form.reset();
+        DBFile()->Close();
+    }
+
+    // An import writes without the model's notifications: events imported through "导入..." on
+    // the event page still reach the reminder service's due list, which the main window has read
+    // again.
+    void importedEventsJoinTheReminders()
+    {
+        const TMockClock clock(QDateTime(QDate(2031, 5, 6), QTime(9, 0)));
+        const QString csv = KqTest::NewTempFileName(QStringLiteral(".csv"));
+        // New events remind half an hour before they start: the first is due at once, the second
+        // within the day, the third not before the next rebuild.
+        KqTest::WriteTextFile(csv, QStringLiteral("主题,开始日期,开始时间\r\n"
+                                                  "导入的会议,2031-5-6,9:10\r\n"
+                                                  "导入的晚餐,2031-5-6,19:00\r\n"
+                                                  "导入的旅行,2031-6-1,9:00\r\n"));
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(!form.IsFirstShow());
+        const int eventType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TEvent"))->GetID();
+        form.ShowWorkPage(wpkInfo, eventType);
+        TReminder *reminder = TReminder::GetInstance(false);
+        QVERIFY(reminder && reminder->GetEventList());
+
+        QStringList steps;
+        QTimer::singleShot(0, &form, [&] {
+            auto *dialog = qobject_cast<TImportForm *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            steps << QString::number(dialog->LoadFile(csv));
+            dialog->btnNext->click();
+            dialog->btnNext->click();
+            steps << QString::number(dialog->GetStep());
+            dialog->btnStart->click();
+            steps << QString::number(dialog->GetResult().Imported);
+            dialog->btnCancel->click();
+        });
+        QVERIFY(form.ListTransferCommands()->actToolsImport->isEnabled());
+        form.ListTransferCommands()->actToolsImport->trigger();
+        QCOMPARE(steps, (QStringList{"1", "2", "3"}));
+
+        const auto idOf = [](const QString &AContent) {
+            IDataSetSourcePtr rows = DBFile()->GetConnection()->OpenReadOnly(
+                QStringLiteral("SELECT C_ID FROM T_Event WHERE C_Content = '%1'").arg(AContent));
+            return rows->GetDataSet()->IsEmpty() ? MinInt : rows->Fields(0)->AsInteger();
+        };
+        const TRemindEventDataSet *events = reminder->GetEventList();
+        const TRemindRow *meeting = events->FindRow(idOf(QStringLiteral("导入的会议")));
+        QVERIFY(meeting != nullptr);
+        QVERIFY(TRemindEventTaskDataSetBase::IsDue(*meeting, NowDateTime()));
+        const TRemindRow *dinner = events->FindRow(idOf(QStringLiteral("导入的晚餐")));
+        QVERIFY(dinner != nullptr);
+        QVERIFY(!TRemindEventTaskDataSetBase::IsDue(*dinner, NowDateTime()));
+        QCOMPARE(events->FindRow(idOf(QStringLiteral("导入的旅行"))), nullptr);
+        form.close();
         DBFile()->Close();
     }
 
