@@ -30,11 +30,14 @@ bool IsTimePartField(const QString &AFieldName)
     return SameText(AFieldName, QLatin1String("StartTime_Time")) || SameText(AFieldName, QLatin1String("EndTime_Time"));
 }
 
-// Writes the bytes whole or not at all.
-void SaveWhole(const QString &AFileName, const QByteArray &ABytes)
+// Writes the parts, one after the other, whole or not at all.
+void SaveWhole(const QString &AFileName, const QList<QByteArray> &AParts)
 {
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ABytes) != ABytes.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly);
+    for (const QByteArray &part : AParts)
+        written = written && file.write(part) == part.size();
+    if (!written || !file.commit())
         throw Exception(QStringLiteral("无法写入文件“%1”：%2").arg(QFileInfo(AFileName).fileName(), file.errorString()));
 }
 } // namespace
@@ -95,10 +98,16 @@ QString TExportFieldFormatter::FormatValue(const QString &AFieldName, const QVar
 QString TCSVFileWriter::FormatLine(const QStringList &AValues)
 {
     QString line;
+    AppendLine(line, AValues);
+    return line;
+}
+
+void TCSVFileWriter::AppendLine(QString &AText, const QStringList &AValues)
+{
     for (int i = 0; i < AValues.size(); ++i)
     {
         if (i > 0)
-            line += QLatin1Char(',');
+            AText += QLatin1Char(',');
         const QString &value = AValues.at(i);
         bool quote = AValues.size() == 1 && value.isEmpty();
         for (const QChar ch : value)
@@ -107,16 +116,23 @@ QString TCSVFileWriter::FormatLine(const QStringList &AValues)
                 quote = true;
                 break;
             }
-        if (quote)
+        if (!quote)
         {
-            QString text = value;
-            text.replace(QLatin1String("\""), QLatin1String("\"\""));
-            line += QLatin1Char('"') + text + QLatin1Char('"');
+            AText += value;
+            continue;
         }
-        else
-            line += value;
+        // Quoted, each quote doubled: the runs between quotes are appended whole.
+        AText += QLatin1Char('"');
+        qsizetype start = 0;
+        for (qsizetype at = value.indexOf(QLatin1Char('"')); at >= 0; at = value.indexOf(QLatin1Char('"'), start))
+        {
+            AText += QStringView(value).mid(start, at + 1 - start);
+            AText += QLatin1Char('"');
+            start = at + 1;
+        }
+        AText += QStringView(value).mid(start);
+        AText += QLatin1Char('"');
     }
-    return line;
 }
 
 void TCSVFileWriter::WriteHeader(const TExportableFieldInfoDynArray &AFields)
@@ -124,17 +140,19 @@ void TCSVFileWriter::WriteHeader(const TExportableFieldInfoDynArray &AFields)
     QStringList captions;
     for (const TExportableFieldInfo &field : AFields)
         captions << field.Caption;
-    FText += FormatLine(captions) + QStringLiteral("\r\n");
+    AppendLine(FText, captions);
+    FText += QLatin1String("\r\n");
 }
 
 void TCSVFileWriter::WriteRow(const QStringList &AValues)
 {
-    FText += FormatLine(AValues) + QStringLiteral("\r\n");
+    AppendLine(FText, AValues);
+    FText += QLatin1String("\r\n");
 }
 
 void TCSVFileWriter::Finish()
 {
-    SaveWhole(FFileName, QByteArray("\xEF\xBB\xBF") + FText.toUtf8());
+    SaveWhole(FFileName, {QByteArray("\xEF\xBB\xBF"), FText.toUtf8()});
 }
 
 // --- HTML -------------------------------------------------------------------------------------
@@ -146,42 +164,53 @@ THtmlFileWriter::THtmlFileWriter(const QString &AFileName, const QString &ATitle
 
 QString THtmlFileWriter::CellText(const QString &AValue)
 {
-    if (AValue.isEmpty())
-        return QStringLiteral("&nbsp;");
     QString text;
-    text.reserve(AValue.size() + AValue.size() / 8);
+    AppendCellText(text, AValue);
+    return text;
+}
+
+void THtmlFileWriter::AppendCellText(QString &AText, const QString &AValue)
+{
+    if (AValue.isEmpty())
+    {
+        AText += QLatin1String("&nbsp;");
+        return;
+    }
+    // The runs of plain characters are appended whole, each special character as its entity.
     const qsizetype count = AValue.size();
+    qsizetype start = 0;
     for (qsizetype i = 0; i < count; ++i)
     {
-        const QChar ch = AValue.at(i);
-        switch (ch.unicode())
+        const char16_t ch = AValue.at(i).unicode();
+        if (ch != '<' && ch != '>' && ch != '&' && ch != '"' && ch != '\r' && ch != '\n')
+            continue;
+        AText += QStringView(AValue).mid(start, i - start);
+        switch (ch)
         {
         case '<':
-            text += QLatin1String("&lt;");
+            AText += QLatin1String("&lt;");
             break;
         case '>':
-            text += QLatin1String("&gt;");
+            AText += QLatin1String("&gt;");
             break;
         case '&':
-            text += QLatin1String("&amp;");
+            AText += QLatin1String("&amp;");
             break;
         case '"':
-            text += QLatin1String("&quot;");
+            AText += QLatin1String("&quot;");
             break;
         case '\r':
             // CR LF, a lone CR and a lone LF are each one line break.
             if (i + 1 < count && AValue.at(i + 1) == QLatin1Char('\n'))
                 ++i;
-            text += QLatin1String("<br>");
-            break;
-        case '\n':
-            text += QLatin1String("<br>");
+            AText += QLatin1String("<br>");
             break;
         default:
-            text += ch;
+            AText += QLatin1String("<br>");
         }
+        start = i + 1;
     }
-    return text;
+    AText += QStringView(AValue).mid(start);
 }
 
 bool THtmlFileWriter::IsWritten(int AField) const
@@ -207,37 +236,52 @@ void THtmlFileWriter::WriteHeader(const TExportableFieldInfoDynArray &AFields)
 void THtmlFileWriter::WriteRow(const QStringList &AValues)
 {
     if (!FContent.isEmpty())
-        FContent += QStringLiteral("\r\n");
-    FContent += QStringLiteral("<tr>");
+        FContent += QLatin1String("\r\n");
+    FContent += QLatin1String("<tr>");
     for (int i = 0; i < AValues.size(); ++i)
         if (IsWritten(i))
-            FContent += QStringLiteral("<td>") + CellText(AValues.at(i)) + QStringLiteral("</td>");
-    FContent += QStringLiteral("</tr>");
+        {
+            FContent += QLatin1String("<td>");
+            AppendCellText(FContent, AValues.at(i));
+            FContent += QLatin1String("</td>");
+        }
+    FContent += QLatin1String("</tr>");
 }
 
-QString THtmlFileWriter::FillTemplate(const QString &ATemplate, const QString &ATitle, const QString &AHeader,
-                                      const QString &AContent)
+namespace
+{
+// The pieces of the filled template in their order, each handed to AEmit.
+template <class TEmit>
+void FillTemplateParts(const QString &ATemplate, const QString &ATitle, const QString &AHeader, const QString &AContent,
+                       TEmit AEmit)
 {
     static const QRegularExpression markers(QStringLiteral("%(title|gridheader|gridcontent)%"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QString result;
-    result.reserve(ATemplate.size() + AHeader.size() + AContent.size() + ATitle.size());
     qsizetype last = 0;
     QRegularExpressionMatchIterator it = markers.globalMatch(ATemplate);
     while (it.hasNext())
     {
         const QRegularExpressionMatch match = it.next();
-        result += QStringView(ATemplate).mid(last, match.capturedStart() - last);
+        AEmit(QStringView(ATemplate).mid(last, match.capturedStart() - last));
         const QString marker = match.captured(1).toLower();
         if (marker == QLatin1String("title"))
-            result += ATitle.toHtmlEscaped();
+            AEmit(ATitle.toHtmlEscaped());
         else if (marker == QLatin1String("gridheader"))
-            result += AHeader;
+            AEmit(AHeader);
         else
-            result += AContent;
+            AEmit(AContent);
         last = match.capturedEnd();
     }
-    result += QStringView(ATemplate).mid(last);
+    AEmit(QStringView(ATemplate).mid(last));
+}
+} // namespace
+
+QString THtmlFileWriter::FillTemplate(const QString &ATemplate, const QString &ATitle, const QString &AHeader,
+                                      const QString &AContent)
+{
+    QString result;
+    result.reserve(ATemplate.size() + AHeader.size() + AContent.size() + ATitle.size());
+    FillTemplateParts(ATemplate, ATitle, AHeader, AContent, [&](QStringView APart) { result += APart; });
     return result;
 }
 
@@ -258,7 +302,10 @@ void THtmlFileWriter::Finish()
         templateText.insert(match.capturedEnd(), meta);
     else
         templateText.prepend(meta);
-    SaveWhole(FFileName, FillTemplate(templateText, FTitle, FHeader, FContent).toUtf8());
+    // Each piece converted once, without first copying the rows into one text with the template.
+    QList<QByteArray> parts;
+    FillTemplateParts(templateText, FTitle, FHeader, FContent, [&](QStringView APart) { parts << APart.toUtf8(); });
+    SaveWhole(FFileName, parts);
 }
 
 // --- handlers ---------------------------------------------------------------------------------

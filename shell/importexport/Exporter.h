@@ -89,6 +89,8 @@ public:
     void Finish() override;
 
     static QString FormatLine(const QStringList &AValues);
+    // The same appended to a text.
+    static void AppendLine(QString &AText, const QStringList &AValues);
 
 private:
     QString FFileName;
@@ -117,6 +119,8 @@ public:
 
     // The text of a cell: escaped, line ends as <br>, an empty text as &nbsp;.
     static QString CellText(const QString &AValue);
+    // The same appended to a text.
+    static void AppendCellText(QString &AText, const QString &AValue);
     // The template with its markers replaced, in one pass over the template.
     static QString FillTemplate(const QString &ATemplate, const QString &ATitle, const QString &AHeader,
                                 const QString &AContent);
