@@ -12,6 +12,7 @@
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/ui/kqTreeView.h"
 #include "KqTest.h"
+#include "TestPageHost.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/records/Diary.h"
@@ -100,67 +101,6 @@ void TypeInto(QLineEdit *AEdit, const QString &AText)
     }
 }
 
-class TFakeHost : public IWorkPageNavigatorListener
-{
-public:
-    explicit TFakeHost(QWidget *AHost) : FHost(AHost)
-    {
-    }
-    ~TFakeHost() override
-    {
-        delete FNew;
-        delete FCurrent;
-    }
-    TWorkPageBaseForm *CreateWorkPage(const TWorkPageClass *APageClass) override
-    {
-        delete FNew;
-        FNew = APageClass->Create(FHost);
-        FHost->layout()->addWidget(FNew);
-        if (auto *page = dynamic_cast<TInfoViewBaseForm *>(FNew))
-        {
-            page->SetInfoTypeID(TDiary::ClassInfo()->GetInfoTypeID());
-            page->SetFilterInfo(FilterInfo);
-        }
-        return FNew;
-    }
-    void ActivateWorkPage() override
-    {
-        delete FCurrent;
-        FCurrent = FNew;
-        FNew = nullptr;
-        FCurrent->show();
-    }
-    TWorkPageBaseForm *GetCurrentWorkPage() override
-    {
-        return FCurrent != nullptr ? FCurrent : TWorkPageBaseForm::GetNullPage();
-    }
-    bool CanLeaveWorkPage(QString &AMessage) override
-    {
-        AMessage = RefusalMessage;
-        return AllowLeave;
-    }
-    void LeavingWorkPage() override
-    {
-    }
-    void SetWorkPageCaption(const QString &ACaption) override
-    {
-        Caption = ACaption;
-    }
-    TInfoViewBaseForm *Page() const
-    {
-        return dynamic_cast<TInfoViewBaseForm *>(FCurrent);
-    }
-
-    IInfoViewFilterInfo *FilterInfo = nullptr;
-    bool AllowLeave = true;
-    QString RefusalMessage;
-    QString Caption;
-
-private:
-    QWidget *FHost;
-    TWorkPageBaseForm *FNew = nullptr;
-    TWorkPageBaseForm *FCurrent = nullptr;
-};
 } // namespace
 
 class TestDiary : public QObject
@@ -170,7 +110,7 @@ class TestDiary : public QObject
     std::unique_ptr<QWidget> FMain;
     std::unique_ptr<TScriptedDialogService> FDialogs;
     std::unique_ptr<TMockClock> FClock;
-    std::unique_ptr<TFakeHost> FHost;
+    std::unique_ptr<TTestPageHost> FHost;
     TDiaryNavigatorFrame *FNavigator = nullptr;
 
     // The pane and the page as the main window puts them side by side.
@@ -179,7 +119,7 @@ class TestDiary : public QObject
         FNavigator = new TDiaryNavigatorFrame(FMain.get());
         FNavigator->setFixedWidth(180);
         FMain->layout()->addWidget(FNavigator);
-        FHost = std::make_unique<TFakeHost>(FMain.get());
+        FHost = std::make_unique<TTestPageHost>(FMain.get());
         FHost->FilterInfo = FNavigator;
         FNavigator->SetListener(FHost.get());
         FNavigator->ShowSelectedPage();

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestPageHost.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
@@ -86,11 +87,11 @@ int NewContact(const QString &AFullName, int AFolderID, const QVariantMap &AValu
     return contact->GetID();
 }
 
-// The main window's part for the pane: it makes the pages and shows the last one made.
-class TTestHost : public QWidget, public IWorkPageNavigatorListener
+// The main window with the pane at its left and the pages it makes at its right.
+class TTestHost : public QWidget, public TTestPageHost
 {
 public:
-    TTestHost()
+    TTestHost() : TTestPageHost(this)
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -98,61 +99,11 @@ public:
         Navigator->setFixedWidth(200);
         layout->addWidget(Navigator);
         Navigator->SetListener(this);
+        FindFoldersInfo = Navigator;
         resize(1100, 700);
-    }
-    ~TTestHost() override
-    {
-        delete FPage;
-    }
-
-    TWorkPageBaseForm *CreateWorkPage(const TWorkPageClass *APageClass) override
-    {
-        delete FPrevious;
-        FPrevious = FPage;
-        FPage = APageClass->Create(this);
-        if (auto *view = qobject_cast<TInfoViewBaseForm *>(FPage))
-        {
-            view->SetInfoTypeID(static_cast<const TInfoObjectClass *>(view->GetViewInfoClass())->GetInfoTypeID());
-            view->SetFindFoldersInfo(Navigator);
-        }
-        static_cast<QHBoxLayout *>(layout())->addWidget(FPage, 1);
-        return FPage;
-    }
-    void ActivateWorkPage() override
-    {
-        delete FPrevious;
-        FPrevious = nullptr;
-        FPage->show();
-    }
-    TWorkPageBaseForm *GetCurrentWorkPage() override
-    {
-        return FPage ? FPage : TWorkPageBaseForm::GetNullPage();
-    }
-    bool CanLeaveWorkPage(QString &AMessage) override
-    {
-        AMessage = Refusal;
-        return Refusal.isEmpty();
-    }
-    void LeavingWorkPage() override
-    {
-    }
-    void SetWorkPageCaption(const QString &ACaption) override
-    {
-        Caption = ACaption;
-    }
-
-    TInfoViewBaseForm *Page() const
-    {
-        return qobject_cast<TInfoViewBaseForm *>(FPage);
     }
 
     TAdvancedFindNavigatorFrame *Navigator;
-    QString Refusal;
-    QString Caption;
-
-private:
-    TWorkPageBaseForm *FPage = nullptr;
-    TWorkPageBaseForm *FPrevious = nullptr;
 };
 
 // A form with an executor that fails, for the state after an error.
@@ -587,14 +538,16 @@ private slots:
         QVERIFY(pane->cbIncludeSubFolders->isChecked());
 
         // The page refuses to be left: the type stays and the user reads why.
-        FHost->Refusal = QStringLiteral("当前记录没有保存。");
+        FHost->AllowLeave = false;
+        FHost->RefusalMessage = QStringLiteral("当前记录没有保存。");
         TInfoViewBaseForm *page = FHost->Page();
         pane->SelectInfoType(TypeOf(QStringLiteral("TNote")));
         QCOMPARE(pane->GetInfoTypeID(), ContactType());
         QCOMPARE(FHost->Page(), page);
         QCOMPARE(FDialogs->MessageBoxes.size(), 1);
-        QCOMPARE(FDialogs->MessageBoxes[0].Text, FHost->Refusal);
-        FHost->Refusal.clear();
+        QCOMPARE(FDialogs->MessageBoxes[0].Text, FHost->RefusalMessage);
+        FHost->AllowLeave = true;
+        FHost->RefusalMessage.clear();
         pane->SelectInfoType(TypeOf(QStringLiteral("TNote")));
         QCOMPARE(pane->GetInfoTypeID(), TypeOf(QStringLiteral("TNote")));
         QVERIFY(FHost->Page() != page);

@@ -14,6 +14,7 @@
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/InfoViewFilterFram.h"
 #include "KqTest.h"
+#include "TestPageHost.h"
 #include "model/datafile/ModelRegistration.h"
 #include "shell/navigation/MultiTypesInfoNavigatorFram.h"
 #include "shell/folders/NewFolderFrm.h"
@@ -156,77 +157,6 @@ protected:
     }
 };
 
-// The main window's side of page hosting, recording what the navigator asks.
-class TFakeListener : public IWorkPageNavigatorListener
-{
-public:
-    explicit TFakeListener(QWidget *AHost) : FHost(AHost)
-    {
-    }
-    ~TFakeListener() override
-    {
-        delete FNew;
-        delete FCurrent;
-    }
-
-    TWorkPageBaseForm *CreateWorkPage(const TWorkPageClass *APageClass) override
-    {
-        Calls << QStringLiteral("Create:") + APageClass->ClassName();
-        delete FNew;
-        FNew = APageClass->Create(FHost);
-        FHost->layout()->addWidget(FNew);
-        if (auto *page = dynamic_cast<TInfoViewBaseForm *>(FNew))
-        {
-            page->SetInfoTypeID(TypeOf(page->GetViewInfoClass()));
-            page->SetFilterInfo(FilterInfo);
-        }
-        return FNew;
-    }
-    void ActivateWorkPage() override
-    {
-        Calls << QStringLiteral("Activate");
-        delete FCurrent;
-        FCurrent = FNew;
-        FNew = nullptr;
-        FCurrent->show();
-    }
-    TWorkPageBaseForm *GetCurrentWorkPage() override
-    {
-        return FCurrent != nullptr ? FCurrent : TWorkPageBaseForm::GetNullPage();
-    }
-    bool CanLeaveWorkPage(QString &AMessage) override
-    {
-        Calls << QStringLiteral("CanLeave");
-        AMessage = RefusalMessage;
-        return AllowLeave;
-    }
-    void LeavingWorkPage() override
-    {
-        Calls << QStringLiteral("Leaving");
-    }
-    void SetWorkPageCaption(const QString &ACaption) override
-    {
-        Calls << QStringLiteral("Caption:") + ACaption;
-        Caption = ACaption;
-    }
-
-    TInfoViewBaseForm *Page() const
-    {
-        return dynamic_cast<TInfoViewBaseForm *>(FCurrent);
-    }
-
-    QStringList Calls;
-    QString Caption;
-    bool AllowLeave = true;
-    QString RefusalMessage;
-    IInfoViewFilterInfo *FilterInfo = nullptr;
-
-private:
-    QWidget *FHost;
-    TWorkPageBaseForm *FCurrent = nullptr;
-    TWorkPageBaseForm *FNew = nullptr;
-};
-
 class TestInfoNavigators : public QObject
 {
     Q_OBJECT
@@ -235,7 +165,7 @@ class TestInfoNavigators : public QObject
     std::unique_ptr<QWidget> FMain;
     QWidget *FNavHost = nullptr;
     QWidget *FPageHost = nullptr;
-    std::unique_ptr<TFakeListener> FListener;
+    std::unique_ptr<TTestPageHost> FListener;
     std::unique_ptr<TImagesForm> FImages;
 
     static int ContactType()
@@ -387,7 +317,7 @@ private slots:
         FPageHost->layout()->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(FNavHost);
         layout->addWidget(FPageHost, 1);
-        FListener = std::make_unique<TFakeListener>(FPageHost);
+        FListener = std::make_unique<TTestPageHost>(FPageHost);
         TUIUtils::SetMainForm(FMain.get());
         FMain->show();
         QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestPageHost.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/ui/kqTreeView.h"
@@ -64,11 +65,11 @@ int CountRows(const QString &ATable, bool ADeleted)
         ->AsInteger();
 }
 
-// The main window's part: it makes the pages, shows the last one made and keeps the caption.
-class TTestHost : public QWidget, public IWorkPageNavigatorListener
+// The main window with the pane at its left and the pages it makes at its right.
+class TTestHost : public QWidget, public TTestPageHost
 {
 public:
-    TTestHost()
+    TTestHost() : TTestPageHost(this)
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -78,51 +79,7 @@ public:
         Navigator->SetListener(this);
         resize(900, 500);
     }
-    ~TTestHost() override
-    {
-        delete FPrevious;
-        delete FPage;
-    }
 
-    TWorkPageBaseForm *CreateWorkPage(const TWorkPageClass *APageClass) override
-    {
-        ++Created;
-        delete FPrevious;
-        FPrevious = FPage;
-        FPage = APageClass->Create(this);
-        if (auto *view = qobject_cast<TInfoViewBaseForm *>(FPage))
-            view->SetInfoTypeID(static_cast<const TInfoObjectClass *>(view->GetViewInfoClass())->GetInfoTypeID());
-        static_cast<QHBoxLayout *>(layout())->addWidget(FPage, 1);
-        return FPage;
-    }
-    void ActivateWorkPage() override
-    {
-        delete FPrevious;
-        FPrevious = nullptr;
-        FPage->show();
-    }
-    TWorkPageBaseForm *GetCurrentWorkPage() override
-    {
-        return FPage ? FPage : TWorkPageBaseForm::GetNullPage();
-    }
-    bool CanLeaveWorkPage(QString &) override
-    {
-        // The pane never asks: a recycle-bin page holds no edit.
-        ++LeaveQuestions;
-        return true;
-    }
-    void LeavingWorkPage() override
-    {
-    }
-    void SetWorkPageCaption(const QString &ACaption) override
-    {
-        Caption = ACaption;
-    }
-
-    TInfoViewBaseForm *Page() const
-    {
-        return qobject_cast<TInfoViewBaseForm *>(FPage);
-    }
     // The names the page lists, sorted.
     QStringList Names() const
     {
@@ -135,15 +92,17 @@ public:
         names.sort();
         return names;
     }
+    int Created() const
+    {
+        return CallCount(QStringLiteral("Create:"));
+    }
+    // The pane never asks: a recycle-bin page holds no edit.
+    int LeaveQuestions() const
+    {
+        return CallCount(QStringLiteral("CanLeave"));
+    }
 
     TRecycleBinNavigatorFrame *Navigator;
-    QString Caption;
-    int Created = 0;
-    int LeaveQuestions = 0;
-
-private:
-    TWorkPageBaseForm *FPage = nullptr;
-    TWorkPageBaseForm *FPrevious = nullptr;
 };
 } // namespace
 
@@ -204,7 +163,7 @@ private slots:
         QCOMPARE(captions, (QStringList{"已删除联系人", "已删除桌面便笺", "已删除备忘", "已删除密码",
                                         "已删除软件注册码", "已删除Email帐户", "已删除FTP帐户", "已删除网址"}));
         QCOMPARE(FHost->Navigator->GetInfoTypeID(), MinInt);
-        QCOMPARE(FHost->Created, 0);
+        QCOMPARE(FHost->Created(), 0);
     }
 
     // Each kind's page lists exactly that kind's deleted records; the page and the empty command
@@ -233,7 +192,7 @@ private slots:
         QCOMPARE(FHost->Names(), names);
         QCOMPARE(FHost->Caption, caption);
         QCOMPARE(FHost->Navigator->actEmptyDeletedInfos->text(), QStringLiteral("清空") + caption);
-        QCOMPARE(FHost->LeaveQuestions, 0);
+        QCOMPARE(FHost->LeaveQuestions(), 0);
     }
 
     // Without a type the first node (contacts) is shown; an unknown type keeps the selection; the
@@ -242,13 +201,13 @@ private slots:
     {
         FHost->Navigator->ShowSelectedPage();
         QCOMPARE(FHost->Navigator->GetInfoTypeID(), TypeOf(QStringLiteral("TContact")));
-        QCOMPARE(FHost->Created, 1);
+        QCOMPARE(FHost->Created(), 1);
         FHost->Navigator->ShowWorkPage(wpkRecycleBin, MinInt);
         QCOMPARE(FHost->Navigator->GetInfoTypeID(), TypeOf(QStringLiteral("TContact")));
-        QCOMPARE(FHost->Created, 2);
+        QCOMPARE(FHost->Created(), 2);
         FHost->Navigator->ShowWorkPage(wpkRecycleBin, 9999);
         QCOMPARE(FHost->Navigator->GetInfoTypeID(), TypeOf(QStringLiteral("TContact")));
-        QCOMPARE(FHost->Created, 3);
+        QCOMPARE(FHost->Created(), 3);
         TWorkPageKind kind = wpkInfo;
         int typeID = MinInt;
         FHost->Navigator->GetShownWorkPage(kind, typeID);
@@ -261,7 +220,7 @@ private slots:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(notes).center());
         QCOMPARE(FHost->Caption, QStringLiteral("已删除备忘"));
         QCOMPARE(FHost->Names(), QStringList{"删掉的备忘"});
-        QCOMPARE(FHost->Created, 4);
+        QCOMPARE(FHost->Created(), 4);
 
         QTreeWidgetItem *passwords = FHost->Navigator->NodeOfType(TypeOf(QStringLiteral("TPassword")));
         emit tree->customContextMenuRequested(tree->visualItemRect(passwords).center());
