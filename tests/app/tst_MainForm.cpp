@@ -131,6 +131,52 @@ QStringList ActionTexts(QMenu *AMenu)
             texts << (action->menu() ? action->menu()->title() : action->text());
     return texts;
 }
+
+// The main window a test drives, shown as the program shows it at start (the demo copy opens on
+// its first show). When the test ends, passed or failed, the window closes and so does the data
+// file. As the main form it is meanwhile the parent of the program's message boxes.
+class TStartedMainForm
+{
+public:
+    enum TRole
+    {
+        AsWindow,
+        AsMainForm
+    };
+
+    explicit TStartedMainForm(TRole ARole = AsWindow) : FRole(ARole)
+    {
+        if (FRole == AsMainForm)
+            TUIUtils::SetMainForm(&Form);
+    }
+    ~TStartedMainForm()
+    {
+        Form.close();
+        DBFile()->Close();
+        if (FRole == AsMainForm)
+            TUIUtils::SetMainForm(nullptr);
+    }
+    TStartedMainForm(const TStartedMainForm &) = delete;
+    TStartedMainForm &operator=(const TStartedMainForm &) = delete;
+
+    // Shows the window and waits for the end of its first show; with AActivate also until it is
+    // the active window.
+    [[nodiscard]] bool Show(bool AActivate = false)
+    {
+        Form.show();
+        if (!QTest::qWaitFor([this] { return !Form.IsFirstShow(); }))
+            return false;
+        if (!AActivate)
+            return true;
+        Form.activateWindow();
+        return QTest::qWaitForWindowActive(&Form);
+    }
+
+    TMainForm Form;
+
+private:
+    TRole FRole;
+};
 } // namespace
 
 // A page with unsaved work that will not be left.
@@ -313,11 +359,9 @@ private slots:
         QStringList shown;
         TCommandGuard::SetErrorHook([&shown](const QString &AText) { shown << AText; });
         const auto unhook = qScopeGuard([] { TCommandGuard::SetErrorHook({}); });
-        TMainForm form;
-        TUIUtils::SetMainForm(&form);
-        const auto unset = qScopeGuard([] { TUIUtils::SetMainForm(nullptr); });
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         auto *page = static_cast<TFailingPage *>(form.CreateWorkPage(TWorkPageClass::Of<TFailingPage>()));
         form.ActivateWorkPage();
         form.activateWindow();
@@ -329,17 +373,15 @@ private slots:
         QCOMPARE(shown, (QStringList{QStringLiteral("复制失败。"), QStringLiteral("复制失败。")}));
         QVERIFY(form.isVisible());
         QCOMPARE(form.GetCurrentWorkPage(), page);
-        form.close();
-        DBFile()->Close();
     }
 
     // Another file chosen from the recently used list while a list has the focus: the list page
     // goes while the focus leaves it, and nothing reaches it once it is being destroyed.
     void switchingFilesFromTheRecentListWithAListFocused()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         const QString first = DBFile()->GetFileName();
         const QString second = QFileInfo(first).absolutePath() + QStringLiteral("/第二个.qvf");
         form.BeforeCloseFile();
@@ -372,8 +414,6 @@ private slots:
         // The next window starts on the fixture's file again, not on the one removed here.
         emit form.mrulRecentFiles->Click(first);
         QCOMPARE(DBFile()->GetFileName(), first);
-        form.close();
-        DBFile()->Close();
         QFile::remove(second);
     }
 
@@ -381,9 +421,9 @@ private slots:
     // window's end free each page once.
     void aPageThatFailsToComeUpLeavesTheShownPage()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         TWorkPageBaseForm *shown = form.GetCurrentWorkPage();
         QVERIFY(shown != TWorkPageBaseForm::GetNullPage());
         QVERIFY_THROWS_EXCEPTION(Exception, form.CreateWorkPage(TWorkPageClass::Of<TBrokenPage>()));
@@ -392,21 +432,15 @@ private slots:
         auto *next = form.CreateWorkPage(TWorkPageClass::Of<TFailingPage>());
         form.ActivateWorkPage();
         QCOMPARE(form.GetCurrentWorkPage(), next);
-        form.close();
-        DBFile()->Close();
     }
 
     // The commands that act on the current record follow the rows shown, without waiting for the
     // focus to move: a folder without records leaves nothing to edit or delete.
     void recordCommandsFollowTheRowsShown()
     {
-        TMainForm form;
-        TUIUtils::SetMainForm(&form);
-        const auto unset = qScopeGuard([] { TUIUtils::SetMainForm(nullptr); });
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show(true));
+        TMainForm &form = started.Form;
         TInfoViewBaseForm *page = form.GetCurrentInfoView();
         QVERIFY(page);
         page->GetGridView()->setFocus();
@@ -423,8 +457,6 @@ private slots:
         QVERIFY(page->GetGridView()->hasFocus());
         QVERIFY(!form.actActionInfoEdit->isEnabled());
         QVERIFY(!form.actActionInfoDelete->isEnabled());
-        form.close();
-        DBFile()->Close();
     }
 
     // The record keys on a focused list row act on the record: it goes to the recycle bin and
@@ -440,13 +472,9 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        TMainForm form;
-        TUIUtils::SetMainForm(&form);
-        const auto unset = qScopeGuard([] { TUIUtils::SetMainForm(nullptr); });
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show(true));
+        TMainForm &form = started.Form;
         TInfoViewBaseForm *page = form.GetCurrentInfoView();
         QVERIFY(page);
         TGridView *grid = page->GetGridView();
@@ -476,15 +504,13 @@ private slots:
         QVERIFY(stored->GetDataSet()->FieldByName(QStringLiteral("C_DeletedFlag"))->AsBoolean());
         QCOMPARE(stored->GetDataSet()->FieldByName(QStringLiteral("C_FullName"))->AsString(), name);
         stored.reset();
-        form.close();
-        DBFile()->Close();
     }
 
     void pageMessageIsQueued()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         const int noteType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID();
         form.PostShowWorkPage(0x100 | wpkInfo, noteType);
         TWorkPageKind kind = wpkInfo;
@@ -497,8 +523,6 @@ private slots:
         }());
         QCOMPARE(kind, wpkInfo);
         QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlNote"));
-        form.close();
-        DBFile()->Close();
     }
 
     void reminderWindowAndHolidayImportCommands()
@@ -664,9 +688,9 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QString, panel);
         QFETCH(QString, caption);
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         const int typeID = TInfoTypeMgr::GetInstance()->FindByClassName(className)->GetID();
         form.ShowWorkPage(wpkInfo, typeID);
         QCOMPARE(form.nbMain->ActivePanel()->objectName(), panel);
@@ -698,15 +722,13 @@ private slots:
         QCOMPARE(bin->tvInfoTypes->topLevelItemCount(), 11);
         QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1")
                                          .arg(bin->tvInfoTypes->currentItem()->text(0)));
-        form.close();
-        DBFile()->Close();
     }
 
     void todayPageShowsInTheCalendarsPanel()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         form.ShowWorkPage(wpkToday, MinInt);
         QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlCalendars"));
         QVERIFY(qobject_cast<TTodayForm *>(form.GetCurrentWorkPage()));
@@ -714,15 +736,13 @@ private slots:
         // The page stands for the events, and the calendar's quick-new commands work on it.
         QCOMPARE(form.GetCurrentInfoTypeID(), TInfoTypeMgr::GetInstance()->FindByClassName("TEvent")->GetID());
         QVERIFY(form.CalendarCommands()->actCalendarViewActionNewTask->isVisible());
-        form.close();
-        DBFile()->Close();
     }
 
     void toolsFindOpensTheFindPageOfTheShownType()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         const int noteType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID();
         form.ShowWorkPage(wpkInfo, noteType);
         QVERIFY(!form.actToolsAdvancedFind->isChecked());
@@ -753,15 +773,13 @@ private slots:
         QCOMPARE(form.nbMain->ActivePanel()->objectName(), QStringLiteral("pnlNote"));
         QVERIFY(form.GetCurrentInfoView() && !form.GetCurrentInfoView()->IsFindPage());
         QVERIFY(!form.actToolsAdvancedFind->isChecked());
-        form.close();
-        DBFile()->Close();
     }
 
     void newRecordCommandFollowsThePage()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         const int noteType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID();
         form.ShowWorkPage(wpkInfo, noteType);
         QCOMPARE(form.actActionNewInfo->text(), QStringLiteral("新备忘"));
@@ -773,15 +791,13 @@ private slots:
         QCOMPARE(editor->InfoClass()->ClassName(), QStringLiteral("TNote"));
         QVERIFY(editor->isVisible());
         editor->close();
-        form.close();
-        DBFile()->Close();
     }
 
     void quickActionsOfTheFocusedContactFollowTheSeparator()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         TInfoViewBaseForm *page = form.GetCurrentInfoView();
         QVERIFY(page && page->GetDataSet() && page->GetDataSet()->GetDataSet()->RecordCount() > 0);
         emit form.mnuAction->aboutToShow();
@@ -799,15 +815,13 @@ private slots:
         for (QAction *item : form.mnuAction->actions())
             again += TInfoActionsBuilder::IsQuickActionItem(item) ? 1 : 0;
         QCOMPARE(again, quick);
-        form.close();
-        DBFile()->Close();
     }
 
     void viewCommandsToggleTheBarsAndTheOptions()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         QVERIFY(form.tbToolbar->isVisible());
         form.actViewToolbar->trigger();
         QVERIFY(!form.tbToolbar->isVisible());
@@ -819,19 +833,15 @@ private slots:
         form.actViewStatusBar->trigger();
         QVERIFY(form.tbToolbar->isVisible() && form.sbMain->isVisible());
         QVERIFY(TOptions::GetInstance()->GetShowToolbar() && TOptions::GetInstance()->GetShowStatusBar());
-        form.close();
-        DBFile()->Close();
     }
 
     // Reached through the navigation bar, the Today and calendar pages stand for the events: the
     // New command (Ctrl+N) offers and opens a new event.
     void newCommandOnTheCalendarsPanelMakesAnEvent()
     {
-        TMainForm form;
-        TUIUtils::SetMainForm(&form);
-        const auto unset = qScopeGuard([] { TUIUtils::SetMainForm(nullptr); });
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         form.ShowWorkPage(wpkInfo, TInfoTypeMgr::GetInstance()->FindByClassName("TContact")->GetID());
         QCOMPARE(form.actActionNewInfo->text(), QStringLiteral("新联系人"));
         QVERIFY(form.nbMain->SetActivePanel(form.nbMain->FindPanel(QStringLiteral("pnlCalendars"))));
@@ -847,17 +857,15 @@ private slots:
         QCOMPARE(windows.size(), 1);
         QVERIFY(qobject_cast<TEditEventForm *>(windows.first()));
         qDeleteAll(windows);
-        form.close();
-        DBFile()->Close();
     }
 
     // The calendar's commands show on the calendar page only; the view kinds drive the page and the
     // page's kind checks them; the task pane's item hides the pane and stores the choice.
     void calendarCommandsDriveTheCalendarPage()
     {
-        TMainForm form;
-        form.show();
-        QTRY_VERIFY(!form.IsFirstShow());
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
         TCalendarCommands *commands = form.CalendarCommands();
         QVERIFY(!commands->actViewCalendarDay->isVisible());
         QVERIFY(!commands->actActionCalendarGotoDate->isVisible());
@@ -897,8 +905,6 @@ private slots:
         form.ShowWorkPage(wpkInfo, contactType);
         QVERIFY(!commands->actViewCalendarMonth->isVisible());
         QVERIFY(!commands->actCalendarViewActionNewEvent->isVisible());
-        form.close();
-        DBFile()->Close();
     }
 
     void outOfRangeSplitterPositionIsIgnored_data()
