@@ -12,6 +12,7 @@
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/ui/kqTreeView.h"
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "TestPageHost.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
@@ -154,12 +155,7 @@ private slots:
     void cleanup()
     {
         TInputDateForm::SetExecuteHook({});
-        QList<QPointer<TEditInfoBaseForm>> forms;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
-                forms << form;
-        for (const QPointer<TEditInfoBaseForm> &form : std::as_const(forms))
-            delete form.data();
+        KqTest::DeleteEditWindows();
         FHost.reset();
         FNavigator = nullptr;
         FMain.reset();

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/eventedit/EventTaskAttachmentFram.h"
@@ -128,45 +129,27 @@ class TestEditEventFrm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedDialogService> FDialogs;
-    std::unique_ptr<TMockClock> FClock;
-
-    void DeleteWindows()
-    {
-        // Collected first: a window takes its own popup menus with it.
-        QList<TEditInfoBaseForm *> forms;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
-                forms << form;
-        qDeleteAll(forms);
-    }
+    TEditWindowTestFrame FFrame;
 
 private slots:
     void initTestCase()
     {
-        KqTest::RegisterEditWindowUnits();
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        TEditWindowTestFrame::RegisterUnits();
     }
 
     void cleanupTestCase()
     {
-        TAppInfo::SetAppFolder(QString());
+        TEditWindowTestFrame::UnregisterUnits();
     }
 
     void init()
     {
-        FClock = std::make_unique<TMockClock>(DateTimeToQDateTime(At(2024, 5, 1, 8, 10)));
-        FDialogs = std::make_unique<TScriptedDialogService>();
-        FDialogs->Install();
-        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        FFrame.Begin(DateTimeToQDateTime(At(2024, 5, 1, 8, 10)));
     }
 
     void cleanup()
     {
-        DeleteWindows();
-        TQvDBFileBase::GetInstance()->Close();
-        FDialogs.reset();
-        FClock.reset();
+        FFrame.End();
         QFile::remove(TMRUItemsManager::GetFileName(QStringLiteral("SoundFiles")));
     }
 
@@ -218,9 +201,9 @@ private slots:
         form->deStartDate->ClearDate();
         QVERIFY(TDateUtils::IsNullDateTime(form->GetEvent()->GetStartTime()));
         QVERIFY(!form->ValidateAndSave());
-        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
-        QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("开始时间")),
-                 qPrintable(FDialogs->MessageBoxes.first().Text));
+        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 1);
+        QVERIFY2(FFrame.Dialogs->MessageBoxes.first().Text.contains(QStringLiteral("开始时间")),
+                 qPrintable(FFrame.Dialogs->MessageBoxes.first().Text));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event")), 0);
     }
 
@@ -338,7 +321,7 @@ private slots:
         QFETCH(bool, wholeDay);
         QFETCH(TDateTime, now);
         QFETCH(bool, shown);
-        FClock->Set(DateTimeToQDateTime(now));
+        FFrame.Clock->Set(DateTimeToQDateTime(now));
         const int id = wholeDay ? StoreEvent(QStringLiteral("全天"), At(2024, 5, 1), At(2024, 5, 2),
                                              [](Qv::TEvent *AEvent) { AEvent->SetWholeDayFlag(true); })
                                 : StoreEvent(QStringLiteral("会"), At(2024, 5, 1, 10), At(2024, 5, 1, 11));
@@ -403,11 +386,11 @@ private slots:
             QVERIFY(form->ValidateAndSave());
             QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
         }
-        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        FFrame.Dialogs->AnswerMessageBox(QMessageBox::Yes);
         QPointer<TEditEventForm> guard(form);
         form->actFileDelete->trigger();
-        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
-        QCOMPARE(FDialogs->MessageBoxes.first().Text, QStringLiteral("确实要删除“晨会”吗？"));
+        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FFrame.Dialogs->MessageBoxes.first().Text, QStringLiteral("确实要删除“晨会”吗？"));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 1);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_DeletedFlag = 0").arg(id)),
@@ -464,12 +447,12 @@ private slots:
         QVERIFY(!frame->actDelete->isEnabled());
         for (const QString &file : {a, b, c, a})
         {
-            FDialogs->AnswerFileDialog(file);
+            FFrame.Dialogs->AnswerFileDialog(file);
             frame->actAdd->trigger();
         }
         QCOMPARE(frame->lvAttachment->count(), 3);
         QCOMPARE(frame->SelectedIndex(), 0);
-        QCOMPARE(FDialogs->FileDialogs.last().Filter, QStringLiteral("所有文件 (*.*)|*.*"));
+        QCOMPARE(FFrame.Dialogs->FileDialogs.last().Filter, QStringLiteral("所有文件 (*.*)|*.*"));
         QVERIFY(!frame->actMoveUp->isEnabled());
         frame->actMoveDown->trigger();
         QCOMPARE(frame->SelectedIndex(), 1);
@@ -512,9 +495,9 @@ private slots:
         TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
         TEventTaskSoundSettingForm form(event.get());
         QCOMPARE(form.windowTitle(), QStringLiteral("提醒声音设置"));
-        FDialogs->AnswerFileDialog(chosen);
+        FFrame.Dialogs->AnswerFileDialog(chosen);
         form.btnBrowse->click();
-        QCOMPARE(FDialogs->FileDialogs.last().Filter, QStringLiteral("Wave files (*.wav)|*.wav"));
+        QCOMPARE(FFrame.Dialogs->FileDialogs.last().Filter, QStringLiteral("Wave files (*.wav)|*.wav"));
         QCOMPARE(form.cboSoundFile->currentText(), stored);
         QVERIFY(form.btnPlay->isEnabled());
         QVERIFY(form.btnOKClick());
@@ -531,9 +514,9 @@ private slots:
         form.cboSoundFile->setCurrentText(QStringLiteral("nothing.wav"));
         QVERIFY(!form.btnPlay->isEnabled());
         QVERIFY(!form.btnOKClick());
-        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 1);
         const QString missing = QDir::toNativeSeparators(TAppInfo::GetSoundFolder() + QStringLiteral("nothing.wav"));
-        QCOMPARE(FDialogs->MessageBoxes.first().Text, QStringLiteral("文件 %1 不存在。").arg(missing));
+        QCOMPARE(FFrame.Dialogs->MessageBoxes.first().Text, QStringLiteral("文件 %1 不存在。").arg(missing));
         QCOMPARE(event->GetRemindSoundFile(), QStringLiteral("Alarm.wav"));
         // An empty text clears the sound.
         form.cboSoundFile->setCurrentText(QString());
@@ -566,7 +549,7 @@ private slots:
         form.cboSoundFile->setCurrentText(WriteFile(QStringLiteral("gone.wav"), "RIFF"));
         QFile::remove(form.cboSoundFile->currentText());
         form.btnPlayClick();
-        QVERIFY(FDialogs->MessageBoxes.last().Text.contains(QStringLiteral("不存在")));
+        QVERIFY(FFrame.Dialogs->MessageBoxes.last().Text.contains(QStringLiteral("不存在")));
         TSoundPlayer::SetRecording(false);
     }
 

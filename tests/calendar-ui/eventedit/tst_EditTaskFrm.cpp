@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/eventedit/RecurrenceSettingFram.h"
@@ -74,40 +75,27 @@ class TestEditTaskFrm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedDialogService> FDialogs;
-    std::unique_ptr<TMockClock> FClock;
+    TEditWindowTestFrame FFrame;
 
 private slots:
     void initTestCase()
     {
-        KqTest::RegisterEditWindowUnits();
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        TEditWindowTestFrame::RegisterUnits();
     }
 
     void cleanupTestCase()
     {
-        TAppInfo::SetAppFolder(QString());
+        TEditWindowTestFrame::UnregisterUnits();
     }
 
     void init()
     {
-        FClock = std::make_unique<TMockClock>(DateTimeToQDateTime(At(2024, 5, 1, 8, 0)));
-        FDialogs = std::make_unique<TScriptedDialogService>();
-        FDialogs->Install();
-        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        FFrame.Begin(DateTimeToQDateTime(At(2024, 5, 1, 8, 0)));
     }
 
     void cleanup()
     {
-        // Collected first: a window takes its own popup menus with it.
-        QList<TEditInfoBaseForm *> forms;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
-                forms << form;
-        qDeleteAll(forms);
-        TQvDBFileBase::GetInstance()->Close();
-        FDialogs.reset();
-        FClock.reset();
+        FFrame.End();
     }
 
     void isTheRegisteredTaskWindow()
@@ -145,7 +133,7 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(TEditTaskForm::GetTaskDueText(due, now), text);
         // The panel of the window says the same.
-        FClock->Set(DateTimeToQDateTime(now));
+        FFrame.Clock->Set(DateTimeToQDateTime(now));
         const int id = StoreTask([due](TTask *ATask) {
             ATask->SetWholeDayFlag(TDateUtils::SameTime(due, 0));
             ATask->SetEndTime(due);

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/eventedit/EditTaskFrm.h"
@@ -79,8 +80,7 @@ class TestRecurrenceSettingFram : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedDialogService> FDialogs;
-    std::unique_ptr<TMockClock> FClock;
+    TEditWindowTestFrame FFrame;
 
     // A new event on 1 May 2024 (a Wednesday) 9:00 to 10:00, its recurrence tab open and ticked.
     TEditEventForm *OpenRecurringEvent()
@@ -102,36 +102,24 @@ class TestRecurrenceSettingFram : public QObject
 private slots:
     void initTestCase()
     {
-        KqTest::RegisterEditWindowUnits();
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+        TEditWindowTestFrame::RegisterUnits();
     }
 
     void cleanupTestCase()
     {
-        TAppInfo::SetAppFolder(QString());
+        TEditWindowTestFrame::UnregisterUnits();
     }
 
     void init()
     {
-        FClock = std::make_unique<TMockClock>(DateTimeToQDateTime(Day(2024, 4, 20) + EncodeTime(8, 0, 0)));
-        FDialogs = std::make_unique<TScriptedDialogService>();
-        FDialogs->Install();
         TOptions::GetInstance()->SetSpareCalendarGUID(TLunarCalendar::ClassInfo().GUID);
-        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        FFrame.Begin(DateTimeToQDateTime(Day(2024, 4, 20) + EncodeTime(8, 0, 0)));
         TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbCalendar);
     }
 
     void cleanup()
     {
-        // Collected first: a window takes its own popup menus with it.
-        QList<TEditInfoBaseForm *> forms;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
-                forms << form;
-        qDeleteAll(forms);
-        TQvDBFileBase::GetInstance()->Close();
-        FDialogs.reset();
-        FClock.reset();
+        FFrame.End();
     }
 
     void roundTripsThroughTheDataFile_data()
@@ -334,11 +322,11 @@ private slots:
         frame->findChild<QLineEdit *>(field)->setText(text);
         form->pcMain->setCurrentWidget(form->sbGeneral);
         QCOMPARE(form->pcMain->currentWidget(), form->tsRecurrence);
-        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
-        QVERIFY(!FDialogs->MessageBoxes.first().Text.isEmpty());
+        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 1);
+        QVERIFY(!FFrame.Dialogs->MessageBoxes.first().Text.isEmpty());
         form->actFileSave->trigger();
-        QCOMPARE(FDialogs->MessageBoxes.size(), 2);
-        QCOMPARE(FDialogs->MessageBoxes.last().Text, FDialogs->MessageBoxes.first().Text);
+        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 2);
+        QCOMPARE(FFrame.Dialogs->MessageBoxes.last().Text, FFrame.Dialogs->MessageBoxes.first().Text);
         QCOMPARE(TQvDBFileBase::GetInstance()
                      ->GetConnection()
                      ->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM T_Event"), 0)

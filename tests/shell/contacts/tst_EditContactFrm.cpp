@@ -6,6 +6,7 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "model/records/ImagesForm.h"
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "shell/editwindow/MRUItemsManager.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/options/Options.h"
@@ -131,15 +132,6 @@ class TestEditContactFrm : public QObject
             qWarning("missing %s", AName);
         return child;
     }
-    static void DeleteWindows()
-    {
-        QList<QPointer<TEditInfoBaseForm>> forms;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
-                forms << form;
-        for (const QPointer<TEditInfoBaseForm> &form : forms)
-            delete form.data();
-    }
 
 private slots:
     void initTestCase()
@@ -187,7 +179,7 @@ private slots:
 
     void cleanup()
     {
-        DeleteWindows();
+        KqTest::DeleteEditWindows();
         TQvDBFileBase::GetInstance()->Close();
         FDialogs.reset();
         for (const QString &name : {"Companies", "Departments", "Salutations", "WorkPositions"})
@@ -678,7 +670,7 @@ private slots:
         Choose(form->cboCompany, QStringLiteral("甲公司"));
         form->actFileSave->trigger();
         // A value used again moves to the front; a window freed without closing still writes.
-        DeleteWindows();
+        KqTest::DeleteEditWindows();
         QCOMPARE(TMRUItemsManager::LoadCompanies(), (QStringList{"甲公司", "乙公司"}));
         QVERIFY(FDialogs->MessageBoxes.isEmpty());
     }

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "model/datafile/ModelRegistration.h"
@@ -83,14 +84,7 @@ void Drag(QWidget *AWindow, const QPoint &APos, const QPoint &ADelta)
     QApplication::sendEvent(AWindow, &release);
 }
 
-QList<TEditInfoBaseForm *> EditWindows()
-{
-    QList<TEditInfoBaseForm *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
-            windows << form;
-    return windows;
-}
+using KqTest::EditWindows;
 } // namespace
 
 class TestDesktopStickyNotes : public QObject
@@ -135,8 +129,7 @@ private slots:
 
     void cleanup()
     {
-        for (TEditInfoBaseForm *window : EditWindows())
-            delete window;
+        KqTest::DeleteEditWindows();
         TDesktopStickyNoteManager::FreeInstance();
         FDialogs.reset();
         if (TQvDBFileBase::GetInstance()->IsOpen())

@@ -11,6 +11,7 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/records/Note.h"
 #include "model/datafile/QvDBFileBase.h"
@@ -127,6 +128,8 @@ QString TemplateText()
     auto setting = TViewSetting::Create(NoteType(), false, MinInt, vstTemplate);
     return setting->GetGridSettingText() + setting->GetGeneralSettingText();
 }
+
+using KqTest::EditWindows;
 } // namespace
 
 class TestInfoViewBaseFrm : public QObject
@@ -168,15 +171,6 @@ class TestInfoViewBaseFrm : public QObject
         Grid()->selectionModel()->setCurrentIndex(Grid()->model()->index(row, 1),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QCOMPARE(FPage->GetDataSet()->GetDataSet()->RecNo(), row + 1);
-    }
-
-    static QList<TEditInfoBaseForm *> EditWindows()
-    {
-        QList<TEditInfoBaseForm *> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
-                windows << form;
-        return windows;
     }
 
 private slots:
@@ -240,8 +234,7 @@ private slots:
 
     void cleanup()
     {
-        for (TEditInfoBaseForm *window : EditWindows())
-            delete window;
+        KqTest::DeleteEditWindows();
         TUIUtils::SetMainForm(nullptr);
         FMain.reset();
         FPage = nullptr;
@@ -432,8 +425,7 @@ private slots:
         QVERIFY(FPage->CanEdit());
         FPage->EditSelected();
         QCOMPARE(EditWindows().size(), 2);
-        for (TEditInfoBaseForm *window : EditWindows())
-            delete window;
+        KqTest::DeleteEditWindows();
         FPage->SelectAll();
         FPage->DeleteSelected();
         QCOMPARE(Titles(), QStringList{});

@@ -23,6 +23,7 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "model/datafile/ModelRegistration.h"
 #include "shell/simplekinds/NoteAllFieldsFram.h"
 #include "shell/simplekinds/NoteViewFrm.h"
@@ -94,14 +95,7 @@ const TInfoObjectClass *KindClass(const QString &AClassName)
     return nullptr;
 }
 
-QList<TEditInfoBaseForm *> EditWindows()
-{
-    QList<TEditInfoBaseForm *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
-            windows << form;
-    return windows;
-}
+using KqTest::EditWindows;
 
 // What the user types into a line edit or memo: key by key, as the bindings hear it (QTest's key
 // clicks take Latin-1 only, so each character goes as a key event carrying its text).
@@ -229,8 +223,7 @@ private slots:
 
     void cleanup()
     {
-        for (TEditInfoBaseForm *window : EditWindows())
-            delete window;
+        KqTest::DeleteEditWindows();
         TUIUtils::SetMainForm(nullptr);
         FMain.reset();
         TQvDBFileBase::GetInstance()->Close();

@@ -1,0 +1,64 @@
+#include "TestEditWindows.h"
+
+#include "KqTest.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/options/Options.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DialogService.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace KqTest
+{
+QList<TEditInfoBaseForm *> EditWindows()
+{
+    QList<TEditInfoBaseForm *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TEditInfoBaseForm *>(widget))
+            windows << form;
+    return windows;
+}
+
+void DeleteEditWindows()
+{
+    // Collected first: a window takes its own popup menus, and may take other windows, with it.
+    QList<QPointer<TEditInfoBaseForm>> windows;
+    for (TEditInfoBaseForm *window : EditWindows())
+        windows << window;
+    for (const QPointer<TEditInfoBaseForm> &window : std::as_const(windows))
+        delete window.data();
+}
+} // namespace KqTest
+
+TEditWindowTestFrame::TEditWindowTestFrame() = default;
+
+TEditWindowTestFrame::~TEditWindowTestFrame() = default;
+
+void TEditWindowTestFrame::RegisterUnits()
+{
+    KqTest::RegisterEditWindowUnits();
+    TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+}
+
+void TEditWindowTestFrame::UnregisterUnits()
+{
+    TAppInfo::SetAppFolder(QString());
+}
+
+void TEditWindowTestFrame::Begin(const QDateTime &ANow)
+{
+    Clock = std::make_unique<TMockClock>(ANow);
+    Dialogs = std::make_unique<TScriptedDialogService>();
+    Dialogs->Install();
+    TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+}
+
+void TEditWindowTestFrame::End()
+{
+    KqTest::DeleteEditWindows();
+    TQvDBFileBase::GetInstance()->Close();
+    Dialogs.reset();
+    Clock.reset();
+}
