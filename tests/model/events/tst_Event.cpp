@@ -15,6 +15,7 @@
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "KqTest.h"
+#include "TestEventTimes.h"
 #include "model/options/Options.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
@@ -29,23 +30,9 @@ namespace
 const QString SurnameGUID = QStringLiteral("{053E96C7-6E09-4EF3-A722-CD818A949C7E}");
 const QString AbbrGUID = QStringLiteral("{9FBBC9F2-6363-48AF-AFF7-D62C7B026CAB}");
 
-TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
-{
-    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
-}
-
-QString Text(TDateTime AValue)
-{
-    return TDateUtils::IsNullDateTime(AValue)
-               ? QStringLiteral("-")
-               : DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
-int Count(const QString &ASQL)
-{
-    IDataSetSourcePtr source = TQvDataGateway::GetConnection()->OpenQuery(ASQL, 0);
-    return source->GetDataSet()->Fields(0)->AsInteger();
-}
+using KqTest::At;
+using KqTest::QueryCount;
+using KqTest::TimeText;
 
 TInfoObjectMapper *InfoMapper(const TDomainClass *AClass, IDataMapperSourcePtr &ASource)
 {
@@ -124,8 +111,8 @@ private slots:
     void newEventTakesItsDefaultsFromTheClock()
     {
         TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
-        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-05-01 09:30"));
-        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-05-01 10:30"));
+        QCOMPARE(TimeText(event->GetStartTime()), QStringLiteral("2024-05-01 09:30"));
+        QCOMPARE(TimeText(event->GetEndTime()), QStringLiteral("2024-05-01 10:30"));
         QCOMPARE(event->GetRemindType(), rtBeforeStart);
         QCOMPARE(event->GetRemindBeforeMinutes(), qint64(30));
         QCOMPARE(event->GetLabelID(), 1);
@@ -170,8 +157,8 @@ private slots:
         event->SetWholeDayFlag(wholeDay);
         event->Save();
         TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), false);
-        QTEST(Text(stored->GetStartTime()), "storedStart");
-        QTEST(Text(stored->GetEndTime()), "storedEnd");
+        QTEST(TimeText(stored->GetStartTime()), "storedStart");
+        QTEST(TimeText(stored->GetEndTime()), "storedEnd");
         QTEST(stored->GetWholeDayFlag(), "storedWholeDay");
     }
 
@@ -182,36 +169,36 @@ private slots:
         event->SetEndTime(At(2024, 5, 2, 11));
         event->SetRemindBeforeMinutes(15);
         event->Save();
-        QCOMPARE(Text(event->GetNextRemindTime()), QStringLiteral("2024-05-02 09:45"));
+        QCOMPARE(TimeText(event->GetNextRemindTime()), QStringLiteral("2024-05-02 09:45"));
 
         // A snooze holds until something that decides the reminder changes.
         event->SetNextRemindTime(At(2024, 5, 2, 9, 50));
         event->Save();
         TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), true);
-        QCOMPARE(Text(stored->GetRemindTime()), QStringLiteral("2024-05-02 09:50"));
+        QCOMPARE(TimeText(stored->GetRemindTime()), QStringLiteral("2024-05-02 09:50"));
         stored->Save();
-        QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("2024-05-02 09:50"));
+        QCOMPARE(TimeText(stored->GetNextRemindTime()), QStringLiteral("2024-05-02 09:50"));
 
         stored->SetStartTime(At(2024, 5, 3, 10));
         stored->SetEndTime(At(2024, 5, 3, 11));
-        QCOMPARE(Text(stored->GetRemindTime()), QStringLiteral("2024-05-03 09:45"));
+        QCOMPARE(TimeText(stored->GetRemindTime()), QStringLiteral("2024-05-03 09:45"));
         stored->Save();
-        QCOMPARE(Text(Qv::TEvent::Create(event->GetID(), false)->GetNextRemindTime()),
+        QCOMPARE(TimeText(Qv::TEvent::Create(event->GetID(), false)->GetNextRemindTime()),
                  QStringLiteral("2024-05-03 09:45"));
 
         stored->SetNextRemindTime(At(2024, 5, 3, 9, 55));
         stored->Save();
         stored->SetRemindBeforeMinutes(60);
-        QCOMPARE(Text(stored->GetRemindTime()), QStringLiteral("2024-05-03 09:00"));
+        QCOMPARE(TimeText(stored->GetRemindTime()), QStringLiteral("2024-05-03 09:00"));
         stored->SetRemindType(rtSpecialTime);
         stored->SetRemindSpecialTime(At(2024, 5, 1, 20));
         stored->Save();
-        QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("2024-05-01 20:00"));
+        QCOMPARE(TimeText(stored->GetNextRemindTime()), QStringLiteral("2024-05-01 20:00"));
         stored->SetRemindType(rtBeforeEnd);
-        QCOMPARE(Text(stored->GetRemindTime()), QStringLiteral("2024-05-03 10:00"));
+        QCOMPARE(TimeText(stored->GetRemindTime()), QStringLiteral("2024-05-03 10:00"));
         stored->SetRemindType(rtNoRemind);
         stored->Save();
-        QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("-"));
+        QCOMPARE(TimeText(stored->GetNextRemindTime()), QStringLiteral("-"));
     }
 
     void eventInfoIsCopiedWithItsLabelAndComment()
@@ -245,7 +232,7 @@ private slots:
         event->SetWholeDayFlag(true);
         event->SetRemindBeforeMinutes(1440);
         event->Save();
-        QCOMPARE(Text(event->GetNextRemindTime()), QStringLiteral("2024-05-02 00:00"));
+        QCOMPARE(TimeText(event->GetNextRemindTime()), QStringLiteral("2024-05-02 00:00"));
     }
 
     void remindTimeOfARecurringEventIsPerOccurrence()
@@ -253,15 +240,15 @@ private slots:
         TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("晨会"));
         event->Save();
         // A series keeps no remind time of its own: the reminders compute one per occurrence.
-        QCOMPARE(Text(event->GetNextRemindTime()), QStringLiteral("-"));
+        QCOMPARE(TimeText(event->GetNextRemindTime()), QStringLiteral("-"));
         FNow = At(2024, 1, 7, 10);
         const TDateTime next = event->GetCurrentOrNextOccurrence(TEventTaskBase::Now());
-        QCOMPARE(Text(next), QStringLiteral("2024-01-08 09:00"));
-        QCOMPARE(Text(event->GetOccurrenceRemindTime(next)), QStringLiteral("2024-01-08 08:45"));
+        QCOMPARE(TimeText(next), QStringLiteral("2024-01-08 09:00"));
+        QCOMPARE(TimeText(event->GetOccurrenceRemindTime(next)), QStringLiteral("2024-01-08 08:45"));
 
         Qv::TEvent::DismissOccurrenceReminder(event->GetID(), next);
         TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), false);
-        QCOMPARE(Text(stored->GetNextRemindTime()), QStringLiteral("2024-01-09 08:45"));
+        QCOMPARE(TimeText(stored->GetNextRemindTime()), QStringLiteral("2024-01-09 08:45"));
         QCOMPARE(stored->GetRemindType(), rtBeforeStart);
     }
 
@@ -280,12 +267,12 @@ private slots:
     {
         TDomainPtr<Qv::TEvent> event = NewDailySeries(QStringLiteral("挪"));
         event->GetRecurrenceInfo()->SetRangeStartDate(EncodeDate(2024, 2, 5));
-        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-02-05 09:00"));
-        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-02-05 10:00"));
+        QCOMPARE(TimeText(event->GetStartTime()), QStringLiteral("2024-02-05 09:00"));
+        QCOMPARE(TimeText(event->GetEndTime()), QStringLiteral("2024-02-05 10:00"));
         QCOMPARE(event->GetRecurrenceInfo()->GetDuration(), qint64(60));
         event->GetRecurrenceInfo()->SetDuration(90);
-        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("2024-02-05 10:30"));
-        QCOMPARE(Text(event->GetRecurrenceInfo()->GetStartTime() + EncodeDate(2024, 2, 5)),
+        QCOMPARE(TimeText(event->GetEndTime()), QStringLiteral("2024-02-05 10:30"));
+        QCOMPARE(TimeText(event->GetRecurrenceInfo()->GetStartTime() + EncodeDate(2024, 2, 5)),
                  QStringLiteral("2024-02-05 09:00"));
     }
 
@@ -338,12 +325,12 @@ private slots:
         QCOMPARE(copy->GetAttachments()->GetItem(0)->GetComment(), QStringLiteral("改"));
 
         stored->Delete();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventAttachment WHERE C_EventID = %1").arg(id)), 2);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventAttachment WHERE C_EventID = %1").arg(id)), 2);
         TDomainPtr<Qv::TEvent> deleted = Qv::TEvent::Create(id, true);
         QVERIFY(deleted->GetDeletedFlag());
         deleted->Delete();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventAttachment WHERE C_EventID = %1").arg(id)), 0);
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(id)), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventAttachment WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(id)), 0);
     }
 
     void clearReminderTurnsItOff()
@@ -372,8 +359,8 @@ private slots:
         TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), false);
         QVERIFY(stored->GetHasSpecialItem());
         QVERIFY(stored->IsOccurrenceDeleted(At(2024, 1, 8, 9)));
-        QCOMPARE(Text(stored->GetNextOccurrence(At(2024, 1, 7, 10))), QStringLiteral("2024-01-09 09:00"));
-        QCOMPARE(Text(stored->GetCurrentOrNextOccurrence(At(2024, 1, 8, 8))), QStringLiteral("2024-01-09 09:00"));
+        QCOMPARE(TimeText(stored->GetNextOccurrence(At(2024, 1, 7, 10))), QStringLiteral("2024-01-09 09:00"));
+        QCOMPARE(TimeText(stored->GetCurrentOrNextOccurrence(At(2024, 1, 8, 8))), QStringLiteral("2024-01-09 09:00"));
     }
 
     void changedOccurrenceKeepsOnlyItsOwnGroups()
@@ -384,8 +371,8 @@ private slots:
         const int id = event->GetID();
         TEventItem *item = event->GetOrCreateSpecialItem(At(2024, 1, 8, 9));
         QCOMPARE(item->GetContent(), QStringLiteral("例会"));
-        QCOMPARE(Text(item->GetStartTime()), QStringLiteral("2024-01-08 09:00"));
-        QCOMPARE(Text(item->GetEndTime()), QStringLiteral("2024-01-08 10:00"));
+        QCOMPARE(TimeText(item->GetStartTime()), QStringLiteral("2024-01-08 09:00"));
+        QCOMPARE(TimeText(item->GetEndTime()), QStringLiteral("2024-01-08 10:00"));
         item->SetContent(QStringLiteral("例会(改)"));
         event->Save();
 
@@ -414,7 +401,7 @@ private slots:
         again->RemoveSpecialItem(At(2024, 1, 8, 9));
         again->Save();
         QVERIFY(!Qv::TEvent::Create(id, false)->GetHasSpecialItem());
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
     }
 
     void changedOccurrenceEqualToTheSeriesIsNotStored()
@@ -425,7 +412,7 @@ private slots:
         item->SetContent(QStringLiteral("不同"));
         item->SetContent(QStringLiteral("同"));
         event->Save();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(event->GetID())), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(event->GetID())), 0);
         QVERIFY(!Qv::TEvent::Create(event->GetID(), false)->GetHasSpecialItem());
     }
 
@@ -437,13 +424,13 @@ private slots:
         event->DeleteOccurrence(At(2024, 1, 3, 9));
         event->GetOrCreateSpecialItem(At(2024, 1, 4, 9))->SetPlace(QStringLiteral("别处"));
         event->Save();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
 
         TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
         stored->GetRecurrenceInfo()->SetFrequency(2);
         stored->Save();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 0);
         QVERIFY(!Qv::TEvent::Create(id, false)->GetHasSpecialItem());
     }
 
@@ -455,10 +442,10 @@ private slots:
         event->Save();
         const int id = event->GetID();
         event->Delete();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
         Qv::TEvent::Create(id, true)->Delete();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 0);
     }
 
     // --- queries ---
@@ -559,10 +546,10 @@ private slots:
         QCOMPARE(event->GetRecurrencePatternValue(), rpAnnually);
         QCOMPARE(event->GetRecurrenceInfo()->GetAnnualSubPattern(), mspDayNumber);
         QCOMPARE(event->GetRecurrenceTimes(), 100);
-        QCOMPARE(Text(event->GetRecurrenceStartDate()), QStringLiteral("1980-03-15 00:00"));
-        QCOMPARE(Text(event->GetRecurrenceEndDate()), QStringLiteral("2079-03-15 00:00"));
-        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("1980-03-15 00:00"));
-        QCOMPARE(Text(event->GetEndTime()), QStringLiteral("1980-03-16 00:00"));
+        QCOMPARE(TimeText(event->GetRecurrenceStartDate()), QStringLiteral("1980-03-15 00:00"));
+        QCOMPARE(TimeText(event->GetRecurrenceEndDate()), QStringLiteral("2079-03-15 00:00"));
+        QCOMPARE(TimeText(event->GetStartTime()), QStringLiteral("1980-03-15 00:00"));
+        QCOMPARE(TimeText(event->GetEndTime()), QStringLiteral("1980-03-16 00:00"));
         QVERIFY(event->GetWholeDayFlag());
         QCOMPARE(event->GetLabelID(), 6);
         QCOMPARE(event->GetRemindBeforeMinutes(),
@@ -573,7 +560,7 @@ private slots:
         contact->SetBirthday(EncodeDate(1981, 4, 20));
         contact->Save();
         event = Qv::TEvent::Create(eventID, false);
-        QCOMPARE(Text(event->GetStartTime()), QStringLiteral("1981-04-20 00:00"));
+        QCOMPARE(TimeText(event->GetStartTime()), QStringLiteral("1981-04-20 00:00"));
 
         // The recycle bin turns the contact's reminder off, restoring turns it on again.
         event->Delete();
@@ -587,8 +574,8 @@ private slots:
         TDomainPtr<TContact> reloaded = TContact::Create(contact->GetID(), true);
         reloaded->SetRemindBirthday(false);
         reloaded->Save();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(eventID)), 0);
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoID = %1 AND C_InfoTypeID = %2")
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(eventID)), 0);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoID = %1 AND C_InfoTypeID = %2")
                            .arg(eventID)
                            .arg(Qv::TEvent::ClassInfo()->GetInfoTypeID())),
                  0);

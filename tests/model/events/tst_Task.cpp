@@ -7,6 +7,7 @@
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "KqTest.h"
+#include "TestEventTimes.h"
 #include "model/options/Options.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Task.h"
@@ -26,23 +27,9 @@
 
 namespace
 {
-TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
-{
-    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
-}
-
-QString Text(TDateTime AValue)
-{
-    return TDateUtils::IsNullDateTime(AValue)
-               ? QStringLiteral("-")
-               : DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
-int Count(const QString &ASQL)
-{
-    IDataSetSourcePtr source = TQvDataGateway::GetConnection()->OpenQuery(ASQL, 0);
-    return source->GetDataSet()->Fields(0)->AsInteger();
-}
+using KqTest::At;
+using KqTest::QueryCount;
+using KqTest::TimeText;
 
 void MakeDaily(TTask *ATask, TDateTime ARangeStart, int AFrequency = 1)
 {
@@ -147,14 +134,14 @@ private slots:
         QFETCH(QString, next);
         const auto holder = OnCompletion(pattern, frequency);
         const TTaskRecurrenceInfo &info = *holder;
-        QCOMPARE(Text(TRecurrenceOnCompletionTimePattern::GetNextOccurrence(info, completed)), next);
+        QCOMPARE(TimeText(TRecurrenceOnCompletionTimePattern::GetNextOccurrence(info, completed)), next);
     }
 
     void onCompletionNthAndCalendarRange()
     {
         const auto holder = OnCompletion(rpDaily, 2);
         const TTaskRecurrenceInfo &info = *holder;
-        QCOMPARE(Text(TRecurrenceOnCompletionTimePattern::GetNthOccurrence(info, 3, At(2024, 3, 1))),
+        QCOMPARE(TimeText(TRecurrenceOnCompletionTimePattern::GetNthOccurrence(info, 3, At(2024, 3, 1))),
                  QStringLiteral("2024-03-05 00:00"));
         const TDateTime max = TCalendarMgr::GetInstance()->GetCalendarArithmetic(info.GetCalendarID())->GetMaxDate();
         QCOMPARE(TRecurrenceOnCompletionTimePattern::GetNextOccurrence(info, max + 10), max);
@@ -229,7 +216,7 @@ private slots:
         task->SetCompletionPercent(40);
         QCOMPARE(task->GetState(), expected);
         QVERIFY(!task->GetCompletedFlag());
-        QCOMPARE(Text(task->GetCompletionTime()), QStringLiteral("-"));
+        QCOMPARE(TimeText(task->GetCompletionTime()), QStringLiteral("-"));
     }
 
     void completingAndReopeningAPlainTask()
@@ -239,15 +226,15 @@ private slots:
         task->SetState(tsCompleted);
         QCOMPARE(task->GetCompletionPercent(), 100);
         QVERIFY(task->GetCompletedFlag());
-        QCOMPARE(Text(task->GetCompletionTime()), QStringLiteral("2024-03-05 17:30"));
+        QCOMPARE(TimeText(task->GetCompletionTime()), QStringLiteral("2024-03-05 17:30"));
         task->SetState(tsNotStarted);
-        QCOMPARE(Text(task->GetCompletionTime()), QStringLiteral("-"));
+        QCOMPARE(TimeText(task->GetCompletionTime()), QStringLiteral("-"));
         QVERIFY(!task->GetCompletedFlag());
 
         task->SetWholeDayFlag(true);
         task->SetCompletedFlag(true);
         QCOMPARE(task->GetState(), tsCompleted);
-        QCOMPARE(Text(task->GetCompletionTime()), QStringLiteral("2024-03-05 00:00"));
+        QCOMPARE(TimeText(task->GetCompletionTime()), QStringLiteral("2024-03-05 00:00"));
         task->SetCompletionTime(NullDateTime);
         QCOMPARE(task->GetState(), tsNotStarted);
         task->SetCompletionPercent(101);
@@ -256,7 +243,7 @@ private slots:
         task->SetEndTime(At(2024, 3, 6));
         QVERIFY(!task->GetEndTimeIsNull());
         task->SetEndTimeIsNull(true);
-        QCOMPARE(Text(task->GetEndTime()), QStringLiteral("-"));
+        QCOMPARE(TimeText(task->GetEndTime()), QStringLiteral("-"));
     }
 
     void remindTimeOfATask()
@@ -266,18 +253,18 @@ private slots:
         task->SetEndTime(At(2024, 3, 8));
         task->SetRemindType(rtBeforeEnd);
         // The default lead of a task is one day.
-        QCOMPARE(Text(task->GetRemindTime()), QStringLiteral("2024-03-07 00:00"));
+        QCOMPARE(TimeText(task->GetRemindTime()), QStringLiteral("2024-03-07 00:00"));
         task->Save();
-        QCOMPARE(Text(task->GetNextRemindTime()), QStringLiteral("2024-03-07 00:00"));
+        QCOMPARE(TimeText(task->GetNextRemindTime()), QStringLiteral("2024-03-07 00:00"));
         FNow = At(2024, 3, 7, 0, 5);
         task->SetNextRemindTime(FNow + 10.0 / 1440);
         task->Save();
-        QCOMPARE(Text(TTask::Create(task->GetID(), false)->GetRemindTime()), QStringLiteral("2024-03-07 00:15"));
+        QCOMPARE(TimeText(TTask::Create(task->GetID(), false)->GetRemindTime()), QStringLiteral("2024-03-07 00:15"));
         task->SetRemindType(rtBeforeStart);
         task->Save();
         // No start time: nothing to remind before.
         QCOMPARE(task->GetRemindType(), rtNoRemind);
-        QCOMPARE(Text(task->GetNextRemindTime()), QStringLiteral("-"));
+        QCOMPARE(TimeText(task->GetNextRemindTime()), QStringLiteral("-"));
     }
 
     void dailySeriesAdvancesOncePerCompletion()
@@ -286,8 +273,8 @@ private slots:
         series->SetRemindType(rtBeforeStart);
         series->SetRemindBeforeMinutes(30);
         series->Save();
-        QCOMPARE(Text(series->GetScheduledTime()), QStringLiteral("2024-03-05 09:00"));
-        QCOMPARE(Text(series->GetFirstDueEndTime()), QStringLiteral("2024-03-05 18:00"));
+        QCOMPARE(TimeText(series->GetScheduledTime()), QStringLiteral("2024-03-05 09:00"));
+        QCOMPARE(TimeText(series->GetFirstDueEndTime()), QStringLiteral("2024-03-05 18:00"));
         // A snooze of the first occurrence must not carry over to the next one.
         series->SetNextRemindTime(At(2024, 3, 5, 9, 5));
         series->Save();
@@ -298,24 +285,24 @@ private slots:
         QCOMPARE(copy->GetRegularTaskID(), series->GetID());
         const int copyID = copy->GetID();
         QCOMPARE(copy->GetState(), tsCompleted);
-        QCOMPARE(Text(copy->GetStartTime()), QStringLiteral("2024-03-05 09:00"));
-        QCOMPARE(Text(series->GetStartTime()), QStringLiteral("2024-03-06 09:00"));
-        QCOMPARE(Text(series->GetEndTime()), QStringLiteral("2024-03-06 18:00"));
-        QCOMPARE(Text(series->GetScheduledTime()), QStringLiteral("2024-03-06 09:00"));
+        QCOMPARE(TimeText(copy->GetStartTime()), QStringLiteral("2024-03-05 09:00"));
+        QCOMPARE(TimeText(series->GetStartTime()), QStringLiteral("2024-03-06 09:00"));
+        QCOMPARE(TimeText(series->GetEndTime()), QStringLiteral("2024-03-06 18:00"));
+        QCOMPARE(TimeText(series->GetScheduledTime()), QStringLiteral("2024-03-06 09:00"));
         QCOMPARE(series->GetState(), tsNotStarted);
         QCOMPARE(series->GetCompletionPercent(), 0);
-        QCOMPARE(Text(series->GetNextRemindTime()), QStringLiteral("2024-03-06 08:30"));
+        QCOMPARE(TimeText(series->GetNextRemindTime()), QStringLiteral("2024-03-06 08:30"));
 
         // Saving again without completing moves nothing.
         series->SetPlace(QStringLiteral("办公室"));
         series->Save();
         QVERIFY(series->GetCompletedCopy() == nullptr);
-        QCOMPARE(Text(series->GetStartTime()), QStringLiteral("2024-03-06 09:00"));
+        QCOMPARE(TimeText(series->GetStartTime()), QStringLiteral("2024-03-06 09:00"));
 
         TDomainPtr<TTask> stored = TTask::Create(series->GetID(), true);
         Complete(stored.get());
-        QCOMPARE(Text(stored->GetStartTime()), QStringLiteral("2024-03-07 09:00"));
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(series->GetID())),
+        QCOMPARE(TimeText(stored->GetStartTime()), QStringLiteral("2024-03-07 09:00"));
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(series->GetID())),
                  2);
         // A completed copy is no series of its own.
         TDomainPtr<TTask> firstCopy = TTask::Create(copyID, true);
@@ -338,11 +325,11 @@ private slots:
         series->Save();
         series->SetNextRemindTime(At(2024, 3, 5, 8, 10));
         series->Save();
-        QCOMPARE(Text(series->GetNextRemindTime()), QStringLiteral("2024-03-05 08:10"));
+        QCOMPARE(TimeText(series->GetNextRemindTime()), QStringLiteral("2024-03-05 08:10"));
         Complete(series.get());
         QVERIFY(series->GetCompletedCopy() != nullptr);
         QCOMPARE(series->GetState(), tsNotStarted);
-        QCOMPARE(Text(series->GetNextRemindTime()), QStringLiteral("2024-03-05 08:00"));
+        QCOMPARE(TimeText(series->GetNextRemindTime()), QStringLiteral("2024-03-05 08:00"));
     }
 
     void dueTimeOnlySeries()
@@ -355,8 +342,8 @@ private slots:
         QVERIFY(series->IsDueTimeOnly());
         QCOMPARE(series->GetOccurrenceDuration(), qint64(-1));
         Complete(series.get());
-        QCOMPARE(Text(series->GetStartTime()), QStringLiteral("-"));
-        QCOMPARE(Text(series->GetEndTime()), QStringLiteral("2024-03-07 18:00"));
+        QCOMPARE(TimeText(series->GetStartTime()), QStringLiteral("-"));
+        QCOMPARE(TimeText(series->GetEndTime()), QStringLiteral("2024-03-07 18:00"));
     }
 
     void onCompletionSeriesCountsFromTheCompletion()
@@ -374,8 +361,8 @@ private slots:
         FNow = At(2024, 3, 10, 20);
         Complete(series.get());
         QVERIFY(series->GetCompletedCopy() != nullptr);
-        QCOMPARE(Text(series->GetStartTime()), QStringLiteral("2024-03-24 09:00"));
-        QCOMPARE(Text(series->GetEndTime()), QStringLiteral("2024-03-24 18:00"));
+        QCOMPARE(TimeText(series->GetStartTime()), QStringLiteral("2024-03-24 09:00"));
+        QCOMPARE(TimeText(series->GetEndTime()), QStringLiteral("2024-03-24 18:00"));
         QCOMPARE(series->GetRecurrenceLeftTimes(), 0);
 
         // The counted range is used up: the last occurrence simply stays completed.
@@ -390,11 +377,11 @@ private slots:
         series->GetRecurrenceInfo()->SetRangeType(rrtEndDate);
         series->GetRecurrenceInfo()->SetRangeEndDate(EncodeDate(2024, 3, 5));
         series->Save();
-        const int before = Count(QStringLiteral("SELECT COUNT(*) FROM T_Task"));
+        const int before = QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Task"));
         Complete(series.get());
         QVERIFY(series->GetCompletedCopy() == nullptr);
         QCOMPARE(series->GetState(), tsCompleted);
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task")), before);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Task")), before);
     }
 
     void newSeriesSavedCompletedIsCompletedOnce()
@@ -403,9 +390,9 @@ private slots:
         series->SetState(tsCompleted);
         series->Save();
         QVERIFY(!series->IsNew());
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(series->GetID())),
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(series->GetID())),
                  1);
-        QCOMPARE(Text(series->GetStartTime()), QStringLiteral("2024-03-06 09:00"));
+        QCOMPARE(TimeText(series->GetStartTime()), QStringLiteral("2024-03-06 09:00"));
         QCOMPARE(series->GetState(), tsNotStarted);
     }
 
@@ -476,15 +463,15 @@ private slots:
         QCOMPARE(series->GetOccurrenceDuration(), qint64(-1));
         series->Save();
         TEventTaskRecurrence *recurrence = series->GetRecurrenceInfo();
-        QCOMPARE(Text(recurrence->GetStartTime()), QStringLiteral("1899-12-30 09:00"));
+        QCOMPARE(TimeText(recurrence->GetStartTime()), QStringLiteral("1899-12-30 09:00"));
         QCOMPARE(recurrence->GetDuration(), qint64(540));
         recurrence->SetDuration(60);
-        QCOMPARE(Text(series->GetFirstDueEndTime()), QStringLiteral("2024-03-05 10:00"));
+        QCOMPARE(TimeText(series->GetFirstDueEndTime()), QStringLiteral("2024-03-05 10:00"));
         recurrence->SetStartTime(EncodeTime(8, 0, 0));
-        QCOMPARE(Text(series->GetFirstDueStartTime()), QStringLiteral("2024-03-05 08:00"));
-        QCOMPARE(Text(series->GetFirstDueEndTime()), QStringLiteral("2024-03-05 09:00"));
+        QCOMPARE(TimeText(series->GetFirstDueStartTime()), QStringLiteral("2024-03-05 08:00"));
+        QCOMPARE(TimeText(series->GetFirstDueEndTime()), QStringLiteral("2024-03-05 09:00"));
         recurrence->SetDuration(-1);
-        QCOMPARE(Text(series->GetFirstDueEndTime()), QStringLiteral("-"));
+        QCOMPARE(TimeText(series->GetFirstDueEndTime()), QStringLiteral("-"));
         QCOMPARE(recurrence->GetDuration(), qint64(-1));
 
         // A due end before the start gives no negative length.
@@ -494,7 +481,7 @@ private slots:
         TDomainPtr<TTask> plain = TTask::Create(MinInt, true);
         plain->GetRecurrenceInfo()->SetRangeStartDate(EncodeDate(2024, 3, 9));
         EnsureTaskEndTime(plain.get());
-        QCOMPARE(Text(plain->GetEndTime()), QStringLiteral("2024-03-09 00:00"));
+        QCOMPARE(TimeText(plain->GetEndTime()), QStringLiteral("2024-03-09 00:00"));
         QVERIFY(!plain->GetEndTimeIsNull());
     }
 
@@ -513,7 +500,7 @@ private slots:
             std::function<QVariant(TTask *)> Get;
             QVariant Expected;
         };
-        const auto d = [](TDateTime AValue) { return QVariant(Text(AValue)); };
+        const auto d = [](TDateTime AValue) { return QVariant(TimeText(AValue)); };
         // In an order that the couplings leave alone.
         const QList<TColumn> columns = {
             {"C_LabelID", [&](TTask *t) { t->SetLabelID(labelID); }, [](TTask *t) { return QVariant(t->GetLabelID()); },
@@ -606,7 +593,7 @@ private slots:
         QCOMPARE(stored->GetRecurrencePatternValue(), rpNone);
         QCOMPARE(stored->GetAttachments()->GetCount(), 1);
         QCOMPARE(stored->GetAttachments()->GetItem(0)->GetComment(), QStringLiteral("计划"));
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_TaskAttachment WHERE C_TaskID = %1").arg(id)), 1);
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_TaskAttachment WHERE C_TaskID = %1").arg(id)), 1);
     }
 };
 
