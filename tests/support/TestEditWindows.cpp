@@ -32,33 +32,33 @@ void DeleteEditWindows()
 }
 } // namespace KqTest
 
-TEditWindowTestFrame::TEditWindowTestFrame() = default;
+TEditWindowTest::TEditWindowTest() = default;
 
-TEditWindowTestFrame::~TEditWindowTestFrame() = default;
+TEditWindowTest::~TEditWindowTest() = default;
 
-void TEditWindowTestFrame::RegisterUnits()
+void TEditWindowTest::initTestCase()
 {
     KqTest::RegisterEditWindowUnits();
     TAppInfo::SetAppFolder(KqTest::ProgramFolder());
 }
 
-void TEditWindowTestFrame::UnregisterUnits()
+void TEditWindowTest::cleanupTestCase()
 {
     TAppInfo::SetAppFolder(QString());
 }
 
-void TEditWindowTestFrame::Begin(const QDateTime &ANow)
+void TEditWindowTest::BeginTest(const QDateTime &ANow)
 {
-    Clock = std::make_unique<TMockClock>(ANow);
-    Dialogs = std::make_unique<TScriptedDialogService>();
-    Dialogs->Install();
+    FClock = std::make_unique<TMockClock>(ANow);
+    FDialogs = std::make_unique<TScriptedDialogService>();
+    FDialogs->Install();
     TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
 }
 
-void TEditWindowTestFrame::End()
+void TEditWindowTest::EndTest()
 {
     KqTest::DeleteEditWindows();
     TQvDBFileBase::GetInstance()->Close();
-    Dialogs.reset();
-    Clock.reset();
+    FDialogs.reset();
+    FClock.reset();
 }

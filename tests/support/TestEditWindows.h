@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 
 #include <memory>
 
@@ -17,24 +18,27 @@ QList<TEditInfoBaseForm *> EditWindows();
 void DeleteEditWindows();
 } // namespace KqTest
 
-// The frame of an edit window's test. Once per test program the units up to the edit windows and
-// the program folder; for each test a mock clock, scripted message boxes and a new data file, and
-// at its end the edit windows left open go, then the file.
-class TEditWindowTestFrame
+// The base of an edit window's test program: the units up to the edit windows and the program
+// folder for the whole program; for each test (the test class's init and cleanup call BeginTest and
+// EndTest) a mock clock, scripted message boxes and a new data file, and at its end the edit windows
+// left open go, then the file.
+class TEditWindowTest : public QObject
 {
+    Q_OBJECT
+
 public:
-    TEditWindowTestFrame();
-    ~TEditWindowTestFrame();
-    TEditWindowTestFrame(const TEditWindowTestFrame &) = delete;
-    TEditWindowTestFrame &operator=(const TEditWindowTestFrame &) = delete;
+    TEditWindowTest();
+    ~TEditWindowTest() override;
 
-    // For initTestCase and cleanupTestCase.
-    static void RegisterUnits();
-    static void UnregisterUnits();
-    // For init and cleanup; ANow is where the clock stands.
-    void Begin(const QDateTime &ANow);
-    void End();
+protected:
+    // ANow is where the clock stands.
+    void BeginTest(const QDateTime &ANow);
+    void EndTest();
 
-    std::unique_ptr<TScriptedDialogService> Dialogs;
-    std::unique_ptr<TMockClock> Clock;
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+    std::unique_ptr<TMockClock> FClock;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
 };

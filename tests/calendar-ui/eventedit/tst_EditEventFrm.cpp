@@ -125,31 +125,19 @@ QString WriteFile(const QString &AName, const QByteArray &AData = "data")
 }
 } // namespace
 
-class TestEditEventFrm : public QObject
+class TestEditEventFrm : public TEditWindowTest
 {
     Q_OBJECT
 
-    TEditWindowTestFrame FFrame;
-
 private slots:
-    void initTestCase()
-    {
-        TEditWindowTestFrame::RegisterUnits();
-    }
-
-    void cleanupTestCase()
-    {
-        TEditWindowTestFrame::UnregisterUnits();
-    }
-
     void init()
     {
-        FFrame.Begin(DateTimeToQDateTime(At(2024, 5, 1, 8, 10)));
+        BeginTest(DateTimeToQDateTime(At(2024, 5, 1, 8, 10)));
     }
 
     void cleanup()
     {
-        FFrame.End();
+        EndTest();
         QFile::remove(TMRUItemsManager::GetFileName(QStringLiteral("SoundFiles")));
     }
 
@@ -201,9 +189,9 @@ private slots:
         form->deStartDate->ClearDate();
         QVERIFY(TDateUtils::IsNullDateTime(form->GetEvent()->GetStartTime()));
         QVERIFY(!form->ValidateAndSave());
-        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 1);
-        QVERIFY2(FFrame.Dialogs->MessageBoxes.first().Text.contains(QStringLiteral("开始时间")),
-                 qPrintable(FFrame.Dialogs->MessageBoxes.first().Text));
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("开始时间")),
+                 qPrintable(FDialogs->MessageBoxes.first().Text));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event")), 0);
     }
 
@@ -321,7 +309,7 @@ private slots:
         QFETCH(bool, wholeDay);
         QFETCH(TDateTime, now);
         QFETCH(bool, shown);
-        FFrame.Clock->Set(DateTimeToQDateTime(now));
+        FClock->Set(DateTimeToQDateTime(now));
         const int id = wholeDay ? StoreEvent(QStringLiteral("全天"), At(2024, 5, 1), At(2024, 5, 2),
                                              [](Qv::TEvent *AEvent) { AEvent->SetWholeDayFlag(true); })
                                 : StoreEvent(QStringLiteral("会"), At(2024, 5, 1, 10), At(2024, 5, 1, 11));
@@ -386,11 +374,11 @@ private slots:
             QVERIFY(form->ValidateAndSave());
             QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 1);
         }
-        FFrame.Dialogs->AnswerMessageBox(QMessageBox::Yes);
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
         QPointer<TEditEventForm> guard(form);
         form->actFileDelete->trigger();
-        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 1);
-        QCOMPARE(FFrame.Dialogs->MessageBoxes.first().Text, QStringLiteral("确实要删除“晨会”吗？"));
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.first().Text, QStringLiteral("确实要删除“晨会”吗？"));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id)), 1);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id)), 0);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1 AND C_DeletedFlag = 0").arg(id)),
@@ -447,12 +435,12 @@ private slots:
         QVERIFY(!frame->actDelete->isEnabled());
         for (const QString &file : {a, b, c, a})
         {
-            FFrame.Dialogs->AnswerFileDialog(file);
+            FDialogs->AnswerFileDialog(file);
             frame->actAdd->trigger();
         }
         QCOMPARE(frame->lvAttachment->count(), 3);
         QCOMPARE(frame->SelectedIndex(), 0);
-        QCOMPARE(FFrame.Dialogs->FileDialogs.last().Filter, QStringLiteral("所有文件 (*.*)|*.*"));
+        QCOMPARE(FDialogs->FileDialogs.last().Filter, QStringLiteral("所有文件 (*.*)|*.*"));
         QVERIFY(!frame->actMoveUp->isEnabled());
         frame->actMoveDown->trigger();
         QCOMPARE(frame->SelectedIndex(), 1);
@@ -495,9 +483,9 @@ private slots:
         TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
         TEventTaskSoundSettingForm form(event.get());
         QCOMPARE(form.windowTitle(), QStringLiteral("提醒声音设置"));
-        FFrame.Dialogs->AnswerFileDialog(chosen);
+        FDialogs->AnswerFileDialog(chosen);
         form.btnBrowse->click();
-        QCOMPARE(FFrame.Dialogs->FileDialogs.last().Filter, QStringLiteral("Wave files (*.wav)|*.wav"));
+        QCOMPARE(FDialogs->FileDialogs.last().Filter, QStringLiteral("Wave files (*.wav)|*.wav"));
         QCOMPARE(form.cboSoundFile->currentText(), stored);
         QVERIFY(form.btnPlay->isEnabled());
         QVERIFY(form.btnOKClick());
@@ -514,9 +502,9 @@ private slots:
         form.cboSoundFile->setCurrentText(QStringLiteral("nothing.wav"));
         QVERIFY(!form.btnPlay->isEnabled());
         QVERIFY(!form.btnOKClick());
-        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
         const QString missing = QDir::toNativeSeparators(TAppInfo::GetSoundFolder() + QStringLiteral("nothing.wav"));
-        QCOMPARE(FFrame.Dialogs->MessageBoxes.first().Text, QStringLiteral("文件 %1 不存在。").arg(missing));
+        QCOMPARE(FDialogs->MessageBoxes.first().Text, QStringLiteral("文件 %1 不存在。").arg(missing));
         QCOMPARE(event->GetRemindSoundFile(), QStringLiteral("Alarm.wav"));
         // An empty text clears the sound.
         form.cboSoundFile->setCurrentText(QString());
@@ -549,7 +537,7 @@ private slots:
         form.cboSoundFile->setCurrentText(WriteFile(QStringLiteral("gone.wav"), "RIFF"));
         QFile::remove(form.cboSoundFile->currentText());
         form.btnPlayClick();
-        QVERIFY(FFrame.Dialogs->MessageBoxes.last().Text.contains(QStringLiteral("不存在")));
+        QVERIFY(FDialogs->MessageBoxes.last().Text.contains(QStringLiteral("不存在")));
         TSoundPlayer::SetRecording(false);
     }
 

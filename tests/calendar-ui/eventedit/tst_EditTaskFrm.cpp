@@ -71,31 +71,19 @@ TEditTaskForm *OpenNewTask()
 }
 } // namespace
 
-class TestEditTaskFrm : public QObject
+class TestEditTaskFrm : public TEditWindowTest
 {
     Q_OBJECT
 
-    TEditWindowTestFrame FFrame;
-
 private slots:
-    void initTestCase()
-    {
-        TEditWindowTestFrame::RegisterUnits();
-    }
-
-    void cleanupTestCase()
-    {
-        TEditWindowTestFrame::UnregisterUnits();
-    }
-
     void init()
     {
-        FFrame.Begin(DateTimeToQDateTime(At(2024, 5, 1, 8, 0)));
+        BeginTest(DateTimeToQDateTime(At(2024, 5, 1, 8, 0)));
     }
 
     void cleanup()
     {
-        FFrame.End();
+        EndTest();
     }
 
     void isTheRegisteredTaskWindow()
@@ -133,7 +121,7 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(TEditTaskForm::GetTaskDueText(due, now), text);
         // The panel of the window says the same.
-        FFrame.Clock->Set(DateTimeToQDateTime(now));
+        FClock->Set(DateTimeToQDateTime(now));
         const int id = StoreTask([due](TTask *ATask) {
             ATask->SetWholeDayFlag(TDateUtils::SameTime(due, 0));
             ATask->SetEndTime(due);

@@ -76,11 +76,9 @@ void Click(QAbstractButton *AButton)
 }
 } // namespace
 
-class TestRecurrenceSettingFram : public QObject
+class TestRecurrenceSettingFram : public TEditWindowTest
 {
     Q_OBJECT
-
-    TEditWindowTestFrame FFrame;
 
     // A new event on 1 May 2024 (a Wednesday) 9:00 to 10:00, its recurrence tab open and ticked.
     TEditEventForm *OpenRecurringEvent()
@@ -100,26 +98,16 @@ class TestRecurrenceSettingFram : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        TEditWindowTestFrame::RegisterUnits();
-    }
-
-    void cleanupTestCase()
-    {
-        TEditWindowTestFrame::UnregisterUnits();
-    }
-
     void init()
     {
         TOptions::GetInstance()->SetSpareCalendarGUID(TLunarCalendar::ClassInfo().GUID);
-        FFrame.Begin(DateTimeToQDateTime(Day(2024, 4, 20) + EncodeTime(8, 0, 0)));
+        BeginTest(DateTimeToQDateTime(Day(2024, 4, 20) + EncodeTime(8, 0, 0)));
         TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(ocbCalendar);
     }
 
     void cleanup()
     {
-        FFrame.End();
+        EndTest();
     }
 
     void roundTripsThroughTheDataFile_data()
@@ -322,11 +310,11 @@ private slots:
         frame->findChild<QLineEdit *>(field)->setText(text);
         form->pcMain->setCurrentWidget(form->sbGeneral);
         QCOMPARE(form->pcMain->currentWidget(), form->tsRecurrence);
-        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 1);
-        QVERIFY(!FFrame.Dialogs->MessageBoxes.first().Text.isEmpty());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(!FDialogs->MessageBoxes.first().Text.isEmpty());
         form->actFileSave->trigger();
-        QCOMPARE(FFrame.Dialogs->MessageBoxes.size(), 2);
-        QCOMPARE(FFrame.Dialogs->MessageBoxes.last().Text, FFrame.Dialogs->MessageBoxes.first().Text);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 2);
+        QCOMPARE(FDialogs->MessageBoxes.last().Text, FDialogs->MessageBoxes.first().Text);
         QCOMPARE(TQvDBFileBase::GetInstance()
                      ->GetConnection()
                      ->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM T_Event"), 0)
