@@ -3,12 +3,13 @@
 #include "platform/system/SysUtils.h"
 #include "shell/mainwindow/WorkPageNavigatorIntf.h"
 
+#include <QHBoxLayout>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class IFindInfoFoldersConditionInfo;
 class IInfoViewFilterInfo;
-class QWidget;
 class TInfoViewBaseForm;
 
 // The main window's side of page hosting for tests of the navigation panes: it makes the page a
@@ -51,4 +52,22 @@ private:
     QWidget *FPageParent;
     TWorkPageBaseForm *FCurrent = nullptr;
     TWorkPageBaseForm *FPrevious = nullptr;
+};
+
+// The main window in small: a navigation pane of the given class at the left, with the window as
+// its page host, and the pages it makes at the right.
+template <class TNavigator> class TTestPaneWindow : public QWidget, public TTestPageHost
+{
+public:
+    explicit TTestPaneWindow(int APaneWidth = 200) : TTestPageHost(this)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Navigator = new TNavigator(this);
+        Navigator->setFixedWidth(APaneWidth);
+        layout->addWidget(Navigator);
+        Navigator->SetListener(this);
+    }
+
+    TNavigator *Navigator;
 };

@@ -87,23 +87,15 @@ int NewContact(const QString &AFullName, int AFolderID, const QVariantMap &AValu
     return contact->GetID();
 }
 
-// The main window with the pane at its left and the pages it makes at its right.
-class TTestHost : public QWidget, public TTestPageHost
+// The main window with the pane; its list pages search in the pane's folders.
+class TTestHost : public TTestPaneWindow<TAdvancedFindNavigatorFrame>
 {
 public:
-    TTestHost() : TTestPageHost(this)
+    TTestHost()
     {
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        Navigator = new TAdvancedFindNavigatorFrame(this);
-        Navigator->setFixedWidth(200);
-        layout->addWidget(Navigator);
-        Navigator->SetListener(this);
         FindFoldersInfo = Navigator;
         resize(1100, 700);
     }
-
-    TAdvancedFindNavigatorFrame *Navigator;
 };
 
 // A form with an executor that fails, for the state after an error.

@@ -65,18 +65,12 @@ int CountRows(const QString &ATable, bool ADeleted)
         ->AsInteger();
 }
 
-// The main window with the pane at its left and the pages it makes at its right.
-class TTestHost : public QWidget, public TTestPageHost
+// The main window with the pane.
+class TTestHost : public TTestPaneWindow<TRecycleBinNavigatorFrame>
 {
 public:
-    TTestHost() : TTestPageHost(this)
+    TTestHost()
     {
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        Navigator = new TRecycleBinNavigatorFrame(this);
-        Navigator->setFixedWidth(200);
-        layout->addWidget(Navigator);
-        Navigator->SetListener(this);
         resize(900, 500);
     }
 
@@ -101,8 +95,6 @@ public:
     {
         return CallCount(QStringLiteral("CanLeave"));
     }
-
-    TRecycleBinNavigatorFrame *Navigator;
 };
 } // namespace
 
