@@ -261,8 +261,10 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
     const auto atTimeOfDay = [timeOfDay](TDateTime ADate) {
         return TDateUtils::IsNullDateTime(ADate) ? NullDateTime : TDateUtils::DateOf(ADate) + timeOfDay;
     };
-    const bool hasDeleted = AEvent->GetDeletedItems()->GetCount() > 0;
+    // The flag stands for changed and deleted occurrences alike: a series without it has no list
+    // of either to read (each list is a query of its own).
     const bool hasSpecial = AEvent->GetHasSpecialItem();
+    const bool hasDeleted = hasSpecial && AEvent->GetDeletedItems()->GetCount() > 0;
     for (TDateTime occurrence = atTimeOfDay(pattern->GetCurrentOrNextOccurrence(AFirst));
          !TDateUtils::IsNullDateTime(occurrence) && TDateUtils::DateOf(occurrence) < rangeEnd;
          occurrence = atTimeOfDay(pattern->GetNextOccurrence(occurrence)))
