@@ -5,7 +5,8 @@
 
 namespace
 {
-bool ItemLess(const TSchedulerItem &A, const TSchedulerItem &B)
+// By start, then longer first, then by id.
+template <typename T> bool StartLess(const T &A, const T &B)
 {
     if (A.Start != B.Start)
         return A.Start < B.Start;
@@ -51,36 +52,50 @@ int TSchedulerStorage::AddItem(TSchedulerItem AItem)
     while (AItem.CustomValues.size() < FCustomFields.size())
         AItem.CustomValues.append(QVariant());
     FLongest = std::max(FLongest, AItem.Finish - AItem.Start);
-    const bool appendKeepsOrder = FSorted && (FItems.empty() || !ItemLess(AItem, FItems.back()));
-    if (!appendKeepsOrder && FSorted)
-        FSortedCount = FItems.size();
+    // It waits at the end until the order is next asked for.
     FItems.push_back(std::move(AItem));
-    if (!appendKeepsOrder)
-        FSorted = false;
-    else if (FIndexValid)
-        FIndexByID.insert(FItems.back().ID, int(FItems.size()) - 1);
     Modified();
     return FItems.back().ID;
 }
 
 bool TSchedulerStorage::RemoveItem(int AID)
 {
+    const int position = PositionOf(AID);
+    if (position < 0)
+        return false;
     return RemoveItems([AID](const TSchedulerItem &AItem) { return AItem.ID == AID; }) > 0;
 }
 
 int TSchedulerStorage::RemoveItems(const std::function<bool(const TSchedulerItem &)> &APredicate)
 {
-    const auto oldSize = FItems.size();
-    FItems.erase(std::remove_if(FItems.begin(), FItems.end(), APredicate), FItems.end());
-    const int removed = int(oldSize - FItems.size());
-    if (removed > 0)
+    // Close the gaps in place, keeping the order of the rest, and note where each item went.
+    std::vector<int> moved(FItems.size(), -1);
+    size_t kept = 0;
+    size_t keptSorted = 0;
+    double longest = 0;
+    for (size_t i = 0; i < FItems.size(); ++i)
     {
-        // Removal keeps the order but moves the positions (and the end of a sorted run).
-        FIndexValid = false;
-        if (!FSorted)
-            FSortedCount = 0;
-        Modified();
+        if (APredicate(FItems[i]))
+            continue;
+        if (kept != i)
+            FItems[kept] = std::move(FItems[i]);
+        longest = std::max(longest, FItems[kept].Finish - FItems[kept].Start);
+        moved[i] = int(kept);
+        if (i < FSortedCount)
+            ++keptSorted;
+        ++kept;
     }
+    const int removed = int(FItems.size() - kept);
+    if (removed == 0)
+        return 0;
+    FItems.erase(FItems.begin() + std::ptrdiff_t(kept), FItems.end());
+    FLongest = longest;
+    // The sorted keys keep their order; those of removed items go, the rest follow their items.
+    std::erase_if(FOrder, [&moved](const TOrderKey &AKey) { return moved[size_t(AKey.Position)] < 0; });
+    for (TOrderKey &key : FOrder)
+        key.Position = moved[size_t(key.Position)];
+    FSortedCount = keptSorted;
+    Modified();
     return removed;
 }
 
@@ -89,35 +104,44 @@ void TSchedulerStorage::Clear()
     if (FItems.empty())
         return;
     FItems.clear();
-    FIndexByID.clear();
-    FSorted = true;
-    FIndexValid = true;
+    FOrder.clear();
+    FSortedCount = 0;
     FLongest = 0;
     Modified();
 }
 
 bool TSchedulerStorage::SetItemCaption(int AID, const QString &ACaption)
 {
-    EnsureSorted();
-    const auto found = FIndexByID.constFind(AID);
-    if (found == FIndexByID.cend())
+    const int position = PositionOf(AID);
+    if (position < 0)
         return false;
-    FItems[*found].Caption = ACaption;
+    FItems[size_t(position)].Caption = ACaption;
     Modified();
     return true;
 }
 
-const TSchedulerItem *TSchedulerStorage::FindItem(int AID) const
+int TSchedulerStorage::PositionOf(int AID) const
 {
-    EnsureSorted();
-    const auto found = FIndexByID.constFind(AID);
-    return found == FIndexByID.cend() ? nullptr : &FItems[*found];
+    // Ids grow as items are added, and removals keep the order.
+    const auto found = std::lower_bound(FItems.begin(), FItems.end(), AID,
+                                        [](const TSchedulerItem &AItem, int AValue) { return AItem.ID < AValue; });
+    return found != FItems.end() && found->ID == AID ? int(found - FItems.begin()) : -1;
 }
 
-const std::vector<TSchedulerItem> &TSchedulerStorage::Items() const
+const TSchedulerItem *TSchedulerStorage::FindItem(int AID) const
+{
+    const int position = PositionOf(AID);
+    return position < 0 ? nullptr : &FItems[size_t(position)];
+}
+
+QList<const TSchedulerItem *> TSchedulerStorage::Items() const
 {
     EnsureSorted();
-    return FItems;
+    QList<const TSchedulerItem *> result;
+    result.reserve(qsizetype(FOrder.size()));
+    for (const TOrderKey &key : FOrder)
+        result.append(&FItems[size_t(key.Position)]);
+    return result;
 }
 
 QList<const TSchedulerItem *> TSchedulerStorage::ItemsInRange(TDateTime AFrom, TDateTime ATo) const
@@ -126,13 +150,13 @@ QList<const TSchedulerItem *> TSchedulerStorage::ItemsInRange(TDateTime AFrom, T
     QList<const TSchedulerItem *> result;
     // No item starts earlier than the longest item's length before AFrom and still reaches it.
     const TDateTime earliest = AFrom - FLongest - 1.0 / 86400;
-    auto it = std::lower_bound(FItems.begin(), FItems.end(), earliest,
-                               [](const TSchedulerItem &AItem, TDateTime AValue) { return AItem.Start < AValue; });
-    for (; it != FItems.end() && it->Start < ATo; ++it)
+    auto it = std::lower_bound(FOrder.begin(), FOrder.end(), earliest,
+                               [](const TOrderKey &AKey, TDateTime AValue) { return AKey.Start < AValue; });
+    for (; it != FOrder.end() && it->Start < ATo; ++it)
     {
         const TDateTime finish = it->Finish > it->Start ? it->Finish : it->Start;
         if (finish > AFrom || (it->Start >= AFrom))
-            result.append(&*it);
+            result.append(&FItems[size_t(it->Position)]);
     }
     return result;
 }
@@ -140,13 +164,13 @@ QList<const TSchedulerItem *> TSchedulerStorage::ItemsInRange(TDateTime AFrom, T
 bool TSchedulerStorage::AnyItemInRange(TDateTime AFrom, TDateTime ATo) const
 {
     EnsureSorted();
-    const auto byStart = [](const TSchedulerItem &AItem, TDateTime AValue) { return AItem.Start < AValue; };
+    const auto byStart = [](const TOrderKey &AKey, TDateTime AValue) { return AKey.Start < AValue; };
     // One that starts inside the range answers at once; else one of those that started before it
     // may still run into it.
-    const auto from = std::lower_bound(FItems.begin(), FItems.end(), AFrom, byStart);
-    if (from != FItems.end() && from->Start < ATo)
+    const auto from = std::lower_bound(FOrder.begin(), FOrder.end(), AFrom, byStart);
+    if (from != FOrder.end() && from->Start < ATo)
         return true;
-    for (auto it = std::lower_bound(FItems.begin(), from, AFrom - FLongest - 1.0 / 86400, byStart); it != from; ++it)
+    for (auto it = std::lower_bound(FOrder.begin(), from, AFrom - FLongest - 1.0 / 86400, byStart); it != from; ++it)
         if (it->Finish > AFrom)
             return true;
     return false;
@@ -180,24 +204,19 @@ void TSchedulerStorage::Modified()
 
 void TSchedulerStorage::EnsureSorted() const
 {
-    if (FSorted && FIndexValid)
+    if (FSortedCount == FItems.size())
         return;
-    if (!FSorted)
+    // Sort the keys of the items added since, and merge them in (at the end when they all start
+    // after the last one, as when the user moves on to the next month).
+    const size_t sorted = FOrder.size();
+    for (size_t i = FSortedCount; i < FItems.size(); ++i)
     {
-        // The items before the first one added out of order are still sorted: sort the rest and
-        // merge the two runs.
-        const auto middle = FItems.begin() + std::ptrdiff_t(std::min(FSortedCount, FItems.size()));
-        std::sort(middle, FItems.end(), ItemLess);
-        std::inplace_merge(FItems.begin(), middle, FItems.end(), ItemLess);
+        const TSchedulerItem &item = FItems[i];
+        FOrder.push_back({item.Start, item.Finish, item.ID, int(i)});
     }
-    FIndexByID.clear();
-    FIndexByID.reserve(int(FItems.size()));
-    FLongest = 0;
-    for (int i = 0; i < int(FItems.size()); ++i)
-    {
-        FIndexByID.insert(FItems[i].ID, i);
-        FLongest = std::max(FLongest, FItems[i].Finish - FItems[i].Start);
-    }
-    FSorted = true;
-    FIndexValid = true;
+    const auto middle = FOrder.begin() + std::ptrdiff_t(sorted);
+    std::sort(middle, FOrder.end(), StartLess<TOrderKey>);
+    if (sorted > 0 && StartLess(*middle, *(middle - 1)))
+        std::inplace_merge(FOrder.begin(), middle, FOrder.end(), StartLess<TOrderKey>);
+    FSortedCount = FItems.size();
 }

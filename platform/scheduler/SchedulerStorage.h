@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -39,7 +40,10 @@ struct TSchedulerItem
 };
 
 // The items of a scheduler. Every change raises Changed once the outermost update block ends, so
-// a bulk change repaints once. Items are kept sorted by start for range queries.
+// a bulk change repaints once. Items stay where they were added (in the order of their ids, so an
+// id is found by a binary search); a separate order of light keys sorts them by start for range
+// queries, so that a month of new items neither moves the items already there nor sorts whole
+// items.
 class TSchedulerStorage : public QObject
 {
     Q_OBJECT
@@ -70,7 +74,7 @@ public:
         return int(FItems.size());
     }
     // All items, sorted by start (then by longer first).
-    const std::vector<TSchedulerItem> &Items() const;
+    QList<const TSchedulerItem *> Items() const;
     // The items that overlap [AFrom, ATo), sorted by start (then longer first).
     QList<const TSchedulerItem *> ItemsInRange(TDateTime AFrom, TDateTime ATo) const;
     // Whether any item overlaps [AFrom, ATo) (ItemsInRange not empty), without collecting them.
@@ -87,16 +91,28 @@ signals:
     void Changed();
 
 private:
+    // What the order sorts by, and where the item lies.
+    struct TOrderKey
+    {
+        TDateTime Start;
+        TDateTime Finish;
+        int ID;
+        int Position;
+    };
+
     void Modified();
     void EnsureSorted() const;
+    int PositionOf(int AID) const;
 
     QStringList FCustomFields;
-    mutable std::vector<TSchedulerItem> FItems;
-    mutable QHash<int, int> FIndexByID;
-    mutable bool FSorted = true;
-    mutable size_t FSortedCount = 0; // while not sorted: the length of the sorted run at the start
-    mutable bool FIndexValid = true;
-    mutable double FLongest = 0; // the longest item's length in days (an upper bound)
+    // In the order added, which is the order of their ids; a deque, so that adding never moves
+    // the items already there.
+    std::deque<TSchedulerItem> FItems;
+    // Keys of FItems sorted by start (then longer first, then id): the first FSortedCount keys
+    // cover FItems[0 .. FSortedCount); the items after them wait to be sorted in.
+    mutable std::vector<TOrderKey> FOrder;
+    mutable size_t FSortedCount = 0;
+    double FLongest = 0; // the longest item's length in days (an upper bound)
     int FNextID = 1;
     int FUpdateCount = 0;
     bool FPendingChange = false;

@@ -93,17 +93,17 @@ class TestCalendarFrm : public QObject
     QList<int> ItemsOf(int AEventID)
     {
         QList<int> ids;
-        for (const TSchedulerItem &item : FPage->Storage()->GetSchedulerStorage()->Items())
-            if (FPage->Storage()->GetEventID(item) == AEventID)
-                ids.append(item.ID);
+        for (const TSchedulerItem *item : FPage->Storage()->GetSchedulerStorage()->Items())
+            if (FPage->Storage()->GetEventID(*item) == AEventID)
+                ids.append(item->ID);
         return ids;
     }
 
     int ItemAt(int AEventID, TDateTime AStart)
     {
-        for (const TSchedulerItem &item : FPage->Storage()->GetSchedulerStorage()->Items())
-            if (FPage->Storage()->GetEventID(item) == AEventID && qAbs(item.Start - AStart) < 1e-6)
-                return item.ID;
+        for (const TSchedulerItem *item : FPage->Storage()->GetSchedulerStorage()->Items())
+            if (FPage->Storage()->GetEventID(*item) == AEventID && qAbs(item->Start - AStart) < 1e-6)
+                return item->ID;
         return 0;
     }
 

@@ -83,8 +83,9 @@ class TestQvCxSchedulerStorage : public QObject
     {
         QStringList texts;
         std::set<double> seen;
-        for (const TSchedulerItem &item : AStorage->GetSchedulerStorage()->Items())
+        for (const TSchedulerItem *entry : AStorage->GetSchedulerStorage()->Items())
         {
+            const TSchedulerItem &item = *entry;
             if (AStorage->GetEventID(item) != AEventID || item.Finish <= AFrom || item.Start >= ATo)
                 continue;
             const double key = AStorage->GetScheduledTime(item);
@@ -173,11 +174,11 @@ private slots:
         QCOMPARE(ItemsOf(storage.get(), id, At(2026, 2, 23), At(2026, 4, 6)),
                  QStringList({"02-25 10:00 例会", "03-04 10:00 例会", "03-20 14:00 例会(改)", "03-25 10:00 例会",
                               "04-01 10:00 例会"}));
-        for (const TSchedulerItem &item : storage->GetSchedulerStorage()->Items())
-            if (item.Caption == QStringLiteral("例会(改)"))
+        for (const TSchedulerItem *item : storage->GetSchedulerStorage()->Items())
+            if (item->Caption == QStringLiteral("例会(改)"))
             {
-                QVERIFY(storage->IsOccurrence(item));
-                QCOMPARE(storage->GetScheduledTime(item), At(2026, 3, 18, 10));
+                QVERIFY(storage->IsOccurrence(*item));
+                QCOMPARE(storage->GetScheduledTime(*item), At(2026, 3, 18, 10));
             }
         QCOMPARE(ItemsOf(storage.get(), id, At(2026, 9, 21), At(2026, 10, 12)),
                  QStringList({"09-23 10:00 例会", "09-28 10:00 例会"}));
@@ -225,9 +226,9 @@ private slots:
         // A whole-day event stored as one day covers that day.
         const int holiday = SaveSingle(QStringLiteral("元旦"), At(2027, 1, 1), At(2027, 1, 2), true);
         const TSchedulerItem *item = nullptr;
-        for (const TSchedulerItem &candidate : storage->GetSchedulerStorage()->Items())
-            if (storage->GetEventID(candidate) == holiday)
-                item = &candidate;
+        for (const TSchedulerItem *candidate : storage->GetSchedulerStorage()->Items())
+            if (storage->GetEventID(*candidate) == holiday)
+                item = candidate;
         QVERIFY(item);
         QVERIFY(item->AllDay);
         QCOMPARE(item->FirstDay(), item->LastDay());

@@ -120,13 +120,13 @@ private slots:
                 QVERIFY(FStorage->FindItem(ids.first()));
         }
         std::sort(expected.begin(), expected.end());
-        const std::vector<TSchedulerItem> &items = FStorage->Items();
-        QCOMPARE(items.size(), expected.size());
-        for (size_t i = 0; i < items.size(); ++i)
+        const QList<const TSchedulerItem *> items = FStorage->Items();
+        QCOMPARE(size_t(items.size()), expected.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
         {
-            QCOMPARE(items[i].Start, expected[i].first);
-            if (i > 0 && items[i].Start == items[i - 1].Start)
-                QVERIFY(items[i].ID > items[i - 1].ID);
+            QCOMPARE(items[i]->Start, expected[size_t(i)].first);
+            if (i > 0 && items[i]->Start == items[i - 1]->Start)
+                QVERIFY(items[i]->ID > items[i - 1]->ID);
         }
         for (int id : ids)
             QCOMPARE(FStorage->FindItem(id)->ID, id);
