@@ -258,17 +258,13 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
     const TSeriesRecurrence recurrence(AEvent->GetRecurrenceInfo());
     const std::unique_ptr<TRecurrencePatternBase> pattern = TRecurrencePatternFactory::CreatePattern(&recurrence);
     const TDateTime timeOfDay = TDateUtils::TimeOf(AEvent->GetStartTime());
-    const auto atTimeOfDay = [timeOfDay](TDateTime ADate) {
-        return TDateUtils::IsNullDateTime(ADate) ? NullDateTime : TDateUtils::DateOf(ADate) + timeOfDay;
-    };
     // The flag stands for changed and deleted occurrences alike: a series without it has no list
     // of either to read (each list is a query of its own).
     const bool hasSpecial = AEvent->GetHasSpecialItem();
     const bool hasDeleted = hasSpecial && AEvent->GetDeletedItems()->GetCount() > 0;
-    for (TDateTime occurrence = atTimeOfDay(pattern->GetCurrentOrNextOccurrence(AFirst));
-         !TDateUtils::IsNullDateTime(occurrence) && TDateUtils::DateOf(occurrence) < rangeEnd;
-         occurrence = atTimeOfDay(pattern->GetNextOccurrence(occurrence)))
+    for (const TDateTime date : pattern->GetOccurrenceDates(AFirst, rangeEnd))
     {
+        const TDateTime occurrence = TDateUtils::DateOf(date) + timeOfDay;
         if (hasDeleted && AEvent->IsOccurrenceDeleted(occurrence))
             continue;
         if (hasSpecial && AEvent->HasSpecialItem(occurrence))

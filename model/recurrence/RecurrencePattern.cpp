@@ -116,6 +116,41 @@ TDateTime TRecurrencePatternBase::GetCurrentOrNextOccurrence(TDateTime AMoment) 
     return FindOccurrence(false, AMoment);
 }
 
+QList<TDateTime> TRecurrencePatternBase::GetOccurrenceDates(TDateTime AMoment, TDateTime AEnd) const
+{
+    QList<TDateTime> dates;
+    TDateTime date = FindOccurrence(false, AMoment);
+    if (TDateUtils::IsNullDate(date) || date >= AEnd)
+        return dates;
+    try
+    {
+        const TDateTime first = DoGetFirstOccurrenceFrom(GetRangeStartDate());
+        const int rangeType = FInfo->GetRangeType();
+        const bool rangeEnds = rangeType == rrtEndDate || rangeType == rrtTimes;
+        const TDateTime rangeEnd = rangeEnds ? GetRangeEndDateTime() : 0;
+        const TDateTime minDate = GetMinDate();
+        const TDateTime maxDate = GetMaxDate();
+        dates.append(date);
+        // The next occurrence after the start of this one is the first one from the day after it, within the same
+        // bounds as FindOccurrence holds each result to.
+        while (!TDateUtils::IsNullDate(first))
+        {
+            const TDateTime next = GetFirstOccurrenceFromStart(date + 1, first);
+            if (TDateUtils::IsNullDate(next) || next <= date || next >= AEnd)
+                break;
+            if ((rangeEnds && next > rangeEnd) || next < minDate || next > maxDate)
+                break;
+            dates.append(next);
+            date = next;
+        }
+    }
+    catch (const std::exception &)
+    {
+        // As the stepping: no further occurrence.
+    }
+    return dates;
+}
+
 bool TRecurrencePatternBase::IsOccurrenceInBounds(TDateTime ADate) const
 {
     CheckWholeDay(ADate);

@@ -2,6 +2,8 @@
 
 #include "model/recurrence/RecurrenceInfo.h"
 
+#include <QList>
+
 // Computes the occurrences of one recurrence description: the first occurrence on or after a date, the occurrence
 // in progress or next at a moment, the next one after a moment, the n-th one, and how many fall between two dates.
 //
@@ -52,6 +54,10 @@ public:
     TDateTime GetNextOccurrence(TDateTime AMoment) const;
     // The date of the occurrence in progress at the moment, or else of the next one.
     TDateTime GetCurrentOrNextOccurrence(TDateTime AMoment) const;
+    // The dates of the occurrence in progress at AMoment (or else the next one) and of each later one that starts
+    // before the day AEnd: what GetCurrentOrNextOccurrence and then GetNextOccurrence from each occurrence's start
+    // yield, with D0 found once rather than at every step.
+    QList<TDateTime> GetOccurrenceDates(TDateTime AMoment, TDateTime AEnd) const;
     bool IsOccurrenceInBounds(TDateTime ADate) const;
     quint8 GetRestDays() const;
     TDateTime GetRangeEndDateTime() const;

@@ -106,6 +106,25 @@ private:
         return Walk(*TRecurrencePatternFactory::CreatePattern(&FInfo), ACount);
     }
 
+    // The list of a range's occurrences agrees with the walk: from the range start, and from the middle of an
+    // occurrence (which is still listed), up to the day after the last walked date or up to that date itself.
+    void VerifyListedAsWalked(const QList<TDateTime> &AWalked)
+    {
+        const auto pattern = TRecurrencePatternFactory::CreatePattern(&FInfo);
+        QList<TDateTime> walked = AWalked;
+        walked.removeAll(NullDateTime);
+        QVERIFY(!walked.isEmpty());
+        const TDateTime rangeStart = FInfo.GetRangeStartDate();
+        QCOMPARE(Texts(pattern->GetOccurrenceDates(rangeStart, walked.last() + 1)), Texts(walked));
+        QCOMPARE(Texts(pattern->GetOccurrenceDates(rangeStart, walked.last())), Texts(walked.mid(0, walked.size() - 1)));
+        const int middle = int(walked.size() / 2);
+        const TDateTime running = walked[middle] + TDateUtils::TimeOf(FInfo.GetStartTime()) + T(0, 30);
+        QCOMPARE(Texts(pattern->GetOccurrenceDates(running, walked.last() + 1)), Texts(walked.mid(middle)));
+        // Where the walk found the end of the series, so does the list.
+        if (AWalked.last() == NullDateTime)
+            QCOMPARE(Texts(pattern->GetOccurrenceDates(rangeStart, walked.last() + 3650)), Texts(walked));
+    }
+
 private slots:
     void init()
     {
@@ -159,6 +178,9 @@ private slots:
         if (complete)
             QCOMPARE(Texts({walked.takeLast()}), Texts({NullDateTime}));
         QCOMPARE(Texts(walked), Texts(expected));
+        VerifyListedAsWalked(complete ? walked + QList<TDateTime>({NullDateTime}) : walked);
+        if (QTest::currentTestFailed())
+            return;
 
         const TDateTime startTime = T(9, 0);
         for (int i = 0; i < expected.size(); ++i)
@@ -285,6 +307,7 @@ private slots:
         QCOMPARE(Texts(walked), Texts({lunar.EncodeDate(2025, 6, 30),
                                        lunar.EncodeDate(2025, TCalendarArithmetic::MakeLeapMonth(6), 29),
                                        lunar.EncodeDate(2025, 7, 30), lunar.EncodeDate(2025, 8, 29)}));
+        VerifyListedAsWalked(walked);
         // 闰六月 of 2025 runs from 25 July to 22 August.
         QCOMPARE(walked[0], D(2025, 7, 24));
         QCOMPARE(walked[1], D(2025, 8, 22));
@@ -300,6 +323,7 @@ private slots:
         Reset(rpAnnually, first);
         FInfo.SetCalendarID(TFakeRecurrenceCalendars::LunarID);
         QCOMPARE(Texts(Walk(3)), Texts({first, lunar.EncodeDate(2024, 2, 5), lunar.EncodeDate(2025, 2, 5)}));
+        VerifyListedAsWalked(Walk(3));
         QCOMPARE(lunar.EncodeDate(2024, 2, 5), D(2024, 3, 14));
         const auto pattern = TRecurrencePatternFactory::CreatePattern(&FInfo);
         QCOMPARE(pattern->GetNthOccurrence(3, first), lunar.EncodeDate(2025, 2, 5));
@@ -317,6 +341,10 @@ private slots:
         QCOMPARE(pattern->GetNextOccurrence(D(2099, 4, 12) + T(9, 0)), NullDateTime);
         QCOMPARE(pattern->CountOccurrences(D(2024, 3, 31), D(2099, 4, 12)), 76);
         QCOMPARE(pattern->CountOccurrences(D(2024, 3, 31), D(2099, 4, 11)), 75);
+        // The list of a range's occurrences ends with the calendar's data as well.
+        const QList<TDateTime> walked = Walk(77);
+        QCOMPARE(walked.last(), NullDateTime);
+        VerifyListedAsWalked(walked);
     }
 
     // The solar terms belong to the lunar calendar but are dated in Gregorian terms, so their years are Gregorian
@@ -335,6 +363,7 @@ private slots:
             expected.append(std::max(lunar.GetFestivalDate(year, MinorCold) - 5, D(year, 1, 1)));
         QVERIFY(expected.contains(D(2025, 1, 1))); // 小寒 2025 is on 5 January
         QCOMPARE(Texts(Walk(expected.size())), Texts(expected));
+        VerifyListedAsWalked(expected);
     }
 
     void nothingWithoutTheCalendar()
