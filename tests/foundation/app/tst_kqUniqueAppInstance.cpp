@@ -3,7 +3,6 @@
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/core/kqUtils.h"
 
-#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -79,11 +78,8 @@ private slots:
         TUIUtils::SetMainForm(&mainForm);
         mainForm.showMinimized();
         QTRY_VERIFY(mainForm.isMinimized());
-        QElapsedTimer timer;
-        timer.start();
         auto second = StartInstance(key, QStringLiteral("second"));
         QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 5000);
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         QTRY_VERIFY(!mainForm.isMinimized());

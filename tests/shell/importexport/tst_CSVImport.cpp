@@ -303,7 +303,7 @@ private slots:
         QTest::newRow("blank lines only") << QByteArray("\r\n\r\n") << QStringLiteral("该文件是空的。") << 0 << 0;
         QTest::newRow("only a header") << QByteArray("姓名,手机\r\n") << QStringLiteral("该文件只有标题行，没有记录。")
                                        << 0 << 0;
-        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33)
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29)
                                 << QStringLiteral("该文件不是文本文件。") << 0 << 0;
         QTest::newRow("short line") << QString::fromUtf8("姓名,手机,单位\n甲,1,A\n乙,2\n丙,3,C\n").toUtf8() << QString() << 2
                                     << 3;
