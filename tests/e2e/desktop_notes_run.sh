@@ -10,11 +10,7 @@ e2e_init "$0" "$@"
 
 note_title='周五前提交季度报告'
 
-shot() {
-    [ -n "${KQ_E2E_SHOT_DIR:-}" ] || return 0
-    mkdir -p "$KQ_E2E_SHOT_DIR"
-    import -window root "$KQ_E2E_SHOT_DIR/desktop-notes-$1.png" 2>/dev/null || true
-}
+shot_prefix=desktop-notes-
 
 # Prints "x y width height" of window $1.
 geometry_of() {

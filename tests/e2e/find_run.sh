@@ -9,11 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
 
-shot() {
-    [ -n "${KQ_E2E_SHOT_DIR:-}" ] || return 0
-    mkdir -p "$KQ_E2E_SHOT_DIR"
-    import -window root "$KQ_E2E_SHOT_DIR/find-$1.png" 2>/dev/null || true
-}
+shot_prefix=find-
 
 start_program first
 win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"

@@ -311,9 +311,10 @@ active_title() {
     xdotool getactivewindow getwindowname 2>/dev/null || true
 }
 
-# Keeps a screenshot of the display as $KQ_E2E_SHOT_DIR/$1.png when that folder is set.
+# Keeps a screenshot of the display as $KQ_E2E_SHOT_DIR/$shot_prefix$1.png when that folder is set
+# (a run sets shot_prefix to name its pictures apart from the other runs').
 shot() {
     [ -n "${KQ_E2E_SHOT_DIR:-}" ] || return 0
     mkdir -p "$KQ_E2E_SHOT_DIR"
-    import -window root "$KQ_E2E_SHOT_DIR/$1.png" 2>/dev/null || true
+    import -window root "$KQ_E2E_SHOT_DIR/${shot_prefix:-}$1.png" 2>/dev/null || true
 }

@@ -8,11 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
 
-shot() {
-    [ -n "${KQ_E2E_SHOT_DIR:-}" ] || return 0
-    mkdir -p "$KQ_E2E_SHOT_DIR"
-    import -window root "$KQ_E2E_SHOT_DIR/options-$1.png" 2>/dev/null || true
-}
+shot_prefix=options-
 
 options_file() {
     grep -rlis --include='*.ini' 'MinimizeToSystemTray\|\[View\]' "$XDG_CONFIG_HOME" | head -n 1
