@@ -118,7 +118,7 @@ private slots:
         QTRY_COMPARE(tree.columnWidth(0), tree.viewport()->width());
         tree.expandAll();
         QTRY_VERIFY(tree.columnWidth(0) > tree.viewport()->width());
-        QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(tree.horizontalScrollBar()->maximum() > 0);
         // The deepest name can be scrolled fully into view.
         tree.scrollToItem(parent);
         tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
