@@ -43,9 +43,8 @@ year=$(date +%Y)
 month=$(date +%-m)
 row=$(db_query "$copy" "SELECT C_DeletedFlag, C_Year, C_Month, instr(C_Content, '$diary_marker') > 0 FROM T_Diary WHERE C_Title = '$diary_title';")
 [ "$row" = "0|$year|$month|1" ] || fail "T_Diary has no live row '$diary_title' of this month with the text typed (got '$row')"
-# A Chinese key press can be lost by xdotool now and then (see type_checked); most must arrive.
 found=$(db_query "$copy" "SELECT (instr(C_Content, '今') > 0) + (instr(C_Content, '天') > 0) + (instr(C_Content, '很') > 0) + (instr(C_Content, '好') > 0) FROM T_Diary WHERE C_Title = '$diary_title';")
-[ "$found" -ge 3 ] || fail "the Chinese text typed is not in the entry (found $found of 4 characters)"
+[ "$found" -eq 4 ] || fail "the Chinese text typed is not in the entry (found $found of 4 characters)"
 echo "T_Diary row: C_DeletedFlag|C_Year|C_Month|text found = $row, Chinese characters found: $found of 4"
 
 # The next start: "本月" of the diary pane lists the entry; locating 'E2E' and Ctrl+O open it.

@@ -196,24 +196,51 @@ dismiss_tip() {
     wait_window_gone "$tip" 5 || fail "the close button did not close the tip of the day"
 }
 
+# Binds every character of $1 that the keyboard map lacks (all Chinese ones) to a key code of its
+# own, kept bound, so that xdotool presses that key as it presses a letter. Left to itself, xdotool
+# binds such a character to a scratch key code for the one press and unbinds it right after; Qt
+# reads the changed map asynchronously and now and then reads it after the unbinding, so that press
+# yields nothing (seen under load: two of four characters lost). Key codes the map leaves empty
+# are taken in turn, two are left to xdotool; a character beyond them falls back to its scratch key.
+bind_text_keys() {
+    local spare chars ch code i=0 bound=0
+    if [ ! -s "$work/spare-keycodes" ]; then
+        xmodmap -pke | awk 'NF <= 3 { print $2 }' | head -n -2 >"$work/spare-keycodes"
+    fi
+    mapfile -t spare <"$work/spare-keycodes"
+    [ ${#spare[@]} -gt 0 ] || return 0
+    chars=$(LC_ALL=C.UTF-8 grep -o '[^ -~]' <<<"$1" | sort -u || true)
+    local args=()
+    while IFS= read -r ch; do
+        [ -n "$ch" ] || continue
+        [ $i -lt ${#spare[@]} ] || break
+        # The keysym of a character is U followed by its code point in hex.
+        code=$(LC_ALL=C.UTF-8 printf 'U%04X' "'$ch")
+        args+=(-e "keycode ${spare[$i]} = $code $code")
+        i=$((i + 1))
+        bound=1
+    done <<<"$chars"
+    if [ $bound -eq 1 ]; then
+        xmodmap "${args[@]}"
+        # Qt reads the new map when the server's notice of it arrives.
+        sleep 0.3
+    fi
+}
+
 # Types $1 into the focused control, with a pause of $2 ms (default 15) after each key.
 type_text() {
+    bind_text_keys "$1"
     LC_ALL=C.UTF-8 xdotool type --delay "${2:-15}" -- "$1"
 }
 
 # Types $2 into the focused line edit of window $1 until the window title becomes $3, at most five
-# times (each try replaces the whole text of the edit). xdotool types a character outside the
-# keyboard map (all Chinese ones) by binding it to a scratch key code for the one key press and
-# unbinding it right after; Qt reads the changed map asynchronously and now and then reads it after
-# the unbinding, so that press yields nothing. A longer pause after each key leaves Qt more time
-# and makes that rarer, not impossible. Characters in the map (Latin letters, digits) are never
-# lost, so only Chinese text needs this.
+# times (each try replaces the whole text of the edit): the title shows that every key arrived.
 type_checked() {
     local try
     for try in 1 2 3 4 5; do
         type_text "$2" 120
         if wait_title "$1" "$3" 3; then
-            [ $try -eq 1 ] || echo "note: typing '$2' needed $try tries (a Chinese key press was lost)"
+            [ $try -eq 1 ] || echo "note: typing '$2' needed $try tries"
             return 0
         fi
         xdotool key ctrl+a
