@@ -5,28 +5,24 @@
 # A run script starts with
 #     source "$(dirname "$0")/lib.sh"
 #     e2e_init "$0" "$@"
-# which re-runs the script under xvfb-run, sets $program, $work and a fresh HOME/XDG, and removes
-# everything again on exit. Set KQ_E2E_SHOT_DIR to keep a screenshot of the display on failure;
-# KQ_E2E_SCREEN (set before e2e_init) chooses another screen than 1280x800x24.
+# which starts a virtual X display of its own, sets $program, $work and a fresh HOME/XDG, and
+# removes everything again on exit. Set KQ_E2E_SHOT_DIR to keep a screenshot of the display on
+# failure; KQ_E2E_SCREEN (set before e2e_init) chooses another screen than 1280x800x24. Runs may go
+# side by side: each display takes a free number of the server's own choosing.
 
 # The copy of the demo file that the first start makes for a new user, and its main window's title.
 demo_copy_name='复件 Demo.qvf'
 title_prefix="$demo_copy_name - 个人信息管家 - "
 
 e2e_init() {
-    local script=$1
-    shift
-    if [ -z "${KQ_E2E_INSIDE_X:-}" ]; then
-        export KQ_E2E_INSIDE_X=1
-        # -noreset: without it the server resets whenever its last client leaves (between two
-        # starts of the program) and refuses connections while it does.
-        exec xvfb-run -a -s "-screen 0 ${KQ_E2E_SCREEN:-1280x800x24} -noreset" bash "$script" "$@"
-    fi
+    shift # the script itself
     work=$(mktemp -d)
     pids=()
+    xvfb_pid=""
     trap e2e_cleanup EXIT
     program=$(readlink -f "$1")
     [ -x "$program" ] || fail "no program at '$1'"
+    start_display
     export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
     export XDG_RUNTIME_DIR=$work/run
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
@@ -35,10 +31,39 @@ e2e_init() {
     unset QT_LOGGING_RULES
 }
 
+# Starts Xvfb on a display number it picks itself (-displayfd: no two runs can race for one number),
+# with a cookie of its own, and points DISPLAY and XAUTHORITY at it. -noreset: without it the server
+# resets whenever its last client leaves (between two starts of the program) and refuses
+# connections while it does.
+start_display() {
+    local number="" i
+    export XAUTHORITY=$work/Xauthority
+    : >"$XAUTHORITY"
+    : >"$work/display"
+    xauth -q -f "$XAUTHORITY" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
+    Xvfb -displayfd 3 -screen 0 "${KQ_E2E_SCREEN:-1280x800x24}" -noreset -nolisten tcp \
+        -auth "$XAUTHORITY" 3>"$work/display" >"$work/xvfb.out" 2>&1 &
+    xvfb_pid=$!
+    for ((i = 0; i < 200; i++)); do
+        number=$(tr -d '\n' <"$work/display")
+        [ -n "$number" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -n "$number" ] || fail "the virtual display did not start: $(tail -n 3 "$work/xvfb.out")"
+    # The cookie was written for display 0 before the number was known; give it the real one.
+    xauth -q -f "$XAUTHORITY" add ":$number" . "$(xauth -f "$XAUTHORITY" list :0 | awk '{ print $3 }')"
+    export DISPLAY=:$number
+}
+
 e2e_cleanup() {
     local p
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 

@@ -6,10 +6,13 @@
 # Disabled entries cannot be chosen (the arrow keys pass over them). Each menu is opened with its
 # Alt key; its entries are walked with Down until the highlight comes round to the first one.
 # The run lists every entry that did nothing and fails when there is one.
+# usage: menus_run.sh PROGRAM [MENU-KEYS]: the menus of the Alt keys given (default all, "f e v g t
+# a h"), so that parts of the walk can go side by side.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
+menu_keys=${2:-f e v g t a h}
 
 # The desktop's openers are stand-ins that note what they were asked to open.
 mkdir -p "$work/bin"
@@ -87,7 +90,7 @@ dead=()
 runs=0
 retried=""
 start_main 0
-for key in f e v g t a h; do
+for key in $menu_keys; do
     k=0
     while [ $k -lt 40 ]; do
         if ! app_running; then
