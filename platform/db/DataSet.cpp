@@ -288,6 +288,10 @@ struct TDataSet::TPrivate
     std::unique_ptr<TDataSetFilter> FindEval;
     quint64 FindVersion = ~quint64(0);
     std::vector<char> FindMatch; // by storage index: a row's verdict for FindEval
+    // The folded texts of the text fields that LIKE conditions read, by field index, kept from the
+    // first condition reading a field on and marked stale row by row as values change.
+    std::vector<TFoldedColumn> Folded;
+    std::vector<char> FoldedKept;
     static constexpr char FindUnjudged = 0;
     static constexpr char FindNotMatched = 1;
     static constexpr char FindMatched = 2;
@@ -379,6 +383,49 @@ struct TDataSet::TPrivate
         else
             Order.push_back(AStorage);
     }
+    // A row's values changed (or the row came or went): its folded texts are computed again when
+    // next read.
+    void ValuesChanged(int AStorage)
+    {
+        for (size_t f = 0; f < FoldedKept.size(); ++f)
+            if (FoldedKept[f])
+                Folded[f].Invalidate(AStorage);
+    }
+    // The folded texts that AFilter's LIKE tests read, computed for the rows AStorage; false when
+    // the condition is not judged by them.
+    bool PrepareFolded(const TDataSetFilter &AFilter, const std::vector<int> &AStorage)
+    {
+        const std::vector<int> &fields = AFilter.LikeFields();
+        if (fields.empty())
+            return false;
+        if (Folded.size() < Fields.size())
+        {
+            Folded.resize(Fields.size());
+            FoldedKept.resize(Fields.size(), 0);
+        }
+        for (int field : fields)
+        {
+            TFoldedColumn &column = Folded[size_t(field)];
+            FoldedKept[size_t(field)] = 1;
+            column.Compact();
+            for (int storage : AStorage)
+                if (column.IsStale(storage))
+                    column.Set(storage, Rows[size_t(storage)].Values.at(field));
+        }
+        return true;
+    }
+    // Judges the rows AStorage by AFilter, through the folded texts where it can.
+    void JudgeRows(TDataSetFilter &AFilter, const std::vector<int> &AStorage, std::vector<char> &AMatch)
+    {
+        if (PrepareFolded(AFilter, AStorage) && AFilter.EvaluateFolded(AStorage, Folded, AMatch))
+            return;
+        std::vector<const QVector<QVariant> *> values;
+        values.reserve(AStorage.size());
+        for (int storage : AStorage)
+            values.push_back(&Rows[size_t(storage)].Values);
+        AFilter.Evaluate(values, AMatch);
+    }
+
     void RemoveRow(int AStorage)
     {
         const auto it = std::find(Order.begin(), Order.end(), AStorage);
@@ -389,6 +436,7 @@ struct TDataSet::TPrivate
             View.erase(vit);
         TRow &row = Rows[size_t(AStorage)];
         row.Deleted = true;
+        ValuesChanged(AStorage);
         row.Values = QVector<QVariant>();
         row.Original = QVector<QVariant>();
         PosValid = false;
@@ -603,14 +651,10 @@ struct TDataSet::TPrivate
             FilterEval = std::make_unique<TDataSetFilter>(Defs, FilterText);
         return *FilterEval;
     }
-    std::vector<int> FilterRows(const std::vector<int> &ARows, TDataSetFilter &AFilter) const
+    std::vector<int> FilterRows(const std::vector<int> &ARows, TDataSetFilter &AFilter)
     {
-        std::vector<const QVector<QVariant> *> values;
-        values.reserve(ARows.size());
-        for (int storage : ARows)
-            values.push_back(&Rows[size_t(storage)].Values);
         std::vector<char> match;
-        AFilter.Evaluate(values, match);
+        JudgeRows(AFilter, ARows, match);
         std::vector<int> result;
         result.reserve(ARows.size());
         for (size_t i = 0; i < ARows.size(); ++i)
@@ -672,6 +716,8 @@ struct TDataSet::TPrivate
         Bof = Eof = true;
         EditBackup.clear();
         EditNewRow = false;
+        Folded.clear();
+        FoldedKept.clear();
         ++RowsVersion;
     }
 
@@ -711,6 +757,8 @@ struct TDataSet::TPrivate
         if (!row)
             throw EDatabaseError(QStringLiteral("Dataset has no current record"));
         row->Values[AField] = AValue;
+        if (size_t(AField) < FoldedKept.size() && FoldedKept[size_t(AField)])
+            Folded[size_t(AField)].Invalidate(View[size_t(Current)]);
         Modified = true;
         ++RowsVersion;
         DataEvent(TDataEvent::deFieldChange, AField);
@@ -750,6 +798,7 @@ void TDataSet::TPrivate::BeginInsert(bool AAppend)
     row.Original = row.Values;
     const int storage = int(Rows.size());
     Rows.push_back(std::move(row));
+    ValuesChanged(storage);
     const int pos = (AAppend || Current < 0) ? int(View.size()) : Current;
     InsertIntoOrder(storage, pos);
     View.insert(View.begin() + pos, storage);
@@ -891,27 +940,22 @@ bool TDataSet::TPrivate::Find(bool AFirst)
     }
     if (FindMatch.size() < Rows.size())
         FindMatch.resize(Rows.size(), FindUnjudged);
-    std::vector<const QVector<QVariant> *> values;
     std::vector<int> judged;
     std::vector<char> match;
     size_t slice = 1024;
     for (int pos = start; pos < int(View.size()); slice *= 2)
     {
         const int end = int(std::min(View.size(), size_t(pos) + slice));
-        values.clear();
         judged.clear();
         for (int p = pos; p < end; ++p)
         {
             const int storage = View[size_t(p)];
             if (FindMatch[size_t(storage)] == FindUnjudged)
-            {
-                values.push_back(&Rows[size_t(storage)].Values);
                 judged.push_back(storage);
-            }
         }
-        if (!values.empty())
+        if (!judged.empty())
         {
-            FindEval->Evaluate(values, match);
+            JudgeRows(*FindEval, judged, match);
             for (size_t i = 0; i < judged.size(); ++i)
                 FindMatch[size_t(judged[i])] = match[i] ? FindMatched : FindNotMatched;
         }
@@ -1457,7 +1501,10 @@ void TDataSet::Cancel()
         d->Bof = d->Eof = d->View.empty();
     }
     else if (TRow *row = d->CurrentRow())
+    {
         row->Values = d->EditBackup;
+        d->ValuesChanged(d->View[size_t(d->Current)]);
+    }
     d->EditNewRow = false;
     d->EditBackup.clear();
     ++d->RowsVersion;
@@ -1872,6 +1919,7 @@ void TDataSet::AppendLoadedRow(QVector<QVariant> &&AValues, bool AInDatabase)
     row.InDatabase = AInDatabase;
     const int storage = int(d->Rows.size());
     d->Rows.push_back(std::move(row));
+    d->ValuesChanged(storage);
     d->Order.push_back(storage);
     const bool visible = !d->HasFilter() || d->FilterEvaluator().Matches(d->Rows.back().Values);
     if (visible)
@@ -1909,6 +1957,7 @@ void TDataSet::RestoreRowSnapshot(const TRowSnapshot &ASnapshot)
         row.Values.resize(fieldCount);
         row.Original.resize(fieldCount);
         row.InDatabase = ASnapshot.InDatabase;
+        d->ValuesChanged(storage);
         const int pos = std::clamp(ASnapshot.Position, 0, int(d->View.size()));
         d->InsertIntoOrder(storage, pos);
         d->View.insert(d->View.begin() + pos, storage);

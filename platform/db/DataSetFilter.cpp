@@ -152,6 +152,48 @@ struct TDataSetFilter::TLikeCondition
         return -1;
     }
 
+    // The same over the folded texts of row AStorage.
+    static int JudgeFolded(const TNode &ANode, int AStorage, const std::vector<TFoldedColumn> &AColumns)
+    {
+        switch (ANode.Kind)
+        {
+        case TNode::TKind::Like: {
+            const TFoldedColumn &column = AColumns[size_t(ANode.Field)];
+            const qint32 length = column.Length(AStorage);
+            if (length == TFoldedColumn::Null)
+                return -1;
+            if (length < 0)
+                throw TOtherValue();
+            return ANode.Matcher->MatchesFolded(column.Text(AStorage), length) ? 1 : 0;
+        }
+        case TNode::TKind::Or: {
+            int result = 0;
+            for (const TNode &item : ANode.Items)
+            {
+                const int r = JudgeFolded(item, AStorage, AColumns);
+                if (r == 1)
+                    return 1;
+                if (r < 0)
+                    result = -1;
+            }
+            return result;
+        }
+        case TNode::TKind::And: {
+            int result = 1;
+            for (const TNode &item : ANode.Items)
+            {
+                const int r = JudgeFolded(item, AStorage, AColumns);
+                if (r == 0)
+                    return 0;
+                if (r < 0)
+                    result = -1;
+            }
+            return result;
+        }
+        }
+        return -1;
+    }
+
 private:
     void CollectFields(const TNode &ANode)
     {
@@ -557,6 +599,91 @@ void TDataSetFilter::EvaluateInSQLite(const std::vector<const QVector<QVariant> 
         throw EDatabaseError(QStringLiteral("Invalid filter condition \"%1\": %2").arg(FCondition, reason));
     }
     sqlite3_reset(FStmt);
+}
+
+const std::vector<int> &TDataSetFilter::LikeFields() const
+{
+    static const std::vector<int> none;
+    return FLike ? FLike->Fields : none;
+}
+
+bool TDataSetFilter::EvaluateFolded(const std::vector<int> &AStorage, const std::vector<TFoldedColumn> &AColumns,
+                                    std::vector<char> &AMatch) const
+{
+    if (!FLike)
+        return false;
+    const size_t count = AStorage.size();
+    AMatch.assign(count, 0);
+    try
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (i + 8 < count)
+                for (int field : FLike->Fields)
+                    AColumns[size_t(field)].Prefetch(AStorage[i + 8]);
+            AMatch[i] = TLikeCondition::JudgeFolded(FLike->Root, AStorage[i], AColumns) == 1;
+        }
+    }
+    catch (const TLikeCondition::TOtherValue &)
+    {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFoldedColumn
+
+void TFoldedColumn::Clear()
+{
+    FText.clear();
+    FSlots.clear();
+    FLive = 0;
+}
+
+void TFoldedColumn::Invalidate(int AStorage)
+{
+    if (size_t(AStorage) >= FSlots.size())
+        return;
+    TSlot &slot = FSlots[size_t(AStorage)];
+    if (slot.Length > 0)
+        FLive -= size_t(slot.Length);
+    slot.Length = Stale;
+}
+
+void TFoldedColumn::Set(int AStorage, const QVariant &AValue)
+{
+    if (size_t(AStorage) >= FSlots.size())
+        FSlots.resize(size_t(AStorage) + 1);
+    Invalidate(AStorage);
+    TSlot &slot = FSlots[size_t(AStorage)];
+    slot.Start = quint32(FText.size());
+    if (!AValue.isValid())
+        slot.Length = Null;
+    else if (AValue.typeId() != QMetaType::QString)
+        slot.Length = Other;
+    else
+    {
+        JetLikeFold(*static_cast<const QString *>(AValue.constData()), FText);
+        slot.Length = qint32(FText.size() - slot.Start);
+        FLive += size_t(slot.Length);
+    }
+}
+
+void TFoldedColumn::Compact()
+{
+    if (FText.size() < 2 * FLive + 4096)
+        return;
+    std::vector<char32_t> text;
+    text.reserve(FLive);
+    for (TSlot &slot : FSlots)
+    {
+        const quint32 start = quint32(text.size());
+        if (slot.Length > 0)
+            text.insert(text.end(), FText.begin() + slot.Start, FText.begin() + slot.Start + quint32(slot.Length));
+        slot.Start = start;
+    }
+    FText.swap(text);
 }
 
 bool TDataSetFilter::Matches(const QVector<QVariant> &AValues)

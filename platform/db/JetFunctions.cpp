@@ -467,6 +467,18 @@ bool TJetLikeMatcher::Matches(const QString &AText) const
     return d->Pattern.Matches(text.constData(), text.size());
 }
 
+bool TJetLikeMatcher::MatchesFolded(const char32_t *AText, qsizetype ALength) const
+{
+    return d->Pattern.Matches(AText, ALength);
+}
+
+void JetLikeFold(const QString &AText, std::vector<char32_t> &AOut)
+{
+    TCodePoints text;
+    FoldedCodePoints(reinterpret_cast<const char16_t *>(AText.utf16()), AText.size(), text);
+    AOut.insert(AOut.end(), text.constData(), text.constData() + text.size());
+}
+
 QString DateTimeToStoredText(TDateTime AValue)
 {
     return StoredDateTimeText(DateTimeToQDateTime(AValue));

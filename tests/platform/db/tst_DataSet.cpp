@@ -735,6 +735,86 @@ private slots:
         QVERIFY(!ds.FindNext());
     }
 
+    // Filter and find judge LIKE conditions over texts folded once per row: after every kind of
+    // change (edit, cancelled edit, insert, cancelled insert, delete, a deleted row brought back,
+    // a value set to NULL, many edits) they give what SQLite gives over the values as they are.
+    void likeFollowsEveryChangeOfTheRows()
+    {
+        TFakeProvider provider;
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 20),
+                         Def("C_Memo", TFieldType::ftMemo)});
+        std::vector<QVector<QVariant>> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows.push_back({i, i % 700 == 5 ? QStringLiteral("Ab%1").arg(i) : QStringLiteral("x%1").arg(i),
+                            i % 1000 == 7 ? QStringLiteral(";y;AB") : QString()});
+        ds.LoadRows(std::move(rows), true);
+        ds.AttachProvider(&provider);
+        const QString condition = QStringLiteral("C_Name LIKE 'ab%' OR C_Memo LIKE '%;ab%'");
+        auto id = [&ds] { return ds.FieldByName(QStringLiteral("C_ID"))->AsInteger(); };
+        auto setName = [&ds](int ARecNo, const QVariant &AName) {
+            ds.SetRecNo(ARecNo);
+            ds.Edit();
+            ds.FieldByName(QStringLiteral("C_Name"))->SetValue(AName);
+        };
+        auto check = [&](const char *AStep) {
+            ds.SetFiltered(false);
+            ds.SetFilter(QStringLiteral("(%1) AND 1 = 1").arg(condition));
+            QList<int> expected;
+            for (bool ok = ds.FindFirst(); ok; ok = ds.FindNext())
+                expected << id();
+            ds.SetFilter(condition);
+            QList<int> found;
+            for (bool ok = ds.FindFirst(); ok; ok = ds.FindNext())
+                found << id();
+            QVERIFY2(found == expected, AStep);
+            ds.SetFiltered(true);
+            QVERIFY2(VisibleIds(&ds) == expected, AStep);
+            ds.SetFiltered(false);
+        };
+        check("loaded");
+
+        setName(101, QStringLiteral("aBc"));
+        ds.Post();
+        check("edited");
+        setName(201, QStringLiteral("abz"));
+        ds.Cancel();
+        check("edit cancelled");
+        setName(6, QStringLiteral("zz"));
+        ds.Post();
+        check("match edited away");
+        ds.SetRecNo(300);
+        ds.Insert();
+        ds.FieldByName(QStringLiteral("C_ID"))->SetAsInteger(9000);
+        ds.FieldByName(QStringLiteral("C_Name"))->SetAsString(QStringLiteral("ABnew"));
+        ds.Post();
+        check("inserted");
+        ds.Append();
+        ds.FieldByName(QStringLiteral("C_Name"))->SetAsString(QStringLiteral("abgone"));
+        ds.Cancel();
+        check("insert cancelled");
+        QVERIFY(ds.Locate(QStringLiteral("C_ID"), 705, 0));
+        ds.Delete();
+        check("deleted");
+        ds.RestoreRowSnapshot(provider.Snapshots.last());
+        check("deleted row back");
+        QVERIFY(ds.Locate(QStringLiteral("C_ID"), 1405, 0));
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("C_Name"))->Clear();
+        ds.Post();
+        check("set to NULL");
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (int recNo = 1; recNo <= ds.RecordCount(); ++recNo)
+            {
+                setName(recNo, (recNo + pass) % 3 == 0 ? QStringLiteral("ab-%1-%1-%1").arg(recNo)
+                                                       : QStringLiteral("n%1").arg(recNo));
+                ds.Post();
+            }
+            check("every row edited");
+        }
+    }
+
     void badFilterRaisesAndChangesNothing()
     {
         auto ds = People();
