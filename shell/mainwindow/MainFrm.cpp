@@ -66,6 +66,7 @@
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -1210,6 +1211,27 @@ void TMainForm::OpenRequestedFile(const QString &AFileName)
     {
         // The start-up file is being opened (its dialogs may be up): this one comes next.
         FRequestedFile = AFileName;
+        return;
+    }
+    if (QApplication::activeModalWidget())
+    {
+        // A dialog is open over the current file (the options with its labels, a password
+        // change, an import): what it holds belongs to that file, so the other file opens once
+        // the dialog has closed.
+        FRequestedFile = AFileName;
+        if (!FRequestedFileTimer)
+        {
+            FRequestedFileTimer = new QTimer(this);
+            FRequestedFileTimer->setInterval(250);
+            ConnectCommand(FRequestedFileTimer, &QTimer::timeout, this, [this] {
+                if (QApplication::activeModalWidget())
+                    return;
+                FRequestedFileTimer->stop();
+                if (!FRequestedFile.isEmpty())
+                    OpenRequestedFile(std::exchange(FRequestedFile, QString()));
+            });
+        }
+        FRequestedFileTimer->start();
         return;
     }
     FDBFileMgr->OpenFile(AFileName);

@@ -25,6 +25,7 @@ class QMenuBar;
 class QSplitter;
 class QStatusBar;
 class QSystemTrayIcon;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class TPaneFocusCycler;
@@ -228,7 +229,8 @@ public:
         FArguments = AArguments;
     }
     // A data file named by a later start of the program: the window comes to the front and opens
-    // it as File, Open does, after the open windows agreed to close the current file.
+    // it as File, Open does, after the open windows agreed to close the current file; while a
+    // dialog is open, once it has closed.
     void OpenRequestedFile(const QString &AFileName);
 
     TCalendarCommands *CalendarCommands() const
@@ -428,6 +430,7 @@ private:
     QStringList FArguments;
     // A file a later start asked for while the first file was still being opened.
     QString FRequestedFile;
+    QTimer *FRequestedFileTimer = nullptr;
     QString FLocateText;
     bool FFilterMode = false;
     TMethodList<IInfoRecordNavigator *> FNavigatorListeners;

@@ -417,6 +417,42 @@ private slots:
         QFile::remove(second);
     }
 
+    // A later start names another file while a dialog is open over the current one: the dialog
+    // stays on this file (what it saves belongs to it), and the other file opens once it closes.
+    void fileHandedOverWhileADialogIsOpenOpensAfterIt()
+    {
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        const QString first = DBFile()->GetFileName();
+        const QString second = QFileInfo(first).absolutePath() + QStringLiteral("/交来的.qvf");
+        form.BeforeCloseFile();
+        DBFile()->Close();
+        QFile::remove(second);
+        QVERIFY(QFile::copy(first, second));
+        emit form.mrulRecentFiles->Click(first);
+        QCOMPARE(DBFile()->GetFileName(), first);
+
+        QString underDialog;
+        bool dialogOpen = false;
+        QTimer::singleShot(0, &form, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            dialogOpen = dialog != nullptr;
+            form.OpenRequestedFile(second);
+            QTest::qWait(600);
+            underDialog = DBFile()->GetFileName();
+            if (dialog)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        form.actFilePassword->trigger();
+        QVERIFY(dialogOpen);
+        QCOMPARE(underDialog, first);
+        QTRY_COMPARE(DBFile()->GetFileName(), second);
+        emit form.mrulRecentFiles->Click(first);
+        QCOMPARE(DBFile()->GetFileName(), first);
+        QFile::remove(second);
+    }
+
     // A page that fails to come up is freed alone: the page shown stays, and later pages and the
     // window's end free each page once.
     void aPageThatFailsToComeUpLeavesTheShownPage()
