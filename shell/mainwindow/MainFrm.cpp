@@ -1138,12 +1138,7 @@ void TMainForm::UpdateActions()
     actViewReminder->setChecked(reminderWindow && reminderWindow->isVisible());
     actToolsImportHolidays->setEnabled(fileOpen && TReminderHooks::Instance().ImportHolidays != nullptr);
     actToolsOptions->setVisible(OptionsDialog() != nullptr);
-    if (TInfoViewBaseForm *page = GetCurrentInfoView())
-    {
-        actActionInfoInsert->setEnabled(page->CanInsert());
-        actActionInfoEdit->setEnabled(page->CanEdit());
-        actActionInfoDelete->setEnabled(page->CanDelete());
-    }
+    UpdateInfoActionStates();
     actActionNewInfo->setEnabled(fileOpen);
     {
         TWorkPageKind kind = wpkInfo;
@@ -1584,6 +1579,19 @@ void TMainForm::PageRecordsChanged(IInfoRecordNavigator *ASender)
     RecordNavigatorChanged();
     // The commands that act on the current record follow it (a filter may leave no row at all).
     UpdateActions();
+    // The grid takes a change after the page's listeners (a row restored from the recycle bin
+    // leaves it then): the commands look again once it has.
+    if (!FActionsUpdatePosted)
+    {
+        FActionsUpdatePosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FActionsUpdatePosted = false;
+                TCommandGuard::Run([this] { UpdateActions(); }, this);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TMainForm::ActivateWorkPage()

@@ -431,6 +431,7 @@ private:
     // A file a later start asked for while the first file was still being opened.
     QString FRequestedFile;
     QTimer *FRequestedFileTimer = nullptr;
+    bool FActionsUpdatePosted = false;
     QString FLocateText;
     bool FFilterMode = false;
     TMethodList<IInfoRecordNavigator *> FNavigatorListeners;

@@ -542,6 +542,41 @@ private slots:
         stored.reset();
     }
 
+    // Restoring the last record of the recycle bin leaves nothing to delete: the delete command
+    // (menu and toolbar) is off, as it is on any empty list.
+    void deleteIsOffOnceTheRecycleBinIsEmptied()
+    {
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show(true));
+        TMainForm &form = started.Form;
+        TInfoViewBaseForm *contacts = form.GetCurrentInfoView();
+        QVERIFY(contacts);
+        contacts->GetGridView()->setFocus();
+        QTRY_VERIFY(contacts->GetGridView()->hasFocus());
+        QTest::keyClick(contacts->GetGridView(), Qt::Key_Delete);
+
+        form.nbMain->SetActivePanel(form.nbMain->FindPanel(QStringLiteral("pnlRecycleBin")));
+        TInfoViewBaseForm *bin = form.GetCurrentInfoView();
+        QVERIFY(bin && bin->IsShowingDeletedInfos());
+        TGridView *grid = bin->GetGridView();
+        TDataSet *rows = bin->GetDataSet()->GetDataSet();
+        QVERIFY(rows->RecordCount() > 0);
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        for (int left = rows->RecordCount(); left > 0; --left)
+        {
+            grid->selectRow(0);
+            QTRY_VERIFY(form.actActionInfoUndelete->isEnabled());
+            QVERIFY(form.actActionInfoDelete->isEnabled());
+            form.actActionInfoUndelete->trigger();
+            QCOMPARE(rows->RecordCount(), left - 1);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!form.actActionInfoUndelete->isEnabled());
+        QVERIFY(!form.actActionInfoDelete->isEnabled());
+        QVERIFY(!form.actActionInfoEdit->isEnabled());
+    }
+
     void pageMessageIsQueued()
     {
         TStartedMainForm started;
