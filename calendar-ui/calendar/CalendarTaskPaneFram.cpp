@@ -10,7 +10,7 @@
 #include "foundation/core/kqUtils.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/grid/kqCxGridViewCustomizer.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/GridView.h"

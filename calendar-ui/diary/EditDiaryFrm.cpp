@@ -3,7 +3,7 @@
 #include "calendar-ui/diary/EditDiaryFram.h"
 #include "calendar-ui/diary/InputDateFrm.h"
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "model/records/ImagesForm.h"

@@ -5,7 +5,7 @@
 #include "calendar-ui/eventedit/EventTaskSoundSettingFrm.h"
 #include "calendar-ui/eventedit/RecurrenceSettingFram.h"
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/ui/kqDBColorImageComboBox.h"

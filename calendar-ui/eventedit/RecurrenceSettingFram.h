@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 #include "model/recurrence/RecurrenceInfo.h"
 #include "model/recurrence/TaskRecurrenceIntf.h"
 

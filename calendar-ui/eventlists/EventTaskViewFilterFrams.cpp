@@ -1,6 +1,6 @@
 #include "calendar-ui/eventlists/EventTaskViewFilterFrams.h"
 
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
 #include "model/datafile/QvDBFileBase.h"

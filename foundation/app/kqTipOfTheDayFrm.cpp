@@ -1,6 +1,6 @@
 #include "foundation/app/kqTipOfTheDayFrm.h"
 
-#include "foundation/app/kqTipOfTheDayIntf.h"
+#include "foundation/core/kqTipOfTheDayIntf.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "foundation/grid/kqCustomizeGridColumnsFram.h"
 
 #include "foundation/grid/kqCxGridViewCustomizer.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 
 #include <QAction>
 #include <QIcon>

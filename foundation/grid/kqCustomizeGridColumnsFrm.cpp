@@ -2,7 +2,7 @@
 
 #include "foundation/grid/kqCustomizeGridColumnsFram.h"
 #include "foundation/grid/kqGridViewCustomizer.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/core/kqMessages.h"
 #include "foundation/core/kqUtils.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/widgets/GridView.h"
 #include "platform/system/SysUtils.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 
 #include <QHeaderView>
 

@@ -2,7 +2,7 @@
 #include "platform/system/Clock.h"
 
 #include "platform/db/DataSet.h"
-#include "foundation/ui/kqCalendarStore.h"
+#include "foundation/core/kqCalendarStore.h"
 #include "foundation/core/kqUtils.h"
 #include "platform/system/ScopeExit.h"
 

@@ -4,7 +4,7 @@
 #include "model/options/OptionsNotificationMgr.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/recurrence/RecurrenceInfo.h"
-#include "foundation/ui/kqCalendarStore.h"
+#include "foundation/core/kqCalendarStore.h"
 #include "foundation/core/kqObjectList.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "model/options/FileOptions.h"
 
 #include "model/records/InfoTypeRegistry.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/domain/kqXmlSerializer.h"
 #include "platform/system/ScopeExit.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/system/IniFiles.h"
 #include "platform/system/SysUtils.h"
-#include "foundation/app/kqTipOfTheDayIntf.h"
+#include "foundation/core/kqTipOfTheDayIntf.h"
 
 #include <QFont>
 #include <QStringList>

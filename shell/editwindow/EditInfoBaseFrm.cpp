@@ -13,7 +13,7 @@
 #include "shell/folders/SelectFoldersFrm.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 #include "foundation/core/kqUtils.h"
 #include "platform/system/ScopeExit.h"
 

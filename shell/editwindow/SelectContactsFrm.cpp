@@ -12,7 +12,7 @@
 #include "foundation/grid/kqCxGridExtender.h"
 #include "foundation/domain/kqDomainDataSet.h"
 #include "foundation/db/kqFind.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/ui/kqTreeView.h"
 #include "shell/widgets/FolderTreeWidgets.h"
 #include "platform/system/ScopeExit.h"

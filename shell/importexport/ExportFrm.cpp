@@ -3,7 +3,7 @@
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/ui/kqDialogButtons.h"
 #include "foundation/core/kqUtils.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/ui/kqDialogFactory.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "model/options/Options.h"

@@ -1,7 +1,7 @@
 #include "shell/importexport/Exporter.h"
 
 #include "foundation/core/kqUtils.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/db/DataSet.h"
 #include "shell/importexport/ImportExportEnumTexts.h"

@@ -6,7 +6,7 @@
 #include "shell/listpage/ViewSetting.h"
 #include "foundation/grid/kqCustomizeGridColumnsFram.h"
 #include "foundation/grid/kqGridViewCustomizer.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/ui/kqGroupLine.h"
 #include "foundation/core/kqMessages.h"
 #include "foundation/core/kqUtils.h"

@@ -33,7 +33,7 @@
 #include "foundation/grid/kqCxGridViewCustomizer.h"
 #include "foundation/domain/kqDomainClipbrd.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/ui/kqOffice2003Colors.h"
 #include "foundation/core/kqUtils.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/core/kqContnrs.h"
 #include "foundation/domain/kqDomainBase.h"
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 #include "foundation/domain/kqXML.h"
 #include "foundation/domain/kqXmlSerializer.h"
 #include "platform/system/ScopeExit.h"

@@ -3,7 +3,7 @@
 #include "model/records/Folder.h"
 #include "model/records/InfoTypeMgr.h"
 #include "model/records/InfoTypeRegistry.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/domain/kqXML.h"
 #include "foundation/domain/kqXmlSerializer.h"

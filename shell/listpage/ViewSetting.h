@@ -3,7 +3,7 @@
 #include "model/records/InfoObject.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 
 #include <QObject>
 #include <QString>

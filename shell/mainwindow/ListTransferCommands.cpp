@@ -1,7 +1,7 @@
 #include "shell/mainwindow/ListTransferCommands.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/richtext/kqHtmlPrintSystem.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/db/DataSet.h"

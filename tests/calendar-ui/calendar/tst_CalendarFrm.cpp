@@ -21,7 +21,7 @@
 #include "model/options/Options.h"
 #include "model/options/FileOptions.h"
 #include "calendar-ui/calendar/CalendarTaskPaneFram.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "model/recurrence/RecurrenceInfo.h"
 #include "platform/scheduler/Scheduler.h"

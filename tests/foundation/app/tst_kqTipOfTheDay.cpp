@@ -1,7 +1,7 @@
 #include "KqTest.h"
 
 #include "foundation/app/kqTipOfTheDayFrm.h"
-#include "foundation/app/kqTipOfTheDayIntf.h"
+#include "foundation/core/kqTipOfTheDayIntf.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "KqTest.h"
 #include "foundation/core/kqClasses.h"
 #include "foundation/core/kqContnrs.h"
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 #include "foundation/core/kqObjectList.h"
 #include "foundation/core/kqProcTypes.h"
 

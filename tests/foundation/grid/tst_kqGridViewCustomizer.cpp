@@ -9,7 +9,7 @@
 #include "foundation/grid/kqCxGridExtender.h"
 #include "foundation/grid/kqCxGridViewCustomizer.h"
 #include "foundation/domain/kqDomainDataSet.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 
 #include <QAction>
 #include <QListWidget>

@@ -10,7 +10,7 @@
 #include "model/options/OptionsNotificationMgr.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/recurrence/RecurrenceInfo.h"
-#include "foundation/ui/kqCalendarStore.h"
+#include "foundation/core/kqCalendarStore.h"
 #include "foundation/domain/kqMapperRegistry.h"
 
 // The calendar registry, the calendar rows of an open data file and the calendar manager as the

@@ -8,7 +8,7 @@
 #include "KqTest.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/domain/kqDataSchema.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/db/kqSQLiteDB.h"
 

@@ -1,7 +1,7 @@
 #include "KqTest.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/db/kqDB.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "model/contacts/Contact.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"

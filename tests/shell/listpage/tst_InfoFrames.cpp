@@ -12,7 +12,7 @@
 #include "model/records/StickyNoteMapper.h"
 #include "foundation/db/kqDB.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 #include "foundation/domain/kqMapperRegistry.h"
 
 #include <QComboBox>

@@ -21,7 +21,7 @@
 #include "foundation/ui/kqCheckTree.h"
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqDomainClipbrd.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "platform/system/ScopeExit.h"

@@ -1,4 +1,4 @@
-#include "foundation/ui/kqCalendarStore.h"
+#include "foundation/core/kqCalendarStore.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "foundation/core/kqEventManager.h"
+#include "foundation/ui/kqEventManager.h"
 
 #include <QAbstractButton>
 #include <QMetaMethod>

@@ -1,5 +1,5 @@
 #include "KqTest.h"
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/domain/kqXML.h"
 #include "foundation/domain/kqXmlSerializer.h"
 

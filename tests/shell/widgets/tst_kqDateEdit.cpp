@@ -3,7 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "model/calendars/GregorianCalendar.h"
 #include "model/calendars/LunarCalendar.h"
-#include "foundation/ui/kqCalendarStore.h"
+#include "foundation/core/kqCalendarStore.h"
 #include "foundation/ui/kqDateEdit.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "foundation/grid/kqGridViewSetting.h"
+#include "foundation/domain/kqGridViewSetting.h"
 
 #include "foundation/domain/kqXML.h"
 #include "foundation/domain/kqXmlSerializer.h"
