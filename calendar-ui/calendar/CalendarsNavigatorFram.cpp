@@ -4,7 +4,7 @@
 #include "shell/mainwindow/CalendarViewIntf.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqTreeView.h"
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoObject.h"

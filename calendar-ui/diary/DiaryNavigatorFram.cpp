@@ -1,7 +1,7 @@
 #include "calendar-ui/diary/DiaryNavigatorFram.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/ui/kqTreeView.h"
 #include "model/datafile/QvDBFileBase.h"

@@ -1,7 +1,7 @@
 #include "calendar-ui/eventedit/EventTaskAttachmentFram.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqDialogFactory.h"
 #include "model/events/EventTaskBase.h"
 #include "platform/system/ShellOpen.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/ui/kqDialogButtons.h"
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqDialogFactory.h"
 #include "model/events/EventTaskBaseRec.h"
 #include "model/events/EventTaskUtils.h"

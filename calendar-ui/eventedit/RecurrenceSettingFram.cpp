@@ -3,7 +3,7 @@
 #include "calendar-ui/eventedit/EventTaskEditParts.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "model/calendars/CalendarMgr.h"
 #include "model/events/EventTaskUtils.h"

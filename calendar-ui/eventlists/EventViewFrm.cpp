@@ -5,7 +5,7 @@
 #include "calendar-ui/eventlists/EventViewDataSet.h"
 #include "calendar-ui/eventlists/QueryEventKindFrm.h"
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/records/ImagesStore.h"
 #include "platform/system/Clock.h"

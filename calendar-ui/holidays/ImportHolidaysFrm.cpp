@@ -1,7 +1,7 @@
 #include "calendar-ui/holidays/ImportHolidaysFrm.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqDialogs.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/options/Options.h"

@@ -1,7 +1,7 @@
 #include "calendar-ui/options/CalendarOptionsFram.h"
 
 #include "calendar-ui/calendar/QvCalendarUtils.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "model/calendars/Calendar.h"
 #include "model/calendars/CalendarMgr.h"
 #include "model/events/EventTaskUtils.h"
@@ -129,7 +129,7 @@ void TCalendarOptionsFrame::LoadOptions()
 {
     TOptions *options = TOptions::GetInstance();
     // Sunday first, as the locale's week reads.
-    TCalendarUtils::FillDayNames(clbWorkdays, 7);
+    TUIUtils::FillDayNames(clbWorkdays, 7);
     const quint8 workdays = options->GetWorkdays();
     for (int i = 0; i < clbWorkdays->count(); ++i)
     {
@@ -138,7 +138,7 @@ void TCalendarOptionsFrame::LoadOptions()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState((workdays & (1 << day)) ? Qt::Checked : Qt::Unchecked);
     }
-    TCalendarUtils::FillDayNames(cbFirstDayOfWeek, 7);
+    TUIUtils::FillDayNames(cbFirstDayOfWeek, 7);
     SelectData(cbFirstDayOfWeek, options->GetFirstDayOfWeek());
     TQvCalendarUtils::FillFirstWeekOfYearItems(cbFirstWeekOfYear);
     SelectData(cbFirstWeekOfYear, options->GetFirstWeekOfYear());

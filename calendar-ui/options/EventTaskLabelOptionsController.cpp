@@ -1,6 +1,6 @@
 #include "calendar-ui/options/EventTaskLabelOptionsController.h"
 
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/domain/kqDomainBase.h"
 #include "foundation/ui/kqDBColorImageComboBox.h"
 #include "model/datafile/QvDataMapperBase.h"

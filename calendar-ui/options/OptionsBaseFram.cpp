@@ -1,6 +1,6 @@
 #include "calendar-ui/options/OptionsBaseFram.h"
 
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "model/records/ImagesStore.h"
 #include "platform/system/SysUtils.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/system/DialogService.h"
 #include "foundation/ui/kqDialogs.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -244,3 +244,42 @@ void TCheckForSoftUpdates::CheckForUpdates(const QString &AAddress, QWidget *AOw
     else
         ShowInformation(QStringLiteral("您当前使用的软件已经是最新版本。"));
 }
+
+// ---------------------------------------------------------------------------------------------
+// TInternetUtils
+
+QString TInternetUtils::GetURLText(const QString &AURL, int ATimeoutMs)
+{
+    const QUrl url(AURL, QUrl::StrictMode);
+    // Version information decides what the user is told to download: only an authenticated
+    // server may give it.
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty())
+        throw EGetURLException(QStringLiteral("Cannot open url '%1'").arg(AURL));
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Application"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(ATimeoutMs);
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const QNetworkReply::NetworkError error = reply->error();
+    const QByteArray data = reply->readAll();
+    reply->deleteLater();
+    if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TimeoutError ||
+        error == QNetworkReply::OperationCanceledError)
+    {
+        if (!data.isEmpty())
+            throw EGetURLException(QStringLiteral("Cannot read file"));
+    }
+    if (error != QNetworkReply::NoError)
+        throw EGetURLException(QStringLiteral("Cannot open url '%1'").arg(AURL));
+    // As the blocks were read: text up to the first zero byte.
+    const qsizetype zero = data.indexOf('\0');
+    return QString::fromUtf8(zero >= 0 ? data.left(zero) : data);
+}

@@ -92,3 +92,18 @@ public:
     static void SetUrlTextFetcher(TUrlTextFetcher AFetcher);
     static QString FetchUrlText(const QString &AAddress);
 };
+
+class EGetURLException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TInternetUtils
+{
+public:
+    // The text at an https address (bypassing caches), waiting at most ATimeoutMs. Raises
+    // EGetURLException "Cannot open url '...'" for other schemes and when the server cannot be
+    // reached or answers with an error, "Cannot read file" when the answer breaks off.
+    static QString GetURLText(const QString &AURL, int ATimeoutMs = 30000);
+};

@@ -1,6 +1,6 @@
 #include "foundation/app/kqCommandGuard.h"
 
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "platform/system/SysUtils.h"
 
 #include <QDebug>

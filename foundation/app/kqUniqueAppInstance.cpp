@@ -2,7 +2,7 @@
 
 #include "foundation/app/kqApplicationEvents.h"
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include "platform/system/SingleInstance.h"
 

@@ -16,12 +16,6 @@
 
 #include <functional>
 
-class QComboBox;
-class QListWidget;
-class QListWidgetItem;
-class QTreeWidget;
-class QTreeWidgetItem;
-
 // General helpers: classes of static functions only.
 //
 // Text positions follow the library's convention: they count from 1, and 0 means "not found".
@@ -156,26 +150,6 @@ public:
     static bool SetFileReadOnly(const QString &AFileName, bool AReadOnly);
 };
 
-// Tree and list nodes carry record keys as their data, in Qt::UserRole of column 0.
-class TTreeViewUtils
-{
-public:
-    // The first node, in node order (depth first), whose data equals AData; nullptr when none.
-    static QTreeWidgetItem *FindNodeByData(QTreeWidget *ANodes, int AData);
-    static int GetNodeData(const QTreeWidgetItem *ANode);
-    static void SetNodeData(QTreeWidgetItem *ANode, int AData);
-    // The data of the first selected node in node order, MinInt when none is selected.
-    static int GetSelectedNodeData(QTreeWidget *ANodes);
-    // Makes the found node the current, selected one; nothing when none is found.
-    static void SelectNodeByData(QTreeWidget *ANodes, int AData);
-};
-
-class TListViewUtils
-{
-public:
-    static QListWidgetItem *FindItemByData(QListWidget *AItems, int AData);
-};
-
 // The null conventions of stored values: the null date is 3000000.0, the null integer MinInt.
 class TDBUtils
 {
@@ -238,10 +212,6 @@ public:
     static QString GetDayName(int ADay);
     // The names of the days in the set, in the seven-day order from AFirstDay, joined with ", ".
     static QString WeekdaysToText(quint8 ADays, int AFirstDay);
-    // Clears the list and adds the seven long day names from AFirstDay, each carrying its weekday
-    // number (Qt::UserRole of a list item, the item data of a combo box).
-    static void FillDayNames(QListWidget *AItems, int AFirstDay);
-    static void FillDayNames(QComboBox *AItems, int AFirstDay);
     // 1 Y-M-D, 2 Y-D-M, 3 M-Y-D, 4 M-D-Y, 5 D-Y-M, 6 D-M-Y, after the locale's short date format.
     static int GetDateOrder();
     static int GetDateOrder(const QString &AShortDateFormat);
@@ -271,102 +241,8 @@ public:
     static QColor TextToColor(const QString &AText);
 };
 
-// ---------------------------------------------------------------------------------------------
-// Windows, controls, message boxes and the desktop.
-
-class QObject;
 class QPainter;
 class QRect;
-class QWidget;
-
-// A "form" is a top-level widget (a window); the main form is the one the program registers.
-class TUIUtils
-{
-public:
-    static void SetMainForm(QWidget *AForm);
-    static QWidget *MainForm();
-
-    // The owning window first (its own owner first, recursively), then the control.
-    static void BringToFront(QWidget *AControl);
-    static void DisableControl(QWidget *AControl, bool ADisable, bool AIncludeChildren);
-    // Suspends the signal ASignalName of AInstance (asserted to be one of its signals) and
-    // resumes it again; suspensions must nest strictly. Qt blocks an object's signals as a whole,
-    // so the object's other signals pause too.
-    static void SuspendEventHandler(QObject *AInstance, const QString &ASignalName, bool ASuspend);
-    // The wait cursor over the whole application and over the main form; nested pairs restore
-    // the cursor that was there before the outer pair.
-    static void ShowWaitCursor(bool AShow, bool AProcessMessages = false);
-    static void RunWithWaitCursor(bool AProcessMessages, const std::function<void()> &AMethod);
-    static void RunNotifyWithWaitCursor(QObject *ASender, bool AProcessMessages,
-                                        const std::function<void(QObject *)> &AMethod);
-    // The window's title-bar commands: SC_CLOSE 0xF060, SC_MINIMIZE 0xF020, SC_MAXIMIZE 0xF030.
-    // False when AWnd is no window with a system menu.
-    static bool EnableSystemMenuItem(QWidget *AWnd, int AItemID, bool AEnable);
-    // Every tab page and stacked page among the parents is shown first; errors are swallowed.
-    static void FocusControl(QWidget *AControl);
-    static void FocusAndSelectAll(QWidget *AEdit);
-    // The focused widget is a text edit that is read-only.
-    static bool IsFocusedEditReadOnly();
-    // 0 no text edit has the focus, 1 it has no selection, 2 text is selected.
-    static int GetFocusedEditSelectionState();
-    static int AdjustDropDownRows(int ACount);
-    // The object itself when it is a window, the window of a widget, else nullptr.
-    static QWidget *FindForm(QObject *AComponent);
-    // The first window among the parents (not the control itself), nullptr when none.
-    static QWidget *GetParentForm(QWidget *AControl);
-    static QWidget *ControlOrMainForm(QWidget *AControl);
-    static int GetTextWidth(const QFont &AFont, const QString &AText);
-    // Makes an edit control hand its pending value on: a grid cell's editor to its grid, a bound
-    // control to its field.
-    static void CommitControlEdit(QWidget *AControl);
-    static void CommitActiveControlEdit();
-    // Read-only edits get the button-face colour, others the window colour.
-    static void SetEditReadOnly(QWidget *AEdit, bool AReadOnly);
-    // A minimised window is restored, any other shown.
-    static void ShowForm(QWidget *AForm);
-};
-
-// Options of the message boxes: bit 1 task-modal without owner window, bit 2 top-most.
-enum TMsgBoxOption : int
-{
-    mboTaskModal = 1,
-    mboTopMost = 2
-};
-
-// Message boxes captioned with the product name, through the program's dialog service.
-class TMsgBoxUtils
-{
-public:
-    static void ShowInfo(const QString &AText, QWidget *AOwnerWnd = nullptr, int AOptions = 0);
-    static void ShowWarning(const QString &AText, QWidget *AOwnerWnd = nullptr, int AOptions = 0);
-    static void ShowError(const QString &AText, QWidget *AOwnerWnd = nullptr, int AOptions = 0);
-    // ADefaultButton 0 or 1 the first button, 2 the second, 3 the third; larger values assert.
-    static bool ConfirmYesNo(const QString &AText, int ADefaultButton = 1, QWidget *AOwnerWnd = nullptr,
-                             int AOptions = 0);
-    // 1 Yes, 2 No, 3 Cancel.
-    static int ConfirmYesNoCancel(const QString &AText, int ADefaultButton = 1, QWidget *AOwnerWnd = nullptr,
-                                  int AOptions = 0);
-    // Told the window that a message box blocks while it is up (for a task-modal box the active
-    // window), and afterwards the owner of the box still up beneath it, or nullptr (the
-    // modal-window monitor registers here).
-    using TOwnerHook = std::function<void(QWidget *AOwner)>;
-    static void SetMessageBoxOwnerHook(TOwnerHook AHook);
-    // The owner a box would get: AOwnerWnd, else the active window, else the main form; nullptr
-    // for a task-modal box.
-    static QWidget *OwnerWindow(QWidget *AOwnerWnd, int AOptions);
-};
-
-// Opening addresses and files with the desktop's programs (see ShellOpen.h for what is allowed).
-class TShellUtils
-{
-public:
-    static QWidget *GetParentWindow();
-    // 0 opened; 1 refused (a scheme that is not allowed), 2 cancelled by the user, 3 failed.
-    static int OpenFile(const QString &AFileName);
-    static int OpenURL(const QString &AURL);
-    static void SendMail(const QString &AAddress, const QString &ADisplayName = QString());
-};
-
 class TOSUtils
 {
 public:
@@ -382,21 +258,6 @@ public:
                              int ASteps, const QColor &AToColor);
 };
 
-class EGetURLException : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
-class TInternetUtils
-{
-public:
-    // The text at an https address (bypassing caches), waiting at most ATimeoutMs. Raises
-    // EGetURLException "Cannot open url '...'" for other schemes and when the server cannot be
-    // reached or answers with an error, "Cannot read file" when the answer breaks off.
-    static QString GetURLText(const QString &AURL, int ATimeoutMs = 30000);
-};
-
 // Starting with the session: an XDG autostart entry named after the program file
 // (~/.config/autostart/<name>.desktop) whose Exec line runs ACommand.
 class TRegistryUtils
@@ -408,15 +269,4 @@ public:
     static QString AutoRunFileName(const QString &ACommand);
     // ACommand split into program and arguments (a quoted program path may hold blanks).
     static QStringList SplitCommand(const QString &ACommand);
-};
-
-// Help pages are HTML files in a folder (the program folder's help/): AHelpFile names the
-// folder's index page, ATopic a page of the folder, optionally with "#anchor".
-class THelpUtils
-{
-public:
-    // Nothing when the help file does not exist; a topic the folder lacks shows the index page.
-    static void ShowHelp(const QString &AHelpFile, const QString &ATopic = QString());
-    // The address ShowHelp opens (empty when nothing would open).
-    static QUrl HelpUrl(const QString &AHelpFile, const QString &ATopic);
 };

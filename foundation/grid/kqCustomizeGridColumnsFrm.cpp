@@ -4,7 +4,7 @@
 #include "foundation/grid/kqGridViewCustomizer.h"
 #include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/core/kqMessages.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

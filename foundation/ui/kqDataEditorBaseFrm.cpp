@@ -1,6 +1,6 @@
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 TDataEditorBaseForm::TDataEditorBaseForm(QWidget *AOwner) : TkqBaseForm(AOwner)
 {

@@ -6,7 +6,7 @@
 #include "model/options/OptionsNotificationMgr.h"
 #include "shell/simplekinds/PasswordViewFrm.h"
 #include "foundation/grid/kqCxGridViewCustomizer.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QHash>

@@ -12,7 +12,7 @@
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "foundation/ui/kqDialogFactory.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QAction>
 #include <QCheckBox>

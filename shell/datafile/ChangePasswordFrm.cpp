@@ -1,7 +1,7 @@
 #include "shell/datafile/ChangePasswordFrm.h"
 
 #include "model/datafile/QvDBFileBase.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

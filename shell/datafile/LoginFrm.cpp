@@ -1,7 +1,7 @@
 #include "shell/datafile/LoginFrm.h"
 
 #include "model/datafile/QvDBFileBase.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "shell/datafile/QvDBFileMgrIntf.h"
 #include "shell/datafile/QvDialogFactory.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QDir>
 #include <QFileInfo>

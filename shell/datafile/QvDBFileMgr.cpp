@@ -7,7 +7,7 @@
 #include "shell/datafile/QueryOpenReadOnlyFileFrm.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "shell/datafile/QvDialogFactory.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "shell/datafile/QvDBFileMgrIntf.h"
 
 #include "platform/system/SysUtils.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QAction>
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/ui/kqEventManager.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "shell/editwindow/MRUItemsManager.h"
 
 #include "model/options/Options.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QFile>
 #include <QSaveFile>

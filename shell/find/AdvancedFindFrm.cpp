@@ -1,7 +1,7 @@
 #include "shell/find/AdvancedFindFrm.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/db/kqDB.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "model/datafile/QvDBFileBase.h"

@@ -1,7 +1,7 @@
 #include "shell/find/AdvancedFindNavigatorFram.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/db/kqDB.h"
 #include "foundation/ui/kqCheckTree.h"
 #include "model/datafile/QvDBFileBase.h"

@@ -7,7 +7,7 @@
 #include "platform/system/SysUtils.h"
 #include "foundation/domain/kqDomainDataSet.h"
 #include "foundation/domain/kqDomainObjectList.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -10,7 +10,7 @@
 #include "shell/folders/SelectFolderFrm.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/ui/kqTreeView.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "shell/widgets/FolderTreeWidgets.h"
 #include "platform/system/ScopeExit.h"
 

@@ -9,7 +9,7 @@
 #include "platform/system/SysUtils.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/ui/kqTreeView.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "platform/system/SysUtils.h"
 #include "foundation/ui/kqCheckTree.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QHBoxLayout>

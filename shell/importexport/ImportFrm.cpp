@@ -2,7 +2,7 @@
 
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/ui/kqDialogButtons.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqDialogFactory.h"
 #include "foundation/ui/kqTreeView.h"
 #include "model/records/InfoObject.h"

@@ -1,7 +1,7 @@
 #include "shell/importexport/ReportBuilderFrm.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/richtext/kqHtmlPrintSystem.h"
 #include "model/options/Options.h"
 #include "model/records/InfoObject.h"

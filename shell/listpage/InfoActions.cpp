@@ -5,7 +5,7 @@
 #include "model/contacts/Contact.h"
 #include "model/records/PasswordObject.h"
 #include "platform/system/SysUtils.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QHash>
 #include <QMenu>

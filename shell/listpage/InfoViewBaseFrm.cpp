@@ -36,7 +36,7 @@
 #include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/ui/kqOffice2003Colors.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "platform/system/ScopeExit.h"
 

@@ -11,7 +11,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/grid/kqCxGridExtender.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "platform/db/JetLikeMatcher.h"
 
 #include <QCoreApplication>

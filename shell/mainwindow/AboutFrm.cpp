@@ -3,7 +3,7 @@
 
 #include "model/options/Options.h"
 #include "platform/system/SysUtils.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/core/kqVersionInfo.h"
 
 #include <QDate>

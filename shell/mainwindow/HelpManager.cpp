@@ -5,7 +5,7 @@
 #include "platform/system/IniFiles.h"
 #include "model/options/Options.h"
 #include "platform/system/SysUtils.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include "platform/system/ShellOpen.h"
 

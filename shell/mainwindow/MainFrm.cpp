@@ -46,7 +46,7 @@
 #include "foundation/app/kqHasNewSoftVersionPromptFrm.h"
 #include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QAbstractItemView>
 #include <QAction>

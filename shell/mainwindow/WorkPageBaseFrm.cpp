@@ -1,7 +1,7 @@
 #include "shell/mainwindow/WorkPageBaseFrm.h"
 
 #include "foundation/ui/KqPanel.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/ui/kqOffice2003Colors.h"
 #include "foundation/ui/kqTreeView.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QEvent>

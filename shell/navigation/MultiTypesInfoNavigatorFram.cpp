@@ -5,7 +5,7 @@
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoObject.h"
 #include "foundation/ui/kqTreeView.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QSignalBlocker>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "shell/navigation/RecycleBinNavigatorFram.h"
 
 #include "foundation/app/kqCommandGuard.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqSepLine.h"
 #include "foundation/ui/kqTreeView.h"
 #include "model/records/ImagesForm.h"

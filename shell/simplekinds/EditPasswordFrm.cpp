@@ -6,7 +6,7 @@
 #include "model/records/PasswordUtils.h"
 #include "platform/system/ShellOpen.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "shell/widgets/PasswordWidgets.h"
 
 #include <QCheckBox>

@@ -34,7 +34,7 @@
 #include "foundation/db/kqSQLiteDB.h"
 #include "foundation/app/kqApplicationEvents.h"
 #include "foundation/app/kqUniqueAppInstance.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/app/kqCheckForSoftUpdates.h"
 #include "platform/system/DialogService.h"

@@ -8,7 +8,7 @@
 #include "calendar-ui/eventlists/QueryEventKindFrm.h"
 #include "calendar-ui/eventlists/TaskViewFrm.h"
 #include "foundation/core/FoundationRegistration.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"

@@ -9,7 +9,7 @@
 #include "foundation/ui/kqDialogs.h"
 #include "foundation/app/kqGuiStartup.h"
 #include "foundation/ui/kqHintWindow.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "KqTest.h"
 #include "platform/system/SingleInstance.h"
 #include "foundation/app/kqUniqueAppInstance.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QLocalSocket>
 #include <QProcess>

@@ -1,16 +1,20 @@
 #include "platform/system/DialogService.h"
 #include "KqTest.h"
 #include "platform/system/ShellOpen.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/core/kqVersionInfo.h"
+#include "foundation/app/kqCheckForSoftUpdates.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 class TestKqUIUtils : public QObject
@@ -399,6 +403,62 @@ private slots:
         {
             QCOMPARE(E.Message(), QStringLiteral("Cannot open url '%1'").arg(url));
         }
+    }
+
+    // ---- tree and list views
+
+    void treeAndListNodesByData()
+    {
+        QTreeWidget tree;
+        auto *root = new QTreeWidgetItem(&tree, {QStringLiteral("根")});
+        auto *child = new QTreeWidgetItem(root, {QStringLiteral("子")});
+        auto *twin = new QTreeWidgetItem(&tree, {QStringLiteral("同值")});
+        auto *noData = new QTreeWidgetItem(&tree, {QStringLiteral("无")});
+        TTreeViewUtils::SetNodeData(root, 1);
+        TTreeViewUtils::SetNodeData(child, 5);
+        TTreeViewUtils::SetNodeData(twin, 5);
+        QCOMPARE(TTreeViewUtils::FindNodeByData(&tree, 5), child);   // depth first: the child before the later root
+        QCOMPARE(TTreeViewUtils::FindNodeByData(&tree, 0), nullptr); // a node without data matches nothing
+        QCOMPARE(TTreeViewUtils::GetNodeData(noData), 0);
+        QCOMPARE(TTreeViewUtils::GetSelectedNodeData(&tree), MinInt);
+        TTreeViewUtils::SelectNodeByData(&tree, 5);
+        QCOMPARE(tree.currentItem(), child);
+        QCOMPARE(TTreeViewUtils::GetSelectedNodeData(&tree), 5);
+        TTreeViewUtils::SelectNodeByData(&tree, 42); // nothing found: selection unchanged
+        QCOMPARE(tree.currentItem(), child);
+        tree.setSelectionMode(QAbstractItemView::MultiSelection);
+        twin->setSelected(true);
+        root->setSelected(true);
+        QCOMPARE(TTreeViewUtils::GetSelectedNodeData(&tree), 1); // first in node order
+
+        QListWidget list;
+        for (int id : {10, 20, 30})
+        {
+            auto *item = new QListWidgetItem(QString::number(id), &list);
+            item->setData(Qt::UserRole, id);
+        }
+        QCOMPARE(TListViewUtils::FindItemByData(&list, 20), list.item(1));
+        QCOMPARE(TListViewUtils::FindItemByData(&list, 25), nullptr);
+    }
+
+    // ---- day names
+
+    void fillDayNames()
+    {
+        QListWidget list;
+        list.addItem(QStringLiteral("旧"));
+        TUIUtils::FillDayNames(&list, 7);
+        QCOMPARE(list.count(), 7);
+        QCOMPARE(list.item(0)->text(), QStringLiteral("星期日"));
+        QCOMPARE(list.item(0)->data(Qt::UserRole).toInt(), 7);
+        QCOMPARE(list.item(1)->data(Qt::UserRole).toInt(), 1);
+        QCOMPARE(list.item(6)->text(), QStringLiteral("星期六"));
+
+        QComboBox combo;
+        TUIUtils::FillDayNames(&combo, 1);
+        QCOMPARE(combo.count(), 7);
+        QCOMPARE(combo.itemText(6), QStringLiteral("星期日"));
+        QCOMPARE(combo.itemData(6).toInt(), 7);
     }
 
     void gradient()

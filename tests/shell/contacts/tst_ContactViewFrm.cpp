@@ -17,7 +17,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 #include "shell/listpage/ViewSetting.h"
 #include "foundation/db/kqDB.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QDir>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "KqTest.h"
 #include "TestPageHost.h"
 #include "foundation/core/FoundationRegistration.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/db/kqDB.h"
 #include "foundation/ui/kqCheckTree.h"
 #include "foundation/ui/kqDateEdit.h"

@@ -22,7 +22,7 @@
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqDomainClipbrd.h"
 #include "foundation/domain/kqGridViewSetting.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "platform/system/ScopeExit.h"
 

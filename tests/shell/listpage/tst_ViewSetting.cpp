@@ -12,7 +12,7 @@
 #include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/ui/kqGroupLine.h"
 #include "foundation/core/kqMessages.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/domain/kqXmlSerializer.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "model/options/Options.h"
 #include "platform/system/DialogService.h"
 #include "platform/system/ShellOpen.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "foundation/core/kqVersionInfo.h"
 
 #include <QDir>

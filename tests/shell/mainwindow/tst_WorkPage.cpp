@@ -1,7 +1,7 @@
 #include "foundation/ui/KqPanel.h"
 #include "KqTest.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QClipboard>
 #include <QLineEdit>

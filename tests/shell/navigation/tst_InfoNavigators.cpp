@@ -26,7 +26,7 @@
 #include "shell/listpage/ViewSetting.h"
 #include "shell/widgets/FolderTreeWidgets.h"
 #include "foundation/ui/kqTreeView.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QMenu>
 #include <QRadioButton>

@@ -39,7 +39,7 @@
 #include "shell/simplekinds/StickyNoteViewFrm.h"
 #include "shell/listpage/ViewSetting.h"
 #include "foundation/db/kqDB.h"
-#include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QAction>
 #include <QCheckBox>
