@@ -1,5 +1,6 @@
 #include "foundation/app/kqCommandGuard.h"
 
+#include "foundation/core/kqErrorText.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "platform/system/SysUtils.h"
 
@@ -59,16 +60,12 @@ bool TCommandGuard::Run(const std::function<void()> &ACommand, QWidget *AOwner)
 
 QString TCommandGuard::ErrorText(const std::exception &AError)
 {
-    if (const auto *own = dynamic_cast<const Exception *>(&AError))
-        return own->Message();
-    if (dynamic_cast<const std::bad_alloc *>(&AError))
-        return QStringLiteral("内存不足，操作未能完成。");
-    return UnknownErrorText();
+    return TErrorText::Of(AError);
 }
 
 QString TCommandGuard::UnknownErrorText()
 {
-    return QStringLiteral("操作未能完成：程序发生了内部错误。");
+    return TErrorText::Unknown();
 }
 
 void TCommandGuard::ShowError(const std::exception &AError, QWidget *AOwner)

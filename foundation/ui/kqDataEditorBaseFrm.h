@@ -1,12 +1,12 @@
 #pragma once
 
 #include "foundation/ui/kqBaseFrm.h"
-#include "foundation/domain/kqDataChecker.h"
+#include "foundation/ui/kqFieldControls.h"
 
 // The base of editor windows: the window as the data checker sees it, so that a failed check
 // focuses the control of the failing column. Controls bound to fields through TDataBinding carry
 // their column in the "DataField" property and are found by it.
-class TDataEditorBaseForm : public TkqBaseForm, public IDataEditor
+class TDataEditorBaseForm : public TkqBaseForm, public IControlDataEditor
 {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "model/holidays/HolidayFileImporter.h"
 
-#include "foundation/app/kqCommandGuard.h"
+#include "foundation/core/kqErrorText.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/domain/kqDomainDataSet.h"
 #include "model/datafile/QvDataMapperBase.h"
@@ -142,7 +142,7 @@ THolidayImportResult THolidayFileImporter::ImportHolidays(const QList<IHolidayFi
                     {
                         ++result.Failed;
                         result.Failures.append(
-                            QStringLiteral("%1：%2").arg(holiday.Name, TCommandGuard::ErrorText(AError)));
+                            QStringLiteral("%1：%2").arg(holiday.Name, TErrorText::Of(AError)));
                     }
                 }
                 go = progress(++position);

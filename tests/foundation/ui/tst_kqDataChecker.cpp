@@ -1,5 +1,5 @@
 #include "KqTest.h"
-#include "foundation/domain/kqDataChecker.h"
+#include "foundation/ui/kqFieldControls.h"
 #include "foundation/domain/kqDataSchema.h"
 
 #include <QLineEdit>
@@ -22,7 +22,7 @@ public:
 
 // An editor with two tab pages: names on the first, a second name edit of another table and a
 // data-bound age box on the second.
-class TTestEditor : public IDataEditor
+class TTestEditor : public IControlDataEditor
 {
 public:
     TTestEditor()
@@ -182,7 +182,7 @@ private slots:
         QFETCH(QString, control);
         TTestEditor editor;
         editor.Options = quint8(options);
-        QWidget *found = TkqDataChecker::FindFieldControl(&editor, column, table);
+        QWidget *found = TkqFieldControls::FindFieldControl(&editor, column, table);
         QCOMPARE(found ? found->objectName() : QString(), control);
     }
 
