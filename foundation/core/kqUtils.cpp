@@ -364,6 +364,29 @@ bool TCharUtils::IsPrintableAscii(QChar C)
 }
 
 // ---------------------------------------------------------------------------------------------
+// TPendingEditUtils
+
+namespace
+{
+std::function<void()> &ActiveEditCommitter()
+{
+    static std::function<void()> committer;
+    return committer;
+}
+} // namespace
+
+void TPendingEditUtils::CommitActiveEdit()
+{
+    if (const std::function<void()> &committer = ActiveEditCommitter())
+        committer();
+}
+
+void TPendingEditUtils::SetActiveEditCommitter(std::function<void()> ACommitter)
+{
+    ActiveEditCommitter() = std::move(ACommitter);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TFileUtils
 
 bool TFileUtils::CanOpenExclusively(const QString &AFileName)

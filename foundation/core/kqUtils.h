@@ -104,6 +104,16 @@ public:
     static bool IsPrintableAscii(QChar C);
 };
 
+// The pending edit of the focused control is handed on to its field before a save. The widget
+// library installs what does it (TUIUtils::CommitActiveControlEdit) when it is loaded; a program
+// without widgets has no pending edit, and the call does nothing.
+class TPendingEditUtils
+{
+public:
+    static void CommitActiveEdit();
+    static void SetActiveEditCommitter(std::function<void()> ACommitter);
+};
+
 // File attributes as FindFiles understands them. On Linux: read-only = the owner may not write,
 // hidden = the name starts with a dot, directory and symbolic link as the file system says, and
 // every entry that is no directory carries faArchive.

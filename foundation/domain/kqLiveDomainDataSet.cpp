@@ -100,7 +100,7 @@ void TLiveDomainDataSet::SaveIfModified()
     TDomainObject *row = GetRowObject();
     if (!row->HasRecord())
         return;
-    TUIUtils::CommitActiveControlEdit();
+    TPendingEditUtils::CommitActiveEdit();
     if (!row->GetModified())
         return;
     ValidateOrAbort();

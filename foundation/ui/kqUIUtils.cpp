@@ -141,6 +141,15 @@ bool IsTextEdit(QWidget *AWidget)
 }
 } // namespace
 
+namespace
+{
+// A save through the domain hands the focused control's pending edit on first.
+[[maybe_unused]] const bool GActiveEditCommitterInstalled = [] {
+    TPendingEditUtils::SetActiveEditCommitter(&TUIUtils::CommitActiveControlEdit);
+    return true;
+}();
+} // namespace
+
 void TUIUtils::SetMainForm(QWidget *AForm)
 {
     GMainForm = AForm;
