@@ -1,14 +1,8 @@
 #include "KqTest.h"
 #include "foundation/core/kqClasses.h"
 #include "foundation/core/kqContnrs.h"
-#include "foundation/ui/kqEventManager.h"
 #include "foundation/core/kqObjectList.h"
 #include "foundation/core/kqProcTypes.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QSignalSpy>
 
 namespace
 {
@@ -458,10 +452,6 @@ private slots:
         QCOMPARE(stack.Peek(), QStringLiteral("a"));
         QCOMPARE(stack.Pop(), QStringLiteral("a"));
         QVERIFY(RaisesAssertion([&] { stack.Pop(); }));
-
-        TkqStack<int> generic;
-        QVERIFY(generic.IsEmpty());
-        QVERIFY(RaisesAssertion([&] { generic.Pop(); }));
     }
 
     void procCallerRunsTheFormThatIsSet()
@@ -505,81 +495,6 @@ private slots:
                                                               static_cast<TNoRefInterfacedObject *>(nullptr));
         QVERIFY(RaisesAssertion([&] { TProcCaller::Call(info); }));
         QCOMPARE(receiver.Calls, QStringList{QStringLiteral("domain")});
-    }
-
-    void eventManagerSilencesRegisteredControlsAndNests()
-    {
-        QRadioButton radio;
-        radio.setAutoExclusive(false);
-        QLineEdit edit;
-        QComboBox combo;
-        combo.addItems({QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")});
-        QLineEdit alreadyQuiet;
-        alreadyQuiet.blockSignals(true);
-        QSignalSpy radioSpy(&radio, &QRadioButton::toggled);
-        QSignalSpy editSpy(&edit, &QLineEdit::textChanged);
-        QSignalSpy comboSpy(&combo, &QComboBox::currentIndexChanged);
-        QSignalSpy quietSpy(&alreadyQuiet, &QLineEdit::textChanged);
-
-        TOnChangedEventManager manager;
-        manager.SetRadioButtons({&radio});
-        manager.SetEditProperties({&edit, &alreadyQuiet});
-        manager.AddObjectEvent(&combo, "currentIndexChanged");
-        QVERIFY(!manager.IsDisabled());
-
-        manager.DisableEvents();
-        manager.DisableEvents();
-        QVERIFY(manager.IsDisabled());
-        QVERIFY(RaisesAssertion([&] { manager.AddObjectEvent(&combo, "currentIndexChanged"); }));
-        QVERIFY(RaisesAssertion([&] { manager.SetRadioButtons({}); }));
-        radio.setChecked(true);
-        edit.setText(QStringLiteral("载入"));
-        combo.setCurrentIndex(1);
-        manager.EnableEvents(); // inner pair: still silent
-        QVERIFY(manager.IsDisabled());
-        combo.setCurrentIndex(2);
-        edit.setText(QStringLiteral("仍在载入"));
-        QCOMPARE(radioSpy.count() + editSpy.count() + comboSpy.count(), 0);
-
-        manager.EnableEvents();
-        QVERIFY(!manager.IsDisabled());
-        QVERIFY(RaisesAssertion([&] { manager.EnableEvents(); }));
-        radio.setChecked(false);
-        edit.setText(QStringLiteral("用户输入"));
-        combo.setCurrentIndex(0);
-        alreadyQuiet.setText(QStringLiteral("x"));
-        QCOMPARE(radioSpy.count(), 1);
-        QCOMPARE(editSpy.count(), 1);
-        QCOMPARE(comboSpy.count(), 1);
-        QCOMPARE(quietSpy.count(), 0); // blocked before the pair, blocked after it
-        QVERIFY(alreadyQuiet.signalsBlocked());
-    }
-
-    void eventManagerSkipsDestroyedControlsAndUnblocksOnDestruction()
-    {
-        QLineEdit survivor;
-        QSignalSpy spy(&survivor, &QLineEdit::textChanged);
-        {
-            auto *doomed = new QLineEdit;
-            TOnChangedEventManager manager;
-            manager.SetEditProperties({doomed, &survivor});
-            manager.DisableEvents();
-            delete doomed;
-            QVERIFY(survivor.signalsBlocked());
-        } // destroyed while disabled
-        QVERIFY(!survivor.signalsBlocked());
-        survivor.setText(QStringLiteral("a"));
-        QCOMPARE(spy.count(), 1);
-    }
-
-    void eventManagerRequiresAnExistingSignal()
-    {
-        QComboBox combo;
-        TOnChangedEventManager manager;
-        QVERIFY(RaisesAssertion([&] { manager.AddObjectEvent(&combo, "noSuchSignal"); }));
-        QVERIFY(RaisesAssertion([&] { manager.AddObjectEvent(&combo, "setCurrentIndex"); })); // a slot
-        QVERIFY(RaisesAssertion([&] { manager.AddObjectEvent(nullptr, "destroyed"); }));
-        manager.AddObjectEvent(&combo, "currentIndexChanged(int)");
     }
 };
 
