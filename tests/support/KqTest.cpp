@@ -37,9 +37,9 @@ void PrepareEnvironment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-void PrepareApplication(QApplication &AApp)
+QFont ProgramFont()
 {
-    AApp.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+    return QFont(QStringLiteral("WenQuanYi Micro Hei"), 9);
 }
 
 QString TempPath()

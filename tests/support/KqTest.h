@@ -1,18 +1,32 @@
 #pragma once
 
-#include <QApplication>
+#include <QFont>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
 
 // Test harness shared by every test program: each run gets a fresh temporary HOME and XDG folders,
-// so nothing touches the real home, and a QApplication with the program's CJK font.
+// so nothing touches the real home, and an application with the program's CJK font: a QApplication
+// where the test links QtWidgets, a QGuiApplication in the widget-free tests of the model and the
+// layers below it.
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+using TKqTestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TKqTestApplication = QGuiApplication;
+#endif
+
 namespace KqTest
 {
 // Prepares the environment; must run before the QApplication is made.
 void PrepareEnvironment();
 // Sets the CJK font once the application exists.
-void PrepareApplication(QApplication &AApp);
+QFont ProgramFont();
+template <class TApplication> void PrepareApplication(TApplication &AApp)
+{
+    AApp.setFont(ProgramFont());
+}
 // A folder private to this test run, removed when the run ends.
 QString TempPath();
 // A new file name inside TempPath() (the file is not created).
@@ -48,7 +62,7 @@ void EnsureImagesForm();
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         KqTest::PrepareEnvironment();                                                                                  \
-        QApplication app(argc, argv);                                                                                  \
+        TKqTestApplication app(argc, argv);                                                                                  \
         KqTest::PrepareApplication(app);                                                                               \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

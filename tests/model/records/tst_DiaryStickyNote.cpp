@@ -10,6 +10,7 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/domain/kqXmlSerializer.h"
 
+#include <QFontMetrics>
 
 // The diary entry and the sticky note on a real data file: every column through save and reopen,
 // the diary's year and month, the note's size, bounds, font and window settings.
