@@ -1,5 +1,6 @@
 #include "platform/db/SQLiteDatabase.h"
 
+#include "platform/db/KeyDerivation.h"
 #include "platform/db/SQLiteValues.h"
 #include "platform/system/ScopeExit.h"
 
@@ -24,8 +25,13 @@ using namespace kq_sqlite;
 namespace
 {
 // SQLCipher 3's settings, set explicitly so that a later SQLCipher (whose defaults differ) reads
-// the file the same way.
-const char CipherSettings[] = "PRAGMA kdf_iter = 64000; PRAGMA cipher_page_size = 1024; PRAGMA cipher_use_hmac = ON;";
+// the file the same way; the key derivation's cost is the program's own unless the test support
+// lowered it (KeyDerivation.h). ASchema names an attached database ("kq_export."), or is empty.
+QByteArray CipherSettings(int AIterations, const QByteArray &ASchema = QByteArray())
+{
+    return "PRAGMA " + ASchema + "kdf_iter = " + QByteArray::number(AIterations) + "; PRAGMA " + ASchema +
+           "cipher_page_size = 1024; PRAGMA " + ASchema + "cipher_use_hmac = ON;";
+}
 constexpr qint64 PageSize = 1024;
 const char ExportSchema[] = "kq_export";
 
@@ -694,15 +700,27 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
         // The connection serves one thread, so SQLite's per-call connection mutex is left out.
         const int openFlags =
             SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
-        const int openResult = sqlite3_open_v2(path.constData(), &db, openFlags, nullptr);
-        if (openResult != SQLITE_OK)
-            ThrowSQLiteError(db, AFileName, openResult);
-        if (sqlite3_key(db, APassphrase.constData(), int(APassphrase.size())) != SQLITE_OK ||
-            sqlite3_exec(db, CipherSettings, nullptr, nullptr, nullptr) != SQLITE_OK)
-            ThrowSQLiteError(db, AFileName);
+        // Opens, keys and reads page 1 at a cost of key derivation; the result of the read.
+        auto openKeyed = [&](int AIterations) {
+            const int openResult = sqlite3_open_v2(path.constData(), &db, openFlags, nullptr);
+            if (openResult != SQLITE_OK)
+                ThrowSQLiteError(db, AFileName, openResult);
+            if (sqlite3_key(db, APassphrase.constData(), int(APassphrase.size())) != SQLITE_OK ||
+                sqlite3_exec(db, CipherSettings(AIterations).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                ThrowSQLiteError(db, AFileName);
+            return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        };
         // The first read decrypts page 1: "not a database" then means a key that does not fit,
         // since the file's form was checked above.
-        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        int rc = openKeyed(TKeyDerivation::Iterations());
+        // Under the tests' lower cost, a file made at the program's own (the demo file, a fixture)
+        // is tried at that one.
+        if (rc == SQLITE_NOTADB && !isNew && TKeyDerivation::Iterations() != TKeyDerivation::DefaultIterations)
+        {
+            sqlite3_close_v2(db);
+            db = nullptr;
+            rc = openKeyed(TKeyDerivation::DefaultIterations);
+        }
         if (rc == SQLITE_NOTADB)
         {
             if (isNew)
@@ -1073,8 +1091,7 @@ void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APass
                 d->RaiseError();
             attached = true;
         }
-        run(QByteArray("PRAGMA ") + ExportSchema + ".kdf_iter = 64000; PRAGMA " + ExportSchema +
-            ".cipher_page_size = 1024; PRAGMA " + ExportSchema + ".cipher_use_hmac = ON;");
+        run(CipherSettings(TKeyDerivation::Iterations(), QByteArray(ExportSchema) + '.'));
         // Rows are copied table by table, children possibly before their parents.
         run("PRAGMA foreign_keys = OFF");
         run(QByteArray("SELECT sqlcipher_export('") + ExportSchema + "')");

@@ -1,5 +1,8 @@
 #include "KqTest.h"
 
+#include "KqKeyCost.h"
+#include "platform/db/KeyDerivation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +38,17 @@ void PrepareEnvironment()
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    TKeyDerivation::SetTestIterations(TestKeyIterations);
+}
+
+TProgramKeyCost::TProgramKeyCost()
+{
+    TKeyDerivation::SetTestIterations(0);
+}
+
+TProgramKeyCost::~TProgramKeyCost()
+{
+    TKeyDerivation::SetTestIterations(TestKeyIterations);
 }
 
 QFont ProgramFont()

@@ -3,6 +3,7 @@
 #include "model/records/InfoTypeRegistry.h"
 #include "model/datafile/KeyGenerator.h"
 #include "KqFileProbes.h"
+#include "KqKeyCost.h"
 #include "KqTest.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvSQLiteDBFile.h"
@@ -394,6 +395,7 @@ private slots:
     {
         if (!QFileInfo::exists(QStringLiteral("/usr/bin/sqlcipher")))
             QSKIP("the sqlcipher shell is not installed");
+        const KqTest::TProgramKeyCost programCost;
         const QString name = NewClosedFile(QStringLiteral("pass'1"));
         auto run = [&name](const QString &AKey) {
             QProcess shell;

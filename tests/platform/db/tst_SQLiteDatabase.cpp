@@ -1,5 +1,7 @@
 #include "KqFileProbes.h"
+#include "KqKeyCost.h"
 #include "KqTest.h"
+#include "platform/db/KeyDerivation.h"
 #include "platform/db/SQLiteDatabase.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -307,6 +309,7 @@ private slots:
 
     void fileIsEncryptedAndTheStockShellOpensIt()
     {
+        const KqTest::TProgramKeyCost programCost;
         const QString file = CreateDatabase();
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -326,6 +329,39 @@ private slots:
             RunShell(file, QStringLiteral("PRAGMA key = 'nope';\nSELECT C_Name FROM T_Contact;\n"), &errors);
         QVERIFY(!wrong.contains(QStringLiteral("张三")));
         QVERIFY(errors.contains(QStringLiteral("not a database")));
+    }
+
+    // The tests' lower key-derivation cost never reaches the program's files: SQLCipher keeps no
+    // cost in the file, so a file opens only at the cost it was made with.
+    void programFilesKeepTheirKeyDerivationCost()
+    {
+        const QString cheap = CreateDatabase();
+        QString programFile;
+        QString programCopy;
+        {
+            const KqTest::TProgramKeyCost programCost;
+            programFile = CreateDatabase();
+            TSQLiteDatabase db;
+            // The program refuses a file made at the tests' cost as it refuses a wrong password.
+            QVERIFY_THROWS_EXCEPTION(ESQLiteInvalidPassword, db.Open(cheap, TestKey));
+            db.Open(programFile, TestKey);
+            QCOMPARE(db.SelectValue(QStringLiteral("PRAGMA kdf_iter")).toInt(), TKeyDerivation::DefaultIterations);
+            programCopy = KqTest::NewTempFileName();
+            db.ExportTo(programCopy, TestKey);
+        }
+        QCOMPARE(TKeyDerivation::Iterations(), KqTest::TestKeyIterations);
+        TSQLiteDatabase db;
+        db.Open(cheap, TestKey);
+        QCOMPARE(db.SelectValue(QStringLiteral("PRAGMA kdf_iter")).toInt(), KqTest::TestKeyIterations);
+        // Under the tests' cost the program's files (the demo file, fixtures) open at their own.
+        for (const QString &file : {programFile, programCopy})
+        {
+            db.Open(file, TestKey);
+            QCOMPARE(ContactName(db, 1), QStringLiteral("张三"));
+            QCOMPARE(db.SelectValue(QStringLiteral("PRAGMA kdf_iter")).toInt(), TKeyDerivation::DefaultIterations);
+        }
+        db.Close();
+        QVERIFY_THROWS_EXCEPTION(ESQLiteInvalidPassword, db.Open(programFile, "other"));
     }
 
     void createsNewFiles()

@@ -1,0 +1,18 @@
+#pragma once
+
+// How many PBKDF2 iterations turn a data file's password into its key. The program's files keep
+// SQLCipher 3's 64000, which the file does not record: a file opens only at the cost it was made
+// with. The test support lowers the cost of the files the tests make, so that the test suite does
+// not spend its time deriving keys; nothing a user sets (no data file, INI file or option) reaches it.
+class TKeyDerivation
+{
+public:
+    static constexpr int DefaultIterations = 64000;
+
+    // The cost new files and copies get, and the first one an open tries.
+    static int Iterations();
+    // Test support only: files made from now on get AIterations (0 restores the default). While
+    // it is lowered, a file that does not open at the lower cost is tried at the default one, so
+    // the demo file and the committed fixtures still open.
+    static void SetTestIterations(int AIterations);
+};
