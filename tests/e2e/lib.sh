@@ -331,18 +331,32 @@ start_desktop() {
     command -v trayer >/dev/null || fail "trayer is not installed (scripts/setup-deps)"
     openbox >"$work/openbox.log" 2>&1 &
     pids+=("$!")
-    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
-        >"$work/trayer.log" 2>&1 &
-    pids+=("$!")
-    local deadline=$((SECONDS + 10))
-    until [ -n "$(tray_window)" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the tray did not start"
+    # The tray docks itself with the window manager: start it once the manager has taken the
+    # screen, and start it again if its window has not shown (seen under load: a tray started
+    # beside a starting manager stayed unmapped).
+    local deadline=$((SECONDS + 20)) try
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ $SECONDS -lt $deadline ] || fail "the window manager did not start"
         sleep 0.2
     done
-    sleep 0.5
+    for try in 1 2 3; do
+        trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+            >>"$work/trayer.log" 2>&1 &
+        pids+=("$!")
+        deadline=$((SECONDS + 10))
+        until [ -n "$(tray_window)" ]; do
+            [ $SECONDS -lt $deadline ] || break
+            sleep 0.2
+        done
+        if [ -n "$(tray_window)" ]; then
+            sleep 0.5
+            return 0
+        fi
+        kill "${pids[-1]}" 2>/dev/null || true
+        echo "note: the tray did not show, starting it again"
+    done
+    fail "the tray did not start"
 }
-
-# The id of the tray's own window.
 tray_window() {
     xdotool search --onlyvisible --class trayer 2>/dev/null | head -n 1
 }
