@@ -211,7 +211,7 @@ std::unique_ptr<TDataSet> TkqSQLiteConnection::CreateDataSetFromStructure(TDataS
 {
     KQ_ASSERT(AStructure != nullptr);
     auto dataSet = std::make_unique<TDataSet>();
-    dataSet->SetFieldDefs(AStructure->FieldDefs());
+    dataSet->SetFieldDefsFrom(*AStructure);
     dataSet->SetCommandText(AStructure->CommandText());
     return dataSet;
 }

@@ -120,6 +120,18 @@ TDomainObjectPtr TDomainNotificationMgr::StandAloneCopy(TDomainObject *AObject, 
     return AObject->GetDomainClass()->CreateOnSource(source, false, false, false);
 }
 
+TDomainObjectPtr TDomainNotificationMgr::StandAloneCopy(const TPending &APending, TkqConnectionBase *AConnection)
+{
+    IDataSetSourcePtr source = AConnection->OpenEmptyTable(APending.Table, false);
+    source->Insert();
+    TDataSet *dataSet = source->GetDataSet();
+    const int count = std::min(int(APending.Values.size()), dataSet->FieldCount());
+    for (int i = 0; i < count; ++i)
+        if (APending.Values.at(i).isValid())
+            dataSet->Fields(i)->SetValue(APending.Values.at(i));
+    return APending.Class->CreateOnSource(source, false, false, false);
+}
+
 TDomainObject *TDomainNotificationMgr::GetDetachedCopy(TDomainObject *AObject, TkqConnectionBase *AConnection,
                                                        TDomainObjectPtr &AHolder)
 {
@@ -189,7 +201,18 @@ void TDomainNotificationMgr::Defer(TKind AKind, TDomainObject *AObject, TkqConne
             DropPending(AConnection, AEndedLevel);
         });
     }
-    it->second.Items.push_back({AKind, StandAloneCopy(AObject, AConnection), AConnection->GetTransactionLevel()});
+    TPending pending{AKind, AObject->GetDomainClass(), AObject->GetTableName(), {},
+                     AConnection->GetTransactionLevel()};
+    const TDataSet *structure = AConnection->GetTableStructure(pending.Table);
+    const TDataSet *row = AObject->GetRowSource()->GetDataSet();
+    pending.Values.resize(structure->FieldCount());
+    for (int i = 0; i < structure->FieldCount(); ++i)
+    {
+        const TField *field = row->FindField(structure->Fields(i)->FieldName());
+        if (field != nullptr && !field->IsNull())
+            pending.Values[i] = field->Value();
+    }
+    it->second.Items.push_back(std::move(pending));
 }
 
 void TDomainNotificationMgr::FlushPending(TkqConnectionBase *AConnection)
@@ -204,7 +227,10 @@ void TDomainNotificationMgr::FlushPending(TkqConnectionBase *AConnection)
     {
         try
         {
-            Dispatch(item.Kind, item.Object.get());
+            // One copy at a time, gone once its observers have seen it.
+            const TDomainObjectPtr copy = StandAloneCopy(item, AConnection);
+            item.Values.clear();
+            Dispatch(item.Kind, copy.get());
         }
         catch (...)
         {

@@ -93,11 +93,16 @@ private:
         Changed,
         Deleted
     };
+    // The row as committed, kept as its values (in the order of its table's columns): the
+    // stand-alone copy the observers are shown is made when the notification goes out, so that a
+    // transaction of many saves holds no object per save.
     struct TPending
     {
         TKind Kind;
-        TDomainObjectPtr Object; // a stand-alone copy of the row as committed
-        int Level;               // the transaction level it was committed into
+        const TDomainClass *Class;
+        QString Table;
+        QVector<QVariant> Values;
+        int Level; // the transaction level it was committed into
     };
     struct TConnectionQueue
     {
@@ -111,6 +116,7 @@ private:
     void FlushPending(TkqConnectionBase *AConnection);
     void DropPending(TkqConnectionBase *AConnection, int AEndedLevel);
     static TDomainObjectPtr StandAloneCopy(TDomainObject *AObject, TkqConnectionBase *AConnection);
+    static TDomainObjectPtr StandAloneCopy(const TPending &APending, TkqConnectionBase *AConnection);
 
     std::map<TkqConnectionBase *, TConnectionQueue> FPending;
 

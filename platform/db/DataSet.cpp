@@ -240,6 +240,54 @@ QString IdentifierText(QString AName)
 // ---------------------------------------------------------------------------------------------
 // TDataSet::TPrivate
 
+namespace
+{
+// The fields of one structure in one allocation (a data set is made per saved record).
+class TFieldBlock
+{
+public:
+    TFieldBlock() = default;
+    TFieldBlock(const TFieldBlock &) = delete;
+    TFieldBlock &operator=(const TFieldBlock &) = delete;
+    ~TFieldBlock()
+    {
+        clear();
+    }
+    void assign(TDataSet *ADataSet, const QList<TFieldDef> &ADefs)
+    {
+        clear();
+        if (ADefs.isEmpty())
+            return;
+        FData = static_cast<TField *>(::operator new(sizeof(TField) * size_t(ADefs.size())));
+        for (int i = 0; i < ADefs.size(); ++i)
+        {
+            new (FData + i) TField(ADataSet, i, ADefs.at(i));
+            ++FSize;
+        }
+    }
+    void clear()
+    {
+        for (size_t i = FSize; i-- > 0;)
+            FData[i].~TField();
+        ::operator delete(FData);
+        FData = nullptr;
+        FSize = 0;
+    }
+    size_t size() const
+    {
+        return FSize;
+    }
+    TField *operator[](size_t AIndex) const
+    {
+        return FData + AIndex;
+    }
+
+private:
+    TField *FData = nullptr;
+    size_t FSize = 0;
+};
+} // namespace
+
 struct TDataSet::TPrivate
 {
     explicit TPrivate(TDataSet *AOwner) : Q(AOwner)
@@ -248,7 +296,7 @@ struct TDataSet::TPrivate
 
     TDataSet *Q;
     QList<TFieldDef> Defs;
-    std::vector<std::unique_ptr<TField>> Fields;
+    TFieldBlock Fields;
     QHash<QString, int> Names;       // as written
     QHash<QString, int> FoldedNames; // letter case folded
     bool Active = false;
@@ -762,7 +810,7 @@ struct TDataSet::TPrivate
         Modified = true;
         ++RowsVersion;
         DataEvent(TDataEvent::deFieldChange, AField);
-        TField *field = Fields[size_t(AField)].get();
+        TField *field = Fields[size_t(AField)];
         field->OnChange(field);
     }
 
@@ -776,6 +824,8 @@ struct TDataSet::TPrivate
     }
 
     void BeginInsert(bool AAppend);
+    // New field definitions (see SetFieldDefs); the names looked up as in ANamesOf when given.
+    void SetStructure(const QList<TFieldDef> &ADefs, const TPrivate *ANamesOf);
     bool Find(bool AFirst);
     // The search values of a Locate or Lookup converted to the fields' types; false when one
     // cannot be, so that no row can match.
@@ -1238,7 +1288,18 @@ TDataSet::~TDataSet()
 
 void TDataSet::SetFieldDefs(const QList<TFieldDef> &ADefs)
 {
-    Detach();
+    d->SetStructure(ADefs, nullptr);
+}
+
+void TDataSet::SetFieldDefsFrom(const TDataSet &AStructure)
+{
+    d->SetStructure(AStructure.d->Defs, AStructure.d.get());
+}
+
+void TDataSet::TPrivate::SetStructure(const QList<TFieldDef> &ADefs, const TPrivate *ANamesOf)
+{
+    Q->Detach();
+    TPrivate *d = this;
     bool same = ADefs.size() == d->Defs.size() && int(d->Fields.size()) == ADefs.size();
     for (int i = 0; same && i < ADefs.size(); ++i)
         same = SameDef(ADefs.at(i), d->Defs.at(i));
@@ -1247,9 +1308,15 @@ void TDataSet::SetFieldDefs(const QList<TFieldDef> &ADefs)
         // Handlers stay with the fields they were connected to; a new structure has new fields.
         d->Fields.clear();
         d->Defs = ADefs;
-        for (int i = 0; i < ADefs.size(); ++i)
-            d->Fields.push_back(std::make_unique<TField>(this, i, ADefs.at(i)));
-        d->BuildNames();
+        d->Fields.assign(Q, d->Defs);
+        if (ANamesOf != nullptr)
+        {
+            // Implicitly shared: copied without building them again.
+            d->Names = ANamesOf->Names;
+            d->FoldedNames = ANamesOf->FoldedNames;
+        }
+        else
+            d->BuildNames();
         d->FilterEval.reset();
         d->FindEval.reset();
         try
@@ -1284,7 +1351,7 @@ TField *TDataSet::Fields(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= int(d->Fields.size()))
         throw EDatabaseError(QStringLiteral("Field index out of range: %1").arg(AIndex));
-    return d->Fields[size_t(AIndex)].get();
+    return d->Fields[size_t(AIndex)];
 }
 
 TField *TDataSet::FieldByName(const QString &AName) const
@@ -1298,7 +1365,7 @@ TField *TDataSet::FieldByName(const QString &AName) const
 TField *TDataSet::FindField(const QString &AName) const
 {
     const int index = d->IndexOf(AName);
-    return index < 0 ? nullptr : d->Fields[size_t(index)].get();
+    return index < 0 ? nullptr : d->Fields[size_t(index)];
 }
 
 QStringList TDataSet::FieldNames() const

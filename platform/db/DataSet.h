@@ -171,6 +171,9 @@ public:
 
     // Structure. Setting the definitions makes an empty, active, detached data set.
     void SetFieldDefs(const QList<TFieldDef> &ADefs);
+    // The same with the definitions of AStructure, sharing its look-up of fields by name: for the
+    // many data sets made from one table's structure.
+    void SetFieldDefsFrom(const TDataSet &AStructure);
     const QList<TFieldDef> &FieldDefs() const;
     int FieldCount() const;
     TField *Fields(int AIndex) const;

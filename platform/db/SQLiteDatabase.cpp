@@ -294,18 +294,30 @@ struct TSQLiteDatabase::TPrivate
     // Write targets by the data set's table and column names: every new record of a table has
     // the same columns, so the target is worked out once.
     QHash<QString, TWriteTarget> WriteTargets;
+    // The signature last worked out and the definitions it was worked out from (held, so that
+    // their memory is not reused while they are remembered): data sets made from one table's
+    // structure share their definitions.
+    QList<TFieldDef> LastDefs;
+    QString LastSignature;
 
     TWriteTarget &CachedWriteTarget(TSQLiteDatabase *AOwner, TDataSet *ADataSet)
     {
         CheckOpen();
-        QString signature;
-        for (const TFieldDef &def : ADataSet->FieldDefs())
+        const QList<TFieldDef> &defs = ADataSet->FieldDefs();
+        if (defs.constData() != LastDefs.constData() || defs.size() != LastDefs.size() || LastDefs.isEmpty())
         {
-            signature += def.TableName;
-            signature += QLatin1Char('.');
-            signature += def.OriginName;
-            signature += QLatin1Char(',');
+            QString signature;
+            for (const TFieldDef &def : defs)
+            {
+                signature += def.TableName;
+                signature += QLatin1Char('.');
+                signature += def.OriginName;
+                signature += QLatin1Char(',');
+            }
+            LastDefs = defs;
+            LastSignature = signature;
         }
+        const QString &signature = LastSignature;
         auto it = WriteTargets.find(signature);
         if (it == WriteTargets.end())
             it = WriteTargets.insert(signature, WriteTarget(AOwner, ADataSet));

@@ -389,6 +389,26 @@ private slots:
         QCOMPARE(connection->Database()->SelectValue(QStringLiteral("SELECT COUNT(*) FROM T_Person")).toInt(), 2);
     }
 
+    // A notification held back until the commit shows the row as that save wrote it, not as the
+    // object is by the time of the commit, and each save of one object is told on its own.
+    void heldBackNotificationsShowTheRowAsSaved()
+    {
+        TFixture fixture;
+        TkqSQLiteConnection *connection = fixture.Connection();
+        TRecordingObserver observer(TPerson::ClassInfo());
+        connection->BeginTrans();
+        auto person = TPerson::Create(MinInt, true);
+        person->SetPersonName(QStringLiteral("甲"));
+        person->Save();
+        person->SetPersonName(QStringLiteral("乙"));
+        person->Save();
+        person->SetPersonName(QStringLiteral("丙")); // never saved
+        connection->CommitTrans();
+        const QString id = QString::number(person->GetID());
+        QCOMPARE(observer.Events, (QStringList{QStringLiteral("inserted ") + id, QStringLiteral("changed ") + id}));
+        QCOMPARE(observer.Names, (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    }
+
     void mapperRegistryByExactNameWithDefault()
     {
         TFixture fixture;
