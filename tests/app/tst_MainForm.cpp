@@ -79,21 +79,23 @@ const QString DemoCaption = QStringLiteral("复件 Demo.qvf - 个人信息管家
 // Whether choosing the action runs anything: a handler of its triggered or toggled signal, or of
 // its group's. A grouped action's own triggered signal always reaches its group, which does not
 // count.
-class TActionProbe : public QAction
+class TActionProbe : public QObject
 {
 public:
     static bool IsHandled(QAction *AAction)
     {
-        auto *probe = static_cast<TActionProbe *>(AAction);
+        // QObject's own members, reached through this class's access to them; the objects are
+        // never taken for a TActionProbe.
+        int (QObject::*receiversOf)(const char *) const = &TActionProbe::receivers;
+        bool (QObject::*connected)(const QMetaMethod &) const = &TActionProbe::isSignalConnected;
         QActionGroup *group = AAction->actionGroup();
         // Menus, menu bars, tool buttons and groups listen to their actions themselves.
-        int own = probe->receivers(SIGNAL(triggered(bool))) - (group ? 1 : 0);
+        int own = (AAction->*receiversOf)(SIGNAL(triggered(bool))) - (group ? 1 : 0);
         for (QObject *holder : AAction->associatedObjects())
             if (qobject_cast<QMenu *>(holder) || qobject_cast<QMenuBar *>(holder) || qobject_cast<QToolButton *>(holder))
                 --own;
-        return own > 0 || probe->isSignalConnected(QMetaMethod::fromSignal(&QAction::toggled)) ||
-               (group && static_cast<TActionProbe *>(static_cast<QObject *>(group))
-                             ->isSignalConnected(QMetaMethod::fromSignal(&QActionGroup::triggered)));
+        return own > 0 || (AAction->*connected)(QMetaMethod::fromSignal(&QAction::toggled)) ||
+               (group && (group->*connected)(QMetaMethod::fromSignal(&QActionGroup::triggered)));
     }
 };
 

@@ -31,7 +31,8 @@ open_today_row() {
     for ((row = 0; row < 12; row++)); do
         focus_window "$win"
         xdotool mousemove --window "$win" "$x" $((129 + row * 20)) click 1
-        id=$(wait_window '* - [事任]*' 2) || continue
+        # An empty row opens nothing; a slow start (a sanitizer build) takes seconds.
+        id=$(wait_window '* - [事任]*' 5) || continue
         name=$(xdotool getwindowname "$id")
         echo "  Today row $row opens '$name'"
         if [ "$name" = "$title" ]; then

@@ -127,7 +127,10 @@ for key in $menu_keys; do
         else
             after_ids=$(list_windows | cut -f1 | sort)
             if [ "$after_ids" != "$before_ids" ]; then
-                effect="windows: $(comm -13 <(echo "$before_ids") <(echo "$after_ids") | while read -r id; do xdotool getwindowname "$id"; done | tr '\n' ' ')"
+                # A window may go again before its name is read.
+                effect="windows: $(comm -13 <(echo "$before_ids") <(echo "$after_ids") | while read -r id; do
+                    [ -z "$id" ] || xdotool getwindowname "$id" 2>/dev/null || true
+                done | tr '\n' ' ')"
                 [ -n "$(comm -23 <(echo "$before_ids") <(echo "$after_ids"))" ] && effect="$effect (a window closed)"
             elif [ "$(popup_count)" -gt "$before_popups" ]; then
                 effect="a submenu opened"
