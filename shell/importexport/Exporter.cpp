@@ -30,16 +30,6 @@ bool IsTimePartField(const QString &AFieldName)
     return SameText(AFieldName, QLatin1String("StartTime_Time")) || SameText(AFieldName, QLatin1String("EndTime_Time"));
 }
 
-// Writes the parts, one after the other, whole or not at all.
-void SaveWhole(const QString &AFileName, const QList<QByteArray> &AParts)
-{
-    QSaveFile file(AFileName);
-    bool written = file.open(QIODevice::WriteOnly);
-    for (const QByteArray &part : AParts)
-        written = written && file.write(part) == part.size();
-    if (!written || !file.commit())
-        throw Exception(QStringLiteral("无法写入文件“%1”：%2").arg(QFileInfo(AFileName).fileName(), file.errorString()));
-}
 } // namespace
 
 // --- formatter --------------------------------------------------------------------------------
@@ -93,6 +83,42 @@ QString TExportFieldFormatter::FormatValue(const QString &AFieldName, const QVar
     }
 }
 
+// --- the file -------------------------------------------------------------------------------
+
+TExportFileStream::TExportFileStream(const QString &AFileName)
+    : FFileName(AFileName), FFile(std::make_unique<QSaveFile>(AFileName))
+{
+    if (!FFile->open(QIODevice::WriteOnly))
+        Raise();
+    FText.reserve(ChunkSize + ChunkSize / 4);
+}
+
+TExportFileStream::~TExportFileStream() = default;
+
+void TExportFileStream::Raise()
+{
+    throw Exception(QStringLiteral("无法写入文件“%1”：%2").arg(QFileInfo(FFileName).fileName(), FFile->errorString()));
+}
+
+void TExportFileStream::Write(const QByteArray &ABytes)
+{
+    if (FFile->write(ABytes) != ABytes.size())
+        Raise();
+}
+
+void TExportFileStream::WriteText()
+{
+    Write(FText.toUtf8());
+    FText.resize(0);
+}
+
+void TExportFileStream::Commit()
+{
+    WriteText();
+    if (!FFile->commit())
+        Raise();
+}
+
 // --- CSV --------------------------------------------------------------------------------------
 
 QString TCSVFileWriter::FormatLine(const QStringList &AValues)
@@ -135,24 +161,36 @@ void TCSVFileWriter::AppendLine(QString &AText, const QStringList &AValues)
     }
 }
 
+TCSVFileWriter::TCSVFileWriter(const QString &AFileName) : FFileName(AFileName)
+{
+}
+
+TCSVFileWriter::~TCSVFileWriter() = default;
+
 void TCSVFileWriter::WriteHeader(const TExportableFieldInfoDynArray &AFields)
 {
+    FStream = std::make_unique<TExportFileStream>(FFileName);
+    FStream->Write(QByteArray("\xEF\xBB\xBF"));
     QStringList captions;
     for (const TExportableFieldInfo &field : AFields)
         captions << field.Caption;
-    AppendLine(FText, captions);
-    FText += QLatin1String("\r\n");
+    AppendLine(FStream->Text(), captions);
+    FStream->Text() += QLatin1String("\r\n");
 }
 
 void TCSVFileWriter::WriteRow(const QStringList &AValues)
 {
-    AppendLine(FText, AValues);
-    FText += QLatin1String("\r\n");
+    KQ_ASSERT(FStream != nullptr);
+    AppendLine(FStream->Text(), AValues);
+    FStream->Text() += QLatin1String("\r\n");
+    FStream->WriteIfFull();
 }
 
 void TCSVFileWriter::Finish()
 {
-    SaveWhole(FFileName, {QByteArray("\xEF\xBB\xBF"), FText.toUtf8()});
+    KQ_ASSERT(FStream != nullptr);
+    FStream->Commit();
+    FStream.reset();
 }
 
 // --- HTML -------------------------------------------------------------------------------------
@@ -161,6 +199,8 @@ THtmlFileWriter::THtmlFileWriter(const QString &AFileName, const QString &ATitle
     : FFileName(AFileName), FTitle(ATitle), FTemplateFileName(ATemplateFileName)
 {
 }
+
+THtmlFileWriter::~THtmlFileWriter() = default;
 
 QString THtmlFileWriter::CellText(const QString &AValue)
 {
@@ -218,42 +258,78 @@ bool THtmlFileWriter::IsWritten(int AField) const
     return AField < FWritten.size() && FWritten.at(AField);
 }
 
+namespace
+{
+// The template's text as the file is written: UTF-8 whatever the template declares.
+QString ReadTemplate(const QString &AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("无法读取报表模板文件“%1”：%2").arg(AFileName, file.errorString()));
+    QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression charset(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?[\\w-]+[\"']?[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    text.remove(charset);
+    static const QRegularExpression head(QStringLiteral("<head[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(text);
+    const QString meta = QStringLiteral("<meta charset=\"utf-8\">");
+    if (match.hasMatch())
+        text.insert(match.capturedEnd(), meta);
+    else
+        text.prepend(meta);
+    return text;
+}
+} // namespace
+
 void THtmlFileWriter::WriteHeader(const TExportableFieldInfoDynArray &AFields)
 {
     FWritten.clear();
-    FHeader = QStringLiteral("<tr>");
+    QString header = QStringLiteral("<tr>");
     for (const TExportableFieldInfo &field : AFields)
     {
         const TGridColumnInfo *column = FSetting ? FSetting->FindColumnInfo(field.ColumnName) : nullptr;
         const bool written = !column || column->Visible();
         FWritten << written;
         if (written)
-            FHeader += QStringLiteral("<th>") + CellText(field.Caption) + QStringLiteral("</th>");
+            header += QStringLiteral("<th>") + CellText(field.Caption) + QStringLiteral("</th>");
     }
-    FHeader += QStringLiteral("</tr>");
+    header += QStringLiteral("</tr>");
+    FPieces = SplitAtContent(ReadTemplate(FTemplateFileName), FTitle, header);
+    FStream = std::make_unique<TExportFileStream>(FFileName);
+    FContent.clear();
+    FHasRows = false;
+    if (FPieces.size() == 2)
+        FStream->Text() += FPieces.first();
 }
 
 void THtmlFileWriter::WriteRow(const QStringList &AValues)
 {
-    if (!FContent.isEmpty())
-        FContent += QLatin1String("\r\n");
-    FContent += QLatin1String("<tr>");
+    KQ_ASSERT(FStream != nullptr);
+    const bool streamed = FPieces.size() == 2;
+    QString &text = streamed ? FStream->Text() : FContent;
+    if (FHasRows)
+        text += QLatin1String("\r\n");
+    FHasRows = true;
+    text += QLatin1String("<tr>");
     for (int i = 0; i < AValues.size(); ++i)
         if (IsWritten(i))
         {
-            FContent += QLatin1String("<td>");
-            AppendCellText(FContent, AValues.at(i));
-            FContent += QLatin1String("</td>");
+            text += QLatin1String("<td>");
+            AppendCellText(text, AValues.at(i));
+            text += QLatin1String("</td>");
         }
-    FContent += QLatin1String("</tr>");
+    text += QLatin1String("</tr>");
+    if (streamed)
+        FStream->WriteIfFull();
 }
 
 namespace
 {
-// The pieces of the filled template in their order, each handed to AEmit.
-template <class TEmit>
-void FillTemplateParts(const QString &ATemplate, const QString &ATitle, const QString &AHeader, const QString &AContent,
-                       TEmit AEmit)
+// The pieces of the filled template in their order, each handed to AEmit; the rows' place is
+// handed to AEmitContent.
+template <class TEmit, class TEmitContent>
+void FillTemplateParts(const QString &ATemplate, const QString &ATitle, const QString &AHeader, TEmit AEmit,
+                       TEmitContent AEmitContent)
 {
     static const QRegularExpression markers(QStringLiteral("%(title|gridheader|gridcontent)%"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -269,7 +345,7 @@ void FillTemplateParts(const QString &ATemplate, const QString &ATitle, const QS
         else if (marker == QLatin1String("gridheader"))
             AEmit(AHeader);
         else
-            AEmit(AContent);
+            AEmitContent();
         last = match.capturedEnd();
     }
     AEmit(QStringView(ATemplate).mid(last));
@@ -281,31 +357,35 @@ QString THtmlFileWriter::FillTemplate(const QString &ATemplate, const QString &A
 {
     QString result;
     result.reserve(ATemplate.size() + AHeader.size() + AContent.size() + ATitle.size());
-    FillTemplateParts(ATemplate, ATitle, AHeader, AContent, [&](QStringView APart) { result += APart; });
+    FillTemplateParts(
+        ATemplate, ATitle, AHeader, [&](QStringView APart) { result += APart; }, [&] { result += AContent; });
     return result;
+}
+
+QStringList THtmlFileWriter::SplitAtContent(const QString &ATemplate, const QString &ATitle, const QString &AHeader)
+{
+    QStringList pieces{QString()};
+    FillTemplateParts(
+        ATemplate, ATitle, AHeader, [&](QStringView APart) { pieces.last() += APart; }, [&] { pieces << QString(); });
+    return pieces;
 }
 
 void THtmlFileWriter::Finish()
 {
-    QFile file(FTemplateFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("无法读取报表模板文件“%1”：%2").arg(FTemplateFileName, file.errorString()));
-    QString templateText = QString::fromUtf8(file.readAll());
-    // The file is UTF-8 whatever the template says.
-    static const QRegularExpression charset(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?[\\w-]+[\"']?[^>]*>"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    templateText.remove(charset);
-    static const QRegularExpression head(QStringLiteral("<head[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = head.match(templateText);
-    const QString meta = QStringLiteral("<meta charset=\"utf-8\">");
-    if (match.hasMatch())
-        templateText.insert(match.capturedEnd(), meta);
+    KQ_ASSERT(FStream != nullptr);
+    QString &text = FStream->Text();
+    if (FPieces.size() == 2)
+        text += FPieces.last();
     else
-        templateText.prepend(meta);
-    // Each piece converted once, without first copying the rows into one text with the template.
-    QList<QByteArray> parts;
-    FillTemplateParts(templateText, FTitle, FHeader, FContent, [&](QStringView APart) { parts << APart.toUtf8(); });
-    SaveWhole(FFileName, parts);
+        for (qsizetype i = 0; i < FPieces.size(); ++i)
+        {
+            if (i > 0)
+                text += FContent;
+            text += FPieces.at(i);
+        }
+    FStream->Commit();
+    FStream.reset();
+    FContent.clear();
 }
 
 // --- handlers ---------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class QSaveFile;
 class TDataSet;
 class TDomainClass;
 class TGridViewSetting;
@@ -67,6 +68,41 @@ private:
     QHash<QString, const TImportExportEnumTexts::TEntry *> FEntries;
 };
 
+// An export file written as it grows: text gathered in a small buffer goes, as UTF-8, to a
+// temporary file beside the target whenever the buffer is full, and the temporary file replaces the
+// target on Commit. Dropped before that, it leaves the target as it was. Opening and every write
+// raise an error in Chinese when they fail.
+class TExportFileStream
+{
+public:
+    explicit TExportFileStream(const QString &AFileName);
+    ~TExportFileStream();
+    TExportFileStream(const TExportFileStream &) = delete;
+    TExportFileStream &operator=(const TExportFileStream &) = delete;
+
+    // The text not yet written: appended to by the writer, written by WriteIfFull and Commit.
+    QString &Text()
+    {
+        return FText;
+    }
+    void WriteIfFull()
+    {
+        if (FText.size() >= ChunkSize)
+            WriteText();
+    }
+    void Write(const QByteArray &ABytes);
+    void WriteText();
+    void Commit();
+
+private:
+    static constexpr qsizetype ChunkSize = 64 * 1024;
+    void Raise();
+
+    QString FFileName;
+    std::unique_ptr<QSaveFile> FFile;
+    QString FText;
+};
+
 // A comma-separated file: the captions, then one line per record; a value with a blank, a control
 // character, a quote or a comma is quoted (line breaks stay inside the quotes). Written as UTF-8
 // with a byte-order mark (so spreadsheets and this program's import read it alike) and CR LF.
@@ -74,9 +110,8 @@ private:
 class TCSVFileWriter : public IExportFileWriter
 {
 public:
-    explicit TCSVFileWriter(const QString &AFileName) : FFileName(AFileName)
-    {
-    }
+    explicit TCSVFileWriter(const QString &AFileName);
+    ~TCSVFileWriter() override;
     bool IsForDisplay() override
     {
         return false;
@@ -94,7 +129,7 @@ public:
 
 private:
     QString FFileName;
-    QString FText;
+    std::unique_ptr<TExportFileStream> FStream;
 };
 
 // An HTML file made from a template: "%title%", "%gridheader%" and "%gridcontent%" (letter case
@@ -105,6 +140,7 @@ class THtmlFileWriter : public IExportFileWriter
 {
 public:
     THtmlFileWriter(const QString &AFileName, const QString &ATitle, const QString &ATemplateFileName);
+    ~THtmlFileWriter() override;
     bool IsForDisplay() override
     {
         return true;
@@ -124,6 +160,8 @@ public:
     // The template with its markers replaced, in one pass over the template.
     static QString FillTemplate(const QString &ATemplate, const QString &ATitle, const QString &AHeader,
                                 const QString &AContent);
+    // The template cut at each "%gridcontent%", the title and header filled into the pieces.
+    static QStringList SplitAtContent(const QString &ATemplate, const QString &ATitle, const QString &AHeader);
 
 private:
     bool IsWritten(int AField) const;
@@ -133,8 +171,13 @@ private:
     QString FTemplateFileName;
     TGridViewSetting *FSetting = nullptr;
     QList<bool> FWritten;
-    QString FHeader;
+    // The filled template's pieces around the rows. With one place for the rows, the first piece
+    // is written before them and the rows go to the file as they come; otherwise the rows are
+    // kept until Finish.
+    QStringList FPieces;
+    std::unique_ptr<TExportFileStream> FStream;
     QString FContent;
+    bool FHasRows = false;
 };
 
 // What a kind reads for a field. The event handler reads the start and end columns for the page's

@@ -16,7 +16,9 @@
 #include "shell/importexport/ImportExportEnumTexts.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -327,6 +329,94 @@ private slots:
         TExporter::Export(TypeOf("TEvent"), rows->GetDataSet(), {}, &formatter, &csv, fields, nullptr);
         QCOMPARE(ReadFile(csvFile).split(QStringLiteral("\r\n")).at(1),
                  QStringLiteral("2024/3/1,00:00,2024/3/2,00:00"));
+    }
+
+    // The rows go to the template's one place for them as they are written; a template with the
+    // place twice or not at all is filled alike.
+    void htmlTemplateRowPlaces_data()
+    {
+        QTest::addColumn<QString>("templateText");
+        QTest::addColumn<QString>("expected");
+        const QString rows = QStringLiteral("<tr><td>a &amp; b</td></tr>\r\n<tr><td>&nbsp;</td></tr>");
+        const QString meta = QStringLiteral("<meta charset=\"utf-8\">");
+        QTest::newRow("once") << "<head></head><table>%GridHeader%%gridcontent%</table>"
+                              << "<head>" + meta + "</head><table><tr><th>名</th></tr>" + rows + "</table>";
+        QTest::newRow("twice") << "<p>%gridcontent%</p><p>%GRIDCONTENT%</p>"
+                               << meta + "<p>" + rows + "</p><p>" + rows + "</p>";
+        QTest::newRow("never") << "<h1>%title%</h1>" << meta + "<h1>联系人 &lt;1&gt;</h1>";
+    }
+
+    void htmlTemplateRowPlaces()
+    {
+        QFETCH(QString, templateText);
+        QFETCH(QString, expected);
+        const QString templateFile = KqTest::NewTempFileName(QStringLiteral(".htm"));
+        KqTest::WriteTextFile(templateFile, templateText);
+        const QString fileName = KqTest::NewTempFileName(QStringLiteral(".htm"));
+        THtmlFileWriter writer(fileName, QStringLiteral("联系人 <1>"), templateFile);
+        writer.WriteHeader({{"C_FullName", "名", "C_FullName"}});
+        writer.WriteRow({QStringLiteral("a & b")});
+        writer.WriteRow({QString()});
+        writer.Finish();
+        QCOMPARE(ReadFile(fileName), expected);
+    }
+
+    // Files far larger than what the writers hold at a time come out whole, characters outside the
+    // basic plane included; dropped before the end, a writer leaves the target and its folder as
+    // they were.
+    void largeFilesWrittenWhole()
+    {
+        constexpr int RowCount = 3000;
+        const auto value = [](int ARow) {
+            return QStringLiteral("第%1行 😀 \"引号\" & <b>, 逗号\r\n下一行 %2").arg(ARow).arg(QString(40, QChar(u'长')));
+        };
+        const TExportableFieldInfoDynArray fields{{"C_FullName", "姓名", "C_FullName"},
+                                                  {"C_Company", "单位", "C_Company"}};
+        QTemporaryDir dir;
+        const QString csvFile = dir.filePath(QStringLiteral("large.csv"));
+        const QString htmlFile = dir.filePath(QStringLiteral("large.htm"));
+        {
+            TCSVFileWriter csv(csvFile);
+            THtmlFileWriter html(htmlFile, QStringLiteral("联系人"), FTemplate);
+            for (IExportFileWriter *writer : std::initializer_list<IExportFileWriter *>{&csv, &html})
+            {
+                writer->WriteHeader(fields);
+                for (int row = 0; row < RowCount; ++row)
+                    writer->WriteRow({QString::number(row), value(row)});
+                writer->Finish();
+            }
+        }
+        QVERIFY(QFileInfo(csvFile).size() > 300000);
+        TCSVFileReader reader(csvFile);
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        QVERIFY(reader.GetProblems().isEmpty());
+        QCOMPARE(reader.GetRecordCount(), RowCount);
+        int row = 0;
+        for (reader.First(); !reader.Eof(); reader.Next(), ++row)
+            if (reader.GetFieldValue(0) != QString::number(row) || reader.GetFieldValue(1) != value(row))
+                QFAIL(qPrintable(QStringLiteral("CSV row %1 reads back as %2").arg(row).arg(reader.GetFieldValue(1))));
+        const QList<QStringList> cells = HtmlCells(htmlFile);
+        QCOMPARE(cells.size(), RowCount + 1);
+        for (const int at : {0, 1, RowCount / 2, RowCount - 1})
+            QCOMPARE(cells.at(at + 1),
+                     (QStringList{QString::number(at), QString(value(at)).replace(QStringLiteral("\r\n"), "\n")}));
+
+        for (const QString &target : {csvFile, htmlFile})
+        {
+            KqTest::WriteTextFile(target, QStringLiteral("old"));
+            {
+                std::unique_ptr<IExportFileWriter> writer;
+                if (target == csvFile)
+                    writer = std::make_unique<TCSVFileWriter>(target);
+                else
+                    writer = std::make_unique<THtmlFileWriter>(target, QStringLiteral("联系人"), FTemplate);
+                writer->WriteHeader(fields);
+                for (int at = 0; at < RowCount; ++at)
+                    writer->WriteRow({QString::number(at), value(at)});
+            }
+            QCOMPARE(ReadFile(target), QStringLiteral("old"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     // A cancelled or failed export leaves the target as it was.
