@@ -338,14 +338,15 @@ void TExportForm::StartExport()
     else
         writer = std::make_unique<TCSVFileWriter>(fileName);
     TExportFieldFormatter formatter(FInfoClass->GetTableName());
-    FLastProcess.start();
+    FProgress.Start(pbProgress);
     try
     {
         TUIUtils::ShowWaitCursor(true);
         const TScopeExit cursor([] { TUIUtils::ShowWaitCursor(false); });
         FExported = TExporter::Export(
-            FInfoTypeID, FRecordSource, [this](int APosition, bool &AAbort, int ATotal) { Progress(APosition, AAbort, ATotal); },
-            &formatter, writer.get(), fields, setting);
+            FInfoTypeID, FRecordSource,
+            [this](int APosition, bool &AAbort, int ATotal) { FProgress.Step(APosition, AAbort, ATotal); }, &formatter,
+            writer.get(), fields, setting);
     }
     catch (...)
     {
@@ -369,18 +370,6 @@ void TExportForm::StartExport()
         TShellUtils::OpenFile(fileName);
     btnCancel->setText(QStringLiteral("关闭"));
     btnCancel->setDefault(true);
-}
-
-void TExportForm::Progress(int APosition, bool &AAbort, int ATotal)
-{
-    pbProgress->setMaximum(ATotal <= 0 ? 1 : ATotal);
-    pbProgress->setValue(ATotal <= 0 ? 1 : APosition);
-    if (FLastProcess.elapsed() >= 40 || APosition >= ATotal)
-    {
-        QApplication::processEvents();
-        FLastProcess.restart();
-    }
-    AAbort = FCancelled;
 }
 
 void TExportForm::CancelClick()

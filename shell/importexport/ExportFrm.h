@@ -3,8 +3,8 @@
 #include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDomainBase.h"
 #include "foundation/ui/kqBaseFrm.h"
+#include "shell/importexport/ProgressPump.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 class QCheckBox;
@@ -129,7 +129,6 @@ protected:
 
 private:
     void CreateControls();
-    void Progress(int APosition, bool &AAbort, int ATotal);
 
     int FInfoTypeID;
     const TInfoObjectClass *FInfoClass;
@@ -139,5 +138,5 @@ private:
     bool FExporting = false;
     bool FCancelled = false;
     int FExported = -1;
-    QElapsedTimer FLastProcess;
+    TProgressPump FProgress{FCancelled};
 };

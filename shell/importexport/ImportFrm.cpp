@@ -439,13 +439,13 @@ void TImportForm::StartImport()
             folderID = TFolderTreeWidgets::NodeData(node);
     const TInfoObjectClass *infoClass = InfoClassOf(FInfoTypeID);
     TImportOriginalDataParser parser(infoClass->GetTableName());
-    FLastProcess.start();
+    FProgress.Start(pbProgress);
     {
         TUIUtils::ShowWaitCursor(true);
         const TScopeExit cursor([] { TUIUtils::ShowWaitCursor(false); });
         FResult = TImporter::Import(
             FMapping.get(), FProvider.get(),
-            [this](int APosition, bool &AAbort, int ATotal) { Progress(APosition, AAbort, ATotal); }, folderID,
+            [this](int APosition, bool &AAbort, int ATotal) { FProgress.Step(APosition, AAbort, ATotal); }, folderID,
             FInfoTypeID, &parser);
     }
     if (FResult.Cancelled)
@@ -481,19 +481,6 @@ void TImportForm::StartImport()
     memProblems->setVisible(!problems.isEmpty());
     btnCancel->setText(QStringLiteral("关闭"));
     btnCancel->setDefault(true);
-}
-
-void TImportForm::Progress(int APosition, bool &AAbort, int ATotal)
-{
-    pbProgress->setMaximum(ATotal <= 0 ? 1 : ATotal);
-    pbProgress->setValue(ATotal <= 0 ? 1 : APosition);
-    // The window stays responsive; a cancel is seen at the next record.
-    if (FLastProcess.elapsed() >= 40 || APosition >= ATotal)
-    {
-        QApplication::processEvents();
-        FLastProcess.restart();
-    }
-    AAbort = FCancelled;
 }
 
 bool TImportForm::ConfirmCancel()

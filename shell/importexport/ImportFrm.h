@@ -2,8 +2,8 @@
 
 #include "foundation/ui/kqBaseFrm.h"
 #include "shell/importexport/CSVImporter.h"
+#include "shell/importexport/ProgressPump.h"
 
-#include <QElapsedTimer>
 
 #include <functional>
 
@@ -106,7 +106,6 @@ private:
     void SetRowTarget(const QString &ADisplayName);
     QString FieldNameOfDisplayName(const QString &ADisplayName) const;
     QString DisplayNameOfFieldName(const QString &AFieldName) const;
-    void Progress(int APosition, bool &AAbort, int ATotal);
     // Asks whether to cancel the running import; true when the user said yes.
     bool ConfirmCancel();
 
@@ -121,5 +120,5 @@ private:
     std::unique_ptr<TCSVFileReader> FProvider;
     std::unique_ptr<TImportTableDataFieldMapping> FMapping;
     TImportResult FResult;
-    QElapsedTimer FLastProcess;
+    TProgressPump FProgress{FCancelled};
 };
