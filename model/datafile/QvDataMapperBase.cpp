@@ -32,10 +32,14 @@ void TQvModificationTrackObjectBase::SetLastModificationTime(TDateTime AValue)
 
 void TQvModificationTrackObjectBase::UpdateModificationTimes()
 {
-    const TDateTime now = NowDateTime();
+    UpdateModificationTimes(NowDateTime());
+}
+
+void TQvModificationTrackObjectBase::UpdateModificationTimes(TDateTime ANow)
+{
     if (GetCreationTime() == NullDateTime)
-        SetCreationTime(now);
-    SetLastModificationTime(now);
+        SetCreationTime(ANow);
+    SetLastModificationTime(ANow);
 }
 
 TkqConnectionBase *OpenDataFileConnection()

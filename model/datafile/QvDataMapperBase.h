@@ -48,6 +48,8 @@ public:
     void SetLastModificationTime(TDateTime AValue);
     // Stamps the current local time: as the creation time only once, as the last change always.
     void UpdateModificationTimes();
+    // The same with a time taken once for many records.
+    void UpdateModificationTimes(TDateTime ANow);
 };
 
 // The mapper of every product domain class without its own: it works on the open data file.

@@ -335,7 +335,7 @@ void TImportInfoHelper::FinishRecord(TDomainObject *AInfo)
     }
     AInfo->SetID(TKeyGeneratorBase::GetInstance(true)->NewKey(FKeyTable, FKeyField));
     if (auto *tracked = dynamic_cast<TQvModificationTrackObjectBase *>(AInfo))
-        tracked->UpdateModificationTimes();
+        tracked->UpdateModificationTimes(FTimeStamp == NullDateTime ? NowDateTime() : FTimeStamp);
 }
 
 QString TImportInfoHelper::GetDataFieldName(const QString &ATargetField)
@@ -390,11 +390,14 @@ public:
     void FinishRecord(TDomainObject *AInfo) override
     {
         RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
-        for (const char *date : {"C_Birthday", "C_Anniversary"})
+        // Each date with the column of its calendar; the names made once, not per record.
+        static const QString dates[][2] = {{QStringLiteral("C_Birthday"), QStringLiteral("C_BirthdayCalendarID")},
+                                           {QStringLiteral("C_Anniversary"), QStringLiteral("C_AnniversaryCalendarID")}};
+        for (const auto &[date, calendarID] : dates)
         {
-            TField *field = AInfo->FieldByName(QLatin1String(date));
+            TField *field = AInfo->FieldByName(date);
             KeepDatePart(field);
-            TField *calendar = AInfo->FieldByName(QLatin1String(date) + QStringLiteral("CalendarID"));
+            TField *calendar = AInfo->FieldByName(calendarID);
             if (!IsEmptyDate(field) && !IsDateInCalendarRange(field->AsDateTime(), calendar->AsInteger()))
                 field->Clear();
         }
@@ -736,7 +739,10 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
     for (AProvider->First(); !AProvider->Eof(); AProvider->Next())
     {
         if (connection->GetTransactionLevel() == baseLevel + 1)
+        {
             connection->BeginTrans();
+            helper->SetTimeStamp(NowDateTime());
+        }
         const qint64 changesBefore = database->TotalChanges();
         bool wrote = false;
         try

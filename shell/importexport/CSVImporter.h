@@ -168,8 +168,14 @@ public:
     virtual ~TImportInfoHelper() = default;
     virtual void BeforeSetFields(TDomainObject *AInfo);
     // The kind's repairs, then the record's own preparation for saving, its key and its creation
-    // and change times.
+    // and change times (the time stamp when one is set, else the current time).
     virtual void FinishRecord(TDomainObject *AInfo);
+    // The creation and change time of the records finished from now on; NullDateTime: the current
+    // time of each. An import takes the time once per batch of records, not once per record.
+    void SetTimeStamp(TDateTime AValue)
+    {
+        FTimeStamp = AValue;
+    }
     // The column that receives a target field's value.
     virtual QString GetDataFieldName(const QString &ATargetField);
     // An empty value leaves a text column's text; anything else is stored.
@@ -187,6 +193,7 @@ protected:
     static void KeepDatePart(TField *AField);
 
 private:
+    TDateTime FTimeStamp = NullDateTime;
     const TDomainClass *FKeyClass = nullptr;
     QString FKeyTable;
     QString FKeyField;
