@@ -221,8 +221,11 @@ struct TSQLiteDatabase::TPrivate
         if (count != AParams.size())
             throw ESQLiteError(
                 QStringLiteral("The statement takes %1 parameters, %2 were given").arg(count).arg(AParams.size()));
+        // Every statement bound here is new or cleared, so its parameters are NULL already: a
+        // missing value needs no call (a wide record is mostly empty columns).
         for (int i = 0; i < count; ++i)
-            BindValue(AStmt, i + 1, AParams.at(i));
+            if (AParams.at(i).isValid())
+                BindValue(AStmt, i + 1, AParams.at(i));
     }
 
     // A cached statement for the writes of attached data sets, reset and unbound.
