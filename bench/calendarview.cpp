@@ -4,27 +4,20 @@
 // an offscreen image), a week view, and moving to the next month. The baseline, measured in the same
 // run, reads the same range's rows with a raw prepared statement.
 
-#include "calendar-ui/CalendarUiRegistration.h"
+#include "BenchSupport.h"
 #include "calendar-ui/calendar/QvCxSchedulerStorage.h"
-#include "foundation/core/FoundationRegistration.h"
 #include "foundation/db/kqSQLiteDB.h"
-#include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 #include "model/recurrence/RecurrenceInfo.h"
 #include "platform/scheduler/Scheduler.h"
 #include "platform/system/Clock.h"
-#include "shell/mainwindow/ShellRegistration.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <memory>
@@ -120,8 +113,7 @@ void FillRecurringEvents()
 // The baseline: the rows of the range, every column read, through one raw prepared statement.
 double RawRows(sqlite3 *ADb, const QDate &AFirst, const QDate &ALast, int &ARows)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(ADb,
                        "SELECT * FROM T_Event WHERE C_DeletedFlag = 0 AND ((C_RecurrencePattern = 0 AND C_StartTime < ? "
@@ -143,7 +135,7 @@ double RawRows(sqlite3 *ADb, const QDate &AFirst, const QDate &ALast, int &ARows
             sink += sqlite3_column_bytes(stmt, c);
     }
     sqlite3_finalize(stmt);
-    const double elapsed = timer.nsecsElapsed() / 1e6;
+    const double elapsed = watch.Ms();
     return sink < 0 ? -elapsed : elapsed;
 }
 
@@ -157,19 +149,12 @@ void Paint(TScheduler &AScheduler, QImage &AImage)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTemporaryDir dir;
     // The view's months lie far from "today", so the adapter's first load does not cover them.
     TClock::SetSource([] { return QDateTime(QDate(2021, 6, 15), QTime(9, 0), Qt::UTC); });
-    RegisterFoundationUnits();
-    RegisterModelUnits();
-    RegisterShellUnits();
-    RegisterCalendarUiUnits();
+    Bench::TProgram program(argc, argv);
+    QTextStream &out = program.Out();
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
-    file->NewFile(dir.path() + QStringLiteral("/bench.qvf"), QString());
+    file->NewFile(program.FilePath(QStringLiteral("bench.qvf")), QString());
     auto *connection = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection());
     sqlite3 *db = connection->Database()->Handle();
     FillSingleEvents(db);
@@ -194,35 +179,34 @@ int main(int argc, char *argv[])
         const QDate last = scheduler.LastVisibleDay();
         raw = std::min(raw, RawRows(db, first, last, rows));
 
-        QElapsedTimer timer;
-        timer.start();
+        Bench::TStopwatch watch;
         TQvCxSchedulerStorage storage;
         // The adapter's own first load (around "today") is not part of the view.
-        const double made = timer.nsecsElapsed() / 1e6;
-        timer.restart();
+        const double made = watch.Ms();
+        watch.Restart();
         scheduler.SetStorage(storage.GetSchedulerStorage());
         storage.LoadRange(QDateToDateTime(first), QDateToDateTime(last));
         Paint(scheduler, image);
-        monthView = std::min(monthView, timer.nsecsElapsed() / 1e6);
+        monthView = std::min(monthView, watch.Ms());
         items = storage.GetSchedulerStorage()->Count();
         Q_UNUSED(made);
 
-        timer.restart();
+        watch.Restart();
         scheduler.ShowWeek(QDate(2026, 3, 11));
         storage.LoadRange(QDateToDateTime(scheduler.FirstVisibleDay()), QDateToDateTime(scheduler.LastVisibleDay()));
         Paint(scheduler, image);
-        weekView = std::min(weekView, timer.nsecsElapsed() / 1e6);
+        weekView = std::min(weekView, watch.Ms());
 
         scheduler.ShowMonth(month.addMonths(1));
         const QDate nextFirst = scheduler.FirstVisibleDay();
         const QDate nextLast = scheduler.LastVisibleDay();
         rawNext = std::min(rawNext, RawRows(db, nextFirst, nextLast, nextRows));
         scheduler.ShowMonth(month);
-        timer.restart();
+        watch.Restart();
         scheduler.ShowMonth(month.addMonths(1));
         storage.LoadRange(QDateToDateTime(nextFirst), QDateToDateTime(nextLast));
         Paint(scheduler, image);
-        nextMonth = std::min(nextMonth, timer.nsecsElapsed() / 1e6);
+        nextMonth = std::min(nextMonth, watch.Ms());
         scheduler.SetStorage(nullptr);
     }
 
@@ -246,6 +230,5 @@ int main(int argc, char *argv[])
                .arg(nextRows)
                .arg(rawNext, 0, 'f', 2);
     file->Close();
-    FinalizeShellUnits();
     return 0;
 }

@@ -3,24 +3,17 @@
 // against writing the same texts with a plain loop over the same rows, measured in the same run.
 // Also the longest pause between two progress calls, which bounds how long a cancel waits.
 
-#include "calendar-ui/CalendarUiRegistration.h"
-#include "foundation/core/FoundationRegistration.h"
+#include "BenchSupport.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "model/contacts/Contact.h"
-#include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/options/Options.h"
 #include "platform/db/DataSet.h"
 #include "shell/importexport/Exporter.h"
-#include "shell/mainwindow/ShellRegistration.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 namespace
 {
@@ -63,8 +56,7 @@ void FillContacts(sqlite3 *ADb)
 __attribute__((noinline)) double PlainLoop(TDataSet *ARows, const TExportableFieldInfoDynArray &AFields,
                                            const QString &AFileName)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     QList<int> columns;
     for (const TExportableFieldInfo &field : AFields)
         columns << ARows->FindField(field.FieldName)->Index();
@@ -83,50 +75,37 @@ __attribute__((noinline)) double PlainLoop(TDataSet *ARows, const TExportableFie
     file.open(QIODevice::WriteOnly);
     file.write(text.toUtf8());
     file.close();
-    return timer.nsecsElapsed() / 1e6;
+    return watch.Ms();
 }
 
 __attribute__((noinline)) double Export(TDataSet *ARows, const TExportableFieldInfoDynArray &AFields,
                                         IExportFileWriter *AWriter, double &ALongestPause)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QElapsedTimer pause;
-    pause.start();
+    const Bench::TStopwatch watch;
+    Bench::TStopwatch pause;
     ALongestPause = 0;
     TExportFieldFormatter formatter(QStringLiteral("T_Contact"));
     TExporter::Export(
         TContact::ClassInfo()->GetInfoTypeID(), ARows,
         [&](int, bool &, int) {
-            ALongestPause = std::max(ALongestPause, pause.nsecsElapsed() / 1e6);
-            pause.restart();
+            ALongestPause = std::max(ALongestPause, pause.Ms());
+            pause.Restart();
         },
         &formatter, AWriter, AFields, nullptr);
-    return timer.nsecsElapsed() / 1e6;
+    return watch.Ms();
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    if (argc > 1)
-        RowCount = QString::fromLocal8Bit(argv[1]).toInt();
-    QTextStream out(stdout);
-    QTemporaryDir dir;
-    RegisterFoundationUnits();
-    RegisterModelUnits();
-    RegisterShellUnits();
-    RegisterCalendarUiUnits();
+    Bench::TProgram program(argc, argv);
+    RowCount = Bench::RowCountArgument(RowCount);
+    QTextStream &out = program.Out();
     const QString programFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
     TAppInfo::SetAppFolder(programFolder);
 
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
-    file->NewFile(dir.path() + QStringLiteral("/bench.qvf"), QString());
+    file->NewFile(program.FilePath(QStringLiteral("bench.qvf")), QString());
     auto *connection = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection());
     FillContacts(connection->Database()->Handle());
     {
@@ -142,30 +121,25 @@ int main(int argc, char *argv[])
         double plain = 1e300, csv = 1e300, html = 1e300, csvPause = 0, htmlPause = 0;
         for (int run = 0; run < 3; ++run)
         {
-            plain = std::min(plain, PlainLoop(rows->GetDataSet(), fields, dir.path() + QStringLiteral("/plain.txt")));
+            plain = std::min(plain, PlainLoop(rows->GetDataSet(), fields, program.FilePath(QStringLiteral("plain.txt"))));
             double pause = 0;
-            TCSVFileWriter csvWriter(dir.path() + QStringLiteral("/contacts.csv"));
+            TCSVFileWriter csvWriter(program.FilePath(QStringLiteral("contacts.csv")));
             csv = std::min(csv, Export(rows->GetDataSet(), fields, &csvWriter, pause));
             csvPause = std::max(csvPause, pause);
-            THtmlFileWriter htmlWriter(dir.path() + QStringLiteral("/contacts.htm"), QStringLiteral("联系人"),
+            THtmlFileWriter htmlWriter(program.FilePath(QStringLiteral("contacts.htm")), QStringLiteral("联系人"),
                                        TAppInfo::GetReportTemplateFileName());
             html = std::min(html, Export(rows->GetDataSet(), fields, &htmlWriter, pause));
             htmlPause = std::max(htmlPause, pause);
         }
         out << QStringLiteral("export benchmark, %1 contacts, %2 fields\n").arg(RowCount).arg(fields.size());
-        out << QStringLiteral("csv:  plain loop %1 ms, exporter %2 ms, ratio %3 (aim: within 2)\n")
-                   .arg(plain, 0, 'f', 1)
-                   .arg(csv, 0, 'f', 1)
-                   .arg(csv / plain, 0, 'f', 2);
-        out << QStringLiteral("html: plain loop %1 ms, exporter %2 ms, ratio %3 (aim: within 2)\n")
-                   .arg(plain, 0, 'f', 1)
-                   .arg(html, 0, 'f', 1)
-                   .arg(html / plain, 0, 'f', 2);
+        out << Bench::RatioLine(QStringLiteral("csv:  "), QStringLiteral("plain loop"), plain,
+                                QStringLiteral("exporter"), csv, QStringLiteral("2"));
+        out << Bench::RatioLine(QStringLiteral("html: "), QStringLiteral("plain loop"), plain,
+                                QStringLiteral("exporter"), html, QStringLiteral("2"));
         out << QStringLiteral("longest pause between two progress calls: csv %1 ms, html %2 ms (aim: below 500)\n")
                    .arg(csvPause, 0, 'f', 1)
                    .arg(htmlPause, 0, 'f', 1);
     }
     file->Close();
-    FinalizeShellUnits();
     return 0;
 }

@@ -3,26 +3,19 @@
 // list, grid filled) against the same query run raw on the database (prepared and stepped to the
 // last row), both measured in the same run.
 
-#include "calendar-ui/CalendarUiRegistration.h"
-#include "foundation/core/FoundationRegistration.h"
+#include "BenchSupport.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "model/contacts/Contact.h"
-#include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "platform/widgets/GridView.h"
 #include "shell/find/AdvancedFindFrm.h"
 #include "shell/find/AdvancedFindNavigatorFram.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
-#include "shell/mainwindow/ShellRegistration.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <memory>
 
@@ -82,8 +75,7 @@ void FillContacts(sqlite3 *ADb)
 // The query the page ran, run raw: prepared and stepped through, every column of every row read.
 __attribute__((noinline)) double RawQuery(sqlite3 *ADb, const QString &ASQL, int &ARows)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     const QByteArray sql = ASQL.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(ADb, sql.constData(), int(sql.size()), &stmt, nullptr);
@@ -96,43 +88,31 @@ __attribute__((noinline)) double RawQuery(sqlite3 *ADb, const QString &ASQL, int
         ++ARows;
     }
     sqlite3_finalize(stmt);
-    return timer.nsecsElapsed() / 1e6;
+    return watch.Ms();
 }
 
 __attribute__((noinline)) double FindThroughPage(TInfoViewBaseForm *APage, int &ARows)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     TAdvancedFindForm *form = APage->GetFindForm();
     form->NewFind();
     form->Find();
     QCoreApplication::processEvents();
     ARows = APage->GetGridView()->model()->rowCount();
-    return timer.nsecsElapsed() / 1e6;
+    return watch.Ms();
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The find form keeps its recently used texts in the user's folders: a run of the benchmark
-    // keeps them in its own.
-    QTemporaryDir home;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    if (argc > 1)
-        RowCount = QString::fromLocal8Bit(argv[1]).toInt(); // a smaller run for profiling
-    QTextStream out(stdout);
-    QTemporaryDir dir;
-    RegisterFoundationUnits();
-    RegisterModelUnits();
-    RegisterShellUnits();
-    RegisterCalendarUiUnits();
+    // The find form keeps its recently used texts in the user's folders: the program's run keeps
+    // them in its own.
+    Bench::TProgram program(argc, argv);
+    RowCount = Bench::RowCountArgument(RowCount);
+    QTextStream &out = program.Out();
 
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
-    file->NewFile(dir.path() + QStringLiteral("/bench.qvf"), QString());
+    file->NewFile(program.FilePath(QStringLiteral("bench.qvf")), QString());
     auto *connection = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection());
     sqlite3 *db = connection->Database()->Handle();
     FillContacts(db);
@@ -173,14 +153,10 @@ int main(int argc, char *argv[])
                    .arg(form->GetTextFieldInfos().at(0).FieldNames.size())
                    .arg(rawRows)
                    .arg(pageRows);
-        out << QStringLiteral("find:  same query raw %1 ms, find through the form and page %2 ms, ratio %3 "
-                              "(aim: within 1.5)\n")
-                   .arg(raw, 0, 'f', 1)
-                   .arg(found, 0, 'f', 1)
-                   .arg(found / raw, 0, 'f', 2);
+        out << Bench::RatioLine(QStringLiteral("find:  "), QStringLiteral("same query raw"), raw,
+                                QStringLiteral("find through the form and page"), found, QStringLiteral("1.5"));
         page.reset();
     }
     file->Close();
-    FinalizeShellUnits();
     return 0;
 }

@@ -4,24 +4,17 @@
 // transaction, both measured in the same run (the fastest of three runs each). Also the longest pause between two progress calls,
 // which bounds how long a cancel waits.
 
-#include "calendar-ui/CalendarUiRegistration.h"
-#include "foundation/core/FoundationRegistration.h"
+#include "BenchSupport.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "model/contacts/Contact.h"
-#include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "shell/importexport/CSVImporter.h"
-#include "shell/mainwindow/ShellRegistration.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -62,8 +55,7 @@ QByteArray MakeCSV(const QList<TRow> &ARows)
 __attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARows, int AFirstID, int AFolderID,
                                            int ATypeID)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *contact = nullptr;
     sqlite3_prepare_v2(ADb,
@@ -96,61 +88,48 @@ __attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARow
     sqlite3_finalize(contact);
     sqlite3_finalize(link);
     sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
-    return timer.nsecsElapsed() / 1e6;
+    return watch.Ms();
 }
 
 __attribute__((noinline)) double ImportFile(const QString &AFileName, int AFolderID, int ATypeID, int &AImported,
                                             double &ALongestPause)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     TCSVFileReader reader(AFileName);
     TImportFieldMatchRuleManager rules(ATypeID);
     TFieldNameDisplayNamePairDynArray fields;
     TImportableFieldInfoProvider(ATypeID).GetImportableFields(fields);
     TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
     TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
-    QElapsedTimer pause;
-    pause.start();
+    Bench::TStopwatch pause;
     ALongestPause = 0;
     const TImportResult result = TImporter::Import(
         &mapping, &reader,
         [&](int, bool &, int) {
-            ALongestPause = std::max(ALongestPause, pause.nsecsElapsed() / 1e6);
-            pause.restart();
+            ALongestPause = std::max(ALongestPause, pause.Ms());
+            pause.Restart();
         },
         AFolderID, ATypeID, &parser);
     AImported = result.Imported;
-    return timer.nsecsElapsed() / 1e6;
+    return watch.Ms();
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    if (argc > 1)
-        RowCount = QString::fromLocal8Bit(argv[1]).toInt();
-    QTextStream out(stdout);
-    QTemporaryDir dir;
-    RegisterFoundationUnits();
-    RegisterModelUnits();
-    RegisterShellUnits();
-    RegisterCalendarUiUnits();
+    Bench::TProgram program(argc, argv);
+    RowCount = Bench::RowCountArgument(RowCount);
+    QTextStream &out = program.Out();
 
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
-    file->NewFile(dir.path() + QStringLiteral("/bench.qvf"), QString());
+    file->NewFile(program.FilePath(QStringLiteral("bench.qvf")), QString());
     auto *connection = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection());
     sqlite3 *db = connection->Database()->Handle();
     const int type = TContact::ClassInfo()->GetInfoTypeID();
     const int root = TInfoTypeMgr::GetInstance()->GetRootFolderID(type);
 
     const QList<TRow> rows = MakeRows();
-    const QString csv = dir.path() + QStringLiteral("/contacts.csv");
+    const QString csv = program.FilePath(QStringLiteral("contacts.csv"));
     {
         QFile f(csv);
         f.open(QIODevice::WriteOnly);
@@ -177,14 +156,11 @@ int main(int argc, char *argv[])
     }
 
     out << QStringLiteral("CSV import benchmark, %1 contacts, 5 columns (imported %2)\n").arg(RowCount).arg(imported);
-    out << QStringLiteral("import: raw prepared inserts %1 ms, read + map + import %2 ms, ratio %3 (aim: within 3)\n")
-               .arg(raw, 0, 'f', 1)
-               .arg(import, 0, 'f', 1)
-               .arg(import / raw, 0, 'f', 2);
+    out << Bench::RatioLine(QStringLiteral("import: "), QStringLiteral("raw prepared inserts"), raw,
+                            QStringLiteral("read + map + import"), import, QStringLiteral("3"));
     out << QStringLiteral("longest pause between two progress calls: %1 ms (a cancel waits at most this; aim: "
                           "below 500)\n")
                .arg(longestPause, 0, 'f', 1);
     file->Close();
-    FinalizeShellUnits();
     return 0;
 }

@@ -3,27 +3,20 @@
 // same rows into a data set alone, both measured in the same run. Then the same for the event list
 // on 50,000 events of which 1,000 recur (each recurring row is placed at its next occurrence).
 
-#include "calendar-ui/CalendarUiRegistration.h"
+#include "BenchSupport.h"
 #include "calendar-ui/eventlists/EventViewFrm.h"
-#include "foundation/core/FoundationRegistration.h"
 #include "platform/widgets/GridView.h"
 #include "model/records/InfoTypeMgr.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
-#include "model/datafile/ModelRegistration.h"
 #include "model/records/Note.h"
 #include "shell/simplekinds/NoteViewFrm.h"
 #include "model/datafile/QvDBFileBase.h"
-#include "shell/mainwindow/ShellRegistration.h"
 #include "shell/listpage/ViewSetting.h"
 #include "foundation/db/kqSQLiteDB.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <memory>
 
@@ -116,19 +109,17 @@ void FillEvents(sqlite3 *ADb)
 
 __attribute__((noinline)) double EventRowsAlone(int &ARows)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     IDataSetSourcePtr source = TQvDBFileBase::GetInstance()->GetConnection()->OpenDisconnected(
         QStringLiteral("SELECT * FROM T_Event WHERE C_DeletedFlag = 0"));
     source->GetDataSet()->SetSort(QStringLiteral("C_StartTime"));
     ARows = source->GetDataSet()->RecordCount();
-    return timer.nsecsElapsed() / 1e6;
+    return watch.Ms();
 }
 
 __attribute__((noinline)) double OpenEventPage(int &ARows)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     std::unique_ptr<TInfoViewBaseForm> page(TInfoViewClass::Of<TEventViewForm>()->Create(nullptr));
     page->resize(1000, 700);
     page->SetInfoTypeID(Qv::TEvent::ClassInfo()->GetInfoTypeID());
@@ -136,7 +127,7 @@ __attribute__((noinline)) double OpenEventPage(int &ARows)
     page->show();
     QCoreApplication::processEvents();
     ARows = page->GetGridView()->model()->rowCount();
-    const double elapsed = timer.nsecsElapsed() / 1e6;
+    const double elapsed = watch.Ms();
     page->hide();
     return elapsed;
 }
@@ -147,20 +138,18 @@ QString PageSortText;
 // The rows as a plain query gives them, optionally sorted in memory as the page sorts them.
 __attribute__((noinline)) double DataSetAlone(int &ARows, bool ASorted)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     IDataSetSourcePtr source = TQvDBFileBase::GetInstance()->GetConnection()->OpenDisconnected(
         QStringLiteral("SELECT * FROM T_Note WHERE C_DeletedFlag = 0"));
     if (ASorted)
         source->GetDataSet()->SetSort(PageSortText);
     ARows = source->GetDataSet()->RecordCount();
-    return timer.nsecsElapsed() / 1e6;
+    return watch.Ms();
 }
 
 __attribute__((noinline)) double OpenPage(int &ARows)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Bench::TStopwatch watch;
     std::unique_ptr<TInfoViewBaseForm> page(TInfoViewClass::Of<TNoteViewForm>()->Create(nullptr));
     page->resize(1000, 700);
     page->SetInfoTypeID(TNote::ClassInfo()->GetInfoTypeID());
@@ -169,7 +158,7 @@ __attribute__((noinline)) double OpenPage(int &ARows)
     QCoreApplication::processEvents();
     ARows = page->GetGridView()->model()->rowCount();
     PageSortText = TGridView::SortText(page->GetGridView()->SortFields());
-    const double elapsed = timer.nsecsElapsed() / 1e6;
+    const double elapsed = watch.Ms();
     page->hide();
     return elapsed;
 }
@@ -177,20 +166,12 @@ __attribute__((noinline)) double OpenPage(int &ARows)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc > 1)
-        RowCount = QString::fromLocal8Bit(argv[1]).toInt(); // a smaller run for profiling
-    QTextStream out(stdout);
-    QTemporaryDir dir;
-    RegisterFoundationUnits();
-    RegisterModelUnits();
-    RegisterShellUnits();
-    RegisterCalendarUiUnits();
+    Bench::TProgram program(argc, argv);
+    RowCount = Bench::RowCountArgument(RowCount);
+    QTextStream &out = program.Out();
 
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
-    file->NewFile(dir.path() + QStringLiteral("/bench.qvf"), QString());
+    file->NewFile(program.FilePath(QStringLiteral("bench.qvf")), QString());
     auto *connection = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection());
     FillNotes(connection->Database()->Handle());
 
@@ -213,10 +194,8 @@ int main(int argc, char *argv[])
                .arg(RowCount)
                .arg(dataSetRows)
                .arg(pageRows);
-    out << QStringLiteral("open:  data set alone %1 ms, notes list page %2 ms, ratio %3 (aim: within 1.5)\n")
-               .arg(alone, 0, 'f', 1)
-               .arg(page, 0, 'f', 1)
-               .arg(page / alone, 0, 'f', 2);
+    out << Bench::RatioLine(QStringLiteral("open:  "), QStringLiteral("data set alone"), alone,
+                            QStringLiteral("notes list page"), page, QStringLiteral("1.5"));
     out << QStringLiteral("       the page's sort (%1): data set alone and sorted %2 ms, ratio of the page to it %3\n")
                .arg(PageSortText)
                .arg(sorted, 0, 'f', 1)
@@ -224,7 +203,7 @@ int main(int argc, char *argv[])
     file->Close();
 
     // The event list.
-    file->NewFile(dir.path() + QStringLiteral("/events.qvf"), QString());
+    file->NewFile(program.FilePath(QStringLiteral("events.qvf")), QString());
     FillEvents(dynamic_cast<TkqSQLiteConnection *>(file->GetConnection())->Database()->Handle());
     int eventRows = 0;
     int eventPageRows = 0;
@@ -241,11 +220,8 @@ int main(int argc, char *argv[])
                .arg(RecurringCount)
                .arg(eventRows)
                .arg(eventPageRows);
-    out << QStringLiteral("open:  data set alone and sorted %1 ms, event list page %2 ms, ratio %3 (aim: within 1.5)\n")
-               .arg(eventsAlone, 0, 'f', 1)
-               .arg(eventPage, 0, 'f', 1)
-               .arg(eventPage / eventsAlone, 0, 'f', 2);
+    out << Bench::RatioLine(QStringLiteral("open:  "), QStringLiteral("data set alone and sorted"), eventsAlone,
+                            QStringLiteral("event list page"), eventPage, QStringLiteral("1.5"));
     file->Close();
-    FinalizeShellUnits();
     return 0;
 }

@@ -1,0 +1,110 @@
+#pragma once
+
+// What the benchmarks share: the program set up for a run, a stopwatch, the row count from the
+// command line and the line that prints a measured time as a ratio to its baseline.
+
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "model/datafile/ModelRegistration.h"
+#include "shell/mainwindow/ShellRegistration.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace Bench
+{
+// The program for one run: the offscreen platform unless another is named, the user's folders in
+// a temporary home (the settings and recently used texts of whoever runs it are not touched), the
+// application, the program's units (finalized on the way out) and a temporary folder for the
+// run's files.
+class TProgram
+{
+public:
+    TProgram(int &argc, char **argv) : FApp(argc, argv)
+    {
+        RegisterFoundationUnits();
+        RegisterModelUnits();
+        RegisterShellUnits();
+        RegisterCalendarUiUnits();
+    }
+    ~TProgram()
+    {
+        FinalizeShellUnits();
+    }
+    TProgram(const TProgram &) = delete;
+    TProgram &operator=(const TProgram &) = delete;
+
+    // A file of the run's temporary folder.
+    QString FilePath(const QString &AName) const
+    {
+        return FFiles.filePath(AName);
+    }
+    QTextStream &Out()
+    {
+        return FOut;
+    }
+
+private:
+    // Made before the application, which reads them.
+    struct TEnvironment
+    {
+        TEnvironment()
+        {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+                qputenv(name, Home.path().toLocal8Bit());
+        }
+        QTemporaryDir Home;
+    };
+
+    TEnvironment FEnvironment;
+    QApplication FApp;
+    QTemporaryDir FFiles;
+    QTextStream FOut{stdout};
+};
+
+// The number of rows given as the first argument (a smaller run for profiling), else ADefault.
+inline int RowCountArgument(int ADefault)
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    return arguments.size() > 1 ? arguments.at(1).toInt() : ADefault;
+}
+
+// Milliseconds since it was made or restarted.
+class TStopwatch
+{
+public:
+    TStopwatch()
+    {
+        FTimer.start();
+    }
+    void Restart()
+    {
+        FTimer.restart();
+    }
+    double Ms() const
+    {
+        return FTimer.nsecsElapsed() / 1e6;
+    }
+
+private:
+    QElapsedTimer FTimer;
+};
+
+// "<label><baseline> 12.3 ms, <measured> 45.6 ms, ratio 3.71 (aim: within <aim>)" and a line end.
+inline QString RatioLine(const QString &ALabel, const QString &ABaseline, double ABaselineMs,
+                         const QString &AMeasured, double AMeasuredMs, const QString &AAim)
+{
+    return QStringLiteral("%1%2 %3 ms, %4 %5 ms, ratio %6 (aim: within %7)\n")
+        .arg(ALabel, ABaseline)
+        .arg(ABaselineMs, 0, 'f', 1)
+        .arg(AMeasured)
+        .arg(AMeasuredMs, 0, 'f', 1)
+        .arg(AMeasuredMs / ABaselineMs, 0, 'f', 2)
+        .arg(AAim);
+}
+} // namespace Bench
