@@ -109,26 +109,18 @@ struct TDataSetFilter::TLikeCondition
             }
     }
 
-    // 1 true, 0 false, -1 NULL.
-    static int Judge(const TNode &ANode, const QVector<QVariant> &AValues)
+    // 1 true, 0 false, -1 NULL: AND and OR over the leaves, each LIKE judged by ALike.
+    template <class TLike> static int JudgeTree(const TNode &ANode, const TLike &ALike)
     {
         switch (ANode.Kind)
         {
-        case TNode::TKind::Like: {
-            if (ANode.Field >= AValues.size())
-                return -1;
-            const QVariant &value = AValues.at(ANode.Field);
-            if (!value.isValid())
-                return -1;
-            if (value.typeId() != QMetaType::QString)
-                throw TOtherValue();
-            return ANode.Matcher->Matches(*static_cast<const QString *>(value.constData())) ? 1 : 0;
-        }
+        case TNode::TKind::Like:
+            return ALike(ANode);
         case TNode::TKind::Or: {
             int result = 0;
             for (const TNode &item : ANode.Items)
             {
-                const int r = Judge(item, AValues);
+                const int r = JudgeTree(item, ALike);
                 if (r == 1)
                     return 1;
                 if (r < 0)
@@ -140,7 +132,7 @@ struct TDataSetFilter::TLikeCondition
             int result = 1;
             for (const TNode &item : ANode.Items)
             {
-                const int r = Judge(item, AValues);
+                const int r = JudgeTree(item, ALike);
                 if (r == 0)
                     return 0;
                 if (r < 0)
@@ -152,46 +144,33 @@ struct TDataSetFilter::TLikeCondition
         return -1;
     }
 
+    // The condition over the values of one row.
+    static int Judge(const TNode &ANode, const QVector<QVariant> &AValues)
+    {
+        return JudgeTree(ANode, [&AValues](const TNode &ALikeNode) {
+            if (ALikeNode.Field >= AValues.size())
+                return -1;
+            const QVariant &value = AValues.at(ALikeNode.Field);
+            if (!value.isValid())
+                return -1;
+            if (value.typeId() != QMetaType::QString)
+                throw TOtherValue();
+            return ALikeNode.Matcher->Matches(*static_cast<const QString *>(value.constData())) ? 1 : 0;
+        });
+    }
+
     // The same over the folded texts of row AStorage.
     static int JudgeFolded(const TNode &ANode, int AStorage, const std::vector<TFoldedColumn> &AColumns)
     {
-        switch (ANode.Kind)
-        {
-        case TNode::TKind::Like: {
-            const TFoldedColumn &column = AColumns[size_t(ANode.Field)];
+        return JudgeTree(ANode, [AStorage, &AColumns](const TNode &ALikeNode) {
+            const TFoldedColumn &column = AColumns[size_t(ALikeNode.Field)];
             const qint32 length = column.Length(AStorage);
             if (length == TFoldedColumn::Null)
                 return -1;
             if (length < 0)
                 throw TOtherValue();
-            return ANode.Matcher->MatchesFolded(column.Text(AStorage), length) ? 1 : 0;
-        }
-        case TNode::TKind::Or: {
-            int result = 0;
-            for (const TNode &item : ANode.Items)
-            {
-                const int r = JudgeFolded(item, AStorage, AColumns);
-                if (r == 1)
-                    return 1;
-                if (r < 0)
-                    result = -1;
-            }
-            return result;
-        }
-        case TNode::TKind::And: {
-            int result = 1;
-            for (const TNode &item : ANode.Items)
-            {
-                const int r = JudgeFolded(item, AStorage, AColumns);
-                if (r == 0)
-                    return 0;
-                if (r < 0)
-                    result = -1;
-            }
-            return result;
-        }
-        }
-        return -1;
+            return ALikeNode.Matcher->MatchesFolded(column.Text(AStorage), length) ? 1 : 0;
+        });
     }
 
 private:
