@@ -179,6 +179,20 @@ public:
 private:
     TRole FRole;
 };
+// A copy of the open file beside it, named AName, made while the file is closed; the window is
+// left on the copy or on the original again. Returns the copy's name, empty on a failure.
+QString CopyOfTheOpenFile(TMainForm &AForm, const QString &AName, bool AReopenCopy)
+{
+    const QString first = DBFile()->GetFileName();
+    const QString copy = QFileInfo(first).absolutePath() + QLatin1Char('/') + AName;
+    AForm.BeforeCloseFile();
+    DBFile()->Close();
+    QFile::remove(copy);
+    if (!QFile::copy(first, copy))
+        return QString();
+    emit AForm.mrulRecentFiles->Click(AReopenCopy ? copy : first);
+    return DBFile()->GetFileName() == (AReopenCopy ? copy : first) ? copy : QString();
+}
 } // namespace
 
 // A page with unsaved work that will not be left.
@@ -385,13 +399,8 @@ private slots:
         QVERIFY(started.Show());
         TMainForm &form = started.Form;
         const QString first = DBFile()->GetFileName();
-        const QString second = QFileInfo(first).absolutePath() + QStringLiteral("/第二个.qvf");
-        form.BeforeCloseFile();
-        DBFile()->Close();
-        QFile::remove(second);
-        QVERIFY(QFile::copy(first, second));
-        emit form.mrulRecentFiles->Click(second);
-        QCOMPARE(DBFile()->GetFileName(), second);
+        const QString second = CopyOfTheOpenFile(form, QStringLiteral("第二个.qvf"), true);
+        QVERIFY(!second.isEmpty());
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         for (int i = 0; i < 8; ++i)
@@ -427,13 +436,8 @@ private slots:
         QVERIFY(started.Show());
         TMainForm &form = started.Form;
         const QString first = DBFile()->GetFileName();
-        const QString second = QFileInfo(first).absolutePath() + QStringLiteral("/交来的.qvf");
-        form.BeforeCloseFile();
-        DBFile()->Close();
-        QFile::remove(second);
-        QVERIFY(QFile::copy(first, second));
-        emit form.mrulRecentFiles->Click(first);
-        QCOMPARE(DBFile()->GetFileName(), first);
+        const QString second = CopyOfTheOpenFile(form, QStringLiteral("交来的.qvf"), false);
+        QVERIFY(!second.isEmpty());
 
         QString underDialog;
         bool dialogOpen = false;

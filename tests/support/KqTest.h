@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SysUtils.h"
+
 #include <QFont>
 #include <QString>
 #include <QTemporaryDir>
@@ -19,6 +21,19 @@ using TKqTestApplication = QGuiApplication;
 
 namespace KqTest
 {
+// Whether AAction fails one of the program's own assertions (KQ_ASSERT).
+template <class F> bool RaisesAssertion(F AAction)
+{
+    try
+    {
+        AAction();
+    }
+    catch (const EAssertionFailed &)
+    {
+        return true;
+    }
+    return false;
+}
 // Prepares the environment; must run before the QApplication is made.
 void PrepareEnvironment();
 // Sets the CJK font once the application exists.

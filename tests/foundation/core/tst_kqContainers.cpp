@@ -112,18 +112,6 @@ public:
     }
 };
 
-template <class F> bool RaisesAssertion(F AAction)
-{
-    try
-    {
-        AAction();
-    }
-    catch (const EAssertionFailed &)
-    {
-        return true;
-    }
-    return false;
-}
 } // namespace
 
 class TestKqContainers : public QObject
@@ -206,9 +194,9 @@ private slots:
     void listIndexErrorsAreAssertions()
     {
         TkqObjectList<TTrackedItem> list;
-        QVERIFY(RaisesAssertion([&] { list.GetItem(0); }));
-        QVERIFY(RaisesAssertion([&] { list.Delete(-1); }));
-        QVERIFY(RaisesAssertion([&] { list.Last(); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { list.GetItem(0); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { list.Delete(-1); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { list.Last(); }));
     }
 
     void assignClonesIntoOwningListsAndSharesOtherwise()
@@ -232,11 +220,11 @@ private slots:
         shared.Assign(sharedSource);
         QCOMPARE(shared.GetItem(0), source.GetItem(1));
 
-        QVERIFY(RaisesAssertion([&] { shared.Assign(source); })); // different ownership
+        QVERIFY(KqTest::RaisesAssertion([&] { shared.Assign(source); })); // different ownership
         TkqObjectList<TTrackedItem> plainOwning;
         TkqObjectList<TTrackedItem> plainTarget;
         plainOwning.Add(new TTrackedItem(QStringLiteral("z"), nullptr));
-        QVERIFY(RaisesAssertion([&] { plainTarget.Assign(plainOwning); })); // no CloneItem
+        QVERIFY(KqTest::RaisesAssertion([&] { plainTarget.Assign(plainOwning); })); // no CloneItem
     }
 
     void extendedListReportsEveryChange()
@@ -360,8 +348,8 @@ private slots:
         }
         QCOMPARE(keys, (QStringList{"zeta", "mid", "ALPHA"}));
         QCOMPARE(values, (QList<int>{1, 3, 2}));
-        QVERIFY(RaisesAssertion([&] { it->CurrentKey(); }));
-        QVERIFY(RaisesAssertion([&] { it->CurrentObject(); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { it->CurrentKey(); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { it->CurrentObject(); }));
         it->First();
         QCOMPARE(it->CurrentKey(), QStringLiteral("zeta"));
 
@@ -439,10 +427,10 @@ private slots:
         QCOMPARE(ints.ToArray(), (QList<int>{7, 4, 9}));
         QCOMPARE(ints.Remove(5), -1);
         QCOMPARE(ints.GetItem(2), 9);
-        QVERIFY(RaisesAssertion([&] { ints.GetItem(3); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { ints.GetItem(3); }));
 
         TStringStack stack;
-        QVERIFY(RaisesAssertion([&] { stack.Peek(); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { stack.Peek(); }));
         stack.Push(QStringLiteral("a"));
         stack.Push(QStringLiteral("b"));
         stack.Push(QStringLiteral("b"));
@@ -451,7 +439,7 @@ private slots:
         QCOMPARE(stack.Pop(), QStringLiteral("b"));
         QCOMPARE(stack.Peek(), QStringLiteral("a"));
         QCOMPARE(stack.Pop(), QStringLiteral("a"));
-        QVERIFY(RaisesAssertion([&] { stack.Pop(); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { stack.Pop(); }));
     }
 
     void procCallerRunsTheFormThatIsSet()
@@ -459,7 +447,7 @@ private slots:
         TReceiver receiver;
         TGreeter sender;
         TCallProcInfo info;
-        QVERIFY(RaisesAssertion([&] { TProcCaller::Call(info); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { TProcCaller::Call(info); }));
 
         TProcCaller::SetMethod(info, TMethod<>(&receiver, &TReceiver::Plain));
         TProcCaller::Call(info);
@@ -472,7 +460,7 @@ private slots:
         QCOMPARE(info.Form, TCallProcForm::cpfRecordMethod);
 
         TProcCaller::Reset(info);
-        QVERIFY(RaisesAssertion([&] { TProcCaller::Call(info); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { TProcCaller::Call(info); }));
     }
 
     void procCallerChecksTheDomainObject()
@@ -490,10 +478,10 @@ private slots:
 
         TProcCaller::SetDomainObjectMethod<TFakeDomainObject>(info, method,
                                                               static_cast<TNoRefInterfacedObject *>(&notDomainObject));
-        QVERIFY(RaisesAssertion([&] { TProcCaller::Call(info); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { TProcCaller::Call(info); }));
         TProcCaller::SetDomainObjectMethod<TFakeDomainObject>(info, method,
                                                               static_cast<TNoRefInterfacedObject *>(nullptr));
-        QVERIFY(RaisesAssertion([&] { TProcCaller::Call(info); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { TProcCaller::Call(info); }));
         QCOMPARE(receiver.Calls, QStringList{QStringLiteral("domain")});
     }
 };

@@ -9,18 +9,6 @@
 
 namespace
 {
-template <class F> bool RaisesAssertion(F AAction)
-{
-    try
-    {
-        AAction();
-    }
-    catch (const EAssertionFailed &)
-    {
-        return true;
-    }
-    return false;
-}
 
 TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0, int ASecond = 0)
 {
@@ -217,12 +205,12 @@ private slots:
         QCOMPARE(TStrUtils::OrdinalToText(1), QStringLiteral("1"));
         QCOMPARE(TStrUtils::OrdinalToText(9), QStringLiteral("9"));
         QCOMPARE(TStrUtils::OrdinalToText(12), QStringLiteral("12"));
-        QVERIFY(RaisesAssertion([] { TStrUtils::OrdinalToText(0); }));
+        QVERIFY(KqTest::RaisesAssertion([] { TStrUtils::OrdinalToText(0); }));
         QCOMPARE(TStrUtils::ChangeCase(QStringLiteral("hELLO wORLD"), 0), QStringLiteral("hello world"));
         QCOMPARE(TStrUtils::ChangeCase(QStringLiteral("hELLO wORLD"), 1), QStringLiteral("HELLO WORLD"));
         QCOMPARE(TStrUtils::ChangeCase(QStringLiteral("hELLO wORLD"), 2), QStringLiteral("Hello world"));
         QCOMPARE(TStrUtils::ChangeCase(QString(), 2), QString());
-        QVERIFY(RaisesAssertion([] { TStrUtils::ChangeCase(QStringLiteral("x"), 3); }));
+        QVERIFY(KqTest::RaisesAssertion([] { TStrUtils::ChangeCase(QStringLiteral("x"), 3); }));
         QVERIFY(TCharUtils::IsDigit(QLatin1Char('7')) && !TCharUtils::IsDigit(QChar(0xFF17))); // full-width 7
         QVERIFY(TCharUtils::IsLetter(QLatin1Char('z')) && !TCharUtils::IsLetter(QChar(0x00E9)));
         QVERIFY(TCharUtils::IsPrintableAscii(QLatin1Char('~')) && !TCharUtils::IsPrintableAscii(QChar(127)));
@@ -446,7 +434,7 @@ private slots:
         QCOMPARE(TDateUtils::DateTimeToText(At(2024, 3, 5, 21, 30)), QStringLiteral("2024/3/5 21:30"));
         QCOMPARE(TCalendarUtils::GetDayName(1), QStringLiteral("星期一"));
         QCOMPARE(TCalendarUtils::GetDayName(7), QStringLiteral("星期日"));
-        QVERIFY(RaisesAssertion([] { TCalendarUtils::GetDayName(0); }));
+        QVERIFY(KqTest::RaisesAssertion([] { TCalendarUtils::GetDayName(0); }));
         QCOMPARE(TCalendarUtils::GetDateOrder(), 1);
     }
 
@@ -573,9 +561,9 @@ private slots:
 
     void weekAndDayOfYearRejectTimes()
     {
-        QVERIFY(RaisesAssertion([] { TCalendarUtils::WeekOfYear(1, 1, At(2024, 3, 5, 12, 0)); }));
-        QVERIFY(RaisesAssertion([] { TCalendarUtils::DayOfYear(At(2024, 3, 5, 0, 1)); }));
-        QVERIFY(RaisesAssertion([] { TCalendarUtils::WeekOfYear(1, 4, EncodeDate(2024, 3, 5)); }));
+        QVERIFY(KqTest::RaisesAssertion([] { TCalendarUtils::WeekOfYear(1, 1, At(2024, 3, 5, 12, 0)); }));
+        QVERIFY(KqTest::RaisesAssertion([] { TCalendarUtils::DayOfYear(At(2024, 3, 5, 0, 1)); }));
+        QVERIFY(KqTest::RaisesAssertion([] { TCalendarUtils::WeekOfYear(1, 4, EncodeDate(2024, 3, 5)); }));
         QCOMPARE(TCalendarUtils::DayOfYear(EncodeDate(2024, 1, 1)), 1);
         QCOMPARE(TCalendarUtils::DayOfYear(EncodeDate(2024, 12, 31)), 366);
     }

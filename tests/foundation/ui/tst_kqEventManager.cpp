@@ -7,22 +7,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 
-namespace
-{
-template <class F> bool RaisesAssertion(F AAction)
-{
-    try
-    {
-        AAction();
-    }
-    catch (const EAssertionFailed &)
-    {
-        return true;
-    }
-    return false;
-}
-} // namespace
-
 class TestKqEventManager : public QObject
 {
     Q_OBJECT
@@ -32,7 +16,7 @@ private slots:
     {
         TkqStack<int> stack;
         QVERIFY(stack.IsEmpty());
-        QVERIFY(RaisesAssertion([&] { stack.Pop(); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { stack.Pop(); }));
     }
 
     void eventManagerSilencesRegisteredControlsAndNests()
@@ -58,8 +42,8 @@ private slots:
         manager.DisableEvents();
         manager.DisableEvents();
         QVERIFY(manager.IsDisabled());
-        QVERIFY(RaisesAssertion([&] { manager.AddObjectEvent(&combo, "currentIndexChanged"); }));
-        QVERIFY(RaisesAssertion([&] { manager.SetRadioButtons({}); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { manager.AddObjectEvent(&combo, "currentIndexChanged"); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { manager.SetRadioButtons({}); }));
         radio.setChecked(true);
         edit.setText(QStringLiteral("载入"));
         combo.setCurrentIndex(1);
@@ -71,7 +55,7 @@ private slots:
 
         manager.EnableEvents();
         QVERIFY(!manager.IsDisabled());
-        QVERIFY(RaisesAssertion([&] { manager.EnableEvents(); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { manager.EnableEvents(); }));
         radio.setChecked(false);
         edit.setText(QStringLiteral("用户输入"));
         combo.setCurrentIndex(0);
@@ -104,9 +88,9 @@ private slots:
     {
         QComboBox combo;
         TOnChangedEventManager manager;
-        QVERIFY(RaisesAssertion([&] { manager.AddObjectEvent(&combo, "noSuchSignal"); }));
-        QVERIFY(RaisesAssertion([&] { manager.AddObjectEvent(&combo, "setCurrentIndex"); })); // a slot
-        QVERIFY(RaisesAssertion([&] { manager.AddObjectEvent(nullptr, "destroyed"); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { manager.AddObjectEvent(&combo, "noSuchSignal"); }));
+        QVERIFY(KqTest::RaisesAssertion([&] { manager.AddObjectEvent(&combo, "setCurrentIndex"); })); // a slot
+        QVERIFY(KqTest::RaisesAssertion([&] { manager.AddObjectEvent(nullptr, "destroyed"); }));
         manager.AddObjectEvent(&combo, "currentIndexChanged(int)");
     }
 };
