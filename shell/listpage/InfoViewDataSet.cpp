@@ -13,6 +13,7 @@
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "platform/db/JetLikeMatcher.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -43,24 +44,6 @@ const TInfoObjectClass *InfoClassOf(const TDomainClass *AClass)
     KQ_ASSERT(infoClass != nullptr);
     return infoClass;
 }
-
-// Calls AEnd when leaving the scope, also by an exception.
-template <class F> class TScopeExit
-{
-public:
-    explicit TScopeExit(F AEnd) : FEnd(std::move(AEnd))
-    {
-    }
-    ~TScopeExit()
-    {
-        FEnd();
-    }
-    TScopeExit(const TScopeExit &) = delete;
-    TScopeExit &operator=(const TScopeExit &) = delete;
-
-private:
-    F FEnd;
-};
 } // namespace
 
 // TInfoViewDataSetClass
