@@ -340,6 +340,9 @@ struct TDataSet::TPrivate
     // first condition reading a field on and marked stale row by row as values change.
     std::vector<TFoldedColumn> Folded;
     std::vector<char> FoldedKept;
+    // Partial rows: rows loaded with their first LoadedCount values only (-1: every row is whole).
+    int LoadedCount = -1;
+    TRowCompleter Completer;
     static constexpr char FindUnjudged = 0;
     static constexpr char FindNotMatched = 1;
     static constexpr char FindMatched = 2;
@@ -389,6 +392,95 @@ struct TDataSet::TPrivate
     const TRow *CurrentRow() const
     {
         return const_cast<TPrivate *>(this)->CurrentRow();
+    }
+
+    // --- partial rows
+    bool PartialRows() const
+    {
+        return LoadedCount >= 0 && LoadedCount < int(Fields.size());
+    }
+    bool IsShort(const TRow &ARow) const
+    {
+        return !ARow.Deleted && ARow.Values.size() < qsizetype(Fields.size());
+    }
+    // Reads the missing values of the rows AStorage that lack some; raises when they cannot be read.
+    void CompleteRows(const std::vector<int> &AStorage)
+    {
+        std::vector<int> rows;
+        std::vector<QVector<QVariant> *> values;
+        for (int storage : AStorage)
+            if (IsShort(Rows[size_t(storage)]))
+            {
+                rows.push_back(storage);
+                values.push_back(&Rows[size_t(storage)].Values);
+            }
+        if (rows.empty())
+            return;
+        if (Completer)
+            Completer(values);
+        const qsizetype fieldCount = qsizetype(Fields.size());
+        for (int storage : rows)
+        {
+            TRow &row = Rows[size_t(storage)];
+            row.Values.resize(fieldCount);
+            row.Original = row.InDatabase ? row.Values : QVector<QVariant>(fieldCount);
+        }
+    }
+    void CompleteAllRows()
+    {
+        CompleteRows(Order);
+    }
+    // Reads the missing values of AStorage and of the rows shown near it, as a grid or a pass over
+    // the rows reads them next.
+    void CompleteAround(int AStorage)
+    {
+        constexpr int Before = 32;
+        constexpr int Block = 256;
+        const int pos = ViewPos(AStorage);
+        if (pos < 0)
+        {
+            CompleteRows({AStorage});
+            return;
+        }
+        std::vector<int> rows;
+        const int first = std::max(0, pos - Before);
+        const int last = std::min(int(View.size()), first + Block);
+        for (int p = first; p < last; ++p)
+            rows.push_back(View[size_t(p)]);
+        CompleteRows(rows);
+    }
+    // Every row holds AFields (field indexes), read where missing.
+    template <class TList> void NeedFields(const TList &AFields)
+    {
+        if (!PartialRows())
+            return;
+        for (int field : AFields)
+            if (field >= LoadedCount)
+            {
+                CompleteAllRows();
+                return;
+            }
+    }
+    // Every row holds the fields ACondition may read (those it names).
+    void NeedFieldsOf(const QString &ACondition)
+    {
+        if (!PartialRows())
+            return;
+        for (int field = LoadedCount; field < int(Fields.size()); ++field)
+            if (ACondition.contains(Defs.at(field).Name, Qt::CaseInsensitive))
+            {
+                CompleteAllRows();
+                return;
+            }
+    }
+    // A row's value, read from the database first when the row lacks it.
+    const QVariant &ValueOf(int AStorage, int AField)
+    {
+        const TRow &row = Rows[size_t(AStorage)];
+        if (AField >= row.Values.size() && IsShort(row))
+            CompleteAround(AStorage);
+        static const QVariant Null;
+        return AField < row.Values.size() ? row.Values.at(AField) : Null;
     }
 
     TBookmark MakeBookmark(int AStorage) const
@@ -451,6 +543,7 @@ struct TDataSet::TPrivate
             Folded.resize(Fields.size());
             FoldedKept.resize(Fields.size(), 0);
         }
+        NeedFields(fields);
         for (int field : fields)
         {
             TFoldedColumn &column = Folded[size_t(field)];
@@ -465,6 +558,7 @@ struct TDataSet::TPrivate
     // Judges the rows AStorage by AFilter, through the folded texts where it can.
     void JudgeRows(TDataSetFilter &AFilter, const std::vector<int> &AStorage, std::vector<char> &AMatch)
     {
+        NeedFieldsOf(AFilter.Condition());
         if (PrepareFolded(AFilter, AStorage) && AFilter.EvaluateFolded(AStorage, Folded, AMatch))
             return;
         std::vector<const QVector<QVariant> *> values;
@@ -731,6 +825,7 @@ struct TDataSet::TPrivate
         }
         else
             view = Order;
+        NeedSortFields();
         SortRows(view);
         View.swap(view);
         PosValid = false;
@@ -748,8 +843,18 @@ struct TDataSet::TPrivate
             View.swap(view);
         }
         else
+        {
+            NeedSortFields();
             SortRows(View);
+        }
         PosValid = false;
+    }
+    void NeedSortFields()
+    {
+        std::vector<int> fields;
+        for (const TSortField &sort : SortFields)
+            fields.push_back(sort.Field);
+        NeedFields(fields);
     }
 
     void ResetRows()
@@ -804,6 +909,8 @@ struct TDataSet::TPrivate
         TRow *row = CurrentRow();
         if (!row)
             throw EDatabaseError(QStringLiteral("Dataset has no current record"));
+        if (IsShort(*row))
+            CompleteRows({View[size_t(Current)]});
         row->Values[AField] = AValue;
         if (size_t(AField) < FoldedKept.size() && FoldedKept[size_t(AField)])
             Folded[size_t(AField)].Invalidate(View[size_t(Current)]);
@@ -1038,19 +1145,24 @@ bool TField::IsText() const
 
 bool TField::IsNull() const
 {
-    const TRow *row = FDataSet->d->CurrentRow();
-    return !row || FIndex >= row->Values.size() || !row->Values.at(FIndex).isValid();
+    TDataSet::TPrivate *d = FDataSet->d.get();
+    const TRow *row = d->CurrentRow();
+    return !row || !d->ValueOf(d->View[size_t(d->Current)], FIndex).isValid();
 }
 
 QVariant TField::Value() const
 {
-    const TRow *row = FDataSet->d->CurrentRow();
-    return row ? row->Values.value(FIndex) : QVariant();
+    TDataSet::TPrivate *d = FDataSet->d.get();
+    const TRow *row = d->CurrentRow();
+    return row ? d->ValueOf(d->View[size_t(d->Current)], FIndex) : QVariant();
 }
 
 QVariant TField::OldValue() const
 {
-    const TRow *row = FDataSet->d->CurrentRow();
+    TDataSet::TPrivate *d = FDataSet->d.get();
+    const TRow *row = d->CurrentRow();
+    if (row && d->IsShort(*row))
+        d->CompleteRows({d->View[size_t(d->Current)]});
     return row ? row->Original.value(FIndex) : QVariant();
 }
 
@@ -1318,6 +1430,8 @@ void TDataSet::TPrivate::SetStructure(const QList<TFieldDef> &ADefs, const TPriv
         else
             d->BuildNames();
         d->FilterEval.reset();
+        d->LoadedCount = -1;
+        d->Completer = nullptr;
         d->FindEval.reset();
         try
         {
@@ -1498,6 +1612,8 @@ void TDataSet::Edit()
     d->CheckCanModify();
     d->Fire(BeforeEdit);
     TRow *row = d->CurrentRow();
+    // An edit and its save work on the whole row.
+    d->CompleteRows({d->View[size_t(d->Current)]});
     d->EditBackup = row->Values;
     d->EditNewRow = false;
     d->SetState(row->InDatabase ? TDataSetState::dsEdit : TDataSetState::dsInsert);
@@ -1603,6 +1719,8 @@ void TDataSet::Delete()
     const int storage = d->View[size_t(d->Current)];
     if (d->Provider && row->InDatabase)
     {
+        // The row is kept whole for a rollback to bring back.
+        d->CompleteRows({storage});
         TRowSnapshot before;
         before.Bookmark = d->MakeBookmark(storage);
         before.Values = d->Editing() && !d->EditBackup.isEmpty() ? d->EditBackup : row->Values;
@@ -1747,7 +1865,15 @@ QVariant TDataSet::ValueAt(int ARow, int AField) const
 {
     if (ARow < 0 || ARow >= int(d->View.size()) || AField < 0 || AField >= int(d->Fields.size()))
         return QVariant();
-    return d->Rows[size_t(d->View[size_t(ARow)])].Values.value(AField);
+    try
+    {
+        return d->ValueOf(d->View[size_t(ARow)], AField);
+    }
+    catch (const EDatabaseError &)
+    {
+        // A grid drawing a value that cannot be read shows it empty; reading it again tries again.
+        return QVariant();
+    }
 }
 
 TBookmark TDataSet::BookmarkAt(int ARow) const
@@ -1772,6 +1898,7 @@ bool TDataSet::Locate(const QString &AFieldNames, const QVariant &AValues, TLoca
         throw EDatabaseError(QStringLiteral("Locate needs at least one field"));
     QVector<QVariant> search;
     const bool possible = d->PrepareSearch(fields, AValues, search);
+    d->NeedFields(fields);
     d->Fire(BeforeScroll);
     const int pos = possible ? d->FindRow(fields, search, AOptions) : -1;
     if (pos < 0)
@@ -1793,15 +1920,16 @@ QVariant TDataSet::Lookup(const QString &AKeyFields, const QVariant &AKeyValues,
     QVector<QVariant> search;
     if (!d->PrepareSearch(fields, AKeyValues, search))
         return QVariant();
+    d->NeedFields(fields);
     const int pos = d->FindRow(fields, search, 0);
     if (pos < 0)
         return QVariant();
-    const TRow &row = d->Rows[size_t(d->View[size_t(pos)])];
+    const int storage = d->View[size_t(pos)];
     if (results.size() == 1)
-        return row.Values.at(results.first());
+        return d->ValueOf(storage, results.first());
     QVariantList values;
     for (int field : results)
-        values << row.Values.at(field);
+        values << d->ValueOf(storage, field);
     return values;
 }
 
@@ -1943,6 +2071,20 @@ bool TDataSet::FindNext()
 // ---------------------------------------------------------------------------------------------
 // TDataSet: loading and restoring
 
+void TDataSet::SetPartialRows(int ALoadedCount, TRowCompleter ACompleter)
+{
+    if (ALoadedCount < 0 || ALoadedCount > FieldCount())
+        throw EDatabaseError(QStringLiteral("Partial rows need between 0 and %1 fields").arg(FieldCount()));
+    // Rows already held stay as they are: the short ones still need the completer.
+    d->LoadedCount = ALoadedCount;
+    d->Completer = std::move(ACompleter);
+}
+
+int TDataSet::LoadedFieldCount() const
+{
+    return d->PartialRows() ? d->LoadedCount : FieldCount();
+}
+
 void TDataSet::LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase)
 {
     const int fieldCount = int(d->Fields.size());
@@ -1950,9 +2092,10 @@ void TDataSet::LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase
     d->ResetRows();
     d->Rows.reserve(ARows.size());
     const QVector<QVariant> nulls(fieldCount);
+    const int partial = d->PartialRows() ? d->LoadedCount : -1;
     for (QVector<QVariant> &values : ARows)
     {
-        if (values.size() != fieldCount)
+        if (values.size() != fieldCount && values.size() != partial)
             values.resize(fieldCount);
         TRow row;
         row.Values = std::move(values);

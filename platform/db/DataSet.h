@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -265,6 +266,18 @@ public:
     bool Filtered() const;
     bool FindFirst(); // first row meeting the filter text, also while not filtered
     bool FindNext();
+
+    // Rows read with their first fields only (a list that shows a few columns of a wide table): rows
+    // loaded from now on may hold just the first ALoadedCount values, and ACompleter reads the
+    // others when one of them is first asked for, by any reader (a field, ValueAt, a sort, a filter,
+    // a locate, an edit). It gets the rows to complete (each with its first ALoadedCount values)
+    // and appends the missing values to each, in field order; a row it leaves short is taken as
+    // gone from the database and its missing values as Null. It raises EDatabaseError when it
+    // cannot read them: the rows stay as they were. New field definitions end it.
+    using TRowCompleter = std::function<void(const std::vector<QVector<QVariant> *> &ARows)>;
+    void SetPartialRows(int ALoadedCount, TRowCompleter ACompleter);
+    // The fields every row holds from loading on (FieldCount() unless rows are partial).
+    int LoadedFieldCount() const;
 
     // Replaces all rows (used by the database when it loads or requeries). Values must already
     // have the fields' types. The cursor goes to the first row; state dsBrowse.

@@ -165,6 +165,8 @@ struct TSQLiteDatabase::TPrivate
     QSet<TDataSet *> DataSets; // attached and alive
 
     QHash<QString, QList<TFieldDef>> Tables; // by letter-case-folded table name
+    // Lives while the file is open: data sets with partial rows read their other values only then.
+    std::shared_ptr<char> Alive;
     QHash<QByteArray, sqlite3_stmt *> Statements;
 
     std::function<void(const QString &)> Trace;
@@ -765,6 +767,7 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
         throw;
     }
     d->Db = db;
+    d->Alive = std::make_shared<char>(0);
     d->LockFd = fd;
     d->FileName = AFileName;
     d->ReadOnly = readOnly;
@@ -793,6 +796,7 @@ void TSQLiteDatabase::Close()
         d->Marks.clear();
     }
     d->Journal.clear();
+    d->Alive.reset();
     const QSet<TDataSet *> dataSets = d->DataSets;
     for (TDataSet *dataSet : dataSets)
         if (d->DataSets.contains(dataSet))
@@ -896,6 +900,92 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenQuery(const QString &ASQL, const 
     return dataSet;
 }
 
+std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, const QStringList &AColumns,
+                                                       const QString &ARest, const QVariantList &AParams,
+                                                       TOpenMode AMode)
+{
+    d->CheckOpen();
+    const QList<TFieldDef> columns = TableColumns(ATable);
+    if (columns.isEmpty())
+        throw ESQLiteError(QStringLiteral("The table %1 does not exist").arg(ATable));
+    int key = -1;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).InPrimaryKey)
+            key = key == -1 ? i : -2;
+    const QString table = QuoteIdentifier(columns.first().TableName);
+    QList<int> chosen;
+    if (key >= 0)
+    {
+        chosen << key;
+        for (const QString &name : AColumns)
+            for (int i = 0; i < columns.size(); ++i)
+                if (!chosen.contains(i) && QString::compare(columns.at(i).Name, name, Qt::CaseInsensitive) == 0)
+                    chosen << i;
+    }
+    if (chosen.isEmpty() || chosen.size() == columns.size())
+        return OpenQuery(QStringLiteral("SELECT * FROM %1 %2").arg(table, ARest), AParams, AMode);
+    QStringList selected;
+    QStringList others;
+    for (int i : chosen)
+        selected << QuoteIdentifier(columns.at(i).Name);
+    QList<TFieldDef> otherDefs;
+    for (int i = 0; i < columns.size(); ++i)
+        if (!chosen.contains(i))
+        {
+            others << QuoteIdentifier(columns.at(i).Name);
+            otherDefs << columns.at(i);
+        }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(selected.join(QStringLiteral(", ")), table, ARest);
+    QList<TFieldDef> defs;
+    std::vector<QVector<QVariant>> rows;
+    d->RunQuery(this, sql, AParams, defs, rows);
+    const int loaded = int(defs.size());
+    defs << otherDefs;
+    auto dataSet = std::make_unique<TDataSet>();
+    dataSet->SetFieldDefs(defs);
+    // The other values of a row, read by its key: the key first, then the others in field order.
+    const QString completion = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (")
+                                   .arg(QuoteIdentifier(columns.at(key).Name), others.join(QStringLiteral(", ")), table);
+    const std::weak_ptr<char> alive = d->Alive;
+    dataSet->SetPartialRows(loaded, [this, alive, completion](const std::vector<QVector<QVariant> *> &ARows) {
+        if (alive.expired())
+            throw ESQLiteError(QStringLiteral("The database is closed"));
+        constexpr size_t Chunk = 500;
+        for (size_t start = 0; start < ARows.size(); start += Chunk)
+        {
+            const size_t end = std::min(ARows.size(), start + Chunk);
+            QHash<qint64, QVector<QVariant> *> byKey;
+            QVariantList keys;
+            QString sql = completion;
+            for (size_t i = start; i < end; ++i)
+            {
+                const qint64 rowKey = ARows[i]->at(0).toLongLong();
+                byKey.insert(rowKey, ARows[i]);
+                keys << rowKey;
+                sql += i == start ? QStringLiteral("?") : QStringLiteral(",?");
+            }
+            sql += QLatin1Char(')');
+            QList<TFieldDef> found;
+            std::vector<QVector<QVariant>> values;
+            d->RunQuery(this, sql, keys, found, values);
+            for (QVector<QVariant> &rowValues : values)
+                if (QVector<QVariant> *row = byKey.value(rowValues.at(0).toLongLong()))
+                {
+                    row->reserve(row->size() + rowValues.size() - 1);
+                    for (qsizetype v = 1; v < rowValues.size(); ++v)
+                        row->append(std::move(rowValues[v]));
+                }
+        }
+    });
+    dataSet->SetCommandText(sql);
+    dataSet->SetCommandParams(AParams);
+    dataSet->SetReadOnly(AMode == TOpenMode::omReadOnly);
+    dataSet->LoadRows(std::move(rows), true);
+    if (AMode != TOpenMode::omDisconnected)
+        dataSet->AttachProvider(this);
+    return dataSet;
+}
+
 void TSQLiteDatabase::Requery(TDataSet *ADataSet, const QString &ASQL)
 {
     KQ_ASSERT(ADataSet);
@@ -920,6 +1010,15 @@ void TSQLiteDatabase::Requery(TDataSet *ADataSet, const QString &ASQL)
         same = a.Name == b.Name && a.DataType == b.DataType && a.Size == b.Size && a.TableName == b.TableName &&
                a.OriginName == b.OriginName && a.Required == b.Required && a.InPrimaryKey == b.InPrimaryKey &&
                a.Collation == b.Collation;
+    }
+    // A data set of partial rows reads its first fields again and keeps the others to read later.
+    const int loaded = ADataSet->LoadedFieldCount();
+    if (!same && loaded < ADataSet->FieldCount() && defs.size() == loaded)
+    {
+        same = true;
+        for (int i = 0; same && i < loaded; ++i)
+            same = defs.at(i).Name == ADataSet->FieldDefs().at(i).Name &&
+                   defs.at(i).TableName == ADataSet->FieldDefs().at(i).TableName;
     }
     if (!same)
         ADataSet->SetFieldDefs(defs);

@@ -121,6 +121,14 @@ public:
     // Runs a query into a new data set. Field types come from the declared column types.
     std::unique_ptr<TDataSet> OpenQuery(const QString &ASQL, TOpenMode AMode);
     std::unique_ptr<TDataSet> OpenQuery(const QString &ASQL, const QVariantList &AParams, TOpenMode AMode);
+    // The rows of ATable that ARest selects ("WHERE ... ORDER BY ...", may be empty), read with only
+    // the columns AColumns and the table's key: a list showing a few columns of a wide table. The
+    // data set has every column of the table, the key and AColumns first, the others after them in
+    // the table's order; their values are read by key when one of them is first needed (see
+    // TDataSet::SetPartialRows), so every reader sees whole rows. Names that are no columns of the
+    // table are left out; a table without a key of one column is read whole. Requery keeps the form.
+    std::unique_ptr<TDataSet> OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
+                                          const QVariantList &AParams, TOpenMode AMode);
     // Re-runs a data set's query (ASQL empty: its own command text) into the same data set,
     // keeping its open mode; controls are told once.
     void Requery(TDataSet *ADataSet, const QString &ASQL = QString());

@@ -882,6 +882,128 @@ private slots:
         QCOMPARE(detached->RecordCount(), 2);
     }
 
+    // A list reads the columns it shows first; every reader still sees whole rows.
+    void partialRowsReadWhatIsMissingWhenNeeded()
+    {
+        TSQLiteDatabase db;
+        db.Open(CreateDatabase(), TestKey);
+        db.ExecSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+            "INSERT INTO T_Contact (C_ID, C_Name, C_Comment, C_Count, C_Birthday) "
+            "SELECT i, 'n' || i, 'c' || (i % 37), i % 11, '2001-02-03 04:05:06' FROM n"));
+        const QString rest = QStringLiteral("WHERE C_ID > 0 ORDER BY C_ID");
+        auto whole = db.OpenQuery(QStringLiteral("SELECT * FROM T_Contact ") + rest, TOpenMode::omReadOnly);
+        QStringList trace;
+        db.SetTraceCallback([&](const QString &ASQL) { trace << ASQL; });
+        auto open = [&] {
+            return db.OpenColumns(QStringLiteral("t_contact"), {QStringLiteral("c_name"), QStringLiteral("nope")},
+                                  rest, {}, TOpenMode::omReadOnly);
+        };
+        auto ds = open();
+        QCOMPARE(ds->FieldCount(), whole->FieldCount());
+        QCOMPARE(ds->LoadedFieldCount(), 2);
+        QCOMPARE(ds->FieldDefs().at(0).Name, QStringLiteral("C_ID")); // the key first, then the shown ones
+        QCOMPARE(ds->FieldDefs().at(1).Name, QStringLiteral("C_Name"));
+        QCOMPARE(trace.size(), 1);
+        QVERIFY(!trace.first().contains(QStringLiteral("C_Comment")));
+
+        // A grid reading row by row: the values are whole rows' values, read a block at a time.
+        trace.clear();
+        const auto sameAsWhole = [&](TDataSet *ADataSet) {
+            for (int row = 0; row < whole->RecordCount(); ++row)
+                for (int field = 0; field < whole->FieldCount(); ++field)
+                {
+                    const QString name = whole->FieldDefs().at(field).Name;
+                    const QVariant value = ADataSet->ValueAt(row, ADataSet->FieldByName(name)->Index());
+                    if (value != whole->ValueAt(row, field))
+                        return QStringLiteral("row %1 %2: %3").arg(row).arg(name, value.toString());
+                }
+            return QString();
+        };
+        QCOMPARE(sameAsWhole(ds.get()), QString());
+        QVERIFY2(trace.size() <= 4, qPrintable(trace.join(QLatin1Char('\n'))));
+
+        // Sort, filter, locate and lookup on columns not read yet.
+        auto sorted = open();
+        sorted->SetSort(QStringLiteral("C_Comment DESC, C_ID"));
+        whole->SetSort(QStringLiteral("C_Comment DESC, C_ID"));
+        QCOMPARE(Ids(sorted.get()), Ids(whole.get()));
+        whole->SetSort(QStringLiteral("C_ID"));
+        auto filtered = open();
+        filtered->SetFilter(QStringLiteral("C_Comment LIKE 'c1%' AND C_Count > 3"));
+        filtered->SetFiltered(true);
+        whole->SetFilter(filtered->Filter());
+        whole->SetFiltered(true);
+        QCOMPARE(Ids(filtered.get()), Ids(whole.get()));
+        QVERIFY(filtered->RecordCount() > 10);
+        whole->SetFiltered(false);
+        auto located = open();
+        QVERIFY(located->Locate(QStringLiteral("C_Comment;C_Count"), QVariantList{QStringLiteral("c5"), 9}, 0));
+        QCOMPARE(located->FieldByName("C_ID")->AsInteger(), 42);
+        QCOMPARE(open()->Lookup(QStringLiteral("C_ID"), 100, QStringLiteral("C_Comment;C_Birthday")),
+                 QVariant(QVariantList{QStringLiteral("c26"), whole->Lookup("C_ID", 100, "C_Birthday")}));
+
+        // Read again, the rows keep the form.
+        db.ExecSQL(QStringLiteral("UPDATE T_Contact SET C_Comment = 'later' WHERE C_ID = 2"));
+        db.Requery(ds.get());
+        QCOMPARE(ds->LoadedFieldCount(), 2);
+        QCOMPARE(ds->Lookup(QStringLiteral("C_ID"), 2, QStringLiteral("C_Comment")), QVariant(QStringLiteral("later")));
+    }
+
+    void partialRowsAreWholeWhenWrittenOrRolledBack()
+    {
+        TSQLiteDatabase db;
+        db.Open(CreateDatabase(), TestKey);
+        db.ExecSQL(QStringLiteral("UPDATE T_Contact SET C_Comment = 'keep ' || C_ID, C_Count = C_ID"));
+        auto ds = db.OpenColumns(QStringLiteral("T_Contact"), {QStringLiteral("C_Name")},
+                                 QStringLiteral("ORDER BY C_ID"), {}, TOpenMode::omEditable);
+        QStringList trace;
+        db.SetTraceCallback([&](const QString &ASQL) { trace << ASQL; });
+        ds->Edit();
+        ds->FieldByName("C_Name")->SetAsString(QStringLiteral("新名"));
+        ds->Post();
+        QCOMPARE(trace.filter(QStringLiteral("UPDATE")),
+                 QStringList{R"(UPDATE "T_Contact" SET "C_Name" = '新名' WHERE "C_ID" = 1)"});
+        QCOMPARE(ds->FieldByName("C_Comment")->AsString(), QStringLiteral("keep 1"));
+        QCOMPARE(ds->FieldByName("C_Comment")->OldValue().toString(), QStringLiteral("keep 1"));
+
+        // A delete rolled back brings the whole row back, and saving it again writes it whole.
+        db.BeginTransaction();
+        ds->Last();
+        ds->Delete();
+        db.Rollback();
+        QCOMPARE(Ids(ds.get()), QList<int>({1, 2, 3}));
+        ds->Last();
+        QCOMPARE(ds->FieldByName("C_Comment")->AsString(), QStringLiteral("keep 3"));
+        QCOMPARE(ds->FieldByName("C_Count")->AsInteger(), 3);
+        QCOMPARE(db.SelectValue(QStringLiteral("SELECT C_Comment FROM T_Contact WHERE C_ID = 3")).toString(),
+                 QStringLiteral("keep 3"));
+    }
+
+    void partialRowsWhenTheFileOrTheRowIsGone()
+    {
+        TSQLiteDatabase db;
+        db.Open(CreateDatabase(), TestKey);
+        auto ds = db.OpenColumns(QStringLiteral("T_Contact"), {QStringLiteral("C_Name")},
+                                 QStringLiteral("ORDER BY C_ID"), {}, TOpenMode::omDisconnected);
+        // Deleted elsewhere before its other values were read: they read as empty.
+        db.ExecSQL(QStringLiteral("DELETE FROM T_InfoFolder"));
+        db.ExecSQL(QStringLiteral("DELETE FROM T_Contact WHERE C_ID = 1"));
+        QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("张三"));
+        QVERIFY(ds->FieldByName("C_Birthday")->IsNull());
+        QCOMPARE(ds->ValueAt(1, ds->FieldByName("C_Flag")->Index()), QVariant(false));
+
+        auto other = db.OpenColumns(QStringLiteral("T_Contact"), {QStringLiteral("C_Name")},
+                                    QStringLiteral("ORDER BY C_ID"), {}, TOpenMode::omDisconnected);
+        db.Close();
+        // The file closed: a grid shows the missing values empty; code that needs them is told.
+        QCOMPARE(other->ValueAt(0, 1), QVariant(QStringLiteral("李四")));
+        QVERIFY(!other->ValueAt(0, other->FieldByName("C_Flag")->Index()).isValid());
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, other->FieldByName("C_Flag")->Value());
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, other->Edit());
+        QCOMPARE(other->State(), TDataSetState::dsBrowse);
+    }
+
     void tableInformation()
     {
         TSQLiteDatabase db;
