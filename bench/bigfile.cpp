@@ -61,14 +61,16 @@ double Median(std::vector<double> AValues)
     return AValues.empty() ? 0 : AValues[AValues.size() / 2];
 }
 
-// Reads the undeleted rows of a table with a raw prepared statement, every column of every row as
-// its value (texts decoded), as any list needs them: the baseline.
-__attribute__((noinline)) double RawRead(sqlite3 *ADb, const char *ATable, int &ARows)
+// Reads the undeleted rows of a table with a raw prepared statement, the columns AColumns (every
+// column when empty) of every row as its value (texts decoded): the baselines.
+__attribute__((noinline)) double RawRead(sqlite3 *ADb, const char *ATable, int &ARows,
+                                         const QStringList &AColumns = {})
 {
     QElapsedTimer timer;
     timer.start();
     sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = QByteArray("SELECT * FROM ") + ATable + " WHERE C_DeletedFlag = 0";
+    const QByteArray selected = AColumns.isEmpty() ? QByteArray("*") : AColumns.join(QLatin1Char(',')).toUtf8();
+    const QByteArray sql = "SELECT " + selected + " FROM " + ATable + " WHERE C_DeletedFlag = 0";
     sqlite3_prepare_v2(ADb, sql.constData(), -1, &stmt, nullptr);
     const int columns = sqlite3_column_count(stmt);
     qint64 checksum = 0;
@@ -161,6 +163,14 @@ int main(int argc, char *argv[])
     double contactPageMs = 0;
     std::unique_ptr<TInfoViewBaseForm> page = OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs);
     const int contactRows = page->GetGridView()->model()->rowCount();
+    // The columns the list read with its rows (the others are read when a record needs them).
+    const auto firstColumns = [](const TDataSet *ADataSet) {
+        QStringList names;
+        for (int i = 0; i < ADataSet->LoadedFieldCount(); ++i)
+            names << ADataSet->FieldDefs().at(i).Name;
+        return names;
+    };
+    const QStringList contactColumns = firstColumns(page->GetDataSet()->GetDataSet());
     const double contactsMB = PeakMB();
 
     // Locate as the toolbar box does, a new text each time; then the same text again (the next
@@ -202,6 +212,7 @@ int main(int argc, char *argv[])
     double notesPageMs = 0;
     page = OpenPage<TNoteViewForm>(TNote::ClassInfo(), notesPageMs);
     const int noteRows = page->GetGridView()->model()->rowCount();
+    const QStringList noteColumns = firstColumns(page->GetDataSet()->GetDataSet());
     const double toNotesMs = timer.nsecsElapsed() / 1e6;
     const double notesMB = PeakMB();
     timer.restart();
@@ -217,13 +228,21 @@ int main(int argc, char *argv[])
     int rawNoteRows = 0;
     std::vector<double> rawContacts;
     std::vector<double> rawNotes;
+    std::vector<double> rawContactColumns;
+    std::vector<double> rawNoteColumns;
+    int ignored = 0;
     for (int run = 0; run < 3; ++run)
     {
         rawContacts.push_back(RawRead(raw, "T_Contact", rawContactRows));
         rawNotes.push_back(RawRead(raw, "T_Note", rawNoteRows));
+        rawContactColumns.push_back(RawRead(raw, "T_Contact", ignored, contactColumns));
+        rawNoteColumns.push_back(RawRead(raw, "T_Note", ignored, noteColumns));
     }
-    const double contactsBase = Median(rawContacts);
-    const double notesBase = Median(rawNotes);
+    const double contactsWhole = Median(rawContacts);
+    const double notesWhole = Median(rawNotes);
+    // The lists read the columns they show first: the ratios are to a raw read of those columns.
+    const double contactsBase = Median(rawContactColumns);
+    const double notesBase = Median(rawNoteColumns);
 
     Out << QStringLiteral("large-file benchmark on %1: %2 contacts (raw %3), %4 notes (raw %5); "
                           "VmHWM before opening %6 MB\n")
@@ -233,10 +252,15 @@ int main(int argc, char *argv[])
                .arg(noteRows)
                .arg(rawNoteRows)
                .arg(startMB, 0, 'f', 0);
-    Out << QStringLiteral("baselines: raw read of the contact rows %1 ms, of the note rows %2 ms; "
-                          "ratios below are to the raw read of the rows the figure shows\n")
+    Out << QStringLiteral("baselines: raw read of the contact rows with the %1 columns the list reads first %2 ms "
+                          "(all columns %3 ms), of the note rows with %4 columns %5 ms (all columns %6 ms); "
+                          "ratios below are to the raw read of the rows and columns the figure shows\n")
+               .arg(contactColumns.size())
                .arg(contactsBase, 0, 'f', 1)
-               .arg(notesBase, 0, 'f', 1);
+               .arg(contactsWhole, 0, 'f', 1)
+               .arg(noteColumns.size())
+               .arg(notesBase, 0, 'f', 1)
+               .arg(notesWhole, 0, 'f', 1);
     Row(QStringLiteral("open the file and the contact list"), openMs + contactPageMs, contactsBase,
         QStringLiteral("within 1.5x"));
     Row(QStringLiteral("  of which the contact list page"), contactPageMs, contactsBase, QStringLiteral("-"));

@@ -94,6 +94,13 @@ void TkqConnectionBase::ClearStructureCache()
     FStructureCache->Tables.clear();
 }
 
+IDataSetSourcePtr TkqConnectionBase::OpenColumns(const QString &ATable, const QStringList &AColumns,
+                                                 const QString &ARest, quint8 AMode)
+{
+    Q_UNUSED(AColumns);
+    return OpenQuery(QStringLiteral("SELECT * FROM %1 %2").arg(ATable, ARest), AMode);
+}
+
 IDataSetSourcePtr TkqConnectionBase::OpenQuery(const QString &ASQL, quint8 AMode)
 {
     switch (AMode)

@@ -185,6 +185,11 @@ public:
     virtual IDataSetSourcePtr OpenReadOnly(const QString &ASQL) = 0;
     virtual IDataSetSourcePtr OpenDisconnected(const QString &ASQL) = 0;
     virtual IDataSetSourcePtr OpenEditable(const QString &ASQL) = 0;
+    // The rows of ATable that ARest selects ("WHERE ..."), read with the columns AColumns and the key
+    // first and the other columns when first needed; every column is there to read (see
+    // TSQLiteDatabase::OpenColumns). Here: the whole rows at once.
+    virtual IDataSetSourcePtr OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
+                                          quint8 AMode);
     // Runs exactly one statement; returns the rows affected.
     virtual int ExecSQL(const QString &ASQL) = 0;
 

@@ -145,6 +145,14 @@ IDataSetSourcePtr TkqSQLiteConnection::OpenEditable(const QString &ASQL)
     return TDataSetSource::Wrap(FDatabase->OpenQuery(ASQL, TOpenMode::omEditable));
 }
 
+IDataSetSourcePtr TkqSQLiteConnection::OpenColumns(const QString &ATable, const QStringList &AColumns,
+                                                   const QString &ARest, quint8 AMode)
+{
+    KQ_ASSERT(AMode <= 2);
+    return TDataSetSource::Wrap(
+        FDatabase->OpenColumns(ATable, AColumns, ARest, QVariantList(), static_cast<TOpenMode>(AMode)));
+}
+
 IDataSetSourcePtr TkqSQLiteConnection::OpenQuery(const QString &ASQL, const QVariantList &AParams, quint8 AMode)
 {
     KQ_ASSERT(AMode <= 2);

@@ -37,6 +37,8 @@ public:
     IDataSetSourcePtr OpenReadOnly(const QString &ASQL) override;
     IDataSetSourcePtr OpenDisconnected(const QString &ASQL) override;
     IDataSetSourcePtr OpenEditable(const QString &ASQL) override;
+    IDataSetSourcePtr OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
+                                  quint8 AMode) override;
     int ExecSQL(const QString &ASQL) override;
     // Bound parameters, for values that come from users or files.
     int ExecSQL(const QString &ASQL, const QVariantList &AParams);

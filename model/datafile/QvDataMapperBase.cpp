@@ -111,6 +111,14 @@ IDataSetSourcePtr TQvDataGateway::SelectWhere(const QString &ATable, const QStri
     return TDataGateway::SelectWhere(GetConnection(), ATable, AOrderBy, AColumns, AMode, AWhere);
 }
 
+IDataSetSourcePtr TQvDataGateway::SelectColumnsWhere(const QString &ATable, const QStringList &AColumns,
+                                                     quint8 AMode, const QString &AWhere)
+{
+    if (AColumns.isEmpty())
+        return SelectWhere(ATable, QString(), QStringLiteral("*"), AMode, AWhere);
+    return GetConnection()->OpenColumns(ATable, AColumns, QStringLiteral("WHERE ") + AWhere, AMode);
+}
+
 bool TQvDataGateway::ObjectExists(const TDomainClass *AClass, int AID)
 {
     KQ_ASSERT(AClass != nullptr);

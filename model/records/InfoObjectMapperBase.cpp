@@ -173,17 +173,18 @@ void TInfoObjectMapper::LoadCategories(TAssociatedInfos *AList)
 
 // TInfoObjectGateway ------------------------------------------------------------------------------------
 
-IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra)
+IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra,
+                                                           const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectWhere(ATable, QString(), QStringLiteral("*"), AMode,
-                                       QStringLiteral("C_DeletedFlag = %1 ").arg(FalseLiteral()) + AExtra);
+    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode,
+                                              QStringLiteral("C_DeletedFlag = %1 ").arg(FalseLiteral()) + AExtra);
 }
 
 IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfosInFolder(const QString &ATable, quint8 AMode, int AFolderID,
-                                                                   const QString &AExtra)
+                                                                   const QString &AExtra, const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectWhere(
-        ATable, QString(), QStringLiteral("*"), AMode,
+    return TQvDataGateway::SelectColumnsWhere(
+        ATable, AColumns, AMode,
         QStringLiteral("C_DeletedFlag = %1 AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
                        "T_InfoFolder.C_InfoID = C_ID AND C_FolderID = %2) ")
                 .arg(FalseLiteral())
@@ -192,23 +193,25 @@ IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfosInFolder(const QString
 }
 
 IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfosInFolders(const QString &ATable, quint8 AMode,
-                                                                    const QList<int> &AFolderIDs, const QString &AExtra)
+                                                                    const QList<int> &AFolderIDs, const QString &AExtra,
+                                                                    const QStringList &AColumns)
 {
     QStringList ids;
     for (int id : AFolderIDs)
         ids << QString::number(id);
-    return TQvDataGateway::SelectWhere(
-        ATable, QString(), QStringLiteral("*"), AMode,
+    return TQvDataGateway::SelectColumnsWhere(
+        ATable, AColumns, AMode,
         QStringLiteral("C_DeletedFlag = %1 AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
                        "T_InfoFolder.C_InfoID = C_ID AND C_FolderID IN (%2)) ")
                 .arg(FalseLiteral(), ids.join(QLatin1Char(','))) +
             AExtra);
 }
 
-IDataSetSourcePtr TInfoObjectGateway::SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra)
+IDataSetSourcePtr TInfoObjectGateway::SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra,
+                                                         const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectWhere(ATable, QString(), QStringLiteral("*"), AMode,
-                                       QStringLiteral("C_DeletedFlag = %1 ").arg(TrueLiteral()) + AExtra);
+    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode,
+                                              QStringLiteral("C_DeletedFlag = %1 ").arg(TrueLiteral()) + AExtra);
 }
 
 void TInfoObjectGateway::DeleteDependentRows(const QString &ATable, int AInfoTypeID, const QString &AKeySelect)

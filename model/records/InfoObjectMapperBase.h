@@ -45,13 +45,18 @@ class TInfoObjectGateway
 {
 public:
     // Records outside the recycle bin. AExtra is appended to the condition: further conditions
-    // starting with AND, and an ORDER BY clause.
-    static IDataSetSourcePtr SelectUndeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {});
+    // starting with AND, and an ORDER BY clause. With AColumns, those columns are read first and
+    // the others when needed (TQvDataGateway::SelectColumnsWhere).
+    static IDataSetSourcePtr SelectUndeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {},
+                                                  const QStringList &AColumns = {});
     static IDataSetSourcePtr SelectUndeletedInfosInFolder(const QString &ATable, quint8 AMode, int AFolderID,
-                                                          const QString &AExtra = {});
+                                                          const QString &AExtra = {},
+                                                          const QStringList &AColumns = {});
     static IDataSetSourcePtr SelectUndeletedInfosInFolders(const QString &ATable, quint8 AMode,
-                                                           const QList<int> &AFolderIDs, const QString &AExtra = {});
-    static IDataSetSourcePtr SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {});
+                                                           const QList<int> &AFolderIDs, const QString &AExtra = {},
+                                                           const QStringList &AColumns = {});
+    static IDataSetSourcePtr SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {},
+                                                const QStringList &AColumns = {});
 
     // Deletes every record of the class that is in the recycle bin, with everything that depends
     // on it. No transaction of its own.

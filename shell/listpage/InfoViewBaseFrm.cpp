@@ -564,6 +564,20 @@ QString TInfoViewBaseForm::GetSortText() const
     return sortInfo.GetOrderByClause();
 }
 
+QStringList TInfoViewBaseForm::ShownFields() const
+{
+    // What the grid shows and sorts by is read with the rows; a column shown later, the details
+    // pane and an edit read the rest of a record when they need it.
+    QStringList fields;
+    TDataSetModel *model = GetGridView()->DataModel();
+    for (const TGridColumnSetting &column : GetGridView()->ColumnSettings())
+        if (column.Visible && !model->IsColumnUnbound(column.FieldName))
+            fields << column.FieldName;
+    for (const TGridSortField &field : GetGridView()->SortFields())
+        fields << field.FieldName;
+    return fields;
+}
+
 QList<int> TInfoViewBaseForm::GetSubFolderIDs() const
 {
     if (FFolderID == MinInt || FShowAllInfos || FShowDeletedInfos || FShowFindResults || !FViewSetting ||
@@ -581,7 +595,7 @@ void TInfoViewBaseForm::CreateDataSet()
     else
         FDataSet = dataSetClass->Create(FMapperClass, GetSubFolderIDs(),
                                         FViewSetting->GetGeneralSetting()->GetShowRecordsOfSubFolders(), sortText,
-                                        FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass);
+                                        FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass, ShownFields());
     FController->SetDataSet(FDataSet.get());
     if (FFilterInfo)
     {

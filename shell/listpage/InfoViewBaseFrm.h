@@ -404,6 +404,8 @@ private:
     void FreeDataSet();
     void FreeViewSetting();
     QList<int> GetSubFolderIDs() const;
+    // The fields of the shown grid columns and of the sort: the list reads them with its rows.
+    QStringList ShownFields() const;
     QString GetSortText() const;
     void GridSortChanged();
     void GridColumnMoved();

@@ -23,6 +23,10 @@
 
 namespace
 {
+// The fields a page shows, handed from TInfoViewDataSetClass::Create to the query of the data set
+// it constructs (nullptr: whole rows).
+thread_local const QStringList *ShownFields = nullptr;
+
 TkqHashStrObjMap<const TInfoViewDataSetClass> &DataSetClasses()
 {
     // Keys are information class names, which differ only in letter case when they are different
@@ -59,10 +63,20 @@ std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::Create(const TDataMappe
                                                                 const QList<int> &ASubFolderIDs,
                                                                 bool AIncludeSubFolders, const QString &ASortText,
                                                                 bool ADeletedInfos, bool AAllInfos, int AFolderID,
-                                                                const TDomainClass *AInfoClass) const
+                                                                const TDomainClass *AInfoClass,
+                                                                const QStringList &AShownFields) const
 {
-    return Finish(FScopeFactory(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
-                                AFolderID, AInfoClass));
+    // Descendants compute columns from whole rows after loading: only the list's own class reads
+    // the shown fields first.
+    TInfoViewDataSet *dataSet = nullptr;
+    {
+        const QStringList *before = ShownFields;
+        ShownFields = this == TInfoViewDataSet::ClassInfo() && !AShownFields.isEmpty() ? &AShownFields : nullptr;
+        const TScopeExit restore([before] { ShownFields = before; });
+        dataSet = FScopeFactory(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
+                                AFolderID, AInfoClass);
+    }
+    return Finish(dataSet);
 }
 
 std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::CreateForRecordset(const IDataSetSourcePtr &ASource,
@@ -161,12 +175,13 @@ IDataSetSourcePtr TInfoViewDataSet::OpenRows(const QList<int> &ASubFolderIDs, bo
                                              const TDomainClass *AInfoClass)
 {
     const QString table = InfoClassOf(AInfoClass)->GetTableName();
+    const QStringList columns = FirstReadFields(AInfoClass);
     if (AFolderID == MinInt)
     {
         if (AAllInfos)
-            return TInfoObjectGateway::SelectUndeletedInfos(table, 1);
+            return TInfoObjectGateway::SelectUndeletedInfos(table, 1, {}, columns);
         KQ_ASSERT(ADeletedInfos);
-        return TInfoObjectGateway::SelectDeletedInfos(table, 1);
+        return TInfoObjectGateway::SelectDeletedInfos(table, 1, {}, columns);
     }
     if (AIncludeSubFolders && !ASubFolderIDs.isEmpty())
     {
@@ -174,12 +189,25 @@ IDataSetSourcePtr TInfoViewDataSet::OpenRows(const QList<int> &ASubFolderIDs, bo
         // the records linked to no folder at all.
         const int rootID = TInfoTypeMgr::GetInstance()->GetRootFolderID(InfoClassOf(AInfoClass)->GetInfoTypeID());
         if (AFolderID == rootID)
-            return TInfoObjectGateway::SelectUndeletedInfos(table, 1);
+            return TInfoObjectGateway::SelectUndeletedInfos(table, 1, {}, columns);
         QList<int> folderIDs = ASubFolderIDs;
         folderIDs.append(AFolderID);
-        return TInfoObjectGateway::SelectUndeletedInfosInFolders(table, 1, folderIDs);
+        return TInfoObjectGateway::SelectUndeletedInfosInFolders(table, 1, folderIDs, {}, columns);
     }
-    return TInfoObjectGateway::SelectUndeletedInfosInFolder(table, 1, AFolderID);
+    return TInfoObjectGateway::SelectUndeletedInfosInFolder(table, 1, AFolderID, {}, columns);
+}
+
+QStringList TInfoViewDataSet::FirstReadFields(const TDomainClass *AInfoClass)
+{
+    if (ShownFields == nullptr)
+        return {};
+    const TInfoObjectClass *infoClass = InfoClassOf(AInfoClass);
+    QStringList fields = *ShownFields;
+    fields << infoClass->GetNameFieldName() << infoClass->GetAbbreviationFieldNames();
+    if (infoClass->InheritsFrom(TContact::ClassInfo()))
+        fields << QStringLiteral("C_FullName");
+    fields.removeDuplicates();
+    return fields;
 }
 
 void TInfoViewDataSet::AfterConstruction()

@@ -44,10 +44,14 @@ public:
     // ASubFolderIDs below it when AIncludeSubFolders), all records (AAllInfos) or the recycle bin
     // (ADeletedInfos); AFolderID MinInt for no folder. ASortText is an ORDER BY clause as
     // TDataSetSortInfo::GetOrderByClause gives it (empty: unsorted). AMapperClass is accepted for
-    // descendants and may be nullptr. Query errors propagate.
+    // descendants and may be nullptr. AShownFields names the fields a page shows: the rows of the
+    // list's own class are then read with those (and the key, the name and what the quick filter
+    // reads) first and their other values when something first asks for them; empty: whole rows.
+    // Query errors propagate.
     std::unique_ptr<TInfoViewDataSet> Create(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs,
                                              bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos,
-                                             bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass) const;
+                                             bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass,
+                                             const QStringList &AShownFields = {}) const;
     // Over rows already queried (a detached copy, open mode 1): no folder, never gains new records.
     std::unique_ptr<TInfoViewDataSet> CreateForRecordset(const IDataSetSourcePtr &ASource, const QString &ASortText,
                                                          const TDomainClass *AInfoClass) const;
@@ -195,6 +199,9 @@ protected:
 private:
     static IDataSetSourcePtr OpenRows(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders, bool ADeletedInfos,
                                       bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass);
+    // The fields OpenRows reads first: the shown fields handed to Create, with the name and the
+    // fields the quick filter reads; empty (whole rows) when none were handed over.
+    static QStringList FirstReadFields(const TDomainClass *AInfoClass);
     // The steps after construction that reach overrides.
     void AfterConstruction();
     void RegisterFolderObserver(bool ARegister);

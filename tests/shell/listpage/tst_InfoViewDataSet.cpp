@@ -506,6 +506,39 @@ private slots:
         QCOMPARE(RowIDs(ds.get()), QList<int>{li});
     }
 
+    // A page hands over the fields it shows: the rows are read with those first, and whatever
+    // reads another field of a row (the details pane, a sort, a save elsewhere) gets its value.
+    void listsReadTheShownFieldsFirst()
+    {
+        const int zhang = NewContact(QStringLiteral("张三"), QStringLiteral("张经理"), QStringLiteral(";zs;"));
+        const int li = NewContact(QStringLiteral("李四"), QStringLiteral("老李"), QStringLiteral(";ls;"));
+        auto edited = TContact::Create(li, true);
+        edited->SetCompany(QStringLiteral("甲公司"));
+        edited->SetMobile(QStringLiteral("139"));
+        edited->Save();
+        const TDomainClass *contactClass = TContact::ClassInfo();
+        auto ds = TInfoViewDataSet::FindDataSetClass(contactClass)
+                      ->Create(nullptr, {}, false, QString(), false, true, MinInt, contactClass,
+                               {QStringLiteral("C_Company")});
+        TDataSet *rows = ds->GetDataSet();
+        QVERIFY(rows->LoadedFieldCount() < rows->FieldCount() / 2);
+        QVERIFY(rows->FieldDefs().at(rows->LoadedFieldCount() - 1).Name != QStringLiteral("C_Mobile"));
+        ds->LocateOrFilter(true, QStringLiteral("ls"));
+        QCOMPARE(RowIDs(ds.get()), QList<int>{li});
+        QCOMPARE(ds->GetRowObject()->FieldByName(QStringLiteral("C_Mobile"))->AsString(), QStringLiteral("139"));
+        ds->ClearQuickFilter();
+        ds->SetSortText(QStringLiteral("ORDER BY C_Mobile DESC"));
+        QCOMPARE(RowIDs(ds.get()), (QList<int>{li, zhang}));
+
+        edited->SetMobile(QStringLiteral("100"));
+        edited->SetCompany(QStringLiteral("乙公司"));
+        edited->Save();
+        QVERIFY(ds->LocateID(li));
+        QCOMPARE(ds->GetRowObject()->FieldByName(QStringLiteral("C_Mobile"))->AsString(), QStringLiteral("100"));
+        QCOMPARE(ds->GetRowObject()->FieldByName(QStringLiteral("C_Company"))->AsString(), QStringLiteral("乙公司"));
+        QCOMPARE(RowIDs(ds.get()), (QList<int>{li, zhang}));
+    }
+
     void quickLocateSteps()
     {
         for (const char *title : {"ab1", "b", "ab2", "c"})
