@@ -340,6 +340,11 @@ struct TDataSet::TPrivate
     // first condition reading a field on and marked stale row by row as values change.
     std::vector<TFoldedColumn> Folded;
     std::vector<char> FoldedKept;
+    // The view was sorted by SortedBy, and since then only the rows Unsorted changed or joined (a
+    // row may be named more than once).
+    bool ViewSorted = false;
+    std::vector<TSortField> SortedBy;
+    std::vector<int> Unsorted;
     // Partial rows: rows loaded with their first LoadedCount values only (-1: every row is whole).
     int LoadedCount = -1;
     TRowCompleter Completer;
@@ -527,6 +532,8 @@ struct TDataSet::TPrivate
     // next read.
     void ValuesChanged(int AStorage)
     {
+        if (ViewSorted)
+            Unsorted.push_back(AStorage);
         for (size_t f = 0; f < FoldedKept.size(); ++f)
             if (FoldedKept[f])
                 Folded[f].Invalidate(AStorage);
@@ -829,6 +836,13 @@ struct TDataSet::TPrivate
         SortRows(view);
         View.swap(view);
         PosValid = false;
+        MarkSorted();
+    }
+    void MarkSorted()
+    {
+        ViewSorted = !SortFields.empty();
+        SortedBy = SortFields;
+        Unsorted.clear();
     }
     // Re-sorts the visible rows only; without a sort they take the natural order again.
     void ResortView()
@@ -842,12 +856,81 @@ struct TDataSet::TPrivate
                     view.push_back(storage);
             View.swap(view);
         }
-        else
+        else if (!ResortChangedRow())
         {
             NeedSortFields();
             SortRows(View);
         }
         PosValid = false;
+        MarkSorted();
+    }
+    // Compares two rows as SortRows orders them.
+    int CompareRows(int AStorageA, int AStorageB, QCollator &ACollator) const
+    {
+        for (const TSortField &sort : SortFields)
+        {
+            const QVariant &a = Rows[size_t(AStorageA)].Values.at(sort.Field);
+            const QVariant &b = Rows[size_t(AStorageB)].Values.at(sort.Field);
+            int r;
+            if (!a.isValid() || !b.isValid())
+                r = a.isValid() == b.isValid() ? 0 : (a.isValid() ? 1 : -1);
+            else if (IsTextType(Defs.at(sort.Field).DataType))
+                r = ACollator.compare(a.typeId() == QMetaType::QString ? *static_cast<const QString *>(a.constData())
+                                                                       : a.toString(),
+                                      b.typeId() == QMetaType::QString ? *static_cast<const QString *>(b.constData())
+                                                                       : b.toString());
+            else if (IsNumberType(a.typeId()) && IsNumberType(b.typeId()))
+                r = Compare3(NumberOf(a), NumberOf(b));
+            else if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
+            {
+                const auto wallClock = [](const QVariant &AValue) {
+                    const QDateTime &dateTime = *static_cast<const QDateTime *>(AValue.constData());
+                    return double(dateTime.date().toJulianDay()) * 86400000.0 +
+                           dateTime.time().msecsSinceStartOfDay();
+                };
+                r = Compare3(wallClock(a), wallClock(b));
+            }
+            else
+                r = CompareValues(a, b);
+            if (r != 0)
+                return sort.Descending ? -r : r;
+        }
+        return 0;
+    }
+    // A sorted view in which one row changed or joined since: the row moves to its place, where a
+    // stable sort of the whole view would put it, without keying every row again. False when the
+    // view needs a whole sort.
+    bool ResortChangedRow()
+    {
+        if (!ViewSorted || SortedBy.size() != SortFields.size())
+            return false;
+        for (size_t i = 0; i < SortFields.size(); ++i)
+            if (SortedBy[i].Field != SortFields[i].Field || SortedBy[i].Descending != SortFields[i].Descending)
+                return false;
+        if (Unsorted.empty())
+            return true; // nothing changed since the view was sorted
+        const int storage = Unsorted.front();
+        for (int other : Unsorted)
+            if (other != storage)
+                return false;
+        const int old = ViewPos(storage);
+        if (old < 0)
+            return true; // not shown: the others keep their order
+        NeedSortFields();
+        View.erase(View.begin() + old);
+        PosValid = false;
+        QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const auto lo = std::lower_bound(View.begin(), View.end(), storage, [&](int AOther, int ARow) {
+            return CompareRows(AOther, ARow, collator) < 0;
+        });
+        const auto hi = std::upper_bound(lo, View.end(), storage, [&](int ARow, int AOther) {
+            return CompareRows(ARow, AOther, collator) < 0;
+        });
+        // Among rows that sort equal, a stable sort keeps the order they had.
+        const int pos = std::clamp(old, int(lo - View.begin()), int(hi - View.begin()));
+        View.insert(View.begin() + pos, storage);
+        return true;
     }
     void NeedSortFields()
     {
@@ -871,6 +954,8 @@ struct TDataSet::TPrivate
         EditNewRow = false;
         Folded.clear();
         FoldedKept.clear();
+        ViewSorted = false;
+        Unsorted.clear();
         ++RowsVersion;
     }
 
@@ -912,6 +997,8 @@ struct TDataSet::TPrivate
         if (IsShort(*row))
             CompleteRows({View[size_t(Current)]});
         row->Values[AField] = AValue;
+        if (ViewSorted)
+            Unsorted.push_back(View[size_t(Current)]);
         if (size_t(AField) < FoldedKept.size() && FoldedKept[size_t(AField)])
             Folded[size_t(AField)].Invalidate(View[size_t(Current)]);
         Modified = true;

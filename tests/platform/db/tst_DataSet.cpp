@@ -978,6 +978,77 @@ private slots:
 
     // Filter and sort over 100,000 rows give the right rows in the right order. (Their speed is
     // measured by bench/listpage, not here: a time limit in a test fails on a busy machine.)
+    // A row saved while the rows are sorted moves to its place without sorting all rows again; the
+    // order is the one a whole sort gives, also among rows that sort equal.
+    void keptSortFollowsEachChangedRow_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::newRow("text") << QStringLiteral("C_Name");
+        QTest::newRow("text descending, then number") << QStringLiteral("C_Name DESC, C_Amount");
+        QTest::newRow("date-time, then id descending") << QStringLiteral("C_When, C_ID DESC");
+        QTest::newRow("number descending only") << QStringLiteral("C_Amount DESC");
+    }
+    void keptSortFollowsEachChangedRow()
+    {
+        QFETCH(QString, sort);
+        const QStringList names{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("abc"),
+                                QStringLiteral("ABC"), QStringLiteral("王五"), QString()};
+        const auto valueOf = [&](int AField, int ASeed) -> QVariant {
+            switch (AField)
+            {
+            case 1:
+                return names.at(ASeed % names.size()).isNull() ? QVariant() : QVariant(names.at(ASeed % names.size()));
+            case 2:
+                return ASeed % 7 == 0 ? QVariant() : QVariant(When(2020 + ASeed % 3, 1 + ASeed % 2, 1));
+            default:
+                return ASeed % 5 == 0 ? QVariant() : QVariant(double(ASeed % 4));
+            }
+        };
+        TDataSet kept;
+        const QList<TFieldDef> defs{Def("C_ID", TFieldType::ftInteger, 0, true),
+                                    Def("C_Name", TFieldType::ftWideString, 50), Def("C_When", TFieldType::ftDateTime),
+                                    Def("C_Amount", TFieldType::ftFloat)};
+        kept.SetFieldDefs(defs);
+        std::vector<QVector<QVariant>> rows;
+        for (int i = 0; i < 60; ++i)
+            rows.push_back({i, valueOf(1, i), valueOf(2, i * 3), valueOf(3, i * 5)});
+        kept.LoadRows(std::move(rows), true);
+        kept.SetSort(sort);
+        const auto sortedAtOnce = [&] {
+            // The rows as they are shown now, the changed one where it was, sorted all at once.
+            TDataSet whole;
+            whole.SetFieldDefs(defs);
+            std::vector<QVector<QVariant>> copy;
+            for (int row = 0; row < kept.RecordCount(); ++row)
+                copy.push_back(
+                    {kept.ValueAt(row, 0), kept.ValueAt(row, 1), kept.ValueAt(row, 2), kept.ValueAt(row, 3)});
+            whole.LoadRows(std::move(copy), true);
+            whole.SetSort(sort);
+            return VisibleIds(&whole);
+        };
+        for (int step = 0; step < 40; ++step)
+        {
+            const int seed = step * 37 + 11;
+            if (step % 4 == 3)
+            {
+                kept.Append();
+                kept.Fields(0)->SetValue(1000 + step);
+            }
+            else
+            {
+                kept.SetRecNo(1 + seed % kept.RecordCount());
+                kept.Edit();
+            }
+            kept.Fields(1 + step % 3)->SetValue(valueOf(1 + step % 3, seed));
+            kept.Post();
+            const QList<int> expected = sortedAtOnce();
+            const int current = kept.Fields(0)->AsInteger();
+            kept.SetSort(sort);
+            QCOMPARE(kept.Fields(0)->AsInteger(), current); // the changed row stays current
+            QCOMPARE(VisibleIds(&kept), expected);
+        }
+    }
+
     void largeSortAndFilterGiveTheRightRows()
     {
         const int count = 100000;
