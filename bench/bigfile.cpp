@@ -206,6 +206,24 @@ int main(int argc, char *argv[])
     }
     page->ClearFilter();
 
+    // A record saved elsewhere (an edit window) while the list shows: the list takes the new
+    // values and keeps its order.
+    std::vector<double> saves;
+    {
+        TDataSet *rows = page->GetDataSet()->GetDataSet();
+        const int key = rows->FieldByName(QStringLiteral("C_ID"))->Index();
+        for (int run = 0; run < 5; ++run)
+        {
+            const int id = rows->ValueAt(run * 997 % rows->RecordCount(), key).toInt();
+            auto contact = TContact::Create(id, true);
+            contact->SetMobile(QStringLiteral("1390000%1").arg(run));
+            timer.restart();
+            contact->Save();
+            QCoreApplication::processEvents();
+            saves.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+
     // Page switches as the main window makes them: the old page goes, the new one is made.
     timer.restart();
     page.reset();
@@ -270,6 +288,8 @@ int main(int argc, char *argv[])
     Row(QStringLiteral("locate the same text again (median)"), Median(nexts), contactsBase,
         QStringLiteral("under 50 ms"));
     Row(QStringLiteral("quick filter (median)"), Median(filters), contactsBase, QStringLiteral("-"));
+    Row(QStringLiteral("save a contact while the list shows (median)"), Median(saves), contactsBase,
+        QStringLiteral("-"));
     Row(QStringLiteral("switch to the notes page"), toNotesMs, notesBase, QStringLiteral("under 200 ms"));
     Row(QStringLiteral("switch back to contacts"), toContactsMs, contactsBase, QStringLiteral("under 200 ms"));
     Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB "
