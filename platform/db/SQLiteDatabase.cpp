@@ -495,6 +495,17 @@ struct TSQLiteDatabase::TPrivate
     }
 
     // A query's columns and rows.
+    // A data set just given its fields takes the rows of ASQL and the open mode AMode.
+    static void FillOpened(TSQLiteDatabase *AOwner, TDataSet &ADataSet, const QString &ASQL,
+                           const QVariantList &AParams, std::vector<QVector<QVariant>> &&ARows, TOpenMode AMode)
+    {
+        ADataSet.SetCommandText(ASQL);
+        ADataSet.SetCommandParams(AParams);
+        ADataSet.SetReadOnly(AMode == TOpenMode::omReadOnly);
+        ADataSet.LoadRows(std::move(ARows), true);
+        if (AMode != TOpenMode::omDisconnected)
+            ADataSet.AttachProvider(AOwner);
+    }
     void RunQuery(TSQLiteDatabase *AOwner, const QString &ASQL, const QVariantList &AParams, QList<TFieldDef> &ADefs,
                   std::vector<QVector<QVariant>> &ARows);
 };
@@ -891,12 +902,7 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenQuery(const QString &ASQL, const 
     d->RunQuery(this, ASQL, AParams, defs, rows);
     auto dataSet = std::make_unique<TDataSet>();
     dataSet->SetFieldDefs(defs);
-    dataSet->SetCommandText(ASQL);
-    dataSet->SetCommandParams(AParams);
-    dataSet->SetReadOnly(AMode == TOpenMode::omReadOnly);
-    dataSet->LoadRows(std::move(rows), true);
-    if (AMode != TOpenMode::omDisconnected)
-        dataSet->AttachProvider(this);
+    d->FillOpened(this, *dataSet, ASQL, AParams, std::move(rows), AMode);
     return dataSet;
 }
 
@@ -977,12 +983,7 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, co
                 }
         }
     });
-    dataSet->SetCommandText(sql);
-    dataSet->SetCommandParams(AParams);
-    dataSet->SetReadOnly(AMode == TOpenMode::omReadOnly);
-    dataSet->LoadRows(std::move(rows), true);
-    if (AMode != TOpenMode::omDisconnected)
-        dataSet->AttachProvider(this);
+    d->FillOpened(this, *dataSet, sql, AParams, std::move(rows), AMode);
     return dataSet;
 }
 
