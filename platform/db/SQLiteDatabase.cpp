@@ -144,6 +144,10 @@ struct TWriteTarget
     QList<int> Keys;         // field indexes of the key columns
     QVector<bool> Writable;  // per field: the first field for its column
     QStringList ColumnNames; // per field: the column's name in the table
+    // Whether the table has triggers (in the file or temporary ones), as of the trigger serial
+    // it was looked up at (-1: not yet).
+    bool HasTriggers = false;
+    int TriggersCheckedAt = -1;
 };
 } // namespace
 
@@ -156,6 +160,24 @@ struct TSQLiteDatabase::TPrivate
 
     int Level = 0;             // transaction nesting: 1 is the transaction, deeper levels are savepoints
     std::vector<size_t> Marks; // journal size when each level began
+
+    // A nested level opens its savepoint only when a write needs it, since a savepoint makes
+    // SQLite copy (and encrypt) every page a write touches first. Levels 1..Protected have theirs
+    // (level 1: the transaction itself); the deeper ones have written nothing yet, or one row
+    // inserted without a savepoint, which a rollback of its level deletes again (Undo). Any
+    // further write opens the missing savepoints first.
+    int Protected = 0;
+    struct TUndoInsert
+    {
+        bool Active = false;
+        int Level = 0;     // the level whose rollback deletes the row
+        int CoveredTo = 0; // levels up to this one had their savepoint before the insert
+        QString DeleteSQL;
+        QVector<QVariant> Keys;
+    };
+    TUndoInsert Undo;
+    // Raised whenever a statement that creates or drops a trigger is prepared on the connection.
+    int TriggerSerial = 0;
     struct TJournalEntry
     {
         TDataSet *DataSet;
@@ -288,6 +310,100 @@ struct TSQLiteDatabase::TPrivate
         CheckOpen();
         StepWrite(Cached(ASQL));
     }
+
+    static QString SavepointName(int ALevel)
+    {
+        return QStringLiteral("kq_level_%1").arg(ALevel - 1);
+    }
+    // Called before every write. True when the write is the first of levels still without a
+    // savepoint and AUndoable (a single-row insert its caller can delete again): it then runs
+    // without one, and the caller records its undo once it has succeeded. Otherwise every level
+    // has its savepoint when this returns.
+    bool ProtectWrite(bool AUndoable)
+    {
+        if (Level <= Protected)
+            return false;
+        if (AUndoable && !Undo.Active)
+            return true;
+        while (Protected < Level)
+        {
+            ExecCached(QStringLiteral("SAVEPOINT ") + SavepointName(Protected + 1));
+            ++Protected;
+        }
+        return false;
+    }
+    void RecordUndo(const QString &ADeleteSQL, QVector<QVariant> AKeys)
+    {
+        Undo.Active = true;
+        Undo.Level = Level;
+        Undo.CoveredTo = Protected;
+        Undo.DeleteSQL = ADeleteSQL;
+        Undo.Keys = std::move(AKeys);
+    }
+    // The level ending by a commit hands an undo it owns to the level around it, unless that
+    // level's savepoint (or the transaction) already covers the insert.
+    void PassUndoOutward(int AEndingLevel)
+    {
+        if (!Undo.Active || Undo.Level != AEndingLevel)
+            return;
+        if (AEndingLevel - 1 <= Undo.CoveredTo)
+            Undo = TUndoInsert();
+        else
+            Undo.Level = AEndingLevel - 1;
+    }
+    // The level ending by a rollback deletes the row it inserted without a savepoint.
+    void RunUndo(int AEndingLevel)
+    {
+        if (!Undo.Active || Undo.Level != AEndingLevel)
+            return;
+        const TUndoInsert undo = std::move(Undo);
+        Undo = TUndoInsert();
+        // After an error SQLite may have rolled the whole transaction back, the row with it.
+        if (sqlite3_get_autocommit(Db))
+            return;
+        sqlite3_stmt *stmt = Cached(undo.DeleteSQL);
+        for (int i = 0; i < undo.Keys.size(); ++i)
+            BindValue(stmt, i + 1, undo.Keys.at(i));
+        StepWrite(stmt);
+    }
+    void ResetTransactionState()
+    {
+        Level = 0;
+        Protected = 0;
+        Marks.clear();
+        Undo = TUndoInsert();
+    }
+    static int Authorizer(void *AContext, int AAction, const char *, const char *, const char *, const char *)
+    {
+        switch (AAction)
+        {
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_TEMP_TRIGGER:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_TEMP_TRIGGER:
+            ++static_cast<TPrivate *>(AContext)->TriggerSerial;
+            break;
+        default:
+            break;
+        }
+        return SQLITE_OK;
+    }
+    bool TableHasTriggers(TSQLiteDatabase *AOwner, TWriteTarget &ATarget)
+    {
+        if (ATarget.TriggersCheckedAt != TriggerSerial)
+        {
+            const int serial = TriggerSerial;
+            ATarget.HasTriggers =
+                AOwner
+                    ->SelectValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
+                                                 "COLLATE NOCASE UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type "
+                                                 "= 'trigger' AND tbl_name = ?1 COLLATE NOCASE"),
+                                  {ATarget.Table})
+                    .isValid();
+            ATarget.TriggersCheckedAt = serial;
+        }
+        return ATarget.HasTriggers;
+    }
     void FinalizeStatements()
     {
         for (sqlite3_stmt *stmt : std::as_const(Statements))
@@ -371,6 +487,10 @@ struct TSQLiteDatabase::TPrivate
         return target;
     }
 
+    QString DeleteSQL(const TWriteTarget &ATarget) const
+    {
+        return QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdentifier(ATarget.Table), KeyCondition(ATarget, 1));
+    }
     QString KeyCondition(const TWriteTarget &ATarget, int AFirstParam) const
     {
         QStringList terms;
@@ -766,6 +886,7 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
             ThrowSQLiteError(db, AFileName);
         sqlite3_busy_timeout(db, 5000);
         RegisterJetFunctions(db);
+        sqlite3_set_authorizer(db, &TPrivate::Authorizer, d.get());
     }
     catch (...)
     {
@@ -803,9 +924,8 @@ void TSQLiteDatabase::Close()
         {
             failure = std::current_exception();
         }
-        d->Level = 0;
-        d->Marks.clear();
     }
+    d->ResetTransactionState();
     d->Journal.clear();
     d->Alive.reset();
     const QSet<TDataSet *> dataSets = d->DataSets;
@@ -865,6 +985,7 @@ int TSQLiteDatabase::ExecSQL(const QString &ASQL, const QVariantList &AParams)
     const TPrivate::TTraceOff traceOff(d.get(), TPrivate::RunsExport(ASQL));
     TStatement stmt(d->PrepareSingle(ASQL));
     d->BindAll(stmt, AParams);
+    d->ProtectWrite(false);
     const int before = sqlite3_total_changes(d->Db);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
@@ -886,6 +1007,7 @@ int TSQLiteDatabase::ExecPrepared(const QString &ASQL, const QVariantList &APara
     d->CheckOpen();
     sqlite3_stmt *stmt = d->Cached(ASQL);
     d->BindAll(stmt, AParams);
+    d->ProtectWrite(false);
     d->StepWrite(stmt);
     return sqlite3_changes(d->Db);
 }
@@ -1062,9 +1184,11 @@ void TSQLiteDatabase::BeginTransaction()
 {
     d->CheckOpen();
     if (d->Level == 0)
+    {
         d->ExecCached(QStringLiteral("BEGIN"));
-    else
-        d->ExecCached(QStringLiteral("SAVEPOINT kq_level_%1").arg(d->Level));
+        d->Protected = 1;
+    }
+    // A nested level's savepoint waits for the level's first write (ProtectWrite).
     d->Marks.push_back(d->Journal.size());
     ++d->Level;
 }
@@ -1079,9 +1203,15 @@ void TSQLiteDatabase::Commit()
         // A failed COMMIT leaves the transaction open for the caller's rollback.
         d->ExecCached(QStringLiteral("COMMIT"));
         d->Journal.clear();
+        d->ResetTransactionState();
+        return;
     }
-    else
-        d->ExecCached(QStringLiteral("RELEASE kq_level_%1").arg(d->Level - 1));
+    if (d->Level <= d->Protected)
+    {
+        d->ExecCached(QStringLiteral("RELEASE ") + TPrivate::SavepointName(d->Level));
+        d->Protected = d->Level - 1;
+    }
+    d->PassUndoOutward(d->Level);
     d->Marks.pop_back();
     --d->Level;
 }
@@ -1091,21 +1221,40 @@ void TSQLiteDatabase::Rollback()
     d->CheckOpen();
     if (d->Level == 0)
         throw ESQLiteError(QStringLiteral("No transaction is active"));
+    std::exception_ptr failure;
     if (d->Level == 1)
     {
         // SQLite may have ended the transaction itself after an I/O error.
         if (!sqlite3_get_autocommit(d->Db))
             d->Exec("ROLLBACK");
+        d->Undo = TPrivate::TUndoInsert();
+        d->Protected = 0;
     }
     else
     {
-        const QByteArray name = QStringLiteral("kq_level_%1").arg(d->Level - 1).toUtf8();
-        d->Exec(("ROLLBACK TO " + name + "; RELEASE " + name).constData());
+        if (d->Level <= d->Protected)
+        {
+            const QByteArray name = TPrivate::SavepointName(d->Level).toUtf8();
+            d->Exec(("ROLLBACK TO " + name + "; RELEASE " + name).constData());
+            d->Protected = d->Level - 1;
+        }
+        // The level's rows are gone or going: the in-memory rows follow even when the delete of
+        // an insert fails.
+        try
+        {
+            d->RunUndo(d->Level);
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
     }
     const size_t mark = d->Marks.back();
     d->Marks.pop_back();
     --d->Level;
     d->RestoreJournal(mark);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int TSQLiteDatabase::TransactionLevel() const
@@ -1269,7 +1418,25 @@ void TSQLiteDatabase::ApplyInsert(TDataSet *ADataSet, const QVector<QVariant> &A
     sqlite3_stmt *stmt = d->Cached(sql);
     for (int i = 0; i < fields.size(); ++i)
         BindValue(stmt, i + 1, AValues.at(fields.at(i)));
+    // A row whose key is known and whose table has no triggers is exactly one row: a level
+    // without a savepoint yet can delete it again instead of opening one.
+    bool undoable = d->Level > d->Protected && !d->Undo.Active;
+    for (int i = 0; undoable && i < target.Keys.size(); ++i)
+    {
+        const QVariant key = AValues.value(target.Keys.at(i));
+        undoable = key.isValid() && !key.isNull();
+    }
+    undoable = undoable && !d->TableHasTriggers(this, target);
+    const bool unprotected = d->ProtectWrite(undoable);
     d->StepWrite(stmt);
+    if (unprotected)
+    {
+        QVector<QVariant> keys;
+        keys.reserve(target.Keys.size());
+        for (int field : std::as_const(target.Keys))
+            keys << AValues.value(field);
+        d->RecordUndo(d->DeleteSQL(target), std::move(keys));
+    }
 }
 
 void TSQLiteDatabase::ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &AOriginal,
@@ -1294,6 +1461,7 @@ void TSQLiteDatabase::ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &A
     for (int i = 0; i < fields.size(); ++i)
         BindValue(stmt, i + 1, AValues.value(fields.at(i)));
     d->BindKeys(stmt, target, AOriginal, int(fields.size()) + 1);
+    d->ProtectWrite(false);
     d->StepWrite(stmt);
     if (sqlite3_changes(d->Db) == 0)
         throw ESQLiteError(QStringLiteral("The row to update no longer exists in %1").arg(target.Table));
@@ -1302,10 +1470,9 @@ void TSQLiteDatabase::ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &A
 void TSQLiteDatabase::ApplyDelete(TDataSet *ADataSet, const QVector<QVariant> &AOriginal)
 {
     const TWriteTarget &target = d->CachedWriteTarget(this, ADataSet);
-    const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdentifier(target.Table), d->KeyCondition(target, 1));
-    sqlite3_stmt *stmt = d->Cached(sql);
+    sqlite3_stmt *stmt = d->Cached(d->DeleteSQL(target));
     d->BindKeys(stmt, target, AOriginal, 1);
+    d->ProtectWrite(false);
     d->StepWrite(stmt);
 }
 

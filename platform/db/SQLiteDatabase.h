@@ -140,7 +140,10 @@ public:
 
     // Transactions. A rollback restores every row that attached data sets posted or deleted since
     // the transaction began (values, original values and whether the database holds them), so a
-    // save retried after a failed transaction writes its changes again.
+    // save retried after a failed transaction writes its changes again. A transaction begun inside
+    // another is a savepoint, opened at its first write; a level whose only write is one row
+    // inserted by an attached data set (its key known, its table without triggers) needs none: its
+    // rollback deletes that row again.
     void BeginTransaction();
     void Commit();
     void Rollback();

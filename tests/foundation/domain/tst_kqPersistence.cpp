@@ -389,6 +389,70 @@ private slots:
         QCOMPARE(connection->Database()->SelectValue(QStringLiteral("SELECT COUNT(*) FROM T_Person")).toInt(), 2);
     }
 
+    // A save that fails after its row was written, in the middle of a transaction of many, takes
+    // back its row and what it wrote after it; the saves before and after it stay, and the
+    // observers hear of those at the commit.
+    void failingSaveInATransactionOfManyTakesBackOnlyItself()
+    {
+        TFixture fixture;
+        TkqSQLiteConnection *connection = fixture.Connection();
+        connection->ExecSQL(QStringLiteral(
+            "CREATE TABLE T_Tag (C_PersonID INT NOT NULL, C_Tag VARCHAR(20) NOT NULL CHECK (C_Tag <> '坏'))"));
+        // Writes a second row after the object's own, as mappers of records with links do.
+        class TTaggingMapper : public TTestMapper
+        {
+        public:
+            void Insert(TDomainObject *AObject) override
+            {
+                TTestMapper::Insert(AObject);
+                GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Tag VALUES (%1, %2)")
+                                             .arg(AObject->GetID())
+                                             .arg(GetConnection()->StrToSQL(static_cast<TPerson *>(AObject)->Name())));
+            }
+        };
+        static const TDataMapperClassOf<TTaggingMapper> taggingClass(QStringLiteral("TTaggingMapper"));
+        TMapperRegistry::RegisterMapper(TPerson::ClassInfo(), &taggingClass);
+        TRecordingObserver observer(TPerson::ClassInfo());
+
+        connection->BeginTrans();
+        TDomainObjectPtr failed;
+        for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("坏"), QStringLiteral("丁")})
+        {
+            auto person = TPerson::Create(MinInt, true);
+            person->SetPersonName(name);
+            if (name == QStringLiteral("坏"))
+            {
+                QVERIFY_THROWS_EXCEPTION(Exception, person->Save());
+                QVERIFY(person->IsNew());
+                failed = std::move(person);
+            }
+            else
+                person->Save();
+        }
+        QVERIFY(connection->InTransaction());
+        connection->CommitTrans();
+
+        auto *db = connection->Database();
+        const auto names = [db](const QString &ASQL) {
+            auto rows = db->OpenQuery(ASQL, TOpenMode::omReadOnly);
+            QStringList result;
+            for (int row = 0; row < rows->RecordCount(); ++row)
+                result << rows->ValueAt(row, 0).toString();
+            return result;
+        };
+        const QStringList saved{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丁")};
+        QCOMPARE(names(QStringLiteral("SELECT C_Name FROM T_Person ORDER BY C_ID")), saved);
+        QCOMPARE(names(QStringLiteral("SELECT C_Tag FROM T_Tag ORDER BY C_PersonID")), saved);
+        QCOMPARE(observer.Names, saved);
+        QCOMPARE(observer.Events.filter(QStringLiteral("inserted")).size(), 3);
+
+        // Once its input is mended, the failed record saves as a new one.
+        failed->FieldByName(QStringLiteral("C_Name"))->SetAsString(QStringLiteral("戊"));
+        failed->Save();
+        QCOMPARE(names(QStringLiteral("SELECT C_Name FROM T_Person ORDER BY C_ID")).last(), QStringLiteral("戊"));
+        QCOMPARE(observer.Names.last(), QStringLiteral("戊"));
+    }
+
     // A notification held back until the commit shows the row as that save wrote it, not as the
     // object is by the time of the commit, and each save of one object is told on its own.
     void heldBackNotificationsShowTheRowAsSaved()

@@ -798,6 +798,96 @@ private slots:
         QVERIFY(!ds->IsAttached());
     }
 
+    // Nested levels written in every order: a level that is rolled back takes back exactly what
+    // was written since it began (its rows, rows of levels committed into it, rows a trigger
+    // wrote), and the enclosing transaction goes on. Steps: begin, commit, rollback, "insert N"
+    // (a new contact posted through an attached row; "insert N!" fails), "link N" (a statement
+    // that refers to contact N), "rename N" (another write), "trigger" (from now on a new contact
+    // is linked by a trigger, made past the program's statements).
+    void nestedLevelsTakeBackExactlyTheirOwnWrites_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("contacts");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QString>("name1");
+        const QString kept = QStringLiteral("张三");
+        const QString renamed = QStringLiteral("改名");
+        auto steps = [](const char *AText) { return QString::fromLatin1(AText).split(QLatin1Char(',')); };
+        QTest::newRow("a rolled-back insert, then a committed one")
+            << steps("begin,begin,insert 4,rollback,begin,insert 5,commit,commit") << QList<int>{1, 2, 3, 5}
+            << 3 << kept;
+        QTest::newRow("an insert and writes after it")
+            << steps("begin,begin,insert 4,link 4,rename 1,rollback,commit") << QList<int>{1, 2, 3} << 3
+            << kept;
+        QTest::newRow("an inner level committed into a rolled-back one")
+            << steps("begin,begin,begin,insert 4,commit,rollback,commit") << QList<int>{1, 2, 3} << 3 << kept;
+        QTest::newRow("an inner insert committed, then another write of the outer level")
+            << steps("begin,begin,begin,insert 4,commit,insert 5,rollback,commit") << QList<int>{1, 2, 3} << 3
+            << kept;
+        QTest::newRow("an insert inside a level that wrote before")
+            << steps("begin,begin,rename 1,begin,insert 4,rollback,insert 5,commit,commit")
+            << QList<int>{1, 2, 3, 5} << 3 << renamed;
+        QTest::newRow("an inner insert rolled back inside a level that is kept")
+            << steps("begin,begin,insert 4,begin,insert 5,link 5,rollback,link 4,commit,commit")
+            << QList<int>{1, 2, 3, 4} << 4 << kept;
+        QTest::newRow("a failing insert leaves the transaction going")
+            << steps("begin,begin,insert 4,commit,begin,insert 4!,rollback,begin,insert 6,commit,commit")
+            << QList<int>{1, 2, 3, 4, 6} << 3 << kept;
+        QTest::newRow("the outermost rollback")
+            << steps("begin,begin,insert 4,commit,rollback") << QList<int>{1, 2, 3} << 3 << kept;
+        QTest::newRow("an insert whose trigger writes too")
+            << steps("begin,begin,insert 6,commit,trigger,begin,insert 4,rollback,begin,insert 5,commit,commit")
+            << QList<int>{1, 2, 3, 5, 6} << 4 << kept;
+    }
+    void nestedLevelsTakeBackExactlyTheirOwnWrites()
+    {
+        QFETCH(QStringList, steps);
+        TSQLiteDatabase db;
+        db.Open(CreateDatabase(), TestKey);
+        for (const QString &step : std::as_const(steps))
+        {
+            const QString verb = step.section(QLatin1Char(' '), 0, 0);
+            const QString argument = step.section(QLatin1Char(' '), 1);
+            const int id = QString(argument).remove(QLatin1Char('!')).toInt();
+            if (verb == QLatin1String("begin"))
+                db.BeginTransaction();
+            else if (verb == QLatin1String("commit"))
+                db.Commit();
+            else if (verb == QLatin1String("rollback"))
+                db.Rollback();
+            else if (verb == QLatin1String("insert"))
+            {
+                auto row =
+                    db.OpenQuery(QStringLiteral("SELECT * FROM T_Contact WHERE 1<>1"), TOpenMode::omEditable);
+                row->Insert();
+                row->FieldByName("C_ID")->SetAsInteger(id);
+                row->FieldByName("C_Name")->SetAsString(QStringLiteral("新%1").arg(id));
+                if (argument.endsWith(QLatin1Char('!')))
+                    QVERIFY_THROWS_EXCEPTION(ESQLiteError, row->Post());
+                else
+                    row->Post();
+            }
+            else if (verb == QLatin1String("link"))
+                db.ExecSQL(QStringLiteral("INSERT INTO T_InfoFolder (C_InfoID, C_FolderID) VALUES (?, 10)"), {id});
+            else if (verb == QLatin1String("trigger"))
+                QCOMPARE(sqlite3_exec(db.Handle(),
+                                      "CREATE TEMP TRIGGER LinkNew AFTER INSERT ON T_Contact BEGIN INSERT INTO "
+                                      "T_InfoFolder (C_InfoID, C_FolderID) VALUES (NEW.C_ID, 11); END",
+                                      nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+            else if (verb == QLatin1String("rename"))
+                db.ExecSQL(QStringLiteral("UPDATE T_Contact SET C_Name = '改名' WHERE C_ID = ?"), {id});
+            else
+                QFAIL(qPrintable(step));
+        }
+        QVERIFY(!db.InTransaction());
+        auto contacts = db.OpenQuery(QStringLiteral("SELECT C_ID FROM T_Contact ORDER BY C_ID"), TOpenMode::omReadOnly);
+        QTEST(Ids(contacts.get()), "contacts");
+        QTEST(Count(db, QStringLiteral("T_InfoFolder")), "links");
+        QTEST(ContactName(db, 1), "name1");
+        QCOMPARE(db.SelectValue(QStringLiteral("PRAGMA foreign_key_check")), QVariant());
+    }
+
     void execSQLRunsExactlyOneStatement()
     {
         TSQLiteDatabase db;
