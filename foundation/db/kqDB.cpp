@@ -66,6 +66,10 @@ struct TkqConnectionBase::TStructureCache
 {
     // Keyed by the table name in lower case: the database ignores the letter case of names.
     QHash<QString, std::shared_ptr<TDataSet>> Tables;
+    // The table last asked for, by its name as given: a run of saves asks for one table again and
+    // again, and need not fold its name each time.
+    QString LastName;
+    TDataSet *Last = nullptr;
 };
 
 TkqConnectionBase::TkqConnectionBase() : FStructureCache(std::make_unique<TStructureCache>())
@@ -91,6 +95,8 @@ void TkqConnectionBase::Close()
 
 void TkqConnectionBase::ClearStructureCache()
 {
+    FStructureCache->Last = nullptr;
+    FStructureCache->LastName.clear();
     FStructureCache->Tables.clear();
 }
 
@@ -126,11 +132,16 @@ IDataSetSourcePtr TkqConnectionBase::OpenEmptyTable(const QString &ATable, bool 
 
 TDataSet *TkqConnectionBase::GetTableStructure(const QString &ATable)
 {
+    TStructureCache &cache = *FStructureCache;
+    if (cache.Last != nullptr && ATable == cache.LastName)
+        return cache.Last;
     const QString key = ATable.toLower();
-    auto it = FStructureCache->Tables.find(key);
-    if (it == FStructureCache->Tables.end())
-        it = FStructureCache->Tables.insert(key, std::shared_ptr<TDataSet>(CreateTableDataSet(ATable, false)));
-    return it.value().get();
+    auto it = cache.Tables.find(key);
+    if (it == cache.Tables.end())
+        it = cache.Tables.insert(key, std::shared_ptr<TDataSet>(CreateTableDataSet(ATable, false)));
+    cache.LastName = ATable;
+    cache.Last = it.value().get();
+    return cache.Last;
 }
 
 QString TkqConnectionBase::GetColumnList(const QString &ATable, quint8 AKind)

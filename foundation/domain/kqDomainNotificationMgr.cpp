@@ -38,6 +38,12 @@ IObserversIteratorPtr TSubjectObserversMap::GetObservers(const QString &AClassNa
     return std::make_shared<TObserversIterator>(FLists.value(AClassName));
 }
 
+bool TSubjectObserversMap::HasObservers(const TDomainClass *ADomainClass) const
+{
+    const auto it = FLists.constFind(ADomainClass->ClassName());
+    return it != FLists.constEnd() && !it.value()->empty();
+}
+
 TObserversIterator::TObserversIterator(std::shared_ptr<TSubjectObserversMap::TObserverList> AList)
     : FList(std::move(AList)), FCount(FList ? static_cast<int>(FList->size()) : 0)
 {
@@ -150,15 +156,21 @@ void TDomainNotificationMgr::Notify(TKind AKind, TDomainObject *AObject, TkqConn
         Defer(AKind, AObject, AConnection);
         return;
     }
+    // Nobody to tell, no copy to make.
+    if (!ObserversOf(AKind).HasObservers(AObject->GetDomainClass()))
+        return;
     TDomainObjectPtr holder;
     Dispatch(AKind, AConnection ? GetDetachedCopy(AObject, AConnection, holder) : AObject);
 }
 
+const TSubjectObserversMap &TDomainNotificationMgr::ObserversOf(TKind AKind) const
+{
+    return AKind == TKind::Inserted ? FInserted : (AKind == TKind::Changed ? FChanged : FDeleted);
+}
+
 void TDomainNotificationMgr::Dispatch(TKind AKind, TDomainObject *AObject)
 {
-    const TSubjectObserversMap &map =
-        AKind == TKind::Inserted ? FInserted : (AKind == TKind::Changed ? FChanged : FDeleted);
-    IObserversIteratorPtr iterator = map.GetObservers(AObject->GetDomainClass());
+    IObserversIteratorPtr iterator = ObserversOf(AKind).GetObservers(AObject->GetDomainClass());
     std::exception_ptr firstError;
     for (iterator->First(); !iterator->IsDone(); iterator->Next())
     {
@@ -205,10 +217,14 @@ void TDomainNotificationMgr::Defer(TKind AKind, TDomainObject *AObject, TkqConne
                      AConnection->GetTransactionLevel()};
     const TDataSet *structure = AConnection->GetTableStructure(pending.Table);
     const TDataSet *row = AObject->GetRowSource()->GetDataSet();
-    pending.Values.resize(structure->FieldCount());
-    for (int i = 0; i < structure->FieldCount(); ++i)
+    const int count = structure->FieldCount();
+    pending.Values.resize(count);
+    // A row made from the table's structure has its columns in the same order: no lookup by name.
+    const bool sameColumns = row->FieldDefs().constData() == structure->FieldDefs().constData() &&
+                             row->FieldCount() == count;
+    for (int i = 0; i < count; ++i)
     {
-        const TField *field = row->FindField(structure->Fields(i)->FieldName());
+        const TField *field = sameColumns ? row->Fields(i) : row->FindField(structure->Fields(i)->FieldName());
         if (field != nullptr && !field->IsNull())
             pending.Values[i] = field->Value();
     }
@@ -225,6 +241,9 @@ void TDomainNotificationMgr::FlushPending(TkqConnectionBase *AConnection)
     std::exception_ptr firstError;
     for (TPending &item : items)
     {
+        // Observers registered by now are told; for a class nobody observes no copy is made.
+        if (!ObserversOf(item.Kind).HasObservers(item.Class))
+            continue;
         try
         {
             // One copy at a time, gone once its observers have seen it.

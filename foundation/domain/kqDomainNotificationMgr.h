@@ -39,6 +39,8 @@ public:
     void SetObserver(IDomainChangeObserver *AObserver, const TDomainClass *ADomainClass, bool ARegister);
     IObserversIteratorPtr GetObservers(const TDomainClass *ADomainClass) const;
     IObserversIteratorPtr GetObservers(const QString &AClassName) const;
+    // Whether any observer is registered for the class.
+    bool HasObservers(const TDomainClass *ADomainClass) const;
 
 private:
     // Lists are shared with running iterators, so that an observer may unregister during a broadcast.
@@ -111,6 +113,7 @@ private:
         TConnection RollbackConnection;
     };
     void Notify(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
+    const TSubjectObserversMap &ObserversOf(TKind AKind) const;
     void Dispatch(TKind AKind, TDomainObject *AObject);
     void Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
     void FlushPending(TkqConnectionBase *AConnection);

@@ -148,6 +148,7 @@ struct TWriteTarget
     // it was looked up at (-1: not yet).
     bool HasTriggers = false;
     int TriggersCheckedAt = -1;
+    QString DeleteSQL; // made when first needed
 };
 } // namespace
 
@@ -487,9 +488,12 @@ struct TSQLiteDatabase::TPrivate
         return target;
     }
 
-    QString DeleteSQL(const TWriteTarget &ATarget) const
+    const QString &DeleteSQL(TWriteTarget &ATarget) const
     {
-        return QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdentifier(ATarget.Table), KeyCondition(ATarget, 1));
+        if (ATarget.DeleteSQL.isEmpty())
+            ATarget.DeleteSQL =
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdentifier(ATarget.Table), KeyCondition(ATarget, 1));
+        return ATarget.DeleteSQL;
     }
     QString KeyCondition(const TWriteTarget &ATarget, int AFirstParam) const
     {
@@ -1469,7 +1473,7 @@ void TSQLiteDatabase::ApplyUpdate(TDataSet *ADataSet, const QVector<QVariant> &A
 
 void TSQLiteDatabase::ApplyDelete(TDataSet *ADataSet, const QVector<QVariant> &AOriginal)
 {
-    const TWriteTarget &target = d->CachedWriteTarget(this, ADataSet);
+    TWriteTarget &target = d->CachedWriteTarget(this, ADataSet);
     sqlite3_stmt *stmt = d->Cached(d->DeleteSQL(target));
     d->BindKeys(stmt, target, AOriginal, 1);
     d->ProtectWrite(false);
