@@ -226,7 +226,7 @@ int main(int argc, char *argv[])
                .arg(checksum)
                .arg(rows);
     out << QStringLiteral(
-               "save:  raw prepared statements %1 ms, mappers in one transaction %2 ms, ratio %3 (aim: within 5)\n")
+               "save:  raw prepared statements %1 ms, mappers in one transaction %2 ms, ratio %3 (aim: within 3)\n")
                .arg(rawInsert, 0, 'f', 1)
                .arg(mapperInsert, 0, 'f', 1)
                .arg(mapperInsert / rawInsert, 0, 'f', 2);
