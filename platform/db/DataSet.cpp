@@ -9,7 +9,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -299,6 +301,16 @@ struct TDataSet::TPrivate
     TFieldBlock Fields;
     QHash<QString, int> Names;       // as written
     QHash<QString, int> FoldedNames; // letter case folded
+    // The fields last found by their name as written, in slots chosen by where the name's
+    // characters lie: the same name object looked up again (the model's literal names, thousands
+    // of times over an import) is found without hashing it. A slot only says where to look; the
+    // name is compared with the field's before it counts.
+    struct TNameHit
+    {
+        const QChar *Chars = nullptr;
+        int Index = -1;
+    };
+    mutable std::array<TNameHit, 256> NameHits; // 256: the slot is the top 8 bits of a hash
     bool Active = false;
     QString CommandText;
     QVariantList CommandParams;
@@ -594,9 +606,23 @@ struct TDataSet::TPrivate
     // Fields by name.
     int IndexOf(const QString &AName) const
     {
+        // Fibonacci hashing: names that lie at even distances apart spread over all slots.
+        const quint64 at = quint64(quintptr(AName.constData()));
+        TNameHit &hit = NameHits[size_t((at * 0x9E3779B97F4A7C15ULL) >> 56)];
+        if (hit.Chars == AName.constData() && hit.Index >= 0 && hit.Index < Defs.size())
+        {
+            const QString &name = Defs.at(hit.Index).Name;
+            if (name.size() == AName.size() &&
+                (name.constData() == AName.constData() ||
+                 std::memcmp(name.constData(), AName.constData(), size_t(name.size()) * sizeof(QChar)) == 0))
+                return hit.Index;
+        }
         const auto it = Names.constFind(AName);
         if (it != Names.constEnd())
+        {
+            hit = {AName.constData(), it.value()};
             return it.value();
+        }
         return FoldedNames.value(AName.toCaseFolded(), -1);
     }
     void BuildNames()
@@ -1507,6 +1533,7 @@ void TDataSet::TPrivate::SetStructure(const QList<TFieldDef> &ADefs, const TPriv
         // Handlers stay with the fields they were connected to; a new structure has new fields.
         d->Fields.clear();
         d->Defs = ADefs;
+        d->NameHits = {};
         d->Fields.assign(Q, d->Defs);
         if (ANamesOf != nullptr)
         {

@@ -183,6 +183,33 @@ private slots:
         QCOMPARE(empty.RecNo(), 0);
     }
 
+    // A name is found by where its characters lie before it is hashed: the same name object
+    // holding another name, or the same name after the fields changed, still finds the right field.
+    void fieldsFoundByNameFollowTheNameAndTheStructure()
+    {
+        auto ds = People();
+        QString name = QString::fromLatin1("C_Name");
+        const QChar *chars = name.constData();
+        QCOMPARE(ds->FindField(name), ds->Fields(1));
+        QCOMPARE(ds->FindField(name), ds->Fields(1));
+        name.data()[2] = QLatin1Char('M');
+        name.data()[3] = QLatin1Char('e');
+        name.data()[4] = QLatin1Char('m');
+        name.data()[5] = QLatin1Char('o');
+        QCOMPARE(name.constData(), chars); // written in place
+        QCOMPARE(ds->FindField(name), ds->Fields(5));
+        name.data()[2] = QLatin1Char('m');
+        QCOMPARE(ds->FindField(name), ds->Fields(5)); // "C_memo": letter case ignored
+        name.data()[2] = QLatin1Char('X');
+        QCOMPARE(ds->FindField(name), nullptr);
+
+        const QString when = QStringLiteral("C_When");
+        QCOMPARE(ds->FieldByName(when), ds->Fields(3));
+        ds->SetFieldDefs({Def("C_When", TFieldType::ftDateTime), Def("C_ID", TFieldType::ftInteger, 0, true)});
+        QCOMPARE(ds->FieldByName(when), ds->Fields(0));
+        QCOMPARE(ds->FieldByName(when)->FieldName(), when);
+    }
+
     void editInsertPostCancelDelete()
     {
         auto ds = People();
