@@ -859,7 +859,7 @@ void TContact::CompactGroup(TDomainObject *AObject, const QStringList &AFieldNam
     qsizetype filled = 0;
     for (TField *field : std::as_const(fields))
     {
-        if (field->AsString().isEmpty())
+        if (field->IsNull() || field->AsString().isEmpty())
             continue;
         TField *target = fields[filled++];
         if (target == field)

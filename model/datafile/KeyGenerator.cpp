@@ -12,7 +12,12 @@ TKeyGenerator::~TKeyGenerator()
 
 int TKeyGenerator::NewKey(const QString &ATableName, const QString &AKeyFieldName)
 {
-    const QString table = ATableName.toLower();
+    if (ATableName != FLastTable)
+    {
+        FLastTable = ATableName;
+        FLastTableKey = ATableName.toLower();
+    }
+    const QString table = FLastTableKey;
     auto it = FLastKeys.find(table);
     if (it != FLastKeys.end())
         return ++it.value();

@@ -22,4 +22,8 @@ public:
 
 private:
     QHash<QString, int> FLastKeys;
+    // The table name last asked for and its key in FLastKeys: a run of new records of one table
+    // (an import) neither lowers nor hashes the name for each.
+    QString FLastTable;
+    QString FLastTableKey;
 };

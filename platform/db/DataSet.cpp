@@ -1065,7 +1065,8 @@ void TDataSet::TPrivate::BeginInsert(bool AAppend)
     const TBookmark returnTo = Q->GetBookmark();
     TRow row;
     row.Values = QVector<QVariant>(int(Fields.size()));
-    row.Original = row.Values;
+    // Not shared with the values: the first value written would copy them all.
+    row.Original = QVector<QVariant>(int(Fields.size()));
     const int storage = int(Rows.size());
     Rows.push_back(std::move(row));
     ValuesChanged(storage);
@@ -1988,6 +1989,16 @@ QVariant TDataSet::ValueAt(int ARow, int AField) const
         // A grid drawing a value that cannot be read shows it empty; reading it again tries again.
         return QVariant();
     }
+}
+
+QVector<QVariant> TDataSet::CurrentValues() const
+{
+    const TRow *row = d->CurrentRow();
+    if (!row)
+        return QVector<QVariant>();
+    if (d->IsShort(*row))
+        d->CompleteAround(d->View[size_t(d->Current)]);
+    return row->Values;
 }
 
 TBookmark TDataSet::BookmarkAt(int ARow) const

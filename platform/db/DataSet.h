@@ -226,6 +226,10 @@ public:
 
     // Reading any visible row without moving the cursor (grids draw many rows).
     QVariant ValueAt(int ARow, int AField) const;
+    // The current row's values, one per field, as one shared copy (no value is copied until
+    // either side changes); empty when there is no current row. A row read with its first fields
+    // only is completed first, as a field's value would be (EDatabaseError when it cannot be).
+    QVector<QVariant> CurrentValues() const;
     TBookmark BookmarkAt(int ARow) const;
     int RowOfBookmark(const TBookmark &ABookmark) const; // -1 when not visible
 

@@ -92,6 +92,9 @@ QVariant ToInteger(const QVariant &AValue, qint64 AMin, qint64 AMax, bool ALarge
         n = AValue.toBool() ? -1 : 0;
         break;
     case QMetaType::Int:
+        // The usual case, read directly rather than through the general conversion.
+        n = *static_cast<const int *>(AValue.constData());
+        break;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:

@@ -779,9 +779,8 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
                 helper->FinishRecord(info.get());
                 if (tableDef)
                     tableDef->Validate(info.get(), nullptr);
-                record.Values.reserve(rowSet->FieldCount());
-                for (int i = 0; i < rowSet->FieldCount(); ++i)
-                    record.Values << rowSet->Fields(i)->Value();
+                // Shared with the row, which is dropped next: the values are not copied.
+                record.Values = rowSet->CurrentValues();
                 columnRules.Check(record.Values);
                 record.ID = info->GetID();
                 record.Line = AProvider->GetRecordLineNumber();

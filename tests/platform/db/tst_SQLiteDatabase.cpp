@@ -1013,6 +1013,13 @@ private slots:
         QCOMPARE(sameAsWhole(ds.get()), QString());
         QVERIFY2(trace.size() <= 4, qPrintable(trace.join(QLatin1Char('\n'))));
 
+        // The current row's values taken as one list are whole as well.
+        auto first = open();
+        const QVector<QVariant> values = first->CurrentValues();
+        QCOMPARE(values.size(), first->FieldCount());
+        for (int field = 0; field < first->FieldCount(); ++field)
+            QCOMPARE(values.at(field), whole->ValueAt(0, whole->FieldByName(first->FieldDefs().at(field).Name)->Index()));
+
         // Sort, filter, locate and lookup on columns not read yet.
         auto sorted = open();
         sorted->SetSort(QStringLiteral("C_Comment DESC, C_ID"));
