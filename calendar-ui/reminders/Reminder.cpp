@@ -23,13 +23,13 @@ bool IsNull(TDateTime AValue)
 // Enough steps to walk a daily series over more than two years; a dismissal never needs more.
 constexpr int MaxOccurrenceSteps = 1000;
 
-// A stand-alone copy of an event or task: a series loads its occurrence lists into it, which must
-// neither follow a data-set cursor nor be an edit window's own.
+// A stand-alone copy of an event or task with its own values: a series loads its occurrence lists
+// into it, which must neither follow a data-set cursor nor be an edit window's own. Its contacts,
+// folders, categories and attachments are of no use to a reminder and are not copied (each would
+// be read from the file).
 TDomainObjectPtr CopyOf(TDomainObject *AObject)
 {
-    if (dynamic_cast<Qv::TEvent *>(AObject) != nullptr)
-        return Qv::TEvent::CreateCopy(AObject, false);
-    return TTask::CreateCopy(AObject, false);
+    return AObject->GetDomainClass()->CreateOnSource(AObject->GetRowSource(), true, false, false);
 }
 
 // Freed by UnregisterInstance at program end; a run that never calls it (a test) leaves the service
@@ -93,9 +93,15 @@ void TRemindEventTaskDataSetBase::Open(TDateTime ANextRebuild)
     TDomainDataSet rows(SelectRows(ANextRebuild), FClass);
     for (rows.First(); !rows.Eof(); rows.Next())
     {
-        TDomainObjectPtr copy = CopyOf(rows.GetRowObject());
-        auto *record = dynamic_cast<TEventTaskBase *>(copy.get());
+        // A single record is judged on the row itself; only a series needs a copy of its own.
+        auto *record = dynamic_cast<TEventTaskBase *>(rows.GetRowObject());
         KQ_ASSERT(record != nullptr);
+        TDomainObjectPtr copy;
+        if (record->IsRecurring())
+        {
+            copy = CopyOf(record);
+            record = dynamic_cast<TEventTaskBase *>(copy.get());
+        }
         TRemindRow row;
         if (Accepts(record) && MakeRow(record, now, row))
             FRows.push_back(row);

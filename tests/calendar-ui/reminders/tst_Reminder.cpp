@@ -10,6 +10,8 @@
 #include "model/events/EventTaskUtils.h"
 #include "model/events/Task.h"
 #include "model/options/Options.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "platform/db/SQLiteDatabase.h"
 #include "platform/system/Clock.h"
 #include "platform/system/SoundPlayer.h"
 
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 // The reminder service and its window on a real data file, driven by a mock clock: the service's
@@ -388,6 +391,45 @@ private slots:
         Reminder()->SetActive(true);
         QCOMPARE(FForm->ItemCount(), 1);
         QVERIFY(FForm->ItemText(0, 1).startsWith(QStringLiteral("已过期 ")));
+    }
+
+    // A file opened after many reminders fell due: the lists are made from the rows read at once,
+    // not by reading each record again with its contacts, folders, categories and attachments; a
+    // series still gets its own copy to step through.
+    void manyDueRemindersAreListedFromTheRowsRead()
+    {
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        Reminder()->SetActive(false);
+        connection->BeginTrans();
+        constexpr int count = 300;
+        for (int i = 0; i < count; ++i)
+            NewEvent(QStringLiteral("会议%1").arg(count - i), At(4, 20, 8) - i / 1440.0, At(4, 20, 9), 15)->Save();
+        TDomainPtr<Qv::TEvent> daily = NewEvent(QStringLiteral("每天"), At(4, 1, 10), At(4, 1, 11), 10);
+        MakeDaily(daily.get());
+        daily->Save();
+        connection->CommitTrans();
+
+        QStringList statements;
+        TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(connection)->Database();
+        database->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        const auto untrace = qScopeGuard([database] { database->SetTraceCallback({}); });
+        SetNow(At(5, 1, 9, 55)); // today's occurrence of the series reminds at 9:50
+        Reminder()->Rebuild(); // as when the file is opened
+        Reminder()->SetActive(true);
+        QVERIFY2(statements.size() < 40, qPrintable(QString::number(statements.size())));
+        QCOMPARE(FForm->ItemCount(), count + 1);
+        QCOMPARE(FForm->ItemText(0, 0), QStringLiteral("会议1")); // the earliest due first
+        QCOMPARE(FForm->ItemText(count - 1, 0), QStringLiteral("会议%1").arg(count));
+        QVERIFY(IndexOf(1, daily->GetID()) >= 0);
+
+        // The window finds each line again: an edit elsewhere moves one, a delete takes one away.
+        auto edited = Qv::TEvent::Create(daily->GetID() - 1, true);
+        edited->SetContent(QStringLiteral("改过的会议"));
+        edited->Save();
+        QCOMPARE(FForm->ItemText(IndexOf(1, edited->GetID()), 0), QStringLiteral("改过的会议"));
+        Qv::TEvent::Create(daily->GetID() - 2, false)->Delete();
+        QCOMPARE(FForm->ItemCount(), count);
+        QCOMPARE(IndexOf(1, daily->GetID() - 2), -1);
     }
 
     void switchedOffServiceRaisesNothingNew()
