@@ -272,6 +272,7 @@ void TReminderForm::AddItem(int AKind, int AID, int AOccurrenceID, const QString
     auto *item = new TReminderListItem;
     lvReminders->addTopLevelItem(item);
     SetItem(item, AKind, AID, AOccurrenceID, AStartTime, AEndTime, ADueTime, APlace, AContent);
+    FItemsByRecord.insert({AKind, AID}, item);
     QueueSound(ASoundFile);
     if (FUpdateCount > 0)
     {
@@ -294,6 +295,7 @@ void TReminderForm::RemoveItem(int AKind, int AID, int AOccurrenceID)
         return;
     if (item == FItemToSelect)
         FItemToSelect = nullptr;
+    FItemsByRecord.remove({AKind, AID}, item);
     delete item;
     if (FUpdateCount > 0)
     {
@@ -326,6 +328,7 @@ void TReminderForm::UpdateItem(int AKind, int AID, int AOccurrenceID, const QStr
 void TReminderForm::Clear()
 {
     FItemToSelect = nullptr;
+    FItemsByRecord.clear();
     lvReminders->clear();
     if (FUpdateCount > 0)
     {
@@ -339,13 +342,16 @@ void TReminderForm::Clear()
 
 QTreeWidgetItem *TReminderForm::FindItem(int AKind, int AID, int AOccurrenceID, bool AAnyOccurrence) const
 {
-    for (int i = 0; i < lvReminders->topLevelItemCount(); ++i)
-    {
-        const TRemindingItemInfo &info = AsItem(lvReminders->topLevelItem(i))->Info;
-        if (info.Kind == AKind && info.ID == AID && (AAnyOccurrence || info.OccurrenceID == AOccurrenceID))
-            return lvReminders->topLevelItem(i);
-    }
-    return nullptr;
+    QList<QTreeWidgetItem *> candidates;
+    for (QTreeWidgetItem *item : FItemsByRecord.values({AKind, AID}))
+        if (AAnyOccurrence || AsItem(item)->Info.OccurrenceID == AOccurrenceID)
+            candidates.append(item);
+    if (candidates.size() < 2)
+        return candidates.isEmpty() ? nullptr : candidates.first();
+    // The first such line in the list's order.
+    return *std::min_element(candidates.begin(), candidates.end(), [this](QTreeWidgetItem *A, QTreeWidgetItem *B) {
+        return lvReminders->indexOfTopLevelItem(A) < lvReminders->indexOfTopLevelItem(B);
+    });
 }
 
 bool TReminderForm::SetItem(QTreeWidgetItem *AItem, int AKind, int AID, int AOccurrenceID, TDateTime AStartTime,
@@ -364,9 +370,7 @@ bool TReminderForm::SetItem(QTreeWidgetItem *AItem, int AKind, int AID, int AOcc
 void TReminderForm::SortItems()
 {
     const QList<QTreeWidgetItem *> selected = lvReminders->selectedItems();
-    QList<QTreeWidgetItem *> items;
-    while (lvReminders->topLevelItemCount() > 0)
-        items.append(lvReminders->takeTopLevelItem(0));
+    QList<QTreeWidgetItem *> items = lvReminders->invisibleRootItem()->takeChildren();
     std::stable_sort(items.begin(), items.end(), [](QTreeWidgetItem *A, QTreeWidgetItem *B) {
         return AsItem(A)->Info.DueTime < AsItem(B)->Info.DueTime;
     });

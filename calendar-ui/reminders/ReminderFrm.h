@@ -3,6 +3,8 @@
 #include "calendar-ui/reminders/Reminder.h"
 #include "foundation/app/kqAppWindowBaseFrm.h"
 
+#include <QMultiHash>
+#include <QPair>
 #include <QStringList>
 
 class QAction;
@@ -103,6 +105,8 @@ private:
 
     int FUpdateCount = 0;
     QTreeWidgetItem *FItemToSelect = nullptr;
+    // The lines of the list by kind and record id, so that a long list finds a line at once.
+    QMultiHash<QPair<int, int>, QTreeWidgetItem *> FItemsByRecord;
     QStringList FSoundQueue;
     bool FPendingShow = false;
     bool FPendingHide = false;
