@@ -168,14 +168,22 @@ popup_count() {
     xdotool search --onlyvisible --maxdepth 1 --name '^$' 2>/dev/null | wc -l
 }
 
-# Opens the menu of window $1 with the Alt key sequence $2 (alt+f) and waits until it shows.
+# Opens the menu of window $1 with the Alt key sequence $2 (alt+f) and waits until it shows. A
+# program busy on a loaded machine (a sanitized build beside other runs) may take its time; when
+# no menu came within 4 s, the window gets the focus and the keys once more (a key that reached
+# no window before the window manager handed over the focus is lost).
 open_menu() {
-    local before deadline=$((SECONDS + 5))
+    local before deadline=$((SECONDS + 20)) again=$((SECONDS + 4))
     focus_window "$1"
     before=$(popup_count)
     xdotool key "$2"
     while [ "$(popup_count)" -le "$before" ]; do
         [ $SECONDS -lt $deadline ] || fail "the menu $2 did not open"
+        if [ $SECONDS -ge $again ]; then
+            focus_window "$1"
+            xdotool key "$2"
+            again=$((SECONDS + 4))
+        fi
         sleep 0.1
     done
 }
