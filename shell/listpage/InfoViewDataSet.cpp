@@ -201,11 +201,8 @@ QStringList TInfoViewDataSet::FirstReadFields(const TDomainClass *AInfoClass)
 {
     if (ShownFields == nullptr)
         return {};
-    const TInfoObjectClass *infoClass = InfoClassOf(AInfoClass);
     QStringList fields = *ShownFields;
-    fields << infoClass->GetNameFieldName() << infoClass->GetAbbreviationFieldNames();
-    if (infoClass->InheritsFrom(TContact::ClassInfo()))
-        fields << QStringLiteral("C_FullName");
+    fields << QuickFilterNameFieldsOf(AInfoClass) << InfoClassOf(AInfoClass)->GetAbbreviationFieldNames();
     fields.removeDuplicates();
     return fields;
 }
@@ -312,7 +309,12 @@ QString TInfoViewDataSet::BuildLikeConditions(const QString &AFieldName, const Q
 
 QStringList TInfoViewDataSet::QuickFilterNameFields() const
 {
-    const TInfoObjectClass *infoClass = InfoClassOf(GetDomainClass());
+    return QuickFilterNameFieldsOf(GetDomainClass());
+}
+
+QStringList TInfoViewDataSet::QuickFilterNameFieldsOf(const TDomainClass *AInfoClass)
+{
+    const TInfoObjectClass *infoClass = InfoClassOf(AInfoClass);
     const QString name = infoClass->GetNameFieldName();
     const QString fullName = QStringLiteral("C_FullName");
     if (infoClass->InheritsFrom(TContact::ClassInfo()) && name.compare(fullName, Qt::CaseInsensitive) != 0)

@@ -211,6 +211,7 @@ private:
     QList<QPair<QString, QString>> LikePatterns(const QString &AFieldName, const QString &AText) const;
     // The fields the quick filter looks at: the name field, and for contacts the full name too.
     QStringList QuickFilterNameFields() const;
+    static QStringList QuickFilterNameFieldsOf(const TDomainClass *AInfoClass);
     QString SanitizeSortText(const QString &AText) const;
     // Quick locate: the first (or next) row whose name or abbreviations begin with AText.
     void Locate(const QString &AText);
