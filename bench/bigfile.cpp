@@ -105,13 +105,14 @@ template <class T> std::unique_ptr<TInfoViewBaseForm> OpenPage(const TDomainClas
     return page;
 }
 
-void Row(const QString &AFigure, double AMs, double ABaseline, const QString &AAim)
+// APeakMB: the peak memory when the figure had been measured.
+void Row(const QString &AFigure, double AMs, double ABaseline, double APeakMB, const QString &AAim)
 {
     Out << QStringLiteral("%1 %2 ms  ratio %3  VmHWM %4 MB  (aim: %5)\n")
                .arg(AFigure, -44)
                .arg(AMs, 8, 'f', 1)
                .arg(AMs / ABaseline, 6, 'f', 2)
-               .arg(PeakMB(), 6, 'f', 0)
+               .arg(APeakMB, 6, 'f', 0)
                .arg(AAim);
     Out.flush();
 }
@@ -188,6 +189,7 @@ int main(int argc, char *argv[])
             const double ms = timer.nsecsElapsed() / 1e6;
             (text.size() == 1 && text.at(0).unicode() < 128 ? singleLetter : locates).push_back(ms);
         }
+    const double locatesMB = PeakMB();
     std::vector<double> nexts;
     for (int run = 0; run < 5; ++run)
     {
@@ -196,6 +198,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         nexts.push_back(timer.nsecsElapsed() / 1e6);
     }
+    const double nextsMB = PeakMB();
     std::vector<double> filters;
     for (const QString &text : {QStringLiteral("zh"), QStringLiteral("王")})
     {
@@ -205,6 +208,7 @@ int main(int argc, char *argv[])
         filters.push_back(timer.nsecsElapsed() / 1e6);
     }
     page->ClearFilter();
+    const double filtersMB = PeakMB();
 
     // A record saved elsewhere (an edit window) while the list shows: the list takes the new
     // values and keeps its order.
@@ -223,6 +227,7 @@ int main(int argc, char *argv[])
             saves.push_back(timer.nsecsElapsed() / 1e6);
         }
     }
+    const double savesMB = PeakMB();
 
     // Page switches as the main window makes them: the old page goes, the new one is made.
     timer.restart();
@@ -237,6 +242,7 @@ int main(int argc, char *argv[])
     page.reset();
     page = OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs);
     const double toContactsMs = timer.nsecsElapsed() / 1e6;
+    const double backMB = PeakMB();
     page.reset();
 
     // The baselines, last, so that their memory does not count in the peaks above.
@@ -279,19 +285,22 @@ int main(int argc, char *argv[])
                .arg(noteColumns.size())
                .arg(notesBase, 0, 'f', 1)
                .arg(notesWhole, 0, 'f', 1);
-    Row(QStringLiteral("open the file and the contact list"), openMs + contactPageMs, contactsBase,
+    Row(QStringLiteral("open the file and the contact list"), openMs + contactPageMs, contactsBase, contactsMB,
         QStringLiteral("within 1.5x"));
-    Row(QStringLiteral("  of which the contact list page"), contactPageMs, contactsBase, QStringLiteral("-"));
-    Row(QStringLiteral("locate a single letter (median)"), Median(singleLetter), contactsBase,
-        QStringLiteral("under 50 ms"));
-    Row(QStringLiteral("locate a longer text (median)"), Median(locates), contactsBase, QStringLiteral("under 50 ms"));
-    Row(QStringLiteral("locate the same text again (median)"), Median(nexts), contactsBase,
-        QStringLiteral("under 50 ms"));
-    Row(QStringLiteral("quick filter (median)"), Median(filters), contactsBase, QStringLiteral("-"));
-    Row(QStringLiteral("save a contact while the list shows (median)"), Median(saves), contactsBase,
+    Row(QStringLiteral("  of which the contact list page"), contactPageMs, contactsBase, contactsMB,
         QStringLiteral("-"));
-    Row(QStringLiteral("switch to the notes page"), toNotesMs, notesBase, QStringLiteral("under 200 ms"));
-    Row(QStringLiteral("switch back to contacts"), toContactsMs, contactsBase, QStringLiteral("under 200 ms"));
+    Row(QStringLiteral("locate a single letter (median)"), Median(singleLetter), contactsBase, locatesMB,
+        QStringLiteral("under 50 ms"));
+    Row(QStringLiteral("locate a longer text (median)"), Median(locates), contactsBase, locatesMB,
+        QStringLiteral("under 50 ms"));
+    Row(QStringLiteral("locate the same text again (median)"), Median(nexts), contactsBase, nextsMB,
+        QStringLiteral("under 50 ms"));
+    Row(QStringLiteral("quick filter (median)"), Median(filters), contactsBase, filtersMB, QStringLiteral("-"));
+    Row(QStringLiteral("save a contact while the list shows (median)"), Median(saves), contactsBase, savesMB,
+        QStringLiteral("-"));
+    Row(QStringLiteral("switch to the notes page"), toNotesMs, notesBase, notesMB, QStringLiteral("under 200 ms"));
+    Row(QStringLiteral("switch back to contacts"), toContactsMs, contactsBase, backMB,
+        QStringLiteral("under 200 ms"));
     Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB "
                           "(aim: under 150 MB)\n")
                .arg(contactsMB, 0, 'f', 0)
