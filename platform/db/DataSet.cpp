@@ -569,8 +569,8 @@ struct TDataSet::TPrivate
             FoldedKept[size_t(field)] = 1;
             column.Compact();
             for (int storage : AStorage)
-                if (column.IsStale(storage))
-                    column.Set(storage, Rows[size_t(storage)].Values.at(field));
+                if (column.IsStale(storage) && !column.Set(storage, Rows[size_t(storage)].Values.at(field)))
+                    return false;
         }
         return true;
     }

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 using namespace kq_sqlite;
@@ -163,13 +164,20 @@ struct TDataSetFilter::TLikeCondition
     static int JudgeFolded(const TNode &ANode, int AStorage, const std::vector<TFoldedColumn> &AColumns)
     {
         return JudgeTree(ANode, [AStorage, &AColumns](const TNode &ALikeNode) {
-            const TFoldedColumn &column = AColumns[size_t(ALikeNode.Field)];
-            const qint32 length = column.Length(AStorage);
-            if (length == TFoldedColumn::Null)
+            const TFoldedColumn::TText text = AColumns[size_t(ALikeNode.Field)].Text(AStorage);
+            switch (text.Kind)
+            {
+            case TFoldedColumn::TKind::Null:
                 return -1;
-            if (length < 0)
-                throw TOtherValue();
-            return ALikeNode.Matcher->MatchesFolded(column.Text(AStorage), length) ? 1 : 0;
+            case TFoldedColumn::TKind::Narrow:
+                return ALikeNode.Matcher->MatchesFolded(static_cast<const uchar *>(text.Data), text.Length) ? 1 : 0;
+            case TFoldedColumn::TKind::Wide:
+                return ALikeNode.Matcher->MatchesFolded(static_cast<const char16_t *>(text.Data), text.Length) ? 1
+                                                                                                            : 0;
+            case TFoldedColumn::TKind::Other:
+                break;
+            }
+            throw TOtherValue();
         });
     }
 
@@ -620,47 +628,92 @@ void TFoldedColumn::Clear()
     FLive = 0;
 }
 
+size_t TFoldedColumn::Extent(quint32 ASlot) const
+{
+    const TText text = TextAt(ASlot);
+    if (text.Kind != TKind::Narrow && text.Kind != TKind::Wide)
+        return 0;
+    const uchar *end = static_cast<const uchar *>(text.Data) + text.Length * (text.Kind == TKind::Wide ? 2 : 1);
+    return size_t(end - (FText.data() + ASlot));
+}
+
 void TFoldedColumn::Invalidate(int AStorage)
 {
     if (size_t(AStorage) >= FSlots.size())
         return;
-    TSlot &slot = FSlots[size_t(AStorage)];
-    if (slot.Length > 0)
-        FLive -= size_t(slot.Length);
-    slot.Length = Stale;
+    quint32 &slot = FSlots[size_t(AStorage)];
+    if (slot < Other)
+        FLive -= Extent(slot);
+    slot = Stale;
 }
 
-void TFoldedColumn::Set(int AStorage, const QVariant &AValue)
+void TFoldedColumn::Append(const std::u16string &AFolded, bool ANarrow)
+{
+    const size_t length = AFolded.size();
+    quint64 header = (quint64(length) << 1) | (ANarrow ? 0 : 1);
+    do
+    {
+        FText.push_back(uchar((header & 0x7F) | (header > 0x7F ? 0x80 : 0)));
+        header >>= 7;
+    } while (header != 0);
+    if (ANarrow)
+    {
+        for (char16_t c : AFolded)
+            FText.push_back(uchar(c));
+        return;
+    }
+    if (FText.size() & 1)
+        FText.push_back(0);
+    const size_t start = FText.size();
+    FText.resize(start + 2 * length);
+    std::memcpy(FText.data() + start, AFolded.data(), 2 * length);
+}
+
+bool TFoldedColumn::Set(int AStorage, const QVariant &AValue)
 {
     if (size_t(AStorage) >= FSlots.size())
-        FSlots.resize(size_t(AStorage) + 1);
+        FSlots.resize(size_t(AStorage) + 1, Stale);
     Invalidate(AStorage);
-    TSlot &slot = FSlots[size_t(AStorage)];
-    slot.Start = quint32(FText.size());
+    quint32 &slot = FSlots[size_t(AStorage)];
     if (!AValue.isValid())
-        slot.Length = Null;
+        slot = Null;
     else if (AValue.typeId() != QMetaType::QString)
-        slot.Length = Other;
+        slot = Other;
     else
     {
-        JetLikeFold(*static_cast<const QString *>(AValue.constData()), FText);
-        slot.Length = qint32(FText.size() - slot.Start);
-        FLive += size_t(slot.Length);
+        thread_local std::u16string folded;
+        const bool narrow = JetLikeFold(*static_cast<const QString *>(AValue.constData()), folded);
+        const size_t start = FText.size();
+        // Room for the header, the padding and the text, below the marks.
+        if (start + 12 + 2 * folded.size() >= Other)
+            return false;
+        Append(folded, narrow);
+        slot = quint32(start);
+        FLive += FText.size() - start;
+        if (folded.capacity() > 65536)
+            std::u16string().swap(folded); // a long memo's room is not kept
     }
+    return true;
 }
 
 void TFoldedColumn::Compact()
 {
     if (FText.size() < 2 * FLive + 4096)
         return;
-    std::vector<char32_t> text;
-    text.reserve(FLive);
-    for (TSlot &slot : FSlots)
+    std::vector<uchar> text;
+    text.reserve(FLive + FLive / 16 + 64);
+    for (quint32 &slot : FSlots)
     {
+        if (slot >= Other)
+            continue;
+        const size_t extent = Extent(slot);
+        // A wide text moves to an offset of the same parity: its header is followed by the same
+        // padding, and the text stays at an even offset.
+        if (TextAt(slot).Kind == TKind::Wide && (text.size() & 1) != (slot & 1))
+            text.push_back(0);
         const quint32 start = quint32(text.size());
-        if (slot.Length > 0)
-            text.insert(text.end(), FText.begin() + slot.Start, FText.begin() + slot.Start + quint32(slot.Length));
-        slot.Start = start;
+        text.insert(text.end(), FText.begin() + slot, FText.begin() + slot + extent);
+        slot = start;
     }
     FText.swap(text);
 }

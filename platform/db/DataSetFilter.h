@@ -12,50 +12,76 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The texts of one text field as LIKE compares them (code points, letter case folded), one slot per
-// row of a data set by its storage index, in one block of memory. The data set marks a row's slot
-// stale whenever the row's value changes and computes stale slots again before they are read.
-// Private to platform/db.
+// The texts of one text field as LIKE compares them (letter case folded), one slot per row of a
+// data set by its storage index, in one block of memory: a text whose characters all lie below
+// U+0100 (pinyin abbreviations, Latin names) one byte per character, any other (Chinese) in
+// UTF-16, each after its length. The data set marks a row's slot stale whenever the row's value
+// changes and computes stale slots again before they are read. Private to platform/db.
 class TFoldedColumn
 {
 public:
-    static constexpr qint32 Stale = -3; // not computed since the row's value last changed
-    static constexpr qint32 Other = -2; // the value is not a text
-    static constexpr qint32 Null = -1;
+    enum class TKind
+    {
+        Null,
+        Other, // the value is not a text, or the slot is stale
+        Narrow,
+        Wide
+    };
+    struct TText
+    {
+        TKind Kind;
+        const void *Data; // uchar (Narrow) or char16_t (Wide)
+        qsizetype Length; // in units
+    };
 
     void Clear();
     void Invalidate(int AStorage);
     bool IsStale(int AStorage) const
     {
-        return size_t(AStorage) >= FSlots.size() || FSlots[size_t(AStorage)].Length == Stale;
+        return size_t(AStorage) >= FSlots.size() || FSlots[size_t(AStorage)] == Stale;
     }
-    void Set(int AStorage, const QVariant &AValue);
+    // False when the block has no room left for the text (the slot stays stale).
+    bool Set(int AStorage, const QVariant &AValue);
     // Drops the texts of changed rows once they take more room than the rows' own.
     void Compact();
-    qint32 Length(int AStorage) const
+    TText Text(int AStorage) const
     {
-        return FSlots[size_t(AStorage)].Length;
-    }
-    const char32_t *Text(int AStorage) const
-    {
-        return FText.data() + FSlots[size_t(AStorage)].Start;
+        return TextAt(FSlots[size_t(AStorage)]);
     }
     // For the processor: the slot of a row read soon.
     void Prefetch(int AStorage) const
     {
-        if (size_t(AStorage) < FSlots.size())
-            __builtin_prefetch(FText.data() + FSlots[size_t(AStorage)].Start);
+        if (size_t(AStorage) < FSlots.size() && FSlots[size_t(AStorage)] < Other)
+            __builtin_prefetch(FText.data() + FSlots[size_t(AStorage)]);
     }
 
 private:
-    struct TSlot
+    // A slot: the offset of the row's text in FText, or one of these.
+    static constexpr quint32 Stale = 0xFFFFFFFF;
+    static constexpr quint32 Null = 0xFFFFFFFE;
+    static constexpr quint32 Other = 0xFFFFFFFD;
+    TText TextAt(quint32 ASlot) const
     {
-        quint32 Start = 0;
-        qint32 Length = Stale;
-    };
-    std::vector<char32_t> FText;
-    std::vector<TSlot> FSlots;
-    size_t FLive = 0; // code points that slots refer to
+        const quint32 slot = ASlot;
+        if (slot >= Other)
+            return {slot == Null ? TKind::Null : TKind::Other, nullptr, 0};
+        const uchar *p = FText.data() + slot;
+        // The length in units, seven bits a byte, the lowest bit of the whole telling a wide text.
+        quint64 header = *p & 0x7F;
+        for (int shift = 7; *p++ & 0x80; shift += 7)
+            header |= quint64(*p & 0x7F) << shift;
+        const qsizetype length = qsizetype(header >> 1);
+        if (!(header & 1))
+            return {TKind::Narrow, p, length};
+        p += (p - FText.data()) & 1; // UTF-16 starts at an even offset
+        return {TKind::Wide, p, length};
+    }
+    // The bytes a slot's text takes from its offset on.
+    size_t Extent(quint32 ASlot) const;
+    void Append(const std::u16string &AFolded, bool ANarrow);
+    std::vector<uchar> FText;
+    std::vector<quint32> FSlots;
+    size_t FLive = 0; // bytes that slots refer to
 };
 
 // Evaluates a filter condition over in-memory rows exactly as SQLite evaluates the same WHERE

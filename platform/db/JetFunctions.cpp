@@ -141,7 +141,9 @@ public:
         return FEscape;
     }
 
-    bool Matches(const char32_t *AText, qsizetype ALength) const
+    // AText: code points (char32_t), characters below U+0100 one byte each (uchar), or UTF-16
+    // (char16_t, a surrogate pair being one character); ALength counts its units.
+    template <class TChar> bool Matches(const TChar *AText, qsizetype ALength) const
     {
         const qsizetype m = qsizetype(FTokens.size());
         qsizetype ti = 0, pi = 0, starP = -1, starT = 0;
@@ -153,16 +155,18 @@ public:
                 starT = ti;
                 continue;
             }
-            if (pi < m && TokenMatches(FTokens[pi], AText[ti]))
+            qsizetype next = ti;
+            if (pi < m && TokenMatches(FTokens[pi], NextChar(AText, ALength, next)))
             {
                 ++pi;
-                ++ti;
+                ti = next;
                 continue;
             }
             if (starP >= 0)
             {
                 pi = starP;
-                ti = ++starT;
+                NextChar(AText, ALength, starT);
+                ti = starT;
                 continue;
             }
             return false;
@@ -187,6 +191,23 @@ private:
         bool Negated;
         int FirstRange, EndRange;
     };
+
+    // The character at AIndex, which moves past it.
+    static char32_t NextChar(const char32_t *AText, qsizetype, qsizetype &AIndex)
+    {
+        return AText[AIndex++];
+    }
+    static char32_t NextChar(const uchar *AText, qsizetype, qsizetype &AIndex)
+    {
+        return AText[AIndex++];
+    }
+    static char32_t NextChar(const char16_t *AText, qsizetype ALength, qsizetype &AIndex)
+    {
+        const char16_t c = AText[AIndex++];
+        if (QChar::isHighSurrogate(c) && AIndex < ALength && QChar::isLowSurrogate(AText[AIndex]))
+            return QChar::surrogateToUcs4(c, AText[AIndex++]);
+        return c;
+    }
 
     void AddLiteral(char32_t AChar)
     {
@@ -467,16 +488,50 @@ bool TJetLikeMatcher::Matches(const QString &AText) const
     return d->Pattern.Matches(text.constData(), text.size());
 }
 
-bool TJetLikeMatcher::MatchesFolded(const char32_t *AText, qsizetype ALength) const
+bool TJetLikeMatcher::MatchesFolded(const uchar *AText, qsizetype ALength) const
 {
     return d->Pattern.Matches(AText, ALength);
 }
 
-void JetLikeFold(const QString &AText, std::vector<char32_t> &AOut)
+bool TJetLikeMatcher::MatchesFolded(const char16_t *AText, qsizetype ALength) const
 {
-    TCodePoints text;
-    FoldedCodePoints(reinterpret_cast<const char16_t *>(AText.utf16()), AText.size(), text);
-    AOut.insert(AOut.end(), text.constData(), text.constData() + text.size());
+    return d->Pattern.Matches(AText, ALength);
+}
+
+bool JetLikeFold(const QString &AText, std::u16string &AOut)
+{
+    AOut.clear();
+    const qsizetype length = AText.size();
+    const char16_t *text = reinterpret_cast<const char16_t *>(AText.utf16());
+    AOut.reserve(size_t(length));
+    char32_t widest = 0;
+    for (qsizetype i = 0; i < length;)
+    {
+        const char16_t c = text[i];
+        char32_t folded;
+        // As FoldedCodePoints: ASCII and the CJK ideographs without the tables.
+        if (c < 0x80)
+            folded = c >= u'A' && c <= u'Z' ? char32_t(c + 0x20) : char32_t(c);
+        else if (c >= 0x3400 && c < 0xA000)
+            folded = c;
+        else if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(text[i + 1]))
+        {
+            folded = Fold(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        }
+        else
+            folded = Fold(c);
+        ++i;
+        widest = std::max(widest, folded);
+        if (QChar::requiresSurrogates(folded))
+        {
+            AOut.push_back(QChar::highSurrogate(folded));
+            AOut.push_back(QChar::lowSurrogate(folded));
+        }
+        else
+            AOut.push_back(char16_t(folded));
+    }
+    return widest < 0x100;
 }
 
 QString DateTimeToStoredText(TDateTime AValue)

@@ -695,6 +695,11 @@ private slots:
         QTest::newRow("and binds closer than or")
             << QStringLiteral("C_Name LIKE 'x%' AND C_Memo LIKE '%' OR C_Name LIKE '50%'");
         QTest::newRow("number field") << QStringLiteral("C_ID LIKE '1%'");
+        QTest::newRow("folding into and out of Latin-1")
+            << QStringLiteral("C_Name LIKE 'µ%' OR C_Name LIKE '%ÿ_s' OR C_Name LIKE 'ünï%'");
+        QTest::newRow("surrogate pairs") << QStringLiteral("C_Name LIKE '_x' OR C_Name LIKE '𐐨%' OR C_Name LIKE '%𠀀'");
+        QTest::newRow("class over greek") << QStringLiteral("C_Name LIKE '%[ο-σ]' AND C_Name LIKE 'Σ%'");
+        QTest::newRow("long texts") << QStringLiteral("C_Name LIKE '%9z' OR C_Memo LIKE '长%长' OR C_Memo LIKE '%a_'");
     }
     void likeConditionsJudgedAsSQLiteJudgesThem()
     {
@@ -702,10 +707,36 @@ private slots:
         TDataSet ds;
         ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 20),
                          Def("C_Memo", TFieldType::ftMemo)});
-        const QVariantList names{"abc",    "ABD",   "Ab'x", QStringLiteral("Éclair"), QStringLiteral("éclair"),
-                                 "[x]",    "50%",   "a",    QVariant(),              QStringLiteral("张三"),
-                                 "ß",      "Straße", "x1",  ""};
-        const QVariantList memos{";x;y", QVariant(), ";ab;xy;", ""};
+        // Texts LIKE keeps one byte a character (all below U+0100 once folded) and in UTF-16, with
+        // headers of one and two bytes, after one another in every order.
+        const QVariantList names{"abc",
+                                 "ABD",
+                                 "Ab'x",
+                                 QStringLiteral("Éclair"),
+                                 QStringLiteral("éclair"),
+                                 "[x]",
+                                 "50%",
+                                 "a",
+                                 QVariant(),
+                                 QStringLiteral("张三"),
+                                 "ß",
+                                 "Straße",
+                                 "x1",
+                                 "",
+                                 QStringLiteral("µm"),
+                                 QStringLiteral("ŸES"),
+                                 QStringLiteral("𐐀x"),
+                                 QStringLiteral("ÜNÏCÖDÉ"),
+                                 QStringLiteral("ΣΊΣΥΦΟΣ"),
+                                 QStringLiteral("x𠀀"),
+                                 QString(QStringLiteral("0123456789")).repeated(20) + QLatin1Char('Z'),
+                                 QStringLiteral("Ω")};
+        const QVariantList memos{";x;y",
+                                 QVariant(),
+                                 ";ab;xy;",
+                                 "",
+                                 QString(QStringLiteral("长")).repeated(70),
+                                 QString(QLatin1Char('A')).repeated(63) + QLatin1Char('B')};
         std::vector<QVector<QVariant>> rows;
         for (int i = 0; i < names.size(); ++i)
             rows.push_back({i + 10, names.at(i), memos.at(i % memos.size())});
@@ -773,7 +804,9 @@ private slots:
                          Def("C_Memo", TFieldType::ftMemo)});
         std::vector<QVector<QVariant>> rows;
         for (int i = 0; i < 3000; ++i)
-            rows.push_back({i, i % 700 == 5 ? QStringLiteral("Ab%1").arg(i) : QStringLiteral("x%1").arg(i),
+            rows.push_back({i,
+                            i % 700 == 5 ? QStringLiteral("Ab%1").arg(i)
+                                         : (i % 2 ? QStringLiteral("x%1") : QStringLiteral("叉%1")).arg(i),
                             i % 1000 == 7 ? QStringLiteral(";y;AB") : QString()});
         ds.LoadRows(std::move(rows), true);
         ds.AttachProvider(&provider);
@@ -830,15 +863,21 @@ private slots:
         ds.FieldByName(QStringLiteral("C_Name"))->Clear();
         ds.Post();
         check("set to NULL");
-        for (int pass = 0; pass < 2; ++pass)
+        // Most rows edited again and again: the texts of the others (of both widths) move when
+        // the texts of changed rows are dropped.
+        for (int pass = 0; pass < 4; ++pass)
         {
             for (int recNo = 1; recNo <= ds.RecordCount(); ++recNo)
             {
-                setName(recNo, (recNo + pass) % 3 == 0 ? QStringLiteral("ab-%1-%1-%1").arg(recNo)
-                                                       : QStringLiteral("n%1").arg(recNo));
+                if (recNo % 4 == pass)
+                    continue;
+                const QString name = (recNo + pass) % 3 == 0 ? QStringLiteral("ab-%1-张-%1")
+                                     : recNo % 2           ? QStringLiteral("n%1")
+                                                           : QStringLiteral("名%1");
+                setName(recNo, name.arg(recNo));
                 ds.Post();
             }
-            check("every row edited");
+            check("most rows edited");
         }
     }
 
