@@ -357,6 +357,15 @@ struct TDataSet::TPrivate
     bool ViewSorted = false;
     std::vector<TSortField> SortedBy;
     std::vector<int> Unsorted;
+    // The view holding every row of the natural order, sorted (what RebuildView makes without a
+    // filter), while WholeViewValid: kept aside while a filter shows fewer rows, so that ending the
+    // filter takes it back instead of keying and sorting every row again. It stays valid while
+    // no row changes, comes or goes (RowsVersion) under the same sort.
+    std::vector<int> WholeView;
+    bool WholeViewValid = false;
+    bool WholeViewShown = false; // View is the whole view (and WholeView empty)
+    quint64 WholeViewVersion = 0;
+    std::vector<TSortField> WholeViewSort;
     // Partial rows: rows loaded with their first LoadedCount values only (-1: every row is whole).
     int LoadedCount = -1;
     TRowCompleter Completer;
@@ -840,12 +849,15 @@ struct TDataSet::TPrivate
     // The visible rows afresh from the natural order: filtered, then sorted.
     void RebuildView()
     {
+        const bool wholeFits = WholeViewFits();
         std::vector<int> view;
+        bool filtered = false;
         if (HasFilter())
         {
             try
             {
                 view = FilterRows(Order, FilterEvaluator());
+                filtered = true;
             }
             catch (const EDatabaseError &)
             {
@@ -853,16 +865,63 @@ struct TDataSet::TPrivate
                 // filtering off instead of hiding every row.
                 Filtered = false;
                 FilterEval.reset();
-                view = Order;
+            }
+        }
+        if (filtered)
+        {
+            NeedSortFields();
+            SortRows(view);
+            if (!wholeFits)
+                DropWholeView();
+            else if (WholeViewShown)
+            {
+                // The whole view goes aside while the filter shows fewer rows.
+                WholeView.swap(View);
+                WholeViewShown = false;
             }
         }
         else
-            view = Order;
-        NeedSortFields();
-        SortRows(view);
+        {
+            if (wholeFits && WholeViewShown)
+                view = View;
+            else if (wholeFits)
+                view.swap(WholeView);
+            else
+            {
+                view = Order;
+                NeedSortFields();
+                SortRows(view);
+            }
+        }
         View.swap(view);
+        if (!filtered)
+            KeepWholeView();
         PosValid = false;
         MarkSorted();
+    }
+    bool WholeViewFits() const
+    {
+        if (!WholeViewValid || WholeViewVersion != RowsVersion || WholeViewSort.size() != SortFields.size())
+            return false;
+        for (size_t i = 0; i < SortFields.size(); ++i)
+            if (WholeViewSort[i].Field != SortFields[i].Field || WholeViewSort[i].Descending != SortFields[i].Descending)
+                return false;
+        return true;
+    }
+    // The view (which must be the whole view) is kept as that.
+    void KeepWholeView()
+    {
+        std::vector<int>().swap(WholeView);
+        WholeViewValid = true;
+        WholeViewShown = true;
+        WholeViewVersion = RowsVersion;
+        WholeViewSort = SortFields;
+    }
+    void DropWholeView()
+    {
+        WholeViewValid = false;
+        WholeViewShown = false;
+        std::vector<int>().swap(WholeView);
     }
     void MarkSorted()
     {
@@ -873,6 +932,10 @@ struct TDataSet::TPrivate
     // Re-sorts the visible rows only; without a sort they take the natural order again.
     void ResortView()
     {
+        // Under the sort it was made with, with no row changed since, the whole view stays as
+        // it is (and the view too).
+        if (!WholeViewFits())
+            DropWholeView();
         if (SortFields.empty())
         {
             std::vector<int> view;
@@ -881,11 +944,18 @@ struct TDataSet::TPrivate
                 if (ViewPos(storage) >= 0)
                     view.push_back(storage);
             View.swap(view);
+            if (View.size() == Order.size())
+                KeepWholeView();
         }
         else if (!ResortChangedRow())
         {
+            // Every row in the natural order sorts to what RebuildView makes without a filter.
+            const bool whole = View == Order;
+            DropWholeView();
             NeedSortFields();
             SortRows(View);
+            if (whole)
+                KeepWholeView();
         }
         PosValid = false;
         MarkSorted();
@@ -982,6 +1052,7 @@ struct TDataSet::TPrivate
         FoldedKept.clear();
         ViewSorted = false;
         Unsorted.clear();
+        DropWholeView();
         ++RowsVersion;
     }
 

@@ -1115,6 +1115,77 @@ private slots:
         }
     }
 
+    // Ending a filter shows every row as a whole sort of them gives (the data set keeps that order
+    // aside while filtered instead of sorting again), whatever happened while filtered or before.
+    void endingFilterShowsTheWholeSort()
+    {
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger, 0, true), Def("C_Name", TFieldType::ftWideString, 50)});
+        // Many rows sort equal ("abc" and "ABC" too): their order is the one they were loaded in.
+        const QVariantList names{QStringLiteral("张三"), QStringLiteral("abc"), QVariant(), QStringLiteral("ABC"),
+                                 QStringLiteral("李四"), QStringLiteral("abd")};
+        std::vector<QVector<QVariant>> rows;
+        for (int i = 0; i < 40; ++i)
+            rows.push_back({i, names.at(i * 7 % names.size())});
+        ds.LoadRows(std::move(rows), true);
+        ds.SetSort(QStringLiteral("C_Name"));
+        const QString filter = QStringLiteral("C_Name LIKE 'a%'");
+        const auto filterOn = [&] {
+            ds.SetFilter(filter);
+            ds.SetFiltered(true);
+        };
+        const auto setName = [&](int AId, const QString &AName) {
+            QVERIFY(ds.Locate(QStringLiteral("C_ID"), AId, 0));
+            ds.Edit();
+            ds.FieldByName(QStringLiteral("C_Name"))->SetAsString(AName);
+            ds.Post();
+        };
+        const auto endAndCheck = [&](const char *AStep) {
+            ds.SetFiltered(false);
+            const QList<int> shown = VisibleIds(&ds);
+            // A filter that every row meets sorts them all afresh.
+            ds.SetFilter(QStringLiteral("C_ID >= 0"));
+            ds.SetFiltered(true);
+            const QList<int> sortedAfresh = VisibleIds(&ds);
+            QVERIFY2(sortedAfresh.size() == ds.RecordCount() && shown == sortedAfresh, AStep);
+            ds.SetFiltered(false);
+        };
+
+        filterOn();
+        QVERIFY(ds.RecordCount() < 40);
+        endAndCheck("filtered");
+        filterOn();
+        ds.SetSort(QStringLiteral("C_ID DESC"));
+        endAndCheck("another sort while filtered");
+        ds.SetSort(QStringLiteral("C_Name"));
+        filterOn();
+        ds.SetSort(QStringLiteral("C_ID DESC"));
+        ds.SetSort(QStringLiteral("C_Name"));
+        endAndCheck("another sort and back while filtered");
+        filterOn();
+        setName(1, QStringLiteral("ABC"));
+        setName(7, QStringLiteral("张三"));
+        endAndCheck("rows edited while filtered");
+        setName(0, QStringLiteral("abc"));
+        filterOn();
+        endAndCheck("row edited before filtering");
+        ds.SetSort(QStringLiteral("C_ID DESC"));
+        ds.SetSort(QStringLiteral("C_Name"));
+        filterOn();
+        endAndCheck("sorted twice before filtering");
+        filterOn();
+        ds.First();
+        ds.Delete();
+        ds.Append();
+        ds.FieldByName(QStringLiteral("C_ID"))->SetAsInteger(100);
+        ds.FieldByName(QStringLiteral("C_Name"))->SetAsString(QStringLiteral("ab"));
+        ds.Post();
+        endAndCheck("rows deleted and added while filtered");
+        filterOn();
+        ds.SetFilter(QStringLiteral("C_Name LIKE '张%'"));
+        endAndCheck("another filter");
+    }
+
     void largeSortAndFilterGiveTheRightRows()
     {
         const int count = 100000;
