@@ -1,12 +1,13 @@
 #include "calendar-ui/calendar/QvCxSchedulerStorage.h"
 
+#include "foundation/core/kqUtils.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
+#include "model/datafile/QvDataMapperBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 #include "model/events/EventTaskLabelBase.h"
 #include "model/recurrence/RecurrenceInfo.h"
 #include "model/recurrence/RecurrencePatternFactory.h"
-#include "foundation/core/kqUtils.h"
-#include "foundation/domain/kqDomainNotificationMgr.h"
 #include "platform/system/Clock.h"
 
 #include <cmath>
@@ -48,6 +49,90 @@ public:
 private:
     const TCalendarArithmetic *FArithmetic;
 };
+
+// The values of a single (non-recurring) event read straight from the current row of the range's
+// rows, as the event's own accessors read them: a month holds thousands of single events, and
+// making a whole event object of each costs more than the rest of the load. Valid() is false when
+// the rows lack one of the columns; the rows are then walked as events.
+class TSingleEventRow
+{
+public:
+    explicit TSingleEventRow(const TDataSet *ARows)
+        : FID(ARows->FindField(QStringLiteral("C_ID"))),
+          FPattern(ARows->FindField(QStringLiteral("C_RecurrencePattern"))),
+          FContent(ARows->FindField(QStringLiteral("C_Content"))), FPlace(ARows->FindField(QStringLiteral("C_Place"))),
+          FStart(ARows->FindField(QStringLiteral("C_StartTime"))), FEnd(ARows->FindField(QStringLiteral("C_EndTime"))),
+          FWholeDay(ARows->FindField(QStringLiteral("C_WholeDayFlag"))),
+          FColor(ARows->FindField(QStringLiteral("C_Color")))
+    {
+    }
+    static QStringList Columns()
+    {
+        return {QStringLiteral("C_ID"),           QStringLiteral("C_RecurrencePattern"),
+                QStringLiteral("C_Content"),      QStringLiteral("C_Place"),
+                QStringLiteral("C_StartTime"),    QStringLiteral("C_EndTime"),
+                QStringLiteral("C_WholeDayFlag"), QStringLiteral("C_Color")};
+    }
+    bool Valid() const
+    {
+        return FID && FPattern && FContent && FPlace && FStart && FEnd && FWholeDay && FColor;
+    }
+    bool IsRecurring() const
+    {
+        return Integer(FPattern, 0) != rpNone;
+    }
+    int ID() const
+    {
+        return Integer(FID, MinInt);
+    }
+    TDateTime StartTime() const
+    {
+        return DateTime(FStart);
+    }
+    TDateTime EndTime() const
+    {
+        return DateTime(FEnd);
+    }
+    // The item of the event (times as stored, no id or custom values yet).
+    TSchedulerItem Item() const
+    {
+        TSchedulerItem item;
+        item.Caption = FContent->AsString();
+        item.Location = FPlace->AsString();
+        item.Start = StartTime();
+        item.Finish = EndTime();
+        item.AllDay = !FWholeDay->IsNull() && FWholeDay->AsBoolean();
+        item.LabelColor = ColorOf(Integer(FColor, MinInt));
+        item.State = 2;
+        return item;
+    }
+
+private:
+    static int Integer(const TField *AField, int ANull)
+    {
+        return AField->IsNull() ? ANull : AField->AsInteger();
+    }
+    static TDateTime DateTime(const TField *AField)
+    {
+        return AField->IsNull() ? NullDateTime : AField->AsDateTime();
+    }
+
+    TField *FID;
+    TField *FPattern;
+    TField *FContent;
+    TField *FPlace;
+    TField *FStart;
+    TField *FEnd;
+    TField *FWholeDay;
+    TField *FColor;
+};
+
+// Whether an item from AStart to AEnd touches the days [AFirst, ARangeEnd).
+bool TouchesRange(TDateTime AStart, TDateTime AEnd, TDateTime AFirst, TDateTime ARangeEnd)
+{
+    const TDateTime end = qMax(AStart, AEnd);
+    return AStart < ARangeEnd && (end > AFirst || AStart >= AFirst);
+}
 } // namespace
 
 // -- TReloadEventParas -------------------------------------------------------------------------------
@@ -93,7 +178,10 @@ TQvCxSchedulerStorage::TQvCxSchedulerStorage(TRangeQuery AQuery)
     : FQuery(std::move(AQuery)), FStorage(std::make_unique<TSchedulerStorage>())
 {
     if (!FQuery)
-        FQuery = [](TDateTime AFrom, TDateTime ATo) { return TEventGateway::FindEventsInRange(AFrom, ATo, 0); };
+        FQuery = [](TDateTime AFrom, TDateTime ATo) {
+            // What a single event's item needs; the series are read whole by LoadMonths.
+            return TEventGateway::FindEventsInRange(AFrom, ATo, 0, TSingleEventRow::Columns().join(QLatin1Char(',')));
+        };
     FEventIDField = FStorage->CreateCustomField(QStringLiteral("EventID"));
     FScheduledTimeField = FStorage->CreateCustomField(QStringLiteral("ScheduledTime"));
     const QDate today = TClock::Today();
@@ -161,9 +249,52 @@ void TQvCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALas
     IDataSetSourcePtr rows = FQuery(spanFirst, spanLast);
     FStorage->BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { FStorage->EndUpdate(); });
+    const TSingleEventRow single(rows->GetDataSet());
+    const TDateTime spanEnd = TDateUtils::DateOf(spanLast) + 1;
+    // Rows of a few columns: the series among them are read whole (but for the comment) by key,
+    // in one query, and walked as events in the order of the rows.
+    IDataSetSourcePtr series;
+    QHash<int, int> seriesRows;
+    TkqConnectionBase *connection = TQvDataGateway::GetConnection();
+    if (single.Valid() && rows->FieldCount() < connection->GetTableStructure(QStringLiteral("T_Event"))->FieldCount())
+    {
+        QList<int> ids;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            if (single.IsRecurring())
+                ids << single.ID();
+        if (!ids.isEmpty())
+        {
+            series = TQvDataGateway::SelectByIDs(QStringLiteral("T_Event"),
+                                                 connection->GetColumnList(QStringLiteral("T_Event"), 1), 0, ids,
+                                                 QStringLiteral("C_ID"));
+            TDataSet *seriesSet = series->GetDataSet();
+            const TField *key = seriesSet->FieldByName(QStringLiteral("C_ID"));
+            for (seriesSet->First(); !seriesSet->Eof(); seriesSet->Next())
+                seriesRows.insert(key->AsInteger(), seriesSet->RecNo());
+        }
+    }
     for (rows->First(); !rows->Eof(); rows->Next())
     {
-        TDomainPtr<Qv::TEvent> event = Qv::TEvent::CreateOnSource(rows, false, false, true);
+        if (single.Valid() && !single.IsRecurring())
+        {
+            if (TouchesRange(single.StartTime(), single.EndTime(), spanFirst, spanEnd))
+            {
+                const int eventID = single.ID();
+                if (!FPresent[eventID].contains(TimeKey(NullDateTime)))
+                    StoreItem(eventID, NullDateTime, single.Item());
+            }
+            continue;
+        }
+        IDataSetSourcePtr source = rows;
+        if (series)
+        {
+            const auto at = seriesRows.constFind(single.ID());
+            if (at == seriesRows.constEnd())
+                continue; // gone since the rows were read
+            series->GetDataSet()->SetRecNo(at.value());
+            source = series;
+        }
+        TDomainPtr<Qv::TEvent> event = Qv::TEvent::CreateOnSource(source, false, false, true);
         AddEvent(event.get(), spanFirst, spanLast);
     }
     for (int m = firstMissing; m <= lastMissing; ++m)
@@ -243,9 +374,7 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
     if (!AEvent->IsRecurring())
     {
         // Only when it touches the range: an insert far away waits for its month.
-        const TDateTime start = AEvent->GetStartTime();
-        const TDateTime end = qMax(start, AEvent->GetEndTime());
-        if (start < rangeEnd && (end > AFirst || start >= AFirst))
+        if (TouchesRange(AEvent->GetStartTime(), AEvent->GetEndTime(), AFirst, rangeEnd))
             AddOccurrence(AEvent, AEvent->GetID(), NullDateTime, nullptr);
         return;
     }
@@ -280,9 +409,7 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
         TEventItem *item = items->GetItem(i);
         if (items->IsMarkedDeleted(item))
             continue;
-        const TDateTime start = item->GetStartTime();
-        const TDateTime end = qMax(start, item->GetEndTime());
-        if (start < rangeEnd && (end > AFirst || start >= AFirst))
+        if (TouchesRange(item->GetStartTime(), item->GetEndTime(), AFirst, rangeEnd))
             AddOccurrence(AEvent, eventID, item->GetScheduledTime(), nullptr);
     }
 }
@@ -305,8 +432,7 @@ void TQvCxSchedulerStorage::AddOccurrence(Qv::TEvent *AEvent, int AEventID, TDat
 {
     const int eventID = AEventID;
     const qint64 key = TimeKey(ATime);
-    QSet<qint64> &present = FPresent[eventID];
-    if (present.contains(key))
+    if (FPresent[eventID].contains(key))
         return;
     TSchedulerItem item;
     if (key >= 0 && APlain)
@@ -338,6 +464,14 @@ void TQvCxSchedulerStorage::AddOccurrence(Qv::TEvent *AEvent, int AEventID, TDat
         item.LabelColor = ColorOf(source->GetColor());
         item.State = 2;
     }
+    StoreItem(eventID, ATime, std::move(item));
+}
+
+void TQvCxSchedulerStorage::StoreItem(int AEventID, TDateTime ATime, TSchedulerItem AItem)
+{
+    const int eventID = AEventID;
+    const qint64 key = TimeKey(ATime);
+    TSchedulerItem &item = AItem;
     if (TDateUtils::IsNullDateTime(item.Finish) || item.Finish < item.Start)
         item.Finish = item.Start;
     if (item.AllDay)
@@ -351,7 +485,7 @@ void TQvCxSchedulerStorage::AddOccurrence(Qv::TEvent *AEvent, int AEventID, TDat
     }
     item.CustomValues = {eventID, key >= 0 ? QVariant(ATime) : QVariant()};
     FStorage->AddItem(std::move(item));
-    present.insert(key);
+    FPresent[eventID].insert(key);
 }
 
 void TQvCxSchedulerStorage::AddEventToLoadedRanges(Qv::TEvent *AEvent)

@@ -68,7 +68,8 @@ class TQvCxSchedulerStorage : public IDomainChangeObserver
 public:
     static constexpr int MinYear = 1;
     static constexpr int MaxYear = 9999;
-    // The rows of the events that may show in [AFrom, ATo] (whole days).
+    // The rows of the events that may show in [AFrom, ATo] (whole days): whole rows, or rows with
+    // the columns of a single event's item only (the series among them are then read by key).
     using TRangeQuery = std::function<IDataSetSourcePtr(TDateTime AFrom, TDateTime ATo)>;
 
     // Loads the months from today - 5 to today + 6 through AQuery (the event gateway's range query
@@ -121,6 +122,9 @@ private:
     void AddOccurrence(Qv::TEvent *AEvent, int AEventID, TDateTime ATime, const TSchedulerItem *APlain);
     // The caption, place, colour, whole-day flag and length (as Finish) of a series' occurrences.
     TSchedulerItem PlainOccurrence(Qv::TEvent *AEvent) const;
+    // Adds the item of an event (ATime: its scheduled time, the null date for a single event)
+    // with its times made whole for the scheduler and its custom values, and notes it present.
+    void StoreItem(int AEventID, TDateTime ATime, TSchedulerItem AItem);
     void RemoveEvent(int AEventID);
     void ReloadEvent(int AEventID);
     static qint64 TimeKey(TDateTime ATime);

@@ -16,7 +16,8 @@ bool HasRow(const QString &ASQL)
 }
 } // namespace
 
-IDataSetSourcePtr TEventGateway::FindEventsInRange(TDateTime AFrom, TDateTime ATo, quint8 AMode)
+IDataSetSourcePtr TEventGateway::FindEventsInRange(TDateTime AFrom, TDateTime ATo, quint8 AMode,
+                                                   const QString &AColumns)
 {
     TkqConnectionBase *connection = Connection();
     const QString condition =
@@ -26,7 +27,7 @@ IDataSetSourcePtr TEventGateway::FindEventsInRange(TDateTime AFrom, TDateTime AT
                        "(C_RecurrenceStartDate < %3) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem <> %4) )")
             .arg(QString::number(rpNone), connection->DateTimeToSQL(AFrom),
                  connection->DateTimeToSQL(TDateUtils::DateOf(ATo) + 1), connection->BoolToSQL(false));
-    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), QStringLiteral("*"), AMode, condition);
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), AColumns, AMode, condition);
 }
 
 IDataSetSourcePtr TEventGateway::FindEventsToRemind(TDateTime AMoment)

@@ -10,8 +10,9 @@ class TEventGateway : public TInfoObjectGateway
 {
 public:
     // Single events that overlap [AFrom, ATo + 1 day) (also those that began earlier and run into
-    // it), and the series that may have occurrences then.
-    static IDataSetSourcePtr FindEventsInRange(TDateTime AFrom, TDateTime ATo, quint8 AMode);
+    // it), and the series that may have occurrences then; the columns AColumns ("*": all).
+    static IDataSetSourcePtr FindEventsInRange(TDateTime AFrom, TDateTime ATo, quint8 AMode,
+                                               const QString &AColumns = QStringLiteral("*"));
     // Events whose reminder may fall due by AMoment, without the comment column; an editable copy.
     static IDataSetSourcePtr FindEventsToRemind(TDateTime AMoment);
     static IDataSetSourcePtr FindAnniversaryEvents(int AContactID, int AType, bool AIncludeDeleted, quint8 AMode);

@@ -276,6 +276,47 @@ private slots:
             QVERIFY(paras.DeletedOccurrences().isEmpty());
     }
 
+    // The storage's own query reads a single event's few columns first and a series' other
+    // columns when it is expanded: the items are those of whole rows, with the events' values.
+    void ownQueryGivesTheItemsOfWholeRows()
+    {
+        TDomainPtr<Qv::TEvent> coloured = Qv::TEvent::Create(MinInt, true);
+        coloured->SetContent(QStringLiteral("看牙"));
+        coloured->SetPlace(QStringLiteral("口腔医院"));
+        coloured->SetColor(0x0000FF);
+        coloured->SetStartTime(At(2026, 3, 9, 14));
+        coloured->SetEndTime(At(2026, 3, 9, 15, 30));
+        coloured->Save();
+        SaveSingle(QStringLiteral("植树节"), At(2026, 3, 12), At(2026, 3, 12), true);
+        SaveSingle(QStringLiteral("倒着"), At(2026, 3, 20, 10), At(2026, 3, 20, 9));
+        TDomainPtr<Qv::TEvent> series = NewWeeklySeries(QStringLiteral("例会"));
+        series->SetPlace(QStringLiteral("三楼"));
+        series->Save();
+        series->DeleteOccurrence(At(2026, 3, 11, 10));
+        series->GetOrCreateSpecialItem(At(2026, 3, 18, 10))->SetContent(QStringLiteral("例会(改)"));
+        series->Save();
+
+        const auto describe = [](TQvCxSchedulerStorage *AStorage) {
+            QStringList texts;
+            for (const TSchedulerItem *item : AStorage->GetSchedulerStorage()->Items())
+                if (item->Start >= At(2026, 3, 1) && item->Start < At(2026, 4, 1))
+                    texts << QStringLiteral("%1-%2 %3 %4 %5 %6 %7")
+                                 .arg(Day(item->Start), Day(item->Finish), item->Caption, item->Location)
+                                 .arg(item->AllDay)
+                                 .arg(item->LabelColor.isValid() ? item->LabelColor.name() : QStringLiteral("-"))
+                                 .arg(AStorage->IsOccurrence(*item));
+            return texts;
+        };
+        const TQvCxSchedulerStorage own;
+        std::unique_ptr<TQvCxSchedulerStorage> whole = NewStorage();
+        QCOMPARE(
+            describe(const_cast<TQvCxSchedulerStorage *>(&own)),
+            QStringList({"03-04 10:00-03-04 11:00 例会 三楼 0 - 1", "03-09 14:00-03-09 15:30 看牙 口腔医院 0 #ff0000 0",
+                         "03-12 00:00-03-13 00:00 植树节  1 - 0", "03-18 10:00-03-18 11:00 例会(改) 三楼 0 - 1",
+                         "03-20 10:00-03-20 10:00 倒着  0 - 0", "03-25 10:00-03-25 11:00 例会 三楼 0 - 1"}));
+        QCOMPARE(describe(whole.get()), describe(const_cast<TQvCxSchedulerStorage *>(&own)));
+    }
+
     // Rows written without notification (a holiday import) show after a reload of what is shown.
     void reloadReadsTheShownMonthsAgain()
     {
