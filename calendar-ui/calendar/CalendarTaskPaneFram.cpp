@@ -80,9 +80,13 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAct
 
     const TDomainClass *taskClass = TTask::ClassInfo();
     const QString sortText = QStringLiteral("ORDER BY C_Content");
-    FDataSet = TInfoViewDataSet::FindDataSetClass(taskClass)
-                   ->Create(TMapperRegistry::GetMapperClass(taskClass), {}, false, sortText, false, true, MinInt,
-                            taskClass);
+    // The rows are read with what the pane shows, paints and filters by; an edit reads the rest.
+    QStringList shownFields;
+    for (const TGridColumnDef &column : TaskPaneColumns())
+        shownFields << column.Name;
+    shownFields << QStringLiteral("C_EndTimeIsNull");
+    FDataSet = TInfoViewDataSet::FindDataSetClass(taskClass)->Create(
+        TMapperRegistry::GetMapperClass(taskClass), {}, false, sortText, false, true, MinInt, taskClass, shownFields);
     FController = std::make_unique<TInfoViewController>(grdTasks, FDataSet.get());
     grdTasks->SetDataSet(FDataSet->GetDataSet());
     grdTasks->SetColumnDefs(TaskPaneColumns());

@@ -24,6 +24,8 @@ public:
     ~TEventViewDataSet() override;
 
     static const TInfoViewDataSetClass *ClassInfo();
+    // Each series' row is rewritten to its occurrence right after loading, from the whole row.
+    static constexpr bool ReadsShownFieldsFirst = false;
 
     // The moment the rows' occurrences are taken at: now when the rows were loaded.
     TDateTime GetReferenceTime() const

@@ -66,12 +66,11 @@ std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::Create(const TDataMappe
                                                                 const TDomainClass *AInfoClass,
                                                                 const QStringList &AShownFields) const
 {
-    // Descendants compute columns from whole rows after loading: only the list's own class reads
-    // the shown fields first.
+    // A class that computes columns from whole rows after loading reads whole rows.
     TInfoViewDataSet *dataSet = nullptr;
     {
         const QStringList *before = ShownFields;
-        ShownFields = this == TInfoViewDataSet::ClassInfo() && !AShownFields.isEmpty() ? &AShownFields : nullptr;
+        ShownFields = FReadsShownFieldsFirst && !AShownFields.isEmpty() ? &AShownFields : nullptr;
         const TScopeExit restore([before] { ShownFields = before; });
         dataSet = FScopeFactory(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
                                 AFolderID, AInfoClass);

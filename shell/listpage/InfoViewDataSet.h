@@ -30,8 +30,10 @@ public:
     using TRecordsetFactory = TInfoViewDataSet *(*)(const IDataSetSourcePtr &ASource, const QString &ASortText,
                                                     const TDomainClass *AInfoClass);
 
-    TInfoViewDataSetClass(const QString &AClassName, TScopeFactory AScopeFactory, TRecordsetFactory ARecordsetFactory)
-        : FClassName(AClassName), FScopeFactory(AScopeFactory), FRecordsetFactory(ARecordsetFactory)
+    TInfoViewDataSetClass(const QString &AClassName, TScopeFactory AScopeFactory, TRecordsetFactory ARecordsetFactory,
+                          bool AReadsShownFieldsFirst = false)
+        : FClassName(AClassName), FScopeFactory(AScopeFactory), FRecordsetFactory(ARecordsetFactory),
+          FReadsShownFieldsFirst(AReadsShownFieldsFirst)
     {
     }
 
@@ -73,7 +75,8 @@ public:
                              AFolderID, AInfoClass);
             },
             [](const IDataSetSourcePtr &ASource, const QString &ASortText,
-               const TDomainClass *AInfoClass) -> TInfoViewDataSet * { return new T(ASource, ASortText, AInfoClass); });
+               const TDomainClass *AInfoClass) -> TInfoViewDataSet * { return new T(ASource, ASortText, AInfoClass); },
+            T::ReadsShownFieldsFirst);
         return &Class;
     }
 
@@ -84,6 +87,7 @@ private:
     QString FClassName;
     TScopeFactory FScopeFactory;
     TRecordsetFactory FRecordsetFactory;
+    bool FReadsShownFieldsFirst;
 };
 
 // The list behind every information list page: the rows of one information class in one scope as
@@ -105,6 +109,11 @@ public:
     ~TInfoViewDataSet() override;
 
     static const TInfoViewDataSetClass *ClassInfo();
+
+    // Whether Create reads the rows with the shown fields first (the others when first needed).
+    // A descendant that computes its rows from other fields right after loading sets it false:
+    // it would read the rest of every row at once.
+    static constexpr bool ReadsShownFieldsFirst = true;
 
     // The registry of list data-set classes by information class name (letter case counts).
     static void RegisterDataSetClass(const QString &AInfoClassName, const TInfoViewDataSetClass *ADataSetClass);
