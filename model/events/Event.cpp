@@ -366,6 +366,10 @@ TDateTime TEvent::SkipDeletedOccurrences(TDateTime AStart)
 {
     if (TDateUtils::IsNullDateTime(AStart))
         return AStart;
+    // The stored flag stands for changed and deleted occurrences alike: without it, and with no
+    // list in hand (one changed but not saved yet), there are none to read (each read is a query).
+    if (!FDeletedItems && !GetHasSpecialItem())
+        return AStart;
     TDeletedEventItems *deleted = GetDeletedItems();
     if (deleted->GetCount() == 0)
         return AStart;

@@ -352,6 +352,9 @@ private slots:
         event->DeleteOccurrence(At(2024, 1, 8, 9));
         event->DeleteOccurrence(At(2024, 1, 8, 9));
         QCOMPARE(event->GetDeletedItems()->GetCount(), 1);
+        // Skipped before the save too, while the stored flag does not say so yet.
+        QVERIFY(!event->GetHasSpecialItem());
+        QCOMPARE(TimeText(event->GetNextOccurrence(At(2024, 1, 7, 10))), QStringLiteral("2024-01-09 09:00"));
         event->Save();
         QVERIFY(event->GetHasSpecialItem());
 
