@@ -14,6 +14,8 @@ TkqSQLiteConnection::TkqSQLiteConnection() : FDatabase(std::make_unique<TSQLiteD
 TkqSQLiteConnection::~TkqSQLiteConnection()
 {
     ClearStructureCache();
+    FReader.reset();
+    FPassphrase.fill('\0');
     FDatabase->Close();
 }
 
@@ -79,6 +81,9 @@ void TkqSQLiteConnection::CheckFile(const QString &AFileName)
 
 void TkqSQLiteConnection::DoOpen(const QString &AFileName, const QString &APassword)
 {
+    FReader.reset();
+    FPassphrase.fill('\0');
+    FPassphrase.clear();
     try
     {
         FDatabase->Open(AFileName, PassphraseOf(APassword), FReadOnly ? TSQLiteDatabase::ofReadOnly : 0);
@@ -89,10 +94,15 @@ void TkqSQLiteConnection::DoOpen(const QString &AFileName, const QString &APassw
     }
     if (!FDatabase->IsOpen())
         throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
+    FPassphrase = PassphraseOf(APassword);
 }
 
 void TkqSQLiteConnection::DoClose()
 {
+    // The reader's reads stop and its connection closes before this one lets go of the file.
+    FReader.reset();
+    FPassphrase.fill('\0');
+    FPassphrase.clear();
     FDatabase->Close();
 }
 
@@ -151,6 +161,119 @@ IDataSetSourcePtr TkqSQLiteConnection::OpenColumns(const QString &ATable, const 
     KQ_ASSERT(AMode <= 2);
     return TDataSetSource::Wrap(
         FDatabase->OpenColumns(ATable, AColumns, ARest, QVariantList(), static_cast<TOpenMode>(AMode)));
+}
+
+namespace
+{
+// Rows read by the background reader, taken over by the connection; read again there when they
+// may be out of date.
+class TBackgroundRows : public IkqPendingRows
+{
+public:
+    TBackgroundRows(TkqSQLiteConnection *AConnection, const QString &ATable, const QStringList &AColumns,
+                    const QString &ARest, quint8 AMode, const QString &AOrderBy)
+        : FConnection(AConnection), FTable(ATable), FColumns(AColumns), FRest(ARest), FMode(AMode),
+          FOrderBy(AOrderBy), FChanges(AConnection->Database()->TotalChanges()),
+          FFileName(AConnection->Database()->FileName())
+    {
+    }
+    void Start(TSQLiteBackgroundReader *AReader, std::function<void()> ADone)
+    {
+        const QString table = FTable;
+        const QStringList columns = FColumns;
+        const QString rest = FRest;
+        const QString sort = TDataSetSortInfo::StripOrderBy(FOrderBy).trimmed();
+        FRead = AReader->Start(
+            [table, columns, rest, sort](TSQLiteDatabase &ADatabase) {
+                std::unique_ptr<TDataSet> dataSet =
+                    ADatabase.OpenColumns(table, columns, rest, QVariantList(), TOpenMode::omDisconnected);
+                if (!sort.isEmpty())
+                    dataSet->SetSort(sort);
+                return dataSet;
+            },
+            std::move(ADone));
+    }
+    ~TBackgroundRows() override
+    {
+        if (FRead)
+            FRead->Cancel();
+    }
+    bool IsDone() const override
+    {
+        return !FRead || FRead->IsDone();
+    }
+    IDataSetSourcePtr Take() override
+    {
+        if (!FRead)
+            throw EDatabaseError(QStringLiteral("The rows were taken already"));
+        const std::shared_ptr<TSQLiteBackgroundReader::TRead> read = std::move(FRead);
+        TSQLiteDatabase *database = FConnection->Database();
+        // Whatever this connection wrote since the read began, committed or not, the read may not
+        // have seen: the rows are read again here.
+        if (database->IsOpen() && !database->InTransaction() && database->FileName() == FFileName &&
+            database->TotalChanges() == FChanges)
+        {
+            std::unique_ptr<TDataSet> dataSet;
+            try
+            {
+                dataSet = read->Take();
+            }
+            catch (...)
+            {
+                // Read again below, where an error reaches the user as any read's would.
+            }
+            if (dataSet)
+            {
+                database->Adopt(dataSet.get(), static_cast<TOpenMode>(FMode));
+                return TDataSetSource::Wrap(std::move(dataSet));
+            }
+        }
+        else
+            read->Cancel();
+        const IDataSetSourcePtr source = FConnection->OpenColumns(FTable, FColumns, FRest, FMode);
+        if (!FOrderBy.trimmed().isEmpty())
+            FConnection->ApplySort(source, FOrderBy, false);
+        return source;
+    }
+    void Cancel() override
+    {
+        if (FRead)
+            FRead->Cancel();
+        FRead.reset();
+    }
+
+private:
+    TkqSQLiteConnection *FConnection;
+    QString FTable;
+    QStringList FColumns;
+    QString FRest;
+    quint8 FMode;
+    QString FOrderBy;
+    qint64 FChanges;
+    QString FFileName;
+    std::shared_ptr<TSQLiteBackgroundReader::TRead> FRead;
+};
+} // namespace
+
+IkqPendingRowsPtr TkqSQLiteConnection::OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
+                                                               const QString &ARest, quint8 AMode,
+                                                               const QString &AOrderBy, std::function<void()> ADone)
+{
+    KQ_ASSERT(AMode <= 2);
+    if (!TSQLiteBackgroundReader::Enabled() || !FDatabase->IsOpen() || FDatabase->InTransaction() ||
+        FPassphrase.isEmpty())
+        return TkqConnectionBase::OpenColumnsInBackground(ATable, AColumns, ARest, AMode, AOrderBy, std::move(ADone));
+    auto rows = std::make_shared<TBackgroundRows>(this, ATable, AColumns, ARest, AMode, AOrderBy);
+    rows->Start(BackgroundReader(), std::move(ADone));
+    return rows;
+}
+
+TSQLiteBackgroundReader *TkqSQLiteConnection::BackgroundReader()
+{
+    KQ_ASSERT(FDatabase->IsOpen());
+    if (!FReader || FReader->FileName() != FDatabase->FileName() || !FReader->HasPassphrase(FPassphrase))
+        FReader = std::make_unique<TSQLiteBackgroundReader>(FDatabase->FileName(), FPassphrase);
+    return FReader.get();
 }
 
 IDataSetSourcePtr TkqSQLiteConnection::OpenQuery(const QString &ASQL, const QVariantList &AParams, quint8 AMode)

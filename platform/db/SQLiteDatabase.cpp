@@ -632,7 +632,55 @@ struct TSQLiteDatabase::TPrivate
     }
     void RunQuery(TSQLiteDatabase *AOwner, const QString &ASQL, const QVariantList &AParams, QList<TFieldDef> &ADefs,
                   std::vector<QVector<QVariant>> &ARows);
+    // Rows of ADataSet hold their first ALoaded values (the table's key first); the others are
+    // read on this connection by key when first needed.
+    void InstallCompleter(TSQLiteDatabase *AOwner, TDataSet &ADataSet, int ALoaded);
 };
+
+void TSQLiteDatabase::TPrivate::InstallCompleter(TSQLiteDatabase *AOwner, TDataSet &ADataSet, int ALoaded)
+{
+    const QList<TFieldDef> &defs = ADataSet.FieldDefs();
+    QStringList others;
+    for (int i = ALoaded; i < defs.size(); ++i)
+        others << QuoteIdentifier(defs.at(i).OriginName.isEmpty() ? defs.at(i).Name : defs.at(i).OriginName);
+    // The other values of a row, read by its key: the key first, then the others in field order.
+    const TFieldDef &key = defs.first();
+    const QString completion =
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (")
+            .arg(QuoteIdentifier(key.OriginName.isEmpty() ? key.Name : key.OriginName), others.join(QStringLiteral(", ")),
+                 QuoteIdentifier(key.TableName));
+    const std::weak_ptr<char> alive = Alive;
+    ADataSet.SetPartialRows(ALoaded, [this, AOwner, alive, completion](const std::vector<QVector<QVariant> *> &ARows) {
+        if (alive.expired())
+            throw ESQLiteError(QStringLiteral("The database is closed"));
+        constexpr size_t Chunk = 500;
+        for (size_t start = 0; start < ARows.size(); start += Chunk)
+        {
+            const size_t end = std::min(ARows.size(), start + Chunk);
+            QHash<qint64, QVector<QVariant> *> byKey;
+            QVariantList keys;
+            QString sql = completion;
+            for (size_t i = start; i < end; ++i)
+            {
+                const qint64 rowKey = ARows[i]->at(0).toLongLong();
+                byKey.insert(rowKey, ARows[i]);
+                keys << rowKey;
+                sql += i == start ? QStringLiteral("?") : QStringLiteral(",?");
+            }
+            sql += QLatin1Char(')');
+            QList<TFieldDef> found;
+            std::vector<QVector<QVariant>> values;
+            RunQuery(AOwner, sql, keys, found, values);
+            for (QVector<QVariant> &rowValues : values)
+                if (QVector<QVariant> *row = byKey.value(rowValues.at(0).toLongLong()))
+                {
+                    row->reserve(row->size() + rowValues.size() - 1);
+                    for (qsizetype v = 1; v < rowValues.size(); ++v)
+                        row->append(std::move(rowValues[v]));
+                }
+        }
+    });
+}
 
 void TSQLiteDatabase::TPrivate::RunQuery(TSQLiteDatabase *AOwner, const QString &ASQL, const QVariantList &AParams,
                                          QList<TFieldDef> &ADefs, std::vector<QVector<QVariant>> &ARows)
@@ -815,7 +863,7 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
     const bool missing = !info.exists() && !info.isSymLink();
     // With ofCreate an empty file (a reserved temporary name) becomes a new database as well.
     const bool isNew = (AFlags & ofCreate) && !readOnly && (missing || (info.isFile() && info.size() == 0));
-    if (!isNew)
+    if (!isNew && !(AFlags & ofBeside))
         CheckFileFormat(AFileName);
     // SQLCipher takes an empty key as "no encryption": it never opens a data file and never
     // makes one.
@@ -828,7 +876,7 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
     bool created = false;
     try
     {
-        if (!(AFlags & ofNoLock))
+        if (!(AFlags & (ofNoLock | ofBeside)))
         {
             int mode = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
             if (isNew && missing)
@@ -857,6 +905,8 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
             const int openResult = sqlite3_open_v2(path.constData(), &db, openFlags, nullptr);
             if (openResult != SQLITE_OK)
                 ThrowSQLiteError(db, AFileName, openResult);
+            // Another connection of this process (a background reader) may hold a lock for a moment.
+            sqlite3_busy_timeout(db, 5000);
             if (sqlite3_key(db, APassphrase.constData(), int(APassphrase.size())) != SQLITE_OK ||
                 sqlite3_exec(db, CipherSettings(AIterations).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                 ThrowSQLiteError(db, AFileName);
@@ -888,7 +938,6 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
         // even when it is closed before anything is written.
         if (isNew && sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK)
             ThrowSQLiteError(db, AFileName);
-        sqlite3_busy_timeout(db, 5000);
         RegisterJetFunctions(db);
         sqlite3_set_authorizer(db, &TPrivate::Authorizer, d.get());
     }
@@ -1057,16 +1106,12 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, co
     if (chosen.isEmpty() || chosen.size() == columns.size())
         return OpenQuery(QStringLiteral("SELECT * FROM %1 %2").arg(table, ARest), AParams, AMode);
     QStringList selected;
-    QStringList others;
     for (int i : chosen)
         selected << QuoteIdentifier(columns.at(i).Name);
     QList<TFieldDef> otherDefs;
     for (int i = 0; i < columns.size(); ++i)
         if (!chosen.contains(i))
-        {
-            others << QuoteIdentifier(columns.at(i).Name);
             otherDefs << columns.at(i);
-        }
     const QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(selected.join(QStringLiteral(", ")), table, ARest);
     QList<TFieldDef> defs;
     std::vector<QVector<QVariant>> rows;
@@ -1075,42 +1120,21 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, co
     defs << otherDefs;
     auto dataSet = std::make_unique<TDataSet>();
     dataSet->SetFieldDefs(defs);
-    // The other values of a row, read by its key: the key first, then the others in field order.
-    const QString completion = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (")
-                                   .arg(QuoteIdentifier(columns.at(key).Name), others.join(QStringLiteral(", ")), table);
-    const std::weak_ptr<char> alive = d->Alive;
-    dataSet->SetPartialRows(loaded, [this, alive, completion](const std::vector<QVector<QVariant> *> &ARows) {
-        if (alive.expired())
-            throw ESQLiteError(QStringLiteral("The database is closed"));
-        constexpr size_t Chunk = 500;
-        for (size_t start = 0; start < ARows.size(); start += Chunk)
-        {
-            const size_t end = std::min(ARows.size(), start + Chunk);
-            QHash<qint64, QVector<QVariant> *> byKey;
-            QVariantList keys;
-            QString sql = completion;
-            for (size_t i = start; i < end; ++i)
-            {
-                const qint64 rowKey = ARows[i]->at(0).toLongLong();
-                byKey.insert(rowKey, ARows[i]);
-                keys << rowKey;
-                sql += i == start ? QStringLiteral("?") : QStringLiteral(",?");
-            }
-            sql += QLatin1Char(')');
-            QList<TFieldDef> found;
-            std::vector<QVector<QVariant>> values;
-            d->RunQuery(this, sql, keys, found, values);
-            for (QVector<QVariant> &rowValues : values)
-                if (QVector<QVariant> *row = byKey.value(rowValues.at(0).toLongLong()))
-                {
-                    row->reserve(row->size() + rowValues.size() - 1);
-                    for (qsizetype v = 1; v < rowValues.size(); ++v)
-                        row->append(std::move(rowValues[v]));
-                }
-        }
-    });
+    d->InstallCompleter(this, *dataSet, loaded);
     d->FillOpened(this, *dataSet, sql, AParams, std::move(rows), AMode);
     return dataSet;
+}
+
+void TSQLiteDatabase::Adopt(TDataSet *ADataSet, TOpenMode AMode)
+{
+    KQ_ASSERT(ADataSet);
+    d->CheckOpen();
+    const int loaded = ADataSet->LoadedFieldCount();
+    if (loaded < ADataSet->FieldCount())
+        d->InstallCompleter(this, *ADataSet, loaded);
+    ADataSet->SetReadOnly(AMode == TOpenMode::omReadOnly);
+    if (AMode != TOpenMode::omDisconnected && !ADataSet->IsAttached())
+        ADataSet->AttachProvider(this);
 }
 
 void TSQLiteDatabase::Requery(TDataSet *ADataSet, const QString &ASQL)

@@ -90,7 +90,11 @@ public:
     {
         ofCreate = 1,   // create the file when missing or empty (an existing file is opened as it is)
         ofReadOnly = 2, // open without writing
-        ofNoLock = 4    // do not take the advisory lock
+        ofNoLock = 4,   // do not take the advisory lock
+        // A second connection of this process to a file that another one holds open: no advisory
+        // lock and no check of the file's form, since opening and closing the file to check it
+        // would drop the locks SQLite holds on it for the other connection.
+        ofBeside = 8
     };
 
     TSQLiteDatabase();
@@ -129,6 +133,10 @@ public:
     // table are left out; a table without a key of one column is read whole. Requery keeps the form.
     std::unique_ptr<TDataSet> OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
                                           const QVariantList &AParams, TOpenMode AMode);
+    // Takes a data set that another connection to the same file read (a reader in another thread,
+    // see SQLiteBackgroundReader.h) as if this one had read it with AMode: values its rows still
+    // miss are read here from now on, and an attached mode writes its posts and deletes here.
+    void Adopt(TDataSet *ADataSet, TOpenMode AMode);
     // Re-runs a data set's query (ASQL empty: its own command text) into the same data set,
     // keeping its open mode; controls are told once.
     void Requery(TDataSet *ADataSet, const QString &ASQL = QString());

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+class TDataSet;
+class TSQLiteDatabase;
+
+// Reads on a connection of its own, in a thread of its own, so that a long read (a list of many
+// thousand rows, sorted) leaves the user's thread free. The connection opens the same file with the
+// same key, read-only and without the file's lock (the user's connection holds that); it opens at
+// the first read and stays open for the next ones. Reads run one after the other, in the order they
+// were started.
+//
+// What a read sees is the file as committed when it began: a caller that wrote meanwhile (or has a
+// transaction open) reads again on its own connection. The data set a read makes belongs to nobody
+// until Take hands it over; a connection then takes it with TSQLiteDatabase::Adopt.
+class TSQLiteBackgroundReader
+{
+public:
+    // The work of one read, on the reader's connection: a query into a new data set, and whatever
+    // else the data set can do without the user's thread (a sort).
+    using TJob = std::function<std::unique_ptr<TDataSet>(TSQLiteDatabase &ADatabase)>;
+
+    class TRead
+    {
+    public:
+        // The job finished (with its data set or its error), or the read was cancelled.
+        bool IsDone() const;
+        // Waits for the job to finish and hands over its data set; raises what the job raised (the
+        // reader's connection could not open the file, a query failed, the read was cancelled).
+        std::unique_ptr<TDataSet> Take();
+        // The result is not wanted any more: a job not yet begun never runs, a running query is
+        // interrupted, and the notification is not given. Call it from the user's thread.
+        void Cancel();
+
+    private:
+        friend class TSQLiteBackgroundReader;
+        struct TState;
+        explicit TRead(std::shared_ptr<TState> AState);
+        std::shared_ptr<TState> FState;
+    };
+
+    TSQLiteBackgroundReader(const QString &AFileName, const QByteArray &APassphrase);
+    // Cancels the reads not taken yet and waits for the thread to end.
+    ~TSQLiteBackgroundReader();
+    TSQLiteBackgroundReader(const TSQLiteBackgroundReader &) = delete;
+    TSQLiteBackgroundReader &operator=(const TSQLiteBackgroundReader &) = delete;
+
+    // Whether the program reads in the background (on unless switched off): tests that check what
+    // a list shows right after loading it switch it off, and their lists are read at once.
+    static void SetEnabled(bool AValue);
+    static bool Enabled();
+
+    QString FileName() const;
+    // Whether the reader opens its connection with this key.
+    bool HasPassphrase(const QByteArray &APassphrase) const;
+
+    // Queues AJob. When it has finished, ADone (may be empty) runs in the thread of the
+    // application's event loop, unless the read was cancelled by then.
+    std::shared_ptr<TRead> Start(TJob AJob, std::function<void()> ADone);
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+};
