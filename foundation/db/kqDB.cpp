@@ -1,5 +1,6 @@
 #include "foundation/db/kqDB.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -105,6 +106,63 @@ IDataSetSourcePtr TkqConnectionBase::OpenColumns(const QString &ATable, const QS
 {
     Q_UNUSED(AColumns);
     return OpenQuery(QStringLiteral("SELECT * FROM %1 %2").arg(ATable, ARest), AMode);
+}
+
+namespace
+{
+// Rows read at once, handed over as a background read would hand them.
+class TReadyRows : public IkqPendingRows, public std::enable_shared_from_this<TReadyRows>
+{
+public:
+    explicit TReadyRows(IDataSetSourcePtr ASource) : FSource(std::move(ASource))
+    {
+    }
+    void Announce(std::function<void()> ADone)
+    {
+        if (!ADone || QCoreApplication::instance() == nullptr)
+            return;
+        const std::weak_ptr<TReadyRows> weak = shared_from_this();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, done = std::move(ADone)] {
+                const std::shared_ptr<TReadyRows> rows = weak.lock();
+                if (rows && !rows->FCancelled)
+                    done();
+            },
+            Qt::QueuedConnection);
+    }
+    bool IsDone() const override
+    {
+        return true;
+    }
+    IDataSetSourcePtr Take() override
+    {
+        if (!FSource)
+            throw EDatabaseError(QStringLiteral("The rows were taken already"));
+        return std::move(FSource);
+    }
+    void Cancel() override
+    {
+        FCancelled = true;
+        FSource.reset();
+    }
+
+private:
+    IDataSetSourcePtr FSource;
+    bool FCancelled = false;
+};
+} // namespace
+
+IkqPendingRowsPtr TkqConnectionBase::OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
+                                                             const QString &ARest, quint8 AMode,
+                                                             const QString &AOrderBy, std::function<void()> ADone)
+{
+    const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, ARest, AMode);
+    if (!AOrderBy.trimmed().isEmpty())
+        ApplySort(source, AOrderBy, false);
+    auto rows = std::make_shared<TReadyRows>(source);
+    rows->Announce(std::move(ADone));
+    return rows;
 }
 
 IDataSetSourcePtr TkqConnectionBase::OpenQuery(const QString &ASQL, quint8 AMode)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // The database as the rest of the program sees it: open and close, transactions, the three ways of
@@ -153,6 +154,22 @@ public:
     static bool SameFieldValue(const QVariant &A, const QVariant &B);
 };
 
+// Rows being read while the user's thread goes on (TkqConnectionBase::OpenColumnsInBackground).
+class IkqPendingRows
+{
+public:
+    virtual ~IkqPendingRows() = default;
+    // The rows can be taken without waiting.
+    virtual bool IsDone() const = 0;
+    // Waits for the rows if need be and hands them over (once): those read in the background, or,
+    // when the file changed meanwhile or that read failed, the same rows read again on the
+    // connection itself, whose errors propagate.
+    virtual IDataSetSourcePtr Take() = 0;
+    // The rows are not wanted any more: the notification is not given, a read going on stops.
+    virtual void Cancel() = 0;
+};
+using IkqPendingRowsPtr = std::shared_ptr<IkqPendingRows>;
+
 class TkqConnectionBase
 {
 public:
@@ -190,6 +207,12 @@ public:
     // TSQLiteDatabase::OpenColumns). Here: the whole rows at once.
     virtual IDataSetSourcePtr OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
                                           quint8 AMode);
+    // What OpenColumns gives, sorted in memory by AOrderBy (an ORDER BY clause; empty: unsorted),
+    // read where the user's thread stays free meanwhile. ADone (may be empty) runs in the user's
+    // thread once the rows can be taken, unless they were cancelled. Here: read at once.
+    virtual IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
+                                                      const QString &ARest, quint8 AMode, const QString &AOrderBy,
+                                                      std::function<void()> ADone);
     // Runs exactly one statement; returns the rows affected.
     virtual int ExecSQL(const QString &ASQL) = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/SQLiteBackgroundReader.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "foundation/db/kqDB.h"
 
@@ -39,6 +40,15 @@ public:
     IDataSetSourcePtr OpenEditable(const QString &ASQL) override;
     IDataSetSourcePtr OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
                                   quint8 AMode) override;
+    // Read on a second connection to the file in a thread of its own (TSQLiteBackgroundReader),
+    // opened at the first such read with the key kept in memory; the rows are taken over by this
+    // connection. Read here at once inside a transaction, and again here when anything was written
+    // on this connection since the read began (the read may not have seen it).
+    IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
+                                              const QString &ARest, quint8 AMode, const QString &AOrderBy,
+                                              std::function<void()> ADone) override;
+    // The reader OpenColumnsInBackground reads with, made at first use (the file must be open).
+    TSQLiteBackgroundReader *BackgroundReader();
     int ExecSQL(const QString &ASQL) override;
     // Bound parameters, for values that come from users or files.
     int ExecSQL(const QString &ASQL, const QVariantList &AParams);
@@ -71,4 +81,7 @@ protected:
 private:
     std::unique_ptr<TSQLiteDatabase> FDatabase;
     bool FReadOnly = false;
+    // The key of the open file, for the background reader's connection; never stored anywhere.
+    QByteArray FPassphrase;
+    std::unique_ptr<TSQLiteBackgroundReader> FReader;
 };

@@ -119,6 +119,15 @@ IDataSetSourcePtr TQvDataGateway::SelectColumnsWhere(const QString &ATable, cons
     return GetConnection()->OpenColumns(ATable, AColumns, QStringLiteral("WHERE ") + AWhere, AMode);
 }
 
+IkqPendingRowsPtr TQvDataGateway::SelectColumnsWhereInBackground(const QString &ATable, const QStringList &AColumns,
+                                                                 quint8 AMode, const QString &AWhere,
+                                                                 const QString &AOrderBy, std::function<void()> ADone)
+{
+    KQ_ASSERT(!AColumns.isEmpty());
+    return GetConnection()->OpenColumnsInBackground(ATable, AColumns, QStringLiteral("WHERE ") + AWhere, AMode,
+                                                    AOrderBy, std::move(ADone));
+}
+
 bool TQvDataGateway::ObjectExists(const TDomainClass *AClass, int AID)
 {
     KQ_ASSERT(AClass != nullptr);

@@ -173,45 +173,59 @@ void TInfoObjectMapper::LoadCategories(TAssociatedInfos *AList)
 
 // TInfoObjectGateway ------------------------------------------------------------------------------------
 
+QString TInfoObjectGateway::UndeletedInfosCondition()
+{
+    return QStringLiteral("C_DeletedFlag = %1 ").arg(FalseLiteral());
+}
+
+QString TInfoObjectGateway::UndeletedInfosInFolderCondition(int AFolderID)
+{
+    return QStringLiteral("C_DeletedFlag = %1 AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
+                          "T_InfoFolder.C_InfoID = C_ID AND C_FolderID = %2) ")
+        .arg(FalseLiteral())
+        .arg(AFolderID);
+}
+
+QString TInfoObjectGateway::UndeletedInfosInFoldersCondition(const QList<int> &AFolderIDs)
+{
+    QStringList ids;
+    for (int id : AFolderIDs)
+        ids << QString::number(id);
+    return QStringLiteral("C_DeletedFlag = %1 AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
+                          "T_InfoFolder.C_InfoID = C_ID AND C_FolderID IN (%2)) ")
+        .arg(FalseLiteral(), ids.join(QLatin1Char(',')));
+}
+
+QString TInfoObjectGateway::DeletedInfosCondition()
+{
+    return QStringLiteral("C_DeletedFlag = %1 ").arg(TrueLiteral());
+}
+
 IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra,
                                                            const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode,
-                                              QStringLiteral("C_DeletedFlag = %1 ").arg(FalseLiteral()) + AExtra);
+    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode, UndeletedInfosCondition() + AExtra);
 }
 
 IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfosInFolder(const QString &ATable, quint8 AMode, int AFolderID,
                                                                    const QString &AExtra, const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectColumnsWhere(
-        ATable, AColumns, AMode,
-        QStringLiteral("C_DeletedFlag = %1 AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
-                       "T_InfoFolder.C_InfoID = C_ID AND C_FolderID = %2) ")
-                .arg(FalseLiteral())
-                .arg(AFolderID) +
-            AExtra);
+    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode,
+                                              UndeletedInfosInFolderCondition(AFolderID) + AExtra);
 }
 
 IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfosInFolders(const QString &ATable, quint8 AMode,
                                                                     const QList<int> &AFolderIDs, const QString &AExtra,
                                                                     const QStringList &AColumns)
 {
-    QStringList ids;
-    for (int id : AFolderIDs)
-        ids << QString::number(id);
-    return TQvDataGateway::SelectColumnsWhere(
-        ATable, AColumns, AMode,
-        QStringLiteral("C_DeletedFlag = %1 AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
-                       "T_InfoFolder.C_InfoID = C_ID AND C_FolderID IN (%2)) ")
-                .arg(FalseLiteral(), ids.join(QLatin1Char(','))) +
-            AExtra);
+    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode,
+                                              UndeletedInfosInFoldersCondition(AFolderIDs) + AExtra);
 }
 
 IDataSetSourcePtr TInfoObjectGateway::SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra,
                                                          const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode,
-                                              QStringLiteral("C_DeletedFlag = %1 ").arg(TrueLiteral()) + AExtra);
+    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode, DeletedInfosCondition() + AExtra);
 }
 
 void TInfoObjectGateway::DeleteDependentRows(const QString &ATable, int AInfoTypeID, const QString &AKeySelect)

@@ -57,6 +57,11 @@ public:
                                                            const QStringList &AColumns = {});
     static IDataSetSourcePtr SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {},
                                                 const QStringList &AColumns = {});
+    // The conditions of the four selections above (without AExtra).
+    static QString UndeletedInfosCondition();
+    static QString UndeletedInfosInFolderCondition(int AFolderID);
+    static QString UndeletedInfosInFoldersCondition(const QList<int> &AFolderIDs);
+    static QString DeletedInfosCondition();
 
     // Deletes every record of the class that is in the recycle bin, with everything that depends
     // on it. No transaction of its own.

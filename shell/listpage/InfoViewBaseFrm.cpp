@@ -41,6 +41,7 @@
 #include "platform/system/ScopeExit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCloseEvent>
 #include <QHash>
 #include <QHeaderView>
@@ -186,6 +187,7 @@ TInfoViewBaseForm::TInfoViewBaseForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner
 
 TInfoViewBaseForm::~TInfoViewBaseForm()
 {
+    CancelLoading();
     // The find form goes first: it talks to the page as its executor and field provider.
     delete FFindForm;
     FFindForm = nullptr;
@@ -477,24 +479,116 @@ void TInfoViewBaseForm::GetExportableFields(TGridViewSetting *ASetting, TExporta
 
 // --- loading ----------------------------------------------------------------------------------
 
+Q_LOGGING_CATEGORY(lcInfoLists, "infokeeper.lists", QtWarningMsg)
+
+struct TInfoViewBaseForm::TLoading
+{
+    IkqPendingRowsPtr Rows;
+    QList<int> SubFolderIDs;
+    bool IncludeSubFolders = false;
+    QString SortText;
+    QElapsedTimer Started;
+};
+
 void TInfoViewBaseForm::LoadData()
 {
     KQ_ASSERT(FMapperClass != nullptr && FInfoClass != nullptr);
     EnsureFormCreated();
     TGridView *grid = GetGridView();
     TLoadGuard guard(grid);
+    CancelLoading();
     FreeDataSet();
     LoadViewSetting();
     try
     {
+        if (StartLoading())
+        {
+            // The main window shows that the rows are coming; they show when read.
+            if (FLoading)
+                FNavigatorListeners.Call(this);
+            return;
+        }
         CreateDataSet();
     }
     catch (...)
     {
         // A load that failed half-way leaves no rows behind, rather than rows nothing shows.
+        CancelLoading();
         FreeDataSet();
         throw;
     }
+    BindDataSet();
+}
+
+bool TInfoViewBaseForm::StartLoading()
+{
+    if (FShowFindResults)
+        return false;
+    auto loading = std::make_unique<TLoading>();
+    loading->SubFolderIDs = GetSubFolderIDs();
+    loading->IncludeSubFolders = FViewSetting->GetGeneralSetting()->GetShowRecordsOfSubFolders();
+    loading->SortText = GetSortText();
+    loading->Started.start();
+    loading->Rows = TInfoViewDataSet::FindDataSetClass(FInfoClass)->StartReading(
+        loading->SubFolderIDs, loading->IncludeSubFolders, loading->SortText, FShowDeletedInfos, FShowAllInfos,
+        FFolderID, FInfoClass, ShownFields(), [this] { TCommandGuard::Run([this] { FinishLoading(); }, this); });
+    if (!loading->Rows)
+        return false;
+    FLoading = std::move(loading);
+    // Rows read at once show at once.
+    if (FLoading->Rows->IsDone())
+        FinishLoading();
+    else
+        GetGridView()->viewport()->setCursor(Qt::BusyCursor);
+    return true;
+}
+
+void TInfoViewBaseForm::FinishLoading()
+{
+    if (!FLoading)
+        return;
+    const std::unique_ptr<TLoading> loading = std::move(FLoading);
+    GetGridView()->viewport()->unsetCursor();
+    TLoadGuard guard(GetGridView());
+    try
+    {
+        FDataSet = TInfoViewDataSet::FindDataSetClass(FInfoClass)->CreateFromRead(
+            *loading->Rows, FMapperClass, loading->SubFolderIDs, loading->IncludeSubFolders, loading->SortText,
+            FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass);
+        DataSetCreated();
+        qCInfo(lcInfoLists, "%s: %d rows shown %lld ms after their read began", qPrintable(FInfoClass->ClassName()),
+               FDataSet->GetDataSet()->RecordCount(), qint64(loading->Started.elapsed()));
+    }
+    catch (...)
+    {
+        FreeDataSet();
+        // The main window no longer shows rows coming.
+        FNavigatorListeners.Call(this);
+        throw;
+    }
+    BindDataSet();
+}
+
+void TInfoViewBaseForm::WaitForLoad()
+{
+    if (!FLoading)
+        return;
+    TWaitCursor wait;
+    FinishLoading();
+}
+
+void TInfoViewBaseForm::CancelLoading()
+{
+    if (!FLoading)
+        return;
+    FLoading->Rows->Cancel();
+    FLoading.reset();
+    GetGridView()->viewport()->unsetCursor();
+}
+
+void TInfoViewBaseForm::BindDataSet()
+{
+    TGridView *grid = GetGridView();
     dsInfo = FDataSet->GetDataSet();
     grid->SetDataSet(dsInfo, true);
     grid->DataModel()->SetReadOnly(FDataSet->GetForceReadOnly());
@@ -596,6 +690,11 @@ void TInfoViewBaseForm::CreateDataSet()
         FDataSet = dataSetClass->Create(FMapperClass, GetSubFolderIDs(),
                                         FViewSetting->GetGeneralSetting()->GetShowRecordsOfSubFolders(), sortText,
                                         FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass, ShownFields());
+    DataSetCreated();
+}
+
+void TInfoViewBaseForm::DataSetCreated()
+{
     FController->SetDataSet(FDataSet.get());
     if (FFilterInfo)
     {
@@ -610,6 +709,7 @@ void TInfoViewBaseForm::CreateDataSet()
 
 void TInfoViewBaseForm::SetListFilter(const QString &ACondition)
 {
+    WaitForLoad();
     if (!FDataSet)
         return;
     FDataSet->SetFilter(ACondition);
@@ -889,6 +989,7 @@ bool TInfoViewBaseForm::IsSortableColumn(const QString &AColumnName) const
 
 void TInfoViewBaseForm::GridSortChanged()
 {
+    WaitForLoad();
     if (!FViewSetting)
         return;
     TDataSetSortInfo *sortInfo = FViewSetting->GetGridSetting()->GetSortInfo();
@@ -1045,6 +1146,7 @@ void TInfoViewBaseForm::DeleteSelected()
 
 void TInfoViewBaseForm::UndeleteSelected()
 {
+    WaitForLoad();
     if (!FDataSet)
         return;
     std::unique_ptr<TDataMapper> mapper = FMapperClass->Create();
@@ -1116,6 +1218,7 @@ private:
 
 void TInfoViewBaseForm::CopySelectedToFolder()
 {
+    WaitForLoad();
     SaveChangesOfDataSet();
     TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
     TInfoObject *info = selected.Info();
@@ -1129,6 +1232,7 @@ void TInfoViewBaseForm::CopySelectedToFolder()
 
 void TInfoViewBaseForm::EditSelectedFolders()
 {
+    WaitForLoad();
     SaveChangesOfDataSet();
     TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
     if (TInfoObject *info = selected.Info())
@@ -1138,6 +1242,7 @@ void TInfoViewBaseForm::EditSelectedFolders()
 
 void TInfoViewBaseForm::EditSelectedCategories()
 {
+    WaitForLoad();
     SaveChangesOfDataSet();
     TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
     if (TInfoObject *info = selected.Info())
@@ -1147,6 +1252,7 @@ void TInfoViewBaseForm::EditSelectedCategories()
 
 void TInfoViewBaseForm::EditSelectedContacts()
 {
+    WaitForLoad();
     SaveChangesOfDataSet();
     TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
     if (TInfoObject *info = selected.Info())
@@ -1222,12 +1328,14 @@ QString TInfoViewBaseForm::GetNewInfoCaption()
 
 void TInfoViewBaseForm::LocateOrFilter(bool AFilter, const QString &AText)
 {
+    WaitForLoad();
     if (FDataSet)
         FDataSet->LocateOrFilter(AFilter, AText);
 }
 
 void TInfoViewBaseForm::ClearFilter()
 {
+    WaitForLoad();
     if (FDataSet)
         FDataSet->ClearQuickFilter();
 }
@@ -1289,6 +1397,7 @@ void TInfoViewBaseForm::GetEditCommandStates(bool &ACanCut, bool &ACanCopy, bool
 
 void TInfoViewBaseForm::CopyToClipboard()
 {
+    WaitForLoad();
     if (!FDataSet)
         return;
     SaveChangesOfDataSet();
@@ -1304,6 +1413,7 @@ void TInfoViewBaseForm::CopyToClipboard()
 
 void TInfoViewBaseForm::CutToClipboard()
 {
+    WaitForLoad();
     if (!FDataSet)
         return;
     SaveChangesOfDataSet();

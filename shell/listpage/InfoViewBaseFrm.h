@@ -9,11 +9,16 @@
 #include "foundation/domain/kqDomainBase.h"
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+// Diagnostics of the lists: how many rows a list showed and when, what the status bar counts.
+// Off unless switched on (QT_LOGGING_RULES="infokeeper.lists.info=true").
+Q_DECLARE_LOGGING_CATEGORY(lcInfoLists)
 
 class QMenu;
 class QSplitter;
@@ -233,10 +238,19 @@ public:
     bool IsDetailsFieldRange(int ARange) const;
     bool HasSelection() const;
     QList<int> GetSelectedIDs() const;
+    // nullptr while the rows are still being read (IsLoading) and without a scope.
     TInfoViewDataSet *GetDataSet() const
     {
         return FDataSet.get();
     }
+    // The rows of the list are being read in the background: the page shows none yet, and its
+    // commands that need them wait for them (WaitForLoad).
+    bool IsLoading() const
+    {
+        return FLoading != nullptr;
+    }
+    // Takes the rows being read, waiting for them if need be (a wait cursor shows meanwhile).
+    void WaitForLoad();
     // The object of the data set's current row; nullptr without a data set or rows.
     TDomainObject *GetFocusedInfo() const;
     TViewSetting *GetViewSetting() const
@@ -402,6 +416,14 @@ private:
     void LoadViewSetting();
     void CreateDataSet();
     void FreeDataSet();
+    // Starts reading the rows of the scope in the background; false when this list reads at once.
+    bool StartLoading();
+    // Takes the rows read in the background (waiting if need be) and shows them.
+    void FinishLoading();
+    void CancelLoading();
+    // The steps after the data set was made: the controller, the filter, the listeners, the grid.
+    void DataSetCreated();
+    void BindDataSet();
     void FreeViewSetting();
     QList<int> GetSubFolderIDs() const;
     // The fields of the shown grid columns and of the sort: the list reads them with its rows.
@@ -428,6 +450,9 @@ private:
     bool FFormCreated = false;
     bool FFolderObserverRegistered = false;
     std::unique_ptr<TInfoViewDataSet> FDataSet;
+    // The read of the scope's rows in the background, with what the data set is then made with.
+    struct TLoading;
+    std::unique_ptr<TLoading> FLoading;
     TInfoDetailsFrame *FDetailsFrame = nullptr;
     TInfoCommentFrame *FCommentFrame = nullptr;
     TAdvancedFindForm *FFindForm = nullptr;

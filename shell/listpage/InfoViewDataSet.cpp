@@ -26,6 +26,9 @@ namespace
 // The fields a page shows, handed from TInfoViewDataSetClass::Create to the query of the data set
 // it constructs (nullptr: whole rows).
 thread_local const QStringList *ShownFields = nullptr;
+// Rows read before the data set was constructed (TInfoViewDataSetClass::CreateFromRead), handed
+// to its construction in place of a query.
+thread_local const IDataSetSourcePtr *ReadRows = nullptr;
 
 TkqHashStrObjMap<const TInfoViewDataSetClass> &DataSetClasses()
 {
@@ -72,6 +75,40 @@ std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::Create(const TDataMappe
         const QStringList *before = ShownFields;
         ShownFields = FReadsShownFieldsFirst && !AShownFields.isEmpty() ? &AShownFields : nullptr;
         const TScopeExit restore([before] { ShownFields = before; });
+        dataSet = FScopeFactory(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
+                                AFolderID, AInfoClass);
+    }
+    return Finish(dataSet);
+}
+
+IkqPendingRowsPtr TInfoViewDataSetClass::StartReading(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders,
+                                                      const QString &ASortText, bool ADeletedInfos, bool AAllInfos,
+                                                      int AFolderID, const TDomainClass *AInfoClass,
+                                                      const QStringList &AShownFields, std::function<void()> ADone) const
+{
+    if (this != TInfoViewDataSet::ClassInfo() || AShownFields.isEmpty())
+        return nullptr;
+    // The rows come sorted as the data set sorts them.
+    const QString table = InfoClassOf(AInfoClass)->GetTableName();
+    const QString sortText = TInfoViewDataSet::SanitizeSortText(ASortText, Connection()->GetTableStructure(table));
+    return TQvDataGateway::SelectColumnsWhereInBackground(
+        table, TInfoViewDataSet::FirstReadFields(AShownFields, AInfoClass), 1,
+        TInfoViewDataSet::ScopeCondition(ASubFolderIDs, AIncludeSubFolders, ADeletedInfos, AAllInfos, AFolderID,
+                                         AInfoClass),
+        sortText, std::move(ADone));
+}
+
+std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::CreateFromRead(
+    IkqPendingRows &ARead, const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs,
+    bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos, bool AAllInfos, int AFolderID,
+    const TDomainClass *AInfoClass) const
+{
+    const IDataSetSourcePtr rows = ARead.Take();
+    TInfoViewDataSet *dataSet = nullptr;
+    {
+        const IDataSetSourcePtr *before = ReadRows;
+        ReadRows = &rows;
+        const TScopeExit restore([before] { ReadRows = before; });
         dataSet = FScopeFactory(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
                                 AFolderID, AInfoClass);
     }
@@ -173,14 +210,22 @@ IDataSetSourcePtr TInfoViewDataSet::OpenRows(const QList<int> &ASubFolderIDs, bo
                                              bool ADeletedInfos, bool AAllInfos, int AFolderID,
                                              const TDomainClass *AInfoClass)
 {
-    const QString table = InfoClassOf(AInfoClass)->GetTableName();
-    const QStringList columns = FirstReadFields(AInfoClass);
+    if (ReadRows != nullptr)
+        return *ReadRows;
+    return TQvDataGateway::SelectColumnsWhere(
+        InfoClassOf(AInfoClass)->GetTableName(), FirstReadFields(AInfoClass), 1,
+        ScopeCondition(ASubFolderIDs, AIncludeSubFolders, ADeletedInfos, AAllInfos, AFolderID, AInfoClass));
+}
+
+QString TInfoViewDataSet::ScopeCondition(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders, bool ADeletedInfos,
+                                         bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass)
+{
     if (AFolderID == MinInt)
     {
         if (AAllInfos)
-            return TInfoObjectGateway::SelectUndeletedInfos(table, 1, {}, columns);
+            return TInfoObjectGateway::UndeletedInfosCondition();
         KQ_ASSERT(ADeletedInfos);
-        return TInfoObjectGateway::SelectDeletedInfos(table, 1, {}, columns);
+        return TInfoObjectGateway::DeletedInfosCondition();
     }
     if (AIncludeSubFolders && !ASubFolderIDs.isEmpty())
     {
@@ -188,19 +233,24 @@ IDataSetSourcePtr TInfoViewDataSet::OpenRows(const QList<int> &ASubFolderIDs, bo
         // the records linked to no folder at all.
         const int rootID = TInfoTypeMgr::GetInstance()->GetRootFolderID(InfoClassOf(AInfoClass)->GetInfoTypeID());
         if (AFolderID == rootID)
-            return TInfoObjectGateway::SelectUndeletedInfos(table, 1, {}, columns);
+            return TInfoObjectGateway::UndeletedInfosCondition();
         QList<int> folderIDs = ASubFolderIDs;
         folderIDs.append(AFolderID);
-        return TInfoObjectGateway::SelectUndeletedInfosInFolders(table, 1, folderIDs, {}, columns);
+        return TInfoObjectGateway::UndeletedInfosInFoldersCondition(folderIDs);
     }
-    return TInfoObjectGateway::SelectUndeletedInfosInFolder(table, 1, AFolderID, {}, columns);
+    return TInfoObjectGateway::UndeletedInfosInFolderCondition(AFolderID);
 }
 
 QStringList TInfoViewDataSet::FirstReadFields(const TDomainClass *AInfoClass)
 {
     if (ShownFields == nullptr)
         return {};
-    QStringList fields = *ShownFields;
+    return FirstReadFields(*ShownFields, AInfoClass);
+}
+
+QStringList TInfoViewDataSet::FirstReadFields(const QStringList &AShownFields, const TDomainClass *AInfoClass)
+{
+    QStringList fields = AShownFields;
     fields << QuickFilterNameFieldsOf(AInfoClass) << InfoClassOf(AInfoClass)->GetAbbreviationFieldNames();
     fields.removeDuplicates();
     return fields;
@@ -236,6 +286,11 @@ void TInfoViewDataSet::AfterDataLoaded()
 
 QString TInfoViewDataSet::SanitizeSortText(const QString &AText) const
 {
+    return SanitizeSortText(AText, GetDataSet());
+}
+
+QString TInfoViewDataSet::SanitizeSortText(const QString &AText, const TDataSet *AFields)
+{
     // The text comes from stored layouts: only plain column names of these rows with an optional
     // direction survive, rebuilt from the field's own name, so nothing else reaches the sort.
     QString text = AText.trimmed();
@@ -257,7 +312,7 @@ QString TInfoViewDataSet::SanitizeSortText(const QString &AText) const
             name = match.captured(2);
         if (name.isEmpty())
             name = match.captured(3);
-        TField *field = GetDataSet()->FindField(name);
+        TField *field = AFields->FindField(name);
         if (field == nullptr || seen.contains(field->FieldName(), Qt::CaseInsensitive))
             continue;
         seen.append(field->FieldName());

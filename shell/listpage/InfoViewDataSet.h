@@ -54,6 +54,19 @@ public:
                                              bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos,
                                              bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass,
                                              const QStringList &AShownFields = {}) const;
+    // Starts reading the rows Create reads for the same scope and shown fields, sorted by ASortText,
+    // where the user's thread stays free meanwhile (TkqConnectionBase::OpenColumnsInBackground);
+    // ADone runs in the user's thread when they can be taken. Only the list's own class reads so,
+    // and only with shown fields: for others the result is nullptr and Create reads at once.
+    IkqPendingRowsPtr StartReading(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders, const QString &ASortText,
+                                   bool ADeletedInfos, bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass,
+                                   const QStringList &AShownFields, std::function<void()> ADone) const;
+    // Create, over the rows of ARead (StartReading with the same scope), taken first (waiting for
+    // them if need be).
+    std::unique_ptr<TInfoViewDataSet> CreateFromRead(IkqPendingRows &ARead, const TDataMapperClass *AMapperClass,
+                                                     const QList<int> &ASubFolderIDs, bool AIncludeSubFolders,
+                                                     const QString &ASortText, bool ADeletedInfos, bool AAllInfos,
+                                                     int AFolderID, const TDomainClass *AInfoClass) const;
     // Over rows already queried (a detached copy, open mode 1): no folder, never gains new records.
     std::unique_ptr<TInfoViewDataSet> CreateForRecordset(const IDataSetSourcePtr &ASource, const QString &ASortText,
                                                          const TDomainClass *AInfoClass) const;
@@ -208,9 +221,13 @@ protected:
 private:
     static IDataSetSourcePtr OpenRows(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders, bool ADeletedInfos,
                                       bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass);
+    // The condition that selects the rows of a scope.
+    static QString ScopeCondition(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders, bool ADeletedInfos,
+                                  bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass);
     // The fields OpenRows reads first: the shown fields handed to Create, with the name and the
     // fields the quick filter reads; empty (whole rows) when none were handed over.
     static QStringList FirstReadFields(const TDomainClass *AInfoClass);
+    static QStringList FirstReadFields(const QStringList &AShownFields, const TDomainClass *AInfoClass);
     // The steps after construction that reach overrides.
     void AfterConstruction();
     void RegisterFolderObserver(bool ARegister);
@@ -222,6 +239,7 @@ private:
     QStringList QuickFilterNameFields() const;
     static QStringList QuickFilterNameFieldsOf(const TDomainClass *AInfoClass);
     QString SanitizeSortText(const QString &AText) const;
+    static QString SanitizeSortText(const QString &AText, const TDataSet *AFields);
     // Quick locate: the first (or next) row whose name or abbreviations begin with AText.
     void Locate(const QString &AText);
     bool IsFolderOfScope(TDomainObject *AFolder) const;

@@ -26,6 +26,8 @@ void PageListOf(TInfoViewBaseForm *APage, TDataSet *&ARecords, TGridViewSetting 
     ASetting = nullptr;
     if (!APage)
         return;
+    // A list still being read is waited for: the command works on all of it.
+    APage->WaitForLoad();
     if (APage->GetDataSet())
         ARecords = APage->GetDataSet()->GetDataSet();
     if (APage->GetViewSetting())

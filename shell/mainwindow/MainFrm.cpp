@@ -1157,7 +1157,9 @@ void TMainForm::UpdateActions()
 
 void TMainForm::UpdateStatusBar()
 {
-    if (TInfoViewBaseForm *page = GetCurrentInfoView())
+    if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->IsLoading())
+        lblStatus->setText(QStringLiteral("正在读取记录..."));
+    else if (TInfoViewBaseForm *page = GetCurrentInfoView())
     {
         const TInfoViewDataSet *dataSet = page->GetDataSet();
         const int count = dataSet ? dataSet->GetDataSet()->RecordCount() : 0;
@@ -1165,6 +1167,7 @@ void TMainForm::UpdateStatusBar()
     }
     else
         lblStatus->setText(QStringLiteral("需要帮助，请按 F1"));
+    qCInfo(lcInfoLists) << "status bar:" << lblStatus->text();
 }
 
 void TMainForm::showEvent(QShowEvent *AEvent)

@@ -2,6 +2,7 @@
 
 #include "KqKeyCost.h"
 #include "platform/db/KeyDerivation.h"
+#include "platform/db/SQLiteBackgroundReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,9 @@ void PrepareEnvironment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TKeyDerivation::SetTestIterations(TestKeyIterations);
+    // Lists are read at once, so that a test sees their rows right after loading them; the tests of
+    // reading in the background switch it on.
+    TSQLiteBackgroundReader::SetEnabled(false);
 }
 
 TProgramKeyCost::TProgramKeyCost()
@@ -49,6 +53,9 @@ TProgramKeyCost::TProgramKeyCost()
 TProgramKeyCost::~TProgramKeyCost()
 {
     TKeyDerivation::SetTestIterations(TestKeyIterations);
+    // Lists are read at once, so that a test sees their rows right after loading them; the tests of
+    // reading in the background switch it on.
+    TSQLiteBackgroundReader::SetEnabled(false);
 }
 
 QFont ProgramFont()

@@ -25,6 +25,8 @@
 #include "foundation/ui/kqUIUtils.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "platform/system/ScopeExit.h"
+#include "platform/db/SQLiteBackgroundReader.h"
+#include "foundation/db/kqSQLiteDB.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -32,10 +34,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -342,6 +346,56 @@ private slots:
                                               : mode.startsWith(QLatin1String("find")) ? 3
                                                                                        : 2);
         QCOMPARE(FPage->IsUndeleteVisible(), mode == QLatin1String("deleted"));
+    }
+
+    // Read in the background, the rows come while the page answers; a record saved meanwhile is
+    // among them, a quick filter issued meanwhile waits for them, and a page closed meanwhile is
+    // no trouble.
+    void rowsReadInTheBackground()
+    {
+        TSQLiteBackgroundReader::SetEnabled(true);
+        const TScopeExit off([] { TSQLiteBackgroundReader::SetEnabled(false); });
+        // The reader is busy with another read: the page shows no rows yet.
+        TSQLiteBackgroundReader *reader =
+            dynamic_cast<TkqSQLiteConnection *>(TQvDBFileBase::GetInstance()->GetConnection())->BackgroundReader();
+        std::atomic<bool> release{false};
+        const auto occupy = [&release](TSQLiteDatabase &) {
+            while (!release)
+                QThread::msleep(1);
+            return std::unique_ptr<TDataSet>();
+        };
+        auto busy = reader->Start(occupy, {});
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(FPage->IsLoading());
+        QVERIFY(FPage->GetDataSet() == nullptr);
+        QCOMPARE(Titles(), QStringList());
+        QTest::qWait(50);
+        QVERIFY(FPage->IsLoading());
+        release = true;
+        QTRY_VERIFY(!FPage->IsLoading());
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+
+        // The read ends before the record is saved (no event is handled meanwhile, so the page
+        // takes the rows only afterwards): the page reads them again.
+        FPage->ShowFolder(FFolderB);
+        QThread::msleep(300);
+        NewNote(QStringLiteral("b0"), FFolderB);
+        QTRY_VERIFY(!FPage->IsLoading());
+        QCOMPARE(Titles(), (QStringList{"b0", "b1"}));
+
+        FPage->ShowFolder(FFolderA);
+        FPage->LocateOrFilter(true, QStringLiteral("a2"));
+        QVERIFY(!FPage->IsLoading());
+        QCOMPARE(Titles(), QStringList{"a2"});
+
+        release = false;
+        busy = reader->Start(occupy, {});
+        FPage->ShowAllInfos();
+        QVERIFY(FPage->IsLoading());
+        FMain.reset();
+        FPage = nullptr;
+        release = true;
+        QTest::qWait(100);
     }
 
     void columnsShowAsDeclared()
