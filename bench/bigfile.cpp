@@ -91,7 +91,11 @@ __attribute__((noinline)) double RawRead(sqlite3 *ADb, const char *ATable, int &
     return timer.nsecsElapsed() / 1e6;
 }
 
-template <class T> std::unique_ptr<TInfoViewBaseForm> OpenPage(const TDomainClass *AInfoClass, double &AMs)
+// Makes a list page as the main window does and shows all its records. AAnswerMs: until the
+// window handles input again (the rows are read in the background meanwhile); AMs: until the rows
+// show.
+template <class T>
+std::unique_ptr<TInfoViewBaseForm> OpenPage(const TDomainClass *AInfoClass, double &AMs, double *AAnswerMs = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
@@ -100,6 +104,11 @@ template <class T> std::unique_ptr<TInfoViewBaseForm> OpenPage(const TDomainClas
     page->SetInfoTypeID(dynamic_cast<const TInfoObjectClass *>(AInfoClass)->GetInfoTypeID());
     page->ShowAllInfos();
     page->show();
+    QCoreApplication::processEvents();
+    if (AAnswerMs)
+        *AAnswerMs = timer.nsecsElapsed() / 1e6;
+    while (page->IsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::processEvents();
     AMs = timer.nsecsElapsed() / 1e6;
     return page;
@@ -162,7 +171,9 @@ int main(int argc, char *argv[])
     file->Open(copy, QString());
     const double openMs = timer.nsecsElapsed() / 1e6;
     double contactPageMs = 0;
-    std::unique_ptr<TInfoViewBaseForm> page = OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs);
+    double contactAnswerMs = 0;
+    std::unique_ptr<TInfoViewBaseForm> page =
+        OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs, &contactAnswerMs);
     const int contactRows = page->GetGridView()->model()->rowCount();
     // The columns the list read with its rows (the others are read when a record needs them).
     const auto firstColumns = [](const TDataSet *ADataSet) {
@@ -233,14 +244,16 @@ int main(int argc, char *argv[])
     timer.restart();
     page.reset();
     double notesPageMs = 0;
-    page = OpenPage<TNoteViewForm>(TNote::ClassInfo(), notesPageMs);
+    double notesAnswerMs = 0;
+    page = OpenPage<TNoteViewForm>(TNote::ClassInfo(), notesPageMs, &notesAnswerMs);
     const int noteRows = page->GetGridView()->model()->rowCount();
     const QStringList noteColumns = firstColumns(page->GetDataSet()->GetDataSet());
     const double toNotesMs = timer.nsecsElapsed() / 1e6;
     const double notesMB = PeakMB();
     timer.restart();
     page.reset();
-    page = OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs);
+    double backAnswerMs = 0;
+    page = OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs, &backAnswerMs);
     const double toContactsMs = timer.nsecsElapsed() / 1e6;
     const double backMB = PeakMB();
     page.reset();
@@ -289,6 +302,8 @@ int main(int argc, char *argv[])
         QStringLiteral("within 1.5x"));
     Row(QStringLiteral("  of which the contact list page"), contactPageMs, contactsBase, contactsMB,
         QStringLiteral("-"));
+    Row(QStringLiteral("  the window answers again after"), openMs + contactAnswerMs, contactsBase, contactsMB,
+        QStringLiteral("300 ms"));
     Row(QStringLiteral("locate a single letter (median)"), Median(singleLetter), contactsBase, locatesMB,
         QStringLiteral("under 50 ms"));
     Row(QStringLiteral("locate a longer text (median)"), Median(locates), contactsBase, locatesMB,
@@ -299,8 +314,12 @@ int main(int argc, char *argv[])
     Row(QStringLiteral("save a contact while the list shows (median)"), Median(saves), contactsBase, savesMB,
         QStringLiteral("-"));
     Row(QStringLiteral("switch to the notes page"), toNotesMs, notesBase, notesMB, QStringLiteral("under 200 ms"));
+    Row(QStringLiteral("  the window answers again after"), toNotesMs - notesPageMs + notesAnswerMs, notesBase,
+        notesMB, QStringLiteral("200 ms"));
     Row(QStringLiteral("switch back to contacts"), toContactsMs, contactsBase, backMB,
         QStringLiteral("under 200 ms"));
+    Row(QStringLiteral("  the window answers again after"), toContactsMs - contactPageMs + backAnswerMs,
+        contactsBase, backMB, QStringLiteral("200 ms"));
     Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB "
                           "(aim: under 150 MB)\n")
                .arg(contactsMB, 0, 'f', 0)
