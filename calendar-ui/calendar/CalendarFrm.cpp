@@ -28,6 +28,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -266,6 +267,8 @@ void TCalendarForm::showEvent(QShowEvent *AEvent)
     if (!FFirstShown)
     {
         FFirstShown = true;
+        // The days shown are those the page was made with: the task pane was filtered for them.
+        const QScopedValueRollback<bool> keep(FKeepTaskPaneOfSameDays, true);
         SetViewKind(GetViewKind());
     }
     PlaceRightLabels();
@@ -354,9 +357,14 @@ void TCalendarForm::DateNavigatorSelectionChanged(const QDate &AFirst, const QDa
     {
         const TCalendarTaskPaneViewKind kind =
             TFileOptions::GetInstance()->GetGeneralFileOptions()->CalendarTaskPaneViewKind();
-        if (kind == TCalendarTaskPaneViewKind::ctpvkTasksOfSelectedDays ||
-            kind == TCalendarTaskPaneViewKind::ctpvkCompletedTasksOfSelectedDays)
+        const bool sameDays = AFirst == FTaskPaneDays.first && ALast == FTaskPaneDays.second;
+        if ((kind == TCalendarTaskPaneViewKind::ctpvkTasksOfSelectedDays ||
+             kind == TCalendarTaskPaneViewKind::ctpvkCompletedTasksOfSelectedDays) &&
+            !(FKeepTaskPaneOfSameDays && sameDays))
+        {
             RefreshTaskPane();
+            FTaskPaneDays = {AFirst, ALast};
+        }
     }
 }
 

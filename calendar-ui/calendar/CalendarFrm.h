@@ -5,7 +5,9 @@
 #include "shell/mainwindow/WorkPageBaseFrm.h"
 #include "model/options/OptionsNotificationMgr.h"
 
+#include <QDate>
 #include <QList>
+#include <QPair>
 
 #include <memory>
 
@@ -146,6 +148,10 @@ private:
     TNewEventKind FNewEventKind = nekPlain;
     bool FSavingCaption = false;
     bool FFirstShown = false;
+    // The days the task pane was last filtered for by a change of the days shown, and whether a
+    // change to the same days leaves it as it is (the first showing, which shows them again).
+    QPair<QDate, QDate> FTaskPaneDays;
+    bool FKeepTaskPaneOfSameDays = false;
     TCalendarTaskPaneFrame *FTaskPane = nullptr;
 };
 

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include "foundation/ui/kqDateEdit.h"
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include "platform/widgets/GridView.h"
 
@@ -429,6 +430,53 @@ private slots:
         tasks.sort();
         QCOMPARE(shown, tasks);
         TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
+    }
+
+    // Showing the tasks of the days shown: a page made and shown lists those of the days it
+    // shows, and follows when another month is shown.
+    void taskPaneOfTheDaysShownFromTheStart()
+    {
+        const auto task = [](const QString &AContent, TDateTime AEnd) {
+            TDomainPtr<TTask> item = TTask::Create(MinInt, true);
+            item->SetContent(AContent);
+            item->SetStartTime(TDateUtils::DateOf(AEnd));
+            item->SetEndTime(AEnd);
+            item->SetState(2);
+            item->Save();
+        };
+        // The page stores its view kind when it goes: the new one is made after.
+        FPage.reset();
+        TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
+        task(QStringLiteral("三月"), At(2026, 3, 20, 18));
+        task(QStringLiteral("五月"), At(2026, 5, 20, 18));
+        TGeneralFileOptions *options = TFileOptions::GetInstance()->GetGeneralFileOptions();
+        const auto restore = qScopeGuard([options, kind = options->CalendarTaskPaneViewKind(),
+                                          noEndTime = options->ShowNoEndTimeTaskInCalendarTaskPane(),
+                                          view = options->CalendarViewKind()] {
+            options->SetCalendarTaskPaneViewKind(kind);
+            options->SetShowNoEndTimeTaskInCalendarTaskPane(noEndTime);
+            options->SetCalendarViewKind(view);
+            TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
+        });
+        options->SetCalendarTaskPaneViewKind(TCalendarTaskPaneViewKind::ctpvkTasksOfSelectedDays);
+        options->SetShowNoEndTimeTaskInCalendarTaskPane(false);
+        options->SetCalendarViewKind(TCalendarViewKind::cvkMonth);
+        const auto shown = [](TCalendarForm *APage) {
+            QStringList texts;
+            TDataSet *rows = APage->TaskPane()->DataSet()->GetDataSet();
+            for (rows->First(); !rows->Eof(); rows->Next())
+                texts << rows->FieldByName(QStringLiteral("C_Content"))->AsString();
+            return texts;
+        };
+        FPage = std::make_unique<TCalendarForm>();
+        FPage->resize(1100, 700);
+        FPage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FPage.get()));
+        QCOMPARE(shown(FPage.get()), QStringList({"三月"}));
+        FPage->ShowDate(TCalendarViewKind::cvkMonth, EncodeDate(2026, 5, 11));
+        QCOMPARE(shown(FPage.get()), QStringList({"五月"}));
+        FPage->ShowDate(TCalendarViewKind::cvkMonth, EncodeDate(2026, 3, 11));
+        QCOMPARE(shown(FPage.get()), QStringList({"三月"}));
     }
 
     // The pane paints its rows as the task list does, and keeps its column layout in the file.
