@@ -8,11 +8,13 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct TSQLiteBackgroundReader::TRead::TState
 {
@@ -70,9 +72,9 @@ struct TSQLiteBackgroundReader::TPrivate
     std::mutex Mutex;
     std::condition_variable Wake;
     std::deque<std::shared_ptr<TRead::TState>> Queue;
-    std::shared_ptr<TRead::TState> Current;
+    std::vector<std::shared_ptr<TRead::TState>> Running;
     bool Stopping = false;
-    std::thread Thread;
+    std::vector<std::thread> Threads;
 
     void Run()
     {
@@ -87,12 +89,12 @@ struct TSQLiteBackgroundReader::TPrivate
                     break;
                 read = Queue.front();
                 Queue.pop_front();
-                Current = read;
+                Running.push_back(read);
             }
             Perform(read, database);
             {
                 const std::lock_guard<std::mutex> lock(Mutex);
-                Current.reset();
+                Running.erase(std::find(Running.begin(), Running.end(), read));
             }
         }
         // The connection closes in the thread that used it.
@@ -189,7 +191,9 @@ TSQLiteBackgroundReader::TSQLiteBackgroundReader(const QString &AFileName, const
 {
     d->FileName = AFileName;
     d->Passphrase = APassphrase;
-    d->Thread = std::thread([this] { d->Run(); });
+    // Two threads: a read the user waits for (a list) need not wait behind another (the reminders).
+    for (int i = 0; i < 2; ++i)
+        d->Threads.emplace_back([this] { d->Run(); });
 }
 
 TSQLiteBackgroundReader::~TSQLiteBackgroundReader()
@@ -200,11 +204,12 @@ TSQLiteBackgroundReader::~TSQLiteBackgroundReader()
         for (const std::shared_ptr<TRead::TState> &read : d->Queue)
             TRead(read).Cancel();
         d->Queue.clear();
-        if (d->Current)
-            TRead(d->Current).Cancel();
+        for (const std::shared_ptr<TRead::TState> &read : d->Running)
+            TRead(read).Cancel();
     }
     d->Wake.notify_all();
-    d->Thread.join();
+    for (std::thread &thread : d->Threads)
+        thread.join();
     d->Passphrase.fill('\0');
 }
 

@@ -355,7 +355,7 @@ private slots:
     {
         TSQLiteBackgroundReader::SetEnabled(true);
         const TScopeExit off([] { TSQLiteBackgroundReader::SetEnabled(false); });
-        // The reader is busy with another read: the page shows no rows yet.
+        // The reader is busy with other reads: the page shows no rows yet.
         TSQLiteBackgroundReader *reader =
             dynamic_cast<TkqSQLiteConnection *>(TQvDBFileBase::GetInstance()->GetConnection())->BackgroundReader();
         std::atomic<bool> release{false};
@@ -365,6 +365,7 @@ private slots:
             return std::unique_ptr<TDataSet>();
         };
         auto busy = reader->Start(occupy, {});
+        auto busyToo = reader->Start(occupy, {});
         FPage->ShowFolder(FFolderA);
         QVERIFY(FPage->IsLoading());
         QVERIFY(FPage->GetDataSet() == nullptr);
@@ -390,6 +391,7 @@ private slots:
 
         release = false;
         busy = reader->Start(occupy, {});
+        busyToo = reader->Start(occupy, {});
         FPage->ShowAllInfos();
         QVERIFY(FPage->IsLoading());
         FMain.reset();
