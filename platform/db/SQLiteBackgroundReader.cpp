@@ -5,11 +5,13 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QMetaObject>
 
 #include <atomic>
 #include <algorithm>
 #include <condition_variable>
+#include <malloc.h>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -191,6 +193,11 @@ TSQLiteBackgroundReader::TSQLiteBackgroundReader(const QString &AFileName, const
 {
     d->FileName = AFileName;
     d->Passphrase = APassphrase;
+    // The rows a reader makes are freed in the user's thread, later, when the list goes. With a
+    // heap of its own per thread, that memory would wait in the reader thread's heap while the
+    // next list fills another: one heap for all threads lets each list reuse what the last freed.
+    static const bool oneHeap = [] { return mallopt(M_ARENA_MAX, 1) == 1; }();
+    Q_UNUSED(oneHeap);
     // Two threads: a read the user waits for (a list) need not wait behind another (the reminders).
     for (int i = 0; i < 2; ++i)
         d->Threads.emplace_back([this] { d->Run(); });
