@@ -6,7 +6,8 @@
 //   - switching to the notes list page and back to contacts;
 //   - the peak memory with the contact list shown and after the notes page.
 //
-//   bigfile [data file]   (default: bigfile.qvf beside this program, made by ../tools/make_bigfile
+//   bigfile [--at-once] [data file]   (--at-once: lists read on the user's thread; default file:
+//                          bigfile.qvf beside this program, made by ../tools/make_bigfile
 //                          on first use)
 
 #include "foundation/core/FoundationRegistration.h"
@@ -16,6 +17,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/options/Options.h"
 #include "model/records/Note.h"
+#include "platform/db/SQLiteBackgroundReader.h"
 #include "platform/widgets/GridView.h"
 #include "shell/contacts/ContactViewFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
@@ -138,7 +140,13 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
     QApplication app(argc, argv);
     const QString binFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    QString fileName = argc > 1 ? QString::fromLocal8Bit(argv[1])
+    // --at-once: lists read on the user's thread, as before they were read in the background.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.removeAll(QStringLiteral("--at-once")) > 0)
+        TSQLiteBackgroundReader::SetEnabled(false);
+    QString fileName = !arguments.isEmpty() ? arguments.first()
                                 : QCoreApplication::applicationDirPath() + QStringLiteral("/bigfile.qvf");
     if (!QFileInfo::exists(fileName))
     {
@@ -253,7 +261,8 @@ int main(int argc, char *argv[])
     timer.restart();
     page.reset();
     double backAnswerMs = 0;
-    page = OpenPage<TContactViewForm>(TContact::ClassInfo(), contactPageMs, &backAnswerMs);
+    double backPageMs = 0;
+    page = OpenPage<TContactViewForm>(TContact::ClassInfo(), backPageMs, &backAnswerMs);
     const double toContactsMs = timer.nsecsElapsed() / 1e6;
     const double backMB = PeakMB();
     page.reset();
@@ -318,7 +327,7 @@ int main(int argc, char *argv[])
         notesMB, QStringLiteral("200 ms"));
     Row(QStringLiteral("switch back to contacts"), toContactsMs, contactsBase, backMB,
         QStringLiteral("under 200 ms"));
-    Row(QStringLiteral("  the window answers again after"), toContactsMs - contactPageMs + backAnswerMs,
+    Row(QStringLiteral("  the window answers again after"), toContactsMs - backPageMs + backAnswerMs,
         contactsBase, backMB, QStringLiteral("200 ms"));
     Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB "
                           "(aim: under 150 MB)\n")
