@@ -260,6 +260,8 @@ void TInfoViewDataSet::AfterConstruction()
 {
     AfterDataLoaded();
     ApplySort();
+    // A new list starts at its first row as shown, not at the first row read.
+    First();
     SetForceReadOnly(FDeletedInfos);
 }
 

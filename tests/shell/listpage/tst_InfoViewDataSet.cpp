@@ -321,6 +321,17 @@ private slots:
         QVERIFY(!RowIDs(folderList.get()).contains(elsewhere));
     }
 
+    // A list sorted otherwise than its rows were read starts at its first row as shown.
+    void sortedListStartsAtItsFirstRow()
+    {
+        NewNote("m");
+        NewNote("z");
+        NewNote("a");
+        auto list = AllNotes(QStringLiteral(" ORDER BY C_Title DESC"));
+        QCOMPARE(list->GetDataSet()->RecNo(), 1);
+        QCOMPARE(Title(list.get()), QStringLiteral("z"));
+    }
+
     void rowsSavedElsewhereTakeTheirSortedPlace()
     {
         const int b = NewNote("b");
