@@ -9,6 +9,10 @@
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
@@ -66,6 +70,33 @@ private:
     QTemporaryDir FFiles;
     QTextStream FOut{stdout};
 };
+
+// The large data file of a run: AFileName, or (empty) bigfile.qvf beside the benchmarks, made by
+// ../tools/make_bigfile on first use; the run works on a copy in AWork, since opening writes the
+// file's flags. The copy's path; empty, with the reason on standard error, when there is none.
+inline QString CopyOfBigFile(const QString &AFileName, const QTemporaryDir &AWork)
+{
+    const QString benchFolder = QCoreApplication::applicationDirPath();
+    const QString fileName = AFileName.isEmpty() ? benchFolder + QStringLiteral("/bigfile.qvf") : AFileName;
+    QTextStream errors(stderr);
+    if (!QFileInfo::exists(fileName))
+    {
+        QTextStream(stdout) << "making " << fileName << " with make_bigfile ..." << Qt::endl;
+        const QString maker = benchFolder + QStringLiteral("/../tools/make_bigfile");
+        if (QProcess::execute(maker, {benchFolder + QStringLiteral("/../bin"), fileName}) != 0)
+        {
+            errors << "cannot make " << fileName << " with " << maker << Qt::endl;
+            return QString();
+        }
+    }
+    const QString copy = AWork.filePath(QStringLiteral("bigfile.qvf"));
+    if (!QFile::copy(fileName, copy))
+    {
+        errors << "cannot copy " << fileName << Qt::endl;
+        return QString();
+    }
+    return copy;
+}
 
 // The number of rows given as the first argument (a smaller run for profiling), else ADefault.
 inline int RowCountArgument(int ADefault)

@@ -17,6 +17,7 @@
 #include "calendar-ui/eventlists/TaskViewFrm.h"
 #include "calendar-ui/today/TodayEventViewFram.h"
 #include "calendar-ui/today/TodayTaskViewFram.h"
+#include "BenchSupport.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "model/datafile/ModelRegistration.h"
@@ -187,27 +188,12 @@ int main(int argc, char *argv[])
     TClock::SetSource([today] { return QDateTime(today, QTime(9, 0)); });
     QApplication app(argc, argv);
     const QString binFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    QString fileName = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                : QCoreApplication::applicationDirPath() + QStringLiteral("/bigfile.qvf");
-    if (!QFileInfo::exists(fileName))
-    {
-        Out << "making " << fileName << " with make_bigfile ...\n";
-        Out.flush();
-        const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/make_bigfile");
-        if (QProcess::execute(maker, {binFolder, fileName}) != 0)
-        {
-            QTextStream(stderr) << "bigcalendar: cannot make " << fileName << " with " << maker << Qt::endl;
-            return 1;
-        }
-    }
+    const QString fileName = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // The benchmark works on a copy: opening writes the file's flags.
     QTemporaryDir work;
-    const QString copy = work.path() + QStringLiteral("/bigfile.qvf");
-    if (!QFile::copy(fileName, copy))
-    {
-        QTextStream(stderr) << "bigcalendar: cannot copy " << fileName << Qt::endl;
+    const QString copy = Bench::CopyOfBigFile(fileName, work);
+    if (copy.isEmpty())
         return 1;
-    }
     TAppInfo::SetAppFolder(binFolder);
     RegisterFoundationUnits();
     RegisterModelUnits();
@@ -332,7 +318,7 @@ int main(int argc, char *argv[])
     const double monthBase = Median(rawMonth) + Median(rawPane);
 
     Out << QStringLiteral("large-file calendar benchmark on %1 (today %2); VmHWM after opening %3 MB\n")
-               .arg(QFileInfo(fileName).fileName(), today.toString(Qt::ISODate))
+               .arg(QFileInfo(fileName.isEmpty() ? copy : fileName).fileName(), today.toString(Qt::ISODate))
                .arg(openMB, 0, 'f', 0);
     Out << QStringLiteral(
                "month view %1..%2: %3 items (raw %4 event rows), task pane %5 rows; Today: %6 events "

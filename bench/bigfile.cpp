@@ -10,6 +10,7 @@
 //                          bigfile.qvf beside this program, made by ../tools/make_bigfile
 //                          on first use)
 
+#include "BenchSupport.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "model/contacts/Contact.h"
@@ -146,27 +147,12 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.removeAll(QStringLiteral("--at-once")) > 0)
         TSQLiteBackgroundReader::SetEnabled(false);
-    QString fileName = !arguments.isEmpty() ? arguments.first()
-                                : QCoreApplication::applicationDirPath() + QStringLiteral("/bigfile.qvf");
-    if (!QFileInfo::exists(fileName))
-    {
-        Out << "making " << fileName << " with make_bigfile ...\n";
-        Out.flush();
-        const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/make_bigfile");
-        if (QProcess::execute(maker, {binFolder, fileName}) != 0)
-        {
-            QTextStream(stderr) << "bigfile: cannot make " << fileName << " with " << maker << Qt::endl;
-            return 1;
-        }
-    }
+    const QString fileName = !arguments.isEmpty() ? arguments.first() : QString();
     // The benchmark works on a copy: opening writes the file's flags.
     QTemporaryDir work;
-    const QString copy = work.path() + QStringLiteral("/bigfile.qvf");
-    if (!QFile::copy(fileName, copy))
-    {
-        QTextStream(stderr) << "bigfile: cannot copy " << fileName << Qt::endl;
+    const QString copy = Bench::CopyOfBigFile(fileName, work);
+    if (copy.isEmpty())
         return 1;
-    }
     TAppInfo::SetAppFolder(binFolder);
     RegisterFoundationUnits();
     RegisterModelUnits();
@@ -292,7 +278,7 @@ int main(int argc, char *argv[])
 
     Out << QStringLiteral("large-file benchmark on %1: %2 contacts (raw %3), %4 notes (raw %5); "
                           "VmHWM before opening %6 MB\n")
-               .arg(QFileInfo(fileName).fileName())
+               .arg(QFileInfo(fileName.isEmpty() ? copy : fileName).fileName())
                .arg(contactRows)
                .arg(rawContactRows)
                .arg(noteRows)
