@@ -119,6 +119,8 @@ struct TSQLiteBackgroundReader::TPrivate
             {
                 auto database = std::make_unique<TSQLiteDatabase>();
                 database->Open(FileName, Passphrase, TSQLiteDatabase::ofReadOnly | TSQLiteDatabase::ofBeside);
+                // Reads here scan whole tables once: a small page cache serves them as well.
+                database->ExecSQL(QStringLiteral("PRAGMA cache_size = -256"));
                 ADatabase = std::move(database);
             }
             {
