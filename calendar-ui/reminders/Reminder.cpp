@@ -86,26 +86,11 @@ void TRemindEventTaskDataSetBase::Follow(bool AOn)
 
 void TRemindEventTaskDataSetBase::Open(TDateTime ANextRebuild)
 {
-    Fill(ANextRebuild, SelectRows(ANextRebuild));
-}
-
-IkqPendingRowsPtr TRemindEventTaskDataSetBase::StartReading(TDateTime ANextRebuild, std::function<void()> ADone)
-{
-    return SelectRowsInBackground(ANextRebuild, std::move(ADone));
-}
-
-void TRemindEventTaskDataSetBase::Open(TDateTime ANextRebuild, IkqPendingRows &ARead)
-{
-    Fill(ANextRebuild, ARead.Take());
-}
-
-void TRemindEventTaskDataSetBase::Fill(TDateTime ANextRebuild, const IDataSetSourcePtr &ARows)
-{
     FNextRebuild = ANextRebuild;
     FRows.clear();
     FShown.clear();
     const TDateTime now = NowDateTime();
-    TDomainDataSet rows(ARows, FClass);
+    TDomainDataSet rows(SelectRows(ANextRebuild), FClass);
     for (rows.First(); !rows.Eof(); rows.Next())
     {
         // A single record is judged on the row itself; only a series needs a copy of its own.
@@ -281,11 +266,6 @@ IDataSetSourcePtr TRemindEventDataSet::SelectRows(TDateTime ANextRebuild)
     return TEventGateway::FindEventsToRemind(ANextRebuild);
 }
 
-IkqPendingRowsPtr TRemindEventDataSet::SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone)
-{
-    return TEventGateway::FindEventsToRemindInBackground(ANextRebuild, std::move(ADone));
-}
-
 bool TRemindEventDataSet::Accepts(TEventTaskBase *ARecord) const
 {
     auto *event = static_cast<Qv::TEvent *>(ARecord);
@@ -375,11 +355,6 @@ IDataSetSourcePtr TRemindTaskDataSet::SelectRows(TDateTime ANextRebuild)
     return TTaskGateway::FindTasksToRemind(ANextRebuild);
 }
 
-IkqPendingRowsPtr TRemindTaskDataSet::SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone)
-{
-    return TTaskGateway::FindTasksToRemindInBackground(ANextRebuild, std::move(ADone));
-}
-
 bool TRemindTaskDataSet::Accepts(TEventTaskBase *ARecord) const
 {
     auto *task = static_cast<TTask *>(ARecord);
@@ -464,19 +439,9 @@ void TReminder::FileClosing(TQvDBFileBase *AFile)
 
 void TReminder::FreeLists()
 {
-    FRebuild.reset();
     FEventList.reset();
     FTaskList.reset();
 }
-
-struct TReminder::TRebuild
-{
-    std::unique_ptr<TRemindEventDataSet> Events;
-    std::unique_ptr<TRemindTaskDataSet> Tasks;
-    IkqPendingRowsPtr EventRows;
-    IkqPendingRowsPtr TaskRows;
-    bool HadLists = false;
-};
 
 void TReminder::RebuildDueLists()
 {
@@ -487,27 +452,13 @@ void TReminder::RebuildDueLists()
     const bool hadLists = FEventList || FTaskList;
     FreeLists();
     // Made completely before they replace nothing: a failing query leaves no half list behind.
-    auto rebuild = std::make_unique<TRebuild>();
-    rebuild->HadLists = hadLists;
-    rebuild->Events = std::make_unique<TRemindEventDataSet>(this);
-    rebuild->Tasks = std::make_unique<TRemindTaskDataSet>(this);
-    const auto done = [this] { TCommandGuard::Run([this] { FinishRebuild(); }); };
-    rebuild->EventRows = rebuild->Events->StartReading(FNextRebuildTime, done);
-    rebuild->TaskRows = rebuild->Tasks->StartReading(FNextRebuildTime, done);
-    FRebuild = std::move(rebuild);
-    FinishRebuild();
-}
-
-void TReminder::FinishRebuild()
-{
-    if (!FRebuild || !FRebuild->EventRows->IsDone() || !FRebuild->TaskRows->IsDone())
-        return;
-    const std::unique_ptr<TRebuild> rebuild = std::move(FRebuild);
-    rebuild->Events->Open(FNextRebuildTime, *rebuild->EventRows);
-    rebuild->Tasks->Open(FNextRebuildTime, *rebuild->TaskRows);
-    FEventList = std::move(rebuild->Events);
-    FTaskList = std::move(rebuild->Tasks);
-    if (rebuild->HadLists)
+    auto events = std::make_unique<TRemindEventDataSet>(this);
+    events->Open(FNextRebuildTime);
+    auto tasks = std::make_unique<TRemindTaskDataSet>(this);
+    tasks->Open(FNextRebuildTime);
+    FEventList = std::move(events);
+    FTaskList = std::move(tasks);
+    if (hadLists)
         for (IReminderWindow *window : QList<IReminderWindow *>(FWindows))
             window->Clear();
     Scan();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDomainBase.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "platform/system/SysUtils.h"
@@ -10,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,10 +66,6 @@ public:
 
     // Loads the rows that can fall due by ANextRebuild and starts following the model.
     void Open(TDateTime ANextRebuild);
-    // The same in two steps: the rows are read where the user's thread stays free, ADone runs in
-    // the user's thread when they can be taken, and Open takes them (waiting if need be).
-    IkqPendingRowsPtr StartReading(TDateTime ANextRebuild, std::function<void()> ADone);
-    void Open(TDateTime ANextRebuild, IkqPendingRows &ARead);
     // Tells the windows what is due at AMoment, inside one update bracket.
     void Scan(TDateTime AMoment);
 
@@ -101,7 +95,6 @@ public:
 
 protected:
     virtual IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) = 0;
-    virtual IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) = 0;
     virtual bool Accepts(TEventTaskBase *ARecord) const = 0;
     // The row of the record as the windows see it at AMoment; false when it can never fall due.
     virtual bool MakeRow(TEventTaskBase *ARecord, TDateTime AMoment, TRemindRow &ARow) const;
@@ -112,7 +105,6 @@ protected:
     }
 
 private:
-    void Fill(TDateTime ANextRebuild, const IDataSetSourcePtr &ARows);
     void Follow(bool AOn);
     int IndexOf(int AID) const;
     void ShowRow(const TRemindRow &ARow, bool AShown);
@@ -138,7 +130,6 @@ public:
 
 protected:
     IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) override;
-    IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) override;
     bool Accepts(TEventTaskBase *ARecord) const override;
     // A series stands for the occurrence its pending reminder belongs to: the current or next one,
     // or a later one when a dismissal moved the reminder on; a changed occurrence there lends its
@@ -153,7 +144,6 @@ public:
 
 protected:
     IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) override;
-    IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) override;
     bool Accepts(TEventTaskBase *ARecord) const override;
 };
 
@@ -193,13 +183,7 @@ public:
     // drive the service through the clock instead of waiting.
     void TimerTick();
     void Scan();
-    // The due lists afresh: their rows are read in the background and the lists replace the old
-    // ones once they are there (at once where rows are read at once). Until then nothing is due.
     void RebuildDueLists();
-    bool IsRebuilding() const
-    {
-        return FRebuild != nullptr;
-    }
 
     QTimer *GetTimer() const
     {
@@ -222,15 +206,11 @@ private:
     TReminder();
     ~TReminder() override;
     void FreeLists();
-    void FinishRebuild();
 
     QTimer *FTimer;
     bool FActive = false;
     TDateTime FNextRebuildTime = 0;
     std::unique_ptr<TRemindEventDataSet> FEventList;
     std::unique_ptr<TRemindTaskDataSet> FTaskList;
-    // The lists being rebuilt, while their rows are read.
-    struct TRebuild;
-    std::unique_ptr<TRebuild> FRebuild;
     QList<IReminderWindow *> FWindows;
 };

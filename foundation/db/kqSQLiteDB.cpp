@@ -170,15 +170,28 @@ namespace
 class TBackgroundRows : public IkqPendingRows
 {
 public:
-    using TReadHere = std::function<IDataSetSourcePtr()>;
-    TBackgroundRows(TkqSQLiteConnection *AConnection, quint8 AMode, TReadHere AReadHere)
-        : FConnection(AConnection), FMode(AMode), FReadHere(std::move(AReadHere)),
-          FChanges(AConnection->Database()->TotalChanges()), FFileName(AConnection->Database()->FileName())
+    TBackgroundRows(TkqSQLiteConnection *AConnection, const QString &ATable, const QStringList &AColumns,
+                    const QString &ARest, quint8 AMode, const QString &AOrderBy)
+        : FConnection(AConnection), FTable(ATable), FColumns(AColumns), FRest(ARest), FMode(AMode),
+          FOrderBy(AOrderBy), FChanges(AConnection->Database()->TotalChanges()),
+          FFileName(AConnection->Database()->FileName())
     {
     }
-    void Start(TSQLiteBackgroundReader::TJob AJob, std::function<void()> ADone)
+    void Start(TSQLiteBackgroundReader *AReader, std::function<void()> ADone)
     {
-        FRead = FConnection->BackgroundReader()->Start(std::move(AJob), std::move(ADone));
+        const QString table = FTable;
+        const QStringList columns = FColumns;
+        const QString rest = FRest;
+        const QString sort = TDataSetSortInfo::StripOrderBy(FOrderBy).trimmed();
+        FRead = AReader->Start(
+            [table, columns, rest, sort](TSQLiteDatabase &ADatabase) {
+                std::unique_ptr<TDataSet> dataSet =
+                    ADatabase.OpenColumns(table, columns, rest, QVariantList(), TOpenMode::omDisconnected);
+                if (!sort.isEmpty())
+                    dataSet->SetSort(sort);
+                return dataSet;
+            },
+            std::move(ADone));
     }
     ~TBackgroundRows() override
     {
@@ -217,7 +230,10 @@ public:
         }
         else
             read->Cancel();
-        return FReadHere();
+        const IDataSetSourcePtr source = FConnection->OpenColumns(FTable, FColumns, FRest, FMode);
+        if (!FOrderBy.trimmed().isEmpty())
+            FConnection->ApplySort(source, FOrderBy, false);
+        return source;
     }
     void Cancel() override
     {
@@ -228,56 +244,27 @@ public:
 
 private:
     TkqSQLiteConnection *FConnection;
+    QString FTable;
+    QStringList FColumns;
+    QString FRest;
     quint8 FMode;
-    TReadHere FReadHere;
+    QString FOrderBy;
     qint64 FChanges;
     QString FFileName;
     std::shared_ptr<TSQLiteBackgroundReader::TRead> FRead;
 };
 } // namespace
 
-bool TkqSQLiteConnection::CanReadInBackground() const
-{
-    return TSQLiteBackgroundReader::Enabled() && FDatabase->IsOpen() && !FDatabase->InTransaction() &&
-           !FPassphrase.isEmpty();
-}
-
 IkqPendingRowsPtr TkqSQLiteConnection::OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                                                const QString &ARest, quint8 AMode,
                                                                const QString &AOrderBy, std::function<void()> ADone)
 {
     KQ_ASSERT(AMode <= 2);
-    if (!CanReadInBackground())
+    if (!TSQLiteBackgroundReader::Enabled() || !FDatabase->IsOpen() || FDatabase->InTransaction() ||
+        FPassphrase.isEmpty())
         return TkqConnectionBase::OpenColumnsInBackground(ATable, AColumns, ARest, AMode, AOrderBy, std::move(ADone));
-    auto rows = std::make_shared<TBackgroundRows>(this, AMode, [this, ATable, AColumns, ARest, AMode, AOrderBy] {
-        const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, ARest, AMode);
-        if (!AOrderBy.trimmed().isEmpty())
-            ApplySort(source, AOrderBy, false);
-        return source;
-    });
-    const QString sort = TDataSetSortInfo::StripOrderBy(AOrderBy).trimmed();
-    rows->Start(
-        [ATable, AColumns, ARest, sort](TSQLiteDatabase &ADatabase) {
-            std::unique_ptr<TDataSet> dataSet =
-                ADatabase.OpenColumns(ATable, AColumns, ARest, QVariantList(), TOpenMode::omDisconnected);
-            if (!sort.isEmpty())
-                dataSet->SetSort(sort);
-            return dataSet;
-        },
-        std::move(ADone));
-    return rows;
-}
-
-IkqPendingRowsPtr TkqSQLiteConnection::OpenQueryInBackground(const QString &ASQL, quint8 AMode,
-                                                             std::function<void()> ADone)
-{
-    KQ_ASSERT(AMode <= 2);
-    if (!CanReadInBackground())
-        return TkqConnectionBase::OpenQueryInBackground(ASQL, AMode, std::move(ADone));
-    auto rows =
-        std::make_shared<TBackgroundRows>(this, AMode, [this, ASQL, AMode] { return TkqConnectionBase::OpenQuery(ASQL, AMode); });
-    rows->Start([ASQL](TSQLiteDatabase &ADatabase) { return ADatabase.OpenQuery(ASQL, TOpenMode::omDisconnected); },
-                std::move(ADone));
+    auto rows = std::make_shared<TBackgroundRows>(this, ATable, AColumns, ARest, AMode, AOrderBy);
+    rows->Start(BackgroundReader(), std::move(ADone));
     return rows;
 }
 

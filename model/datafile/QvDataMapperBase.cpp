@@ -111,13 +111,6 @@ IDataSetSourcePtr TQvDataGateway::SelectWhere(const QString &ATable, const QStri
     return TDataGateway::SelectWhere(GetConnection(), ATable, AOrderBy, AColumns, AMode, AWhere);
 }
 
-IkqPendingRowsPtr TQvDataGateway::SelectWhereInBackground(const QString &ATable, const QString &AColumns,
-                                                          quint8 AMode, const QString &AWhere,
-                                                          std::function<void()> ADone)
-{
-    return TDataGateway::SelectWhereInBackground(GetConnection(), ATable, AColumns, AMode, AWhere, std::move(ADone));
-}
-
 IDataSetSourcePtr TQvDataGateway::SelectColumnsWhere(const QString &ATable, const QStringList &AColumns,
                                                      quint8 AMode, const QString &AWhere)
 {

@@ -87,8 +87,6 @@ public:
                                          const QList<int> &AIDs, const QString &AKeyField);
     static IDataSetSourcePtr SelectWhere(const QString &ATable, const QString &AOrderBy, const QString &AColumns,
                                          quint8 AMode, const QString &AWhere);
-    static IkqPendingRowsPtr SelectWhereInBackground(const QString &ATable, const QString &AColumns, quint8 AMode,
-                                                     const QString &AWhere, std::function<void()> ADone);
     // The rows AWhere selects with the columns AColumns read first and the others when needed
     // (TkqConnectionBase::OpenColumns); every column when AColumns is empty.
     static IDataSetSourcePtr SelectColumnsWhere(const QString &ATable, const QStringList &AColumns, quint8 AMode,
