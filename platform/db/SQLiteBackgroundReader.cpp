@@ -200,7 +200,8 @@ TSQLiteBackgroundReader::TSQLiteBackgroundReader(const QString &AFileName, const
     // next list fills another: one heap for all threads lets each list reuse what the last freed.
     static const bool oneHeap = [] { return mallopt(M_ARENA_MAX, 1) == 1; }();
     Q_UNUSED(oneHeap);
-    // Two threads: a read the user waits for (a list) need not wait behind another (the reminders).
+    // Two threads: a read the user waits for need not wait behind one still running (the rows of a
+    // page left before they came).
     for (int i = 0; i < 2; ++i)
         d->Threads.emplace_back([this] { d->Run(); });
 }
