@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <vector>
+
 namespace Bench
 {
 // The program for one run: the offscreen platform unless another is named, the user's folders in
@@ -70,6 +73,24 @@ private:
     QTemporaryDir FFiles;
     QTextStream FOut{stdout};
 };
+
+// The peak resident memory of this process so far (VmHWM), in MB.
+inline double PeakMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+inline double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues.empty() ? 0 : AValues[AValues.size() / 2];
+}
 
 // The large data file of a run: AFileName, or (empty) bigfile.qvf beside the benchmarks, made by
 // ../tools/make_bigfile on first use; the run works on a copy in AWork, since opening writes the

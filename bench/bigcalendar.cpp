@@ -51,28 +51,13 @@
 
 namespace
 {
+using Bench::Median;
+using Bench::PeakMB;
+
 QTextStream Out(stdout);
 
 // Keeps the baseline's reads from being optimised away.
 volatile qint64 Checksum = 0;
-
-// The peak resident memory of this process so far, in MB.
-double PeakMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-double Median(std::vector<double> AValues)
-{
-    std::sort(AValues.begin(), AValues.end());
-    return AValues.empty() ? 0 : AValues[AValues.size() / 2];
-}
 
 QByteArray SqlDate(const QDate &ADate)
 {
