@@ -53,46 +53,15 @@ namespace
 {
 using Bench::Median;
 using Bench::PeakMB;
+using Bench::RawRead;
 
 QTextStream Out(stdout);
-
-// Keeps the baseline's reads from being optimised away.
-volatile qint64 Checksum = 0;
 
 QByteArray SqlDate(const QDate &ADate)
 {
     return ADate.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
 }
 
-// Reads the rows of ASql with a raw prepared statement, every column of every row as its value
-// (texts decoded), the dates AParameters bound in order: the baselines.
-__attribute__((noinline)) double RawRead(sqlite3 *ADb, const QByteArray &ASql, const QList<QByteArray> &AParameters,
-                                         int &ARows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(ADb, ASql.constData(), -1, &stmt, nullptr);
-    for (int i = 0; i < AParameters.size(); ++i)
-        sqlite3_bind_text(stmt, i + 1, AParameters.at(i).constData(), int(AParameters.at(i).size()), SQLITE_TRANSIENT);
-    const int columns = sqlite3_column_count(stmt);
-    qint64 checksum = 0;
-    ARows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-    {
-        ++ARows;
-        for (int c = 0; c < columns; ++c)
-            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                checksum += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                              sqlite3_column_bytes(stmt, c))
-                                .size();
-            else
-                checksum += sqlite3_column_int64(stmt, c);
-    }
-    sqlite3_finalize(stmt);
-    Checksum = Checksum + checksum;
-    return timer.nsecsElapsed() / 1e6;
-}
 
 // The undeleted rows of a table, the columns AColumns (every column when empty).
 QByteArray TableSql(const char *ATable, const QStringList &AColumns)

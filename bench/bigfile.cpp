@@ -46,37 +46,12 @@ using Bench::PeakMB;
 
 QTextStream Out(stdout);
 
-// Keeps the baseline's reads from being optimised away.
-volatile qint64 Checksum = 0;
-
 // Reads the undeleted rows of a table with a raw prepared statement, the columns AColumns (every
 // column when empty) of every row as its value (texts decoded): the baselines.
-__attribute__((noinline)) double RawRead(sqlite3 *ADb, const char *ATable, int &ARows,
-                                         const QStringList &AColumns = {})
+double RawRead(sqlite3 *ADb, const char *ATable, int &ARows, const QStringList &AColumns = {})
 {
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3_stmt *stmt = nullptr;
     const QByteArray selected = AColumns.isEmpty() ? QByteArray("*") : AColumns.join(QLatin1Char(',')).toUtf8();
-    const QByteArray sql = "SELECT " + selected + " FROM " + ATable + " WHERE C_DeletedFlag = 0";
-    sqlite3_prepare_v2(ADb, sql.constData(), -1, &stmt, nullptr);
-    const int columns = sqlite3_column_count(stmt);
-    qint64 checksum = 0;
-    ARows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-    {
-        ++ARows;
-        for (int c = 0; c < columns; ++c)
-            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                checksum += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                              sqlite3_column_bytes(stmt, c))
-                                .size();
-            else
-                checksum += sqlite3_column_int64(stmt, c);
-    }
-    sqlite3_finalize(stmt);
-    Checksum = Checksum + checksum;
-    return timer.nsecsElapsed() / 1e6;
+    return Bench::RawRead(ADb, "SELECT " + selected + " FROM " + ATable + " WHERE C_DeletedFlag = 0", {}, ARows);
 }
 
 // Makes a list page as the main window does and shows all its records. AAnswerMs: until the
