@@ -36,7 +36,7 @@ mapped=$(($(now_ms) - started))
 # The File menu opens as soon as the window takes the keyboard, while the rows are being read.
 open_menu "$win" alt+f
 menu=$(($(now_ms) - started))
-shown_before_menu=$(grep -c 'T_Contact\|TContact: .* rows shown' "$log" || true)
+shown_before_menu=$(grep -c 'TContact: .* rows shown' "$log" || true)
 xdotool key Escape
 deadline=$((SECONDS + 120))
 until grep -q "status bar: \"共 $contacts 项\"" "$log"; do
