@@ -5,11 +5,11 @@
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 #include "model/events/EventTaskUtils.h"
-#include "shell/widgets/EventTaskWidgets.h"
 #include "model/events/Task.h"
 #include "model/records/ImagesForm.h"
 #include "platform/system/SoundPlayer.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/widgets/EventTaskWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -104,6 +105,8 @@ TReminderForm::TReminderForm(QWidget *AOwner) : TkqAppWindowBaseForm(AOwner)
     lvReminders->setColumnWidth(0, 300);
     lvReminders->setColumnWidth(1, 130);
     lvReminders->setRootIsDecorated(false);
+    // Lines of one height: a list of thousands lays out without measuring each.
+    lvReminders->setUniformRowHeights(true);
     lvReminders->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvReminders->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvReminders->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -223,6 +226,7 @@ TReminderForm::TReminderForm(QWidget *AOwner) : TkqAppWindowBaseForm(AOwner)
 TReminderForm::~TReminderForm()
 {
     TReminder::RemoveWindow(this);
+    qDeleteAll(FNewItems);
 }
 
 // --- the list as the service drives it ------------------------------------------------------
@@ -232,6 +236,7 @@ void TReminderForm::BeginUpdate()
     if (FUpdateCount++ > 0)
         return;
     FItemToSelect = nullptr;
+    FUpdateNow = NowDateTime();
     FSoundQueue.clear();
     FPendingShow = false;
     FPendingHide = false;
@@ -243,9 +248,10 @@ void TReminderForm::EndUpdate()
 {
     if (FUpdateCount == 0 || --FUpdateCount > 0)
         return;
-    if (FPendingSort)
+    if (FPendingSort || !FNewItems.isEmpty())
         SortItems();
     lvReminders->setUpdatesEnabled(true);
+    lvReminders->viewport()->update();
     if (FItemToSelect)
         SelectOnly(FItemToSelect);
     FItemToSelect = nullptr;
@@ -270,17 +276,18 @@ void TReminderForm::AddItem(int AKind, int AID, int AOccurrenceID, const QString
                             TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent)
 {
     auto *item = new TReminderListItem;
-    lvReminders->addTopLevelItem(item);
     SetItem(item, AKind, AID, AOccurrenceID, AStartTime, AEndTime, ADueTime, APlace, AContent);
     FItemsByRecord.insert({AKind, AID}, item);
     QueueSound(ASoundFile);
     if (FUpdateCount > 0)
     {
+        FNewItems.append(item);
         FItemToSelect = item;
         FPendingShow = true;
         FPendingSort = true;
         return;
     }
+    lvReminders->addTopLevelItem(item);
     SortItems();
     SelectOnly(item);
     UpdateActions();
@@ -296,6 +303,7 @@ void TReminderForm::RemoveItem(int AKind, int AID, int AOccurrenceID)
     if (item == FItemToSelect)
         FItemToSelect = nullptr;
     FItemsByRecord.remove({AKind, AID}, item);
+    FNewItems.removeOne(item);
     delete item;
     if (FUpdateCount > 0)
     {
@@ -329,6 +337,8 @@ void TReminderForm::Clear()
 {
     FItemToSelect = nullptr;
     FItemsByRecord.clear();
+    qDeleteAll(FNewItems);
+    FNewItems.clear();
     lvReminders->clear();
     if (FUpdateCount > 0)
     {
@@ -360,10 +370,15 @@ bool TReminderForm::SetItem(QTreeWidgetItem *AItem, int AKind, int AID, int AOcc
     TRemindingItemInfo &info = AsItem(AItem)->Info;
     const bool isNew = info.ID == MinInt;
     const bool dueChanged = isNew || !TDateUtils::SameDateTime(info.DueTime, ADueTime);
+    const bool kindChanged = isNew || info.Kind != AKind;
     info = TRemindingItemInfo{AKind, AID, AOccurrenceID, ADueTime, AStartTime, AEndTime, APlace};
-    AItem->setIcon(0, KindIcon(AKind));
+    // A line already in the list changes quietly during an update (which repaints the whole list
+    // when it ends): each change would otherwise make the view look for the line among all.
+    const QSignalBlocker quiet(FUpdateCount > 0 && AItem->treeWidget() != nullptr ? lvReminders->model() : nullptr);
+    if (kindChanged)
+        AItem->setIcon(0, KindIcon(AKind));
     AItem->setText(0, AContent);
-    AItem->setText(1, GetDueText(IsWholeDay(info), ADueTime));
+    AItem->setText(1, GetDueText(IsWholeDay(info), ADueTime, FUpdateCount > 0 ? FUpdateNow : NowDateTime()));
     return dueChanged;
 }
 
@@ -371,6 +386,8 @@ void TReminderForm::SortItems()
 {
     const QList<QTreeWidgetItem *> selected = lvReminders->selectedItems();
     QList<QTreeWidgetItem *> items = lvReminders->invisibleRootItem()->takeChildren();
+    items.append(FNewItems);
+    FNewItems.clear();
     std::stable_sort(items.begin(), items.end(), [](QTreeWidgetItem *A, QTreeWidgetItem *B) {
         return AsItem(A)->Info.DueTime < AsItem(B)->Info.DueTime;
     });
@@ -431,7 +448,12 @@ void TReminderForm::PlaySounds(const QStringList &APaths)
 
 QString TReminderForm::GetDueText(bool AWholeDay, TDateTime ADueTime)
 {
-    const TDateTime now = NowDateTime();
+    return GetDueText(AWholeDay, ADueTime, NowDateTime());
+}
+
+QString TReminderForm::GetDueText(bool AWholeDay, TDateTime ADueTime, TDateTime ANow)
+{
+    const TDateTime now = ANow;
     const qint64 seconds = std::llround(std::fabs(ADueTime - now) * 86400.0);
     const double distance = seconds / 86400.0;
     const int years = int(distance / 365.25);

@@ -49,6 +49,8 @@ public:
 
     // The due text of a list line, relative to the clock's now.
     static QString GetDueText(bool AWholeDay, TDateTime ADueTime);
+    // The same, relative to ANow.
+    static QString GetDueText(bool AWholeDay, TDateTime ADueTime, TDateTime ANow);
 
     int ItemCount() const;
     const TRemindingItemInfo *ItemInfo(int AIndex) const;
@@ -107,6 +109,10 @@ private:
     QTreeWidgetItem *FItemToSelect = nullptr;
     // The lines of the list by kind and record id, so that a long list finds a line at once.
     QMultiHash<QPair<int, int>, QTreeWidgetItem *> FItemsByRecord;
+    // Lines added during an update, put in the list in one go when it ends.
+    QList<QTreeWidgetItem *> FNewItems;
+    // The moment an update began: its lines' due texts are all relative to it.
+    TDateTime FUpdateNow = 0;
     QStringList FSoundQueue;
     bool FPendingShow = false;
     bool FPendingHide = false;

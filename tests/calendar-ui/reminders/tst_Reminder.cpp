@@ -4,13 +4,13 @@
 #include "calendar-ui/reminders/ReminderFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/db/kqSQLiteDB.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/events/Task.h"
 #include "model/options/Options.h"
-#include "foundation/db/kqSQLiteDB.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/system/Clock.h"
 #include "platform/system/SoundPlayer.h"
@@ -414,13 +414,28 @@ private slots:
         database->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
         const auto untrace = qScopeGuard([database] { database->SetTraceCallback({}); });
         SetNow(At(5, 1, 9, 55)); // today's occurrence of the series reminds at 9:50
-        Reminder()->Rebuild(); // as when the file is opened
+        Reminder()->Rebuild();   // as when the file is opened
         Reminder()->SetActive(true);
         QVERIFY2(statements.size() < 40, qPrintable(QString::number(statements.size())));
         QCOMPARE(FForm->ItemCount(), count + 1);
         QCOMPARE(FForm->ItemText(0, 0), QStringLiteral("会议1")); // the earliest due first
         QCOMPARE(FForm->ItemText(count - 1, 0), QStringLiteral("会议%1").arg(count));
         QVERIFY(IndexOf(1, daily->GetID()) >= 0);
+
+        // A tick later every line's due text follows the clock, told to the view as one repaint,
+        // not line by line (with thousands of lines, each one made the view search them all).
+        auto *tree = FForm->findChild<QTreeWidget *>(QStringLiteral("lvReminders"));
+        QVERIFY(tree != nullptr);
+        int lineChanges = 0;
+        const QMetaObject::Connection counting =
+            connect(tree->model(), &QAbstractItemModel::dataChanged, this, [&lineChanges] { ++lineChanges; });
+        TickAt(At(5, 1, 12, 0));
+        disconnect(counting);
+        QVERIFY2(lineChanges < 10, qPrintable(QString::number(lineChanges)));
+        for (int i : {0, count / 2, count})
+            QCOMPARE(FForm->ItemText(i, 1),
+                     TReminderForm::GetDueText(false, FForm->ItemInfo(i)->DueTime, At(5, 1, 12, 0)));
+        QVERIFY(FForm->ItemText(0, 1).startsWith(QStringLiteral("已过期 ")));
 
         // The window finds each line again: an edit elsewhere moves one, a delete takes one away.
         auto edited = Qv::TEvent::Create(daily->GetID() - 1, true);
