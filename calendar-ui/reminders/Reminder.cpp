@@ -4,14 +4,18 @@
 #include "foundation/core/kqUtils.h"
 #include "foundation/domain/kqDomainDataSet.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
+#include "model/datafile/QvDataMapperBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/events/Task.h"
 #include "model/events/TaskGateway.h"
 
+#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <utility>
 
 namespace
 {
@@ -86,27 +90,64 @@ void TRemindEventTaskDataSetBase::Follow(bool AOn)
 
 void TRemindEventTaskDataSetBase::Open(TDateTime ANextRebuild)
 {
+    BeginFill(ANextRebuild, SelectRows(ANextRebuild));
+    FillSome(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+IkqPendingRowsPtr TRemindEventTaskDataSetBase::StartReading(TDateTime ANextRebuild, std::function<void()> ADone)
+{
+    return SelectRowsInBackground(ANextRebuild, std::move(ADone));
+}
+
+void TRemindEventTaskDataSetBase::BeginFill(TDateTime ANextRebuild, IkqPendingRows &ARead)
+{
+    BeginFill(ANextRebuild, ARead.Take());
+}
+
+void TRemindEventTaskDataSetBase::BeginFill(TDateTime ANextRebuild, const IDataSetSourcePtr &ARows)
+{
     FNextRebuild = ANextRebuild;
     FRows.clear();
     FShown.clear();
-    const TDateTime now = NowDateTime();
-    TDomainDataSet rows(SelectRows(ANextRebuild), FClass);
-    for (rows.First(); !rows.Eof(); rows.Next())
-    {
-        // A single record is judged on the row itself; only a series needs a copy of its own.
-        auto *record = dynamic_cast<TEventTaskBase *>(rows.GetRowObject());
-        KQ_ASSERT(record != nullptr);
-        TDomainObjectPtr copy;
-        if (record->IsRecurring())
-        {
-            copy = CopyOf(record);
-            record = dynamic_cast<TEventTaskBase *>(copy.get());
-        }
-        TRemindRow row;
-        if (Accepts(record) && MakeRow(record, now, row))
-            FRows.push_back(row);
-    }
+    FReported.clear();
+    FFilling = std::make_unique<TDomainDataSet>(ARows, FClass);
+    FFilling->First();
+    FFillMoment = NowDateTime();
     Follow(true);
+}
+
+bool TRemindEventTaskDataSetBase::FillSome(const QDeadlineTimer &ADeadline)
+{
+    if (!FFilling)
+        return true;
+    int count = 0;
+    while (!FFilling->Eof())
+    {
+        auto *record = dynamic_cast<TEventTaskBase *>(FFilling->GetRowObject());
+        KQ_ASSERT(record != nullptr);
+        if (!FReported.contains(record->GetID()))
+            FillRow(record);
+        FFilling->Next();
+        if (++count % 64 == 0 && !FFilling->Eof() && ADeadline.hasExpired())
+            return false;
+    }
+    FFilling.reset();
+    FReported.clear();
+    return true;
+}
+
+void TRemindEventTaskDataSetBase::FillRow(TEventTaskBase *ARecord)
+{
+    // A single record is judged on the row itself; only a series needs a copy of its own.
+    TDomainObjectPtr copy;
+    if (ARecord->IsRecurring())
+    {
+        copy = CopyOf(ARecord);
+        ARecord = dynamic_cast<TEventTaskBase *>(copy.get());
+    }
+    TRemindRow row;
+    if (Accepts(ARecord) && MakeRow(ARecord, FFillMoment, row))
+        FRows.push_back(row);
 }
 
 const TRemindRow *TRemindEventTaskDataSetBase::FindRow(int AID) const
@@ -160,6 +201,12 @@ bool TRemindEventTaskDataSetBase::MakeRow(TEventTaskBase *ARecord, TDateTime, TR
 
 void TRemindEventTaskDataSetBase::Scan(TDateTime AMoment)
 {
+    size_t position = 0;
+    Scan(AMoment, position, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+bool TRemindEventTaskDataSetBase::Scan(TDateTime AMoment, size_t &APosition, const QDeadlineTimer &ADeadline)
+{
     const QList<IReminderWindow *> windows = FReminder->GetWindows();
     for (IReminderWindow *window : windows)
         window->BeginUpdate();
@@ -167,13 +214,20 @@ void TRemindEventTaskDataSetBase::Scan(TDateTime AMoment)
         for (IReminderWindow *window : windows)
             window->EndUpdate();
     });
-    for (const TRemindRow &row : FRows)
+    for (int count = 1; APosition < FRows.size(); ++APosition, ++count)
     {
+        const TRemindRow &row = FRows[APosition];
         if (IsDue(row, AMoment))
             ShowRow(row, FShown.contains(row.ID));
         else if (FShown.contains(row.ID))
             RemoveShown(row.ID);
+        if (count % 64 == 0 && ADeadline.hasExpired())
+        {
+            ++APosition;
+            break;
+        }
     }
+    return APosition >= FRows.size();
 }
 
 void TRemindEventTaskDataSetBase::ShowRow(const TRemindRow &ARow, bool AShown)
@@ -244,6 +298,8 @@ void TRemindEventTaskDataSetBase::ObjectInserted(TDomainObject *AObject)
 
 void TRemindEventTaskDataSetBase::ObjectChanged(TDomainObject *AObject)
 {
+    if (FFilling)
+        FReported.insert(CheckedRecord(AObject)->GetID());
     CheckedRecord(AObject);
     TDomainObjectPtr copy = CopyOf(AObject);
     PutRow(static_cast<TEventTaskBase *>(copy.get()));
@@ -251,6 +307,8 @@ void TRemindEventTaskDataSetBase::ObjectChanged(TDomainObject *AObject)
 
 void TRemindEventTaskDataSetBase::ObjectDeleted(TDomainObject *AObject)
 {
+    if (FFilling)
+        FReported.insert(CheckedRecord(AObject)->GetID());
     DeleteRow(CheckedRecord(AObject)->GetID());
 }
 
@@ -264,6 +322,11 @@ TRemindEventDataSet::TRemindEventDataSet(TReminder *AReminder)
 IDataSetSourcePtr TRemindEventDataSet::SelectRows(TDateTime ANextRebuild)
 {
     return TEventGateway::FindEventsToRemind(ANextRebuild);
+}
+
+IkqPendingRowsPtr TRemindEventDataSet::SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone)
+{
+    return TEventGateway::FindEventsToRemindInBackground(ANextRebuild, std::move(ADone));
 }
 
 bool TRemindEventDataSet::Accepts(TEventTaskBase *ARecord) const
@@ -355,6 +418,11 @@ IDataSetSourcePtr TRemindTaskDataSet::SelectRows(TDateTime ANextRebuild)
     return TTaskGateway::FindTasksToRemind(ANextRebuild);
 }
 
+IkqPendingRowsPtr TRemindTaskDataSet::SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone)
+{
+    return TTaskGateway::FindTasksToRemindInBackground(ANextRebuild, std::move(ADone));
+}
+
 bool TRemindTaskDataSet::Accepts(TEventTaskBase *ARecord) const
 {
     auto *task = static_cast<TTask *>(ARecord);
@@ -439,9 +507,24 @@ void TReminder::FileClosing(TQvDBFileBase *AFile)
 
 void TReminder::FreeLists()
 {
+    ++FWork;
+    EndScan();
+    FRebuild.reset();
     FEventList.reset();
     FTaskList.reset();
 }
+
+struct TReminder::TRebuild
+{
+    std::unique_ptr<TRemindEventDataSet> Events;
+    std::unique_ptr<TRemindTaskDataSet> Tasks;
+    IkqPendingRowsPtr EventRows;
+    IkqPendingRowsPtr TaskRows;
+    bool HadLists = false;
+    // The rows are taken and the lists being filled, in slices or not.
+    bool Filling = false;
+    bool Sliced = false;
+};
 
 void TReminder::RebuildDueLists()
 {
@@ -452,16 +535,127 @@ void TReminder::RebuildDueLists()
     const bool hadLists = FEventList || FTaskList;
     FreeLists();
     // Made completely before they replace nothing: a failing query leaves no half list behind.
-    auto events = std::make_unique<TRemindEventDataSet>(this);
-    events->Open(FNextRebuildTime);
-    auto tasks = std::make_unique<TRemindTaskDataSet>(this);
-    tasks->Open(FNextRebuildTime);
-    FEventList = std::move(events);
-    FTaskList = std::move(tasks);
-    if (hadLists)
+    auto rebuild = std::make_unique<TRebuild>();
+    rebuild->HadLists = hadLists;
+    rebuild->Events = std::make_unique<TRemindEventDataSet>(this);
+    rebuild->Tasks = std::make_unique<TRemindTaskDataSet>(this);
+    // A file of usual size is read here at once: the lists, and the reminder window with what fell
+    // due, are there when the main window first takes input. The rows of a large one are read in
+    // the background and the lists filled in slices, so that the main window answers meanwhile.
+    if (TQvDataGateway::HighestID(Qv::TEvent::ClassInfo()) + TQvDataGateway::HighestID(TTask::ClassInfo()) <
+        LargeFileRows)
+    {
+        rebuild->Events->Open(FNextRebuildTime);
+        rebuild->Tasks->Open(FNextRebuildTime);
+        rebuild->Filling = true;
+        FRebuild = std::move(rebuild);
+        ContinueRebuild();
+        return;
+    }
+    const quint64 work = FWork;
+    const auto done = [this, work] {
+        TCommandGuard::Run([this, work] {
+            if (work == FWork)
+                FinishRebuild(true);
+        });
+    };
+    rebuild->EventRows = rebuild->Events->StartReading(FNextRebuildTime, done);
+    rebuild->TaskRows = rebuild->Tasks->StartReading(FNextRebuildTime, done);
+    FRebuild = std::move(rebuild);
+    FinishRebuild(false);
+}
+
+void TReminder::FinishRebuild(bool ASliced)
+{
+    if (!FRebuild || FRebuild->Filling || !FRebuild->EventRows->IsDone() || !FRebuild->TaskRows->IsDone())
+        return;
+    FRebuild->Filling = true;
+    FRebuild->Sliced = ASliced;
+    FRebuild->Events->BeginFill(FNextRebuildTime, *FRebuild->EventRows);
+    FRebuild->Tasks->BeginFill(FNextRebuildTime, *FRebuild->TaskRows);
+    FRebuild->EventRows.reset();
+    FRebuild->TaskRows.reset();
+    if (!ASliced)
+    {
+        const QDeadlineTimer noLimit(QDeadlineTimer::Forever);
+        FRebuild->Events->FillSome(noLimit);
+        FRebuild->Tasks->FillSome(noLimit);
+    }
+    ContinueRebuild();
+}
+
+void TReminder::ContinueRebuild()
+{
+    if (!FRebuild || !FRebuild->Filling)
+        return;
+    const QDeadlineTimer deadline(SliceMilliseconds);
+    if (!FRebuild->Events->FillSome(deadline) || !FRebuild->Tasks->FillSome(deadline))
+    {
+        RunSoon(&TReminder::ContinueRebuild);
+        return;
+    }
+    const std::unique_ptr<TRebuild> rebuild = std::move(FRebuild);
+    FEventList = std::move(rebuild->Events);
+    FTaskList = std::move(rebuild->Tasks);
+    if (rebuild->HadLists)
         for (IReminderWindow *window : QList<IReminderWindow *>(FWindows))
             window->Clear();
-    Scan();
+    if (!rebuild->Sliced)
+    {
+        Scan();
+        return;
+    }
+    if (!FActive)
+        return;
+    // A list filled in slices may list thousands: it is scanned in slices too.
+    // The windows take its lines in one update, sorted and shown once at its end.
+    FScanning = true;
+    FEventScanPosition = 0;
+    FTaskScanPosition = 0;
+    FScanMoment = NowDateTime();
+    FScanWindows = FWindows;
+    for (IReminderWindow *window : FScanWindows)
+        window->BeginUpdate();
+    ContinueScan();
+}
+
+void TReminder::ContinueScan()
+{
+    if (!FScanning)
+        return;
+    if (FActive && FEventList && FTaskList)
+    {
+        const QDeadlineTimer deadline(SliceMilliseconds);
+        if (!FEventList->Scan(FScanMoment, FEventScanPosition, deadline) ||
+            !FTaskList->Scan(FScanMoment, FTaskScanPosition, deadline))
+        {
+            RunSoon(&TReminder::ContinueScan);
+            return;
+        }
+    }
+    EndScan();
+}
+
+void TReminder::EndScan()
+{
+    if (!FScanning)
+        return;
+    FScanning = false;
+    const QList<IReminderWindow *> windows = std::exchange(FScanWindows, {});
+    for (IReminderWindow *window : windows)
+        if (FWindows.contains(window))
+            window->EndUpdate();
+}
+
+void TReminder::RunSoon(void (TReminder::*AStep)())
+{
+    const quint64 work = FWork;
+    QTimer::singleShot(0, this, [this, work, AStep] {
+        TCommandGuard::Run([this, work, AStep] {
+            if (work == FWork)
+                (this->*AStep)();
+        });
+    });
 }
 
 void TReminder::TimerTick()
@@ -474,7 +668,8 @@ void TReminder::TimerTick()
 
 void TReminder::Scan()
 {
-    if (!FActive || !FEventList || !FTaskList)
+    // A scan in slices going on is as fresh.
+    if (!FActive || !FEventList || !FTaskList || FScanning)
         return;
     const TDateTime now = NowDateTime();
     FEventList->Scan(now);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDomainBase.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "platform/system/SysUtils.h"
@@ -7,8 +8,10 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,7 +20,9 @@
 // them are due. The lists follow the model's change notifications, so a snooze, a dismissal, an
 // edit or a completed task takes effect at once.
 
+class QDeadlineTimer;
 class QTimer;
+class TDomainDataSet;
 class TEventTaskBase;
 class TReminder;
 
@@ -66,8 +71,18 @@ public:
 
     // Loads the rows that can fall due by ANextRebuild and starts following the model.
     void Open(TDateTime ANextRebuild);
+    // The same in steps: the rows are read where the user's thread stays free, ADone runs in the
+    // user's thread when they can be taken; BeginFill takes them (waiting if need be) and starts
+    // following the model, and FillSome goes through them until ADeadline, true when all are done.
+    // A record the model reports on meanwhile is listed as the report says, not as its row read.
+    IkqPendingRowsPtr StartReading(TDateTime ANextRebuild, std::function<void()> ADone);
+    void BeginFill(TDateTime ANextRebuild, IkqPendingRows &ARead);
+    bool FillSome(const QDeadlineTimer &ADeadline);
     // Tells the windows what is due at AMoment, inside one update bracket.
     void Scan(TDateTime AMoment);
+    // The same for the rows from APosition on until ADeadline; APosition moves on, and the
+    // result is true when the last row is done.
+    bool Scan(TDateTime AMoment, size_t &APosition, const QDeadlineTimer &ADeadline);
 
     int GetKind() const
     {
@@ -95,6 +110,7 @@ public:
 
 protected:
     virtual IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) = 0;
+    virtual IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) = 0;
     virtual bool Accepts(TEventTaskBase *ARecord) const = 0;
     // The row of the record as the windows see it at AMoment; false when it can never fall due.
     virtual bool MakeRow(TEventTaskBase *ARecord, TDateTime AMoment, TRemindRow &ARow) const;
@@ -106,6 +122,8 @@ protected:
 
 private:
     void Follow(bool AOn);
+    void BeginFill(TDateTime ANextRebuild, const IDataSetSourcePtr &ARows);
+    void FillRow(TEventTaskBase *ARecord);
     int IndexOf(int AID) const;
     void ShowRow(const TRemindRow &ARow, bool AShown);
     void RemoveShown(int AID);
@@ -121,6 +139,11 @@ private:
     std::vector<TRemindRow> FRows;
     // Shown ids with the occurrence key they were shown with.
     QHash<int, int> FShown;
+    // While filling: the rows not gone through yet, the moment they are judged at, and the ids
+    // the model reported on meanwhile.
+    std::unique_ptr<TDomainDataSet> FFilling;
+    TDateTime FFillMoment = 0;
+    QSet<int> FReported;
 };
 
 class TRemindEventDataSet : public TRemindEventTaskDataSetBase
@@ -130,6 +153,7 @@ public:
 
 protected:
     IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) override;
+    IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) override;
     bool Accepts(TEventTaskBase *ARecord) const override;
     // A series stands for the occurrence its pending reminder belongs to: the current or next one,
     // or a later one when a dismissal moved the reminder on; a changed occurrence there lends its
@@ -144,6 +168,7 @@ public:
 
 protected:
     IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) override;
+    IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) override;
     bool Accepts(TEventTaskBase *ARecord) const override;
 };
 
@@ -154,6 +179,11 @@ public:
     static constexpr int TimerInterval = 5000;
     // Five seconds as a day fraction: a reminder due exactly now waits until its time has passed.
     static constexpr TDateTime DueTolerance = 5.0 / 86400.0;
+    // From how many events and tasks (by their highest key) a file counts as large: its due rows
+    // are read in the background and the lists filled in slices.
+    static inline qint64 LargeFileRows = 10000;
+    // The share of the user's thread a rebuild or scan in slices takes at a time (milliseconds).
+    static constexpr int SliceMilliseconds = 15;
 
     static TReminder *GetInstance(bool ACreate = true);
     // Start-up: the service exists and hears of data files; program end: it goes.
@@ -183,7 +213,18 @@ public:
     // drive the service through the clock instead of waiting.
     void TimerTick();
     void Scan();
+    // The due lists afresh; in a large file (LargeFileRows) their rows are read in the
+    // background and the lists replace the old ones once they are there, meanwhile nothing is due.
     void RebuildDueLists();
+    bool IsRebuilding() const
+    {
+        return FRebuild != nullptr;
+    }
+    // A rebuild or its first scan is going on in slices.
+    bool IsBusy() const
+    {
+        return FRebuild != nullptr || FScanning;
+    }
 
     QTimer *GetTimer() const
     {
@@ -206,11 +247,31 @@ private:
     TReminder();
     ~TReminder() override;
     void FreeLists();
+    // Takes the lists' rows once both reads are done and fills the lists: at once, or in slices
+    // of the user's thread (ASliced) so that the window answers meanwhile; then scans.
+    void FinishRebuild(bool ASliced);
+    void ContinueRebuild();
+    // A scan in slices (the first after a rebuild in slices, which may list thousands).
+    void ContinueScan();
+    // Ends a scan in slices, done or not, and the windows' update with it.
+    void EndScan();
+    void RunSoon(void (TReminder::*AStep)());
 
     QTimer *FTimer;
     bool FActive = false;
     TDateTime FNextRebuildTime = 0;
     std::unique_ptr<TRemindEventDataSet> FEventList;
     std::unique_ptr<TRemindTaskDataSet> FTaskList;
+    // The lists being rebuilt, while their rows are read.
+    struct TRebuild;
+    std::unique_ptr<TRebuild> FRebuild;
+    // A scan in slices going on: where it is in each list.
+    bool FScanning = false;
+    TDateTime FScanMoment = 0;
+    QList<IReminderWindow *> FScanWindows;
+    size_t FEventScanPosition = 0;
+    size_t FTaskScanPosition = 0;
+    // Counts rebuilds and scans begun: a slice queued for an earlier one does nothing.
+    quint64 FWork = 0;
     QList<IReminderWindow *> FWindows;
 };

@@ -25,6 +25,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +36,8 @@ namespace
 {
 constexpr int EventImageIndex = 26;
 constexpr int TaskImageIndex = 27;
+// How often a window waiting for the user to leave a menu or dialog looks again (milliseconds).
+constexpr int ShowWhenFreeInterval = 250;
 
 // A list line and what it stands for.
 class TReminderListItem : public QTreeWidgetItem
@@ -132,6 +135,16 @@ TReminderForm::TReminderForm(QWidget *AOwner) : TkqAppWindowBaseForm(AOwner)
     ConnectCommand(actPause, &QAction::triggered, this, [this] { Snooze(); });
     ConnectCommand(actMarkAsCompleted, &QAction::triggered, this, [this] { MarkSelectedCompleted(); });
     ConnectCommand(actClose, &QAction::triggered, this, [this] { close(); });
+
+    FShowWhenFree = new QTimer(this);
+    FShowWhenFree->setInterval(ShowWhenFreeInterval);
+    ConnectCommand(FShowWhenFree, &QTimer::timeout, this, [this] {
+        if (UserIsBusy())
+            return;
+        FShowWhenFree->stop();
+        if (lvReminders->topLevelItemCount() > 0)
+            ShowWindow();
+    });
 
     pmReminders = new QMenu(this);
     pmReminders->setObjectName(QStringLiteral("pmReminders"));
@@ -404,8 +417,19 @@ void TReminderForm::SelectOnly(QTreeWidgetItem *AItem)
     lvReminders->scrollToItem(AItem);
 }
 
+bool TReminderForm::UserIsBusy()
+{
+    return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
+}
+
 void TReminderForm::ShowWindow()
 {
+    if (UserIsBusy())
+    {
+        FShowWhenFree->start();
+        return;
+    }
+    FShowWhenFree->stop();
     if (isMinimized())
         showNormal();
     else
@@ -416,8 +440,10 @@ void TReminderForm::ShowWindow()
 
 void TReminderForm::HideIfEmpty()
 {
-    if (lvReminders->topLevelItemCount() == 0)
-        hide();
+    if (lvReminders->topLevelItemCount() != 0)
+        return;
+    FShowWhenFree->stop();
+    hide();
 }
 
 void TReminderForm::QueueSound(const QString &AStoredName)

@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
+class QTimer;
 class QTreeWidgetItem;
 
 // What a line of the reminder list stands for.
@@ -96,7 +97,10 @@ private:
                  TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent);
     void SortItems();
     void SelectOnly(QTreeWidgetItem *AItem);
+    // Brings the window up for what fell due; while the user is in a menu or answers a dialog (which
+    // it would close or cover) it waits, and comes up as soon as they are gone.
     void ShowWindow();
+    static bool UserIsBusy();
     void HideIfEmpty();
     void QueueSound(const QString &AStoredName);
     // Plays the queued sounds after the list has been painted, without blocking the window.
@@ -113,6 +117,7 @@ private:
     QList<QTreeWidgetItem *> FNewItems;
     // The moment an update began: its lines' due texts are all relative to it.
     TDateTime FUpdateNow = 0;
+    QTimer *FShowWhenFree;
     QStringList FSoundQueue;
     bool FPendingShow = false;
     bool FPendingHide = false;

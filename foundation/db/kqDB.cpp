@@ -165,6 +165,14 @@ IkqPendingRowsPtr TkqConnectionBase::OpenColumnsInBackground(const QString &ATab
     return rows;
 }
 
+IkqPendingRowsPtr TkqConnectionBase::OpenQueryInBackground(const QString &ASQL, quint8 AMode,
+                                                           std::function<void()> ADone)
+{
+    auto rows = std::make_shared<TReadyRows>(OpenQuery(ASQL, AMode));
+    rows->Announce(std::move(ADone));
+    return rows;
+}
+
 IDataSetSourcePtr TkqConnectionBase::OpenQuery(const QString &ASQL, quint8 AMode)
 {
     switch (AMode)

@@ -213,6 +213,8 @@ public:
     virtual IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                                       const QString &ARest, quint8 AMode, const QString &AOrderBy,
                                                       std::function<void()> ADone);
+    // What OpenQuery gives for ASQL, read as OpenColumnsInBackground reads.
+    virtual IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone);
     // Runs exactly one statement; returns the rows affected.
     virtual int ExecSQL(const QString &ASQL) = 0;
 

@@ -170,28 +170,15 @@ namespace
 class TBackgroundRows : public IkqPendingRows
 {
 public:
-    TBackgroundRows(TkqSQLiteConnection *AConnection, const QString &ATable, const QStringList &AColumns,
-                    const QString &ARest, quint8 AMode, const QString &AOrderBy)
-        : FConnection(AConnection), FTable(ATable), FColumns(AColumns), FRest(ARest), FMode(AMode),
-          FOrderBy(AOrderBy), FChanges(AConnection->Database()->TotalChanges()),
-          FFileName(AConnection->Database()->FileName())
+    using TReadHere = std::function<IDataSetSourcePtr()>;
+    TBackgroundRows(TkqSQLiteConnection *AConnection, quint8 AMode, TReadHere AReadHere)
+        : FConnection(AConnection), FMode(AMode), FReadHere(std::move(AReadHere)),
+          FChanges(AConnection->Database()->TotalChanges()), FFileName(AConnection->Database()->FileName())
     {
     }
-    void Start(TSQLiteBackgroundReader *AReader, std::function<void()> ADone)
+    void Start(TSQLiteBackgroundReader::TJob AJob, std::function<void()> ADone)
     {
-        const QString table = FTable;
-        const QStringList columns = FColumns;
-        const QString rest = FRest;
-        const QString sort = TDataSetSortInfo::StripOrderBy(FOrderBy).trimmed();
-        FRead = AReader->Start(
-            [table, columns, rest, sort](TSQLiteDatabase &ADatabase) {
-                std::unique_ptr<TDataSet> dataSet =
-                    ADatabase.OpenColumns(table, columns, rest, QVariantList(), TOpenMode::omDisconnected);
-                if (!sort.isEmpty())
-                    dataSet->SetSort(sort);
-                return dataSet;
-            },
-            std::move(ADone));
+        FRead = FConnection->BackgroundReader()->Start(std::move(AJob), std::move(ADone));
     }
     ~TBackgroundRows() override
     {
@@ -230,10 +217,7 @@ public:
         }
         else
             read->Cancel();
-        const IDataSetSourcePtr source = FConnection->OpenColumns(FTable, FColumns, FRest, FMode);
-        if (!FOrderBy.trimmed().isEmpty())
-            FConnection->ApplySort(source, FOrderBy, false);
-        return source;
+        return FReadHere();
     }
     void Cancel() override
     {
@@ -244,27 +228,56 @@ public:
 
 private:
     TkqSQLiteConnection *FConnection;
-    QString FTable;
-    QStringList FColumns;
-    QString FRest;
     quint8 FMode;
-    QString FOrderBy;
+    TReadHere FReadHere;
     qint64 FChanges;
     QString FFileName;
     std::shared_ptr<TSQLiteBackgroundReader::TRead> FRead;
 };
 } // namespace
 
+bool TkqSQLiteConnection::CanReadInBackground() const
+{
+    return TSQLiteBackgroundReader::Enabled() && FDatabase->IsOpen() && !FDatabase->InTransaction() &&
+           !FPassphrase.isEmpty();
+}
+
 IkqPendingRowsPtr TkqSQLiteConnection::OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                                                const QString &ARest, quint8 AMode,
                                                                const QString &AOrderBy, std::function<void()> ADone)
 {
     KQ_ASSERT(AMode <= 2);
-    if (!TSQLiteBackgroundReader::Enabled() || !FDatabase->IsOpen() || FDatabase->InTransaction() ||
-        FPassphrase.isEmpty())
+    if (!CanReadInBackground())
         return TkqConnectionBase::OpenColumnsInBackground(ATable, AColumns, ARest, AMode, AOrderBy, std::move(ADone));
-    auto rows = std::make_shared<TBackgroundRows>(this, ATable, AColumns, ARest, AMode, AOrderBy);
-    rows->Start(BackgroundReader(), std::move(ADone));
+    auto rows = std::make_shared<TBackgroundRows>(this, AMode, [this, ATable, AColumns, ARest, AMode, AOrderBy] {
+        const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, ARest, AMode);
+        if (!AOrderBy.trimmed().isEmpty())
+            ApplySort(source, AOrderBy, false);
+        return source;
+    });
+    const QString sort = TDataSetSortInfo::StripOrderBy(AOrderBy).trimmed();
+    rows->Start(
+        [ATable, AColumns, ARest, sort](TSQLiteDatabase &ADatabase) {
+            std::unique_ptr<TDataSet> dataSet =
+                ADatabase.OpenColumns(ATable, AColumns, ARest, QVariantList(), TOpenMode::omDisconnected);
+            if (!sort.isEmpty())
+                dataSet->SetSort(sort);
+            return dataSet;
+        },
+        std::move(ADone));
+    return rows;
+}
+
+IkqPendingRowsPtr TkqSQLiteConnection::OpenQueryInBackground(const QString &ASQL, quint8 AMode,
+                                                             std::function<void()> ADone)
+{
+    KQ_ASSERT(AMode <= 2);
+    if (!CanReadInBackground())
+        return TkqConnectionBase::OpenQueryInBackground(ASQL, AMode, std::move(ADone));
+    auto rows =
+        std::make_shared<TBackgroundRows>(this, AMode, [this, ASQL, AMode] { return TkqConnectionBase::OpenQuery(ASQL, AMode); });
+    rows->Start([ASQL](TSQLiteDatabase &ADatabase) { return ADatabase.OpenQuery(ASQL, TOpenMode::omDisconnected); },
+                std::move(ADone));
     return rows;
 }
 

@@ -47,6 +47,7 @@ public:
     IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                               const QString &ARest, quint8 AMode, const QString &AOrderBy,
                                               std::function<void()> ADone) override;
+    IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone) override;
     // The reader OpenColumnsInBackground reads with, made at first use (the file must be open).
     TSQLiteBackgroundReader *BackgroundReader();
     int ExecSQL(const QString &ASQL) override;
@@ -79,6 +80,9 @@ protected:
     bool DoGetConnected() const override;
 
 private:
+    // Open, outside a transaction, with the key known, and reading in the background switched on.
+    bool CanReadInBackground() const;
+
     std::unique_ptr<TSQLiteDatabase> FDatabase;
     bool FReadOnly = false;
     // The key of the open file, for the background reader's connection; never stored anywhere.

@@ -38,6 +38,15 @@ IDataSetSourcePtr TDataGateway::SelectWhere(TkqConnectionBase *AConnection, cons
         QStringLiteral("SELECT %3 FROM %1 WHERE %2 %4").arg(ATable, AWhere, AColumns, OrderClause(AOrderBy)), AMode);
 }
 
+IkqPendingRowsPtr TDataGateway::SelectWhereInBackground(TkqConnectionBase *AConnection, const QString &ATable,
+                                                        const QString &AColumns, quint8 AMode, const QString &AWhere,
+                                                        std::function<void()> ADone)
+{
+    return AConnection->OpenQueryInBackground(
+        QStringLiteral("SELECT %3 FROM %1 WHERE %2 %4").arg(ATable, AWhere, AColumns, OrderClause(QString())), AMode,
+        std::move(ADone));
+}
+
 IDataSetSourcePtr TDataGateway::SelectByFieldValue(TkqConnectionBase *AConnection, const QString &ATable,
                                                    const QString &AColumns, quint8 AMode, int AValue,
                                                    const QString &AFieldName)

@@ -19,6 +19,11 @@ public:
                                        const QString &AColumns, quint8 AMode);
     static IDataSetSourcePtr SelectWhere(TkqConnectionBase *AConnection, const QString &ATable, const QString &AOrderBy,
                                          const QString &AColumns, quint8 AMode, const QString &AWhere);
+    // The same rows read where the user's thread stays free (TkqConnectionBase::OpenQueryInBackground);
+    // ADone runs when they can be taken.
+    static IkqPendingRowsPtr SelectWhereInBackground(TkqConnectionBase *AConnection, const QString &ATable,
+                                                     const QString &AColumns, quint8 AMode, const QString &AWhere,
+                                                     std::function<void()> ADone);
     static IDataSetSourcePtr SelectByFieldValue(TkqConnectionBase *AConnection, const QString &ATable,
                                                 const QString &AColumns, quint8 AMode, int AValue,
                                                 const QString &AFieldName);

@@ -111,8 +111,14 @@ IDataSetSourcePtr TQvDataGateway::SelectWhere(const QString &ATable, const QStri
     return TDataGateway::SelectWhere(GetConnection(), ATable, AOrderBy, AColumns, AMode, AWhere);
 }
 
-IDataSetSourcePtr TQvDataGateway::SelectColumnsWhere(const QString &ATable, const QStringList &AColumns,
-                                                     quint8 AMode, const QString &AWhere)
+IkqPendingRowsPtr TQvDataGateway::SelectWhereInBackground(const QString &ATable, const QString &AColumns, quint8 AMode,
+                                                          const QString &AWhere, std::function<void()> ADone)
+{
+    return TDataGateway::SelectWhereInBackground(GetConnection(), ATable, AColumns, AMode, AWhere, std::move(ADone));
+}
+
+IDataSetSourcePtr TQvDataGateway::SelectColumnsWhere(const QString &ATable, const QStringList &AColumns, quint8 AMode,
+                                                     const QString &AWhere)
 {
     if (AColumns.isEmpty())
         return SelectWhere(ATable, QString(), QStringLiteral("*"), AMode, AWhere);
@@ -134,6 +140,15 @@ bool TQvDataGateway::ObjectExists(const TDomainClass *AClass, int AID)
     const IDataSetSourcePtr source =
         SelectByID(AClass->GetTableName(), QStringLiteral("*"), 0, AID, AClass->GetKeyFieldName());
     return !source->GetDataSet()->IsEmpty();
+}
+
+qint64 TQvDataGateway::HighestID(const TDomainClass *AClass)
+{
+    KQ_ASSERT(AClass != nullptr);
+    const IDataSetSourcePtr source = GetConnection()->OpenQuery(
+        QStringLiteral("SELECT MAX(%1) FROM %2").arg(AClass->GetKeyFieldName(), AClass->GetTableName()), 0);
+    const TDataSet *rows = source->GetDataSet();
+    return rows->IsEmpty() ? 0 : rows->ValueAt(0, 0).toLongLong();
 }
 
 QString TAssociatedInfoTypeUtils::GetWord(TAssociatedInfoType AType)

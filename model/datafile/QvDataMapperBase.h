@@ -87,6 +87,8 @@ public:
                                          const QList<int> &AIDs, const QString &AKeyField);
     static IDataSetSourcePtr SelectWhere(const QString &ATable, const QString &AOrderBy, const QString &AColumns,
                                          quint8 AMode, const QString &AWhere);
+    static IkqPendingRowsPtr SelectWhereInBackground(const QString &ATable, const QString &AColumns, quint8 AMode,
+                                                     const QString &AWhere, std::function<void()> ADone);
     // The rows AWhere selects with the columns AColumns read first and the others when needed
     // (TkqConnectionBase::OpenColumns); every column when AColumns is empty.
     static IDataSetSourcePtr SelectColumnsWhere(const QString &ATable, const QStringList &AColumns, quint8 AMode,
@@ -98,6 +100,9 @@ public:
                                                             const QString &AOrderBy, std::function<void()> ADone);
     // Whether the class's table has a row with that key.
     static bool ObjectExists(const TDomainClass *AClass, int AID);
+    // The highest key of the class's table (0 when it is empty): how large it has grown, known
+    // without reading it.
+    static qint64 HighestID(const TDomainClass *AClass);
 };
 
 // What a record is linked to: its contacts, folders or categories.

@@ -30,18 +30,33 @@ IDataSetSourcePtr TEventGateway::FindEventsInRange(TDateTime AFrom, TDateTime AT
     return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), AColumns, AMode, condition);
 }
 
-IDataSetSourcePtr TEventGateway::FindEventsToRemind(TDateTime AMoment)
+namespace
+{
+// The rows a reminder may fall due from by AMoment.
+QString EventToRemindCondition(TDateTime AMoment)
 {
     TkqConnectionBase *connection = Connection();
-    // The comment is no part of a reminder, and it is the one column that can be large.
-    const QString columns = connection->GetColumnList(QStringLiteral("T_Event"), 1);
-    const QString condition =
-        QStringLiteral("(C_DeletedFlag = %3) AND ((C_RecurrencePattern = %1) AND (C_RemindType <> %4) AND "
+    return QStringLiteral("(C_DeletedFlag = %3) AND ((C_RecurrencePattern = %1) AND (C_RemindType <> %4) AND "
                        "(C_NextRemindTime <= %2) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem = %3) AND "
                        "(C_RemindType <> %4) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem <> %3) )")
             .arg(QString::number(rpNone), connection->DateTimeToSQL(AMoment), connection->BoolToSQL(false),
                  QString::number(rtNoRemind));
-    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), columns, 1, condition);
+}
+} // namespace
+
+IDataSetSourcePtr TEventGateway::FindEventsToRemind(TDateTime AMoment)
+{
+    // The comment is no part of a reminder, and it is the one column that can be large.
+    return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(),
+                                       Connection()->GetColumnList(QStringLiteral("T_Event"), 1), 1,
+                                       EventToRemindCondition(AMoment));
+}
+
+IkqPendingRowsPtr TEventGateway::FindEventsToRemindInBackground(TDateTime AMoment, std::function<void()> ADone)
+{
+    return TQvDataGateway::SelectWhereInBackground(QStringLiteral("T_Event"),
+                                                   Connection()->GetColumnList(QStringLiteral("T_Event"), 1), 1,
+                                                   EventToRemindCondition(AMoment), std::move(ADone));
 }
 
 IDataSetSourcePtr TEventGateway::FindAnniversaryEvents(int AContactID, int AType, bool AIncludeDeleted, quint8 AMode)

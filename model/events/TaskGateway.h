@@ -14,4 +14,6 @@ public:
     // Unfinished tasks whose reminder falls due by AMoment, without the comment column; an editable
     // copy.
     static IDataSetSourcePtr FindTasksToRemind(TDateTime AMoment);
+    // The same rows read in the background (TQvDataGateway::SelectWhereInBackground).
+    static IkqPendingRowsPtr FindTasksToRemindInBackground(TDateTime AMoment, std::function<void()> ADone);
 };

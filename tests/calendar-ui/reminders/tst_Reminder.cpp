@@ -11,16 +11,25 @@
 #include "model/events/EventTaskUtils.h"
 #include "model/events/Task.h"
 #include "model/options/Options.h"
+#include "platform/db/SQLiteBackgroundReader.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/system/Clock.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/SoundPlayer.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTreeWidget>
+
+#include <atomic>
 
 // The reminder service and its window on a real data file, driven by a mock clock: the service's
 // timer is not waited for, each test calls its tick after moving the clock.
@@ -391,6 +400,125 @@ private slots:
         Reminder()->SetActive(true);
         QCOMPARE(FForm->ItemCount(), 1);
         QVERIFY(FForm->ItemText(0, 1).startsWith(QStringLiteral("已过期 ")));
+    }
+
+    // A file with a key (whose rows can be read in the background): one of usual size is read at
+    // once; the rows of a large one come later, without the records saved meanwhile going
+    // missing, and the service is idle until they are there.
+    void dueRowsReadInTheBackground()
+    {
+        TQvDBFileBase *file = TQvDBFileBase::GetInstance();
+        file->Close();
+        const QString keyed = KqTest::NewTempFileName();
+        file->NewFile(keyed, QStringLiteral("pw'1"));
+        Reminder()->SetActive(true);
+        NewEvent(QStringLiteral("早会"), At(5, 1, 8), At(5, 1, 8, 30), 15)->Save();
+        TSQLiteBackgroundReader::SetEnabled(true);
+        const TScopeExit off([] { TSQLiteBackgroundReader::SetEnabled(false); });
+
+        Reminder()->Rebuild();
+        QVERIFY(!Reminder()->IsRebuilding());
+        QCOMPARE(FForm->ItemCount(), 1);
+
+        // As large; both reader threads are busy with other reads: the rows come later.
+        const qint64 large = TReminder::LargeFileRows;
+        TReminder::LargeFileRows = 1;
+        const TScopeExit usual([large] { TReminder::LargeFileRows = large; });
+        TSQLiteBackgroundReader *reader =
+            dynamic_cast<TkqSQLiteConnection *>(file->GetConnection())->BackgroundReader();
+        std::atomic<bool> release{false};
+        // A failing check must not leave the reader's threads waiting.
+        const TScopeExit released([&release] { release = true; });
+        const auto occupy = [&release](TSQLiteDatabase &) {
+            while (!release)
+                QThread::msleep(1);
+            return std::unique_ptr<TDataSet>();
+        };
+        auto busy = reader->Start(occupy, {});
+        auto busyToo = reader->Start(occupy, {});
+        Reminder()->Rebuild();
+        QVERIFY(Reminder()->IsRebuilding());
+        // The lines shown stay until the new lists replace them.
+        QCOMPARE(FForm->ItemCount(), 1);
+        NewEvent(QStringLiteral("午餐"), At(5, 1, 8, 40), At(5, 1, 9, 30), 15)->Save();
+        release = true;
+        QTRY_VERIFY(!Reminder()->IsBusy());
+        QCOMPARE(FForm->ItemCount(), 2);
+        QCOMPARE(FForm->ItemText(1, 0), QStringLiteral("午餐"));
+
+        // Closed while the rows are read, the file leaves nothing behind.
+        release = false;
+        busy = reader->Start(occupy, {});
+        busyToo = reader->Start(occupy, {});
+        Reminder()->Rebuild();
+        QVERIFY(Reminder()->IsRebuilding());
+        release = true;
+        file->Close();
+        QVERIFY(!Reminder()->IsRebuilding());
+        QTest::qWait(50);
+        QCOMPARE(FForm->ItemCount(), 0);
+    }
+
+    // A list filled in slices: a record edited or deleted between slices, before its row was gone
+    // through, is listed as the model reported it, not as its row was read.
+    void listFilledInSlicesKeepsWhatTheModelReported()
+    {
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        connection->BeginTrans();
+        QList<int> ids;
+        for (int i = 0; i < 200; ++i)
+        {
+            TDomainPtr<Qv::TEvent> event = NewEvent(QStringLiteral("会议%1").arg(i), At(5, 1, 8), At(5, 1, 9), 15);
+            event->Save();
+            ids << event->GetID();
+        }
+        connection->CommitTrans();
+        TRemindEventDataSet list(Reminder());
+        IkqPendingRowsPtr rows = list.StartReading(At(5, 2, 9), {});
+        list.BeginFill(At(5, 2, 9), *rows);
+        QVERIFY(!list.FillSome(QDeadlineTimer(0)));
+        QVERIFY(list.GetRows().size() < 200);
+        auto edited = Qv::TEvent::Create(ids.last(), true);
+        edited->SetContent(QStringLiteral("改过的会议"));
+        edited->Save();
+        Qv::TEvent::Create(ids.at(198), false)->Delete();
+        QVERIFY(list.FillSome(QDeadlineTimer(QDeadlineTimer::Forever)));
+        QCOMPARE(int(list.GetRows().size()), 199);
+        QVERIFY(list.FindRow(ids.at(198)) == nullptr);
+        QCOMPARE(list.FindRow(ids.last())->Content, QStringLiteral("改过的会议"));
+        QCOMPARE(list.FindRow(ids.first())->Content, QStringLiteral("会议0"));
+    }
+
+    // The window comes up of itself, but not over a dialog the user answers or into a menu the
+    // user is in: it waits until they are gone.
+    void windowWaitsWhileTheUserIsInADialogOrMenu()
+    {
+        NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        QVERIFY(!FForm->isVisible());
+        QDialog dialog;
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        TickAt(At(5, 1, 9, 16));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QTest::qWait(400);
+        QVERIFY(!FForm->isVisible());
+        dialog.close();
+        QTRY_VERIFY(FForm->isVisible());
+        FForm->hide();
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("x"));
+        menu.popup(QPoint(10, 10));
+        QTRY_VERIFY(QApplication::activePopupWidget() == &menu);
+        NewEvent(QStringLiteral("回电话"), At(5, 1, 9, 40), At(5, 1, 10), 15)->Save();
+        TickAt(At(5, 1, 9, 26));
+        QCOMPARE(FForm->ItemCount(), 2);
+        QTest::qWait(400);
+        QVERIFY(!FForm->isVisible());
+        QVERIFY(menu.isVisible());
+        menu.close();
+        QTRY_VERIFY(FForm->isVisible());
     }
 
     // A file opened after many reminders fell due: the lists are made from the rows read at once,
