@@ -51,7 +51,8 @@ if [ "$contacts" -ge 50000 ] && [ "$shown_before_menu" -gt 0 ]; then
 fi
 wait_title "$win" "${title_prefix}所有联系人" 120 || fail "the contact list did not show: '$(xdotool getwindowname "$win")'"
 # The events of the file fell due while it was closed: the reminder window comes up over the main
-# window and takes the keyboard; the main window gets it back for its menu.
+# window (its rows read in the background, after the File menu above was closed) and takes the
+# keyboard; the main window gets it back for its menu.
 wait_window '提醒' 60 >/dev/null || fail "no reminder window for the events that fell due"
 open_menu "$win" alt+f
 xdotool key Escape
