@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestBusyReader.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/reminders/Reminder.h"
 #include "calendar-ui/reminders/ReminderFrm.h"
@@ -26,10 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QThread>
 #include <QTreeWidget>
-
-#include <atomic>
 
 // The reminder service and its window on a real data file, driven by a mock clock: the service's
 // timer is not waited for, each test calls its tick after moving the clock.
@@ -424,35 +422,22 @@ private slots:
         const qint64 large = TReminder::LargeFileRows;
         TReminder::LargeFileRows = 1;
         const TScopeExit usual([large] { TReminder::LargeFileRows = large; });
-        TSQLiteBackgroundReader *reader =
-            dynamic_cast<TkqSQLiteConnection *>(file->GetConnection())->BackgroundReader();
-        std::atomic<bool> release{false};
-        // A failing check must not leave the reader's threads waiting.
-        const TScopeExit released([&release] { release = true; });
-        const auto occupy = [&release](TSQLiteDatabase &) {
-            while (!release)
-                QThread::msleep(1);
-            return std::unique_ptr<TDataSet>();
-        };
-        auto busy = reader->Start(occupy, {});
-        auto busyToo = reader->Start(occupy, {});
+        TBusyReader busy(dynamic_cast<TkqSQLiteConnection *>(file->GetConnection())->BackgroundReader());
         Reminder()->Rebuild();
         QVERIFY(Reminder()->IsRebuilding());
         // The lines shown stay until the new lists replace them.
         QCOMPARE(FForm->ItemCount(), 1);
         NewEvent(QStringLiteral("午餐"), At(5, 1, 8, 40), At(5, 1, 9, 30), 15)->Save();
-        release = true;
+        busy.Release();
         QTRY_VERIFY(!Reminder()->IsBusy());
         QCOMPARE(FForm->ItemCount(), 2);
         QCOMPARE(FForm->ItemText(1, 0), QStringLiteral("午餐"));
 
         // Closed while the rows are read, the file leaves nothing behind.
-        release = false;
-        busy = reader->Start(occupy, {});
-        busyToo = reader->Start(occupy, {});
+        busy.Occupy();
         Reminder()->Rebuild();
         QVERIFY(Reminder()->IsRebuilding());
-        release = true;
+        busy.Release();
         file->Close();
         QVERIFY(!Reminder()->IsRebuilding());
         QTest::qWait(50);

@@ -1,45 +1,45 @@
-#include "platform/widgets/DataSetModel.h"
-#include "platform/system/DialogService.h"
-#include "shell/editwindow/EditInfoBaseFrm.h"
-#include "model/records/Folder.h"
-#include "foundation/core/FoundationRegistration.h"
-#include "platform/widgets/GridView.h"
-#include "model/records/ImagesForm.h"
-#include "shell/listpage/InfoCommentFram.h"
-#include "model/records/InfoTypeMgr.h"
-#include "shell/listpage/InfoRecordNavigator.h"
-#include "shell/listpage/InfoViewBaseFrm.h"
-#include "shell/listpage/InfoViewDataSet.h"
 #include "KqTest.h"
+#include "TestBusyReader.h"
 #include "TestEditWindows.h"
-#include "model/datafile/ModelRegistration.h"
-#include "model/records/Note.h"
-#include "model/datafile/QvDBFileBase.h"
-#include "shell/folders/SelectFoldersFrm.h"
-#include "shell/mainwindow/ShellRegistration.h"
-#include "shell/listpage/ViewSetting.h"
-#include "foundation/ui/kqCheckTree.h"
+#include "foundation/core/FoundationRegistration.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "foundation/domain/kqDataChecker.h"
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqDomainClipbrd.h"
 #include "foundation/domain/kqGridViewSetting.h"
+#include "foundation/ui/kqCheckTree.h"
 #include "foundation/ui/kqUIUtils.h"
-#include "foundation/domain/kqDataChecker.h"
-#include "platform/system/ScopeExit.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/records/Folder.h"
+#include "model/records/ImagesForm.h"
+#include "model/records/InfoTypeMgr.h"
+#include "model/records/Note.h"
 #include "platform/db/SQLiteBackgroundReader.h"
-#include "foundation/db/kqSQLiteDB.h"
+#include "platform/system/DialogService.h"
+#include "platform/system/ScopeExit.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/GridView.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/folders/SelectFoldersFrm.h"
+#include "shell/listpage/InfoCommentFram.h"
+#include "shell/listpage/InfoRecordNavigator.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "shell/listpage/ViewSetting.h"
+#include "shell/mainwindow/ShellRegistration.h"
 
-#include <QPointer>
-#include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -356,23 +356,15 @@ private slots:
         TSQLiteBackgroundReader::SetEnabled(true);
         const TScopeExit off([] { TSQLiteBackgroundReader::SetEnabled(false); });
         // The reader is busy with other reads: the page shows no rows yet.
-        TSQLiteBackgroundReader *reader =
-            dynamic_cast<TkqSQLiteConnection *>(TQvDBFileBase::GetInstance()->GetConnection())->BackgroundReader();
-        std::atomic<bool> release{false};
-        const auto occupy = [&release](TSQLiteDatabase &) {
-            while (!release)
-                QThread::msleep(1);
-            return std::unique_ptr<TDataSet>();
-        };
-        auto busy = reader->Start(occupy, {});
-        auto busyToo = reader->Start(occupy, {});
+        TBusyReader busy(
+            dynamic_cast<TkqSQLiteConnection *>(TQvDBFileBase::GetInstance()->GetConnection())->BackgroundReader());
         FPage->ShowFolder(FFolderA);
         QVERIFY(FPage->IsLoading());
         QVERIFY(FPage->GetDataSet() == nullptr);
         QCOMPARE(Titles(), QStringList());
         QTest::qWait(50);
         QVERIFY(FPage->IsLoading());
-        release = true;
+        busy.Release();
         QTRY_VERIFY(!FPage->IsLoading());
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
 
@@ -389,14 +381,12 @@ private slots:
         QVERIFY(!FPage->IsLoading());
         QCOMPARE(Titles(), QStringList{"a2"});
 
-        release = false;
-        busy = reader->Start(occupy, {});
-        busyToo = reader->Start(occupy, {});
+        busy.Occupy();
         FPage->ShowAllInfos();
         QVERIFY(FPage->IsLoading());
         FMain.reset();
         FPage = nullptr;
-        release = true;
+        busy.Release();
         QTest::qWait(100);
     }
 
