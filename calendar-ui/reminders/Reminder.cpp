@@ -571,15 +571,24 @@ void TReminder::FinishRebuild(bool ASliced)
         return;
     FRebuild->Filling = true;
     FRebuild->Sliced = ASliced;
-    FRebuild->Events->BeginFill(FNextRebuildTime, *FRebuild->EventRows);
-    FRebuild->Tasks->BeginFill(FNextRebuildTime, *FRebuild->TaskRows);
-    FRebuild->EventRows.reset();
-    FRebuild->TaskRows.reset();
-    if (!ASliced)
+    try
     {
-        const QDeadlineTimer noLimit(QDeadlineTimer::Forever);
-        FRebuild->Events->FillSome(noLimit);
-        FRebuild->Tasks->FillSome(noLimit);
+        FRebuild->Events->BeginFill(FNextRebuildTime, *FRebuild->EventRows);
+        FRebuild->Tasks->BeginFill(FNextRebuildTime, *FRebuild->TaskRows);
+        FRebuild->EventRows.reset();
+        FRebuild->TaskRows.reset();
+        if (!ASliced)
+        {
+            const QDeadlineTimer noLimit(QDeadlineTimer::Forever);
+            FRebuild->Events->FillSome(noLimit);
+            FRebuild->Tasks->FillSome(noLimit);
+        }
+    }
+    catch (...)
+    {
+        // A failed read leaves no half list behind, and no rebuild that never ends.
+        FRebuild.reset();
+        throw;
     }
     ContinueRebuild();
 }
@@ -589,7 +598,17 @@ void TReminder::ContinueRebuild()
     if (!FRebuild || !FRebuild->Filling)
         return;
     const QDeadlineTimer deadline(SliceMilliseconds);
-    if (!FRebuild->Events->FillSome(deadline) || !FRebuild->Tasks->FillSome(deadline))
+    bool filled = false;
+    try
+    {
+        filled = FRebuild->Events->FillSome(deadline) && FRebuild->Tasks->FillSome(deadline);
+    }
+    catch (...)
+    {
+        FRebuild.reset();
+        throw;
+    }
+    if (!filled)
     {
         RunSoon(&TReminder::ContinueRebuild);
         return;
@@ -626,8 +645,19 @@ void TReminder::ContinueScan()
     if (FActive && FEventList && FTaskList)
     {
         const QDeadlineTimer deadline(SliceMilliseconds);
-        if (!FEventList->Scan(FScanMoment, FEventScanPosition, deadline) ||
-            !FTaskList->Scan(FScanMoment, FTaskScanPosition, deadline))
+        bool scanned = false;
+        try
+        {
+            scanned = FEventList->Scan(FScanMoment, FEventScanPosition, deadline) &&
+                      FTaskList->Scan(FScanMoment, FTaskScanPosition, deadline);
+        }
+        catch (...)
+        {
+            // The next tick scans again, as any scan would after a failure.
+            EndScan();
+            throw;
+        }
+        if (!scanned)
         {
             RunSoon(&TReminder::ContinueScan);
             return;
