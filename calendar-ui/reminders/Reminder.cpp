@@ -255,6 +255,9 @@ void TRemindEventTaskDataSetBase::RemoveShown(int AID)
 
 void TRemindEventTaskDataSetBase::DeleteRow(int AID)
 {
+    // Reported by the model while the list fills: its row as read no longer counts.
+    if (FFilling)
+        FReported.insert(AID);
     if (FShown.contains(AID))
         RemoveShown(AID);
     const int index = IndexOf(AID);
@@ -265,6 +268,8 @@ void TRemindEventTaskDataSetBase::DeleteRow(int AID)
 void TRemindEventTaskDataSetBase::PutRow(TEventTaskBase *ARecord)
 {
     const int id = ARecord->GetID();
+    if (FFilling)
+        FReported.insert(id);
     const TDateTime now = NowDateTime();
     TRemindRow row;
     if (!Accepts(ARecord) || !MakeRow(ARecord, now, row))
@@ -298,8 +303,6 @@ void TRemindEventTaskDataSetBase::ObjectInserted(TDomainObject *AObject)
 
 void TRemindEventTaskDataSetBase::ObjectChanged(TDomainObject *AObject)
 {
-    if (FFilling)
-        FReported.insert(CheckedRecord(AObject)->GetID());
     CheckedRecord(AObject);
     TDomainObjectPtr copy = CopyOf(AObject);
     PutRow(static_cast<TEventTaskBase *>(copy.get()));
@@ -307,8 +310,6 @@ void TRemindEventTaskDataSetBase::ObjectChanged(TDomainObject *AObject)
 
 void TRemindEventTaskDataSetBase::ObjectDeleted(TDomainObject *AObject)
 {
-    if (FFilling)
-        FReported.insert(CheckedRecord(AObject)->GetID());
     DeleteRow(CheckedRecord(AObject)->GetID());
 }
 
@@ -577,12 +578,6 @@ void TReminder::FinishRebuild(bool ASliced)
         FRebuild->Tasks->BeginFill(FNextRebuildTime, *FRebuild->TaskRows);
         FRebuild->EventRows.reset();
         FRebuild->TaskRows.reset();
-        if (!ASliced)
-        {
-            const QDeadlineTimer noLimit(QDeadlineTimer::Forever);
-            FRebuild->Events->FillSome(noLimit);
-            FRebuild->Tasks->FillSome(noLimit);
-        }
     }
     catch (...)
     {
@@ -597,7 +592,8 @@ void TReminder::ContinueRebuild()
 {
     if (!FRebuild || !FRebuild->Filling)
         return;
-    const QDeadlineTimer deadline(SliceMilliseconds);
+    const QDeadlineTimer deadline(FRebuild->Sliced ? QDeadlineTimer(SliceMilliseconds)
+                                                   : QDeadlineTimer(QDeadlineTimer::Forever));
     bool filled = false;
     try
     {

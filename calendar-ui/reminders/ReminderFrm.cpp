@@ -472,15 +472,9 @@ void TReminderForm::PlaySounds(const QStringList &APaths)
 
 // --- texts ----------------------------------------------------------------------------------
 
-QString TReminderForm::GetDueText(bool AWholeDay, TDateTime ADueTime)
-{
-    return GetDueText(AWholeDay, ADueTime, NowDateTime());
-}
-
 QString TReminderForm::GetDueText(bool AWholeDay, TDateTime ADueTime, TDateTime ANow)
 {
-    const TDateTime now = ANow;
-    const qint64 seconds = std::llround(std::fabs(ADueTime - now) * 86400.0);
+    const qint64 seconds = std::llround(std::fabs(ADueTime - ANow) * 86400.0);
     const double distance = seconds / 86400.0;
     const int years = int(distance / 365.25);
     double rest = distance - years * 365.25;
@@ -495,7 +489,7 @@ QString TReminderForm::GetDueText(bool AWholeDay, TDateTime ADueTime, TDateTime 
         int minutes = int((inDay % 3600) / 60);
         if (AWholeDay)
         {
-            const TDateTime today = TDateUtils::DateOf(now);
+            const TDateTime today = TDateUtils::DateOf(ANow);
             if (TDateUtils::SameDate(ADueTime, today))
                 return QStringLiteral("今天");
             if (TDateUtils::SameDate(ADueTime, today + 1))
@@ -530,7 +524,7 @@ QString TReminderForm::GetDueText(bool AWholeDay, TDateTime ADueTime, TDateTime 
         text = QStringLiteral("%1年").arg(years);
     else
         text = QStringLiteral("%1月").arg(months);
-    return ADueTime < now ? QStringLiteral("已过期 %1").arg(text) : text;
+    return ADueTime < ANow ? QStringLiteral("已过期 %1").arg(text) : text;
 }
 
 void TReminderForm::UpdateDetails()

@@ -48,9 +48,7 @@ public:
                     TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent) override;
     void Clear() override;
 
-    // The due text of a list line, relative to the clock's now.
-    static QString GetDueText(bool AWholeDay, TDateTime ADueTime);
-    // The same, relative to ANow.
+    // The due text of a list line, relative to ANow.
     static QString GetDueText(bool AWholeDay, TDateTime ADueTime, TDateTime ANow);
 
     int ItemCount() const;

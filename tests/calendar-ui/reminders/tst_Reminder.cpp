@@ -685,8 +685,7 @@ private slots:
         QFETCH(bool, wholeDay);
         QFETCH(TDateTime, due);
         QFETCH(QString, text);
-        SetNow(At(5, 1, 9));
-        QCOMPARE(TReminderForm::GetDueText(wholeDay, due), text);
+        QCOMPARE(TReminderForm::GetDueText(wholeDay, due, At(5, 1, 9)), text);
     }
 
     void detailsFollowTheSelection()
