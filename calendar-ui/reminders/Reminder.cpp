@@ -108,6 +108,7 @@ void TRemindEventTaskDataSetBase::BeginFill(TDateTime ANextRebuild, const IDataS
 {
     FNextRebuild = ANextRebuild;
     FRows.clear();
+    FRowIndex.clear();
     FShown.clear();
     FReported.clear();
     FFilling = std::make_unique<TDomainDataSet>(ARows, FClass);
@@ -147,7 +148,13 @@ void TRemindEventTaskDataSetBase::FillRow(TEventTaskBase *ARecord)
     }
     TRemindRow row;
     if (Accepts(ARecord) && MakeRow(ARecord, FFillMoment, row))
-        FRows.push_back(row);
+        AppendRow(row);
+}
+
+void TRemindEventTaskDataSetBase::AppendRow(const TRemindRow &ARow)
+{
+    FRowIndex.insert(ARow.ID, int(FRows.size()));
+    FRows.push_back(ARow);
 }
 
 const TRemindRow *TRemindEventTaskDataSetBase::FindRow(int AID) const
@@ -158,10 +165,7 @@ const TRemindRow *TRemindEventTaskDataSetBase::FindRow(int AID) const
 
 int TRemindEventTaskDataSetBase::IndexOf(int AID) const
 {
-    for (int i = 0; i < int(FRows.size()); ++i)
-        if (FRows[i].ID == AID)
-            return i;
-    return -1;
+    return FRowIndex.value(AID, -1);
 }
 
 bool TRemindEventTaskDataSetBase::IsDue(const TRemindRow &ARow, TDateTime AMoment)
@@ -261,8 +265,16 @@ void TRemindEventTaskDataSetBase::DeleteRow(int AID)
     if (FShown.contains(AID))
         RemoveShown(AID);
     const int index = IndexOf(AID);
-    if (index >= 0)
-        FRows.erase(FRows.begin() + index);
+    if (index < 0)
+        return;
+    // The last row takes its place: the rows' order is of no account (the windows sort their lines).
+    FRowIndex.remove(AID);
+    if (index != int(FRows.size()) - 1)
+    {
+        FRows[size_t(index)] = std::move(FRows.back());
+        FRowIndex.insert(FRows[size_t(index)].ID, index);
+    }
+    FRows.pop_back();
 }
 
 void TRemindEventTaskDataSetBase::PutRow(TEventTaskBase *ARecord)
@@ -279,9 +291,9 @@ void TRemindEventTaskDataSetBase::PutRow(TEventTaskBase *ARecord)
     }
     const int index = IndexOf(id);
     if (index < 0)
-        FRows.push_back(row);
+        AppendRow(row);
     else
-        FRows[index] = row;
+        FRows[size_t(index)] = row;
     const bool shown = FShown.contains(id);
     // A switched-off service raises nothing new; what it shows still follows the record.
     if (IsDue(row, now) && (shown || FReminder->GetActive()))

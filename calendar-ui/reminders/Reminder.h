@@ -124,6 +124,7 @@ private:
     void Follow(bool AOn);
     void BeginFill(TDateTime ANextRebuild, const IDataSetSourcePtr &ARows);
     void FillRow(TEventTaskBase *ARecord);
+    void AppendRow(const TRemindRow &ARow);
     int IndexOf(int AID) const;
     void ShowRow(const TRemindRow &ARow, bool AShown);
     void RemoveShown(int AID);
@@ -137,6 +138,8 @@ private:
     TDateTime FNextRebuild = 0;
     bool FFollowing = false;
     std::vector<TRemindRow> FRows;
+    // The position of each row by its id: a change reported for one of thousands finds it at once.
+    QHash<int, int> FRowIndex;
     // Shown ids with the occurrence key they were shown with.
     QHash<int, int> FShown;
     // While filling: the rows not gone through yet, the moment they are judged at, and the ids

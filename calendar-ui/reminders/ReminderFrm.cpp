@@ -2,11 +2,13 @@
 
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/core/kqUtils.h"
+#include "model/datafile/QvDataMapperBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/events/Task.h"
 #include "model/records/ImagesForm.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/SoundPlayer.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/widgets/EventTaskWidgets.h"
@@ -261,7 +263,7 @@ void TReminderForm::EndUpdate()
 {
     if (FUpdateCount == 0 || --FUpdateCount > 0)
         return;
-    if (FPendingSort || !FNewItems.isEmpty())
+    if (FPendingSort || !FNewItems.isEmpty() || !FGoneItems.isEmpty())
         SortItems();
     lvReminders->setUpdatesEnabled(true);
     lvReminders->viewport()->update();
@@ -316,8 +318,12 @@ void TReminderForm::RemoveItem(int AKind, int AID, int AOccurrenceID)
     if (item == FItemToSelect)
         FItemToSelect = nullptr;
     FItemsByRecord.remove({AKind, AID}, item);
-    FNewItems.removeOne(item);
-    delete item;
+    // A line in the list leaves it with the others when the update ends: one by one, the view
+    // laid itself out again for each.
+    if (FUpdateCount > 0 && !FNewItems.removeOne(item))
+        FGoneItems.insert(item);
+    else
+        delete item;
     if (FUpdateCount > 0)
     {
         FPendingHide = true;
@@ -352,6 +358,7 @@ void TReminderForm::Clear()
     FItemsByRecord.clear();
     qDeleteAll(FNewItems);
     FNewItems.clear();
+    FGoneItems.clear();
     lvReminders->clear();
     if (FUpdateCount > 0)
     {
@@ -397,8 +404,16 @@ bool TReminderForm::SetItem(QTreeWidgetItem *AItem, int AKind, int AID, int AOcc
 
 void TReminderForm::SortItems()
 {
-    const QList<QTreeWidgetItem *> selected = lvReminders->selectedItems();
+    QList<QTreeWidgetItem *> selected = lvReminders->selectedItems();
     QList<QTreeWidgetItem *> items = lvReminders->invisibleRootItem()->takeChildren();
+    if (!FGoneItems.isEmpty())
+    {
+        const auto gone = [this](QTreeWidgetItem *AItem) { return FGoneItems.contains(AItem); };
+        items.removeIf(gone);
+        selected.removeIf(gone);
+        qDeleteAll(FGoneItems);
+        FGoneItems.clear();
+    }
     items.append(FNewItems);
     FNewItems.clear();
     std::stable_sort(items.begin(), items.end(), [](QTreeWidgetItem *A, QTreeWidgetItem *B) {
@@ -599,12 +614,22 @@ void TReminderForm::Dismiss(const TRemindingItemInfo &AInfo)
         TEventTaskBase::ClearReminder(Qv::TEvent::ClassInfo(), AInfo.ID);
 }
 
+void TReminderForm::Dismiss(const QList<TRemindingItemInfo> &AInfos)
+{
+    // Each dismissal removes its line through the service; the infos are copies. All of them are
+    // written in one transaction (one each waited for the disk thousands of times) and the list
+    // takes the changes in one update.
+    BeginUpdate();
+    const TScopeExit endUpdate([this] { EndUpdate(); });
+    RunInDataFileTransaction([this, &AInfos] {
+        for (auto it = AInfos.crbegin(); it != AInfos.crend(); ++it)
+            Dismiss(*it);
+    });
+}
+
 void TReminderForm::ClearSelected()
 {
-    // Each dismissal removes its line through the service; the infos are copies.
-    const QList<TRemindingItemInfo> infos = SelectedInfos();
-    for (auto it = infos.crbegin(); it != infos.crend(); ++it)
-        Dismiss(*it);
+    Dismiss(SelectedInfos());
 }
 
 void TReminderForm::ClearAll()
@@ -612,8 +637,7 @@ void TReminderForm::ClearAll()
     QList<TRemindingItemInfo> infos;
     for (int i = 0; i < lvReminders->topLevelItemCount(); ++i)
         infos.append(AsItem(lvReminders->topLevelItem(i))->Info);
-    for (auto it = infos.crbegin(); it != infos.crend(); ++it)
-        Dismiss(*it);
+    Dismiss(infos);
 }
 
 void TReminderForm::Snooze()

@@ -5,6 +5,7 @@
 
 #include <QMultiHash>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 
 class QAction;
@@ -64,6 +65,8 @@ public:
     void Snooze();
     void MarkSelectedCompleted();
     void Dismiss(const TRemindingItemInfo &AInfo);
+    // Dismisses them all at once (the last first).
+    void Dismiss(const QList<TRemindingItemInfo> &AInfos);
     void UpdateActions();
     void UpdateDetails();
 
@@ -113,6 +116,8 @@ private:
     QMultiHash<QPair<int, int>, QTreeWidgetItem *> FItemsByRecord;
     // Lines added during an update, put in the list in one go when it ends.
     QList<QTreeWidgetItem *> FNewItems;
+    // Lines removed during an update, still in the list until it ends.
+    QSet<QTreeWidgetItem *> FGoneItems;
     // The moment an update began: its lines' due texts are all relative to it.
     TDateTime FUpdateNow = 0;
     QTimer *FShowWhenFree;

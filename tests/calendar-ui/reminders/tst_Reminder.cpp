@@ -29,6 +29,8 @@
 #include <QScopeGuard>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 // The reminder service and its window on a real data file, driven by a mock clock: the service's
 // timer is not waited for, each test calls its tick after moving the clock.
 
@@ -558,6 +560,18 @@ private slots:
         Qv::TEvent::Create(daily->GetID() - 2, false)->Delete();
         QCOMPARE(FForm->ItemCount(), count);
         QCOMPARE(IndexOf(1, daily->GetID() - 2), -1);
+
+        // 全部清除 writes every dismissal in one transaction (one each made it wait for the disk
+        // per line) and leaves nothing due.
+        statements.clear();
+        FForm->ClearAll();
+        QCOMPARE(statements.count(QStringLiteral("BEGIN")), 1);
+        QCOMPARE(FForm->ItemCount(), 0);
+        QVERIFY(!FForm->isVisible());
+        const std::vector<TRemindRow> &rows = Reminder()->GetEventList()->GetRows();
+        QVERIFY(std::none_of(rows.begin(), rows.end(), [](const TRemindRow &ARow) {
+            return TRemindEventTaskDataSetBase::IsDue(ARow, NowDateTime());
+        }));
     }
 
     void switchedOffServiceRaisesNothingNew()
