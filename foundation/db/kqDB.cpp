@@ -173,6 +173,10 @@ IkqPendingRowsPtr TkqConnectionBase::OpenQueryInBackground(const QString &ASQL, 
     return rows;
 }
 
+void TkqConnectionBase::PrepareBackgroundReads()
+{
+}
+
 IDataSetSourcePtr TkqConnectionBase::OpenQuery(const QString &ASQL, quint8 AMode)
 {
     switch (AMode)

@@ -215,6 +215,9 @@ public:
                                                       std::function<void()> ADone);
     // What OpenQuery gives for ASQL, read as OpenColumnsInBackground reads.
     virtual IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone);
+    // Makes ready now what reads in the background will need, so that the first one does not wait
+    // for it. Here: nothing.
+    virtual void PrepareBackgroundReads();
     // Runs exactly one statement; returns the rows affected.
     virtual int ExecSQL(const QString &ASQL) = 0;
 

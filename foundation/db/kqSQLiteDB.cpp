@@ -281,6 +281,12 @@ IkqPendingRowsPtr TkqSQLiteConnection::OpenQueryInBackground(const QString &ASQL
     return rows;
 }
 
+void TkqSQLiteConnection::PrepareBackgroundReads()
+{
+    if (CanReadInBackground())
+        BackgroundReader();
+}
+
 TSQLiteBackgroundReader *TkqSQLiteConnection::BackgroundReader()
 {
     KQ_ASSERT(FDatabase->IsOpen());

@@ -41,13 +41,16 @@ public:
     IDataSetSourcePtr OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
                                   quint8 AMode) override;
     // Read on a second connection to the file in a thread of its own (TSQLiteBackgroundReader),
-    // opened at the first such read with the key kept in memory; the rows are taken over by this
-    // connection. Read here at once inside a transaction, and again here when anything was written
-    // on this connection since the read began (the read may not have seen it).
+    // opened with the key kept in memory by PrepareBackgroundReads or the first such read; the
+    // rows are taken over by this connection. Read here at once inside a transaction, and again
+    // here when anything was written on this connection since the read began (the read may not
+    // have seen it).
     IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                               const QString &ARest, quint8 AMode, const QString &AOrderBy,
                                               std::function<void()> ADone) override;
     IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone) override;
+    // Makes the reader, whose connections open meanwhile in its threads (deriving their keys).
+    void PrepareBackgroundReads() override;
     // The reader OpenColumnsInBackground reads with, made at first use (the file must be open).
     TSQLiteBackgroundReader *BackgroundReader();
     int ExecSQL(const QString &ASQL) override;

@@ -347,6 +347,8 @@ void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
             throw EQvDBFileCannotWrite(E.Message());
         }
     }
+    // The first lists and reminders are read in the background: those connections open meanwhile.
+    connection->PrepareBackgroundReads();
     AttachConnection(std::move(connection), ABeforeClose);
     FFileName = AFileName;
     FPassword = AUserPassword;
@@ -359,6 +361,8 @@ void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserP
     connection->Open(AFileName, MakeDatabasePassword(AUserPassword));
     VerifyFile(connection.get());
     RemoveLeftoverTemporaryFiles(AFileName);
+    // The first lists and reminders are read in the background: those connections open meanwhile.
+    connection->PrepareBackgroundReads();
     AttachConnection(std::move(connection), ABeforeClose);
     FFileName = AFileName;
     FPassword = AUserPassword;

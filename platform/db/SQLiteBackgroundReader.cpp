@@ -81,6 +81,18 @@ struct TSQLiteBackgroundReader::TPrivate
     void Run()
     {
         std::unique_ptr<TSQLiteDatabase> database;
+        // The connection opens before the first read is asked for: deriving its key takes a while,
+        // better spent now than by a read the user waits for. A connection that cannot open now
+        // is tried again by the first read, which then reports why.
+        try
+        {
+            if (!IsStopping())
+                Open(database);
+        }
+        catch (...)
+        {
+            database.reset();
+        }
         for (;;)
         {
             std::shared_ptr<TRead::TState> read;
@@ -103,6 +115,21 @@ struct TSQLiteBackgroundReader::TPrivate
         database.reset();
     }
 
+    bool IsStopping()
+    {
+        const std::lock_guard<std::mutex> lock(Mutex);
+        return Stopping;
+    }
+
+    void Open(std::unique_ptr<TSQLiteDatabase> &ADatabase)
+    {
+        auto database = std::make_unique<TSQLiteDatabase>();
+        database->Open(FileName, Passphrase, TSQLiteDatabase::ofReadOnly | TSQLiteDatabase::ofBeside);
+        // Reads here scan whole tables once: a small page cache serves them as well.
+        database->ExecSQL(QStringLiteral("PRAGMA cache_size = -256"));
+        ADatabase = std::move(database);
+    }
+
     void Perform(const std::shared_ptr<TRead::TState> &AState, std::unique_ptr<TSQLiteDatabase> &ADatabase)
     {
         TRead::TState &read = *AState;
@@ -116,13 +143,7 @@ struct TSQLiteBackgroundReader::TPrivate
         try
         {
             if (!ADatabase)
-            {
-                auto database = std::make_unique<TSQLiteDatabase>();
-                database->Open(FileName, Passphrase, TSQLiteDatabase::ofReadOnly | TSQLiteDatabase::ofBeside);
-                // Reads here scan whole tables once: a small page cache serves them as well.
-                database->ExecSQL(QStringLiteral("PRAGMA cache_size = -256"));
-                ADatabase = std::move(database);
-            }
+                Open(ADatabase);
             {
                 const std::lock_guard<std::mutex> lock(read.Mutex);
                 if (read.Cancelled)

@@ -12,9 +12,9 @@ class TSQLiteDatabase;
 
 // Reads on connections of its own, in threads of its own, so that a long read (a list of many
 // thousand rows, sorted) leaves the user's thread free. Each connection opens the same file with the
-// same key, read-only and without the file's lock (the user's connection holds that); it opens at
-// the first read and stays open for the next ones. Two reads run at a time, each thread with a
-// connection of its own; they begin in the order they were started.
+// same key, read-only and without the file's lock (the user's connection holds that); it opens as
+// the reader is made, before a read is asked for, and stays open for the reads. Two reads run at
+// a time, each thread with a connection of its own; they begin in the order they were started.
 //
 // What a read sees is the file as committed when it began: a caller that wrote meanwhile (or has a
 // transaction open) reads again on its own connection. The data set a read makes belongs to nobody
