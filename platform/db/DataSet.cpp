@@ -5,16 +5,21 @@
 #include "platform/db/SQLiteValues.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QLocale>
+
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
 
 using namespace kq_sqlite;
 
@@ -104,6 +109,66 @@ struct TRow
     QVector<QVariant> Original; // as the database holds the row; Nulls for a row it does not hold
     bool InDatabase = false;
     bool Deleted = false;
+};
+
+// Collation keys of the order QCollator gives for Chinese (China), case insensitive, made by ICU
+// straight into a caller's buffer: keying 100,000 rows costs no allocation per row, and the
+// rows of a slice are keyed in a thread of its own. Two keys compare with strcmp as the texts do
+// with QCollator::compare.
+class TCollationKeys
+{
+public:
+    TCollationKeys()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name = QLocale(QLocale::Chinese, QLocale::China).bcp47Name().replace('-', '_').toLatin1();
+        FCollator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status))
+        {
+            // Without the collation data of the language: the root order.
+            status = U_ZERO_ERROR;
+            FCollator = ucol_open("", &status);
+        }
+        if (U_FAILURE(status) || FCollator == nullptr)
+            throw EDatabaseError(QStringLiteral("The collation of the sort is not available"));
+        // As QCollator sets its collator up.
+        ucol_setAttribute(FCollator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(FCollator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(FCollator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(FCollator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    }
+    ~TCollationKeys()
+    {
+        ucol_close(FCollator);
+    }
+    TCollationKeys(const TCollationKeys &) = delete;
+    TCollationKeys &operator=(const TCollationKeys &) = delete;
+
+    // Appends AText's key to ABuffer, its terminating zero byte included.
+    void Append(const QString &AText, std::string &ABuffer) const
+    {
+        const auto *text = reinterpret_cast<const UChar *>(AText.constData());
+        const auto length = int32_t(AText.size());
+        const size_t at = ABuffer.size();
+        size_t room = 16 + size_t(AText.size()) * 4;
+        for (;;)
+        {
+            ABuffer.resize(at + room);
+            const int32_t size = ucol_getSortKey(FCollator, text, length,
+                                                 reinterpret_cast<uint8_t *>(ABuffer.data() + at), int32_t(room));
+            if (size_t(size) <= room)
+            {
+                // The size counts the terminating zero.
+                ABuffer.resize(at + size_t(std::max(size, 1)));
+                ABuffer.back() = '\0';
+                return;
+            }
+            room = size_t(size);
+        }
+    }
+
+private:
+    UCollator *FCollator = nullptr;
 };
 
 struct TSortField
@@ -705,6 +770,63 @@ struct TDataSet::TPrivate
         return result;
     }
 
+    // Sorting many rows shares the work between threads: into how many slices n rows go.
+    static size_t SliceCount(size_t ARowCount)
+    {
+        constexpr size_t RowsPerSlice = 20000;
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+        return std::clamp<size_t>(ARowCount / RowsPerSlice, 1, threads);
+    }
+    static size_t SliceBound(size_t ARowCount, size_t ASliceCount, size_t ASlice)
+    {
+        return ARowCount * ASlice / ASliceCount;
+    }
+    // AWork(i) for each i below ACount, the first in this thread and the others each in a thread of
+    // its own (in this thread when the system gives no more threads); an exception of any is
+    // raised here once all have ended.
+    template <class F> static void RunTogether(size_t ACount, const F &AWork)
+    {
+        std::vector<std::exception_ptr> errors(ACount);
+        const auto run = [&](size_t AIndex) {
+            try
+            {
+                AWork(AIndex);
+            }
+            catch (...)
+            {
+                errors[AIndex] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(ACount);
+        std::vector<size_t> here{0};
+        for (size_t i = 1; i < ACount; ++i)
+        {
+            try
+            {
+                threads.emplace_back(run, i);
+            }
+            catch (const std::system_error &)
+            {
+                here.push_back(i);
+            }
+        }
+        for (const size_t i : here)
+            run(i);
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const std::exception_ptr &error : errors)
+            if (error)
+                std::rethrow_exception(error);
+    }
+    // AWork(slice, from, to) for each of ASliceCount slices of ARowCount rows, as RunTogether.
+    template <class F> static void RunSliced(size_t ARowCount, size_t ASliceCount, const F &AWork)
+    {
+        RunTogether(ASliceCount, [&](size_t ASlice) {
+            AWork(ASlice, SliceBound(ARowCount, ASliceCount, ASlice), SliceBound(ARowCount, ASliceCount, ASlice + 1));
+        });
+    }
+
     // One key per row when every value of the field in ARows is a number, or every value a
     // date-time (nulls aside); ANumeric tells whether the keys were made.
     void FillNumericKeys(int AField, const std::vector<int> &ARows, bool &ANumeric, std::vector<double> &AKeys,
@@ -753,7 +875,8 @@ struct TDataSet::TPrivate
             int Field;
             bool Descending;
             bool Text;
-            std::vector<QCollatorSortKey> Keys;
+            std::vector<std::string> KeyBuffers; // the text keys of each slice of rows, one after another
+            std::vector<const char *> Keys;      // each row's key in them
             std::vector<char> Null;
             // Numbers and date-times compare through one precomputed key per row: comparing
             // QDateTime values directly converts time zones on every comparison.
@@ -761,33 +884,37 @@ struct TDataSet::TPrivate
             std::vector<double> Numbers;
         };
         std::vector<TKeyColumn> columns;
-        std::optional<QCollator> collator;
         for (const TSortField &sort : SortFields)
         {
-            TKeyColumn column{sort.Field, sort.Descending, IsTextType(Defs.at(sort.Field).DataType), {}, {}, false, {}};
+            TKeyColumn column{sort.Field, sort.Descending, IsTextType(Defs.at(sort.Field).DataType), {}, {}, {}, false,
+                              {}};
             if (column.Text)
             {
-                if (!collator)
-                {
-                    collator.emplace(QLocale(QLocale::Chinese, QLocale::China));
-                    collator->setCaseSensitivity(Qt::CaseInsensitive);
-                }
-                column.Keys.reserve(n);
                 column.Null.resize(n);
-                const QString empty;
-                for (size_t i = 0; i < n; ++i)
-                {
-                    const QVariant &value = Rows[size_t(ARows[i])].Values.at(sort.Field);
-                    if (!value.isValid())
+                // Each slice keyed in a thread, with a collator of its own, into a buffer of its own.
+                column.KeyBuffers.resize(SliceCount(n));
+                column.Keys.resize(n);
+                RunSliced(n, column.KeyBuffers.size(), [&](size_t ASlice, size_t AFrom, size_t ATo) {
+                    TCollationKeys keys;
+                    std::string &buffer = column.KeyBuffers[ASlice];
+                    std::vector<size_t> offsets(ATo - AFrom);
+                    for (size_t i = AFrom; i < ATo; ++i)
                     {
-                        column.Null[i] = 1;
-                        column.Keys.push_back(collator->sortKey(empty));
+                        const QVariant &value = Rows[size_t(ARows[i])].Values.at(sort.Field);
+                        offsets[i - AFrom] = buffer.size();
+                        if (!value.isValid())
+                        {
+                            column.Null[i] = 1;
+                            keys.Append(QString(), buffer);
+                        }
+                        else if (value.typeId() == QMetaType::QString)
+                            keys.Append(*static_cast<const QString *>(value.constData()), buffer);
+                        else
+                            keys.Append(value.toString(), buffer);
                     }
-                    else if (value.typeId() == QMetaType::QString)
-                        column.Keys.push_back(collator->sortKey(*static_cast<const QString *>(value.constData())));
-                    else
-                        column.Keys.push_back(collator->sortKey(value.toString()));
-                }
+                    for (size_t i = AFrom; i < ATo; ++i)
+                        column.Keys[i] = buffer.data() + offsets[i - AFrom];
+                });
             }
             else
                 FillNumericKeys(column.Field, ARows, column.Numeric, column.Numbers, column.Null);
@@ -795,7 +922,7 @@ struct TDataSet::TPrivate
         }
         std::vector<int> perm(n);
         std::iota(perm.begin(), perm.end(), 0);
-        std::stable_sort(perm.begin(), perm.end(), [&](int A, int B) {
+        const auto less = [&](int A, int B) {
             for (const TKeyColumn &column : columns)
             {
                 int r;
@@ -806,7 +933,7 @@ struct TDataSet::TPrivate
                     if (aNull || bNull)
                         r = aNull == bNull ? 0 : (aNull ? -1 : 1);
                     else if (column.Text)
-                        r = column.Keys[size_t(A)].compare(column.Keys[size_t(B)]);
+                        r = std::strcmp(column.Keys[size_t(A)], column.Keys[size_t(B)]);
                     else
                         r = Compare3(column.Numbers[size_t(A)], column.Numbers[size_t(B)]);
                 }
@@ -817,7 +944,33 @@ struct TDataSet::TPrivate
                     return column.Descending ? r > 0 : r < 0;
             }
             return false;
+        };
+        // Each slice sorted in a thread, then the slices merged in pairs: merging keeps the
+        // order of equal rows, so the result is a stable sort's.
+        const size_t sliceCount = SliceCount(n);
+        std::vector<size_t> bounds;
+        RunSliced(n, sliceCount, [&](size_t, size_t AFrom, size_t ATo) {
+            std::stable_sort(perm.begin() + std::ptrdiff_t(AFrom), perm.begin() + std::ptrdiff_t(ATo), less);
         });
+        for (size_t i = 0; i <= sliceCount; ++i)
+            bounds.push_back(SliceBound(n, sliceCount, i));
+        while (bounds.size() > 2)
+        {
+            // Neighbouring slices in pairs, each pair merged in a thread; a slice left over waits
+            // for the next round.
+            std::vector<size_t> merged;
+            for (size_t i = 0; i + 2 < bounds.size(); i += 2)
+                merged.push_back(bounds[i]);
+            const size_t pairs = merged.size();
+            RunTogether(pairs, [&](size_t APair) {
+                const auto at = [&](size_t AIndex) { return perm.begin() + std::ptrdiff_t(bounds[AIndex]); };
+                std::inplace_merge(at(2 * APair), at(2 * APair + 1), at(2 * APair + 2), less);
+            });
+            if (bounds.size() % 2 == 0)
+                merged.push_back(bounds[bounds.size() - 2]);
+            merged.push_back(bounds.back());
+            bounds.swap(merged);
+        }
         std::vector<int> sorted(n);
         for (size_t i = 0; i < n; ++i)
             sorted[i] = ARows[size_t(perm[i])];

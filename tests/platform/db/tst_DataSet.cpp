@@ -2,7 +2,10 @@
 #include "KqTest.h"
 #include "platform/db/SQLiteDatabase.h"
 
+#include <QCollator>
 #include <QElapsedTimer>
+
+#include <numeric>
 
 namespace
 {
@@ -555,6 +558,65 @@ private slots:
         ds->First();
         ds->GotoBookmark(bookmark);
         QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("李四"));
+    }
+
+    // Many rows are keyed and sorted in slices, each in a thread, then merged: the order must be
+    // a stable sort's by QCollator's comparison (equal texts keep the order the rows came in).
+    void manyRowsSortAsTheCollatorOrdersThem_data()
+    {
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("ascending") << false;
+        QTest::newRow("descending") << true;
+    }
+    void manyRowsSortAsTheCollatorOrdersThem()
+    {
+        QFETCH(bool, descending);
+        // Texts equal to the collator (letter case; a composed and a decomposed accent), Chinese,
+        // Latin, digits, full-width digits, punctuation, empty and null values.
+        const QStringList texts{QStringLiteral("王小明"),      QStringLiteral("wang"),
+                                QStringLiteral("Wang"),        QStringLiteral("WANG"),
+                                QStringLiteral("李四"),        QStringLiteral("Li Si"),
+                                QStringLiteral("张三"),        QStringLiteral("zhang san"),
+                                QStringLiteral("阿"),          QStringLiteral("啊"),
+                                QStringLiteral("Ärger"),       QStringLiteral("arger"),
+                                QStringLiteral("e\u0301cole"), QStringLiteral("\u00e9cole"),
+                                QStringLiteral("ecole"),       QStringLiteral("123"),
+                                QStringLiteral("12"),          QStringLiteral("２３"),
+                                QStringLiteral("-dash"),       QStringLiteral("_under"),
+                                QStringLiteral(" space"),      QString(),
+                                QStringLiteral("null")};
+        const int count = 45000;
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 50)});
+        std::vector<QVector<QVariant>> rows;
+        QList<QVariant> names;
+        for (int i = 0; i < count; ++i)
+        {
+            const QString text = texts.at(i * 7919 % texts.size());
+            QVariant name;
+            if (text != QStringLiteral("null"))
+                name = i % 5 == 0 ? text + QString::number(i % 13) : text;
+            names.push_back(name);
+            rows.push_back({i, name});
+        }
+        ds.LoadRows(std::move(rows), true);
+        ds.SetSort(descending ? QStringLiteral("C_Name DESC") : QStringLiteral("C_Name"));
+
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QList<int> expected(count);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int A, int B) {
+            const QVariant &a = names.at(A);
+            const QVariant &b = names.at(B);
+            int r;
+            if (!a.isValid() || !b.isValid())
+                r = a.isValid() == b.isValid() ? 0 : (a.isValid() ? 1 : -1);
+            else
+                r = collator.compare(a.toString(), b.toString());
+            return descending ? r > 0 : r < 0;
+        });
+        QCOMPARE(VisibleIds(&ds), expected);
     }
 
     void sortRejectsUnknownField()
