@@ -2,6 +2,7 @@
 
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
@@ -618,13 +619,16 @@ void TReminderForm::Dismiss(const QList<TRemindingItemInfo> &AInfos)
 {
     // Each dismissal removes its line through the service; the infos are copies. All of them are
     // written in one transaction (one each waited for the disk thousands of times) and the list
-    // takes the changes in one update.
-    BeginUpdate();
-    const TScopeExit endUpdate([this] { EndUpdate(); });
-    RunInDataFileTransaction([this, &AInfos] {
-        for (auto it = AInfos.crbegin(); it != AInfos.crend(); ++it)
-            Dismiss(*it);
-    });
+    // takes the changes in one update. Thousands of them take seconds: the wait cursor shows it.
+    const auto dismiss = [this, &AInfos] {
+        BeginUpdate();
+        const TScopeExit endUpdate([this] { EndUpdate(); });
+        RunInDataFileTransaction([this, &AInfos] {
+            for (auto it = AInfos.crbegin(); it != AInfos.crend(); ++it)
+                Dismiss(*it);
+        });
+    };
+    TUIUtils::RunWithWaitCursor(false, dismiss);
 }
 
 void TReminderForm::ClearSelected()

@@ -525,8 +525,14 @@ private slots:
         connection->CommitTrans();
 
         QStringList statements;
+        bool waitCursorAtBegin = false;
         TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(connection)->Database();
-        database->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        database->SetTraceCallback([&statements, &waitCursorAtBegin](const QString &ASQL) {
+            statements << ASQL;
+            if (ASQL == QStringLiteral("BEGIN"))
+                waitCursorAtBegin =
+                    QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
         const auto untrace = qScopeGuard([database] { database->SetTraceCallback({}); });
         SetNow(At(5, 1, 9, 55)); // today's occurrence of the series reminds at 9:50
         Reminder()->Rebuild();   // as when the file is opened
@@ -562,10 +568,12 @@ private slots:
         QCOMPARE(IndexOf(1, daily->GetID() - 2), -1);
 
         // 全部清除 writes every dismissal in one transaction (one each made it wait for the disk
-        // per line) and leaves nothing due.
+        // per line), under the wait cursor, and leaves nothing due.
         statements.clear();
         FForm->ClearAll();
         QCOMPARE(statements.count(QStringLiteral("BEGIN")), 1);
+        QVERIFY(waitCursorAtBegin);
+        QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(FForm->ItemCount(), 0);
         QVERIFY(!FForm->isVisible());
         const std::vector<TRemindRow> &rows = Reminder()->GetEventList()->GetRows();
