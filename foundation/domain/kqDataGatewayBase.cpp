@@ -6,6 +6,11 @@ QString OrderClause(const QString &AOrderBy)
 {
     return AOrderBy.isEmpty() ? QString() : QStringLiteral("ORDER BY %1").arg(AOrderBy);
 }
+
+QString SelectWhereText(const QString &ATable, const QString &AOrderBy, const QString &AColumns, const QString &AWhere)
+{
+    return QStringLiteral("SELECT %3 FROM %1 WHERE %2 %4").arg(ATable, AWhere, AColumns, OrderClause(AOrderBy));
+}
 } // namespace
 
 bool TDataGateway::RecordExists(TkqConnectionBase *AConnection, const QString &ATable, const QString &AColumns,
@@ -34,17 +39,15 @@ IDataSetSourcePtr TDataGateway::SelectWhere(TkqConnectionBase *AConnection, cons
                                             const QString &AOrderBy, const QString &AColumns, quint8 AMode,
                                             const QString &AWhere)
 {
-    return AConnection->OpenQuery(
-        QStringLiteral("SELECT %3 FROM %1 WHERE %2 %4").arg(ATable, AWhere, AColumns, OrderClause(AOrderBy)), AMode);
+    return AConnection->OpenQuery(SelectWhereText(ATable, AOrderBy, AColumns, AWhere), AMode);
 }
 
 IkqPendingRowsPtr TDataGateway::SelectWhereInBackground(TkqConnectionBase *AConnection, const QString &ATable,
                                                         const QString &AColumns, quint8 AMode, const QString &AWhere,
                                                         std::function<void()> ADone)
 {
-    return AConnection->OpenQueryInBackground(
-        QStringLiteral("SELECT %3 FROM %1 WHERE %2 %4").arg(ATable, AWhere, AColumns, OrderClause(QString())), AMode,
-        std::move(ADone));
+    return AConnection->OpenQueryInBackground(SelectWhereText(ATable, QString(), AColumns, AWhere), AMode,
+                                              std::move(ADone));
 }
 
 IDataSetSourcePtr TDataGateway::SelectByFieldValue(TkqConnectionBase *AConnection, const QString &ATable,

@@ -16,7 +16,6 @@
 #include <exception>
 #include <limits>
 #include <numeric>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
