@@ -433,6 +433,8 @@ struct TDataSet::TPrivate
     // Partial rows: rows loaded with their first LoadedCount values only (-1: every row is whole).
     int LoadedCount = -1;
     TRowCompleter Completer;
+    // The blocks the loaded rows' texts lie in (none when each text has its own).
+    TTextBlocksPtr Texts;
     static constexpr char FindUnjudged = 0;
     static constexpr char FindNotMatched = 1;
     static constexpr char FindMatched = 2;
@@ -1491,7 +1493,7 @@ QVariant TField::Value() const
 {
     TDataSet::TPrivate *d = FDataSet->d.get();
     const TRow *row = d->CurrentRow();
-    return row ? d->ValueOf(d->View[size_t(d->Current)], FIndex) : QVariant();
+    return row ? OwnedValue(d->ValueOf(d->View[size_t(d->Current)], FIndex)) : QVariant();
 }
 
 QVariant TField::OldValue() const
@@ -1500,7 +1502,7 @@ QVariant TField::OldValue() const
     const TRow *row = d->CurrentRow();
     if (row && d->IsShort(*row))
         d->CompleteRows({d->View[size_t(d->Current)]});
-    return row ? row->Original.value(FIndex) : QVariant();
+    return row ? OwnedValue(row->Original.value(FIndex)) : QVariant();
 }
 
 QVariant TField::ConvertValue(const QVariant &AValue) const
@@ -1782,6 +1784,7 @@ void TDataSet::TPrivate::SetStructure(const QList<TFieldDef> &ADefs, const TPriv
         }
     }
     d->ResetRows();
+    d->Texts.reset();
     d->Active = true;
     d->State = TDataSetState::dsBrowse;
     d->Modified = false;
@@ -1838,6 +1841,7 @@ void TDataSet::Close()
     if (!d->Active)
         return;
     d->ResetRows();
+    d->Texts.reset();
     d->Active = false;
     d->Modified = false;
     d->State = TDataSetState::dsInactive;
@@ -1979,8 +1983,8 @@ void TDataSet::Post()
         {
             TRowSnapshot before;
             before.Bookmark = d->MakeBookmark(d->View[size_t(d->Current)]);
-            before.Values = row->Values;
-            before.Original = row->Original;
+            before.Values = OwnedValues(row->Values);
+            before.Original = OwnedValues(row->Original);
             before.InDatabase = row->InDatabase;
             before.Position = d->Current;
             d->Provider->RowChanging(this, before);
@@ -2061,8 +2065,8 @@ void TDataSet::Delete()
         d->CompleteRows({storage});
         TRowSnapshot before;
         before.Bookmark = d->MakeBookmark(storage);
-        before.Values = d->Editing() && !d->EditBackup.isEmpty() ? d->EditBackup : row->Values;
-        before.Original = row->Original;
+        before.Values = OwnedValues(d->Editing() && !d->EditBackup.isEmpty() ? d->EditBackup : row->Values);
+        before.Original = OwnedValues(row->Original);
         before.InDatabase = true;
         before.Deleted = true;
         before.Position = d->Current;
@@ -2205,7 +2209,7 @@ QVariant TDataSet::ValueAt(int ARow, int AField) const
         return QVariant();
     try
     {
-        return d->ValueOf(d->View[size_t(ARow)], AField);
+        return OwnedValue(d->ValueOf(d->View[size_t(ARow)], AField));
     }
     catch (const EDatabaseError &)
     {
@@ -2221,7 +2225,7 @@ QVector<QVariant> TDataSet::CurrentValues() const
         return QVector<QVariant>();
     if (d->IsShort(*row))
         d->CompleteAround(d->View[size_t(d->Current)]);
-    return row->Values;
+    return OwnedValues(row->Values);
 }
 
 TBookmark TDataSet::BookmarkAt(int ARow) const
@@ -2274,10 +2278,10 @@ QVariant TDataSet::Lookup(const QString &AKeyFields, const QVariant &AKeyValues,
         return QVariant();
     const int storage = d->View[size_t(pos)];
     if (results.size() == 1)
-        return d->ValueOf(storage, results.first());
+        return OwnedValue(d->ValueOf(storage, results.first()));
     QVariantList values;
     for (int field : results)
-        values << d->ValueOf(storage, field);
+        values << OwnedValue(d->ValueOf(storage, field));
     return values;
 }
 
@@ -2433,11 +2437,12 @@ int TDataSet::LoadedFieldCount() const
     return d->PartialRows() ? d->LoadedCount : FieldCount();
 }
 
-void TDataSet::LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase)
+void TDataSet::LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase, TTextBlocksPtr ATexts)
 {
     const int fieldCount = int(d->Fields.size());
     const TDataSetState oldState = d->State;
     d->ResetRows();
+    d->Texts = std::move(ATexts);
     d->Rows.reserve(ARows.size());
     const QVector<QVariant> nulls(fieldCount);
     const int partial = d->PartialRows() ? d->LoadedCount : -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/Method.h"
+#include "platform/db/TextBlocks.h"
 #include "platform/system/SysUtils.h"
 
 #include <QByteArray>
@@ -284,8 +285,10 @@ public:
     int LoadedFieldCount() const;
 
     // Replaces all rows (used by the database when it loads or requeries). Values must already
-    // have the fields' types. The cursor goes to the first row; state dsBrowse.
-    void LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase);
+    // have the fields' types; their texts may lie in ATexts, which the data set then keeps while
+    // it holds the rows (values it gives out are copies of their own). The cursor goes to the
+    // first row; state dsBrowse.
+    void LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase, TTextBlocksPtr ATexts = {});
     void AppendLoadedRow(QVector<QVariant> &&AValues, bool AInDatabase);
 
     // Events. AfterScroll is raised whenever the current row changes.

@@ -458,16 +458,16 @@ void RegisterJetFunctions(sqlite3 *AHandle)
 
 bool JetLikeMatch(const QString &APattern, const QString &AText)
 {
-    const TLikePattern pattern(reinterpret_cast<const char16_t *>(APattern.utf16()), APattern.size(), 0);
+    const TLikePattern pattern(reinterpret_cast<const char16_t *>(APattern.constData()), APattern.size(), 0);
     TCodePoints text;
-    FoldedCodePoints(reinterpret_cast<const char16_t *>(AText.utf16()), AText.size(), text);
+    FoldedCodePoints(reinterpret_cast<const char16_t *>(AText.constData()), AText.size(), text);
     return pattern.Matches(text.constData(), text.size());
 }
 
 struct TJetLikeMatcher::TImpl
 {
     explicit TImpl(const QString &APattern)
-        : Pattern(reinterpret_cast<const char16_t *>(APattern.utf16()), APattern.size(), 0)
+        : Pattern(reinterpret_cast<const char16_t *>(APattern.constData()), APattern.size(), 0)
     {
     }
     TLikePattern Pattern;
@@ -484,7 +484,7 @@ TJetLikeMatcher &TJetLikeMatcher::operator=(TJetLikeMatcher &&) noexcept = defau
 bool TJetLikeMatcher::Matches(const QString &AText) const
 {
     TCodePoints text;
-    FoldedCodePoints(reinterpret_cast<const char16_t *>(AText.utf16()), AText.size(), text);
+    FoldedCodePoints(reinterpret_cast<const char16_t *>(AText.constData()), AText.size(), text);
     return d->Pattern.Matches(text.constData(), text.size());
 }
 
@@ -502,7 +502,7 @@ bool JetLikeFold(const QString &AText, std::u16string &AOut)
 {
     AOut.clear();
     const qsizetype length = AText.size();
-    const char16_t *text = reinterpret_cast<const char16_t *>(AText.utf16());
+    const char16_t *text = reinterpret_cast<const char16_t *>(AText.constData());
     AOut.reserve(size_t(length));
     char32_t widest = 0;
     for (qsizetype i = 0; i < length;)

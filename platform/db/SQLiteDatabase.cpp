@@ -339,7 +339,7 @@ struct TSQLiteDatabase::TPrivate
         Undo.Level = Level;
         Undo.CoveredTo = Protected;
         Undo.DeleteSQL = ADeleteSQL;
-        Undo.Keys = std::move(AKeys);
+        Undo.Keys = OwnedValues(AKeys);
     }
     // The level ending by a commit hands an undo it owns to the level around it, unless that
     // level's savepoint (or the transaction) already covers the insert.
@@ -621,17 +621,19 @@ struct TSQLiteDatabase::TPrivate
     // A query's columns and rows.
     // A data set just given its fields takes the rows of ASQL and the open mode AMode.
     static void FillOpened(TSQLiteDatabase *AOwner, TDataSet &ADataSet, const QString &ASQL,
-                           const QVariantList &AParams, std::vector<QVector<QVariant>> &&ARows, TOpenMode AMode)
+                           const QVariantList &AParams, std::vector<QVector<QVariant>> &&ARows,
+                           TTextBlocksPtr ATexts, TOpenMode AMode)
     {
         ADataSet.SetCommandText(ASQL);
         ADataSet.SetCommandParams(AParams);
         ADataSet.SetReadOnly(AMode == TOpenMode::omReadOnly);
-        ADataSet.LoadRows(std::move(ARows), true);
+        ADataSet.LoadRows(std::move(ARows), true, std::move(ATexts));
         if (AMode != TOpenMode::omDisconnected)
             ADataSet.AttachProvider(AOwner);
     }
+    // ATexts (may be null): where the rows' texts are kept; without it each text has its own.
     void RunQuery(TSQLiteDatabase *AOwner, const QString &ASQL, const QVariantList &AParams, QList<TFieldDef> &ADefs,
-                  std::vector<QVector<QVariant>> &ARows);
+                  std::vector<QVector<QVariant>> &ARows, TTextBlocks *ATexts = nullptr);
     // Rows of ADataSet hold their first ALoaded values (the table's key first); the others are
     // read on this connection by key when first needed.
     void InstallCompleter(TSQLiteDatabase *AOwner, TDataSet &ADataSet, int ALoaded);
@@ -683,7 +685,8 @@ void TSQLiteDatabase::TPrivate::InstallCompleter(TSQLiteDatabase *AOwner, TDataS
 }
 
 void TSQLiteDatabase::TPrivate::RunQuery(TSQLiteDatabase *AOwner, const QString &ASQL, const QVariantList &AParams,
-                                         QList<TFieldDef> &ADefs, std::vector<QVector<QVariant>> &ARows)
+                                         QList<TFieldDef> &ADefs, std::vector<QVector<QVariant>> &ARows,
+                                         TTextBlocks *ATexts)
 {
     const TTraceOff traceOff(this, RunsExport(ASQL));
     TStatement stmt(PrepareSingle(ASQL));
@@ -739,7 +742,7 @@ void TSQLiteDatabase::TPrivate::RunQuery(TSQLiteDatabase *AOwner, const QString 
                     ADefs[i].DataType = type;
                 }
             }
-            out[i] = ReadColumn(stmt, i, type);
+            out[i] = ReadColumn(stmt, i, type, ATexts);
         }
         ARows.push_back(std::move(values));
     }
@@ -1074,10 +1077,11 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenQuery(const QString &ASQL, const 
 {
     QList<TFieldDef> defs;
     std::vector<QVector<QVariant>> rows;
-    d->RunQuery(this, ASQL, AParams, defs, rows);
+    auto texts = std::make_shared<TTextBlocks>();
+    d->RunQuery(this, ASQL, AParams, defs, rows, texts.get());
     auto dataSet = std::make_unique<TDataSet>();
     dataSet->SetFieldDefs(defs);
-    d->FillOpened(this, *dataSet, ASQL, AParams, std::move(rows), AMode);
+    d->FillOpened(this, *dataSet, ASQL, AParams, std::move(rows), std::move(texts), AMode);
     return dataSet;
 }
 
@@ -1115,13 +1119,14 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, co
     const QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(selected.join(QStringLiteral(", ")), table, ARest);
     QList<TFieldDef> defs;
     std::vector<QVector<QVariant>> rows;
-    d->RunQuery(this, sql, AParams, defs, rows);
+    auto texts = std::make_shared<TTextBlocks>();
+    d->RunQuery(this, sql, AParams, defs, rows, texts.get());
     const int loaded = int(defs.size());
     defs << otherDefs;
     auto dataSet = std::make_unique<TDataSet>();
     dataSet->SetFieldDefs(defs);
     d->InstallCompleter(this, *dataSet, loaded);
-    d->FillOpened(this, *dataSet, sql, AParams, std::move(rows), AMode);
+    d->FillOpened(this, *dataSet, sql, AParams, std::move(rows), std::move(texts), AMode);
     return dataSet;
 }
 
@@ -1150,7 +1155,8 @@ void TSQLiteDatabase::Requery(TDataSet *ADataSet, const QString &ASQL)
     // The query runs first, so that a failing one leaves the data set as it was.
     QList<TFieldDef> defs;
     std::vector<QVector<QVariant>> rows;
-    d->RunQuery(this, sql, params, defs, rows);
+    auto texts = std::make_shared<TTextBlocks>();
+    d->RunQuery(this, sql, params, defs, rows, texts.get());
     ADataSet->DisableControls();
     const TScopeExit cleanup([&] { ADataSet->EnableControls(); });
     bool same = defs.size() == ADataSet->FieldDefs().size();
@@ -1175,7 +1181,7 @@ void TSQLiteDatabase::Requery(TDataSet *ADataSet, const QString &ASQL)
         ADataSet->SetFieldDefs(defs);
     ADataSet->SetCommandText(sql);
     ADataSet->SetCommandParams(params);
-    ADataSet->LoadRows(std::move(rows), true);
+    ADataSet->LoadRows(std::move(rows), true, std::move(texts));
     if (attach)
         ADataSet->AttachProvider(this);
 }

@@ -500,7 +500,7 @@ QVariant ConvertedText(sqlite3_stmt *AStmt, int AColumn, TFieldType AType)
 }
 } // namespace
 
-QVariant ReadColumn(sqlite3_stmt *AStmt, int AColumn, TFieldType AType)
+QVariant ReadColumn(sqlite3_stmt *AStmt, int AColumn, TFieldType AType, TTextBlocks *ATexts)
 {
     if (AType == TFieldType::ftString || AType == TFieldType::ftWideString || AType == TFieldType::ftMemo)
     {
@@ -508,7 +508,8 @@ QVariant ReadColumn(sqlite3_stmt *AStmt, int AColumn, TFieldType AType)
         const char *text = reinterpret_cast<const char *>(sqlite3_column_text(AStmt, AColumn));
         if (!text)
             return QVariant();
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(AStmt, AColumn)));
+        const int bytes = sqlite3_column_bytes(AStmt, AColumn);
+        return QVariant(ATexts ? ATexts->AddUtf8(text, bytes) : QString::fromUtf8(text, bytes));
     }
     const int storage = sqlite3_column_type(AStmt, AColumn);
     if (storage == SQLITE_NULL)
@@ -656,7 +657,7 @@ void BindValue(sqlite3_stmt *AStmt, int AIndex, const QVariant &AValue)
     }
     default: {
         const QString text = AValue.toString();
-        sqlite3_bind_text16(AStmt, AIndex, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(AStmt, AIndex, text.constData(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
         return;
     }
     }
@@ -685,7 +686,7 @@ void ResultValue(sqlite3_context *AContext, const QVariant &AValue)
         return;
     case QMetaType::QString: {
         const QString &text = *static_cast<const QString *>(AValue.constData());
-        sqlite3_result_text16(AContext, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        sqlite3_result_text16(AContext, text.constData(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
         return;
     }
     case QMetaType::QByteArray: {
@@ -729,7 +730,7 @@ void ResultValue(sqlite3_context *AContext, const QVariant &AValue)
             return;
         default: {
             const QString text = AValue.toString();
-            sqlite3_result_text16(AContext, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            sqlite3_result_text16(AContext, text.constData(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
             return;
         }
         }

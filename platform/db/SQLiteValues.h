@@ -40,8 +40,9 @@ QVariant ConvertToFieldType(const QVariant &AValue, TFieldType AType, bool &AOk)
 // The field type that a value of SQLite's own storage class gives an expression column.
 TFieldType FieldTypeOfStorageClass(int AStorageClass);
 
-// Reading a result column into a value of the field's type.
-QVariant ReadColumn(sqlite3_stmt *AStmt, int AColumn, TFieldType AType);
+// Reading a result column into a value of the field's type; a text of a text field goes into
+// ATexts when given.
+QVariant ReadColumn(sqlite3_stmt *AStmt, int AColumn, TFieldType AType, TTextBlocks *ATexts = nullptr);
 
 // Binding a value (of a field's type or any variant) as a parameter; booleans bind as -1 and 0,
 // date-times as their stored text.

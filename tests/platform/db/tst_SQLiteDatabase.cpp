@@ -1209,6 +1209,77 @@ private slots:
         QVERIFY(!StoredTextToDateTime(QStringLiteral("07/03/2024 x"), value));
     }
 
+    // The texts of read rows are kept in shared blocks; every value the data set gives out is a
+    // text of its own, equal to what reading the column by itself gives, and outlives the rows.
+    void readTextsAreExactAndOutliveTheirRows()
+    {
+        const QString file = KqTest::NewTempFileName();
+        TSQLiteDatabase db;
+        db.Open(file, TestKey, TSQLiteDatabase::ofCreate);
+        db.ExecSQL(QStringLiteral("CREATE TABLE T_Text (C_ID INT NOT NULL PRIMARY KEY, C_Name VARCHAR(50), "
+                                  "C_Memo LONGTEXT)"));
+        QList<QByteArray> texts{"", "abc", "张三", "\xF0\x9F\x98\x80 smile", "\xEF\xBB\xBF" "after a mark",
+                                "bad \xE4\xB8 end", "\xC0\xAF", QByteArray(200000, 'x') + "\xE4\xB8\x80"};
+        for (int i = 0; i < 3000; ++i) // enough rows to fill several blocks
+            texts << QStringLiteral("联系人 %1").arg(i).toUtf8();
+        sqlite3_stmt *insert = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db.Handle(), "INSERT INTO T_Text VALUES (?, ?, ?)", -1, &insert, nullptr),
+                 SQLITE_OK);
+        db.BeginTransaction();
+        for (int i = 0; i < texts.size(); ++i)
+        {
+            sqlite3_bind_int(insert, 1, i);
+            sqlite3_bind_text(insert, 2, texts.at(i).constData(), int(texts.at(i).size()), SQLITE_STATIC);
+            if (i % 2)
+                sqlite3_bind_null(insert, 3);
+            else
+                sqlite3_bind_text(insert, 3, texts.at(i).constData(), int(texts.at(i).size()), SQLITE_STATIC);
+            QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        db.Commit();
+        sqlite3_finalize(insert);
+
+        QList<QVariant> given;
+        QList<QVariant> expected;
+        {
+            std::unique_ptr<TDataSet> rows =
+                db.OpenQuery(QStringLiteral("SELECT * FROM T_Text ORDER BY C_ID"), TOpenMode::omEditable);
+            QCOMPARE(rows->RecordCount(), texts.size());
+            for (int i = 0; i < texts.size(); ++i)
+            {
+                const QVariant name = db.SelectValue(QStringLiteral("SELECT C_Name FROM T_Text WHERE C_ID = ?"), {i});
+                QCOMPARE(name.toString(), QString::fromUtf8(texts.at(i)));
+                QCOMPARE(rows->ValueAt(i, 1), name);
+                QCOMPARE(rows->ValueAt(i, 2).isNull(), bool(i % 2));
+                given << rows->ValueAt(i, 1);
+                expected << name;
+            }
+            rows->SetRecNo(3);
+            given << rows->FieldByName(QStringLiteral("C_Name"))->Value()
+                  << rows->FieldByName(QStringLiteral("C_Name"))->OldValue()
+                  << rows->FieldByName(QStringLiteral("C_Name"))->AsString()
+                  << rows->CurrentValues().at(2)
+                  << rows->Lookup(QStringLiteral("C_ID"), 4, QStringLiteral("C_Memo"))
+                  << rows->Lookup(QStringLiteral("C_ID"), 6, QStringLiteral("C_Name;C_Memo")).toList().at(1);
+            expected << QString::fromUtf8(texts.at(2)) << QString::fromUtf8(texts.at(2))
+                     << QString::fromUtf8(texts.at(2)) << QString::fromUtf8(texts.at(2))
+                     << QString::fromUtf8(texts.at(4)) << QString::fromUtf8(texts.at(6));
+            // An edit writes the new text; the row's other texts stay as read.
+            rows->Edit();
+            rows->FieldByName(QStringLiteral("C_Memo"))->SetAsString(QStringLiteral("新的"));
+            rows->Post();
+            QCOMPARE(db.SelectValue(QStringLiteral("SELECT C_Memo || C_Name FROM T_Text WHERE C_ID = 2")).toString(),
+                     QStringLiteral("新的张三"));
+            db.Requery(rows.get(), QString());
+            QCOMPARE(rows->ValueAt(2, 2).toString(), QStringLiteral("新的"));
+            for (const QVariant &value : std::as_const(given))
+                QVERIFY(!IsBorrowedText(value.toString()));
+        }
+        // The rows and their blocks are gone; the values given out are whole.
+        QCOMPARE(given, expected);
+    }
+
     void loadingIsCloseToRawStepping()
     {
         const QString file = KqTest::NewTempFileName();

@@ -1,0 +1,71 @@
+#include "platform/db/TextBlocks.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr qsizetype LargestBlock = qsizetype(1) << 19; // characters: 1 MB
+}
+
+QChar *TTextBlocks::Reserve(qsizetype ACount)
+{
+    if (ACount > FLeft)
+    {
+        // Blocks grow from small (a data set of one record) to large; a text longer than a
+        // quarter of a large block gets a block of its own, so that the rest of the current one
+        // is not wasted.
+        if (ACount > LargestBlock / 4)
+        {
+            FBlocks.push_back(std::make_unique_for_overwrite<QChar[]>(size_t(ACount)));
+            return FBlocks.back().get();
+        }
+        const qsizetype size = std::max(FNextBlock, ACount);
+        FNextBlock = std::min(LargestBlock, FNextBlock * 2);
+        FBlocks.push_back(std::make_unique_for_overwrite<QChar[]>(size_t(size)));
+        FNext = FBlocks.back().get();
+        FLeft = size;
+    }
+    return FNext;
+}
+
+QString TTextBlocks::AddUtf8(const char *AText, int ALength)
+{
+    if (ALength <= 0)
+        return QString::fromUtf8(AText, 0);
+    // A UTF-8 text never has more UTF-16 units than bytes.
+    QChar *start = Reserve(ALength);
+    QChar *end = FDecoder.appendToBuffer(start, QByteArrayView(AText, ALength));
+    const qsizetype length = end - start;
+    if (start == FNext)
+    {
+        FNext = end;
+        FLeft -= length;
+    }
+    FUsed += length;
+    return QString::fromRawData(start, length);
+}
+
+QVariant OwnedValue(const QVariant &AValue)
+{
+    if (AValue.typeId() == QMetaType::QString)
+    {
+        const QString &text = *static_cast<const QString *>(AValue.constData());
+        if (IsBorrowedText(text))
+            return QVariant(QString(text.constData(), text.size()));
+    }
+    return AValue;
+}
+
+QVector<QVariant> OwnedValues(const QVector<QVariant> &AValues)
+{
+    for (qsizetype i = 0; i < AValues.size(); ++i)
+        if (AValues.at(i).typeId() == QMetaType::QString &&
+            IsBorrowedText(*static_cast<const QString *>(AValues.at(i).constData())))
+        {
+            QVector<QVariant> owned = AValues;
+            for (qsizetype j = i; j < owned.size(); ++j)
+                owned[j] = OwnedValue(owned.at(j));
+            return owned;
+        }
+    return AValues;
+}
