@@ -40,11 +40,17 @@ shot small-screen-contact
 close_edit_window "$contact"
 
 # Go to, Email帐户: the Go menu's items one after the other until the page shows.
+# Each item switches the page: the title changes once it has (a loaded machine may take seconds).
 for downs in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
+    before=$(xdotool getwindowname "$win")
     open_menu "$win" alt+g
     for ((i = 0; i < downs; ++i)); do xdotool key Down; done
     xdotool key Return
-    sleep 0.5
+    for ((t = 0; t < 50; ++t)); do
+        [[ "$(xdotool getwindowname "$win")" != "$before" ]] && break
+        sleep 0.1
+    done
+    sleep 0.2
     [[ "$(xdotool getwindowname "$win")" == *Email* ]] && break
 done
 [[ "$(xdotool getwindowname "$win")" == *Email* ]] || fail "Go to, Email帐户 did not show the e-mail accounts"
