@@ -155,6 +155,27 @@ struct TWriteTarget
 struct TSQLiteDatabase::TPrivate
 {
     sqlite3 *Db = nullptr;
+    // Rows written, counted by SQLite's update hook: of the quiet tables, and of the others.
+    QList<QByteArray> QuietTables; // lower case
+    qint64 QuietWrites = 0;
+    qint64 OtherWrites = 0;
+    // DataChanges: raised whenever the writes of other tables, or the writes no hook reported,
+    // are seen to differ from the last look.
+    mutable qint64 DataEpoch = 0;
+    mutable qint64 SeenOtherWrites = 0;
+    mutable qint64 SeenUnhooked = 0;
+    static void UpdateHook(void *AData, int, const char *, const char *ATable, sqlite3_int64)
+    {
+        auto *self = static_cast<TPrivate *>(AData);
+        const qsizetype length = qsizetype(std::strlen(ATable));
+        for (const QByteArray &quiet : std::as_const(self->QuietTables))
+            if (quiet.size() == length && qstrnicmp(quiet.constData(), ATable, length) == 0)
+            {
+                ++self->QuietWrites;
+                return;
+            }
+        ++self->OtherWrites;
+    }
     QString FileName;
     bool ReadOnly = false;
     int LockFd = -1;
@@ -955,6 +976,10 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
         throw;
     }
     d->Db = db;
+    d->QuietWrites = d->OtherWrites = 0;
+    d->SeenOtherWrites = d->SeenUnhooked = 0;
+    ++d->DataEpoch;
+    sqlite3_update_hook(db, &TPrivate::UpdateHook, d.get());
     d->Alive = std::make_shared<char>(0);
     d->LockFd = fd;
     d->FileName = AFileName;
@@ -1029,6 +1054,26 @@ qint64 TSQLiteDatabase::TotalChanges() const
 {
     d->CheckOpen();
     return sqlite3_total_changes(d->Db);
+}
+
+void TSQLiteDatabase::SetQuietTables(const QStringList &ANames)
+{
+    d->QuietTables.clear();
+    for (const QString &name : ANames)
+        d->QuietTables << name.toLower().toUtf8();
+}
+
+qint64 TSQLiteDatabase::DataChanges() const
+{
+    d->CheckOpen();
+    const qint64 unhooked = qint64(sqlite3_total_changes(d->Db)) - d->QuietWrites - d->OtherWrites;
+    if (d->OtherWrites != d->SeenOtherWrites || unhooked != d->SeenUnhooked)
+    {
+        ++d->DataEpoch;
+        d->SeenOtherWrites = d->OtherWrites;
+        d->SeenUnhooked = unhooked;
+    }
+    return d->DataEpoch;
 }
 
 int TSQLiteDatabase::ExecSQL(const QString &ASQL)

@@ -113,6 +113,12 @@ public:
     // Rows inserted, changed or deleted by every statement completed on the connection so far,
     // those of triggers included: equal counts before and after some work mean it wrote nothing.
     qint64 TotalChanges() const;
+    // Tables whose rows do not count in DataChanges: what the program stores as it goes (a list's
+    // layout), which no query result depends on. Names are compared regardless of letter case.
+    void SetQuietTables(const QStringList &ANames);
+    // A count that changes whenever a row of any other table is written, or rows change in a way
+    // SQLite does not report row by row: equal values mean no data a query reads changed between.
+    qint64 DataChanges() const;
 
     // Runs exactly one statement (a text holding a second statement is refused with ESQLiteError)
     // and returns the number of rows changed.
