@@ -82,16 +82,78 @@ TkqConnectionBase::~TkqConnectionBase() = default;
 void TkqConnectionBase::Open(const QString &AFileName, const QString &APassword)
 {
     ClearStructureCache();
+    DropKeptRows();
     DoOpen(AFileName, APassword);
 }
 
 void TkqConnectionBase::Close()
 {
     ClearStructureCache();
+    DropKeptRows();
     const bool inTransaction = GetConnected() && InTransaction();
     DoClose();
     if (inTransaction)
         AfterRollback(1); // closing rolled the open transaction back
+}
+
+qint64 TkqConnectionBase::ChangeCount() const
+{
+    return -1;
+}
+
+void TkqConnectionBase::SetQuietTables(const QStringList &ANames)
+{
+    Q_UNUSED(ANames);
+}
+
+void TkqConnectionBase::KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRows> ARows, qsizetype ARowCount,
+                                 qint64 AChanges)
+{
+    if (!ARows || AKey.isEmpty() || !GetConnected() || InTransaction())
+        return;
+    const qint64 changes = ChangeCount();
+    if (changes < 0 || changes != AChanges)
+        return;
+    std::erase_if(FKept, [&](const TKept &AKept) { return AKept.Key == AKey; });
+    FKept.push_back({AKey, std::move(ARows), ARowCount, changes});
+    // Between a list going and the next one coming, three at most wait.
+    if (FKept.size() > 3)
+        FKept.erase(FKept.begin());
+}
+
+std::unique_ptr<IkqKeptRows> TkqConnectionBase::TakeKeptRows(const QString &AKey)
+{
+    const qint64 changes = ChangeCount();
+    std::erase_if(FKept, [&](const TKept &AKept) { return AKept.Changes != changes || changes < 0; });
+    std::unique_ptr<IkqKeptRows> rows;
+    if (GetConnected() && !InTransaction())
+        for (auto it = FKept.begin(); it != FKept.end(); ++it)
+            if (it->Key == AKey)
+            {
+                rows = std::move(it->Rows);
+                FKept.erase(it);
+                break;
+            }
+    qsizetype total = 0;
+    for (const TKept &kept : FKept)
+        total += kept.RowCount;
+    while (!FKept.empty() && total > KeptRowsLimit)
+    {
+        total -= FKept.front().RowCount;
+        FKept.erase(FKept.begin());
+    }
+    return rows;
+}
+
+void TkqConnectionBase::DropKeptRows()
+{
+    // Each goes before the next is touched: a list's rows may reach the connection as they go.
+    while (!FKept.empty())
+    {
+        std::unique_ptr<IkqKeptRows> rows = std::move(FKept.back().Rows);
+        FKept.pop_back();
+        rows.reset();
+    }
 }
 
 void TkqConnectionBase::ClearStructureCache()

@@ -170,6 +170,13 @@ public:
 };
 using IkqPendingRowsPtr = std::shared_ptr<IkqPendingRows>;
 
+// Rows a list showed, kept by the connection after the list went (TkqConnectionBase::KeepRows).
+class IkqKeptRows
+{
+public:
+    virtual ~IkqKeptRows() = default;
+};
+
 class TkqConnectionBase
 {
 public:
@@ -221,6 +228,23 @@ public:
     // Runs exactly one statement; returns the rows affected.
     virtual int ExecSQL(const QString &ASQL) = 0;
 
+    // The rows of a list whose page went, kept so that the same list shows again at once: taken
+    // back by the same key as long as nothing was written on this connection since they showed. Rows
+    // written over are dropped at the next TakeKeptRows, and so are the oldest ones while those
+    // kept hold more than KeptRowsLimit rows in all; closing the file drops every one. Nothing is
+    // kept inside a transaction or where ChangeCount cannot tell.
+    static constexpr qsizetype KeptRowsLimit = 150000;
+    // AChanges: ChangeCount when the rows were last as the file holds them (when they showed).
+    void KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRows> ARows, qsizetype ARowCount, qint64 AChanges);
+    std::unique_ptr<IkqKeptRows> TakeKeptRows(const QString &AKey);
+    void DropKeptRows();
+    // A count that changes whenever this connection writes a row of a table other than the quiet
+    // ones; -1 where it is not known.
+    virtual qint64 ChangeCount() const;
+    // Tables whose writes ChangeCount leaves out: what the program stores as it goes (a list's
+    // layout), which no list reads. Here: nothing is left out.
+    virtual void SetQuietTables(const QStringList &ANames);
+
     // An empty data set with the table's columns: attached to the table, or in memory.
     IDataSetSourcePtr OpenEmptyTable(const QString &ATable, bool AConnected);
     TDataSet *GetTableStructure(const QString &ATable);
@@ -258,6 +282,14 @@ protected:
 private:
     struct TStructureCache;
     std::unique_ptr<TStructureCache> FStructureCache;
+    struct TKept
+    {
+        QString Key;
+        std::unique_ptr<IkqKeptRows> Rows;
+        qsizetype RowCount = 0;
+        qint64 Changes = 0;
+    };
+    std::vector<TKept> FKept; // oldest first
 };
 
 // One column of a sort order. Published, so that grid layouts store it as XML.

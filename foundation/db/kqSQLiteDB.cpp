@@ -13,6 +13,8 @@ TkqSQLiteConnection::TkqSQLiteConnection() : FDatabase(std::make_unique<TSQLiteD
 
 TkqSQLiteConnection::~TkqSQLiteConnection()
 {
+    // Kept lists hold data sets attached to the database: they go while it is there.
+    DropKeptRows();
     ClearStructureCache();
     FReader.reset();
     FPassphrase.fill('\0');
@@ -279,6 +281,16 @@ IkqPendingRowsPtr TkqSQLiteConnection::OpenQueryInBackground(const QString &ASQL
     rows->Start([ASQL](TSQLiteDatabase &ADatabase) { return ADatabase.OpenQuery(ASQL, TOpenMode::omDisconnected); },
                 std::move(ADone));
     return rows;
+}
+
+qint64 TkqSQLiteConnection::ChangeCount() const
+{
+    return FDatabase->IsOpen() ? FDatabase->DataChanges() : -1;
+}
+
+void TkqSQLiteConnection::SetQuietTables(const QStringList &ANames)
+{
+    FDatabase->SetQuietTables(ANames);
 }
 
 void TkqSQLiteConnection::PrepareBackgroundReads()

@@ -51,6 +51,8 @@ public:
     IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone) override;
     // Makes the reader, whose connections open meanwhile in its threads (deriving their keys).
     void PrepareBackgroundReads() override;
+    qint64 ChangeCount() const override;
+    void SetQuietTables(const QStringList &ANames) override;
     // The reader OpenColumnsInBackground reads with, made at first use (the file must be open).
     TSQLiteBackgroundReader *BackgroundReader();
     int ExecSQL(const QString &ASQL) override;

@@ -424,6 +424,8 @@ void TQvDBFileBase::AttachConnection(std::unique_ptr<TkqConnectionBase> AConnect
     std::exception_ptr firstError;
     RunKeepingFirstError(firstError, [&] { Close(ABeforeClose); });
     FConnection = std::move(AConnection);
+    // A list's layout, stored as its page goes, changes no list's rows.
+    FConnection->SetQuietTables({QStringLiteral("T_ViewSetting")});
     std::exception_ptr openedError =
         NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileOpened(this); });
     if (!firstError)

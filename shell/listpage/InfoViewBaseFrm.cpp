@@ -481,8 +481,21 @@ void TInfoViewBaseForm::GetExportableFields(TGridViewSetting *ASetting, TExporta
 
 Q_LOGGING_CATEGORY(lcInfoLists, "infokeeper.lists", QtWarningMsg)
 
+namespace
+{
+// A list's rows while the connection keeps them.
+struct TKeptList : IkqKeptRows
+{
+    explicit TKeptList(std::unique_ptr<TInfoViewDataSet> ADataSet) : DataSet(std::move(ADataSet))
+    {
+    }
+    std::unique_ptr<TInfoViewDataSet> DataSet;
+};
+} // namespace
+
 struct TInfoViewBaseForm::TLoading
 {
+    QString Key;
     IkqPendingRowsPtr Rows;
     QList<int> SubFolderIDs;
     bool IncludeSubFolders = false;
@@ -529,6 +542,23 @@ bool TInfoViewBaseForm::StartLoading()
     loading->IncludeSubFolders = FViewSetting->GetGeneralSetting()->GetShowRecordsOfSubFolders();
     loading->SortText = GetSortText();
     loading->Started.start();
+    // Everything the rows depend on: a list kept with the same key is the same list.
+    QStringList subFolders;
+    for (int id : std::as_const(loading->SubFolderIDs))
+        subFolders << QString::number(id);
+    loading->Key = QStringList{FInfoClass->ClassName(),
+                               QString::number(quintptr(FMapperClass), 16),
+                               subFolders.join(QLatin1Char(',')),
+                               QString::number(int(loading->IncludeSubFolders)),
+                               loading->SortText,
+                               QString::number(int(FShowDeletedInfos)),
+                               QString::number(int(FShowAllInfos)),
+                               QString::number(FFolderID),
+                               ShownFields().join(QLatin1Char(',')),
+                               FFilterInfo ? FFilterInfo->GetFilterCondition() : QString()}
+                       .join(QChar(0x1F));
+    if (ShowKeptRows(loading->Key, loading->Started.elapsed()))
+        return true;
     loading->Rows = TInfoViewDataSet::FindDataSetClass(FInfoClass)->StartReading(
         loading->SubFolderIDs, loading->IncludeSubFolders, loading->SortText, FShowDeletedInfos, FShowAllInfos,
         FFolderID, FInfoClass, ShownFields(), [this] { TCommandGuard::Run([this] { FinishLoading(); }, this); });
@@ -556,6 +586,7 @@ void TInfoViewBaseForm::FinishLoading()
             *loading->Rows, FMapperClass, loading->SubFolderIDs, loading->IncludeSubFolders, loading->SortText,
             FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass);
         DataSetCreated();
+        RememberShownState(loading->Key);
         qCInfo(lcInfoLists, "%s: %d rows shown %lld ms after their read began", qPrintable(FInfoClass->ClassName()),
                FDataSet->GetDataSet()->RecordCount(), qint64(loading->Started.elapsed()));
     }
@@ -567,6 +598,52 @@ void TInfoViewBaseForm::FinishLoading()
         throw;
     }
     BindDataSet();
+}
+
+bool TInfoViewBaseForm::ShowKeptRows(const QString &AKey, qint64 AStarted)
+{
+    TkqConnectionBase *connection = GetDataFileConnection();
+    if (!connection)
+        return false;
+    std::unique_ptr<IkqKeptRows> kept = connection->TakeKeptRows(AKey);
+    if (!kept)
+        return false;
+    FDataSet = std::move(static_cast<TKeptList &>(*kept).DataSet);
+    try
+    {
+        // As a list just read: from its first row.
+        FDataSet->GetDataSet()->First();
+        DataSetCreated();
+        RememberShownState(AKey);
+    }
+    catch (...)
+    {
+        FreeDataSet();
+        throw;
+    }
+    qCInfo(lcInfoLists, "%s: %d rows shown %lld ms after their read began (kept)",
+           qPrintable(FInfoClass->ClassName()), FDataSet->GetDataSet()->RecordCount(), qint64(AStarted));
+    BindDataSet();
+    return true;
+}
+
+void TInfoViewBaseForm::RememberShownState(const QString &AKey)
+{
+    const TDataSet *rows = FDataSet->GetDataSet();
+    const TkqConnectionBase *connection = GetDataFileConnection();
+    FShown = {AKey, rows->Sort(), rows->Filter(), rows->Filtered(), connection ? connection->ChangeCount() : -1};
+}
+
+void TInfoViewBaseForm::KeepRows(std::unique_ptr<TInfoViewDataSet> ADataSet)
+{
+    const TShownState shown = std::exchange(FShown, TShownState());
+    TDataSet *rows = ADataSet->GetDataSet();
+    TkqConnectionBase *connection = GetDataFileConnection();
+    if (shown.Key.isEmpty() || !connection || rows->State() != TDataSetState::dsBrowse ||
+        rows->Sort() != shown.Sort || rows->Filter() != shown.Filter || rows->Filtered() != shown.Filtered)
+        return;
+    const int count = rows->RecordCount();
+    connection->KeepRows(shown.Key, std::make_unique<TKeptList>(std::move(ADataSet)), count, shown.Changes);
 }
 
 void TInfoViewBaseForm::WaitForLoad()
@@ -614,7 +691,7 @@ void TInfoViewBaseForm::FreeDataSet()
         FDetailsFrame->SetInfoDataSet(nullptr);
     FDataSet->RemoveChangeListener(TChangeListener(this, &TInfoViewBaseForm::DataSetChanged));
     FDataSet->RemoveAfterScrollListener(TMethod<TDataSet *>(this, &TInfoViewBaseForm::DataSetScrolled));
-    FDataSet.reset();
+    KeepRows(std::move(FDataSet));
 }
 
 void TInfoViewBaseForm::LoadViewSetting()

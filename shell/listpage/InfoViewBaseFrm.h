@@ -421,6 +421,13 @@ private:
     // Takes the rows read in the background (waiting if need be) and shows them.
     void FinishLoading();
     void CancelLoading();
+    // The list kept by the connection since this page, or another for the same scope, last showed
+    // it (TkqConnectionBase::KeepRows): shown at once when nothing was written since.
+    bool ShowKeptRows(const QString &AKey, qint64 AStarted);
+    // Hands the rows to the connection to keep, when they are as read: no pending edit, the sort
+    // and filter they were shown with.
+    void KeepRows(std::unique_ptr<TInfoViewDataSet> ADataSet);
+    void RememberShownState(const QString &AKey);
     // The steps after the data set was made: the controller, the filter, the listeners, the grid.
     void DataSetCreated();
     void BindDataSet();
@@ -453,6 +460,17 @@ private:
     // The read of the scope's rows in the background, with what the data set is then made with.
     struct TLoading;
     std::unique_ptr<TLoading> FLoading;
+    // What the rows were shown with, when they came from a read of the page's scope: the key
+    // they may be kept by, their sort and filter.
+    struct TShownState
+    {
+        QString Key;
+        QString Sort;
+        QString Filter;
+        bool Filtered = false;
+        qint64 Changes = -1; // the connection's ChangeCount when they showed
+    };
+    TShownState FShown;
     TInfoDetailsFrame *FDetailsFrame = nullptr;
     TInfoCommentFrame *FCommentFrame = nullptr;
     TAdvancedFindForm *FFindForm = nullptr;

@@ -158,6 +158,57 @@ private slots:
         QVERIFY(!connection.GetConnected());
     }
 
+    // Kept lists: taken back once by their key while nothing but the quiet tables was written;
+    // the oldest go beyond the row limit; closing drops every one.
+    void keptRowsLastUntilAWriteOrTheFileCloses()
+    {
+        struct TRows : IkqKeptRows
+        {
+            explicit TRows(QStringList *AGone, QString AName) : Gone(AGone), Name(std::move(AName))
+            {
+            }
+            ~TRows() override
+            {
+                *Gone << Name;
+            }
+            QStringList *Gone;
+            QString Name;
+        };
+        QStringList gone;
+        TFixture fixture;
+        TkqSQLiteConnection &connection = *fixture.Connection();
+        connection.ExecSQL(QStringLiteral("CREATE TABLE T_Data (C_ID INT PRIMARY KEY, C_Text VARCHAR(20))"));
+        connection.ExecSQL(QStringLiteral("CREATE TABLE T_ViewSetting (C_ID INT PRIMARY KEY, C_Text VARCHAR(20))"));
+        connection.SetQuietTables({QStringLiteral("t_viewsetting")});
+        auto keep = [&](const QString &AKey, qsizetype ARows) {
+            connection.KeepRows(AKey, std::make_unique<TRows>(&gone, AKey), ARows, connection.ChangeCount());
+        };
+
+        keep(QStringLiteral("a"), 10);
+        connection.ExecSQL(QStringLiteral("INSERT INTO T_ViewSetting VALUES (1, 'x')"));
+        std::unique_ptr<IkqKeptRows> a = connection.TakeKeptRows(QStringLiteral("a"));
+        QVERIFY(a != nullptr);
+        QVERIFY(connection.TakeKeptRows(QStringLiteral("a")) == nullptr);
+
+        // Rows shown before a write are not kept after it; kept ones go at the next look.
+        const qint64 before = connection.ChangeCount();
+        connection.ExecSQL(QStringLiteral("INSERT INTO T_Data VALUES (1, 'x')"));
+        connection.KeepRows(QStringLiteral("late"), std::make_unique<TRows>(&gone, QStringLiteral("late")), 1, before);
+        QCOMPARE(gone, QStringList{"late"});
+        keep(QStringLiteral("b"), 10);
+        connection.ExecSQL(QStringLiteral("DELETE FROM T_Data")); // no row by row report of this one
+        QVERIFY(connection.TakeKeptRows(QStringLiteral("b")) == nullptr);
+        QCOMPARE(gone, (QStringList{"late", "b"}));
+
+        keep(QStringLiteral("big1"), 100000);
+        keep(QStringLiteral("big2"), 100000);
+        QVERIFY(connection.TakeKeptRows(QStringLiteral("other")) == nullptr);
+        QCOMPARE(gone.last(), QStringLiteral("big1"));
+        keep(QStringLiteral("c"), 10);
+        connection.Close();
+        QCOMPARE(gone, (QStringList{"late", "b", "big1", "c", "big2"}));
+    }
+
     void plainSqliteFileIsInvalidFormat()
     {
         const QString fileName = KqTest::NewTempFileName();

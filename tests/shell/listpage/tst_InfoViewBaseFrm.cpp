@@ -17,6 +17,7 @@
 #include "model/records/Note.h"
 #include "platform/db/SQLiteBackgroundReader.h"
 #include "platform/system/DialogService.h"
+#include "platform/db/SQLiteDatabase.h"
 #include "platform/system/ScopeExit.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/GridView.h"
@@ -28,6 +29,8 @@
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/ViewSetting.h"
 #include "shell/mainwindow/ShellRegistration.h"
+
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QHeaderView>
@@ -388,6 +391,47 @@ private slots:
         FPage = nullptr;
         busy.Release();
         QTest::qWait(100);
+    }
+
+    // A list left is shown again as it was when its scope comes back with nothing written since;
+    // a write the list never saw, or a quick filter it was left with, means reading it again.
+    void leftListShowsAgainUntilSomethingIsWritten()
+    {
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(connection)->Database();
+        QStringList statements;
+        database->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        const TScopeExit untrace([database] { database->SetTraceCallback(nullptr); });
+        auto notesRead = [&statements] {
+            const bool read = !statements.filter(QRegularExpression(QStringLiteral("^SELECT .* FROM \"?T_Note\"? "))).isEmpty();
+            statements.clear();
+            return read;
+        };
+
+        FPage->ShowFolder(FFolderA);
+        Grid()->setCurrentIndex(Grid()->model()->index(1, 1));
+        FPage->ShowFolder(FFolderB);
+        QCOMPARE(Titles(), QStringList{"b1"});
+        QVERIFY(notesRead());
+        // The layout stored as a page goes changes no list.
+        connection->ExecSQL(QStringLiteral("UPDATE T_ViewSetting SET C_GeneralViewSetting = C_GeneralViewSetting"));
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(!notesRead());
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+        QCOMPARE(FPage->GetDataSet()->GetDataSet()->RecNo(), 1); // from the first row, as a list just read
+
+        FPage->ShowFolder(FFolderB);
+        QVERIFY(!notesRead());
+        connection->ExecSQL(QStringLiteral("UPDATE T_Note SET C_Title = 'a1x' WHERE C_ID = %1").arg(FNoteA1));
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(notesRead());
+        QCOMPARE(Titles(), (QStringList{"a1x", "a2"}));
+
+        FPage->LocateOrFilter(true, QStringLiteral("a2"));
+        FPage->ShowFolder(FFolderB);
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(notesRead());
+        QCOMPARE(Titles(), (QStringList{"a1x", "a2"}));
     }
 
     void columnsShowAsDeclared()
