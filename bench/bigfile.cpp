@@ -211,6 +211,20 @@ int main(int argc, char *argv[])
     page = OpenPage<TContactViewForm>(TContact::ClassInfo(), backPageMs, &backAnswerMs);
     const double toContactsMs = timer.nsecsElapsed() / 1e6;
     const double backMB = PeakMB();
+    // The same two switches again, nothing written since the lists showed: the lists left are
+    // shown again as they were.
+    double ignoredMs = 0;
+    timer.restart();
+    page.reset();
+    double notesAgainAnswerMs = 0;
+    page = OpenPage<TNoteViewForm>(TNote::ClassInfo(), ignoredMs, &notesAgainAnswerMs);
+    const double toNotesAgainMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    page.reset();
+    double backAgainAnswerMs = 0;
+    page = OpenPage<TContactViewForm>(TContact::ClassInfo(), ignoredMs, &backAgainAnswerMs);
+    const double toContactsAgainMs = timer.nsecsElapsed() / 1e6;
+    const double againMB = PeakMB();
     page.reset();
 
     // The baselines, last, so that their memory does not count in the peaks above.
@@ -275,10 +289,15 @@ int main(int argc, char *argv[])
         QStringLiteral("under 200 ms"));
     Row(QStringLiteral("  the window answers again after"), toContactsMs - backPageMs + backAnswerMs,
         contactsBase, backMB, QStringLiteral("200 ms"));
-    Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB "
-                          "(aim: under 150 MB)\n")
+    Row(QStringLiteral("switch to notes again, nothing written since"), toNotesAgainMs, notesBase, againMB,
+        QStringLiteral("under 200 ms"));
+    Row(QStringLiteral("switch back to contacts again"), toContactsAgainMs, contactsBase, againMB,
+        QStringLiteral("under 200 ms"));
+    Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB, "
+                          "after switching back and forth %3 MB (aim: under 150 MB)\n")
                .arg(contactsMB, 0, 'f', 0)
-               .arg(notesMB, 0, 'f', 0);
+               .arg(notesMB, 0, 'f', 0)
+               .arg(againMB, 0, 'f', 0);
     file->Close();
     FinalizeShellUnits();
     return 0;
