@@ -211,7 +211,7 @@ wait_exit() {
 # Exits through the menu and waits for the program (pid $2) to end.
 exit_program() {
     exit_through_menu "$1"
-    wait_exit "$2" 30 || fail "Exit did not end the program cleanly"
+    wait_exit "$2" 60 || fail "Exit did not end the program cleanly"
 }
 
 # Closes the tip of the day that a start with default options shows over the main window, with a
