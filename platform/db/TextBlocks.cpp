@@ -41,26 +41,32 @@ QString TTextBlocks::AddUtf8(const char *AText, int ALength)
         FNext = end;
         FLeft -= length;
     }
-    FUsed += length;
     return QString::fromRawData(start, length);
 }
 
+namespace
+{
+// The text AValue holds when it is a borrowed one, else nullptr.
+const QString *BorrowedText(const QVariant &AValue)
+{
+    if (AValue.typeId() != QMetaType::QString)
+        return nullptr;
+    const auto *text = static_cast<const QString *>(AValue.constData());
+    return IsBorrowedText(*text) ? text : nullptr;
+}
+} // namespace
+
 QVariant OwnedValue(const QVariant &AValue)
 {
-    if (AValue.typeId() == QMetaType::QString)
-    {
-        const QString &text = *static_cast<const QString *>(AValue.constData());
-        if (IsBorrowedText(text))
-            return QVariant(QString(text.constData(), text.size()));
-    }
+    if (const QString *text = BorrowedText(AValue))
+        return QVariant(QString(text->constData(), text->size()));
     return AValue;
 }
 
 QVector<QVariant> OwnedValues(const QVector<QVariant> &AValues)
 {
     for (qsizetype i = 0; i < AValues.size(); ++i)
-        if (AValues.at(i).typeId() == QMetaType::QString &&
-            IsBorrowedText(*static_cast<const QString *>(AValues.at(i).constData())))
+        if (BorrowedText(AValues.at(i)))
         {
             QVector<QVariant> owned = AValues;
             for (qsizetype j = i; j < owned.size(); ++j)

@@ -11,7 +11,7 @@
 // costs a few dozen allocations for its texts rather than one per value, and about half the
 // memory. A text made here is a QString over the block's characters (QString::fromRawData): it
 // stays valid while the blocks live, which the data set holding the rows ensures. A value that
-// leaves the data set is copied first (Owned), so nothing outside it ever points into a block.
+// leaves the data set is copied first (OwnedValue), so nothing outside it ever points into a block.
 class TTextBlocks
 {
 public:
@@ -23,12 +23,6 @@ public:
     // empty (not null) QString.
     QString AddUtf8(const char *AText, int ALength);
 
-    // The characters the blocks hold, for measuring.
-    qsizetype Size() const
-    {
-        return FUsed;
-    }
-
 private:
     QChar *Reserve(qsizetype ACount);
 
@@ -37,7 +31,6 @@ private:
     QChar *FNext = nullptr;
     qsizetype FLeft = 0;
     qsizetype FNextBlock = 256;
-    qsizetype FUsed = 0;
 };
 using TTextBlocksPtr = std::shared_ptr<TTextBlocks>;
 
