@@ -747,8 +747,16 @@ void TSQLiteDatabase::TPrivate::RunQuery(TSQLiteDatabase *AOwner, const QString 
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
     {
-        QVector<QVariant> values(count);
-        QVariant *out = values.data();
+        // With blocks, the row's values are theirs too.
+        QVector<QVariant> values;
+        QVariant *out = nullptr;
+        if (ATexts)
+            out = ATexts->AddValues(count);
+        else
+        {
+            values.resize(count);
+            out = values.data();
+        }
         for (int i = 0; i < count; ++i)
         {
             TFieldType type = types[size_t(i)];
@@ -765,7 +773,7 @@ void TSQLiteDatabase::TPrivate::RunQuery(TSQLiteDatabase *AOwner, const QString 
             }
             out[i] = ReadColumn(stmt, i, type, ATexts);
         }
-        ARows.push_back(std::move(values));
+        ARows.push_back(ATexts ? BorrowedRow(out, count) : std::move(values));
     }
     if (rc != SQLITE_DONE)
         RaiseError();

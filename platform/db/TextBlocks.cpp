@@ -5,6 +5,7 @@
 namespace
 {
 constexpr qsizetype LargestBlock = qsizetype(1) << 19; // characters: 1 MB
+constexpr qsizetype LargestValueBlock = qsizetype(1) << 15; // values: 1 MB
 }
 
 QChar *TTextBlocks::Reserve(qsizetype ACount)
@@ -44,6 +45,22 @@ QString TTextBlocks::AddUtf8(const char *AText, int ALength)
     return QString::fromRawData(start, length);
 }
 
+QVariant *TTextBlocks::AddValues(qsizetype ACount)
+{
+    if (ACount > FValuesLeft)
+    {
+        const qsizetype size = std::max(FNextValueBlock, ACount);
+        FNextValueBlock = std::min(LargestValueBlock, FNextValueBlock * 2);
+        FValueBlocks.push_back(std::make_unique<QVariant[]>(size_t(size)));
+        FNextValue = FValueBlocks.back().get();
+        FValuesLeft = size;
+    }
+    QVariant *values = FNextValue;
+    FNextValue += ACount;
+    FValuesLeft -= ACount;
+    return values;
+}
+
 namespace
 {
 // The text AValue holds when it is a borrowed one, else nullptr.
@@ -65,6 +82,14 @@ QVariant OwnedValue(const QVariant &AValue)
 
 QVector<QVariant> OwnedValues(const QVector<QVariant> &AValues)
 {
+    if (IsBorrowedRow(AValues))
+    {
+        QVector<QVariant> owned;
+        owned.reserve(AValues.size());
+        for (const QVariant &value : AValues)
+            owned.append(OwnedValue(value));
+        return owned;
+    }
     for (qsizetype i = 0; i < AValues.size(); ++i)
         if (BorrowedText(AValues.at(i)))
         {

@@ -1242,6 +1242,7 @@ private slots:
 
         QList<QVariant> given;
         QList<QVariant> expected;
+        QVector<QVariant> givenRow;
         {
             std::unique_ptr<TDataSet> rows =
                 db.OpenQuery(QStringLiteral("SELECT * FROM T_Text ORDER BY C_ID"), TOpenMode::omEditable);
@@ -1255,6 +1256,10 @@ private slots:
                 given << rows->ValueAt(i, 1);
                 expected << name;
             }
+            // A row without texts of the blocks is whole when given out all the same.
+            rows->First();
+            givenRow = rows->CurrentValues();
+            QVERIFY(!IsBorrowedRow(givenRow));
             rows->SetRecNo(3);
             given << rows->FieldByName(QStringLiteral("C_Name"))->Value()
                   << rows->FieldByName(QStringLiteral("C_Name"))->OldValue()
@@ -1265,10 +1270,14 @@ private slots:
             expected << QString::fromUtf8(texts.at(2)) << QString::fromUtf8(texts.at(2))
                      << QString::fromUtf8(texts.at(2)) << QString::fromUtf8(texts.at(2))
                      << QString::fromUtf8(texts.at(4)) << QString::fromUtf8(texts.at(6));
-            // An edit writes the new text; the row's other texts stay as read.
+            // An edit writes the new text; the row's other texts stay as read, and so do the rows
+            // beside it.
             rows->Edit();
             rows->FieldByName(QStringLiteral("C_Memo"))->SetAsString(QStringLiteral("新的"));
             rows->Post();
+            QCOMPARE(rows->ValueAt(1, 1).toString(), QString::fromUtf8(texts.at(1)));
+            QVERIFY(rows->ValueAt(3, 2).isNull());
+            QCOMPARE(rows->ValueAt(4, 2).toString(), QString::fromUtf8(texts.at(4)));
             QCOMPARE(db.SelectValue(QStringLiteral("SELECT C_Memo || C_Name FROM T_Text WHERE C_ID = 2")).toString(),
                      QStringLiteral("新的张三"));
             db.Requery(rows.get(), QString());
@@ -1278,6 +1287,7 @@ private slots:
         }
         // The rows and their blocks are gone; the values given out are whole.
         QCOMPARE(given, expected);
+        QCOMPARE(givenRow, (QVector<QVariant>{0, QString(), QString()}));
     }
 
     void loadingIsCloseToRawStepping()
