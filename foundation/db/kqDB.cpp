@@ -215,11 +215,16 @@ private:
 };
 } // namespace
 
+QString TkqConnectionBase::WhereClause(const QString &AWhere)
+{
+    return AWhere.trimmed().isEmpty() ? QString() : QStringLiteral("WHERE ") + AWhere;
+}
+
 IkqPendingRowsPtr TkqConnectionBase::OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
-                                                             const QString &ARest, quint8 AMode,
+                                                             const QString &AWhere, quint8 AMode,
                                                              const QString &AOrderBy, std::function<void()> ADone)
 {
-    const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, ARest, AMode);
+    const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, WhereClause(AWhere), AMode);
     if (!AOrderBy.trimmed().isEmpty())
         ApplySort(source, AOrderBy, false);
     auto rows = std::make_shared<TReadyRows>(source);

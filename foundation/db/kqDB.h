@@ -214,12 +214,15 @@ public:
     // TSQLiteDatabase::OpenColumns). Here: the whole rows at once.
     virtual IDataSetSourcePtr OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
                                           quint8 AMode);
-    // What OpenColumns gives, sorted in memory by AOrderBy (an ORDER BY clause; empty: unsorted),
-    // read where the user's thread stays free meanwhile. ADone (may be empty) runs in the user's
-    // thread once the rows can be taken, unless they were cancelled. Here: read at once.
+    // What OpenColumns gives for the rows AWhere selects (a condition; empty: all), sorted in
+    // memory by AOrderBy (an ORDER BY clause; empty: unsorted), read where the user's thread stays
+    // free meanwhile. ADone (may be empty) runs in the user's thread once the rows can be taken,
+    // unless they were cancelled. Here: read at once.
     virtual IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
-                                                      const QString &ARest, quint8 AMode, const QString &AOrderBy,
+                                                      const QString &AWhere, quint8 AMode, const QString &AOrderBy,
                                                       std::function<void()> ADone);
+    // "WHERE AWhere", or nothing for an empty condition.
+    static QString WhereClause(const QString &AWhere);
     // What OpenQuery gives for ASQL, read as OpenColumnsInBackground reads.
     virtual IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone);
     // Makes ready now what reads in the background will need, so that the first one does not wait

@@ -178,7 +178,8 @@ public:
           FChanges(AConnection->Database()->TotalChanges()), FFileName(AConnection->Database()->FileName())
     {
     }
-    void Start(TSQLiteBackgroundReader::TJob AJob, std::function<void()> ADone)
+    template <class TJob>
+    void Start(TJob AJob, std::function<void()> ADone)
     {
         FRead = FConnection->BackgroundReader()->Start(std::move(AJob), std::move(ADone));
     }
@@ -245,23 +246,27 @@ bool TkqSQLiteConnection::CanReadInBackground() const
 }
 
 IkqPendingRowsPtr TkqSQLiteConnection::OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
-                                                               const QString &ARest, quint8 AMode,
+                                                               const QString &AWhere, quint8 AMode,
                                                                const QString &AOrderBy, std::function<void()> ADone)
 {
     KQ_ASSERT(AMode <= 2);
     if (!CanReadInBackground())
-        return TkqConnectionBase::OpenColumnsInBackground(ATable, AColumns, ARest, AMode, AOrderBy, std::move(ADone));
-    auto rows = std::make_shared<TBackgroundRows>(this, AMode, [this, ATable, AColumns, ARest, AMode, AOrderBy] {
-        const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, ARest, AMode);
+        return TkqConnectionBase::OpenColumnsInBackground(ATable, AColumns, AWhere, AMode, AOrderBy, std::move(ADone));
+    auto rows = std::make_shared<TBackgroundRows>(this, AMode, [this, ATable, AColumns, AWhere, AMode, AOrderBy] {
+        const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, WhereClause(AWhere), AMode);
         if (!AOrderBy.trimmed().isEmpty())
             ApplySort(source, AOrderBy, false);
         return source;
     });
     const QString sort = TDataSetSortInfo::StripOrderBy(AOrderBy).trimmed();
     rows->Start(
-        [ATable, AColumns, ARest, sort](TSQLiteDatabase &ADatabase) {
-            std::unique_ptr<TDataSet> dataSet =
-                ADatabase.OpenColumns(ATable, AColumns, ARest, QVariantList(), TOpenMode::omDisconnected);
+        [ATable, AColumns, AWhere, sort](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
+            // A large table is read in parts side by side.
+            std::unique_ptr<TDataSet> dataSet = ADatabase.OpenColumnsInParts(
+                ATable, AColumns, AWhere, QVariantList(), TOpenMode::omDisconnected, AParts.Count(),
+                [&AParts](int ACount, const std::function<void(TSQLiteDatabase &, int)> &APart) {
+                    AParts.Run(ACount, APart);
+                });
             if (!sort.isEmpty())
                 dataSet->SetSort(sort);
             return dataSet;

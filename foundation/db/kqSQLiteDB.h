@@ -46,7 +46,7 @@ public:
     // here when anything was written on this connection since the read began (the read may not
     // have seen it).
     IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
-                                              const QString &ARest, quint8 AMode, const QString &AOrderBy,
+                                              const QString &AWhere, quint8 AMode, const QString &AOrderBy,
                                               std::function<void()> ADone) override;
     IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone) override;
     // Makes the reader, whose connections open meanwhile in its threads (deriving their keys).

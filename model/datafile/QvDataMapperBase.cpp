@@ -130,7 +130,7 @@ IkqPendingRowsPtr TQvDataGateway::SelectColumnsWhereInBackground(const QString &
                                                                  const QString &AOrderBy, std::function<void()> ADone)
 {
     KQ_ASSERT(!AColumns.isEmpty());
-    return GetConnection()->OpenColumnsInBackground(ATable, AColumns, QStringLiteral("WHERE ") + AWhere, AMode,
+    return GetConnection()->OpenColumnsInBackground(ATable, AColumns, AWhere, AMode,
                                                     AOrderBy, std::move(ADone));
 }
 

@@ -22,13 +22,13 @@ struct TSQLiteBackgroundReader::TRead::TState
 {
     std::mutex Mutex;
     std::condition_variable Changed;
-    TJob Job;
+    TPartedJob Job;
     std::function<void()> Done;
     bool Finished = false;
     bool Cancelled = false;
     bool Taken = false;
-    // The reader's connection while the job runs on it, for Cancel to interrupt.
-    sqlite3 *Running = nullptr;
+    // The reader's connections while the job and its parts run on them, for Cancel to interrupt.
+    std::vector<sqlite3 *> Running;
     std::unique_ptr<TDataSet> Result;
     std::exception_ptr Error;
 };
@@ -62,13 +62,37 @@ void TSQLiteBackgroundReader::TRead::Cancel()
     const std::lock_guard<std::mutex> lock(FState->Mutex);
     FState->Cancelled = true;
     FState->Done = nullptr;
-    if (FState->Running)
-        sqlite3_interrupt(FState->Running);
+    for (sqlite3 *connection : FState->Running)
+        sqlite3_interrupt(connection);
     FState->Changed.notify_all();
 }
 
+struct TSQLiteBackgroundReader::TParts::TContext
+{
+    TPrivate *Reader = nullptr;
+    std::shared_ptr<TRead::TState> Read;
+    TSQLiteDatabase *Database = nullptr;
+};
+
 struct TSQLiteBackgroundReader::TPrivate
 {
+    // One TParts::Run: its parts not begun wait in the queue of parts.
+    struct TPartRun
+    {
+        const std::function<void(TSQLiteDatabase &, int)> *Work = nullptr;
+        std::shared_ptr<TRead::TState> Read;
+        std::mutex Mutex;
+        std::condition_variable Ended;
+        int Left = 0;
+        std::vector<std::exception_ptr> Errors;
+    };
+
+    struct TPart
+    {
+        std::shared_ptr<TPartRun> Run;
+        int Index = 0;
+    };
+
     QString FileName;
     QByteArray Passphrase;
     std::mutex Mutex;
@@ -77,22 +101,146 @@ struct TSQLiteBackgroundReader::TPrivate
     std::vector<std::shared_ptr<TRead::TState>> Running;
     bool Stopping = false;
     std::vector<std::thread> Threads;
+    // Parts of reads, for the helpers (guarded by Mutex).
+    std::condition_variable PartWake;
+    std::deque<TPart> Parts;
+    std::vector<std::thread> Helpers;
+
+    // The connection opens before the first read is asked for: deriving its key takes a while,
+    // better spent now than by a read the user waits for. A connection that cannot open now is
+    // tried again by the first read, which then reports why.
+    void OpenEarly(std::unique_ptr<TSQLiteDatabase> &ADatabase)
+    {
+        try
+        {
+            if (!IsStopping())
+                Open(ADatabase);
+        }
+        catch (...)
+        {
+            ADatabase.reset();
+        }
+    }
+
+    void Help()
+    {
+        std::unique_ptr<TSQLiteDatabase> database;
+        OpenEarly(database);
+        for (;;)
+        {
+            TPart part;
+            {
+                std::unique_lock<std::mutex> lock(Mutex);
+                PartWake.wait(lock, [this] { return Stopping || !Parts.empty(); });
+                if (Stopping)
+                    break;
+                part = std::move(Parts.front());
+                Parts.pop_front();
+            }
+            std::exception_ptr openError;
+            try
+            {
+                if (!database)
+                    Open(database);
+            }
+            catch (...)
+            {
+                openError = std::current_exception();
+            }
+            // A connection that failed (a file replaced, a key changed meanwhile) opens afresh next time.
+            if (!PerformPart(part, database.get(), openError))
+                database.reset();
+        }
+        database.reset();
+    }
+
+    // Does APart on ADatabase, or records AOpenError, why there is no connection to do it on; false
+    // when the part failed other than by the read's cancellation.
+    static bool PerformPart(const TPart &APart, TSQLiteDatabase *ADatabase, std::exception_ptr AOpenError = {})
+    {
+        TPartRun &run = *APart.Run;
+        TRead::TState &read = *run.Read;
+        std::exception_ptr error = AOpenError;
+        sqlite3 *handle = nullptr;
+        if (!error)
+            try
+            {
+                {
+                    const std::lock_guard<std::mutex> lock(read.Mutex);
+                    if (read.Cancelled)
+                        throw EDatabaseError(QStringLiteral("The read was cancelled"));
+                    handle = ADatabase->Handle();
+                    read.Running.push_back(handle);
+                }
+                (*run.Work)(*ADatabase, APart.Index);
+            }
+            catch (...)
+            {
+                error = std::current_exception();
+            }
+        if (handle)
+        {
+            const std::lock_guard<std::mutex> lock(read.Mutex);
+            read.Running.erase(std::find(read.Running.begin(), read.Running.end(), handle));
+        }
+        bool cancelled = false;
+        {
+            const std::lock_guard<std::mutex> lock(read.Mutex);
+            cancelled = read.Cancelled;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(run.Mutex);
+            run.Errors[size_t(APart.Index)] = error;
+            --run.Left;
+        }
+        run.Ended.notify_all();
+        return !error || cancelled;
+    }
+
+    void RunParts(const TParts::TContext &AContext, int ACount,
+                  const std::function<void(TSQLiteDatabase &, int)> &AWork)
+    {
+        if (ACount <= 0)
+            return;
+        auto run = std::make_shared<TPartRun>();
+        run->Work = &AWork;
+        run->Read = AContext.Read;
+        run->Left = ACount;
+        run->Errors.resize(size_t(ACount));
+        {
+            const std::lock_guard<std::mutex> lock(Mutex);
+            for (int i = 1; i < ACount; ++i)
+                Parts.push_back({run, i});
+        }
+        if (ACount > 1)
+            PartWake.notify_all();
+        PerformPart({run, 0}, AContext.Database);
+        // Parts no helper has begun are done here.
+        for (;;)
+        {
+            TPart part;
+            {
+                const std::lock_guard<std::mutex> lock(Mutex);
+                const auto found = std::find_if(Parts.begin(), Parts.end(),
+                                                [&run](const TPart &APart) { return APart.Run == run; });
+                if (found == Parts.end())
+                    break;
+                part = std::move(*found);
+                Parts.erase(found);
+            }
+            PerformPart(part, AContext.Database);
+        }
+        std::unique_lock<std::mutex> lock(run->Mutex);
+        run->Ended.wait(lock, [&run] { return run->Left == 0; });
+        for (const std::exception_ptr &error : run->Errors)
+            if (error)
+                std::rethrow_exception(error);
+    }
 
     void Run()
     {
         std::unique_ptr<TSQLiteDatabase> database;
-        // The connection opens before the first read is asked for: deriving its key takes a while,
-        // better spent now than by a read the user waits for. A connection that cannot open now
-        // is tried again by the first read, which then reports why.
-        try
-        {
-            if (!IsStopping())
-                Open(database);
-        }
-        catch (...)
-        {
-            database.reset();
-        }
+        OpenEarly(database);
         for (;;)
         {
             std::shared_ptr<TRead::TState> read;
@@ -148,9 +296,10 @@ struct TSQLiteBackgroundReader::TPrivate
                 const std::lock_guard<std::mutex> lock(read.Mutex);
                 if (read.Cancelled)
                     return;
-                read.Running = ADatabase->Handle();
+                read.Running.push_back(ADatabase->Handle());
             }
-            result = read.Job(*ADatabase);
+            TParts::TContext context{this, AState, ADatabase.get()};
+            result = read.Job(*ADatabase, TParts(&context));
         }
         catch (...)
         {
@@ -160,7 +309,7 @@ struct TSQLiteBackgroundReader::TPrivate
         bool cancelled = false;
         {
             const std::lock_guard<std::mutex> lock(read.Mutex);
-            read.Running = nullptr;
+            read.Running.clear();
             read.Job = nullptr;
             read.Result = std::move(result);
             read.Error = error;
@@ -211,6 +360,21 @@ bool TSQLiteBackgroundReader::Enabled()
     return ReadsEnabled;
 }
 
+TSQLiteBackgroundReader::TParts::TParts(TContext *AContext) : FContext(AContext)
+{
+}
+
+int TSQLiteBackgroundReader::TParts::Count() const
+{
+    return 1 + int(FContext->Reader->Helpers.size());
+}
+
+void TSQLiteBackgroundReader::TParts::Run(int ACount,
+                                          const std::function<void(TSQLiteDatabase &ADatabase, int APart)> &APart) const
+{
+    FContext->Reader->RunParts(*FContext, ACount, APart);
+}
+
 TSQLiteBackgroundReader::TSQLiteBackgroundReader(const QString &AFileName, const QByteArray &APassphrase)
     : d(std::make_unique<TPrivate>())
 {
@@ -225,6 +389,10 @@ TSQLiteBackgroundReader::TSQLiteBackgroundReader(const QString &AFileName, const
     // page left before they came).
     for (int i = 0; i < 2; ++i)
         d->Threads.emplace_back([this] { d->Run(); });
+    // Helpers for the parts of a read, leaving a processor for the user's thread.
+    const int helpers = std::clamp(int(std::thread::hardware_concurrency()) - 2, 0, 3);
+    for (int i = 0; i < helpers; ++i)
+        d->Helpers.emplace_back([this] { d->Help(); });
 }
 
 TSQLiteBackgroundReader::~TSQLiteBackgroundReader()
@@ -239,7 +407,10 @@ TSQLiteBackgroundReader::~TSQLiteBackgroundReader()
             TRead(read).Cancel();
     }
     d->Wake.notify_all();
+    d->PartWake.notify_all();
     for (std::thread &thread : d->Threads)
+        thread.join();
+    for (std::thread &thread : d->Helpers)
         thread.join();
     d->Passphrase.fill('\0');
 }
@@ -255,6 +426,13 @@ bool TSQLiteBackgroundReader::HasPassphrase(const QByteArray &APassphrase) const
 }
 
 std::shared_ptr<TSQLiteBackgroundReader::TRead> TSQLiteBackgroundReader::Start(TJob AJob, std::function<void()> ADone)
+{
+    return Start(TPartedJob([job = std::move(AJob)](TSQLiteDatabase &ADatabase, const TParts &) { return job(ADatabase); }),
+                 std::move(ADone));
+}
+
+std::shared_ptr<TSQLiteBackgroundReader::TRead> TSQLiteBackgroundReader::Start(TPartedJob AJob,
+                                                                                std::function<void()> ADone)
 {
     auto state = std::make_shared<TRead::TState>();
     state->Job = std::move(AJob);

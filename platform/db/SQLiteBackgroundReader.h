@@ -15,6 +15,8 @@ class TSQLiteDatabase;
 // same key, read-only and without the file's lock (the user's connection holds that); it opens as
 // the reader is made, before a read is asked for, and stays open for the reads. Two reads run at
 // a time, each thread with a connection of its own; they begin in the order they were started.
+// A read may split its work into parts that helper threads, each with a connection of its own,
+// do side by side (TParts).
 //
 // What a read sees is the file as committed when it began: a caller that wrote meanwhile (or has a
 // transaction open) reads again on its own connection. The data set a read makes belongs to nobody
@@ -25,6 +27,27 @@ public:
     // The work of one read, on the reader's connection: a query into a new data set, and whatever
     // else the data set can do without the user's thread (a sort).
     using TJob = std::function<std::unique_ptr<TDataSet>(TSQLiteDatabase &ADatabase)>;
+
+    // What a job may hand to the reader's helpers: parts of its work, each on a connection of its
+    // own, side by side.
+    class TParts
+    {
+    public:
+        // How many parts can run at once: the job's own connection and the helpers'.
+        int Count() const;
+        // Runs APart(connection, i) for every i below ACount, side by side: the job's own thread
+        // does part 0, and whatever parts no helper has begun when it is done. Returns when every
+        // part has ended; raises the first error a part raised (in the order of the parts), or
+        // an error of the read's cancellation.
+        void Run(int ACount, const std::function<void(TSQLiteDatabase &ADatabase, int APart)> &APart) const;
+
+    private:
+        friend class TSQLiteBackgroundReader;
+        struct TContext;
+        explicit TParts(TContext *AContext);
+        TContext *FContext;
+    };
+    using TPartedJob = std::function<std::unique_ptr<TDataSet>(TSQLiteDatabase &ADatabase, const TParts &AParts)>;
 
     class TRead
     {
@@ -63,6 +86,8 @@ public:
     // Queues AJob. When it has finished, ADone (may be empty) runs in the thread of the
     // application's event loop, unless the read was cancelled by then.
     std::shared_ptr<TRead> Start(TJob AJob, std::function<void()> ADone);
+    // The same for a job that hands parts of its work to the helpers.
+    std::shared_ptr<TRead> Start(TPartedJob AJob, std::function<void()> ADone);
 
 private:
     struct TPrivate;

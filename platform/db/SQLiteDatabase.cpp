@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -33,6 +35,8 @@ QByteArray CipherSettings(int AIterations, const QByteArray &ASchema = QByteArra
            "cipher_page_size = 1024; PRAGMA " + ASchema + "cipher_use_hmac = ON;";
 }
 constexpr qint64 PageSize = 1024;
+// A table read in parts (OpenColumnsInParts) has at least this many rows per part.
+constexpr qint64 MinRowsPerPart = 10000;
 const char ExportSchema[] = "kq_export";
 
 // What the user reads of an error: a sentence of ours, except for a trigger of the file that refused
@@ -658,6 +662,24 @@ struct TSQLiteDatabase::TPrivate
     // Rows of ADataSet hold their first ALoaded values (the table's key first); the others are
     // read on this connection by key when first needed.
     void InstallCompleter(TSQLiteDatabase *AOwner, TDataSet &ADataSet, int ALoaded);
+
+    // The columns OpenColumns reads of a table: Select reads them ("SELECT ... FROM table"), Others
+    // are the table's other columns, read when needed; Whole: every column is read (the table has
+    // no key of one column, or every column was asked for). Typed: each column read has a type.
+    struct TColumnChoice
+    {
+        QString Table;
+        QString Select;
+        QList<TFieldDef> Others;
+        bool Whole = false;
+        bool Typed = true;
+    };
+    TColumnChoice ChooseColumns(TSQLiteDatabase *AOwner, const QString &ATable, const QStringList &AColumns);
+    // The data set of rows read by AChoice's Select (ADefs: their columns).
+    std::unique_ptr<TDataSet> OpenChosen(TSQLiteDatabase *AOwner, const TColumnChoice &AChoice, const QString &ASQL,
+                                         const QVariantList &AParams, QList<TFieldDef> &&ADefs,
+                                         std::vector<QVector<QVariant>> &&ARows, TTextBlocksPtr ATexts,
+                                         TOpenMode AMode);
 };
 
 void TSQLiteDatabase::TPrivate::InstallCompleter(TSQLiteDatabase *AOwner, TDataSet &ADataSet, int ALoaded)
@@ -1138,18 +1160,19 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenQuery(const QString &ASQL, const 
     return dataSet;
 }
 
-std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, const QStringList &AColumns,
-                                                       const QString &ARest, const QVariantList &AParams,
-                                                       TOpenMode AMode)
+TSQLiteDatabase::TPrivate::TColumnChoice TSQLiteDatabase::TPrivate::ChooseColumns(TSQLiteDatabase *AOwner,
+                                                                                   const QString &ATable,
+                                                                                   const QStringList &AColumns)
 {
-    d->CheckOpen();
-    const QList<TFieldDef> columns = TableColumns(ATable);
+    CheckOpen();
+    const QList<TFieldDef> columns = AOwner->TableColumns(ATable);
     if (columns.isEmpty())
         throw ESQLiteError(QStringLiteral("The table %1 does not exist").arg(ATable));
     int key = -1;
     for (int i = 0; i < columns.size(); ++i)
         if (columns.at(i).InPrimaryKey)
             key = key == -1 ? i : -2;
+    TColumnChoice choice;
     const QString table = QuoteIdentifier(columns.first().TableName);
     QList<int> chosen;
     if (key >= 0)
@@ -1160,27 +1183,124 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, co
                 if (!chosen.contains(i) && QString::compare(columns.at(i).Name, name, Qt::CaseInsensitive) == 0)
                     chosen << i;
     }
+    choice.Table = table;
     if (chosen.isEmpty() || chosen.size() == columns.size())
-        return OpenQuery(QStringLiteral("SELECT * FROM %1 %2").arg(table, ARest), AParams, AMode);
+    {
+        choice.Select = QStringLiteral("SELECT * FROM %1").arg(table);
+        choice.Whole = true;
+        for (const TFieldDef &column : columns)
+            choice.Typed = choice.Typed && column.DataType != TFieldType::ftUnknown;
+        return choice;
+    }
     QStringList selected;
     for (int i : chosen)
+    {
         selected << QuoteIdentifier(columns.at(i).Name);
-    QList<TFieldDef> otherDefs;
+        choice.Typed = choice.Typed && columns.at(i).DataType != TFieldType::ftUnknown;
+    }
     for (int i = 0; i < columns.size(); ++i)
         if (!chosen.contains(i))
-            otherDefs << columns.at(i);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 %3").arg(selected.join(QStringLiteral(", ")), table, ARest);
+            choice.Others << columns.at(i);
+    choice.Select = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), table);
+    return choice;
+}
+
+std::unique_ptr<TDataSet> TSQLiteDatabase::TPrivate::OpenChosen(TSQLiteDatabase *AOwner, const TColumnChoice &AChoice,
+                                                                const QString &ASQL, const QVariantList &AParams,
+                                                                QList<TFieldDef> &&ADefs,
+                                                                std::vector<QVector<QVariant>> &&ARows,
+                                                                TTextBlocksPtr ATexts, TOpenMode AMode)
+{
+    const int loaded = int(ADefs.size());
+    if (!AChoice.Whole)
+        ADefs << AChoice.Others;
+    auto dataSet = std::make_unique<TDataSet>();
+    dataSet->SetFieldDefs(ADefs);
+    if (!AChoice.Whole)
+        InstallCompleter(AOwner, *dataSet, loaded);
+    FillOpened(AOwner, *dataSet, ASQL, AParams, std::move(ARows), std::move(ATexts), AMode);
+    return dataSet;
+}
+
+std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, const QStringList &AColumns,
+                                                       const QString &ARest, const QVariantList &AParams,
+                                                       TOpenMode AMode)
+{
+    const TPrivate::TColumnChoice choice = d->ChooseColumns(this, ATable, AColumns);
+    const QString sql = choice.Select + QLatin1Char(' ') + ARest;
+    if (choice.Whole)
+        return OpenQuery(sql, AParams, AMode);
     QList<TFieldDef> defs;
     std::vector<QVector<QVariant>> rows;
     auto texts = std::make_shared<TTextBlocks>();
     d->RunQuery(this, sql, AParams, defs, rows, texts.get());
-    const int loaded = int(defs.size());
-    defs << otherDefs;
-    auto dataSet = std::make_unique<TDataSet>();
-    dataSet->SetFieldDefs(defs);
-    d->InstallCompleter(this, *dataSet, loaded);
-    d->FillOpened(this, *dataSet, sql, AParams, std::move(rows), std::move(texts), AMode);
-    return dataSet;
+    return d->OpenChosen(this, choice, sql, AParams, std::move(defs), std::move(rows), std::move(texts), AMode);
+}
+
+std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATable, const QStringList &AColumns,
+                                                              const QString &AWhere, const QVariantList &AParams,
+                                                              TOpenMode AMode, int AParts, const TPartRunner &ARun)
+{
+    const TPrivate::TColumnChoice choice = d->ChooseColumns(this, ATable, AColumns);
+    const QString where = AWhere.trimmed();
+    const QString rest = where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where;
+    // The rows in key (rowid) order, as a scan of the table gives them, in ranges of about the
+    // same size.
+    qint64 first = 0;
+    qint64 last = -1;
+    {
+        TStatement stmt(d->PrepareSingle(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(choice.Table)));
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+        {
+            first = sqlite3_column_int64(stmt, 0);
+            last = sqlite3_column_int64(stmt, 1);
+        }
+    }
+    const qint64 span = last - first + 1;
+    const int parts = int(std::clamp<qint64>(span / MinRowsPerPart, 1, std::max(1, AParts)));
+    // A column whose type its first value decides is read in one go, as its first value is the
+    // whole result's.
+    if (parts <= 1 || !choice.Typed)
+        return OpenColumns(ATable, AColumns, rest, AParams, AMode);
+    const QString partSql = QStringLiteral("%1 WHERE %2rowid >= ? AND rowid < ?")
+                                .arg(choice.Select, where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(where));
+    struct TPartRows
+    {
+        QList<TFieldDef> Defs;
+        std::vector<QVector<QVariant>> Rows;
+        TTextBlocksPtr Texts = std::make_shared<TTextBlocks>();
+    };
+    std::vector<TPartRows> results(static_cast<size_t>(parts));
+    ARun(parts, [&](TSQLiteDatabase &ADatabase, int APart) {
+        QVariantList params = AParams;
+        params << first + span * APart / parts << first + span * (APart + 1) / parts;
+        TPartRows &result = results[size_t(APart)];
+        ADatabase.d->RunQuery(&ADatabase, partSql, params, result.Defs, result.Rows, result.Texts.get());
+    });
+    size_t count = 0;
+    for (const TPartRows &result : results)
+        count += result.Rows.size();
+    std::vector<QVector<QVariant>> rows;
+    rows.reserve(count);
+    TTextBlocksPtr texts = results.front().Texts;
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        std::move(results[i].Rows.begin(), results[i].Rows.end(), std::back_inserter(rows));
+        results[i].Rows = {};
+        if (i > 0)
+            texts->Absorb(std::move(*results[i].Texts));
+    }
+    // The data set reads as one read on this connection would have: its query is the whole one.
+    const QString sql = choice.Select + QLatin1Char(' ') + rest;
+    QList<TFieldDef> defs = std::move(results.front().Defs);
+    if (choice.Whole)
+    {
+        auto dataSet = std::make_unique<TDataSet>();
+        dataSet->SetFieldDefs(defs);
+        d->FillOpened(this, *dataSet, sql, AParams, std::move(rows), std::move(texts), AMode);
+        return dataSet;
+    }
+    return d->OpenChosen(this, choice, sql, AParams, std::move(defs), std::move(rows), std::move(texts), AMode);
 }
 
 void TSQLiteDatabase::Adopt(TDataSet *ADataSet, TOpenMode AMode)

@@ -139,6 +139,17 @@ public:
     // table are left out; a table without a key of one column is read whole. Requery keeps the form.
     std::unique_ptr<TDataSet> OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
                                           const QVariantList &AParams, TOpenMode AMode);
+    // Runs APart(connection, i) for every i below ACount, each on a connection of its own to the
+    // same file (TSQLiteBackgroundReader::TParts::Run).
+    using TPartRunner =
+        std::function<void(int ACount, const std::function<void(TSQLiteDatabase &ADatabase, int APart)> &APart)>;
+    // OpenColumns of the rows AWhere selects (may be empty: all), a large table read in up to
+    // AParts ranges of its rows side by side, each by ARun on a connection of its own; the rows
+    // come in the order and with the values one read gives, and the data set is this connection's
+    // as if it had read them.
+    std::unique_ptr<TDataSet> OpenColumnsInParts(const QString &ATable, const QStringList &AColumns,
+                                                 const QString &AWhere, const QVariantList &AParams, TOpenMode AMode,
+                                                 int AParts, const TPartRunner &ARun);
     // Takes a data set that another connection to the same file read (a reader in another thread,
     // see SQLiteBackgroundReader.h) as if this one had read it with AMode: values its rows still
     // miss are read here from now on, and an attached mode writes its posts and deletes here.

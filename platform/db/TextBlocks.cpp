@@ -1,6 +1,7 @@
 #include "platform/db/TextBlocks.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -59,6 +60,18 @@ QVariant *TTextBlocks::AddValues(qsizetype ACount)
     FNextValue += ACount;
     FValuesLeft -= ACount;
     return values;
+}
+
+void TTextBlocks::Absorb(TTextBlocks &&AOther)
+{
+    std::move(AOther.FBlocks.begin(), AOther.FBlocks.end(), std::back_inserter(FBlocks));
+    std::move(AOther.FValueBlocks.begin(), AOther.FValueBlocks.end(), std::back_inserter(FValueBlocks));
+    AOther.FBlocks.clear();
+    AOther.FValueBlocks.clear();
+    AOther.FNext = nullptr;
+    AOther.FLeft = 0;
+    AOther.FNextValue = nullptr;
+    AOther.FValuesLeft = 0;
 }
 
 namespace

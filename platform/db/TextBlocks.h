@@ -26,6 +26,9 @@ public:
     QString AddUtf8(const char *AText, int ALength);
     // ACount null values, one after another, for a row's values (BorrowedRow).
     QVariant *AddValues(qsizetype ACount);
+    // Takes the blocks of AOther over (AOther is left empty): the texts and values made there
+    // live as long as these.
+    void Absorb(TTextBlocks &&AOther);
 
 private:
     QChar *Reserve(qsizetype ACount);

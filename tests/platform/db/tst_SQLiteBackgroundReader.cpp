@@ -1,10 +1,18 @@
 #include "KqTest.h"
 #include "platform/db/SQLiteBackgroundReader.h"
 #include "platform/db/SQLiteDatabase.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QThread>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -126,6 +134,118 @@ private slots:
             {});
         QVERIFY_THROWS_EXCEPTION(ESQLiteError, failing->Take());
         QCOMPARE(reader.Start(SortedNames, {})->Take()->RecordCount(), 10);
+    }
+
+    // The parts of a read: each runs once, those running at once each on a connection of its own,
+    // side by side when there are helpers, and all have ended when Run returns. The first failing
+    // part (in the order of the parts) is the error Take raises.
+    void partsOfARead()
+    {
+        const QString file = CreateDatabase(30);
+        TSQLiteBackgroundReader reader(file, TestKey);
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<int> runs;
+        std::vector<int> counts;
+        std::set<sqlite3 *> busy;
+        int maxBusy = 0;
+        bool shared = false;
+        bool endedBeforeReturn = false;
+        int available = 0;
+        auto read = reader.Start(
+            TSQLiteBackgroundReader::TPartedJob(
+                [&](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
+                    available = AParts.Count();
+                    runs.assign(size_t(available + 3), 0);
+                    counts.assign(runs.size(), 0);
+                    AParts.Run(int(runs.size()), [&](TSQLiteDatabase &APartDatabase, int APart) {
+                        {
+                            std::unique_lock<std::mutex> lock(mutex);
+                            ++runs[size_t(APart)];
+                            shared = shared || !busy.insert(APartDatabase.Handle()).second;
+                            maxBusy = std::max(maxBusy, int(busy.size()));
+                            changed.notify_all();
+                            // The first part waits for a helper to begin another.
+                            if (APart == 0 && available > 1)
+                                changed.wait_for(lock, std::chrono::seconds(10), [&] { return busy.size() > 1; });
+                        }
+                        const int count =
+                            APartDatabase.SelectValue(QStringLiteral("SELECT count(*) FROM T_Contact")).toInt();
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        counts[size_t(APart)] = count;
+                        busy.erase(APartDatabase.Handle());
+                    });
+                    endedBeforeReturn = busy.empty();
+                    return SortedNames(ADatabase);
+                }),
+            {});
+        QCOMPARE(read->Take()->RecordCount(), 30);
+        QVERIFY(available >= 1);
+        QCOMPARE(runs, std::vector<int>(runs.size(), 1));
+        QCOMPARE(counts, std::vector<int>(runs.size(), 30));
+        QVERIFY(!shared);
+        QVERIFY(endedBeforeReturn);
+        QVERIFY(maxBusy >= std::min(available, 2));
+        QVERIFY(maxBusy <= available);
+
+        auto failing = reader.Start(
+            TSQLiteBackgroundReader::TPartedJob(
+                [](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
+                    AParts.Run(3, [](TSQLiteDatabase &APartDatabase, int APart) {
+                        if (APart == 1)
+                            APartDatabase.SelectValue(QStringLiteral("SELECT * FROM T_Nope"));
+                        if (APart == 2)
+                            throw EDatabaseError(QStringLiteral("second"));
+                    });
+                    return SortedNames(ADatabase);
+                }),
+            {});
+        QVERIFY_THROWS_EXCEPTION(ESQLiteError, failing->Take());
+        QCOMPARE(reader.Start(SortedNames, {})->Take()->RecordCount(), 30);
+    }
+
+    // A cancelled read's parts stop: those running are interrupted, those not begun never run,
+    // and the reader goes on with the next read.
+    void cancelledPartsStop()
+    {
+        const QString file = CreateDatabase(30);
+        TSQLiteBackgroundReader reader(file, TestKey);
+        std::atomic<int> available{0};
+        std::atomic<int> begun{0};
+        std::atomic<int> interrupted{0};
+        std::atomic<bool> ended{false};
+        auto read = reader.Start(
+            TSQLiteBackgroundReader::TPartedJob(
+                [&](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
+                    available = AParts.Count();
+                    const TScopeExit end([&ended] { ended = true; });
+                    AParts.Run(AParts.Count() + 2, [&](TSQLiteDatabase &APartDatabase, int) {
+                        ++begun;
+                        try
+                        {
+                            // Runs for many seconds unless interrupted.
+                            APartDatabase.SelectValue(
+                                QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                               "WHERE x < 200000000) SELECT count(*) FROM c"));
+                        }
+                        catch (const ESQLiteError &)
+                        {
+                            ++interrupted;
+                            throw;
+                        }
+                    });
+                    return SortedNames(ADatabase);
+                }),
+            {});
+        QTRY_VERIFY(available > 0 && begun == available);
+        // Every running part is inside its statement by now.
+        QThread::msleep(100);
+        read->Cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, read->Take());
+        QCOMPARE(begun.load(), available.load());
+        QCOMPARE(interrupted.load(), available.load());
+        QCOMPARE(reader.Start(SortedNames, {})->Take()->RecordCount(), 30);
     }
 
     // A cancelled read gives no notification and no rows; a reader destroyed with reads queued

@@ -9,8 +9,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
 
 #include <sys/stat.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -1288,6 +1294,100 @@ private slots:
         // The rows and their blocks are gone; the values given out are whole.
         QCOMPARE(given, expected);
         QCOMPARE(givenRow, (QVector<QVariant>{0, QString(), QString()}));
+    }
+
+    // A large table read in ranges of its rows on connections of their own gives what one read
+    // gives: the same rows in the same order with the same values, the columns not read yet
+    // read on this connection, and a query that reads them all again. A small table, or one with
+    // a column whose first value decides its type, is read in one go.
+    void readInPartsGivesWhatOneReadGives()
+    {
+        const QString file = KqTest::NewTempFileName();
+        TSQLiteDatabase db;
+        db.Open(file, TestKey, TSQLiteDatabase::ofCreate);
+        db.ExecSQL(QStringLiteral("CREATE TABLE T_Part (C_ID INT NOT NULL PRIMARY KEY, C_Name VARCHAR(50), "
+                                  "C_When DATETIME, C_Memo LONGTEXT, C_DeletedFlag YESNO)"));
+        db.ExecSQL(QStringLiteral("CREATE TABLE T_Loose (C_ID INT NOT NULL PRIMARY KEY, C_Any)"));
+        db.ExecSQL(QStringLiteral("CREATE TABLE T_Small (C_ID INT NOT NULL PRIMARY KEY, C_Name VARCHAR(50))"));
+        db.BeginTransaction();
+        for (int i = 0; i < 50; ++i)
+            db.ExecPrepared(QStringLiteral("INSERT INTO T_Small VALUES (?, ?)"), {i, QString::number(i)});
+        for (int i = 0; i < 26000; ++i)
+            db.ExecPrepared(QStringLiteral("INSERT INTO T_Part VALUES (?, ?, ?, ?, ?)"),
+                            {100000 - i, i % 11 ? QVariant(QStringLiteral("名字 %1").arg(i)) : QVariant(),
+                             QStringLiteral("2024-03-%1 08:00:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("备注 %1").arg(i), i % 5 == 0});
+        for (int i = 0; i < 26000; ++i)
+            db.ExecPrepared(QStringLiteral("INSERT INTO T_Loose VALUES (?, ?)"), {i, i});
+        // Gaps in the keys, and rows added after them.
+        db.ExecSQL(QStringLiteral("DELETE FROM T_Part WHERE C_ID % 7 = 0"));
+        db.ExecSQL(QStringLiteral("INSERT INTO T_Part VALUES (5, '最后', NULL, NULL, 0)"));
+        db.Commit();
+
+        std::vector<std::unique_ptr<TSQLiteDatabase>> others;
+        for (int i = 0; i < 3; ++i)
+        {
+            others.push_back(std::make_unique<TSQLiteDatabase>());
+            others.back()->Open(file, TestKey, TSQLiteDatabase::ofReadOnly | TSQLiteDatabase::ofBeside);
+        }
+        QList<int> asked;
+        QSet<Qt::HANDLE> threads;
+        std::mutex mutex;
+        const TSQLiteDatabase::TPartRunner run = [&](int ACount,
+                                                     const std::function<void(TSQLiteDatabase &, int)> &APart) {
+            asked << ACount;
+            std::vector<std::thread> running;
+            for (int i = 0; i < ACount; ++i)
+                running.emplace_back([&, i] {
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        threads << QThread::currentThreadId();
+                    }
+                    APart(*others[size_t(i % 3)], i);
+                });
+            for (std::thread &thread : running)
+                thread.join();
+        };
+        const QStringList columns{QStringLiteral("C_Name"), QStringLiteral("C_When")};
+        const QString where = QStringLiteral("C_DeletedFlag = 0");
+        std::unique_ptr<TDataSet> whole =
+            db.OpenColumns(QStringLiteral("T_Part"), columns, QStringLiteral("WHERE ") + where, {},
+                           TOpenMode::omDisconnected);
+        std::unique_ptr<TDataSet> parts = db.OpenColumnsInParts(QStringLiteral("T_Part"), columns, where, {},
+                                                                TOpenMode::omDisconnected, 3, run);
+        QCOMPARE(asked, QList<int>{2});
+        QCOMPARE(threads.size(), 2);
+        others.clear();
+        QCOMPARE(parts->RecordCount(), whole->RecordCount());
+        QVERIFY(whole->RecordCount() > 17000);
+        QCOMPARE(parts->LoadedFieldCount(), whole->LoadedFieldCount());
+        QCOMPARE(parts->CommandText(), whole->CommandText());
+        for (int row = 0; row < whole->RecordCount(); ++row)
+            for (int field = 0; field < whole->LoadedFieldCount(); ++field)
+                if (parts->ValueAt(row, field) != whole->ValueAt(row, field))
+                    QFAIL(qPrintable(QStringLiteral("row %1, field %2").arg(row).arg(field)));
+        QCOMPARE(parts->ValueAt(whole->RecordCount() - 1, 1).toString(), QStringLiteral("最后"));
+        // The other columns, read here when needed.
+        const int memo = parts->FieldByName(QStringLiteral("C_Memo"))->Index();
+        for (int row : {0, 9000, whole->RecordCount() - 2})
+            QCOMPARE(parts->ValueAt(row, memo), whole->ValueAt(row, memo));
+        db.Requery(parts.get());
+        QCOMPARE(parts->RecordCount(), whole->RecordCount());
+
+        // Read in one go: too few parts asked for, too few rows, a column without a type.
+        asked.clear();
+        QCOMPARE(db.OpenColumnsInParts(QStringLiteral("T_Part"), columns, where, {}, TOpenMode::omDisconnected, 1, run)
+                     ->RecordCount(),
+                 whole->RecordCount());
+        QCOMPARE(db.OpenColumnsInParts(QStringLiteral("T_Small"), {QStringLiteral("C_Name")}, QString(), {},
+                                       TOpenMode::omDisconnected, 3, run)
+                     ->RecordCount(),
+                 50);
+        QCOMPARE(db.OpenColumnsInParts(QStringLiteral("T_Loose"), {QStringLiteral("C_Any")}, QString(), {},
+                                       TOpenMode::omDisconnected, 3, run)
+                     ->RecordCount(),
+                 26000);
+        QVERIFY(asked.isEmpty());
     }
 
     void loadingIsCloseToRawStepping()
