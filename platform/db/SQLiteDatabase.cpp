@@ -37,6 +37,7 @@ QByteArray CipherSettings(int AIterations, const QByteArray &ASchema = QByteArra
 constexpr qint64 PageSize = 1024;
 // A table read in parts (OpenColumnsInParts) has at least this many rows per part.
 constexpr qint64 MinRowsPerPart = 10000;
+constexpr qint64 MaxKeySpan = qint64(1) << 40;
 const char ExportSchema[] = "kq_export";
 
 // What the user reads of an error: a sentence of ours, except for a trigger of the file that refused
@@ -1256,7 +1257,10 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATa
             last = sqlite3_column_int64(stmt, 1);
         }
     }
-    const qint64 span = last - first + 1;
+    // Keys spread far apart (or beyond the range of a difference) say nothing of where the rows
+    // lie: such a table is read in one go.
+    const bool spread = last > first && (first < -MaxKeySpan || last > MaxKeySpan);
+    const qint64 span = spread ? 0 : last - first + 1;
     const int parts = int(std::clamp<qint64>(span / MinRowsPerPart, 1, std::max(1, AParts)));
     // A column whose type its first value decides is read in one go, as its first value is the
     // whole result's.

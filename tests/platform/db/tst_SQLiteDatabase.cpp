@@ -1312,6 +1312,12 @@ private slots:
         db.BeginTransaction();
         for (int i = 0; i < 50; ++i)
             db.ExecPrepared(QStringLiteral("INSERT INTO T_Small VALUES (?, ?)"), {i, QString::number(i)});
+        // Keys far apart: no ranges to read side by side.
+        db.ExecSQL(QStringLiteral("CREATE TABLE T_Far (C_ID INT NOT NULL PRIMARY KEY, C_Name VARCHAR(50))"));
+        for (int i = 0; i < 30000; ++i)
+            db.ExecPrepared(QStringLiteral("INSERT INTO T_Far VALUES (?, 'x')"), {i});
+        db.ExecSQL(QStringLiteral("INSERT INTO T_Far (rowid, C_ID, C_Name) VALUES (-4611686018427387904, -1, 'a'), "
+                                  "(9223372036854775807, -2, 'b')"));
         for (int i = 0; i < 26000; ++i)
             db.ExecPrepared(QStringLiteral("INSERT INTO T_Part VALUES (?, ?, ?, ?, ?)"),
                             {100000 - i, i % 11 ? QVariant(QStringLiteral("名字 %1").arg(i)) : QVariant(),
@@ -1374,7 +1380,8 @@ private slots:
         db.Requery(parts.get());
         QCOMPARE(parts->RecordCount(), whole->RecordCount());
 
-        // Read in one go: too few parts asked for, too few rows, a column without a type.
+        // Read in one go: too few parts asked for, too few rows, keys far apart, a column without a
+        // type.
         asked.clear();
         QCOMPARE(db.OpenColumnsInParts(QStringLiteral("T_Part"), columns, where, {}, TOpenMode::omDisconnected, 1, run)
                      ->RecordCount(),
@@ -1383,6 +1390,10 @@ private slots:
                                        TOpenMode::omDisconnected, 3, run)
                      ->RecordCount(),
                  50);
+        QCOMPARE(db.OpenColumnsInParts(QStringLiteral("T_Far"), {QStringLiteral("C_Name")}, QString(), {},
+                                       TOpenMode::omDisconnected, 3, run)
+                     ->RecordCount(),
+                 30002);
         QCOMPARE(db.OpenColumnsInParts(QStringLiteral("T_Loose"), {QStringLiteral("C_Any")}, QString(), {},
                                        TOpenMode::omDisconnected, 3, run)
                      ->RecordCount(),
