@@ -1250,7 +1250,9 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATa
     qint64 first = 0;
     qint64 last = -1;
     {
-        TStatement stmt(d->PrepareSingle(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(choice.Table)));
+        // Each in a query of its own, which reads one end of the table rather than all of it.
+        TStatement stmt(d->PrepareSingle(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                                             .arg(choice.Table)));
         if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
         {
             first = sqlite3_column_int64(stmt, 0);
