@@ -2439,24 +2439,39 @@ int TDataSet::LoadedFieldCount() const
 
 void TDataSet::LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase, TTextBlocksPtr ATexts)
 {
+    std::vector<std::vector<QVector<QVariant>>> parts(1);
+    parts.front() = std::move(ARows);
+    LoadRowParts(std::move(parts), AInDatabase, std::move(ATexts));
+}
+
+void TDataSet::LoadRowParts(std::vector<std::vector<QVector<QVariant>>> &&AParts, bool AInDatabase,
+                        TTextBlocksPtr ATexts)
+{
     const int fieldCount = int(d->Fields.size());
     const TDataSetState oldState = d->State;
     d->ResetRows();
     d->Texts = std::move(ATexts);
-    d->Rows.reserve(ARows.size());
+    size_t count = 0;
+    for (const std::vector<QVector<QVariant>> &part : AParts)
+        count += part.size();
+    d->Rows.reserve(count);
     const QVector<QVariant> nulls(fieldCount);
     const int partial = d->PartialRows() ? d->LoadedCount : -1;
-    for (QVector<QVariant> &values : ARows)
+    for (std::vector<QVector<QVariant>> &part : AParts)
     {
-        if (values.size() != fieldCount && values.size() != partial)
-            values.resize(fieldCount);
-        TRow row;
-        row.Values = std::move(values);
-        row.Original = AInDatabase ? row.Values : nulls;
-        row.InDatabase = AInDatabase;
-        d->Rows.push_back(std::move(row));
+        for (QVector<QVariant> &values : part)
+        {
+            if (values.size() != fieldCount && values.size() != partial)
+                values.resize(fieldCount);
+            TRow row;
+            row.Values = std::move(values);
+            row.Original = AInDatabase ? row.Values : nulls;
+            row.InDatabase = AInDatabase;
+            d->Rows.push_back(std::move(row));
+        }
+        part = {};
     }
-    ARows.clear();
+    AParts.clear();
     d->Order.resize(d->Rows.size());
     std::iota(d->Order.begin(), d->Order.end(), 0);
     d->Active = true;

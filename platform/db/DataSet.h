@@ -289,6 +289,8 @@ public:
     // it holds the rows (values it gives out are copies of their own). The cursor goes to the
     // first row; state dsBrowse.
     void LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase, TTextBlocksPtr ATexts = {});
+    // The same for rows read in parts, one after another in the order of the parts.
+    void LoadRowParts(std::vector<std::vector<QVector<QVariant>>> &&AParts, bool AInDatabase, TTextBlocksPtr ATexts = {});
     void AppendLoadedRow(QVector<QVariant> &&AValues, bool AInDatabase);
 
     // Events. AfterScroll is raised whenever the current row changes.

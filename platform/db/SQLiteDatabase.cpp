@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <type_traits>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -646,14 +647,18 @@ struct TSQLiteDatabase::TPrivate
 
     // A query's columns and rows.
     // A data set just given its fields takes the rows of ASQL and the open mode AMode.
+    // ARows: the rows (TDataSet::LoadRows), or the parts of the rows (LoadRowParts).
+    template <class TRows>
     static void FillOpened(TSQLiteDatabase *AOwner, TDataSet &ADataSet, const QString &ASQL,
-                           const QVariantList &AParams, std::vector<QVector<QVariant>> &&ARows,
-                           TTextBlocksPtr ATexts, TOpenMode AMode)
+                           const QVariantList &AParams, TRows &&ARows, TTextBlocksPtr ATexts, TOpenMode AMode)
     {
         ADataSet.SetCommandText(ASQL);
         ADataSet.SetCommandParams(AParams);
         ADataSet.SetReadOnly(AMode == TOpenMode::omReadOnly);
-        ADataSet.LoadRows(std::move(ARows), true, std::move(ATexts));
+        if constexpr (std::is_same_v<std::decay_t<TRows>, std::vector<std::vector<QVector<QVariant>>>>)
+            ADataSet.LoadRowParts(std::forward<TRows>(ARows), true, std::move(ATexts));
+        else
+            ADataSet.LoadRows(std::forward<TRows>(ARows), true, std::move(ATexts));
         if (AMode != TOpenMode::omDisconnected)
             ADataSet.AttachProvider(AOwner);
     }
@@ -676,11 +681,11 @@ struct TSQLiteDatabase::TPrivate
         bool Typed = true;
     };
     TColumnChoice ChooseColumns(TSQLiteDatabase *AOwner, const QString &ATable, const QStringList &AColumns);
-    // The data set of rows read by AChoice's Select (ADefs: their columns).
+    // The data set of rows read by AChoice's Select in parts (ADefs: their columns).
     std::unique_ptr<TDataSet> OpenChosen(TSQLiteDatabase *AOwner, const TColumnChoice &AChoice, const QString &ASQL,
                                          const QVariantList &AParams, QList<TFieldDef> &&ADefs,
-                                         std::vector<QVector<QVariant>> &&ARows, TTextBlocksPtr ATexts,
-                                         TOpenMode AMode);
+                                         std::vector<std::vector<QVector<QVariant>>> &&AParts,
+                                         TTextBlocksPtr ATexts, TOpenMode AMode);
 };
 
 void TSQLiteDatabase::TPrivate::InstallCompleter(TSQLiteDatabase *AOwner, TDataSet &ADataSet, int ALoaded)
@@ -1209,7 +1214,7 @@ TSQLiteDatabase::TPrivate::TColumnChoice TSQLiteDatabase::TPrivate::ChooseColumn
 std::unique_ptr<TDataSet> TSQLiteDatabase::TPrivate::OpenChosen(TSQLiteDatabase *AOwner, const TColumnChoice &AChoice,
                                                                 const QString &ASQL, const QVariantList &AParams,
                                                                 QList<TFieldDef> &&ADefs,
-                                                                std::vector<QVector<QVariant>> &&ARows,
+                                                                std::vector<std::vector<QVector<QVariant>>> &&AParts,
                                                                 TTextBlocksPtr ATexts, TOpenMode AMode)
 {
     const int loaded = int(ADefs.size());
@@ -1219,7 +1224,7 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::TPrivate::OpenChosen(TSQLiteDatabase 
     dataSet->SetFieldDefs(ADefs);
     if (!AChoice.Whole)
         InstallCompleter(AOwner, *dataSet, loaded);
-    FillOpened(AOwner, *dataSet, ASQL, AParams, std::move(ARows), std::move(ATexts), AMode);
+    FillOpened(AOwner, *dataSet, ASQL, AParams, std::move(AParts), std::move(ATexts), AMode);
     return dataSet;
 }
 
@@ -1235,7 +1240,9 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, co
     std::vector<QVector<QVariant>> rows;
     auto texts = std::make_shared<TTextBlocks>();
     d->RunQuery(this, sql, AParams, defs, rows, texts.get());
-    return d->OpenChosen(this, choice, sql, AParams, std::move(defs), std::move(rows), std::move(texts), AMode);
+    std::vector<std::vector<QVector<QVariant>>> parts(1);
+    parts.front() = std::move(rows);
+    return d->OpenChosen(this, choice, sql, AParams, std::move(defs), std::move(parts), std::move(texts), AMode);
 }
 
 std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATable, const QStringList &AColumns,
@@ -1283,16 +1290,12 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATa
         TPartRows &result = results[size_t(APart)];
         ADatabase.d->RunQuery(&ADatabase, partSql, params, result.Defs, result.Rows, result.Texts.get());
     });
-    size_t count = 0;
-    for (const TPartRows &result : results)
-        count += result.Rows.size();
-    std::vector<QVector<QVariant>> rows;
-    rows.reserve(count);
+    std::vector<std::vector<QVector<QVariant>>> rows;
+    rows.reserve(results.size());
     TTextBlocksPtr texts = results.front().Texts;
     for (size_t i = 0; i < results.size(); ++i)
     {
-        std::move(results[i].Rows.begin(), results[i].Rows.end(), std::back_inserter(rows));
-        results[i].Rows = {};
+        rows.push_back(std::move(results[i].Rows));
         if (i > 0)
             texts->Absorb(std::move(*results[i].Texts));
     }
