@@ -54,9 +54,15 @@ for downs in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
     [[ "$(xdotool getwindowname "$win")" == *Email* ]] && break
 done
 [[ "$(xdotool getwindowname "$win")" == *Email* ]] || fail "Go to, Email帐户 did not show the e-mail accounts"
-xdotool windowactivate --sync "$win" 2>/dev/null || focus_window "$win"
-xdotool key ctrl+o
-mail=$(wait_window '* - Email帐户' 10) || fail "Ctrl+O opened no e-mail account window"
+# Ctrl+O opens the focused account once the page's rows have come (a loaded machine may take
+# seconds to read them; before that there is no account to open).
+mail=
+for _ in 1 2 3; do
+    xdotool windowactivate --sync "$win" 2>/dev/null || focus_window "$win"
+    xdotool key ctrl+o
+    mail=$(wait_window '* - Email帐户' 10) && break
+done
+[ -n "$mail" ] || fail "Ctrl+O opened no e-mail account window"
 sleep 0.5
 check_inside_screen "$mail"
 shot small-screen-email
