@@ -681,6 +681,9 @@ struct TSQLiteDatabase::TPrivate
         bool Typed = true;
     };
     TColumnChoice ChooseColumns(TSQLiteDatabase *AOwner, const QString &ATable, const QStringList &AColumns);
+    // The data set of the rows ARest selects, read by AChoice's Select in one go.
+    std::unique_ptr<TDataSet> ReadChosen(TSQLiteDatabase *AOwner, const TColumnChoice &AChoice, const QString &ARest,
+                                         const QVariantList &AParams, TOpenMode AMode);
     // The data set of rows read by AChoice's Select in parts (ADefs: their columns).
     std::unique_ptr<TDataSet> OpenChosen(TSQLiteDatabase *AOwner, const TColumnChoice &AChoice, const QString &ASQL,
                                          const QVariantList &AParams, QList<TFieldDef> &&ADefs,
@@ -1228,21 +1231,27 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::TPrivate::OpenChosen(TSQLiteDatabase 
     return dataSet;
 }
 
+std::unique_ptr<TDataSet> TSQLiteDatabase::TPrivate::ReadChosen(TSQLiteDatabase *AOwner, const TColumnChoice &AChoice,
+                                                                const QString &ARest, const QVariantList &AParams,
+                                                                TOpenMode AMode)
+{
+    const QString sql = AChoice.Select + QLatin1Char(' ') + ARest;
+    if (AChoice.Whole)
+        return AOwner->OpenQuery(sql, AParams, AMode);
+    QList<TFieldDef> defs;
+    std::vector<QVector<QVariant>> rows;
+    auto texts = std::make_shared<TTextBlocks>();
+    RunQuery(AOwner, sql, AParams, defs, rows, texts.get());
+    std::vector<std::vector<QVector<QVariant>>> parts(1);
+    parts.front() = std::move(rows);
+    return OpenChosen(AOwner, AChoice, sql, AParams, std::move(defs), std::move(parts), std::move(texts), AMode);
+}
+
 std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumns(const QString &ATable, const QStringList &AColumns,
                                                        const QString &ARest, const QVariantList &AParams,
                                                        TOpenMode AMode)
 {
-    const TPrivate::TColumnChoice choice = d->ChooseColumns(this, ATable, AColumns);
-    const QString sql = choice.Select + QLatin1Char(' ') + ARest;
-    if (choice.Whole)
-        return OpenQuery(sql, AParams, AMode);
-    QList<TFieldDef> defs;
-    std::vector<QVector<QVariant>> rows;
-    auto texts = std::make_shared<TTextBlocks>();
-    d->RunQuery(this, sql, AParams, defs, rows, texts.get());
-    std::vector<std::vector<QVector<QVariant>>> parts(1);
-    parts.front() = std::move(rows);
-    return d->OpenChosen(this, choice, sql, AParams, std::move(defs), std::move(parts), std::move(texts), AMode);
+    return d->ReadChosen(this, d->ChooseColumns(this, ATable, AColumns), ARest, AParams, AMode);
 }
 
 std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATable, const QStringList &AColumns,
@@ -1274,7 +1283,7 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATa
     // A column whose type its first value decides is read in one go, as its first value is the
     // whole result's.
     if (parts <= 1 || !choice.Typed)
-        return OpenColumns(ATable, AColumns, rest, AParams, AMode);
+        return d->ReadChosen(this, choice, rest, AParams, AMode);
     const QString partSql = QStringLiteral("%1 WHERE %2rowid >= ? AND rowid < ?")
                                 .arg(choice.Select, where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(where));
     struct TPartRows
@@ -1301,15 +1310,8 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATa
     }
     // The data set reads as one read on this connection would have: its query is the whole one.
     const QString sql = choice.Select + QLatin1Char(' ') + rest;
-    QList<TFieldDef> defs = std::move(results.front().Defs);
-    if (choice.Whole)
-    {
-        auto dataSet = std::make_unique<TDataSet>();
-        dataSet->SetFieldDefs(defs);
-        d->FillOpened(this, *dataSet, sql, AParams, std::move(rows), std::move(texts), AMode);
-        return dataSet;
-    }
-    return d->OpenChosen(this, choice, sql, AParams, std::move(defs), std::move(rows), std::move(texts), AMode);
+    return d->OpenChosen(this, choice, sql, AParams, std::move(results.front().Defs), std::move(rows),
+                         std::move(texts), AMode);
 }
 
 void TSQLiteDatabase::Adopt(TDataSet *ADataSet, TOpenMode AMode)
