@@ -57,10 +57,12 @@ app_running || fail "the program ended after View, 天"
 shot day
 
 # The day view of today: the half-hour rows start under the whole-day band; the point clicked lies
-# in the middle of the grid, two rows below the first one shown (window coordinates read from
-# screenshots: the day column spans x 245..800, the first row starts at y 145 and rows are 20 high).
+# in the half hour from 20:00, which no event of the demo file takes on any day (its weekly meeting
+# fills Monday mornings) and which the reminder window, centred on the screen, leaves free (window
+# coordinates read from screenshots: the day column spans x 245..800, the first row shown, 08:00,
+# starts at y 145 and rows are 20 high).
 x=520
-y=$((145 + 2 * 20 + 10))
+y=$((145 + 24 * 20 + 10))
 before=$(pixel "$win" $x $y)
 xdotool mousemove --window "$win" $x $y click --repeat 2 --delay 80 1
 edit=$(wait_window '* - 事件' 15) || fail "a double click on the day view opened no event window"
