@@ -21,6 +21,7 @@
 #include "model/records/InfoTypeMgr.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "foundation/ui/KqPanel.h"
+#include "foundation/ui/KqSplitter.h"
 #include "model/records/PasswordObject.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "shell/folders/SelectCategoriesFrm.h"
@@ -135,7 +136,7 @@ TInfoViewBaseForm::TInfoViewBaseForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner
     borderLayout->setSpacing(0);
     PageLayout()->addWidget(pnlBorder, 1);
 
-    spltrList = new QSplitter(Qt::Vertical, pnlBorder);
+    spltrList = new TKqSplitter(Qt::Vertical, pnlBorder);
     spltrList->setObjectName(QStringLiteral("spltrList"));
     spltrList->setHandleWidth(SplitterSize);
     spltrList->setChildrenCollapsible(false);
@@ -162,7 +163,7 @@ TInfoViewBaseForm::TInfoViewBaseForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner
     spltrList->setStretchFactor(0, 1);
     spltrList->setStretchFactor(1, 0);
 
-    spltrDetails = new QSplitter(Qt::Horizontal, pnlDetailsComment);
+    spltrDetails = new TKqSplitter(Qt::Horizontal, pnlDetailsComment);
     spltrDetails->setObjectName(QStringLiteral("spltrDetails"));
     spltrDetails->setHandleWidth(SplitterSize);
     spltrDetails->setChildrenCollapsible(false);
@@ -250,20 +251,26 @@ void TInfoViewBaseForm::FormCreate()
             FDetailsFrame->show();
             DetailsFrameCreated();
         }
-    FCommentFrame = CreateCommentFrame(pnlComment);
-    if (FCommentFrame)
-    {
-        pnlComment->layout()->addWidget(FCommentFrame);
-        FCommentFrame->SetDataSource(nullptr);
-        FCommentFrame->show();
-    }
-
-    const QString handleStyle = QStringLiteral("QSplitter::handle { background: %1; }")
-                                    .arg(TkqOffice2003Colors::GetBarGradientStopColor().name());
-    spltrList->setStyleSheet(handleStyle);
-    spltrDetails->setStyleSheet(handleStyle);
+    spltrList->SetHandleColor(TkqOffice2003Colors::GetBarGradientStopColor());
+    spltrDetails->SetHandleColor(TkqOffice2003Colors::GetBarGradientStopColor());
     TDomainNotificationMgr::GetInstance()->RegisterDeletedObserver(this, TFolder::ClassInfo(), true);
     FFolderObserverRegistered = true;
+}
+
+void TInfoViewBaseForm::EnsureCommentFrame()
+{
+    if (FCommentFrameMade || !FFormCreated)
+        return;
+    FCommentFrameMade = true;
+    FCommentFrame = CreateCommentFrame(pnlComment);
+    if (!FCommentFrame)
+        return;
+    pnlComment->layout()->addWidget(FCommentFrame);
+    FCommentFrame->SetDataSource(nullptr);
+    FCommentFrame->show();
+    // Rows shown before the frame came: it shows the current one's comment.
+    if (FDataSet)
+        CurrentRowChanged();
 }
 
 TInfoCommentFrame *TInfoViewBaseForm::CreateCommentFrame(QWidget *AParent)
@@ -516,11 +523,14 @@ void TInfoViewBaseForm::LoadData()
     {
         if (StartLoading())
         {
+            // Made while the rows are read.
+            EnsureCommentFrame();
             // The main window shows that the rows are coming; they show when read.
             if (FLoading)
                 FNavigatorListeners.Call(this);
             return;
         }
+        EnsureCommentFrame();
         CreateDataSet();
     }
     catch (...)
@@ -932,6 +942,7 @@ void TInfoViewBaseForm::resizeEvent(QResizeEvent *AEvent)
 void TInfoViewBaseForm::showEvent(QShowEvent *AEvent)
 {
     EnsureFormCreated();
+    EnsureCommentFrame();
     TWorkPageBaseForm::showEvent(AEvent);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/core/kqContnrs.h"
 #include "foundation/db/kqFindIntf.h"
 #include "foundation/domain/kqDomainBase.h"
+#include "foundation/ui/KqSplitter.h"
 
 #include <QList>
 #include <QLoggingCategory>
@@ -140,10 +141,10 @@ public:
     TKqPanel *pnlBorder;
     QWidget *pnlList;
     TGridView *grdListMainView; // the grid and its table view in one
-    QSplitter *spltrList;       // the list above the lower panel, 4-pixel handle
+    TKqSplitter *spltrList;       // the list above the lower panel, 4-pixel handle
     QWidget *pnlDetailsComment;
     QWidget *pnlDetails;
-    QSplitter *spltrDetails; // details and comment side by side, 4-pixel handle
+    TKqSplitter *spltrDetails; // details and comment side by side, 4-pixel handle
     QWidget *pnlComment;
 
     // The class function InfoClass of the page class (see KQ_INFO_VIEW_CLASS); the base has none.
@@ -412,6 +413,9 @@ protected:
 
 private:
     void FormCreate();
+    // The comment pane's frame, made the first time rows are asked for (while they are read) or
+    // the page shows, whichever comes first.
+    void EnsureCommentFrame();
     void ChangeMode(int AFolderID, bool AAll, bool ADeleted, bool AFind, const QString &ACondition);
     void LoadViewSetting();
     void CreateDataSet();
@@ -455,6 +459,7 @@ private:
     bool FShowDeletedInfos = false;
     bool FShowFindResults = false;
     bool FFormCreated = false;
+    bool FCommentFrameMade = false;
     bool FFolderObserverRegistered = false;
     std::unique_ptr<TInfoViewDataSet> FDataSet;
     // The read of the scope's rows in the background, with what the data set is then made with.
