@@ -96,7 +96,8 @@ void TkqSQLiteConnection::DoOpen(const QString &AFileName, const QString &APassw
     }
     if (!FDatabase->IsOpen())
         throw EkqDBInvalidFileFormat(SkqFileFormatInvalid());
-    FPassphrase = PassphraseOf(APassword);
+    // The key derived already: the reader's connections open without deriving it again.
+    FPassphrase = FDatabase->Key();
 }
 
 void TkqSQLiteConnection::DoClose()

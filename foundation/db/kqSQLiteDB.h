@@ -90,7 +90,8 @@ private:
 
     std::unique_ptr<TSQLiteDatabase> FDatabase;
     bool FReadOnly = false;
-    // The key of the open file, for the background reader's connection; never stored anywhere.
+    // The key of the open file as derived (TSQLiteDatabase::Key), for the background reader's
+    // connections; never stored anywhere.
     QByteArray FPassphrase;
     std::unique_ptr<TSQLiteBackgroundReader> FReader;
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -85,6 +86,16 @@ QString UserErrorText(int ACode, const QString &AFileName, const QString &AOrigi
         throw ESQLiteInvalidFile(QStringLiteral("不能打开文件 %1（系统错误代码 %2）。").arg(AFileName).arg(AErrno),
                                  ESQLiteInvalidFile::irCannotOpen);
     }
+}
+
+// The salt of an existing data file: its first bytes. Empty when they cannot be read.
+QByteArray ReadSalt(const QString &AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray salt = file.read(TKeyDerivation::SaltSize);
+    return salt.size() == TKeyDerivation::SaltSize ? salt : QByteArray();
 }
 
 // Every page of a data file is encrypted, so its first page reads as random bytes: 1,024 random
@@ -185,6 +196,7 @@ struct TSQLiteDatabase::TPrivate
     QString FileName;
     bool ReadOnly = false;
     int LockFd = -1;
+    QByteArray Key; // what the connection was keyed with (Key())
 
     int Level = 0;             // transaction nesting: 1 is the transaction, deeper levels are savepoints
     std::vector<size_t> Marks; // journal size when each level began
@@ -937,6 +949,8 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
     sqlite3 *db = nullptr;
     int fd = -1;
     bool created = false;
+    QByteArray key;
+    const auto forgetKey = qScopeGuard([&key] { key.fill('\0'); });
     try
     {
         if (!(AFlags & (ofNoLock | ofBeside)))
@@ -963,6 +977,14 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
         // The connection serves one thread, so SQLite's per-call connection mutex is left out.
         const int openFlags =
             SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+        // The key of an existing file is derived here, once, into the form SQLCipher takes as it
+        // is: the connections opened beside this one (background reads) take it so. A new file
+        // gets its salt from SQLCipher, which derives its key.
+        const QByteArray salt = isNew || TKeyDerivation::IsRawKey(APassphrase) ? QByteArray() : ReadSalt(AFileName);
+        auto keyFor = [&](int AIterations) {
+            const QByteArray raw = salt.isEmpty() ? QByteArray() : TKeyDerivation::RawKey(APassphrase, salt, AIterations);
+            return raw.isEmpty() ? APassphrase : raw;
+        };
         // Opens, keys and reads page 1 at a cost of key derivation; the result of the read.
         auto openKeyed = [&](int AIterations) {
             const int openResult = sqlite3_open_v2(path.constData(), &db, openFlags, nullptr);
@@ -970,7 +992,9 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
                 ThrowSQLiteError(db, AFileName, openResult);
             // Another connection of this process (a background reader) may hold a lock for a moment.
             sqlite3_busy_timeout(db, 5000);
-            if (sqlite3_key(db, APassphrase.constData(), int(APassphrase.size())) != SQLITE_OK ||
+            key.fill('\0');
+            key = keyFor(AIterations);
+            if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK ||
                 sqlite3_exec(db, CipherSettings(AIterations).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                 ThrowSQLiteError(db, AFileName);
             return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -1015,6 +1039,7 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
         throw;
     }
     d->Db = db;
+    d->Key = std::exchange(key, QByteArray());
     d->QuietWrites = d->OtherWrites = 0;
     d->SeenOtherWrites = d->SeenUnhooked = 0;
     ++d->DataEpoch;
@@ -1056,6 +1081,8 @@ void TSQLiteDatabase::Close()
     d->FinalizeStatements();
     sqlite3_close_v2(d->Db);
     d->Db = nullptr;
+    d->Key.fill('\0');
+    d->Key.clear();
     if (d->LockFd >= 0)
     {
         ::close(d->LockFd);
@@ -1087,6 +1114,12 @@ QString TSQLiteDatabase::FileName() const
 sqlite3 *TSQLiteDatabase::Handle() const
 {
     return d->Db;
+}
+
+QByteArray TSQLiteDatabase::Key() const
+{
+    d->CheckOpen();
+    return d->Key;
 }
 
 qint64 TSQLiteDatabase::TotalChanges() const

@@ -109,6 +109,10 @@ public:
     bool IsOpen() const;
     bool IsReadOnly() const;
     QString FileName() const;
+    // The key the connection was opened with, in the form further connections to the file open
+    // with quickest (TKeyDerivation::RawKey, or the passphrase of a new file). A secret: kept in
+    // memory only, forgotten on Close.
+    QByteArray Key() const;
     sqlite3 *Handle() const;
     // Rows inserted, changed or deleted by every statement completed on the connection so far,
     // those of triggers included: equal counts before and after some work mean it wrote nothing.

@@ -370,6 +370,69 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ESQLiteInvalidPassword, db.Open(programFile, "other"));
     }
 
+    // The key the program derives itself is the one SQLCipher derives (PBKDF2-HMAC-SHA1), in the
+    // form SQLCipher takes as it is; the expected keys were computed with another implementation.
+    void derivesKeysAsSQLCipherDoes_data()
+    {
+        QTest::addColumn<QByteArray>("passphrase");
+        QTest::addColumn<QByteArray>("salt");
+        QTest::addColumn<int>("iterations");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("one iteration") << QByteArray("password") << QByteArray("0123456789abcdef") << 1
+                                       << QByteArray("9844ef5360a6a4f78efc3215f5a38b69d3d985e297a3093aec5d7a66cf30c33f");
+        QTest::newRow("the program's cost")
+            << QByteArray("password") << QByteArray("0123456789abcdef") << TKeyDerivation::DefaultIterations
+            << QByteArray("c7d2af4b91f93a21e6499260ced5b3bbf7427fb58f250415fadf3d2dc8376ca2");
+        QTest::newRow("Chinese passphrase, salt of any bytes")
+            << QStringLiteral("密码").toUtf8() << QByteArray::fromHex("00ff00ff00ff00ff00ff00ff00ff00ff") << 1000
+            << QByteArray("3abe61bc49b4adc04cd597e6f0ea51c73776bb6b34e33af29cd7d6b32277271c");
+        QTest::newRow("passphrase longer than a hash block")
+            << QByteArray(100, 'x') << QByteArray("saltsaltsaltsalt") << 3
+            << QByteArray("c35080fd91359728e4fd6def72db27b0ad902f1c8e613864846ff2e5935afe86");
+    }
+
+    void derivesKeysAsSQLCipherDoes()
+    {
+        QFETCH(QByteArray, passphrase);
+        QFETCH(QByteArray, salt);
+        QFETCH(int, iterations);
+        QFETCH(QByteArray, key);
+        const QByteArray raw = TKeyDerivation::RawKey(passphrase, salt, iterations);
+        QCOMPARE(raw, "x'" + key + "'");
+        QVERIFY(TKeyDerivation::IsRawKey(raw));
+        QVERIFY(TKeyDerivation::RawKey(passphrase, salt.left(15), iterations).isEmpty());
+    }
+
+    // A file's connection keeps the key derived once; further connections open with it without
+    // deriving it again, and a key derived from another passphrase opens nothing.
+    void furtherConnectionsOpenWithTheDerivedKey()
+    {
+        const QString file = CreateDatabase();
+        TSQLiteDatabase db;
+        db.Open(file, TestKey);
+        const QByteArray key = db.Key();
+        QVERIFY(TKeyDerivation::IsRawKey(key));
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(key, TKeyDerivation::RawKey(TestKey, raw.read(TKeyDerivation::SaltSize), TKeyDerivation::Iterations()));
+        TSQLiteDatabase beside;
+        beside.Open(file, key, TSQLiteDatabase::ofReadOnly | TSQLiteDatabase::ofBeside);
+        QCOMPARE(ContactName(beside, 1), QStringLiteral("张三"));
+        QCOMPARE(beside.Key(), key);
+        beside.Close();
+        raw.seek(0);
+        const QByteArray otherKey = TKeyDerivation::RawKey("other", raw.read(TKeyDerivation::SaltSize), TKeyDerivation::Iterations());
+        QVERIFY_THROWS_EXCEPTION(ESQLiteInvalidPassword,
+                                 beside.Open(file, otherKey, TSQLiteDatabase::ofReadOnly | TSQLiteDatabase::ofBeside));
+        QVERIFY(!beside.IsOpen());
+        // What is not the form stays a passphrase.
+        QVERIFY(!TKeyDerivation::IsRawKey(TestKey));
+        QVERIFY(!TKeyDerivation::IsRawKey("x'" + QByteArray(64, 'g') + "'"));
+        QVERIFY(!TKeyDerivation::IsRawKey("x'" + QByteArray(62, 'a') + "'"));
+        db.Close();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, db.Key());
+    }
+
     void createsNewFiles()
     {
         const QString file = KqTest::NewTempFileName();
