@@ -101,6 +101,24 @@ qint64 TkqConnectionBase::ChangeCount() const
     return -1;
 }
 
+qint64 TkqConnectionBase::WritePosition() const
+{
+    return -1;
+}
+
+bool TkqConnectionBase::RowsWrittenSince(qint64 APosition, std::vector<TkqRowWrite> &AWrites) const
+{
+    Q_UNUSED(APosition);
+    AWrites.clear();
+    return false;
+}
+
+bool IkqKeptRows::StillCurrent(TkqConnectionBase &AConnection)
+{
+    Q_UNUSED(AConnection);
+    return false;
+}
+
 void TkqConnectionBase::SetQuietTables(const QStringList &ANames)
 {
     Q_UNUSED(ANames);
@@ -112,7 +130,7 @@ void TkqConnectionBase::KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRow
     if (!ARows || AKey.isEmpty() || !GetConnected() || InTransaction())
         return;
     const qint64 changes = ChangeCount();
-    if (changes < 0 || changes != AChanges)
+    if (changes < 0 || (changes != AChanges && !ARows->StillCurrent(*this)))
         return;
     std::erase_if(FKept, [&](const TKept &AKept) { return AKept.Key == AKey; });
     FKept.push_back({AKey, std::move(ARows), ARowCount, changes});
@@ -124,7 +142,17 @@ void TkqConnectionBase::KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRow
 std::unique_ptr<IkqKeptRows> TkqConnectionBase::TakeKeptRows(const QString &AKey)
 {
     const qint64 changes = ChangeCount();
-    std::erase_if(FKept, [&](const TKept &AKept) { return AKept.Changes != changes || changes < 0; });
+    // Rows written over go, unless they took in what was written.
+    std::erase_if(FKept, [&](TKept &AKept) {
+        if (changes < 0)
+            return true;
+        if (AKept.Changes == changes)
+            return false;
+        if (!GetConnected() || InTransaction() || !AKept.Rows->StillCurrent(*this))
+            return true;
+        AKept.Changes = changes;
+        return false;
+    });
     std::unique_ptr<IkqKeptRows> rows;
     if (GetConnected() && !InTransaction())
         for (auto it = FKept.begin(); it != FKept.end(); ++it)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The database as the rest of the program sees it: open and close, transactions, the three ways of
 // opening a query, statement execution, empty data sets with a table's columns, and SQL literals.
@@ -170,11 +171,26 @@ public:
 };
 using IkqPendingRowsPtr = std::shared_ptr<IkqPendingRows>;
 
+class TkqConnectionBase;
+
 // Rows a list showed, kept by the connection after the list went (TkqConnectionBase::KeepRows).
 class IkqKeptRows
 {
 public:
     virtual ~IkqKeptRows() = default;
+    // Asked when the connection wrote since the rows were last as the file holds them: whether
+    // they still are (they took in what was written), from now on the point to compare with.
+    // Here: they are not.
+    virtual bool StillCurrent(TkqConnectionBase &AConnection);
+};
+
+// A row written on a connection (TkqConnectionBase::RowsWrittenSince).
+struct TkqRowWrite
+{
+    qint64 Position; // the WritePosition the write made
+    QString Table;
+    qint64 RowId;
+    bool Deleted;
 };
 
 class TkqConnectionBase
@@ -244,6 +260,12 @@ public:
     // A count that changes whenever this connection writes a row of a table other than the quiet
     // ones; -1 where it is not known.
     virtual qint64 ChangeCount() const;
+    // A position that grows with every row this connection writes to a table other than the
+    // quiet ones; -1 where it is not known.
+    virtual qint64 WritePosition() const;
+    // The rows written since APosition (a WritePosition), oldest first; false where that is not
+    // known (here: never known).
+    virtual bool RowsWrittenSince(qint64 APosition, std::vector<TkqRowWrite> &AWrites) const;
     // Tables whose writes ChangeCount leaves out: what the program stores as it goes (a list's
     // layout), which no list reads. Here: nothing is left out.
     virtual void SetQuietTables(const QStringList &ANames);

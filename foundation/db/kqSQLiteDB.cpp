@@ -294,6 +294,23 @@ qint64 TkqSQLiteConnection::ChangeCount() const
     return FDatabase->IsOpen() ? FDatabase->DataChanges() : -1;
 }
 
+qint64 TkqSQLiteConnection::WritePosition() const
+{
+    return FDatabase->IsOpen() ? FDatabase->WritePosition() : -1;
+}
+
+bool TkqSQLiteConnection::RowsWrittenSince(qint64 APosition, std::vector<TkqRowWrite> &AWrites) const
+{
+    AWrites.clear();
+    std::vector<TSQLiteDatabase::TRowWrite> writes;
+    if (!FDatabase->IsOpen() || !FDatabase->RowsWrittenSince(APosition, writes))
+        return false;
+    AWrites.reserve(writes.size());
+    for (const TSQLiteDatabase::TRowWrite &write : writes)
+        AWrites.push_back({write.Position, QString::fromUtf8(write.Table), write.RowId, write.Deleted});
+    return true;
+}
+
 void TkqSQLiteConnection::SetQuietTables(const QStringList &ANames)
 {
     FDatabase->SetQuietTables(ANames);

@@ -52,6 +52,8 @@ public:
     // Makes the reader, whose connections open meanwhile in its threads (deriving their keys).
     void PrepareBackgroundReads() override;
     qint64 ChangeCount() const override;
+    qint64 WritePosition() const override;
+    bool RowsWrittenSince(qint64 APosition, std::vector<TkqRowWrite> &AWrites) const override;
     void SetQuietTables(const QStringList &ANames) override;
     // The reader OpenColumnsInBackground reads with, made at first use (the file must be open).
     TSQLiteBackgroundReader *BackgroundReader();

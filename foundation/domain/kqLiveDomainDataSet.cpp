@@ -346,10 +346,12 @@ void TLiveDomainDataSet::ObjectInserted(TDomainObject *AObject)
     if (FOwnSave)
     {
         FOwnSave = false;
+        TookIn(AObject);
         return;
     }
     if (AcceptsObject(AObject))
         AppendRow(AObject);
+    TookIn(AObject);
 }
 
 void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
@@ -359,6 +361,7 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
     if (FOwnSave)
     {
         FOwnSave = false;
+        TookIn(AObject);
         return;
     }
     // The user's pending edit of this very record is saved after the other one: the later save
@@ -380,6 +383,7 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
         }
         return false;
     });
+    TookIn(AObject);
 }
 
 void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
@@ -389,6 +393,7 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
     if (FOwnDelete)
     {
         FOwnDelete = false;
+        TookIn(AObject);
         return;
     }
     if (!CommitPendingRow())
@@ -399,6 +404,12 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
         DeleteRow();
         return true;
     });
+    TookIn(AObject);
+}
+
+void TLiveDomainDataSet::TookIn(TDomainObject *AObject)
+{
+    Q_UNUSED(AObject);
 }
 
 // A change saved elsewhere is applied with filtering off, so that rows filtered out follow it too;

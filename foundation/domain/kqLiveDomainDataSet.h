@@ -129,6 +129,9 @@ protected:
     virtual bool AcceptsObject(TDomainObject *AObject);
     // Runs after a row was appended or rewritten from an object, the cursor on that row.
     virtual void AfterRowChanged();
+    // Runs once the rows follow a save or delete of AObject told by a notification (this data
+    // set's own included): its row shows what was written, or is gone.
+    virtual void TookIn(TDomainObject *AObject);
 
     void ValidateOrAbort();
     void SaveRowObject();

@@ -181,7 +181,31 @@ struct TSQLiteDatabase::TPrivate
     mutable qint64 DataEpoch = 0;
     mutable qint64 SeenOtherWrites = 0;
     mutable qint64 SeenUnhooked = 0;
-    static void UpdateHook(void *AData, int, const char *, const char *ATable, sqlite3_int64)
+    // The rows of the other tables written since WriteLogStart (a WritePosition), for
+    // RowsWrittenSince: at most WriteLogLimit; beyond, the log starts again empty. The position
+    // counts the rows written and each time writes no hook reported were seen, which empty the
+    // log as well.
+    static constexpr size_t WriteLogLimit = 20000;
+    mutable std::vector<TRowWrite> WriteLog;
+    mutable qint64 WriteLogStart = 0;
+    mutable qint64 SeenUnhookedWrites = 0;
+    mutable qint64 UnhookedLooks = 0;
+    QByteArray LastTable; // the name of the table last written, shared by its entries
+    qint64 Position() const
+    {
+        return OtherWrites + UnhookedLooks;
+    }
+    void CatchUpWithUnhooked() const
+    {
+        const qint64 unhooked = Unhooked();
+        if (unhooked == SeenUnhookedWrites)
+            return;
+        SeenUnhookedWrites = unhooked;
+        ++UnhookedLooks;
+        WriteLog.clear();
+        WriteLogStart = Position();
+    }
+    static void UpdateHook(void *AData, int AOperation, const char *, const char *ATable, sqlite3_int64 ARowId)
     {
         auto *self = static_cast<TPrivate *>(AData);
         const qsizetype length = qsizetype(std::strlen(ATable));
@@ -192,6 +216,18 @@ struct TSQLiteDatabase::TPrivate
                 return;
             }
         ++self->OtherWrites;
+        if (self->WriteLog.size() >= WriteLogLimit)
+        {
+            self->WriteLog.clear();
+            self->WriteLogStart = self->Position() - 1;
+        }
+        if (self->LastTable.size() != length || std::memcmp(self->LastTable.constData(), ATable, size_t(length)) != 0)
+            self->LastTable = QByteArray(ATable, length);
+        self->WriteLog.push_back({self->Position(), self->LastTable, ARowId, AOperation == SQLITE_DELETE});
+    }
+    qint64 Unhooked() const
+    {
+        return qint64(sqlite3_total_changes(Db)) - QuietWrites - OtherWrites;
     }
     QString FileName;
     bool ReadOnly = false;
@@ -1042,6 +1078,8 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
     d->Key = std::exchange(key, QByteArray());
     d->QuietWrites = d->OtherWrites = 0;
     d->SeenOtherWrites = d->SeenUnhooked = 0;
+    d->WriteLog.clear();
+    d->WriteLogStart = d->SeenUnhookedWrites = d->UnhookedLooks = 0;
     ++d->DataEpoch;
     sqlite3_update_hook(db, &TPrivate::UpdateHook, d.get());
     d->Alive = std::make_shared<char>(0);
@@ -1135,10 +1173,32 @@ void TSQLiteDatabase::SetQuietTables(const QStringList &ANames)
         d->QuietTables << name.toLower().toUtf8();
 }
 
+qint64 TSQLiteDatabase::WritePosition() const
+{
+    d->CheckOpen();
+    d->CatchUpWithUnhooked();
+    return d->Position();
+}
+
+bool TSQLiteDatabase::RowsWrittenSince(qint64 APosition, std::vector<TRowWrite> &AWrites) const
+{
+    d->CheckOpen();
+    AWrites.clear();
+    // Rows SQLite changed without telling (the truncate optimization of a DELETE without WHERE):
+    // what came before is unknown.
+    d->CatchUpWithUnhooked();
+    if (APosition < d->WriteLogStart || APosition > d->Position())
+        return false;
+    const auto from = std::upper_bound(d->WriteLog.begin(), d->WriteLog.end(), APosition,
+                                       [](qint64 AAt, const TRowWrite &AWrite) { return AAt < AWrite.Position; });
+    AWrites.assign(from, d->WriteLog.end());
+    return true;
+}
+
 qint64 TSQLiteDatabase::DataChanges() const
 {
     d->CheckOpen();
-    const qint64 unhooked = qint64(sqlite3_total_changes(d->Db)) - d->QuietWrites - d->OtherWrites;
+    const qint64 unhooked = d->Unhooked();
     if (d->OtherWrites != d->SeenOtherWrites || unhooked != d->SeenUnhooked)
     {
         ++d->DataEpoch;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -123,6 +124,21 @@ public:
     // A count that changes whenever a row of any other table is written, or rows change in a way
     // SQLite does not report row by row: equal values mean no data a query reads changed between.
     qint64 DataChanges() const;
+    // One row written to a table other than the quiet ones.
+    struct TRowWrite
+    {
+        qint64 Position; // the WritePosition the write made
+        QByteArray Table;
+        qint64 RowId;
+        bool Deleted; // else inserted or updated
+    };
+    // A position that grows with every row written to a table other than the quiet ones, and
+    // whenever rows are seen to have changed in a way SQLite does not report row by row.
+    qint64 WritePosition() const;
+    // The rows written since APosition (a WritePosition of this open), oldest first, rolled back
+    // ones too. False when that is not known: many thousands of rows were written since, or rows
+    // changed in a way SQLite does not report row by row.
+    bool RowsWrittenSince(qint64 APosition, std::vector<TRowWrite> &AWrites) const;
 
     // Runs exactly one statement (a text holding a second statement is refused with ESQLiteError)
     // and returns the number of rows changed.

@@ -496,6 +496,10 @@ struct TKeptList : IkqKeptRows
     explicit TKeptList(std::unique_ptr<TInfoViewDataSet> ADataSet) : DataSet(std::move(ADataSet))
     {
     }
+    bool StillCurrent(TkqConnectionBase &) override
+    {
+        return DataSet->StillCurrent();
+    }
     std::unique_ptr<TInfoViewDataSet> DataSet;
 };
 } // namespace
@@ -642,6 +646,8 @@ void TInfoViewBaseForm::RememberShownState(const QString &AKey)
     const TDataSet *rows = FDataSet->GetDataSet();
     const TkqConnectionBase *connection = GetDataFileConnection();
     FShown = {AKey, rows->Sort(), rows->Filter(), rows->Filtered(), connection ? connection->ChangeCount() : -1};
+    if (connection)
+        FDataSet->MarkCurrent();
 }
 
 void TInfoViewBaseForm::KeepRows(std::unique_ptr<TInfoViewDataSet> ADataSet)

@@ -588,6 +588,75 @@ void TInfoViewDataSet::ObjectDeleted(TDomainObject *AObject)
         FSubFolderIDs->Remove(AObject->GetID());
 }
 
+void TInfoViewDataSet::MarkCurrent()
+{
+    FCurrentAt = Connection()->WritePosition();
+    FTakenIn.clear();
+}
+
+void TInfoViewDataSet::TookIn(TDomainObject *AObject)
+{
+    if (FCurrentAt < 0)
+        return;
+    // More than a list this size can take in one by one: it is read again.
+    if (FTakenIn.size() >= MaxTakenIn)
+    {
+        FCurrentAt = -1;
+        FTakenIn.clear();
+        return;
+    }
+    FTakenIn.insert(AObject->GetID(), Connection()->WritePosition());
+}
+
+bool TInfoViewDataSet::StillCurrent()
+{
+    TkqConnectionBase *connection = Connection();
+    std::vector<TkqRowWrite> writes;
+    if (FCurrentAt < 0 || !connection->RowsWrittenSince(FCurrentAt, writes))
+        return false;
+    const QString table = InfoClassOf(GetDomainClass())->GetTableName();
+    // A folder's records are found through the table of folder links too.
+    const bool ownTableOnly = FFolderID == MinInt || FWholeType;
+    QHash<qint64, qint64> ownWrites; // row id -> the position of its last write
+    for (const TkqRowWrite &write : writes)
+    {
+        if (write.Table.compare(table, Qt::CaseInsensitive) != 0)
+        {
+            if (!ownTableOnly)
+                return false;
+            continue;
+        }
+        // A row gone for good cannot be told from the records taken in.
+        if (write.Deleted)
+            return false;
+        ownWrites.insert(write.RowId, write.Position);
+    }
+    if (!ownWrites.isEmpty())
+    {
+        if (FTakenIn.isEmpty())
+            return false;
+        QStringList ids;
+        ids.reserve(FTakenIn.size());
+        for (auto it = FTakenIn.cbegin(); it != FTakenIn.cend(); ++it)
+            ids << connection->IntToSQL(it.key());
+        const QString keyField = GetDomainClass()->GetKeyFieldName();
+        const IDataSetSourcePtr rows = connection->OpenReadOnly(
+            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IN (%3)").arg(keyField, table, ids.join(QLatin1Char(','))));
+        TDataSet *found = rows->GetDataSet();
+        for (found->First(); !found->Eof(); found->Next())
+        {
+            const auto write = ownWrites.find(found->Fields(0)->AsLargeInt());
+            // Taken in after its last write: the row shows what that write left.
+            if (write != ownWrites.end() && FTakenIn.value(found->Fields(1)->AsInteger()) >= write.value())
+                ownWrites.erase(write);
+        }
+        if (!ownWrites.isEmpty())
+            return false;
+    }
+    MarkCurrent();
+    return true;
+}
+
 bool TInfoViewDataSet::AcceptsObject(TDomainObject *AObject)
 {
     auto *info = dynamic_cast<TInfoObject *>(AObject);

@@ -4,6 +4,7 @@
 #include "foundation/core/kqContnrs.h"
 #include "foundation/domain/kqLiveDomainDataSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -193,6 +194,15 @@ public:
     void AddChangeListener(const TChangeListener &AListener) override;
     void RemoveChangeListener(const TChangeListener &AListener) override;
 
+    // The rows are as the file holds them now (they showed as read, or were found to be): what
+    // is written from now on must be taken in for them to stay so.
+    void MarkCurrent();
+    // Whether the rows are still as the file holds them: every row of the list's table written
+    // since MarkCurrent is a record whose save this list took in after the write, nothing was
+    // deleted from the table for good, and a folder's list saw no other table written (its
+    // records' folders). Then MarkCurrent again.
+    bool StillCurrent();
+
     // IDomainChangeObserver: also follows the folder tree (TFolder) while sub-folders count.
     void ObjectInserted(TDomainObject *AObject) override;
     void ObjectChanged(TDomainObject *AObject) override;
@@ -212,6 +222,7 @@ protected:
     void AfterAppendRow() override;
     void AfterUpdateRow() override;
     void AfterDeleteRow() override;
+    void TookIn(TDomainObject *AObject) override;
 
     // Sorts the rows again after one joined or changed.
     void KeepSorted();
@@ -260,6 +271,11 @@ private:
     int FApplyingNotice = 0;
     QString FSortText;
     TMethodList<IInfoRecordNavigator *> FListeners;
+    // The connection's WritePosition when the rows were last as the file holds them (-1: not
+    // known), and the records taken in since (at most MaxTakenIn), each with the WritePosition then.
+    static constexpr qsizetype MaxTakenIn = 10000;
+    qint64 FCurrentAt = -1;
+    QHash<int, qint64> FTakenIn;
 };
 
 // Binds a grid to a list data set and carries out delete and edit of the grid's selection.

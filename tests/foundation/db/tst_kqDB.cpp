@@ -209,6 +209,94 @@ private slots:
         QCOMPARE(gone, (QStringList{"late", "b", "big1", "c", "big2"}));
     }
 
+    // Kept rows that say they took in what was written since they showed stay, from then on
+    // compared with the count of that look; those that did not go.
+    void keptRowsThatTookTheWritesInStay()
+    {
+        struct TRows : IkqKeptRows
+        {
+            explicit TRows(bool ACurrent, int *AAsked) : Current(ACurrent), Asked(AAsked)
+            {
+            }
+            bool StillCurrent(TkqConnectionBase &) override
+            {
+                ++*Asked;
+                return Current;
+            }
+            bool Current;
+            int *Asked;
+        };
+        TFixture fixture;
+        TkqSQLiteConnection &connection = *fixture.Connection();
+        connection.ExecSQL(QStringLiteral("CREATE TABLE T_Data (C_ID INT PRIMARY KEY, C_Text VARCHAR(20))"));
+        int asked = 0;
+        const qint64 before = connection.ChangeCount();
+        connection.ExecSQL(QStringLiteral("INSERT INTO T_Data VALUES (1, 'x')"));
+        connection.KeepRows(QStringLiteral("current"), std::make_unique<TRows>(true, &asked), 1, before);
+        connection.KeepRows(QStringLiteral("stale"), std::make_unique<TRows>(false, &asked), 1, before);
+        QCOMPARE(asked, 2);
+        connection.KeepRows(QStringLiteral("later"), std::make_unique<TRows>(true, &asked), 1, connection.ChangeCount());
+        connection.ExecSQL(QStringLiteral("INSERT INTO T_Data VALUES (2, 'y')"));
+        QVERIFY(connection.TakeKeptRows(QStringLiteral("stale")) == nullptr);
+        QCOMPARE(asked, 4); // "current" and "later" asked again
+        QVERIFY(connection.TakeKeptRows(QStringLiteral("current")) != nullptr);
+        QCOMPARE(asked, 4); // nothing written since the last look
+        QVERIFY(connection.TakeKeptRows(QStringLiteral("later")) != nullptr);
+    }
+
+    // The rows written since a position, by table, row and kind, the quiet tables left out; not
+    // known once SQLite changed rows without telling (a DELETE without WHERE) or too many rows
+    // were written since.
+    void rowsWrittenSinceAPosition()
+    {
+        TFixture fixture;
+        TkqSQLiteConnection &connection = *fixture.Connection();
+        connection.ExecSQL(QStringLiteral("CREATE TABLE T_Data (C_ID INT PRIMARY KEY, C_Text VARCHAR(20))"));
+        connection.ExecSQL(QStringLiteral("CREATE TABLE T_ViewSetting (C_ID INT PRIMARY KEY, C_Text VARCHAR(20))"));
+        connection.SetQuietTables({QStringLiteral("t_viewsetting")});
+        auto written = [&connection](qint64 ASince) {
+            std::vector<TkqRowWrite> writes;
+            if (!connection.RowsWrittenSince(ASince, writes))
+                return QStringLiteral("unknown");
+            QStringList lines;
+            qint64 last = ASince;
+            for (const TkqRowWrite &write : writes)
+            {
+                if (write.Position <= last || write.Position > connection.WritePosition())
+                    return QStringLiteral("position %1 out of order").arg(write.Position);
+                last = write.Position;
+                lines << QStringLiteral("%1 %2 %3").arg(write.Table).arg(write.RowId).arg(write.Deleted ? "deleted" : "written");
+            }
+            return lines.join(QLatin1String("; "));
+        };
+        const qint64 start = connection.WritePosition();
+        connection.ExecSQL(QStringLiteral("INSERT INTO T_Data VALUES (7, 'x')"));
+        connection.ExecSQL(QStringLiteral("INSERT INTO T_ViewSetting VALUES (1, 'x')"));
+        const qint64 middle = connection.WritePosition();
+        connection.ExecSQL(QStringLiteral("INSERT INTO T_Data VALUES (8, 'y')"));
+        connection.ExecSQL(QStringLiteral("UPDATE T_Data SET C_Text = 'z' WHERE C_ID = 7"));
+        connection.ExecSQL(QStringLiteral("DELETE FROM T_Data WHERE C_ID = 8"));
+        QCOMPARE(written(start), QStringLiteral("T_Data 1 written; T_Data 2 written; T_Data 1 written; T_Data 2 deleted"));
+        QCOMPARE(written(middle), QStringLiteral("T_Data 2 written; T_Data 1 written; T_Data 2 deleted"));
+        QCOMPARE(written(connection.WritePosition()), QString());
+        QCOMPARE(written(connection.WritePosition() + 1), QStringLiteral("unknown"));
+
+        const qint64 beforeTruncate = connection.WritePosition();
+        connection.ExecSQL(QStringLiteral("DELETE FROM T_Data"));
+        QCOMPARE(written(beforeTruncate), QStringLiteral("unknown"));
+        QCOMPARE(written(connection.WritePosition()), QString());
+
+        const qint64 beforeMany = connection.WritePosition();
+        connection.BeginTrans();
+        for (int id = 1; id <= 20001; ++id)
+            connection.ExecSQL(QStringLiteral("INSERT INTO T_Data VALUES (%1, 'x')").arg(id));
+        connection.CommitTrans();
+        QCOMPARE(written(beforeMany), QStringLiteral("unknown"));
+        const qint64 afterMany = connection.WritePosition();
+        connection.ExecSQL(QStringLiteral("UPDATE T_Data SET C_Text = 'y' WHERE C_ID = 5"));
+        QCOMPARE(written(afterMany), QStringLiteral("T_Data 5 written"));
+    }
+
     void plainSqliteFileIsInvalidFormat()
     {
         const QString fileName = KqTest::NewTempFileName();

@@ -434,6 +434,69 @@ private slots:
         QCOMPARE(Titles(), (QStringList{"a1x", "a2"}));
     }
 
+    // Saves a left list took in (from its page or while it waited) leave it as the file holds it:
+    // it shows again without a read. A write it never saw of any of its rows, a row it took in
+    // and that was written again afterwards, or a folder link written under a folder's list, mean
+    // reading it again.
+    void leftListTakesBackTheSavesItSaw()
+    {
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(connection)->Database();
+        QStringList statements;
+        database->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        const TScopeExit untrace([database] { database->SetTraceCallback(nullptr); });
+        auto notesRead = [&statements] {
+            // Reads of rows: the look-up of the row ids of the records taken in is none.
+            const bool read =
+                !statements.filter(QRegularExpression(QStringLiteral("^SELECT (?!rowid, ).* FROM \"?T_Note\"? "))).isEmpty();
+            statements.clear();
+            return read;
+        };
+        auto retitle = [](int AID, const QString &ATitle) {
+            auto note = TNote::Create(AID, true);
+            note->SetTitle(ATitle);
+            note->Save();
+        };
+
+        FPage->ShowAllInfos();
+        retitle(FNoteA1, QStringLiteral("a1 shown"));
+        FPage->ShowFolder(FFolderB);
+        QVERIFY(notesRead());
+        // Saved while the list waits: it follows the notification.
+        retitle(FNoteA2, QStringLiteral("a2 waiting"));
+        const int added = NewNote(QStringLiteral("added"), FFolderB);
+        statements.clear();
+        FPage->ShowAllInfos();
+        QVERIFY(!notesRead());
+        QCOMPARE(Titles(), (QStringList{"a1 shown", "a2 waiting", "added", "b1"}));
+
+        // A row written again behind the list's back after it took its save in.
+        retitle(FNoteA1, QStringLiteral("a1 again"));
+        FPage->ShowFolder(FFolderB);
+        connection->ExecSQL(QStringLiteral("UPDATE T_Note SET C_Title = 'a1 raw' WHERE C_ID = %1").arg(FNoteA1));
+        statements.clear();
+        FPage->ShowAllInfos();
+        QVERIFY(notesRead());
+        QCOMPARE(Titles(), (QStringList{"a1 raw", "a2 waiting", "added", "b1"}));
+
+        // A folder's list: a record's save keeps it, a link to the folder written elsewhere does not.
+        FPage->ShowFolder(FFolderA);
+        retitle(FNoteA2, QStringLiteral("a2 in A"));
+        FPage->ShowFolder(FFolderB);
+        statements.clear();
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(!notesRead());
+        QCOMPARE(Titles(), (QStringList{"a1 raw", "a2 in A"}));
+        FPage->ShowFolder(FFolderB);
+        connection->ExecSQL(QStringLiteral("UPDATE T_InfoFolder SET C_FolderID = %1 WHERE C_InfoID = %2")
+                                .arg(FFolderA)
+                                .arg(added));
+        statements.clear();
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(notesRead());
+        QCOMPARE(Titles(), (QStringList{"a1 raw", "a2 in A", "added"}));
+    }
+
     void columnsShowAsDeclared()
     {
         FPage->ShowFolder(FFolderA);
