@@ -2432,6 +2432,17 @@ void TDataSet::SetPartialRows(int ALoadedCount, TRowCompleter ACompleter)
     d->Completer = std::move(ACompleter);
 }
 
+void TDataSet::ReleaseCaches()
+{
+    std::vector<TFoldedColumn>().swap(d->Folded);
+    std::vector<char>().swap(d->FoldedKept);
+    std::vector<char>().swap(d->FindMatch);
+    d->FindEval.reset();
+    d->FindVersion = ~quint64(0);
+    std::vector<int>().swap(d->PosInView);
+    d->PosValid = false;
+}
+
 int TDataSet::LoadedFieldCount() const
 {
     return d->PartialRows() ? d->LoadedCount : FieldCount();

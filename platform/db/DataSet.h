@@ -283,6 +283,9 @@ public:
     void SetPartialRows(int ALoadedCount, TRowCompleter ACompleter);
     // The fields every row holds from loading on (FieldCount() unless rows are partial).
     int LoadedFieldCount() const;
+    // Lets go of what makes filters and finds quick (the folded texts of the fields they read,
+    // the verdicts of the last find): for rows set aside a while. Made again when next needed.
+    void ReleaseCaches();
 
     // Replaces all rows (used by the database when it loads or requeries). Values must already
     // have the fields' types; their texts may lie in ATexts, which the data set then keeps while

@@ -495,6 +495,7 @@ struct TKeptList : IkqKeptRows
 {
     explicit TKeptList(std::unique_ptr<TInfoViewDataSet> ADataSet) : DataSet(std::move(ADataSet))
     {
+        DataSet->GetDataSet()->ReleaseCaches();
     }
     bool StillCurrent(TkqConnectionBase &) override
     {
