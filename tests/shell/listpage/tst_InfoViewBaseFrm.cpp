@@ -495,6 +495,19 @@ private slots:
         FPage->ShowFolder(FFolderA);
         QVERIFY(notesRead());
         QCOMPARE(Titles(), (QStringList{"a1 raw", "a2 in A", "added"}));
+
+        // Set aside and taken back, a list locates and filters as before.
+        FPage->LocateOrFilter(true, QStringLiteral("add"));
+        QCOMPARE(Titles(), QStringList{"added"});
+        FPage->ClearFilter();
+        FPage->ShowFolder(FFolderB);
+        statements.clear();
+        FPage->ShowFolder(FFolderA);
+        QVERIFY(!notesRead());
+        FPage->LocateOrFilter(false, QStringLiteral("a2"));
+        QCOMPARE(FPage->GetDataSet()->GetDataSet()->RecNo(), 2);
+        FPage->LocateOrFilter(true, QStringLiteral("a1"));
+        QCOMPARE(Titles(), QStringList{"a1 raw"});
     }
 
     void columnsShowAsDeclared()
