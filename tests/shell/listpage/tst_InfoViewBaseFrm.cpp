@@ -136,6 +136,39 @@ QString TemplateText()
     return setting->GetGridSettingText() + setting->GetGeneralSettingText();
 }
 
+// Whether the notes' rows were read since the last look, from the statements the file's
+// connection ran (the look-up of the row ids of records a list took in reads no rows).
+class TNoteReads
+{
+public:
+    TNoteReads()
+        : FDatabase(dynamic_cast<TkqSQLiteConnection *>(TQvDBFileBase::GetInstance()->GetConnection())->Database())
+    {
+        FDatabase->SetTraceCallback([this](const QString &ASQL) { FStatements << ASQL; });
+    }
+    ~TNoteReads()
+    {
+        FDatabase->SetTraceCallback(nullptr);
+    }
+    TNoteReads(const TNoteReads &) = delete;
+    TNoteReads &operator=(const TNoteReads &) = delete;
+    bool Happened()
+    {
+        static const QRegularExpression read(QStringLiteral("^SELECT (?!rowid, ).* FROM \"?T_Note\"? "));
+        const bool happened = !FStatements.filter(read).isEmpty();
+        Forget();
+        return happened;
+    }
+    void Forget()
+    {
+        FStatements.clear();
+    }
+
+private:
+    TSQLiteDatabase *FDatabase;
+    QStringList FStatements;
+};
+
 using KqTest::EditWindows;
 } // namespace
 
@@ -398,39 +431,31 @@ private slots:
     void leftListShowsAgainUntilSomethingIsWritten()
     {
         TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
-        TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(connection)->Database();
-        QStringList statements;
-        database->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
-        const TScopeExit untrace([database] { database->SetTraceCallback(nullptr); });
-        auto notesRead = [&statements] {
-            const bool read = !statements.filter(QRegularExpression(QStringLiteral("^SELECT .* FROM \"?T_Note\"? "))).isEmpty();
-            statements.clear();
-            return read;
-        };
+        TNoteReads reads;
 
         FPage->ShowFolder(FFolderA);
         Grid()->setCurrentIndex(Grid()->model()->index(1, 1));
         FPage->ShowFolder(FFolderB);
         QCOMPARE(Titles(), QStringList{"b1"});
-        QVERIFY(notesRead());
+        QVERIFY(reads.Happened());
         // The layout stored as a page goes changes no list.
         connection->ExecSQL(QStringLiteral("UPDATE T_ViewSetting SET C_GeneralViewSetting = C_GeneralViewSetting"));
         FPage->ShowFolder(FFolderA);
-        QVERIFY(!notesRead());
+        QVERIFY(!reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
         QCOMPARE(FPage->GetDataSet()->GetDataSet()->RecNo(), 1); // from the first row, as a list just read
 
         FPage->ShowFolder(FFolderB);
-        QVERIFY(!notesRead());
+        QVERIFY(!reads.Happened());
         connection->ExecSQL(QStringLiteral("UPDATE T_Note SET C_Title = 'a1x' WHERE C_ID = %1").arg(FNoteA1));
         FPage->ShowFolder(FFolderA);
-        QVERIFY(notesRead());
+        QVERIFY(reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1x", "a2"}));
 
         FPage->LocateOrFilter(true, QStringLiteral("a2"));
         FPage->ShowFolder(FFolderB);
         FPage->ShowFolder(FFolderA);
-        QVERIFY(notesRead());
+        QVERIFY(reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1x", "a2"}));
     }
 
@@ -441,17 +466,7 @@ private slots:
     void leftListTakesBackTheSavesItSaw()
     {
         TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
-        TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(connection)->Database();
-        QStringList statements;
-        database->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
-        const TScopeExit untrace([database] { database->SetTraceCallback(nullptr); });
-        auto notesRead = [&statements] {
-            // Reads of rows: the look-up of the row ids of the records taken in is none.
-            const bool read =
-                !statements.filter(QRegularExpression(QStringLiteral("^SELECT (?!rowid, ).* FROM \"?T_Note\"? "))).isEmpty();
-            statements.clear();
-            return read;
-        };
+        TNoteReads reads;
         auto retitle = [](int AID, const QString &ATitle) {
             auto note = TNote::Create(AID, true);
             note->SetTitle(ATitle);
@@ -461,39 +476,39 @@ private slots:
         FPage->ShowAllInfos();
         retitle(FNoteA1, QStringLiteral("a1 shown"));
         FPage->ShowFolder(FFolderB);
-        QVERIFY(notesRead());
+        QVERIFY(reads.Happened());
         // Saved while the list waits: it follows the notification.
         retitle(FNoteA2, QStringLiteral("a2 waiting"));
         const int added = NewNote(QStringLiteral("added"), FFolderB);
-        statements.clear();
+        reads.Forget();
         FPage->ShowAllInfos();
-        QVERIFY(!notesRead());
+        QVERIFY(!reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1 shown", "a2 waiting", "added", "b1"}));
 
         // A row written again behind the list's back after it took its save in.
         retitle(FNoteA1, QStringLiteral("a1 again"));
         FPage->ShowFolder(FFolderB);
         connection->ExecSQL(QStringLiteral("UPDATE T_Note SET C_Title = 'a1 raw' WHERE C_ID = %1").arg(FNoteA1));
-        statements.clear();
+        reads.Forget();
         FPage->ShowAllInfos();
-        QVERIFY(notesRead());
+        QVERIFY(reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1 raw", "a2 waiting", "added", "b1"}));
 
         // A folder's list: a record's save keeps it, a link to the folder written elsewhere does not.
         FPage->ShowFolder(FFolderA);
         retitle(FNoteA2, QStringLiteral("a2 in A"));
         FPage->ShowFolder(FFolderB);
-        statements.clear();
+        reads.Forget();
         FPage->ShowFolder(FFolderA);
-        QVERIFY(!notesRead());
+        QVERIFY(!reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1 raw", "a2 in A"}));
         FPage->ShowFolder(FFolderB);
         connection->ExecSQL(QStringLiteral("UPDATE T_InfoFolder SET C_FolderID = %1 WHERE C_InfoID = %2")
                                 .arg(FFolderA)
                                 .arg(added));
-        statements.clear();
+        reads.Forget();
         FPage->ShowFolder(FFolderA);
-        QVERIFY(notesRead());
+        QVERIFY(reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1 raw", "a2 in A", "added"}));
 
         // Set aside and taken back, a list locates and filters as before.
@@ -501,9 +516,9 @@ private slots:
         QCOMPARE(Titles(), QStringList{"added"});
         FPage->ClearFilter();
         FPage->ShowFolder(FFolderB);
-        statements.clear();
+        reads.Forget();
         FPage->ShowFolder(FFolderA);
-        QVERIFY(!notesRead());
+        QVERIFY(!reads.Happened());
         FPage->LocateOrFilter(false, QStringLiteral("a2"));
         QCOMPARE(FPage->GetDataSet()->GetDataSet()->RecNo(), 2);
         FPage->LocateOrFilter(true, QStringLiteral("a1"));
