@@ -640,15 +640,23 @@ bool TInfoViewDataSet::StillCurrent()
         for (auto it = FTakenIn.cbegin(); it != FTakenIn.cend(); ++it)
             ids << connection->IntToSQL(it.key());
         const QString keyField = GetDomainClass()->GetKeyFieldName();
-        const IDataSetSourcePtr rows = connection->OpenReadOnly(
-            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IN (%3)").arg(keyField, table, ids.join(QLatin1Char(','))));
-        TDataSet *found = rows->GetDataSet();
-        for (found->First(); !found->Eof(); found->Next())
+        try
         {
-            const auto write = ownWrites.find(found->Fields(0)->AsLargeInt());
-            // Taken in after its last write: the row shows what that write left.
-            if (write != ownWrites.end() && FTakenIn.value(found->Fields(1)->AsInteger()) >= write.value())
-                ownWrites.erase(write);
+            const IDataSetSourcePtr rows = connection->OpenReadOnly(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IN (%3)")
+                                                                        .arg(keyField, table, ids.join(QLatin1Char(','))));
+            TDataSet *found = rows->GetDataSet();
+            for (found->First(); !found->Eof(); found->Next())
+            {
+                const auto write = ownWrites.find(found->Fields(0)->AsLargeInt());
+                // Taken in after its last write: the row shows what that write left.
+                if (write != ownWrites.end() && FTakenIn.value(found->Fields(1)->AsInteger()) >= write.value())
+                    ownWrites.erase(write);
+            }
+        }
+        catch (const Exception &)
+        {
+            // Not told: the rows are read again, which is always right.
+            return false;
         }
         if (!ownWrites.isEmpty())
             return false;
