@@ -257,6 +257,7 @@ IkqPendingRowsPtr TkqSQLiteConnection::OpenColumnsInBackground(const QString &AT
         const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, WhereClause(AWhere), AMode);
         if (!AOrderBy.trimmed().isEmpty())
             ApplySort(source, AOrderBy, false);
+        source->GetDataSet()->First();
         return source;
     });
     const QString sort = TDataSetSortInfo::StripOrderBy(AOrderBy).trimmed();
@@ -270,6 +271,8 @@ IkqPendingRowsPtr TkqSQLiteConnection::OpenColumnsInBackground(const QString &AT
                 });
             if (!sort.isEmpty())
                 dataSet->SetSort(sort);
+            // On the first row shown, as a list starts: the row the data set completes first.
+            dataSet->First();
             return dataSet;
         },
         std::move(ADone));
