@@ -775,7 +775,7 @@ struct TDataSet::TPrivate
     static size_t SliceCount(size_t ARowCount)
     {
         constexpr size_t RowsPerSlice = 20000;
-        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
         return std::clamp<size_t>(ARowCount / RowsPerSlice, 1, threads);
     }
     static size_t SliceBound(size_t ARowCount, size_t ASliceCount, size_t ASlice)
