@@ -635,15 +635,11 @@ bool TInfoViewDataSet::StillCurrent()
     {
         if (FTakenIn.isEmpty())
             return false;
-        QStringList ids;
-        ids.reserve(FTakenIn.size());
-        for (auto it = FTakenIn.cbegin(); it != FTakenIn.cend(); ++it)
-            ids << connection->IntToSQL(it.key());
         const QString keyField = GetDomainClass()->GetKeyFieldName();
         try
         {
-            const IDataSetSourcePtr rows = connection->OpenReadOnly(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IN (%3)")
-                                                                        .arg(keyField, table, ids.join(QLatin1Char(','))));
+            const IDataSetSourcePtr rows = TQvDataGateway::SelectByIDs(table, QStringLiteral("rowid, ") + keyField, 0,
+                                                                       FTakenIn.keys(), keyField);
             TDataSet *found = rows->GetDataSet();
             for (found->First(); !found->Eof(); found->Next())
             {
