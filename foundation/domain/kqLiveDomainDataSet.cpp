@@ -390,10 +390,11 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
 {
     if (!IsOwnClass(AObject))
         return;
+    // Not taken in (TookIn): a delete says the record left the lists of live records, not what
+    // its row holds now (moved to the recycle bin, it belongs in that one's list).
     if (FOwnDelete)
     {
         FOwnDelete = false;
-        TookIn(AObject);
         return;
     }
     if (!CommitPendingRow())
@@ -404,7 +405,6 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
         DeleteRow();
         return true;
     });
-    TookIn(AObject);
 }
 
 void TLiveDomainDataSet::TookIn(TDomainObject *AObject)

@@ -129,8 +129,9 @@ protected:
     virtual bool AcceptsObject(TDomainObject *AObject);
     // Runs after a row was appended or rewritten from an object, the cursor on that row.
     virtual void AfterRowChanged();
-    // Runs once the rows follow a save or delete of AObject told by a notification (this data
-    // set's own included): its row shows what was written, or is gone.
+    // Runs once the rows follow a save of AObject told by a notification (this data set's own
+    // included): its row shows what was written, or is not in the rows. Not for deletes, which
+    // do not tell what the record's row holds afterwards.
     virtual void TookIn(TDomainObject *AObject);
 
     void ValidateOrAbort();

@@ -523,6 +523,20 @@ private slots:
         QCOMPARE(FPage->GetDataSet()->GetDataSet()->RecNo(), 2);
         FPage->LocateOrFilter(true, QStringLiteral("a1"));
         QCOMPARE(Titles(), QStringList{"a1 raw"});
+        FPage->ClearFilter();
+
+        // A record moved to the recycle bin: a delete tells a list nothing of the row's new
+        // state, so the recycle bin's list waiting beside is read again and shows it.
+        FPage->ShowDeletedInfos();
+        QCOMPARE(Titles(), QStringList{"gone"});
+        FPage->ShowFolder(FFolderA);
+        DeleteNote(FNoteA1);
+        reads.Forget();
+        FPage->ShowDeletedInfos();
+        QVERIFY(reads.Happened());
+        QCOMPARE(Titles(), (QStringList{"a1 raw", "gone"}));
+        FPage->ShowFolder(FFolderA);
+        QCOMPARE(Titles(), (QStringList{"a2 in A", "added"}));
     }
 
     void columnsShowAsDeclared()
