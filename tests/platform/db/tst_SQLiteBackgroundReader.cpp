@@ -149,6 +149,7 @@ private slots:
         std::vector<int> counts;
         std::set<sqlite3 *> busy;
         int maxBusy = 0;
+        bool gaveUp = false;
         bool shared = false;
         bool endedBeforeReturn = false;
         int available = 0;
@@ -165,9 +166,12 @@ private slots:
                             shared = shared || !busy.insert(APartDatabase.Handle()).second;
                             maxBusy = std::max(maxBusy, int(busy.size()));
                             changed.notify_all();
-                            // The first part waits for a helper to begin another.
-                            if (APart == 0 && available > 1)
-                                changed.wait_for(lock, std::chrono::seconds(10), [&] { return busy.size() > 1; });
+                            // Each part waits (a while at most) until two have run at once: the
+                            // helpers may begin theirs before this thread begins the first, and
+                            // one part alone may end before another begins.
+                            if (available > 1 &&
+                                !changed.wait_for(lock, std::chrono::seconds(10), [&] { return maxBusy > 1 || gaveUp; }))
+                                gaveUp = true;
                         }
                         const int count =
                             APartDatabase.SelectValue(QStringLiteral("SELECT count(*) FROM T_Contact")).toInt();
