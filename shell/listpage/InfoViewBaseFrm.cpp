@@ -865,7 +865,7 @@ void TInfoViewBaseForm::StoreLayoutIntoSetting()
     if (general->GetAllowSetShowDetailsFieldRange() && IsAllFieldsDetailsFrame())
         general->SetShowDetailsFieldRange(static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->GetFieldRange());
     // Sizes of a page that was never laid out say nothing about what the user chose.
-    if (!isVisible())
+    if (!FLayoutShown)
         return;
     const bool lowerShown = !pnlDetailsComment->isHidden();
     const bool bothShown = lowerShown && !pnlDetails->isHidden() && !pnlComment->isHidden();
@@ -951,7 +951,11 @@ void TInfoViewBaseForm::showEvent(QShowEvent *AEvent)
     EnsureFormCreated();
     EnsureCommentFrame();
     TWorkPageBaseForm::showEvent(AEvent);
+    // Panes sized while the page was hidden had no widths of their own yet to share out.
+    ApplyLayout();
+    FLayoutShown = true;
 }
+
 
 void TInfoViewBaseForm::closeEvent(QCloseEvent *AEvent)
 {

@@ -461,6 +461,9 @@ private:
     bool FFormCreated = false;
     bool FCommentFrameMade = false;
     bool FFolderObserverRegistered = false;
+    // The panes have been laid out on screen: their sizes are the user's, also once the page is
+    // hidden (a switch to another page hides it, then frees it).
+    bool FLayoutShown = false;
     std::unique_ptr<TInfoViewDataSet> FDataSet;
     // The read of the scope's rows in the background, with what the data set is then made with.
     struct TLoading;

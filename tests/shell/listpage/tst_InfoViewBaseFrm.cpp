@@ -1068,6 +1068,39 @@ private slots:
         QVERIFY(FPage->pnlDetailsComment->isHidden());
     }
 
+    // A page left and made again (as a switch of pages does: hidden, freed, a new one laid out
+    // before it shows) gives the panes the sizes the user dragged them to.
+    void panesKeepTheirSizesWhenThePageComesBack()
+    {
+        FMain->resize(1000, 700);
+        FPage->ShowFolder(FFolderA);
+        FPage->ToggleShowDetails();
+        QApplication::processEvents();
+        FPage->spltrList->setSizes({450, 200});
+        const int inner = FPage->pnlDetailsComment->width() - 4;
+        FPage->spltrDetails->setSizes({inner - 300, 300});
+        QApplication::processEvents();
+        const int lowerHeight = FPage->pnlDetailsComment->height();
+        const int commentWidth = FPage->pnlComment->width();
+        QVERIFY2(qAbs(commentWidth - 300) <= 2, qPrintable(QString::number(commentWidth)));
+
+        FPage->hide();
+        delete FPage;
+        FPage =
+            static_cast<TTestNoteViewForm *>(TInfoViewBaseForm::FindViewClass(TNote::ClassInfo())->Create(FMain.get()));
+        FPage->hide();
+        FMain->layout()->addWidget(FPage);
+        FPage->SetInfoTypeID(NoteType());
+        FPage->ShowFolder(FFolderA);
+        FPage->show();
+        QApplication::processEvents();
+        QVERIFY(!FPage->pnlDetails->isHidden() && !FPage->pnlComment->isHidden());
+        QVERIFY2(qAbs(FPage->pnlComment->width() - commentWidth) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(FPage->pnlComment->width()).arg(commentWidth)));
+        QVERIFY2(qAbs(FPage->pnlDetailsComment->height() - lowerHeight) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(FPage->pnlDetailsComment->height()).arg(lowerHeight)));
+    }
+
     void defaultGridLayoutComesFromThePageClass()
     {
         QString text;
