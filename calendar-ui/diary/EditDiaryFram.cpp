@@ -100,11 +100,18 @@ void TEditDiaryFrame::SetDataField(const QString &)
     // The content column is the diary's own; the frame knows it.
 }
 
+void TEditDiaryFrame::SetReadOnly(bool AValue)
+{
+    FReadOnly = AValue;
+    frmLinks->SetReadOnly(AValue);
+    UpdateReadOnly();
+}
+
 void TEditDiaryFrame::UpdateReadOnly()
 {
     if (FDataSource == nullptr)
         return;
-    const bool readOnly = !(FDataSource->Active() && !FDataSource->IsEmpty());
+    const bool readOnly = FReadOnly || !(FDataSource->Active() && !FDataSource->IsEmpty());
     if (edtContent->rveMain->isReadOnly() != readOnly)
         edtContent->SetReadOnly(readOnly);
     edtTitle->setReadOnly(readOnly);

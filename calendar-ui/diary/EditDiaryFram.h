@@ -29,6 +29,7 @@ public:
     void SetDataField(const QString &AFieldName) override;
     // Only a diary entry or none; the day strip and the links follow it.
     void SetInfo(TDomainObject *AInfo) override;
+    void SetReadOnly(bool AValue) override;
     TDiary *GetDiary() const
     {
         return FDiary;
@@ -55,4 +56,5 @@ private:
     TDataSet *FDataSource = nullptr;
     TConnection FDataLink;
     QPointer<TDataBinding> FBinding;
+    bool FReadOnly = false;
 };

@@ -90,7 +90,15 @@ void TEditInfoContactsCategoriesFrame::SetInfo(TInfoObject *AInfo)
 
 bool TEditInfoContactsCategoriesFrame::CanEdit() const
 {
-    return FInfo != nullptr && FInfo->HasRecord();
+    return !FReadOnly && FInfo != nullptr && FInfo->HasRecord();
+}
+
+void TEditInfoContactsCategoriesFrame::SetReadOnly(bool AValue)
+{
+    if (AValue == FReadOnly)
+        return;
+    FReadOnly = AValue;
+    UpdateControls();
 }
 
 void TEditInfoContactsCategoriesFrame::UpdateControls()

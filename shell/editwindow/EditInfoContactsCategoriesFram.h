@@ -25,6 +25,8 @@ public:
         return FInfo;
     }
     void UpdateControls();
+    // The record is only shown (one in the recycle bin): its links cannot be chosen.
+    void SetReadOnly(bool AValue);
 
     QWidget *pnlContacts = nullptr;
     QLineEdit *edtContacts = nullptr;
@@ -52,4 +54,5 @@ private:
     void LayoutPanels();
 
     TInfoObject *FInfo = nullptr;
+    bool FReadOnly = false;
 };

@@ -311,9 +311,9 @@ void TExportForm::StartExport()
     QString reason;
     if (!TFileUtils::CanOpenExclusively(fileName, reason))
     {
-        TMsgBoxUtils::ShowInfo(QStringLiteral("文件 %1 正被其他程序打开，不能被覆盖。").arg(fileName) +
-                                   (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
-                               this);
+        // The reason says what stands in the way: another program holding the file, a missing
+        // folder, no permission.
+        TMsgBoxUtils::ShowInfo(reason, this);
         return;
     }
     FExporting = true;

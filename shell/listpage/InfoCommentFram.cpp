@@ -54,6 +54,11 @@ void TInfoCommentFrame::SetInfo(TDomainObject *AInfo)
     Q_UNUSED(AInfo);
 }
 
+void TInfoCommentFrame::SetReadOnly(bool AValue)
+{
+    Q_UNUSED(AValue);
+}
+
 // TInfoRichViewEditCommentFrame
 
 TInfoRichViewEditCommentFrame::TInfoRichViewEditCommentFrame(QWidget *AOwner) : TInfoCommentFrame(AOwner)
@@ -84,9 +89,15 @@ void TInfoRichViewEditCommentFrame::SetDataSource(TDataSet *ADataSource)
 void TInfoRichViewEditCommentFrame::UpdateReadOnly()
 {
     // Asked on every move of the list: the editor's commands are updated only on a change.
-    const bool readOnly = !HasCurrentRecord(FDataSource);
+    const bool readOnly = FReadOnly || !HasCurrentRecord(FDataSource);
     if (edtComment->rveMain->isReadOnly() != readOnly)
         edtComment->SetReadOnly(readOnly);
+}
+
+void TInfoRichViewEditCommentFrame::SetReadOnly(bool AValue)
+{
+    FReadOnly = AValue;
+    UpdateReadOnly();
 }
 
 void TInfoRichViewEditCommentFrame::SetDataField(const QString &AFieldName)
@@ -158,5 +169,11 @@ void TInfoMemoCommentFrame::Rebind()
 void TInfoMemoCommentFrame::UpdateReadOnly()
 {
     // Bound and with a record to show: input goes somewhere the list holds.
-    mmComment->setReadOnly(!FBinding || !HasCurrentRecord(FDataSource));
+    mmComment->setReadOnly(FReadOnly || !FBinding || !HasCurrentRecord(FDataSource));
+}
+
+void TInfoMemoCommentFrame::SetReadOnly(bool AValue)
+{
+    FReadOnly = AValue;
+    UpdateReadOnly();
 }

@@ -63,6 +63,8 @@ public:
     virtual void SetDataField(const QString &AFieldName);
     // The record of the current row (frames that need more than the one column use it).
     virtual void SetInfo(TDomainObject *AInfo);
+    // The list's records cannot be changed (those in the recycle bin): the comment is only shown.
+    virtual void SetReadOnly(bool AValue);
 };
 
 // The comment in the rich-text editor with its toolbar.
@@ -75,6 +77,7 @@ public:
 
     void SetDataSource(TDataSet *ADataSource) override;
     void SetDataField(const QString &AFieldName) override;
+    void SetReadOnly(bool AValue) override;
 
     TkqDBRichViewEditFrame *edtComment;
 
@@ -85,6 +88,7 @@ private:
 
     TDataSet *FDataSource = nullptr;
     TConnection FDataLink;
+    bool FReadOnly = false;
 };
 
 // The same editor with its advanced toolbar (tables, faces) switched on.
@@ -106,6 +110,7 @@ public:
 
     void SetDataSource(TDataSet *ADataSource) override;
     void SetDataField(const QString &AFieldName) override;
+    void SetReadOnly(bool AValue) override;
 
     TDataSet *GetDataSource() const
     {
@@ -125,5 +130,6 @@ private:
     TDataSet *FDataSource = nullptr;
     TConnection FDataLink;
     QString FDataField;
+    bool FReadOnly = false;
     QPointer<TDataBinding> FBinding;
 };

@@ -817,6 +817,7 @@ void TInfoViewBaseForm::CurrentRowChanged()
     if (FCommentFrame)
     {
         auto *info = dynamic_cast<TInfoObject *>(row);
+        FCommentFrame->SetReadOnly(FDataSet && FDataSet->GetForceReadOnly());
         FCommentFrame->SetDataSource(dsInfo);
         FCommentFrame->SetDataField(info ? info->GetCommentFieldName() : QString());
         FCommentFrame->SetInfo(row);

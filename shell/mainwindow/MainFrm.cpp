@@ -419,11 +419,19 @@ void TMainForm::CreateActions()
         make(QStringLiteral("actEditSelectAll"), QStringLiteral("全选"), QKeySequence(QStringLiteral("Ctrl+A")));
     for (QAction *action : {actEditCut, actEditCopy, actEditPaste, actEditDelete, actEditSelectAll})
         action->setShortcutContext(Qt::WindowShortcut);
-    ConnectCommand(actEditCut, &QAction::triggered, this, [this] { PageCut(FCurrWorkPage); });
-    ConnectCommand(actEditCopy, &QAction::triggered, this, [this] { PageCopy(FCurrWorkPage); });
-    ConnectCommand(actEditPaste, &QAction::triggered, this, [this] { PagePaste(FCurrWorkPage); });
-    ConnectCommand(actEditDelete, &QAction::triggered, this, [this] { PageDeleteSelection(FCurrWorkPage); });
-    ConnectCommand(actEditSelectAll, &QAction::triggered, this, [this] { PageSelectAll(FCurrWorkPage); });
+    // What was cut or copied can be pasted at once, by the key as well: the states follow each
+    // of these commands.
+    const std::pair<QAction *, void (*)(TWorkPageBaseForm *)> editCommands[] = {
+        {actEditCut, &PageCut},
+        {actEditCopy, &PageCopy},
+        {actEditPaste, &PagePaste},
+        {actEditDelete, &PageDeleteSelection},
+        {actEditSelectAll, &PageSelectAll}};
+    for (const auto &[action, command] : editCommands)
+        ConnectCommand(action, &QAction::triggered, this, [this, command = command] {
+            command(FCurrWorkPage);
+            UpdateActions();
+        });
     actEditFind = make(QStringLiteral("actEditFind"), QStringLiteral("查找"), QKeySequence(QStringLiteral("Ctrl+F")));
     actEditFind->setVisible(false);
     actEditFind->setShortcutContext(Qt::WindowShortcut);

@@ -5,6 +5,7 @@
 #include "calendar-ui/diary/DiaryViewFrm.h"
 #include "calendar-ui/diary/EditDiaryFram.h"
 #include "calendar-ui/diary/EditDiaryFrm.h"
+#include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "calendar-ui/diary/InputDateFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
@@ -28,6 +29,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -353,6 +355,22 @@ private slots:
         QCOMPARE(Stored(QStringLiteral("C_Title"), rainy).toString(), QStringLiteral("大雨"));
         FMain->resize(900, 560);
         QVERIFY(FMain->grab().save(KqTest::ShotPath(QStringLiteral("diary-page.png"))));
+
+        // An entry in the recycle bin is shown, not changed: neither its subject, icon, text nor
+        // links take input.
+        page->DeleteSelection();
+        page->ShowDeletedInfos();
+        QCOMPARE(ShownTitles(page), (QStringList{"大雨"}));
+        page->GetGridView()->setCurrentIndex(model->index(0, model->ColumnOfField(QStringLiteral("C_Title"))));
+        QCOMPARE(frame->edtTitle->text(), QStringLiteral("大雨"));
+        QVERIFY(frame->edtTitle->isReadOnly());
+        QVERIFY(frame->edtContent->rveMain->isReadOnly());
+        QVERIFY(!frame->cbIconKind->isEnabled());
+        QVERIFY(!frame->frmLinks->btnContacts->isEnabled() && !frame->frmLinks->btnCategories->isEnabled());
+        page->ShowAllInfos();
+        QVERIFY(!frame->edtTitle->isReadOnly());
+        QVERIFY(!frame->edtContent->rveMain->isReadOnly());
+        QVERIFY(frame->frmLinks->btnContacts->isEnabled());
     }
 
     // --- the day window ---------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -658,6 +659,10 @@ private slots:
                 !FPage->CanEditContacts());
         QVERIFY(FPage->CanUndelete());
         QVERIFY(!(Grid()->model()->flags(Grid()->model()->index(0, 1)) & Qt::ItemIsEditable));
+        // Nor can its comment be typed into; a folder's list takes input there again.
+        auto *comment = qobject_cast<TInfoMemoCommentFrame *>(FPage->GetCommentFrame());
+        QVERIFY(comment);
+        QVERIFY(comment->mmComment->isReadOnly());
         SelectRowOf(QStringLiteral("a2"));
         FPage->UndeleteSelected();
         QCOMPARE(Titles(), QStringList{"gone"});
@@ -666,6 +671,7 @@ private slots:
 
         FPage->ShowFolder(FFolderA);
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+        QVERIFY(!comment->mmComment->isReadOnly());
     }
 
     void severalRowsUndeleteAtOnce()
