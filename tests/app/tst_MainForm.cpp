@@ -231,6 +231,34 @@ public:
     }
 };
 
+// A page whose copy or cut gives it something to paste.
+class TClipboardPage : public TWorkPageBaseForm
+{
+    Q_OBJECT
+public:
+    using TWorkPageBaseForm::TWorkPageBaseForm;
+    bool Held = false;
+    void GetEditCommandStates(bool &ACanCut, bool &ACanCopy, bool &ACanPaste, bool &ACanDelete,
+                              bool &ACanSelectAll) override
+    {
+        ACanCut = ACanCopy = true;
+        ACanPaste = Held;
+        ACanDelete = ACanSelectAll = false;
+    }
+    void CutToClipboard() override
+    {
+        Held = true;
+    }
+    void CopyToClipboard() override
+    {
+        Held = true;
+    }
+    void PasteFromClipboard() override
+    {
+        Held = false;
+    }
+};
+
 // A page that cannot come up.
 class TBrokenPage : public TWorkPageBaseForm
 {
@@ -389,6 +417,26 @@ private slots:
         QCOMPARE(shown, (QStringList{QStringLiteral("复制失败。"), QStringLiteral("复制失败。")}));
         QVERIFY(form.isVisible());
         QCOMPARE(form.GetCurrentWorkPage(), page);
+    }
+
+    // What was copied or cut can be pasted at once, by the key too: a disabled command would
+    // swallow Ctrl+V until something else asked for the states again.
+    void pasteIsOfferedRightAfterACopyOrCut()
+    {
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        auto *page = static_cast<TClipboardPage *>(form.CreateWorkPage(TWorkPageClass::Of<TClipboardPage>()));
+        form.ActivateWorkPage();
+        form.UpdateActions();
+        QVERIFY(!form.actEditPaste->isEnabled());
+        form.actEditCopy->trigger();
+        QVERIFY(form.actEditPaste->isEnabled());
+        form.actEditPaste->trigger();
+        QVERIFY(!page->Held);
+        QVERIFY(!form.actEditPaste->isEnabled());
+        form.actEditCut->trigger();
+        QVERIFY(form.actEditPaste->isEnabled());
     }
 
     // Another file chosen from the recently used list while a list has the focus: the list page
