@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -321,6 +322,15 @@ private slots:
         QCOMPARE(form.lblRange->text(), QStringLiteral("当前文件夹中所有记录"));
         QCOMPARE(form.lblRecordCount->text(), QStringLiteral("3"));
         Shoot(&form, QStringLiteral("export-step1.png"));
+        // A file that cannot be written is refused with the one reason why.
+        const QString missing = QFileInfo(target).absolutePath() + QStringLiteral("/无此文件夹/out.htm");
+        form.edtFileName->setText(missing);
+        form.btnStart->click();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.last().Text,
+                 QStringLiteral("文件夹 %1 不存在。").arg(QFileInfo(missing).absolutePath()));
+        QCOMPARE(form.GetExportedCount(), -1); // none begun
+        form.edtFileName->setText(target);
         form.btnStart->click();
         QCOMPARE(form.GetExportedCount(), 3);
         QCOMPARE(form.lblExportingPrompt->text(), QStringLiteral("导出成功！共导出了 3 条记录。"));
