@@ -80,9 +80,10 @@ rows=$(db_query "$copy" "SELECT C_FullName || '|' || C_Mobile || '|' || C_Compan
     WHERE C_FullName LIKE 'Import Tester%' ORDER BY C_Mobile;" | grep -v '^ok$')
 expected=$'Import Tester One|13812340001|Acme, Ltd.\nImport Tester Two|13812340002|Globex\nImport Tester Three|13812340003|Initech'
 [ "$rows" = "$expected" ] || fail "imported rows: '$rows'"
+# Folder links are of every kind: the contacts' are those of the kind of the contacts' root folder.
 linked=$(db_query "$copy" "SELECT count(*) FROM T_InfoFolder f JOIN T_Contact c ON c.C_ID = f.C_InfoID
-    WHERE c.C_FullName LIKE 'Import Tester%' AND f.C_FolderID = (SELECT C_ID FROM T_Folder WHERE C_ParentID IS NULL
-    AND C_InfoTypeID = f.C_InfoTypeID);" | tail -n 1)
+    JOIN T_Folder r ON r.C_ParentID IS NULL AND r.C_Name = '联系人' AND r.C_InfoTypeID = f.C_InfoTypeID
+    WHERE c.C_FullName LIKE 'Import Tester%' AND f.C_FolderID = r.C_ID;" | tail -n 1)
 [ "$linked" = "3" ] || fail "the imported contacts are not all in the root folder ($linked)"
 learned=$(find "$work" -path '*CustomImportRule/Contact.ini' -print -quit)
 [ -z "$learned" ] || echo "rules written: $learned"

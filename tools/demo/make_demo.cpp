@@ -5,6 +5,8 @@
 
 #include "model/events/EventTaskBase.h"
 #include "model/records/Folder.h"
+#include "model/recurrence/RecurrencePattern.h"
+#include "model/recurrence/RecurrencePatternFactory.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeMgr.h"
 #include "model/records/InfoTypeRegistry.h"
@@ -77,12 +79,18 @@ public:
             info->FieldByName(it.key())->SetValue(it.value().toVariant());
         if (ADescription.contains(QStringLiteral("recurrence")))
             SetRecurrence(info, ADescription.value(QStringLiteral("recurrence")).toObject());
+        // A record of no folder of its own lies in the kind's top folder, as one made in the
+        // program does.
         const QString folderName = ADescription.value(QStringLiteral("folder")).toString();
+        for (int id : info->GetFolders()->GetIDs())
+            info->GetFolders()->Remove(id);
         if (!folderName.isEmpty())
-        {
-            for (int id : info->GetFolders()->GetIDs())
-                info->GetFolders()->Remove(id);
             info->GetFolders()->Add(FFolders.at({kind, folderName}), folderName);
+        else
+        {
+            const TInfoTypeMgr *types = TInfoTypeMgr::GetInstance();
+            const int typeID = InfoTypeIDOf(kind);
+            info->GetFolders()->Add(types->GetRootFolderID(typeID), types->GetRootFolderName(typeID));
         }
         for (const QJsonValue &name : ADescription.value(QStringLiteral("categories")).toArray())
             info->GetCategories()->Add(FCategories.at({kind, name.toString()}), name.toString());
@@ -128,6 +136,13 @@ private:
             recurrence->SetRangeEndDate(date("rangeEndDate"));
         if (ADescription.contains(QStringLiteral("times")))
             recurrence->SetTimes(integer("times", 1));
+        // A series of so many times ends on the date of its last one, as the recurrence editor
+        // sets it.
+        if (recurrence->GetRangeType() == rrtTimes)
+        {
+            std::unique_ptr<TRecurrencePatternBase> pattern = TRecurrencePatternFactory::CreatePattern(recurrence);
+            recurrence->SetRangeEndDate(pattern->GetNthOccurrence(recurrence->GetTimes(), recurrence->GetRangeStartDate()));
+        }
     }
 
     std::map<std::pair<QString, QString>, int> FFolders;

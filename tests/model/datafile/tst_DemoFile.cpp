@@ -2,6 +2,7 @@
 #include "model/datafile/ModelRegistration.h"
 #include "model/options/Options.h"
 #include "model/datafile/QvDBFileBase.h"
+#include "model/records/InfoTypeRegistry.h"
 
 #include <QFile>
 
@@ -54,13 +55,27 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T_Contact WHERE C_FullName = '欧阳明' "
                                       "AND C_LastName = '欧阳' AND C_FirstName = '明'")),
                  1);
-        // Records of every kind, and links to contacts.
-        for (const QString &table :
-             {QStringLiteral("T_Task"), QStringLiteral("T_Diary"), QStringLiteral("T_StickyNote"),
-              QStringLiteral("T_Note"), QStringLiteral("T_Password"), QStringLiteral("T_SoftRegCode"),
-              QStringLiteral("T_EmailAccount"), QStringLiteral("T_FTPAccount"), QStringLiteral("T_FavoriteURL"),
-              QStringLiteral("T_Event")})
+        // Records of every kind, each in a folder of its kind (the top one when none other), and
+        // links to contacts.
+        for (const QString &kind :
+             {QStringLiteral("Task"), QStringLiteral("Diary"), QStringLiteral("StickyNote"), QStringLiteral("Note"),
+              QStringLiteral("Password"), QStringLiteral("SoftRegCode"), QStringLiteral("EmailAccount"),
+              QStringLiteral("FTPAccount"), QStringLiteral("FavoriteURL"), QStringLiteral("Event")})
+        {
+            const QString table = QStringLiteral("T_") + kind;
             QVERIFY2(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) > 0, qPrintable(table));
+            const int typeID = TInfoTypeDefs::FindByClassName(QStringLiteral("T") + kind)->ID;
+            QVERIFY2(count(QStringLiteral("SELECT COUNT(*) FROM %1 t WHERE NOT EXISTS (SELECT 1 FROM T_InfoFolder f "
+                                          "WHERE f.C_InfoID = t.C_ID AND f.C_InfoTypeID = %2)")
+                               .arg(table)
+                               .arg(typeID)) == 0,
+                     qPrintable(table));
+        }
+        // A series of so many times ends on its last date.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_RecurrenceRangeType = 2 AND "
+                                      "(C_RecurrenceEndDate IS NULL OR C_RecurrenceEndDate >= '9999-01-01')")),
+                 0);
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_RecurrenceRangeType = 2")) > 0);
         QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM T_InfoContact")) >= 3);
         file->Close();
     }
