@@ -417,21 +417,30 @@ void TLiveDomainDataSet::TookIn(TDomainObject *AObject)
 // removed). AApply answers whether it removed the object's row.
 void TLiveDomainDataSet::ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply)
 {
-    TDataSet *dataSet = GetDataSet();
-    const bool wasAtObject = IsAtID(AObject->GetID());
-    dataSet->DisableControls();
-    const TBookmark bookmark = dataSet->GetBookmark();
-    const bool filtered = dataSet->Filtered();
-    bool removed = false;
-    auto restore = [&] {
-        dataSet->SetFiltered(filtered);
-        if (!(wasAtObject && removed) && bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
-            dataSet->GotoBookmark(bookmark);
-        dataSet->EnableControls();
-    };
-    const TScopeExit cleanup([&] { restore(); });
-    dataSet->SetFiltered(false);
-    removed = AApply();
+    {
+        TDataSet *dataSet = GetDataSet();
+        const bool wasAtObject = IsAtID(AObject->GetID());
+        dataSet->DisableControls();
+        const TBookmark bookmark = dataSet->GetBookmark();
+        const bool filtered = dataSet->Filtered();
+        bool removed = false;
+        ++FApplyingChange;
+        auto restore = [&] {
+            --FApplyingChange;
+            dataSet->SetFiltered(filtered);
+            if (!(wasAtObject && removed) && bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
+                dataSet->GotoBookmark(bookmark);
+            dataSet->EnableControls();
+        };
+        const TScopeExit cleanup([&] { restore(); });
+        dataSet->SetFiltered(false);
+        removed = AApply();
+    }
+    AfterChangeApplied();
+}
+
+void TLiveDomainDataSet::AfterChangeApplied()
+{
 }
 
 // Overridable steps

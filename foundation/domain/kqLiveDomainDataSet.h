@@ -133,6 +133,15 @@ protected:
     // included): its row shows what was written, or is not in the rows. Not for deletes, which
     // do not tell what the record's row holds afterwards.
     virtual void TookIn(TDomainObject *AObject);
+    // Runs once a change told by a notification has been applied and the filter is back on: the
+    // rows are those shown again.
+    virtual void AfterChangeApplied();
+    // A change told by a notification is being applied with the filter off: the rows are not
+    // those shown.
+    bool IsApplyingChange() const
+    {
+        return FApplyingChange > 0;
+    }
 
     void ValidateOrAbort();
     void SaveRowObject();
@@ -159,6 +168,7 @@ private:
     bool FReadOnly = false;
     bool FForceReadOnly = false;
     bool FSaveOnDestroy = true;
+    int FApplyingChange = 0;
     IDataEditor *FEditor;
     TConnection FConnections[heCount];
 };

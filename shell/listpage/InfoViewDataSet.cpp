@@ -730,7 +730,21 @@ void TInfoViewDataSet::AfterDeleteRow()
 
 void TInfoViewDataSet::NotifyListeners()
 {
+    // Rows counted with the filter off would tell of rows not shown (the status bar's count): the
+    // listeners hear once the filter is back.
+    if (IsApplyingChange())
+    {
+        FNotifyPending = true;
+        return;
+    }
     FListeners.Call(this);
+}
+
+void TInfoViewDataSet::AfterChangeApplied()
+{
+    TLiveDomainDataSet::AfterChangeApplied();
+    if (std::exchange(FNotifyPending, false))
+        NotifyListeners();
 }
 
 // Record navigation

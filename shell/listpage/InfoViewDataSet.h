@@ -223,6 +223,7 @@ protected:
     void AfterUpdateRow() override;
     void AfterDeleteRow() override;
     void TookIn(TDomainObject *AObject) override;
+    void AfterChangeApplied() override;
 
     // Sorts the rows again after one joined or changed.
     void KeepSorted();
@@ -271,6 +272,8 @@ private:
     int FApplyingNotice = 0;
     QString FSortText;
     TMethodList<IInfoRecordNavigator *> FListeners;
+    // A change was heard of while the filter was off: the listeners hear once it is back.
+    bool FNotifyPending = false;
     // The connection's WritePosition when the rows were last as the file holds them (-1: not
     // known), and the records taken in since (at most MaxTakenIn), each with the WritePosition then.
     static constexpr qsizetype MaxTakenIn = 10000;

@@ -121,9 +121,13 @@ public:
     {
         ++Calls;
         Sender = ASender;
+        if (auto *dataSet = dynamic_cast<TInfoViewDataSet *>(ASender))
+            Rows = dataSet->GetDataSet()->RecordCount();
     }
     int Calls = 0;
     IInfoRecordNavigator *Sender = nullptr;
+    // The rows the list had when it told (what a status bar would count).
+    int Rows = -1;
 };
 
 // A descendant, to see the registry hand it out and the construction reach its overrides.
@@ -782,9 +786,21 @@ private slots:
         ds->SetSortText(QStringLiteral(" ORDER BY C_Title"));
         QCOMPARE(spy.Calls, 5);
 
+        // A filtered list tells once its filter is back: a record saved elsewhere that leaves
+        // the shown rows is not counted, nor are the rows filtered out before.
+        NewNote("kept");
+        ds->SetFilter(QStringLiteral("C_Title <> 'hidden'"));
+        const int shown = ds->GetDataSet()->RecordCount();
+        auto kept = TNote::Create(RowIDs(ds.get()).constLast(), true);
+        kept->SetTitle(QStringLiteral("hidden"));
+        kept->Save();
+        QCOMPARE(ds->GetDataSet()->RecordCount(), shown - 1);
+        QCOMPARE(spy.Rows, shown - 1);
+
         ds->RemoveChangeListener(listener);
+        const int calls = spy.Calls;
         NewNote("unheard");
-        QCOMPARE(spy.Calls, 5);
+        QCOMPARE(spy.Calls, calls);
     }
 
     void storedSortTextNamesOnlyColumns_data()
