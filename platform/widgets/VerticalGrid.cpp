@@ -3,6 +3,7 @@
 #include "platform/widgets/DataSetModel.h"
 
 #include <QHeaderView>
+#include <QStyle>
 
 TVerticalGrid::TVerticalGrid(QWidget *AParent) : QTreeWidget(AParent)
 {
@@ -66,6 +67,13 @@ QTreeWidgetItem *TVerticalGrid::AddRow(const QString &ACategory, const QString &
     item->setData(0, FieldNameRole, AFieldName);
     item->setData(0, ReadOnlyRole, AReadOnly);
     ShowRow(item);
+    // The caption column widens to its longest caption, indentation and the cell's margins
+    // included: a caption cut short says nothing of its value.
+    const int depth = (rootIsDecorated() ? 1 : 0) + (item->parent() ? 1 : 0);
+    const int needed = depth * indentation() + fontMetrics().horizontalAdvance(item->text(0)) +
+                       2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    if (columnWidth(0) < needed)
+        setColumnWidth(0, needed);
     return item;
 }
 

@@ -621,6 +621,18 @@ private slots:
         QCOMPARE(ds->State(), TDataSetState::dsBrowse);
         grid.SetReadOnly(true);
         QVERIFY(!grid.SetRowValue(QStringLiteral("C_Name"), QStringLiteral("x")));
+
+        // A long caption under a category is shown whole: the caption column widens to it.
+        grid.setColumnWidth(0, 60);
+        grid.resize(400, 300);
+        QTreeWidgetItem *longRow =
+            grid.AddRow(QStringLiteral("其他"), QStringLiteral("C_Name"), QStringLiteral("登录验证使用安全密码验证方式"));
+        const QRect caption = grid.visualItemRect(longRow);
+        QVERIFY2(caption.left() + grid.fontMetrics().horizontalAdvance(longRow->text(0)) <= grid.columnWidth(0),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(caption.left())
+                                .arg(grid.fontMetrics().horizontalAdvance(longRow->text(0)))
+                                .arg(grid.columnWidth(0))));
     }
 
     void screenshots()
