@@ -82,7 +82,12 @@ void TEditDiaryFrame::SetDataSource(TDataSet *ADataSource)
         return;
     delete FBinding.data();
     FDataSource = ADataSource;
-    FDataLink = ADataSource ? ADataSource->OnDataEvent.Connect([this](TDataSet *, TDataEvent, int) { UpdateReadOnly(); })
+    // The day strip follows the rows as the bound controls do: the first row of an empty list
+    // comes without a move of the cursor.
+    FDataLink = ADataSource ? ADataSource->OnDataEvent.Connect([this](TDataSet *, TDataEvent, int) {
+        UpdateReadOnly();
+        RefreshDayStrip();
+    })
                             : TConnection();
     if (ADataSource)
     {

@@ -375,6 +375,23 @@ private slots:
 
     // --- the day window ---------------------------------------------------------------------------
 
+    // The first entry of an empty list, saved in its window, shows its day in the pane at once.
+    void firstEntryOfAnEmptyListShowsItsDay()
+    {
+        NewDiary(QStringLiteral("上月"), QDate(2026, 2, 1));
+        ShowPane();
+        FNavigator->tvDateRange->setCurrentItem(FNavigator->FindNode(0, 1));
+        TInfoViewBaseForm *page = FHost->Page();
+        QCOMPARE(ShownTitles(page), QStringList());
+        auto *frame = qobject_cast<TEditDiaryFrame *>(page->GetCommentFrame());
+        QVERIFY(frame);
+        QVERIFY(frame->lblDate->text().isEmpty());
+        NewDiary(QStringLiteral("今天"), QDate(2026, 3, 10));
+        QCOMPARE(ShownTitles(page), QStringList{"今天"});
+        QCOMPARE(frame->edtTitle->text(), QStringLiteral("今天"));
+        QVERIFY2(frame->lblDate->text().contains(QStringLiteral("2026年3月10日")), qPrintable(frame->lblDate->text()));
+    }
+
     void dayWindowShowsEveryEntryOfTheDayAsATab()
     {
         const int a = NewDiary(QStringLiteral("早上"), QDate(2026, 3, 10), 3);
