@@ -4,13 +4,23 @@
 // kept in its holidays.yaml, so each generated file names its source and licence).
 //
 // A rule becomes a line of our format only where the format says the same thing:
-//   "MM-DD"                      -> [Gregorian] M.D       (a substitute day for a weekend is left out)
+//   "MM-DD"                      -> [Gregorian] M.D       (the day itself; its substitute day, see below)
 //   "Nth weekday in Month"       -> [Gregorian] M.NWkd
 //   "weekday before MM-01"       -> [Gregorian] (M-1).-1Wkd (the last such weekday of the month before)
 //   "easter", "easter ±K"        -> [Special]   Easter±K
 //   "chinese MM-0-DD"            -> [Lunar]     M.D (day 00, the eve, is the last day of the month before)
 // Everything else (equinoxes, solar terms, days that move to another weekday, Islamic and Hindu
 // dates, one-off days) is listed in a comment of the file as not expressible.
+//
+// A substitute day ("and if sunday then next monday": a holiday on a Sunday gives the next Monday,
+// or the next day that is no holiday, off) exists only in the years the holiday falls on a weekend.
+// The format has no condition on the weekday, and a line for it would put the substitute on the
+// holiday itself every year, so substitute days are left out and the holidays that have one are
+// listed in a comment of the file.
+//
+// The package names many holidays in their country's language or in Traditional Chinese; every name
+// the user sees comes from the table Names below instead, so a rule without a Simplified Chinese
+// name there stops the generator.
 //
 // China's file also carries the traditional lunar festivals that are no public holidays and so
 // are not in the package (元宵节, 七夕, 重阳节, 腊八节, 小年, 除夕).
@@ -54,17 +64,110 @@ const ChineseTraditional = [
   ['12.23', '小年'],
 ];
 
+// The Simplified Chinese name of each holiday, by country ('*': the same in every country) and by the
+// package's rule reduced to its day (see ruleKey).
+const Names = {
+  '*': {
+    '01-01': '元旦',
+    '05-01': '劳动节',
+    '12-25': '圣诞节',
+    '12-26': '节礼日',
+    'easter -2': '耶稣受难日',
+    'easter -1': '复活节星期六',
+    'easter': '复活节',
+    'easter 1': '复活节星期一',
+    'easter 39': '耶稣升天节',
+    'easter 50': '圣灵降临节次日',
+    '1st monday in September': '劳动节',
+  },
+  US: {
+    '3rd monday in January': '马丁·路德·金纪念日',
+    '3rd monday in February': '华盛顿诞辰纪念日',
+    'monday before 06-01': '阵亡将士纪念日',
+    '06-19': '六月节',
+    '07-04': '美国独立日',
+    '2nd monday in October': '哥伦布日',
+    '11-11': '退伍军人节',
+    '4th thursday in November': '感恩节',
+  },
+  GB: {
+    '1st monday in May': '五月初银行假日',
+    '1st monday before 06-01': '春季银行假日',
+  },
+  DE: {
+    '10-03': '德国统一日',
+    '12-24': '平安夜',
+    '12-26': '圣诞节次日',
+    '12-31': '新年前夜',
+  },
+  FR: {
+    '05-08': '欧战胜利纪念日',
+    '07-14': '法国国庆日',
+    '08-15': '圣母升天节',
+    '11-01': '诸圣节',
+    '11-11': '停战纪念日',
+  },
+  JP: {
+    '01-02': '银行休业日',
+    '01-03': '银行休业日',
+    '2nd monday in January': '成人节',
+    '02-11': '建国纪念日',
+    '02-23': '天皇诞生日',
+    'march equinox in +09:00': '春分日',
+    '04-29': '昭和日',
+    '05-03': '宪法纪念日',
+    '05-04': '绿之日',
+    '05-05': '儿童节',
+    '3rd monday in July': '海之日',
+    '08-11': '山之日',
+    '3rd monday in September': '敬老日',
+    'september equinox in +09:00': '秋分日',
+    '2nd monday in October': '体育日',
+    '11-03': '文化日',
+    '11-23': '勤劳感谢日',
+    '12-31': '新年前夜',
+  },
+  CA: {
+    '07-01': '加拿大国庆日',
+  },
+  AU: {
+    '01-26': '澳大利亚国庆日',
+    '04-25': '澳新军团日',
+  },
+};
+
+// Letters of other scripts and characters found only in Traditional Chinese: a name with one of
+// them is no Simplified Chinese name.
+const ForeignName = /[A-Za-z\u00c0-\u024f\u3040-\u30ff]|[聖節誕復難穌紀國統灣臺東會發時開長門車馬]/;
+
 const Months = ['january', 'february', 'march', 'april', 'may', 'june', 'july', 'august', 'september', 'october',
   'november', 'december'];
 const Weekdays = { monday: 'Mon', tuesday: 'Tue', wednesday: 'Wed', thursday: 'Thu', friday: 'Fri', saturday: 'Sat',
   sunday: 'Sun' };
 const Ordinals = { '1st': 1, '2nd': 2, '3rd': 3, '4th': 4, '5th': 5 };
 
+// The rule reduced to its day: without the package's rule number ("#2"), the word "substitutes",
+// the conditions ("and if ...", "if ...", "since ...") and the time of day.
+function ruleKey(rule) {
+  return rule.trim()
+    .replace(/\s+#\d+$/, '')
+    .replace(/^substitutes\s+/i, '')
+    .replace(/\s+(?:and if|if|since)\b.*$/i, '')
+    .replace(/\s+\d\d:\d\d$/, '');
+}
+
+// Whether the rule gives the holiday a substitute day in some years.
+function hasSubstitute(rule) {
+  return /\bif\b.*\bthen\b/i.test(rule) && (/^substitutes\b/i.test(rule.trim()) || /\band if\b/i.test(rule));
+}
+
 // The rule's section and date rule; null when the format cannot say it.
 function convert(rule) {
   let text = rule.trim().replace(/\s+#\d+$/, '');
-  if (/^substitutes\b/.test(text))
+  // "substitutes X if ..." is a substitute day only; with "and if" the day X is a holiday itself.
+  if (/^substitutes\b/i.test(text) && !/\band if\b/i.test(text))
     return null;
+  text = text.replace(/^substitutes\s+/i, '');
   // A weekend substitute added to a fixed day ("and if sunday then next monday") leaves the day
   // itself a holiday; a day that moves ("if friday then ...") is not a fixed day any more.
   text = text.replace(/\s+and if .*$/i, '');
@@ -106,15 +209,40 @@ function cleanName(name) {
   return name.replace(/,/g, '，').trim();
 }
 
+// The holiday's name from the table, else the package's name where that is Simplified Chinese.
+function chineseName(country, holiday) {
+  const key = ruleKey(holiday.rule);
+  const name = Names[country.code]?.[key] ?? Names['*'][key] ?? cleanName(holiday.name);
+  if (ForeignName.test(name))
+    throw new Error(`${country.code}: no Simplified Chinese name for "${holiday.rule}" (${holiday.name}); add one to Names`);
+  return name;
+}
+
+// "rule (name)" of each holiday with a substitute day. The package gives a substitute only in the
+// years that have one, so the years of a whole weekday cycle from Year on are read.
+function substitutedHolidays(country, hd) {
+  const found = new Map();
+  for (let year = Year; year < Year + 28; ++year)
+    for (const holiday of hd.getHolidays(year, 'zh')) {
+      const key = ruleKey(holiday.rule);
+      if (!Types.has(holiday.type) || found.has(key) || !(holiday.substitute || hasSubstitute(holiday.rule)))
+        continue;
+      found.set(key, { day: holiday.date.slice(5, 10),
+        text: `${holiday.rule.replace(/\s+#\d+$/, '')} (${chineseName(country, holiday)})` });
+    }
+  return [...found.values()].sort((a, b) => a.day.localeCompare(b.day)).map((entry) => entry.text);
+}
+
 function generate(country) {
   const hd = new Holidays(country.code, { languages: ['zh'], types: [...Types] });
   const sections = { Gregorian: [], Lunar: [], Special: [] };
   const names = new Set();
   const skipped = [];
   for (const holiday of hd.getHolidays(Year, 'zh')) {
-    if (!Types.has(holiday.type))
+    // The day off for a holiday on a weekend: see the comment at the top.
+    if (!Types.has(holiday.type) || holiday.substitute)
       continue;
-    let name = cleanName(holiday.name);
+    let name = chineseName(country, holiday);
     const converted = convert(holiday.rule);
     if (!converted) {
       skipped.push(`${holiday.rule} (${name})`);
@@ -142,6 +270,12 @@ function generate(country) {
   if (skipped.length > 0) {
     lines.push('; 以下节日的日期规则不能用本文件的格式表达，没有收入：');
     for (const rule of skipped)
+      lines.push(`;   ${rule}`);
+  }
+  const substituted = substitutedHolidays(country, hd);
+  if (substituted.length > 0) {
+    lines.push('; 以下节日的补假（更换日，只在节日逢周末的年份才有）不能用本文件的格式表达，没有收入：');
+    for (const rule of substituted)
       lines.push(`;   ${rule}`);
   }
   lines.push('');

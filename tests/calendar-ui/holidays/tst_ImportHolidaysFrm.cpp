@@ -107,7 +107,7 @@ private slots:
 
         form.cbPredefinedHolidayGroups->setCurrentIndex(1);
         QCOMPARE(form.lblHolidayGroupTitle->text(), QStringLiteral("美国节日:"));
-        QCOMPARE(form.clbHolidays->item(1)->text(), QStringLiteral("Martin Luther King Jr. Day"));
+        QCOMPARE(form.clbHolidays->item(1)->text(), QStringLiteral("马丁·路德·金纪念日"));
 
         form.cbPredefinedHolidayGroups->setCurrentIndex(0);
         form.show();
