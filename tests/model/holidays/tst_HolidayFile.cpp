@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTextStream>
 
@@ -237,6 +238,36 @@ private slots:
             names << holiday.Name;
         for (const char *name : {"元旦", "春节", "元宵节", "劳动节", "端午节", "七夕", "中秋节", "重阳节", "国庆节"})
             QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+    }
+
+    void shippedNamesAreSimplifiedChineseWithoutSubstituteTwins_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        const QDir folder(TLocal::GetHolidayFolder());
+        for (const QString &name : folder.entryList({QStringLiteral("*.qvh")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(name)) << folder.filePath(name);
+    }
+    void shippedNamesAreSimplifiedChineseWithoutSubstituteTwins()
+    {
+        QFETCH(QString, fileName);
+        // Latin letters (with accents), kana, and characters written only in Traditional Chinese.
+        static const QRegularExpression foreign(
+            QStringLiteral("[A-Za-z\\x{00C0}-\\x{024F}\\x{3040}-\\x{30FF}聖節誕復難穌紀國統灣臺東會發時開長門車馬]"));
+        const IHolidayFileInfoPtr info = THolidayFileParser::Parse(fileName);
+        const QList<THolidayInfo> &holidays = info->GetHolidays();
+        QVERIFY(!holidays.isEmpty());
+        for (qsizetype i = 0; i < holidays.size(); ++i)
+        {
+            const THolidayInfo &holiday = holidays[i];
+            QVERIFY2(!holiday.Name.contains(foreign), qPrintable(holiday.Name));
+            // A substitute day ("X（更换日）") on the holiday's own date: the format cannot say "only
+            // when the holiday falls on a Sunday".
+            for (qsizetype j = i + 1; j < holidays.size(); ++j)
+                QVERIFY2(holidays[j].StartDate != holiday.StartDate ||
+                             !(holidays[j].Name.contains(holiday.Name) || holiday.Name.contains(holidays[j].Name)),
+                         qPrintable(QStringLiteral("%1 / %2 %3")
+                                        .arg(holiday.Name, holidays[j].Name, Text(holiday.StartDate))));
+        }
     }
 
     void importWritesYearlyWholeDayEventsOnce()
