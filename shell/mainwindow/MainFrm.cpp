@@ -665,6 +665,11 @@ void TMainForm::CreateInfoActions()
     ConnectCommand(actActionNewInfo, &QAction::triggered, this, [this] {
         if (GetCurrentInfoView())
             actActionInfoInsert->trigger();
+        // The calendar and Today pages make the event for the day or time the user has selected,
+        // as their own new-event command does.
+        else if (auto *calendar = dynamic_cast<ICalendarViewAction *>(FCurrWorkPage);
+                 calendar && TEditInfoBaseForm::FindEditorClass(QStringLiteral("TEvent")))
+            calendar->NewEvent();
         else if (const TDomainClass *infoClass = GetCurrentInfoClass())
             NewInfoOfClass(infoClass);
     });

@@ -2,6 +2,7 @@
 #include "calendar-ui/calendar/CalendarFrm.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/reminders/Reminder.h"
+#include "model/events/Event.h"
 #include "model/options/FileOptions.h"
 #include "platform/scheduler/Scheduler.h"
 #include "calendar-ui/today/TodayFrm.h"
@@ -1018,12 +1019,18 @@ private slots:
         commands->actViewCalendarTaskPane->trigger();
         QCOMPARE(page->Scheduler()->IsControlBoxVisible(), shown);
 
-        // Ctrl+N on the calendar opens a new event.
+        // Ctrl+N on the calendar opens a new event at the time selected, as the page's own command
+        // does.
+        page->ShowDate(TCalendarViewKind::cvkDay, EncodeDate(2026, 3, 12));
+        page->Scheduler()->SelectTime(EncodeDate(2026, 3, 12) + EncodeTime(14, 0, 0),
+                                      EncodeDate(2026, 3, 12) + EncodeTime(15, 0, 0));
         const int before = TEditInfoFormRegistry::GetInstance()->Count();
         form.actActionNewInfo->trigger();
         QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), before + 1);
         TEditInfoBaseForm *editor = TEditInfoFormRegistry::GetInstance()->Item(before);
         QCOMPARE(editor->InfoClass()->ClassName(), QStringLiteral("TEvent"));
+        auto *event = static_cast<Qv::TEvent *>(editor->GetInfo());
+        QCOMPARE(DateTimeToQDateTime(event->GetStartTime()), QDateTime(QDate(2026, 3, 12), QTime(14, 0)));
         editor->close();
 
         const int contactType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TContact"))->GetID();
