@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -39,6 +41,8 @@ namespace
 {
 constexpr int EventImageIndex = 26;
 constexpr int TaskImageIndex = 27;
+// The most lines the selected line's title takes above the list.
+constexpr int ContentMaxLines = 3;
 // How often a window waiting for the user to leave a menu or dialog looks again (milliseconds).
 constexpr int ShowWhenFreeInterval = 250;
 
@@ -97,6 +101,12 @@ TReminderForm::TReminderForm(QWidget *AOwner) : TkqAppWindowBaseForm(AOwner)
     QFont bold = lblContent->font();
     bold.setBold(true);
     lblContent->setFont(bold);
+    // A title of hundreds of characters would make the window as wide as itself, pushing the
+    // buttons off the screen: the label takes the width the window gives it, and the title is
+    // fitted into a few lines of that width (see FitContent).
+    lblContent->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblContent->setTextFormat(Qt::PlainText);
+    lblContent->installEventFilter(this);
     lblDueTime = new QLabel(this);
     lblDueTime->setObjectName(QStringLiteral("lblDueTime"));
     lblPlace = new QLabel(this);
@@ -560,13 +570,55 @@ void TReminderForm::UpdateDetails()
     }
     const TRemindingItemInfo &info = AsItem(selected.first())->Info;
     imgKind->setPixmap(KindIcon(info.Kind).pixmap(16, 16));
-    lblContent->setText(selected.first()->text(0));
+    FContent = selected.first()->text(0);
+    lblContent->setToolTip(FContent);
+    FitContent();
     QString due = LongDateText(info.DueTime);
     if (!IsWholeDay(info))
         due += QLatin1Char(' ') + TDateUtils::FormatTime(info.DueTime);
     lblDueTime->setText(QStringLiteral("到期时间: %1").arg(due));
     lblPlace->setText(QStringLiteral("地点: %1").arg(info.Place));
     lblPlace->setVisible(!info.Place.isEmpty());
+}
+
+QString TReminderForm::FitLines(const QString &AText, const QFont &AFont, int AWidth, int AMaxLines)
+{
+    KQ_ASSERT(AMaxLines > 0);
+    if (AWidth <= 0)
+        return AText;
+    // Line breaks of the text itself do not count: the title is one paragraph.
+    const QString text = QString(AText).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(text, AFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+    {
+        line.setLineWidth(AWidth);
+        if (lines.size() == AMaxLines - 1)
+        {
+            // The last line holds the rest, cut down to the width.
+            lines.append(QFontMetrics(AFont).elidedText(text.mid(line.textStart()), Qt::ElideRight, AWidth));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TReminderForm::FitContent()
+{
+    lblContent->setText(FitLines(FContent, lblContent->font(), lblContent->contentsRect().width(), ContentMaxLines));
+}
+
+bool TReminderForm::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+    if (AObject == lblContent && AEvent->type() == QEvent::Resize)
+        FitContent();
+    return TkqAppWindowBaseForm::eventFilter(AObject, AEvent);
 }
 
 void TReminderForm::UpdateActions()

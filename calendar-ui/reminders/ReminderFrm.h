@@ -10,6 +10,7 @@
 
 class QAction;
 class QComboBox;
+class QFont;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -51,6 +52,9 @@ public:
 
     // The due text of a list line, relative to ANow.
     static QString GetDueText(bool AWholeDay, TDateTime ADueTime, TDateTime ANow);
+    // The text in at most AMaxLines lines of AWidth pixels: it wraps at spaces where it can and
+    // anywhere within a longer run, and what is left over ends the last line as an ellipsis.
+    static QString FitLines(const QString &AText, const QFont &AFont, int AWidth, int AMaxLines);
 
     int ItemCount() const;
     const TRemindingItemInfo *ItemInfo(int AIndex) const;
@@ -91,7 +95,12 @@ public:
     QAction *actMarkAsCompleted;
     QAction *actClose;
 
+protected:
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+
 private:
+    // Shows the selected line's title in the room the label has.
+    void FitContent();
     QTreeWidgetItem *FindItem(int AKind, int AID, int AOccurrenceID, bool AAnyOccurrence) const;
     // Fills the line; true when its due time is new or changed (the list needs sorting).
     bool SetItem(QTreeWidgetItem *AItem, int AKind, int AID, int AOccurrenceID, TDateTime AStartTime,
@@ -122,6 +131,8 @@ private:
     TDateTime FUpdateNow = 0;
     QTimer *FShowWhenFree;
     QStringList FSoundQueue;
+    // The selected line's whole title; the label shows as much of it as fits.
+    QString FContent;
     bool FPendingShow = false;
     bool FPendingHide = false;
     bool FPendingSort = false;

@@ -26,7 +26,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -727,6 +729,40 @@ private slots:
         QCOMPARE(FForm->lblSelectionInfo->text(), QStringLiteral("没有选择任何提醒。"));
         QVERIFY(!FForm->actPause->isEnabled());
         QVERIFY(FForm->actClearAllReminding->isEnabled());
+    }
+
+    // A title of hundreds of characters, with or without spaces, stays within the window's width:
+    // the window keeps its size and its buttons, and the title shows in a few lines with the whole
+    // of it in the tooltip.
+    void longTitleKeepsTheWindowsSize_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("words") << QStringLiteral("meeting ").repeated(75);
+        QTest::newRow("one run without spaces") << QStringLiteral("x").repeated(600);
+        QTest::newRow("chinese") << QStringLiteral("项目会议").repeated(150);
+    }
+    void longTitleKeepsTheWindowsSize()
+    {
+        QFETCH(QString, title);
+        const QSize normalSize = FForm->size();
+        const int normalMinimumWidth = FForm->minimumSizeHint().width();
+        NewEvent(title, At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        TickAt(At(5, 1, 9, 20));
+        QVERIFY(FForm->isVisible());
+        FForm->SelectItems({0});
+        QApplication::processEvents();
+        QCOMPARE(FForm->minimumSizeHint().width(), normalMinimumWidth);
+        QCOMPARE(FForm->width(), normalSize.width());
+        QVERIFY(FForm->height() <= FForm->screen()->availableGeometry().height());
+        for (QPushButton *button : {FForm->btnClose, FForm->btnPause})
+            QVERIFY(FForm->rect().contains(QRect(button->mapTo(FForm.get(), QPoint()), button->size())));
+        const QStringList lines = FForm->lblContent->text().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() <= 3, qPrintable(FForm->lblContent->text()));
+        const QFontMetrics metrics(FForm->lblContent->font());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= FForm->lblContent->contentsRect().width(), qPrintable(line));
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QCOMPARE(FForm->lblContent->toolTip(), title);
     }
 };
 
