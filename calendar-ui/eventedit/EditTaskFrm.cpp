@@ -143,6 +143,7 @@ void TEditTaskForm::CreateGeneralTab()
     // 0 to 100.
     cboCompletionPercent->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]?[0-9]|100")), cboCompletionPercent));
+    TEventTaskWidgets::KeepTypedNumbers(cboCompletionPercent);
     cboPriority = new QComboBox(tsGeneral);
     cboPriority->setObjectName(QStringLiteral("cboPriority"));
     cboLabel = new TkqDBColorImageComboBox(tsGeneral);

@@ -4,6 +4,7 @@
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "model/events/EventTaskUtils.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
+#include "shell/widgets/EventTaskWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,7 @@ QComboBox *TEventTaskEditParts::CreateAmountCombo(QWidget *AParent, const QStrin
     // One to five digits: the amount of the chosen unit.
     combo->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,5}")), combo));
+    TEventTaskWidgets::KeepTypedNumbers(combo);
     combo->setMinimumContentsLength(5);
     return combo;
 }

@@ -183,6 +183,7 @@ void TRecurrenceSettingFrame::CreateTimeGroup()
     cboDuration->setEditable(true);
     cboDuration->setInsertPolicy(QComboBox::NoInsert);
     cboDuration->setValidator(DigitsValidator(cboDuration));
+    TEventTaskWidgets::KeepTypedNumbers(cboDuration);
     cboDurationUnit = new QComboBox(gbTime);
     cboDurationUnit->setObjectName(QStringLiteral("cboDurationUnit"));
     TEventTaskWidgets::FillTimeUnitItems(cboDurationUnit);

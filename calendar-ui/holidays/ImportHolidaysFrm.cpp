@@ -6,6 +6,7 @@
 #include "model/events/EventTaskUtils.h"
 #include "model/options/Options.h"
 #include "shell/datafile/QvDialogFactory.h"
+#include "shell/widgets/EventTaskWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,6 +93,7 @@ TImportHolidaysForm::TImportHolidaysForm(QWidget *AOwner) : TkqBaseForm(AOwner)
     cbRemindBeforeDays->setInsertPolicy(QComboBox::NoInsert);
     cbRemindBeforeDays->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]?")), cbRemindBeforeDays));
+    TEventTaskWidgets::KeepTypedNumbers(cbRemindBeforeDays);
     QStringList days;
     TEventTaskUtils::FillAmountItems(days, tuDay, false);
     cbRemindBeforeDays->addItems(days);

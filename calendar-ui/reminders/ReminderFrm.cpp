@@ -199,6 +199,7 @@ TReminderForm::TReminderForm(QWidget *AOwner) : TkqAppWindowBaseForm(AOwner)
     cbPauseAmount->setInsertPolicy(QComboBox::NoInsert);
     cbPauseAmount->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,4}")), cbPauseAmount));
+    TEventTaskWidgets::KeepTypedNumbers(cbPauseAmount);
     cbPauseUnit = new QComboBox(this);
     cbPauseUnit->setObjectName(QStringLiteral("cbPauseUnit"));
     {

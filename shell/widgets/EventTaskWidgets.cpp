@@ -100,6 +100,12 @@ void TEventTaskWidgets::FillTaskRemindTypeItems(QComboBox *ACombo)
     AddItem(ACombo, QStringLiteral("到期前"), 2);
 }
 
+void TEventTaskWidgets::KeepTypedNumbers(QComboBox *ACombo)
+{
+    KQ_ASSERT(ACombo->isEditable());
+    ACombo->setCompleter(nullptr);
+}
+
 TDateTime TEventTaskWidgets::GetDateEditValue(TkqDateEditBase *AEdit, bool AShowError, const TEventTaskUtils::TErrorProc &AOnError,
                                             const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
 {

@@ -26,6 +26,9 @@ public:
     static void FillPriorityItems(QComboBox *ACombo);
     static void FillTaskStateItems(QComboBox *ACombo);
     static void FillTaskRemindTypeItems(QComboBox *ACombo);
+    // An editable box whose presets are numbers keeps a typed number as typed: completed from the
+    // presets, a typed 1 became 10 when the user left the box.
+    static void KeepTypedNumbers(QComboBox *ACombo);
 
     // The edit's date when it lies within the calendar's supported dates (any date without an
     // arithmetic); otherwise, an empty edit included, the error routine when given and AShowError,

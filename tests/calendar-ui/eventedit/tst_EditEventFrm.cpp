@@ -260,6 +260,17 @@ private slots:
         QCOMPARE(form->cboRemindAmount->currentText(), QStringLiteral("1"));
         TypeTime(form->cboRemindAmount, QStringLiteral("3"));
         QCOMPARE(event->GetRemindBeforeMinutes(), qint64(180));
+        // A typed amount stays as typed where a preset begins with it: 1 minute, not the preset 10.
+        form->cboRemindUnit->setCurrentIndex(form->cboRemindUnit->findData(tuMinute));
+        emit form->cboRemindUnit->activated(form->cboRemindUnit->currentIndex());
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->cboRemindAmount->lineEdit()->setFocus();
+        form->cboRemindAmount->lineEdit()->selectAll();
+        QTest::keyClick(form->cboRemindAmount->lineEdit(), Qt::Key_1);
+        QTest::keyClick(form->cboRemindAmount->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(form->cboRemindAmount->currentText(), QStringLiteral("1"));
+        QCOMPARE(event->GetRemindBeforeMinutes(), qint64(1));
         form->chkRemind->click();
         QCOMPARE(event->GetRemindType(), rtNoRemind);
         QVERIFY(!form->cboRemindAmount->isEnabled());

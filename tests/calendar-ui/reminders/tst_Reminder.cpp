@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -259,6 +260,26 @@ private slots:
             FForm->Snooze();
             QCOMPARE(FForm->ItemCount(), 1);
         }
+    }
+
+    // Where a preset amount begins with the typed one (10 minutes for 1), the typed one stays.
+    void typedSnoozeAmountStaysAsTyped()
+    {
+        NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        TickAt(At(5, 1, 9, 20));
+        FForm->SelectItems({0});
+        QCOMPARE(FForm->cbPauseUnit->currentData().toInt(), tuMinute);
+        QLineEdit *edit = FForm->cbPauseAmount->lineEdit();
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_1);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(FForm->cbPauseAmount->currentText(), QStringLiteral("1"));
+        FForm->Snooze();
+        TickAt(At(5, 1, 9, 21, 5));
+        QCOMPARE(FForm->ItemCount(), 1);
     }
 
     void dismissedDailyWholeDayEventStaysDismissedUntilTheNextDay()
