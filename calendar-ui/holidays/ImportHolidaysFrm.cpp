@@ -6,6 +6,7 @@
 #include "model/events/EventTaskUtils.h"
 #include "model/options/Options.h"
 #include "shell/datafile/QvDialogFactory.h"
+#include "shell/folders/SelectFolderFrm.h"
 #include "shell/widgets/EventTaskWidgets.h"
 
 #include <QAction>
@@ -187,6 +188,9 @@ bool TImportHolidaysForm::Execute(bool &ARemindersAdded, QWidget *AOwner)
 {
     ARemindersAdded = false;
     TImportHolidaysForm form(AOwner ? AOwner : TUIUtils::MainForm());
+    // A window of its own (not a dialog) is put where the system likes, often at the screen's edge:
+    // it opens over the middle of its owner, as the program's other dialogs do.
+    TSelectFolderForm::CenterOnOwner(&form);
     if (form.ShowModal() != mrOk)
         return false;
     ARemindersAdded = form.cbRemind->isChecked();

@@ -12,6 +12,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTimer>
 
 // The holiday import dialog over the program folder's holiday files and a fresh data file; its
 // message boxes and file dialogs answered by a script.
@@ -112,6 +114,29 @@ private slots:
         form.cbPredefinedHolidayGroups->setCurrentIndex(0);
         form.show();
         QVERIFY(form.grab().save(KqTest::ShotPath(QStringLiteral("import-holidays.png"))));
+    }
+
+    // The dialog opens over the middle of the window it was opened for.
+    void opensCentredOnItsOwner()
+    {
+        QWidget owner;
+        owner.setGeometry(300, 150, 900, 700);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QRect shown;
+        QTimer::singleShot(0, this, [&shown] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<TImportHolidaysForm *>(widget); form && form->isVisible())
+                {
+                    shown = form->frameGeometry();
+                    form->actCancel->trigger();
+                }
+        });
+        bool remindersAdded = false;
+        QVERIFY(!TImportHolidaysForm::Execute(remindersAdded, &owner));
+        QVERIFY(shown.isValid());
+        const QPoint offset = shown.center() - owner.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void selectionCommandsAndEnabledStates()
