@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
@@ -842,6 +843,21 @@ void TEditEventForm::UpdateOverduePanel()
 void TEditEventForm::LayoutInfoPanels()
 {
     slInfoPanels->setVisible(!pnlRecurrence->isHidden() || !pnlPriority->isHidden() || !pnlOverdue->isHidden());
+    // The default size has room for the fields alone: with the information lines above them the
+    // general tab scrolled and cut its last buttons in half. The window grows by the lines' height
+    // (and gives it back when they go), within the screen; a maximised window keeps its size.
+    const int spacing = tsGeneral->layout()->spacing();
+    int height = 0;
+    for (QWidget *line : {pnlRecurrence, pnlPriority, pnlOverdue, static_cast<QWidget *>(slInfoPanels)})
+        if (!line->isHidden())
+            height += line->sizeHint().height() + spacing;
+    if (height == FInfoPanelsHeight || isMaximized() || isFullScreen())
+        return;
+    int newHeight = this->height() + height - FInfoPanelsHeight;
+    if (const QScreen *screen = this->screen())
+        newHeight = qMin(newHeight, screen->availableGeometry().height() - (frameGeometry().height() - this->height()));
+    FInfoPanelsHeight = height;
+    resize(width(), qMax(newHeight, minimumHeight()));
 }
 
 // ---------------------------------------------------------------------------------------------

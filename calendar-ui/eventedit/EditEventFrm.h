@@ -168,6 +168,8 @@ private:
     TEventItem *FOccurrence = nullptr;
     TDateTime FOccurrenceTime = NullDateTime;
     QPointer<TRecurrenceSettingFrame> FRecurrenceFrame;
+    // The height the window has grown by for the information lines shown.
+    int FInfoPanelsHeight = 0;
 };
 
 // Start-up registration of the unit: the window class for events.

@@ -20,6 +20,7 @@
 #include "platform/system/DialogService.h"
 #include "platform/system/SoundPlayer.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "shell/editwindow/MRUItemsManager.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
@@ -32,6 +33,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <memory>
@@ -328,6 +331,32 @@ private slots:
         QCOMPARE(!form->pnlOverdue->isHidden(), shown);
         QCOMPARE(form->lblOverdue->text(), QStringLiteral("该事件发生在过去。"));
         QCOMPARE(!form->slInfoPanels->isHidden(), shown);
+    }
+
+    // With an information line above them, the general tab's fields still show whole at the
+    // window's opening size: the tab does not scroll.
+    void infoLineLeavesTheFieldsWhole_data()
+    {
+        QTest::addColumn<bool>("occurrence");
+        QTest::newRow("occurrence of a series") << true;
+        QTest::newRow("past event") << false;
+    }
+    void infoLineLeavesTheFieldsWhole()
+    {
+        QFETCH(bool, occurrence);
+        TEditEventForm *form =
+            occurrence ? OpenEvent(StoreDailySeries(), DateTimeToVariant(At(2024, 5, 3, 9)))
+                       : OpenEvent(StoreEvent(QStringLiteral("会"), At(2024, 4, 30, 10), At(2024, 4, 30, 11)));
+        QVERIFY(!form->slInfoPanels->isHidden());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(form->grab().save(
+            KqTest::ShotPath(QStringLiteral("event-info-line-%1.png").arg(occurrence ? "occurrence" : "past"))));
+        QVERIFY(!form->sbGeneral->verticalScrollBar()->isVisible());
+        const QWidget *viewport = form->sbGeneral->viewport();
+        for (const QWidget *button : {form->frmLinks->btnContacts, form->frmLinks->btnCategories})
+            QVERIFY2(viewport->rect().contains(QRect(button->mapTo(viewport, QPoint()), button->size())),
+                     qPrintable(button->objectName()));
     }
 
     // One occurrence of a series: only it changes, the series' tabs and links are out of reach.
