@@ -784,6 +784,8 @@ private slots:
             QVERIFY2(metrics.horizontalAdvance(line) <= FForm->lblContent->contentsRect().width(), qPrintable(line));
         QVERIFY(lines.last().endsWith(QChar(0x2026)));
         QCOMPARE(FForm->lblContent->toolTip(), title);
+        QVERIFY(FForm->grab().save(
+            KqTest::ShotPath(QStringLiteral("reminder-long-title-%1.png").arg(QTest::currentDataTag()))));
     }
 };
 
