@@ -105,10 +105,9 @@ void TEditDiaryFrame::SetDataField(const QString &)
     // The content column is the diary's own; the frame knows it.
 }
 
-void TEditDiaryFrame::SetReadOnly(bool AValue)
+void TEditDiaryFrame::ReadOnlyChanged()
 {
-    FReadOnly = AValue;
-    frmLinks->SetReadOnly(AValue);
+    frmLinks->SetReadOnly(IsReadOnly());
     UpdateReadOnly();
 }
 
@@ -116,7 +115,7 @@ void TEditDiaryFrame::UpdateReadOnly()
 {
     if (FDataSource == nullptr)
         return;
-    const bool readOnly = FReadOnly || !(FDataSource->Active() && !FDataSource->IsEmpty());
+    const bool readOnly = IsReadOnly() || !(FDataSource->Active() && !FDataSource->IsEmpty());
     if (edtContent->rveMain->isReadOnly() != readOnly)
         edtContent->SetReadOnly(readOnly);
     edtTitle->setReadOnly(readOnly);

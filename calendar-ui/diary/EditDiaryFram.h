@@ -29,7 +29,6 @@ public:
     void SetDataField(const QString &AFieldName) override;
     // Only a diary entry or none; the day strip and the links follow it.
     void SetInfo(TDomainObject *AInfo) override;
-    void SetReadOnly(bool AValue) override;
     TDiary *GetDiary() const
     {
         return FDiary;
@@ -45,6 +44,9 @@ public:
     TkqDBRichViewEditFrame *edtContent;
     TEditInfoContactsCategoriesFrame *frmLinks;
 
+protected:
+    void ReadOnlyChanged() override;
+
 private:
     void BindDiary(TDiary *ADiary);
     void DiaryChanged(TDomainObject *AObject);
@@ -56,5 +58,4 @@ private:
     TDataSet *FDataSource = nullptr;
     TConnection FDataLink;
     QPointer<TDataBinding> FBinding;
-    bool FReadOnly = false;
 };

@@ -56,7 +56,14 @@ void TInfoCommentFrame::SetInfo(TDomainObject *AInfo)
 
 void TInfoCommentFrame::SetReadOnly(bool AValue)
 {
-    Q_UNUSED(AValue);
+    if (AValue == FReadOnly)
+        return;
+    FReadOnly = AValue;
+    ReadOnlyChanged();
+}
+
+void TInfoCommentFrame::ReadOnlyChanged()
+{
 }
 
 // TInfoRichViewEditCommentFrame
@@ -89,14 +96,13 @@ void TInfoRichViewEditCommentFrame::SetDataSource(TDataSet *ADataSource)
 void TInfoRichViewEditCommentFrame::UpdateReadOnly()
 {
     // Asked on every move of the list: the editor's commands are updated only on a change.
-    const bool readOnly = FReadOnly || !HasCurrentRecord(FDataSource);
+    const bool readOnly = IsReadOnly() || !HasCurrentRecord(FDataSource);
     if (edtComment->rveMain->isReadOnly() != readOnly)
         edtComment->SetReadOnly(readOnly);
 }
 
-void TInfoRichViewEditCommentFrame::SetReadOnly(bool AValue)
+void TInfoRichViewEditCommentFrame::ReadOnlyChanged()
 {
-    FReadOnly = AValue;
     UpdateReadOnly();
 }
 
@@ -169,11 +175,10 @@ void TInfoMemoCommentFrame::Rebind()
 void TInfoMemoCommentFrame::UpdateReadOnly()
 {
     // Bound and with a record to show: input goes somewhere the list holds.
-    mmComment->setReadOnly(FReadOnly || !FBinding || !HasCurrentRecord(FDataSource));
+    mmComment->setReadOnly(IsReadOnly() || !FBinding || !HasCurrentRecord(FDataSource));
 }
 
-void TInfoMemoCommentFrame::SetReadOnly(bool AValue)
+void TInfoMemoCommentFrame::ReadOnlyChanged()
 {
-    FReadOnly = AValue;
     UpdateReadOnly();
 }

@@ -64,7 +64,18 @@ public:
     // The record of the current row (frames that need more than the one column use it).
     virtual void SetInfo(TDomainObject *AInfo);
     // The list's records cannot be changed (those in the recycle bin): the comment is only shown.
-    virtual void SetReadOnly(bool AValue);
+    void SetReadOnly(bool AValue);
+    bool IsReadOnly() const
+    {
+        return FReadOnly;
+    }
+
+protected:
+    // Runs when SetReadOnly changed the setting: the frame's controls follow it.
+    virtual void ReadOnlyChanged();
+
+private:
+    bool FReadOnly = false;
 };
 
 // The comment in the rich-text editor with its toolbar.
@@ -77,9 +88,11 @@ public:
 
     void SetDataSource(TDataSet *ADataSource) override;
     void SetDataField(const QString &AFieldName) override;
-    void SetReadOnly(bool AValue) override;
 
     TkqDBRichViewEditFrame *edtComment;
+
+protected:
+    void ReadOnlyChanged() override;
 
 private:
     // The editor takes input only while the list has a current record: typing into the pane of an
@@ -88,7 +101,6 @@ private:
 
     TDataSet *FDataSource = nullptr;
     TConnection FDataLink;
-    bool FReadOnly = false;
 };
 
 // The same editor with its advanced toolbar (tables, faces) switched on.
@@ -110,7 +122,6 @@ public:
 
     void SetDataSource(TDataSet *ADataSource) override;
     void SetDataField(const QString &AFieldName) override;
-    void SetReadOnly(bool AValue) override;
 
     TDataSet *GetDataSource() const
     {
@@ -123,6 +134,9 @@ public:
 
     QPlainTextEdit *mmComment;
 
+protected:
+    void ReadOnlyChanged() override;
+
 private:
     void Rebind();
     void UpdateReadOnly();
@@ -130,6 +144,5 @@ private:
     TDataSet *FDataSource = nullptr;
     TConnection FDataLink;
     QString FDataField;
-    bool FReadOnly = false;
     QPointer<TDataBinding> FBinding;
 };

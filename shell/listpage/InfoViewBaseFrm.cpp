@@ -957,7 +957,6 @@ void TInfoViewBaseForm::showEvent(QShowEvent *AEvent)
     FLayoutShown = true;
 }
 
-
 void TInfoViewBaseForm::closeEvent(QCloseEvent *AEvent)
 {
     bool canClose = false;
