@@ -124,7 +124,7 @@ void TkqConnectionBase::SetQuietTables(const QStringList &ANames)
     Q_UNUSED(ANames);
 }
 
-void TkqConnectionBase::KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRows> ARows, qsizetype ARowCount,
+void TkqConnectionBase::KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRows> ARows, qsizetype ABytes,
                                  qint64 AChanges)
 {
     if (!ARows || AKey.isEmpty() || !GetConnected() || InTransaction())
@@ -133,7 +133,7 @@ void TkqConnectionBase::KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRow
     if (changes < 0 || (changes != AChanges && !ARows->StillCurrent(*this)))
         return;
     std::erase_if(FKept, [&](const TKept &AKept) { return AKept.Key == AKey; });
-    FKept.push_back({AKey, std::move(ARows), ARowCount, changes});
+    FKept.push_back({AKey, std::move(ARows), ABytes, changes});
     // Between a list going and the next one coming, three at most wait.
     if (FKept.size() > 3)
         FKept.erase(FKept.begin());
@@ -164,10 +164,10 @@ std::unique_ptr<IkqKeptRows> TkqConnectionBase::TakeKeptRows(const QString &AKey
             }
     qsizetype total = 0;
     for (const TKept &kept : FKept)
-        total += kept.RowCount;
-    while (!FKept.empty() && total > KeptRowsLimit)
+        total += kept.Bytes;
+    while (!FKept.empty() && total > KeptBytesLimit)
     {
-        total -= FKept.front().RowCount;
+        total -= FKept.front().Bytes;
         FKept.erase(FKept.begin());
     }
     return rows;
@@ -250,11 +250,13 @@ QString TkqConnectionBase::WhereClause(const QString &AWhere)
 
 IkqPendingRowsPtr TkqConnectionBase::OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                                              const QString &AWhere, quint8 AMode,
-                                                             const QString &AOrderBy, std::function<void()> ADone)
+                                                             const QString &AOrderBy, const QStringList &AFolded,
+                                                             std::function<void()> ADone)
 {
     const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, WhereClause(AWhere), AMode);
     if (!AOrderBy.trimmed().isEmpty())
         ApplySort(source, AOrderBy, false);
+    source->GetDataSet()->FoldTexts(AFolded);
     auto rows = std::make_shared<TReadyRows>(source);
     rows->Announce(std::move(ADone));
     return rows;

@@ -231,12 +231,13 @@ public:
     virtual IDataSetSourcePtr OpenColumns(const QString &ATable, const QStringList &AColumns, const QString &ARest,
                                           quint8 AMode);
     // What OpenColumns gives for the rows AWhere selects (a condition; empty: all), sorted in
-    // memory by AOrderBy (an ORDER BY clause; empty: unsorted), read where the user's thread stays
+    // memory by AOrderBy (an ORDER BY clause; empty: unsorted), with the folded texts of the text
+    // columns AFolded that searches read (TDataSet::FoldTexts), read where the user's thread stays
     // free meanwhile. ADone (may be empty) runs in the user's thread once the rows can be taken,
     // unless they were cancelled. Here: read at once.
     virtual IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                                       const QString &AWhere, quint8 AMode, const QString &AOrderBy,
-                                                      std::function<void()> ADone);
+                                                      const QStringList &AFolded, std::function<void()> ADone);
     // "WHERE AWhere", or nothing for an empty condition.
     static QString WhereClause(const QString &AWhere);
     // What OpenQuery gives for ASQL, read as OpenColumnsInBackground reads.
@@ -250,11 +251,12 @@ public:
     // The rows of a list whose page went, kept so that the same list shows again at once: taken
     // back by the same key as long as nothing was written on this connection since they showed. Rows
     // written over are dropped at the next TakeKeptRows, and so are the oldest ones while those
-    // kept hold more than KeptRowsLimit rows in all; closing the file drops every one. Nothing is
-    // kept inside a transaction or where ChangeCount cannot tell.
-    static constexpr qsizetype KeptRowsLimit = 150000;
-    // AChanges: ChangeCount when the rows were last as the file holds them (when they showed).
-    void KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRows> ARows, qsizetype ARowCount, qint64 AChanges);
+    // kept take more than KeptBytesLimit of memory in all; closing the file drops every one.
+    // Nothing is kept inside a transaction or where ChangeCount cannot tell.
+    static constexpr qsizetype KeptBytesLimit = qsizetype(256) << 20;
+    // ABytes: the memory the rows take (TDataSet::MemoryUsed); AChanges: ChangeCount when the rows
+    // were last as the file holds them (when they showed).
+    void KeepRows(const QString &AKey, std::unique_ptr<IkqKeptRows> ARows, qsizetype ABytes, qint64 AChanges);
     std::unique_ptr<IkqKeptRows> TakeKeptRows(const QString &AKey);
     void DropKeptRows();
     // A count that changes whenever this connection writes a row of a table other than the quiet
@@ -311,7 +313,7 @@ private:
     {
         QString Key;
         std::unique_ptr<IkqKeptRows> Rows;
-        qsizetype RowCount = 0;
+        qsizetype Bytes = 0;
         qint64 Changes = 0;
     };
     std::vector<TKept> FKept; // oldest first

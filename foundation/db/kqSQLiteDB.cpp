@@ -248,21 +248,26 @@ bool TkqSQLiteConnection::CanReadInBackground() const
 
 IkqPendingRowsPtr TkqSQLiteConnection::OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                                                const QString &AWhere, quint8 AMode,
-                                                               const QString &AOrderBy, std::function<void()> ADone)
+                                                               const QString &AOrderBy, const QStringList &AFolded,
+                                                               std::function<void()> ADone)
 {
     KQ_ASSERT(AMode <= 2);
     if (!CanReadInBackground())
-        return TkqConnectionBase::OpenColumnsInBackground(ATable, AColumns, AWhere, AMode, AOrderBy, std::move(ADone));
-    auto rows = std::make_shared<TBackgroundRows>(this, AMode, [this, ATable, AColumns, AWhere, AMode, AOrderBy] {
-        const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, WhereClause(AWhere), AMode);
-        if (!AOrderBy.trimmed().isEmpty())
-            ApplySort(source, AOrderBy, false);
-        source->GetDataSet()->First();
-        return source;
-    });
+        return TkqConnectionBase::OpenColumnsInBackground(ATable, AColumns, AWhere, AMode, AOrderBy, AFolded,
+                                                          std::move(ADone));
+    auto rows =
+        std::make_shared<TBackgroundRows>(this, AMode, [this, ATable, AColumns, AWhere, AMode, AOrderBy, AFolded] {
+            const IDataSetSourcePtr source = OpenColumns(ATable, AColumns, WhereClause(AWhere), AMode);
+            if (!AOrderBy.trimmed().isEmpty())
+                ApplySort(source, AOrderBy, false);
+            source->GetDataSet()->FoldTexts(AFolded);
+            source->GetDataSet()->First();
+            return source;
+        });
     const QString sort = TDataSetSortInfo::StripOrderBy(AOrderBy).trimmed();
     rows->Start(
-        [ATable, AColumns, AWhere, sort](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
+        [ATable, AColumns, AWhere, sort, AFolded](TSQLiteDatabase &ADatabase,
+                                                  const TSQLiteBackgroundReader::TParts &AParts) {
             // A large table is read in parts side by side.
             std::unique_ptr<TDataSet> dataSet = ADatabase.OpenColumnsInParts(
                 ATable, AColumns, AWhere, QVariantList(), TOpenMode::omDisconnected, AParts.Count(),
@@ -271,6 +276,8 @@ IkqPendingRowsPtr TkqSQLiteConnection::OpenColumnsInBackground(const QString &AT
                 });
             if (!sort.isEmpty())
                 dataSet->SetSort(sort);
+            // What a locate or quick filter searches, ready for the first one.
+            dataSet->FoldTexts(AFolded);
             // On the first row shown, as a list starts: the row the data set completes first.
             dataSet->First();
             return dataSet;

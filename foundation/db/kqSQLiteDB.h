@@ -47,7 +47,7 @@ public:
     // have seen it).
     IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
                                               const QString &AWhere, quint8 AMode, const QString &AOrderBy,
-                                              std::function<void()> ADone) override;
+                                              const QStringList &AFolded, std::function<void()> ADone) override;
     IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone) override;
     // Makes the reader, whose connections open meanwhile in its threads (deriving their keys).
     void PrepareBackgroundReads() override;

@@ -127,11 +127,12 @@ IDataSetSourcePtr TQvDataGateway::SelectColumnsWhere(const QString &ATable, cons
 
 IkqPendingRowsPtr TQvDataGateway::SelectColumnsWhereInBackground(const QString &ATable, const QStringList &AColumns,
                                                                  quint8 AMode, const QString &AWhere,
-                                                                 const QString &AOrderBy, std::function<void()> ADone)
+                                                                 const QString &AOrderBy, const QStringList &AFolded,
+                                                                 std::function<void()> ADone)
 {
     KQ_ASSERT(!AColumns.isEmpty());
-    return GetConnection()->OpenColumnsInBackground(ATable, AColumns, AWhere, AMode,
-                                                    AOrderBy, std::move(ADone));
+    return GetConnection()->OpenColumnsInBackground(ATable, AColumns, AWhere, AMode, AOrderBy, AFolded,
+                                                    std::move(ADone));
 }
 
 bool TQvDataGateway::ObjectExists(const TDomainClass *AClass, int AID)

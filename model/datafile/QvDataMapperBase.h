@@ -93,11 +93,13 @@ public:
     // (TkqConnectionBase::OpenColumns); every column when AColumns is empty.
     static IDataSetSourcePtr SelectColumnsWhere(const QString &ATable, const QStringList &AColumns, quint8 AMode,
                                                 const QString &AWhere);
-    // The same rows (AColumns not empty) sorted in memory by AOrderBy, read where the user's thread
-    // stays free (TkqConnectionBase::OpenColumnsInBackground); ADone runs when they can be taken.
+    // The same rows (AColumns not empty) sorted in memory by AOrderBy, with the folded texts of the
+    // columns AFolded that searches read, read where the user's thread stays free
+    // (TkqConnectionBase::OpenColumnsInBackground); ADone runs when they can be taken.
     static IkqPendingRowsPtr SelectColumnsWhereInBackground(const QString &ATable, const QStringList &AColumns,
                                                             quint8 AMode, const QString &AWhere,
-                                                            const QString &AOrderBy, std::function<void()> ADone);
+                                                            const QString &AOrderBy, const QStringList &AFolded,
+                                                            std::function<void()> ADone);
     // Whether the class's table has a row with that key.
     static bool ObjectExists(const TDomainClass *AClass, int AID);
     // The highest key of the class's table (0 when it is empty): how large it has grown, known

@@ -415,7 +415,9 @@ struct TDataSet::TPrivate
     // The folded texts of the text fields that LIKE conditions read, by field index, kept from the
     // first condition reading a field on and marked stale row by row as values change.
     std::vector<TFoldedColumn> Folded;
-    std::vector<char> FoldedKept;
+    std::vector<char> FoldedKept; // 0: none, FoldedBySearch or FoldedWithRows
+    static constexpr char FoldedBySearch = 1;
+    static constexpr char FoldedWithRows = 2; // by FoldTexts: stays over ReleaseCaches
     // The view was sorted by SortedBy, and since then only the rows Unsorted changed or joined (a
     // row may be named more than once).
     bool ViewSorted = false;
@@ -641,7 +643,8 @@ struct TDataSet::TPrivate
         for (int field : fields)
         {
             TFoldedColumn &column = Folded[size_t(field)];
-            FoldedKept[size_t(field)] = 1;
+            if (!FoldedKept[size_t(field)])
+                FoldedKept[size_t(field)] = FoldedBySearch;
             column.Compact();
             for (int storage : AStorage)
                 if (column.IsStale(storage) && !column.Set(storage, Rows[size_t(storage)].Values.at(field)))
@@ -2432,15 +2435,81 @@ void TDataSet::SetPartialRows(int ALoadedCount, TRowCompleter ACompleter)
     d->Completer = std::move(ACompleter);
 }
 
+void TDataSet::FoldTexts(const QStringList &AFieldNames)
+{
+    d->CheckActive();
+    const int loaded = LoadedFieldCount();
+    if (d->Folded.size() < d->Fields.size())
+    {
+        d->Folded.resize(d->Fields.size());
+        d->FoldedKept.resize(d->Fields.size(), 0);
+    }
+    for (const QString &name : AFieldNames)
+    {
+        const int field = d->IndexOf(name);
+        if (field < 0 || field >= loaded || !d->Fields[size_t(field)]->IsText())
+            continue;
+        TFoldedColumn &column = d->Folded[size_t(field)];
+        d->FoldedKept[size_t(field)] = TPrivate::FoldedWithRows;
+        // Most texts searched are short names: about a dozen bytes a row.
+        column.Reserve(d->Rows.size(), d->Order.size() * 12);
+        for (int storage : d->Order)
+            if (column.IsStale(storage) && !column.Set(storage, d->Rows[size_t(storage)].Values.at(field)))
+                break; // no room: the search folds what is left, or judges without them
+    }
+}
+
+bool TDataSet::HasFoldedTexts(const QString &AFieldName) const
+{
+    const int field = d->IndexOf(AFieldName);
+    if (field < 0 || size_t(field) >= d->FoldedKept.size() || !d->FoldedKept[size_t(field)])
+        return false;
+    const TFoldedColumn &column = d->Folded[size_t(field)];
+    return std::none_of(d->Order.begin(), d->Order.end(), [&](int AStorage) { return column.IsStale(AStorage); });
+}
+
 void TDataSet::ReleaseCaches()
 {
-    std::vector<TFoldedColumn>().swap(d->Folded);
-    std::vector<char>().swap(d->FoldedKept);
+    // The folded texts made with the rows stay: the next search of the rows needs them at once.
+    for (size_t f = 0; f < d->FoldedKept.size(); ++f)
+        if (d->FoldedKept[f] != TPrivate::FoldedWithRows)
+        {
+            d->Folded[f] = TFoldedColumn();
+            d->FoldedKept[f] = 0;
+        }
     std::vector<char>().swap(d->FindMatch);
     d->FindEval.reset();
     d->FindVersion = ~quint64(0);
     std::vector<int>().swap(d->PosInView);
     d->PosValid = false;
+}
+
+qsizetype TDataSet::MemoryUsed() const
+{
+    size_t bytes = d->Rows.capacity() * sizeof(TRow);
+    if (d->Texts)
+        bytes += size_t(d->Texts->MemoryUsed());
+    // Values and texts of their own: rows changed or added since loading.
+    for (const TRow &row : d->Rows)
+        for (const QVector<QVariant> *values : {&row.Values, &row.Original})
+        {
+            if (values->capacity() == 0 || (values == &row.Original && row.Original.constData() == row.Values.constData()))
+                continue;
+            bytes += size_t(values->capacity()) * sizeof(QVariant) + 16;
+            for (const QVariant &value : *values)
+                if (value.typeId() == QMetaType::QString)
+                {
+                    const QString &text = *static_cast<const QString *>(value.constData());
+                    if (!IsBorrowedText(text))
+                        bytes += size_t(text.capacity()) * sizeof(QChar) + 16;
+                }
+        }
+    for (const std::vector<int> *rows : {&d->Order, &d->View, &d->PosInView, &d->WholeView, &d->Unsorted})
+        bytes += rows->capacity() * sizeof(int);
+    bytes += d->FindMatch.capacity();
+    for (const TFoldedColumn &column : d->Folded)
+        bytes += column.MemoryUsed();
+    return qsizetype(bytes);
 }
 
 int TDataSet::LoadedFieldCount() const

@@ -283,9 +283,20 @@ public:
     void SetPartialRows(int ALoadedCount, TRowCompleter ACompleter);
     // The fields every row holds from loading on (FieldCount() unless rows are partial).
     int LoadedFieldCount() const;
-    // Lets go of what makes filters and finds quick (the folded texts of the fields they read,
-    // the verdicts of the last find): for rows set aside a while. Made again when next needed.
+    // Makes the folded texts that LIKE conditions read (a quick filter, a locate) of the text
+    // fields AFieldNames, for every row now, as their first use would: where the rows are read, so
+    // that the first search is as quick as the next. Names of other fields, and of fields the rows
+    // do not hold yet (partial rows), are passed over. These stay while rows are set aside
+    // (ReleaseCaches) and follow every change of a row, as those made by a search do.
+    void FoldTexts(const QStringList &AFieldNames);
+    // Whether the folded texts of the field are there for every row, ready for a search.
+    bool HasFoldedTexts(const QString &AFieldName) const;
+    // Lets go of what makes filters and finds quick (the folded texts that filters and finds made
+    // of the fields they read, the verdicts of the last find): for rows set aside a while. Made
+    // again when next needed.
     void ReleaseCaches();
+    // About how many bytes the rows take in memory, with their texts, order and search caches.
+    qsizetype MemoryUsed() const;
 
     // Replaces all rows (used by the database when it loads or requeries). Values must already
     // have the fields' types; their texts may lie in ATexts, which the data set then keeps while

@@ -696,6 +696,12 @@ bool TFoldedColumn::Set(int AStorage, const QVariant &AValue)
     return true;
 }
 
+void TFoldedColumn::Reserve(size_t ARows, size_t ABytes)
+{
+    FSlots.reserve(ARows);
+    FText.reserve(ABytes);
+}
+
 void TFoldedColumn::Compact()
 {
     if (FText.size() < 2 * FLive + 4096)

@@ -44,6 +44,12 @@ public:
     bool Set(int AStorage, const QVariant &AValue);
     // Drops the texts of changed rows once they take more room than the rows' own.
     void Compact();
+    // Room for the slots of ARows rows and about ABytes of text.
+    void Reserve(size_t ARows, size_t ABytes);
+    size_t MemoryUsed() const
+    {
+        return FText.capacity() + FSlots.capacity() * sizeof(quint32);
+    }
     TText Text(int AStorage) const
     {
         return TextAt(FSlots[size_t(AStorage)]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -19,11 +20,13 @@ QChar *TTextBlocks::Reserve(qsizetype ACount)
         if (ACount > LargestBlock / 4)
         {
             FBlocks.push_back(std::make_unique_for_overwrite<QChar[]>(size_t(ACount)));
+            FBytes += ACount * qsizetype(sizeof(QChar));
             return FBlocks.back().get();
         }
         const qsizetype size = std::max(FNextBlock, ACount);
         FNextBlock = std::min(LargestBlock, FNextBlock * 2);
         FBlocks.push_back(std::make_unique_for_overwrite<QChar[]>(size_t(size)));
+        FBytes += size * qsizetype(sizeof(QChar));
         FNext = FBlocks.back().get();
         FLeft = size;
     }
@@ -53,6 +56,7 @@ QVariant *TTextBlocks::AddValues(qsizetype ACount)
         const qsizetype size = std::max(FNextValueBlock, ACount);
         FNextValueBlock = std::min(LargestValueBlock, FNextValueBlock * 2);
         FValueBlocks.push_back(std::make_unique<QVariant[]>(size_t(size)));
+        FBytes += size * qsizetype(sizeof(QVariant));
         FNextValue = FValueBlocks.back().get();
         FValuesLeft = size;
     }
@@ -68,6 +72,7 @@ void TTextBlocks::Absorb(TTextBlocks &&AOther)
     std::move(AOther.FValueBlocks.begin(), AOther.FValueBlocks.end(), std::back_inserter(FValueBlocks));
     AOther.FBlocks.clear();
     AOther.FValueBlocks.clear();
+    FBytes += std::exchange(AOther.FBytes, 0);
     AOther.FNext = nullptr;
     AOther.FLeft = 0;
     AOther.FNextValue = nullptr;

@@ -29,6 +29,11 @@ public:
     // Takes the blocks of AOther over (AOther is left empty): the texts and values made there
     // live as long as these.
     void Absorb(TTextBlocks &&AOther);
+    // The bytes the blocks take.
+    qsizetype MemoryUsed() const
+    {
+        return FBytes;
+    }
 
 private:
     QChar *Reserve(qsizetype ACount);
@@ -42,6 +47,7 @@ private:
     QVariant *FNextValue = nullptr;
     qsizetype FValuesLeft = 0;
     qsizetype FNextValueBlock = 64;
+    qsizetype FBytes = 0;
 };
 using TTextBlocksPtr = std::shared_ptr<TTextBlocks>;
 

@@ -659,8 +659,8 @@ void TInfoViewBaseForm::KeepRows(std::unique_ptr<TInfoViewDataSet> ADataSet)
     if (shown.Key.isEmpty() || !connection || rows->State() != TDataSetState::dsBrowse ||
         rows->Sort() != shown.Sort || rows->Filter() != shown.Filter || rows->Filtered() != shown.Filtered)
         return;
-    const int count = rows->RecordCount();
-    connection->KeepRows(shown.Key, std::make_unique<TKeptList>(std::move(ADataSet)), count, shown.Changes);
+    const qsizetype bytes = rows->MemoryUsed();
+    connection->KeepRows(shown.Key, std::make_unique<TKeptList>(std::move(ADataSet)), bytes, shown.Changes);
 }
 
 void TInfoViewBaseForm::WaitForLoad()

@@ -95,7 +95,7 @@ IkqPendingRowsPtr TInfoViewDataSetClass::StartReading(const QList<int> &ASubFold
         table, TInfoViewDataSet::FirstReadFields(AShownFields, AInfoClass), 1,
         TInfoViewDataSet::ScopeCondition(ASubFolderIDs, AIncludeSubFolders, ADeletedInfos, AAllInfos, AFolderID,
                                          AInfoClass),
-        sortText, std::move(ADone));
+        sortText, TInfoViewDataSet::SearchedFields(AInfoClass), std::move(ADone));
 }
 
 std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::CreateFromRead(
@@ -251,7 +251,15 @@ QStringList TInfoViewDataSet::FirstReadFields(const TDomainClass *AInfoClass)
 QStringList TInfoViewDataSet::FirstReadFields(const QStringList &AShownFields, const TDomainClass *AInfoClass)
 {
     QStringList fields = AShownFields;
-    fields << QuickFilterNameFieldsOf(AInfoClass) << InfoClassOf(AInfoClass)->GetAbbreviationFieldNames();
+    fields << SearchedFields(AInfoClass);
+    fields.removeDuplicates();
+    return fields;
+}
+
+QStringList TInfoViewDataSet::SearchedFields(const TDomainClass *AInfoClass)
+{
+    QStringList fields = QuickFilterNameFieldsOf(AInfoClass);
+    fields << InfoClassOf(AInfoClass)->GetAbbreviationFieldNames();
     fields.removeDuplicates();
     return fields;
 }

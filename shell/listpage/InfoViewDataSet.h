@@ -240,6 +240,9 @@ private:
     // fields the quick filter reads; empty (whole rows) when none were handed over.
     static QStringList FirstReadFields(const TDomainClass *AInfoClass);
     static QStringList FirstReadFields(const QStringList &AShownFields, const TDomainClass *AInfoClass);
+    // The fields a locate and the quick filter search (their folded texts are made as the rows
+    // are read): the name fields and the abbreviations.
+    static QStringList SearchedFields(const TDomainClass *AInfoClass);
     // The steps after construction that reach overrides.
     void AfterConstruction();
     void RegisterFolderObserver(bool ARegister);

@@ -159,7 +159,7 @@ private slots:
     }
 
     // Kept lists: taken back once by their key while nothing but the quiet tables was written;
-    // the oldest go beyond the row limit; closing drops every one.
+    // the oldest go beyond the memory limit; closing drops every one.
     void keptRowsLastUntilAWriteOrTheFileCloses()
     {
         struct TRows : IkqKeptRows
@@ -180,8 +180,8 @@ private slots:
         connection.ExecSQL(QStringLiteral("CREATE TABLE T_Data (C_ID INT PRIMARY KEY, C_Text VARCHAR(20))"));
         connection.ExecSQL(QStringLiteral("CREATE TABLE T_ViewSetting (C_ID INT PRIMARY KEY, C_Text VARCHAR(20))"));
         connection.SetQuietTables({QStringLiteral("t_viewsetting")});
-        auto keep = [&](const QString &AKey, qsizetype ARows) {
-            connection.KeepRows(AKey, std::make_unique<TRows>(&gone, AKey), ARows, connection.ChangeCount());
+        auto keep = [&](const QString &AKey, qsizetype ABytes) {
+            connection.KeepRows(AKey, std::make_unique<TRows>(&gone, AKey), ABytes, connection.ChangeCount());
         };
 
         keep(QStringLiteral("a"), 10);
@@ -200,8 +200,10 @@ private slots:
         QVERIFY(connection.TakeKeptRows(QStringLiteral("b")) == nullptr);
         QCOMPARE(gone, (QStringList{"late", "b"}));
 
-        keep(QStringLiteral("big1"), 100000);
-        keep(QStringLiteral("big2"), 100000);
+        // Two lists that take more memory together than the limit: the older goes.
+        const qsizetype big = TkqConnectionBase::KeptBytesLimit / 2 + 1;
+        keep(QStringLiteral("big1"), big);
+        keep(QStringLiteral("big2"), big);
         QVERIFY(connection.TakeKeptRows(QStringLiteral("other")) == nullptr);
         QCOMPARE(gone.last(), QStringLiteral("big1"));
         keep(QStringLiteral("c"), 10);

@@ -855,6 +855,54 @@ private slots:
         QVERIFY(!ds.FindNext());
     }
 
+    // The folded texts made with the rows (as a list's read makes them) are there before the first
+    // find, for the text fields named only; a changed row is folded again when next searched, and
+    // they stay when the rows are set aside, while those a search made go.
+    void textsFoldedWithTheRowsAreReadyBeforeTheFirstFind()
+    {
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 20),
+                         Def("C_Memo", TFieldType::ftMemo)});
+        std::vector<QVector<QVariant>> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows.push_back({i, i % 1000 == 7 ? QStringLiteral("Ab张%1").arg(i) : QStringLiteral("x%1").arg(i),
+                            i % 2 ? QVariant() : QVariant(QStringLiteral("memo"))});
+        ds.LoadRows(std::move(rows), true);
+        QVERIFY(!ds.HasFoldedTexts(QStringLiteral("C_Name")));
+        ds.FoldTexts({QStringLiteral("c_name"), QStringLiteral("C_ID"), QStringLiteral("C_Nope")});
+        QVERIFY(ds.HasFoldedTexts(QStringLiteral("C_Name")));
+        QVERIFY(!ds.HasFoldedTexts(QStringLiteral("C_ID")));
+        QVERIFY(!ds.HasFoldedTexts(QStringLiteral("C_Memo")));
+        auto id = [&ds] { return ds.FieldByName(QStringLiteral("C_ID"))->AsInteger(); };
+        auto found = [&] {
+            QList<int> ids;
+            for (bool ok = ds.FindFirst(); ok; ok = ds.FindNext())
+                ids << id();
+            return ids;
+        };
+        ds.SetFilter(QStringLiteral("C_Name LIKE 'ab张%'"));
+        QCOMPARE(found(), (QList<int>{7, 1007, 2007}));
+
+        ds.SetRecNo(11);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("C_Name"))->SetAsString(QStringLiteral("AB张"));
+        ds.Post();
+        QVERIFY(!ds.HasFoldedTexts(QStringLiteral("C_Name")));
+        QCOMPARE(found(), (QList<int>{7, 10, 1007, 2007}));
+        QVERIFY(ds.HasFoldedTexts(QStringLiteral("C_Name")));
+
+        ds.SetFilter(QStringLiteral("C_Memo LIKE 'me%'"));
+        ds.SetFiltered(true);
+        QCOMPARE(ds.RecordCount(), 1500);
+        ds.SetFiltered(false);
+        QVERIFY(ds.HasFoldedTexts(QStringLiteral("C_Memo")));
+        ds.ReleaseCaches();
+        QVERIFY(ds.HasFoldedTexts(QStringLiteral("C_Name")));
+        QVERIFY(!ds.HasFoldedTexts(QStringLiteral("C_Memo")));
+        ds.SetFilter(QStringLiteral("C_Name LIKE 'ab%'"));
+        QCOMPARE(found(), (QList<int>{7, 10, 1007, 2007}));
+    }
+
     // Filter and find judge LIKE conditions over texts folded once per row: after every kind of
     // change (edit, cancelled edit, insert, cancelled insert, delete, a deleted row brought back,
     // a value set to NULL, many edits) they give what SQLite gives over the values as they are.

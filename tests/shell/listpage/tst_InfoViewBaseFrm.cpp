@@ -404,6 +404,8 @@ private slots:
         busy.Release();
         QTRY_VERIFY(!FPage->IsLoading());
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+        // What a locate searches was folded in the reader's thread, with the rows.
+        QVERIFY(FPage->GetDataSet()->GetDataSet()->HasFoldedTexts(QStringLiteral("C_Title")));
 
         // The read ends before the record is saved (no event is handled meanwhile, so the page
         // takes the rows only afterwards): the page reads them again.
@@ -458,6 +460,38 @@ private slots:
         FPage->ShowFolder(FFolderA);
         QVERIFY(reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1x", "a2"}));
+    }
+
+    // A list's searched texts are folded as its rows are read, ready for the first locate, and stay
+    // with the rows while they wait. A single list of many rows is kept as long as its rows fit
+    // the memory the kept lists may take, however many they are.
+    void bigLeftListKeepsItsFoldedTextsAndShowsAgain()
+    {
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        const int count = 160000;
+        connection->ExecSQL(
+            QStringLiteral("INSERT INTO T_Note (C_ID, C_CreationTime, C_LastModificationTime, C_DeletedFlag, C_Title) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1000000 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "SELECT i, %2, %2, %3, 'n' || i FROM n")
+                .arg(1000000 + count - 1)
+                .arg(connection->DateTimeToSQL(NowDateTime()), connection->BoolToSQL(false)));
+        TNoteReads reads;
+        FPage->ShowAllInfos();
+        QVERIFY(reads.Happened());
+        const TDataSet *rows = FPage->GetDataSet()->GetDataSet();
+        QCOMPARE(rows->RecordCount(), count + 3);
+        QVERIFY(rows->HasFoldedTexts(QStringLiteral("C_Title")));
+        QVERIFY(rows->MemoryUsed() < TkqConnectionBase::KeptBytesLimit);
+
+        FPage->ShowFolder(FFolderB);
+        reads.Forget();
+        FPage->ShowAllInfos();
+        QVERIFY(!reads.Happened());
+        QCOMPARE(FPage->GetDataSet()->GetDataSet()->RecordCount(), count + 3);
+        QVERIFY(FPage->GetDataSet()->GetDataSet()->HasFoldedTexts(QStringLiteral("C_Title")));
+        FPage->LocateOrFilter(false, QStringLiteral("N1159"));
+        QCOMPARE(FPage->GetDataSet()->GetDataSet()->FieldByName(QStringLiteral("C_Title"))->AsString(),
+                 QStringLiteral("n1159000"));
     }
 
     // Saves a left list took in (from its page or while it waited) leave it as the file holds it:
