@@ -15,7 +15,8 @@ public:
                                                const QString &AColumns = QStringLiteral("*"));
     // Events whose reminder may fall due by AMoment, without the comment column; an editable copy.
     static IDataSetSourcePtr FindEventsToRemind(TDateTime AMoment);
-    // The same rows read in the background (TQvDataGateway::SelectWhereInBackground).
+    // The same rows read in the background with the columns of a single event's reminder first,
+    // the others when needed (TQvDataGateway::SelectColumnsWhereInBackground), the series last.
     static IkqPendingRowsPtr FindEventsToRemindInBackground(TDateTime AMoment, std::function<void()> ADone);
     static IDataSetSourcePtr FindAnniversaryEvents(int AContactID, int AType, bool AIncludeDeleted, quint8 AMode);
     static IDataSetSourcePtr OpenDeletedEventItems(int AEventID);

@@ -514,6 +514,27 @@ private slots:
         QVERIFY(!dataSet->Locate(QStringLiteral("C_ID"), silent->GetID(), {}));
         QVERIFY(dataSet->Locate(QStringLiteral("C_ID"), series->GetID(), {}));
         QVERIFY(dataSet->FindField(QStringLiteral("C_Comment")) == nullptr);
+
+        // The rows a large file's reminder reads in the background: the same, with the columns of
+        // a single event's reminder first and the others read when asked for, the series last.
+        IDataSetSourcePtr read =
+            TEventGateway::FindEventsToRemindInBackground(At(2030, 1, 1, 9, 30), {})->Take();
+        TDataSet *rows = read->GetDataSet();
+        QCOMPARE(rows->RecordCount(), dataSet->RecordCount());
+        QVERIFY(rows->LoadedFieldCount() < rows->FieldCount());
+        QList<int> singleIDs;
+        QList<int> seriesIDs;
+        for (rows->First(); !rows->Eof(); rows->Next())
+        {
+            const bool recurring = rows->FieldByName(QStringLiteral("C_RecurrencePattern"))->AsInteger() != rpNone;
+            QVERIFY(recurring || seriesIDs.isEmpty());
+            (recurring ? seriesIDs : singleIDs) << rows->FieldByName(QStringLiteral("C_ID"))->AsInteger();
+        }
+        QVERIFY(singleIDs.contains(due->GetID()));
+        QVERIFY(seriesIDs.contains(series->GetID()));
+        QVERIFY(rows->Locate(QStringLiteral("C_ID"), series->GetID(), {}));
+        QCOMPARE(rows->FieldByName(QStringLiteral("C_RecurrenceFrequency"))->Value(),
+                 dataSet->FieldByName(QStringLiteral("C_RecurrenceFrequency"))->Value());
     }
 
     void eventExistsComparesMissingValues()
