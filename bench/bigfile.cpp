@@ -2,9 +2,12 @@
 // the figures a user feels, each against reading the same rows with a raw prepared statement in the
 // same run, with the milliseconds and the peak memory (VmHWM) beside them:
 //   - opening the file and the contact list page on all records (what the start shows);
-//   - locating in the contact list (the toolbar box), a single letter and longer texts;
-//   - switching to the notes list page and back to contacts;
-//   - the peak memory with the contact list shown and after the notes page.
+//   - locating in the contact list (the toolbar box): the first locate in the list just read, then
+//     a single letter and longer texts;
+//   - switching to the notes list page and back to contacts, and the first locate there;
+//   - the peak memory with the contact list shown and after the notes page;
+//   - the whole program (bin/infokeeper) started on the file as a user starts it: its peak memory
+//     a second after the contact list showed, beside the list page's.
 //
 //   bigfile [--at-once] [data file]   (--at-once: lists read on the user's thread; default file:
 //                          bigfile.qvf beside this program, made by ../tools/make_bigfile
@@ -29,12 +32,14 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -75,6 +80,60 @@ std::unique_ptr<TInfoViewBaseForm> OpenPage(const TDomainClass *AInfoClass, doub
     QCoreApplication::processEvents();
     AMs = timer.nsecsElapsed() / 1e6;
     return page;
+}
+
+// The whole program started on AFileName with a home of its own, as a user starts it: AShownMs
+// until its log says the contact list shows (its rows read and sorted), APeakMB its peak memory a
+// second after that. False when it did not show the list within a minute.
+bool RunWholeProgram(const QString &AProgram, const QString &AFileName, double &AShownMs, double &APeakMB)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    // A folder of its own for the single-instance lock: no other copy running takes the file over.
+    const QString runtime = home.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("infokeeper.lists.info=true"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    program.start(AProgram, {AFileName});
+    if (!program.waitForStarted())
+        return false;
+    QByteArray log;
+    bool shown = false;
+    while (!shown && timer.elapsed() < 60000 && program.state() == QProcess::Running)
+    {
+        program.waitForReadyRead(20);
+        log += program.readAll();
+        for (const QByteArray &line : log.split('\n'))
+            if (line.contains("TContact: ") && line.contains(" rows shown"))
+                shown = true;
+    }
+    AShownMs = timer.nsecsElapsed() / 1e6;
+    if (shown)
+    {
+        QThread::sleep(1);
+        QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    APeakMB = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    program.terminate();
+    if (!program.waitForFinished(10000))
+    {
+        program.kill();
+        program.waitForFinished();
+    }
+    return shown;
 }
 
 // APeakMB: the peak memory when the figure had been measured.
@@ -138,6 +197,14 @@ int main(int argc, char *argv[])
     };
     const QStringList contactColumns = firstColumns(page->GetDataSet()->GetDataSet());
     const double contactsMB = PeakMB();
+
+    // The first locate in the list just read, as the toolbar box makes it.
+    const bool folded = page->GetDataSet()->GetDataSet()->HasFoldedTexts(QStringLiteral("C_FullName"));
+    timer.restart();
+    page->LocateOrFilter(false, QStringLiteral("王"));
+    QCoreApplication::processEvents();
+    const double firstLocateMs = timer.nsecsElapsed() / 1e6;
+    const double firstLocateMB = PeakMB();
 
     // Locate as the toolbar box does, a new text each time; then the same text again (the next
     // match). Each text three times, the median counting.
@@ -224,6 +291,12 @@ int main(int argc, char *argv[])
     double backAgainAnswerMs = 0;
     page = OpenPage<TContactViewForm>(TContact::ClassInfo(), ignoredMs, &backAgainAnswerMs);
     const double toContactsAgainMs = timer.nsecsElapsed() / 1e6;
+    // The first locate in the list shown again (a locate leaves its condition with the rows, which
+    // are then not kept: it comes last).
+    timer.restart();
+    page->LocateOrFilter(false, QStringLiteral("李晓"));
+    QCoreApplication::processEvents();
+    const double backLocateMs = timer.nsecsElapsed() / 1e6;
     const double againMB = PeakMB();
     page.reset();
 
@@ -273,6 +346,10 @@ int main(int argc, char *argv[])
         QStringLiteral("-"));
     Row(QStringLiteral("  the window answers again after"), openMs + contactAnswerMs, contactsBase, contactsMB,
         QStringLiteral("300 ms"));
+    Row(QStringLiteral("first locate in the list just read"), firstLocateMs, contactsBase, firstLocateMB,
+        QStringLiteral("under 50 ms"));
+    Out << QStringLiteral("  (the searched texts were folded with the rows: %1)\n")
+               .arg(folded ? QStringLiteral("yes") : QStringLiteral("no"));
     Row(QStringLiteral("locate a single letter (median)"), Median(singleLetter), contactsBase, locatesMB,
         QStringLiteral("under 50 ms"));
     Row(QStringLiteral("locate a longer text (median)"), Median(locates), contactsBase, locatesMB,
@@ -293,6 +370,8 @@ int main(int argc, char *argv[])
         QStringLiteral("under 200 ms"));
     Row(QStringLiteral("switch back to contacts again"), toContactsAgainMs, contactsBase, againMB,
         QStringLiteral("under 200 ms"));
+    Row(QStringLiteral("  then the first locate there"), backLocateMs, contactsBase, againMB,
+        QStringLiteral("under 50 ms"));
     Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB, "
                           "after switching back and forth %3 MB (aim: under 150 MB)\n")
                .arg(contactsMB, 0, 'f', 0)
@@ -300,5 +379,21 @@ int main(int argc, char *argv[])
                .arg(againMB, 0, 'f', 0);
     file->Close();
     FinalizeShellUnits();
+
+    // The whole program on the same file (closed here first), after this process's figures so that
+    // neither competes with the other.
+    double programShownMs = 0;
+    double programMB = 0;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/infokeeper");
+    if (RunWholeProgram(program, copy, programShownMs, programMB))
+        Out << QStringLiteral("whole program (bin/infokeeper %1): the contact list shows %2 ms after the start; "
+                              "peak memory a second later %3 MB, the list page alone %4 MB "
+                              "(aim: under 150 MB at scale 1, under 450 MB at scale 3)\n")
+                   .arg(QFileInfo(copy).fileName())
+                   .arg(programShownMs, 0, 'f', 0)
+                   .arg(programMB, 0, 'f', 0)
+                   .arg(contactsMB, 0, 'f', 0);
+    else
+        Out << QStringLiteral("whole program: %1 did not show the contact list within a minute\n").arg(program);
     return 0;
 }
