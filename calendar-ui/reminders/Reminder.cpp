@@ -155,6 +155,9 @@ void TRemindEventTaskDataSetBase::AppendRow(const TRemindRow &ARow)
 {
     FRowIndex.insert(ARow.ID, int(FRows.size()));
     FRows.push_back(ARow);
+    // Most rows name the same sound: tens of thousands of them share one copy of its file name.
+    if (FRows.size() > 1 && FRows[FRows.size() - 2].SoundFile == ARow.SoundFile)
+        FRows.back().SoundFile = FRows[FRows.size() - 2].SoundFile;
 }
 
 const TRemindRow *TRemindEventTaskDataSetBase::FindRow(int AID) const

@@ -479,6 +479,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
         {
             TDomainPtr<Qv::TEvent> event = NewEvent(QStringLiteral("会议%1").arg(i), At(5, 1, 8), At(5, 1, 9), 15);
+            event->SetRemindSoundFile(QStringLiteral("/usr/share/sounds/提醒.wav"));
             event->Save();
             ids << event->GetID();
         }
@@ -497,6 +498,11 @@ private slots:
         QVERIFY(list.FindRow(ids.at(198)) == nullptr);
         QCOMPARE(list.FindRow(ids.last())->Content, QStringLiteral("改过的会议"));
         QCOMPARE(list.FindRow(ids.first())->Content, QStringLiteral("会议0"));
+        // The rows that name the same sound share one copy of its name.
+        const QString &sound = list.FindRow(ids.at(0))->SoundFile;
+        QVERIFY(!sound.isEmpty());
+        QCOMPARE(list.FindRow(ids.at(100))->SoundFile, sound);
+        QVERIFY(list.FindRow(ids.at(100))->SoundFile.constData() == sound.constData());
     }
 
     // The window comes up of itself, but not over a dialog the user answers or into a menu the
