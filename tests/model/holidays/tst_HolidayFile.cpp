@@ -154,6 +154,9 @@ private slots:
                                         << "5.0Mon,X" << none;
         QTest::newRow("no count") << "Gregorian"
                                   << "5.Mon,X" << none;
+        QTest::newRow("counts beyond five weekdays") << "Gregorian"
+                                                     << "1.-2147483648Mon,X,1.6Mon,Y,1.-6Mon,Z,1.-5Mon,W,1.5Mon,V"
+                                                     << QStringList{"W 2024-01-01 7 4", "V 2024-01-29 6 4"};
         QTest::newRow("lunar day") << "Lunar"
                                    << "8.15,中秋节,1.1,春节"
                                    << QStringList{"中秋节 2024-09-17 0 4", "春节 2024-02-10 0 4"};
