@@ -53,23 +53,19 @@ int THolidayFileImporter::CountSelected(const QList<IHolidayFileInfoPtr> &AFiles
     return count;
 }
 
-bool THolidayFileImporter::HolidayExists(const THolidayInfo &AHoliday, const QString &APlace)
+bool THolidayFileImporter::HolidayExists(const THolidayInfo &AHoliday)
 {
     TkqConnectionBase *connection = OpenDataFileConnection();
-    const QString place = APlace.trimmed();
-    const QString placeCondition = place.isEmpty() ? QStringLiteral("(C_Place IS NULL OR C_Place = '')")
-                                                   : QStringLiteral("C_Place = %1").arg(connection->StrToSQL(place));
-    const QString condition =
-        QStringLiteral("C_DeletedFlag = %1 AND C_Content = %2 AND %3 AND C_RecurrencePattern <> %4")
-            .arg(connection->BoolToSQL(false), connection->StrToSQL(AHoliday.Name), placeCondition,
-                 QString::number(rpNone));
+    const QString condition = QStringLiteral("C_DeletedFlag = %1 AND C_Content = %2 AND C_RecurrencePattern <> %3")
+                                  .arg(connection->BoolToSQL(false), connection->StrToSQL(AHoliday.Name),
+                                       QString::number(rpNone));
     TDomainDataSet rows(TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(),
                                                     connection->GetColumnList(QStringLiteral("T_Event"), 1), 0,
                                                     condition),
                         Qv::TEvent::ClassInfo());
     if (rows.Eof())
         return false;
-    TDomainPtr<Qv::TEvent> candidate = MakeHolidayEvent(AHoliday, APlace, false);
+    TDomainPtr<Qv::TEvent> candidate = MakeHolidayEvent(AHoliday, QString(), false);
     TRecurrencePatternBase *holidayPattern = candidate->GetRecurrencePatternObject();
     for (rows.First(); !rows.Eof(); rows.Next())
     {
@@ -119,7 +115,7 @@ THolidayImportResult THolidayFileImporter::ImportHolidays(const QList<IHolidayFi
                     break;
                 if (!holiday.Selected)
                     continue;
-                if (ACheckDuplicate && HolidayExists(holiday, file->GetPlace()))
+                if (ACheckDuplicate && HolidayExists(holiday))
                     ++result.Skipped;
                 else
                 {

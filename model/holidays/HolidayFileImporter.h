@@ -31,9 +31,10 @@ public:
                                                const THolidayImportProgressEvent &AProgress, bool ACheckDuplicate,
                                                int ARemindDays, bool ARemind);
 
-    // An event outside the recycle bin with the holiday's name and place (no place and an empty
-    // one are the same) that falls on the holiday's day, or on whose first day the holiday falls.
-    static bool HolidayExists(const THolidayInfo &AHoliday, const QString &APlace);
+    // An event outside the recycle bin with the holiday's name that falls on the holiday's day, or on
+    // whose first day the holiday falls. Its place does not count: 元旦 of two countries' files is one
+    // holiday on 1 January, not two.
+    static bool HolidayExists(const THolidayInfo &AHoliday);
 
     // The selected holidays of the files.
     static int CountSelected(const QList<IHolidayFileInfoPtr> &AFiles);

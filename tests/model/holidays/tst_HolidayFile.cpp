@@ -356,6 +356,32 @@ private slots:
         QCOMPARE(result.Written, 1); // 春分 moved a day: another holiday
     }
 
+    void twoCountriesShareTheirHolidayOfTheSameNameAndDay()
+    {
+        // The shipped files of China (no place) and the United States (place 美国) both hold 元旦 on 1 January:
+        // imported one after the other, or together, it stands once.
+        const QDir folder(TLocal::GetHolidayFolder());
+        auto parse = [&](const char *AName) {
+            const IHolidayFileInfoPtr file = THolidayFileParser::Parse(folder.filePath(QString::fromUtf8(AName)));
+            for (THolidayInfo &holiday : file->GetHolidays())
+                holiday.Selected = true;
+            return file;
+        };
+        const QString newYear = QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_Content = '元旦'");
+        THolidayFileImporter::ImportHolidays({parse("01-China.qvh")}, {}, true, 5, false);
+        THolidayImportResult result = THolidayFileImporter::ImportHolidays({parse("02-UnitedStates.qvh")}, {}, true, 5, false);
+        QCOMPARE(Count(newYear), 1);
+        QCOMPARE(result.Skipped, 1);
+        // 劳动节 of China (1 May) and of the United States (first Monday of September) are two holidays.
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_Content = '劳动节'")), 2);
+
+        init();
+        result = THolidayFileImporter::ImportHolidays({parse("01-China.qvh"), parse("02-UnitedStates.qvh")}, {}, true,
+                                                      5, false);
+        QCOMPARE(Count(newYear), 1);
+        QCOMPARE(result.Skipped, 1);
+    }
+
     void onlySelectedHolidaysAndCancelTakesAllBack()
     {
         const IHolidayFileInfoPtr file = ParseText(QStringLiteral("[Gregorian]\n1=1.1,A,2.1,B,3.1,C,4.1,D\n"));
