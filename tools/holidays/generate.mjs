@@ -10,7 +10,12 @@
 //   "easter", "easter ±K"        -> [Special]   Easter±K
 //   "chinese MM-0-DD"            -> [Lunar]     M.D (day 00, the eve, is the last day of the month before)
 // Everything else (equinoxes, solar terms, days that move to another weekday, Islamic and Hindu
-// dates, one-off days) is listed in a comment of the file as not expressible.
+// dates, one-off days) is listed in a comment of the file as not expressible. So is a holiday that
+// only some years have (Japan's day between two holidays): the years of a whole weekday cycle from
+// Year on are read for them, and the table Notes adds what the package's rule does not say.
+//
+// Only public holidays are written: the days banks close on (Japan's 1 and 3 January and
+// 31 December, Germany's afternoons of 24 and 31 December) are no holidays of the country.
 //
 // A substitute day ("and if sunday then next monday": a holiday on a Sunday gives the next Monday,
 // or the next day that is no holiday, off) exists only in the years the holiday falls on a weekend.
@@ -42,7 +47,7 @@ const TargetFolder = resolve(RepoRoot, 'program-folder/Language/Chs/Holiday');
 
 // The year whose rules are read; the rules themselves recur, the year only picks the rule set.
 const Year = 2025;
-const Types = new Set(['public', 'bank']);
+const Types = new Set(['public']);
 
 const Countries = [
   { code: 'CN', file: '01-China.qvh', name: '中国', place: '' },
@@ -96,9 +101,7 @@ const Names = {
   },
   DE: {
     '10-03': '德国统一日',
-    '12-24': '平安夜',
     '12-26': '圣诞节次日',
-    '12-31': '新年前夜',
   },
   FR: {
     '05-08': '欧战胜利纪念日',
@@ -108,8 +111,6 @@ const Names = {
     '11-11': '停战纪念日',
   },
   JP: {
-    '01-02': '银行休业日',
-    '01-03': '银行休业日',
     '2nd monday in January': '成人节',
     '02-11': '建国纪念日',
     '02-23': '天皇诞生日',
@@ -125,7 +126,7 @@ const Names = {
     '2nd monday in October': '体育日',
     '11-03': '文化日',
     '11-23': '勤劳感谢日',
-    '12-31': '新年前夜',
+    '09-22': '国民休日',
   },
   CA: {
     '07-01': '加拿大国庆日',
@@ -133,6 +134,13 @@ const Names = {
   AU: {
     '01-26': '澳大利亚国庆日',
     '04-25': '澳新军团日',
+  },
+};
+
+// What a left-out rule of the package does not say itself, by country and rule reduced to its day.
+const Notes = {
+  JP: {
+    '09-22': '一个平日夹在两个节日之间时也放假，例如 2026-09-22、2032-09-21、2037-09-22',
   },
 };
 
@@ -233,12 +241,29 @@ function substitutedHolidays(country, hd) {
   return [...found.values()].sort((a, b) => a.day.localeCompare(b.day)).map((entry) => entry.text);
 }
 
+// "rule (name)" of each holiday that only some years have: one that the years of a whole weekday
+// cycle from Year on give and Year does not.
+function occasionalHolidays(country, hd, yearKeys) {
+  const found = new Map();
+  for (let year = Year + 1; year < Year + 28; ++year)
+    for (const holiday of hd.getHolidays(year, 'zh')) {
+      const key = ruleKey(holiday.rule);
+      if (!Types.has(holiday.type) || holiday.substitute || yearKeys.has(key) || found.has(key))
+        continue;
+      const note = Notes[country.code]?.[key];
+      found.set(key, `${holiday.rule.replace(/\s+#\d+$/, '')} (${chineseName(country, holiday)}${note ? `：${note}` : ''})`);
+    }
+  return [...found.values()];
+}
+
 function generate(country) {
   const hd = new Holidays(country.code, { languages: ['zh'], types: [...Types] });
   const sections = { Gregorian: [], Lunar: [], Special: [] };
   const names = new Set();
   const skipped = [];
+  const yearKeys = new Set();
   for (const holiday of hd.getHolidays(Year, 'zh')) {
+    yearKeys.add(ruleKey(holiday.rule));
     // The day off for a holiday on a weekend: see the comment at the top.
     if (!Types.has(holiday.type) || holiday.substitute)
       continue;
@@ -263,6 +288,8 @@ function generate(country) {
         names.add(name);
         sections.Lunar.push([spec, name]);
       }
+
+  skipped.push(...occasionalHolidays(country, hd, yearKeys));
 
   const lines = [];
   lines.push(`; ${country.name}的节日。由 tools/holidays/generate.mjs 根据 npm 包 date-holidays ${packageVersion} 的节日规则生成，`);
