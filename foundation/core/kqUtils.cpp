@@ -656,6 +656,25 @@ QString TDateUtils::DateTimeToText(TDateTime AValue)
            locale.toString(value.time(), QLocale::ShortFormat);
 }
 
+QDate TDateUtils::ParseTypedDate(const QString &AText, int ACurrentYear)
+{
+    static const QRegularExpression Form(QStringLiteral("^\\s*([0-9]{4}|[0-9]{2})([-/.])([0-9]{1,2})\\2([0-9]{1,2})\\s*$"));
+    const QRegularExpressionMatch match = Form.match(AText);
+    if (!match.hasMatch())
+        return QDate();
+    int year = match.captured(1).toInt();
+    if (match.capturedLength(1) == 2)
+    {
+        year += ACurrentYear - ACurrentYear % 100;
+        if (year > ACurrentYear + 49)
+            year -= 100;
+        else if (year < ACurrentYear - 50)
+            year += 100;
+    }
+    // QDate takes 31 February as invalid, never as a day of March.
+    return QDate(year, match.captured(3).toInt(), match.captured(4).toInt());
+}
+
 // ---------------------------------------------------------------------------------------------
 // TCalendarUtils
 

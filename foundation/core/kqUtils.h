@@ -194,6 +194,10 @@ public:
     // In the program's locale (Chinese): "09:05" and "2024/3/5 09:05".
     static QString FormatTime(TDateTime AValue);
     static QString DateTimeToText(TDateTime AValue);
+    // A date typed whole as year, month and day with "-", "/" or "." between them ("2027-03-01",
+    // "2027/3/1", "27.3.1"): a two-digit year is the one of that ending nearest to ACurrentYear (at most
+    // 49 years later). An invalid date for a text of another form or a day the month does not have.
+    static QDate ParseTypedDate(const QString &AText, int ACurrentYear);
 };
 
 // Weekdays are ISO numbers, 1 Monday to 7 Sunday; a weekday set is a byte with bit d for day d.

@@ -4,17 +4,23 @@
 #include "platform/db/DataSet.h"
 #include "foundation/core/kqCalendarStore.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "platform/system/ScopeExit.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -43,6 +49,236 @@ constexpr int UpDownWidth = 16;
 constexpr int ButtonWidth = 61;
 constexpr int ButtonHeight = 21;
 constexpr int ListTop = 24;
+
+std::function<int()> GFirstDayOfWeekProvider;
+
+// The Gregorian editor. Its sections take digits one by one, as a spin box does; a date typed whole
+// over the selected text, or into the empty box of the null date, is taken as typed instead. While
+// it is typed the text is the box's own and the date follows it: the date typed as soon as the text
+// is one, else the date the box had before. Enter and leaving the box end the typing; a text that
+// is no date then is refused with a message, and the box keeps the focus and the text to mend.
+class TkqGregorianDateEditor : public QDateEdit
+{
+public:
+    explicit TkqGregorianDateEditor(QWidget *AParent) : QDateEdit(AParent)
+    {
+    }
+
+    // The date typed, or an invalid date for the null date.
+    std::function<void(QDate)> OnDateTyped;
+
+protected:
+    QValidator::State validate(QString &AInput, int &APos) const override
+    {
+        if (!FTyping)
+            return QDateEdit::validate(AInput, APos);
+        static const QRegularExpression Allowed(QStringLiteral("^[0-9 ./-]{0,12}$"));
+        return Allowed.match(AInput).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+    void fixup(QString &AInput) const override
+    {
+        if (!FTyping)
+            QDateEdit::fixup(AInput);
+    }
+
+    void keyPressEvent(QKeyEvent *AEvent) override
+    {
+        if (!FTyping && StartsTyping(AEvent))
+        {
+            FTyping = true;
+            FDateBefore = ShownDate();
+            if (!FDateBefore.isValid())
+                SetEditText(QString());
+        }
+        if (!FTyping)
+        {
+            if (OpensCalendar(AEvent))
+                ApplyFirstDayOfWeek();
+            QDateEdit::keyPressEvent(AEvent);
+            return;
+        }
+        switch (AEvent->key())
+        {
+        case Qt::Key_Escape:
+            FTyping = false;
+            TakeDate(FDateBefore);
+            ShowValue();
+            AEvent->accept();
+            return;
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // Enter takes the typed date (and goes on to the window's default button); a step starts
+            // from it.
+            if (Commit())
+                QDateEdit::keyPressEvent(AEvent);
+            else
+            {
+                AEvent->accept();
+                RefuseTyped();
+            }
+            return;
+        default:
+            break;
+        }
+        // The line edit takes the key as it comes (its validator keeps out what is no part of a
+        // date); the spin box hears nothing of the text, and the date follows it.
+        {
+            const QSignalBlocker blocker(lineEdit());
+            QCoreApplication::sendEvent(lineEdit(), AEvent);
+        }
+        FollowText();
+    }
+
+    void mousePressEvent(QMouseEvent *AEvent) override
+    {
+        ApplyFirstDayOfWeek();
+        QDateEdit::mousePressEvent(AEvent);
+    }
+
+    void focusOutEvent(QFocusEvent *AEvent) override
+    {
+        if (!FTyping || AEvent->reason() == Qt::PopupFocusReason)
+        {
+            QDateEdit::focusOutEvent(AEvent);
+            return;
+        }
+        const QString typed = lineEdit()->text();
+        const bool taken = Commit();
+        QDateEdit::focusOutEvent(AEvent);
+        if (taken)
+            return;
+        // The spin box showed its value again on the way out: the typed text stays until it is mended.
+        SetEditText(typed);
+        QTimer::singleShot(0, this, [this] { RefuseTyped(); });
+    }
+
+    void focusInEvent(QFocusEvent *AEvent) override
+    {
+        const QString typed = lineEdit()->text();
+        QDateEdit::focusInEvent(AEvent);
+        if (FTyping)
+        {
+            SetEditText(typed);
+            lineEdit()->selectAll();
+        }
+    }
+
+private:
+    bool ShowsNull() const
+    {
+        return date() == minimumDate() && !specialValueText().isEmpty();
+    }
+
+    // The date shown; invalid for the null date.
+    QDate ShownDate() const
+    {
+        return ShowsNull() ? QDate() : date();
+    }
+
+    static bool OpensCalendar(const QKeyEvent *AEvent)
+    {
+        return AEvent->key() == Qt::Key_F4 ||
+               (AEvent->key() == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier) != 0);
+    }
+
+    // A digit typed over the whole text, or into the empty box.
+    bool StartsTyping(const QKeyEvent *AEvent) const
+    {
+        if (isReadOnly() || AEvent->text().size() != 1 || !AEvent->text().at(0).isDigit() ||
+            (AEvent->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != 0)
+            return false;
+        const QLineEdit *edit = lineEdit();
+        return ShowsNull() || (edit->hasSelectedText() && edit->selectedText() == edit->text());
+    }
+
+    void SetEditText(const QString &AText)
+    {
+        const QSignalBlocker blocker(lineEdit());
+        lineEdit()->setText(AText);
+    }
+
+    // The text of the value, as the spin box shows it.
+    void ShowValue()
+    {
+        SetEditText(ShowsNull() ? specialValueText() : textFromDateTime(dateTime()));
+    }
+
+    QDate TypedDate() const
+    {
+        return TDateUtils::ParseTypedDate(lineEdit()->text(), TClock::Today().year());
+    }
+
+    // Hands the date on when it is not the one shown (the text stays as the user left it).
+    void TakeDate(QDate ADate)
+    {
+        if (ADate == ShownDate() || !OnDateTyped)
+            return;
+        const QString text = lineEdit()->text();
+        const int cursor = lineEdit()->cursorPosition();
+        OnDateTyped(ADate);
+        if (FTyping)
+        {
+            SetEditText(text);
+            lineEdit()->setCursorPosition(cursor);
+        }
+    }
+
+    // While a date is typed, the date is the typed one, or the one before while the text is none.
+    void FollowText()
+    {
+        const QDate typed = TypedDate();
+        TakeDate(typed.isValid() ? typed : FDateBefore);
+    }
+
+    // Ends the typing with the typed date: false, still typing, when the text is no date. An empty
+    // text keeps the date the box had.
+    bool Commit()
+    {
+        if (!FTyping)
+            return true;
+        const bool empty = lineEdit()->text().trimmed().isEmpty();
+        const QDate typed = TypedDate();
+        if (!empty && !typed.isValid())
+            return false;
+        FTyping = false;
+        TakeDate(empty ? FDateBefore : typed);
+        ShowValue();
+        return true;
+    }
+
+    void RefuseTyped()
+    {
+        if (!FTyping || !isVisible())
+            return;
+        const QString typed = lineEdit()->text();
+        TMsgBoxUtils::ShowError(QStringLiteral("“%1”不是有效的日期，请按“年-月-日”输入，例如 %2。")
+                                    .arg(typed.trimmed(), TClock::Today().toString(QStringLiteral("yyyy-MM-dd"))),
+                                window());
+        if (!isVisible())
+            return;
+        setFocus(Qt::OtherFocusReason);
+        SetEditText(typed);
+        lineEdit()->selectAll();
+    }
+
+    void ApplyFirstDayOfWeek()
+    {
+        if (calendarPopup() && GFirstDayOfWeekProvider)
+        {
+            const int day = GFirstDayOfWeekProvider();
+            if (day >= 1 && day <= 7)
+                calendarWidget()->setFirstDayOfWeek(Qt::DayOfWeek(day));
+        }
+    }
+
+    bool FTyping = false;
+    QDate FDateBefore;
+};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -335,6 +571,11 @@ QSize TkqDateEditBase::sizeHint() const
     return QSize(180, qMax(21, FEditorHost ? FEditorHost->sizeHint().height() : 21));
 }
 
+void TkqDateEditBase::SetFirstDayOfWeekProvider(std::function<int()> AProvider)
+{
+    GFirstDayOfWeekProvider = std::move(AProvider);
+}
+
 bool TkqDateEditBase::IsNullDate(TDateTime ADate)
 {
     return ADate == DateEditNullDate;
@@ -577,7 +818,11 @@ void TkqDateEditBase::CreateGregorianEditor()
     auto *layout = new QHBoxLayout(FEditorHost);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    FDateEditor = new QDateEdit(FEditorHost);
+    auto *editor = new TkqGregorianDateEditor(FEditorHost);
+    editor->OnDateTyped = [this](QDate ADate) {
+        DateEditorChanged(ADate.isValid() ? ClampDate(QDateToDateTime(ADate)) : DateEditNullDate);
+    };
+    FDateEditor = editor;
     FDateEditor->setObjectName(QStringLiteral("deGregorian"));
     FDateEditor->setCalendarPopup(true);
     FDateEditor->setLocale(ChineseLocale());

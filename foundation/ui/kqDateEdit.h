@@ -97,6 +97,10 @@ public:
 
     static constexpr TDateTime NullDate = DateEditNullDate;
 
+    // The first day of the week in the drop-down calendar (1 Monday to 7 Sunday), asked each time it
+    // opens; without a provider the locale's.
+    static void SetFirstDayOfWeekProvider(std::function<int()> AProvider);
+
     TDateTime GetDate() const
     {
         return FDate;

@@ -38,6 +38,8 @@
 #include "shell/importexport/CSVImporter.h"
 #include "shell/importexport/Exporter.h"
 #include "shell/importexport/ImportExportEnumTexts.h"
+#include "model/options/Options.h"
+#include "foundation/ui/kqDateEdit.h"
 
 void RegisterShellUnits()
 {
@@ -83,11 +85,18 @@ void RegisterShellUnits()
     TViewSettingDefaultLayoutProvider::Instance()->SetGridTextFunc(
         &TInfoViewBaseForm::GetDefaultGridViewSettingTextOfClass);
     TDefaultLayoutRegistry::SetProvider(TViewSettingDefaultLayoutProvider::Instance());
+
+    // The drop-down calendars of the date boxes start their weeks where the calendar options say.
+    TkqDateEditBase::SetFirstDayOfWeekProvider([] {
+        ICalendarOptions *options = TCalendarOptionsFactory::GetCalendarOptions();
+        return options != nullptr ? options->GetFirstDayOfWeek() : 0;
+    });
 }
 
 void FinalizeShellUnits()
 {
     TDefaultLayoutRegistry::SetProvider(nullptr);
+    TkqDateEditBase::SetFirstDayOfWeekProvider(nullptr);
     FinalizeEditInfoBaseFrmUnit();
     TInfoDetailsFrame::FreeDetailsFrameClasses();
     TInfoViewFilterFrame::FreeFilterFrameClasses();

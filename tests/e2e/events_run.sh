@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An event made from the contact list: the Action menu's 新事件 opens the event window linked to
-# the focused contact; a subject and a start time are typed, Ctrl+S saves and closes; the row is in
-# T_Event with those values and the contact link.
+# the focused contact; a subject, a start date typed whole over the selected one (two years on, so
+# that the year typed is the one kept) and a start time are typed, Ctrl+S saves and closes; the row
+# is in T_Event with those values and the contact link.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -26,8 +27,13 @@ focus_window "$edit"
 # The subject has the initial focus.
 type_text "$subject"
 wait_title "$edit" "$subject - 事件" 5 || fail "the subject did not name the window: '$(xdotool getwindowname "$edit")'"
-# The start time box, right of the start date and its today button (the date box keeps Tab for its
-# own fields, so the box is clicked: window coordinates read from a screenshot).
+# The start date box: everything in it selected and a date typed over it. The start time box is right
+# of the start date and its today button (the date box keeps Tab for its own fields, so the boxes are
+# clicked: window coordinates read from a screenshot).
+start_date=$(date -d '+2 years' '+%Y')-03-01
+xdotool mousemove --window "$edit" 140 189 click 1
+xdotool key ctrl+a
+type_text "$start_date"
 xdotool mousemove --window "$edit" 282 189 click 1
 xdotool key ctrl+a
 type_text '14:30'
@@ -36,10 +42,10 @@ xdotool key Return
 xdotool key ctrl+s
 wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the event window"
 
-row=$(db_query "$copy" "SELECT C_Content, strftime('%H:%M', C_StartTime), strftime('%H:%M', C_EndTime) FROM T_Event WHERE C_DeletedFlag = 0 AND C_Content = '$subject';" | tail -n 1)
+row=$(db_query "$copy" "SELECT C_Content, strftime('%Y-%m-%d %H:%M', C_StartTime), strftime('%H:%M', C_EndTime) FROM T_Event WHERE C_DeletedFlag = 0 AND C_Content = '$subject';" | tail -n 1)
 [ "${row%%|*}" = "$subject" ] || fail "T_Event has no row '$subject' (got '$row')"
 start=$(cut -d'|' -f2 <<<"$row")
-[ "$start" = "14:30" ] || fail "the event starts at '$start', not 14:30 (row '$row')"
+[ "$start" = "$start_date 14:30" ] || fail "the event starts at '$start', not $start_date 14:30 (row '$row')"
 echo "T_Event row: content|start|end = $row"
 links=$(db_query "$copy" "SELECT COUNT(*) FROM T_InfoContact ic JOIN T_Event e ON e.C_ID = ic.C_InfoID WHERE e.C_Content = '$subject';" | tail -n 1)
 [ "$links" = "1" ] || fail "the new event is not linked to the focused contact (links: '$links')"

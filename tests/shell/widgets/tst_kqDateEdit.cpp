@@ -5,14 +5,21 @@
 #include "model/calendars/LunarCalendar.h"
 #include "foundation/core/kqCalendarStore.h"
 #include "foundation/ui/kqDateEdit.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DialogService.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -172,6 +179,123 @@ private slots:
         QTest::keyClicks(editor, "15");
         QCOMPARE(edit.GetDate(), EncodeDate(2024, 3, 15));
         QVERIFY(changed.count() > 0);
+    }
+
+    // A date typed whole over the selected text, or into the empty box of the null date, is the date
+    // typed, kept when the box is left (or Enter pressed); one that no calendar has is refused with a
+    // message, and the box keeps the focus and the text to mend.
+    void TypedDates_data()
+    {
+        QTest::addColumn<QDate>("start"); // invalid: the null date
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter"); // Enter instead of leaving the box
+        QTest::addColumn<QDate>("expected"); // invalid: refused
+        const QDate start(2026, 3, 1);
+        const QDate typed(2027, 3, 1);
+        QTest::newRow("over the selection") << start << "2027-03-01" << false << typed;
+        QTest::newRow("over the selection, Enter") << start << "2027-03-01" << true << typed;
+        QTest::newRow("two-digit year") << start << "27-03-01" << false << typed;
+        QTest::newRow("short form with slashes") << start << "2027/3/1" << false << typed;
+        QTest::newRow("two-digit year, dots") << start << "27.3.1" << false << typed;
+        QTest::newRow("two-digit year of the last century") << start << "80-12-31" << false << QDate(1980, 12, 31);
+        QTest::newRow("empty box") << QDate() << "2027-03-01" << false << typed;
+        QTest::newRow("empty box, two-digit year") << QDate() << "27-3-1" << false << typed;
+        QTest::newRow("empty box, Enter") << QDate() << "2027-03-01" << true << typed;
+        QTest::newRow("31 February") << start << "2027-02-31" << false << QDate();
+        QTest::newRow("31 February, Enter") << start << "2027-02-31" << true << QDate();
+        QTest::newRow("29 February of a common year") << start << "27-02-29" << false << QDate();
+        QTest::newRow("month 13") << start << "2027-13-01" << false << QDate();
+        QTest::newRow("empty box, 31 April") << QDate() << "2027-04-31" << false << QDate();
+        QTest::newRow("year alone") << start << "2027" << false << QDate();
+    }
+    void TypedDates()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QDate, expected);
+        TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *edit = new TkqDateEdit(&form);
+        auto *other = new QLineEdit(&form);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        if (start.isValid())
+            edit->SetDate(QDateToDateTime(start));
+        else
+            edit->ClearDate();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QDateEdit *editor = edit->DateEditor();
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        if (start.isValid())
+            editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        // The date follows the text while it is typed (a command from the keyboard, Ctrl+S, takes
+        // it without the box being left); a text that is no date leaves the date as it was.
+        if (expected.isValid())
+            QCOMPARE(DateTimeToQDate(edit->GetDate()), expected);
+        else if (start.isValid())
+            QCOMPARE(DateTimeToQDate(edit->GetDate()), start);
+        else
+            QVERIFY(edit->IsDateNull());
+        QCOMPARE(editor->text(), typed);
+        if (enter)
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            other->setFocus(Qt::TabFocusReason);
+        if (expected.isValid())
+        {
+            QCOMPARE(DateTimeToQDate(edit->GetDate()), expected);
+            QCOMPARE(editor->text(), expected.toString(QStringLiteral("yyyy-MM-dd")));
+            QVERIFY(dialogs.MessageBoxes.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(dialogs.MessageBoxes.size(), 1);
+        QCOMPARE(dialogs.MessageBoxes.first().Icon, QMessageBox::Critical);
+        QVERIFY2(dialogs.MessageBoxes.first().Text.contains(typed), qPrintable(dialogs.MessageBoxes.first().Text));
+        if (start.isValid())
+            QCOMPARE(DateTimeToQDate(edit->GetDate()), start);
+        else
+            QVERIFY(edit->IsDateNull());
+        // The box has the focus again, with the typed text to mend; mended, it is taken.
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), typed);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("2027-02-28"));
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(DateTimeToQDate(edit->GetDate()), QDate(2027, 2, 28));
+        QCOMPARE(dialogs.MessageBoxes.size(), 1);
+    }
+
+    // The drop-down calendar starts its week on the day the options give.
+    void DropDownStartsTheWeekAsTold_data()
+    {
+        QTest::addColumn<int>("firstDay");
+        QTest::newRow("Monday") << 1;
+        QTest::newRow("Sunday") << 7;
+        QTest::newRow("Saturday") << 6;
+    }
+    void DropDownStartsTheWeekAsTold()
+    {
+        QFETCH(int, firstDay);
+        TkqDateEditBase::SetFirstDayOfWeekProvider([firstDay] { return firstDay; });
+        const auto reset = qScopeGuard([] { TkqDateEditBase::SetFirstDayOfWeekProvider(nullptr); });
+        TkqDateEdit edit;
+        edit.SetDate(EncodeDate(2026, 3, 1));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QDateEdit *editor = edit.DateEditor();
+        // The arrow at the editor's right end.
+        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, QPoint(editor->width() - 6, editor->height() / 2));
+        QTRY_VERIFY(editor->calendarWidget()->isVisible());
+        QCOMPARE(int(editor->calendarWidget()->firstDayOfWeek()), firstDay);
+        editor->calendarWidget()->window()->close();
     }
 
     void NullDateThroughTheGregorianEditor()
