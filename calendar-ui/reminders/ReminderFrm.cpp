@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -446,7 +447,7 @@ void TReminderForm::SelectOnly(QTreeWidgetItem *AItem)
 
 bool TReminderForm::UserIsBusy()
 {
-    return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
+    return QApplication::activePopupWidget() != nullptr;
 }
 
 void TReminderForm::ShowWindow()
@@ -457,6 +458,14 @@ void TReminderForm::ShowWindow()
         return;
     }
     FShowWhenFree->stop();
+    // A dialog the user answers does not hold a reminder back: the window comes up over it as one of
+    // the dialog's own, which its modality leaves the user to work in; otherwise it stands alone.
+    QWidget *modal = QApplication::activeModalWidget();
+    QWindow *owner = modal != nullptr && modal != this ? modal->window()->windowHandle() : nullptr;
+    if (windowHandle() == nullptr)
+        create();
+    if (windowHandle()->transientParent() != owner)
+        windowHandle()->setTransientParent(owner);
     if (isMinimized())
         showNormal();
     else

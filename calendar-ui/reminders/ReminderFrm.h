@@ -107,8 +107,9 @@ private:
                  TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent);
     void SortItems();
     void SelectOnly(QTreeWidgetItem *AItem);
-    // Brings the window up for what fell due; while the user is in a menu or answers a dialog (which
-    // it would close or cover) it waits, and comes up as soon as they are gone.
+    // Brings the window up for what fell due. While the user is in a menu (which it would close) it
+    // waits, and comes up as soon as the menu is gone; over a modal dialog it comes up at once, above
+    // the dialog and open to the user.
     void ShowWindow();
     static bool UserIsBusy();
     void HideIfEmpty();

@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -505,23 +506,39 @@ private slots:
         QVERIFY(list.FindRow(ids.at(100))->SoundFile.constData() == sound.constData());
     }
 
-    // The window comes up of itself, but not over a dialog the user answers or into a menu the
-    // user is in: it waits until they are gone.
-    void windowWaitsWhileTheUserIsInADialogOrMenu()
+    // A reminder that falls due while the user answers a dialog comes up at once, with its sound,
+    // above the dialog and open to the user's clicks (a window the dialog's modality blocked would
+    // drop them); into a menu the user is in it does not come: it waits until the menu is gone.
+    void windowComesOverADialogAndWaitsForAMenu()
     {
-        NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        const QString sound = KqTest::NewTempFileName(QStringLiteral(".wav"));
+        {
+            QFile file(sound);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("RIFF");
+        }
+        TDomainPtr<Qv::TEvent> due = NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15);
+        due->SetRemindSoundFile(sound);
+        due->Save();
         QVERIFY(!FForm->isVisible());
         QDialog dialog;
         dialog.setModal(true);
+        dialog.resize(300, 200);
         dialog.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
         TickAt(At(5, 1, 9, 16));
         QCOMPARE(FForm->ItemCount(), 1);
-        QTest::qWait(400);
-        QVERIFY(!FForm->isVisible());
+        QVERIFY(FForm->isVisible());
+        QVERIFY(FForm->windowHandle()->transientParent() == dialog.windowHandle());
+        QTRY_COMPARE(TSoundPlayer::Played(), QStringList{sound});
+        QVERIFY(dialog.isVisible());
+        // A click through the window system: 关闭 closes the window while the dialog stays.
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        const QPoint closeAt = FForm->btnClose->mapTo(FForm.get(), FForm->btnClose->rect().center());
+        QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, Qt::NoModifier, closeAt);
+        QTRY_VERIFY(!FForm->isVisible());
+        QVERIFY(dialog.isVisible());
         dialog.close();
-        QTRY_VERIFY(FForm->isVisible());
-        FForm->hide();
 
         QMenu menu;
         menu.addAction(QStringLiteral("x"));
@@ -535,6 +552,8 @@ private slots:
         QVERIFY(menu.isVisible());
         menu.close();
         QTRY_VERIFY(FForm->isVisible());
+        // Without a dialog it stands alone.
+        QVERIFY(FForm->windowHandle()->transientParent() == nullptr);
     }
 
     // A file opened after many reminders fell due: the lists are made from the rows read at once,
