@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -87,8 +88,16 @@ TNavBar::TNavBar(QWidget *AParent) : QFrame(AParent)
     FCaptionLabel->setIndent(6);
     layout->addWidget(FCaptionLabel);
 
-    FPages = new QStackedWidget(this);
-    layout->addWidget(FPages, 1);
+    // The active panel's page takes the room between the caption and the buttons; on a screen too
+    // low for the page it scrolls, and the bar (with the window that holds it) stays within the screen.
+    auto *pageScroll = new QScrollArea(this);
+    pageScroll->setObjectName(QStringLiteral("NavBarPageScroll"));
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageScroll->setWidgetResizable(true);
+    FPages = new QStackedWidget(pageScroll);
+    pageScroll->setWidget(FPages);
+    layout->addWidget(pageScroll, 1);
 
     FGrip = new QFrame(this);
     FGrip->setObjectName(QStringLiteral("NavBarGrip"));

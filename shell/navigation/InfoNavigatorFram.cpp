@@ -23,6 +23,7 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -83,6 +84,9 @@ QFrame *NewPanel(const QString &AName, QWidget *AParent)
     layout->setSpacing(0);
     return panel;
 }
+
+// The least height of the filter's choices on a low screen: about three of them, the rest scroll.
+constexpr int FilterMinHeight = 64;
 
 bool IsInSubtree(const QTreeWidgetItem *ANode, const QTreeWidgetItem *ARoot)
 {
@@ -199,10 +203,20 @@ TInfoNavigatorFrame::TInfoNavigatorFrame(QWidget *AOwner)
     pnlFilterSepBar->setObjectName(QStringLiteral("pnlFilterSepBar"));
     pnlFilterSepBar->setFixedHeight(3);
     layout->addWidget(pnlFilterSepBar);
-    pnlFilter = NewPanel(QStringLiteral("pnlFilter"), this);
-    layout->addWidget(pnlFilter);
+    // The filter's choices take the height they need while there is room; on a low screen they
+    // scroll, so that the pane (and with it the main window) is not taller than the screen.
+    sbFilter = new QScrollArea(this);
+    sbFilter->setObjectName(QStringLiteral("sbFilter"));
+    sbFilter->setFrameShape(QFrame::NoFrame);
+    sbFilter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbFilter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    sbFilter->setWidgetResizable(true);
+    pnlFilter = NewPanel(QStringLiteral("pnlFilter"), sbFilter);
+    sbFilter->setWidget(pnlFilter);
+    layout->addWidget(sbFilter);
     pnlFilterSepBar->hide();
     pnlFilter->hide();
+    sbFilter->hide();
 
     pnlLinksSepBar = new TNavigatorSepBar(this);
     pnlLinksSepBar->setObjectName(QStringLiteral("pnlLinksSepBar"));
@@ -285,17 +299,22 @@ void TInfoNavigatorFrame::CreateFilterFrame()
     {
         pnlFilterSepBar->hide();
         pnlFilter->hide();
+        sbFilter->hide();
         return;
     }
     FFilterFrame = frameClass->Create(pnlFilter);
     pnlFilter->layout()->addWidget(FFilterFrame);
     const int border = pnlFilter->frameWidth();
-    pnlFilter->setFixedHeight(FFilterFrame->GetContentHeight() + 2 * border);
+    const int contentHeight = FFilterFrame->GetContentHeight() + 2 * border;
+    pnlFilter->setFixedHeight(contentHeight);
+    sbFilter->setMaximumHeight(contentHeight);
+    sbFilter->setMinimumHeight(qMin(contentHeight, FilterMinHeight));
     FFilterFrame->SetPlacement(pnlFilter->width(), pnlFilter->height());
     ApplyBarColors();
     FFilterFrame->SetOnFilterChanged([this](const QString &ACondition) { FilterChanged(ACondition); });
     pnlFilterSepBar->show();
     pnlFilter->show();
+    sbFilter->show();
 }
 
 void TInfoNavigatorFrame::ApplyBarColors()

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDomainClass;
@@ -208,7 +209,8 @@ public:
     QFrame *pnlInfoFolder;
     TkqTreeView *tvInfoFolder;
     TNavigatorSepBar *pnlFilterSepBar;
-    QFrame *pnlFilter;
+    QScrollArea *sbFilter;
+    QFrame *pnlFilter; // inside sbFilter
     TNavigatorSepBar *pnlLinksSepBar;
     QFrame *pnlLinks;
     QLabel *lblCustomizeView;

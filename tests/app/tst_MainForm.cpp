@@ -48,6 +48,7 @@
 #include <QMetaMethod>
 #include <QComboBox>
 #include <QDir>
+#include <QScreen>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -848,6 +849,36 @@ private slots:
         QCOMPARE(bin->tvInfoTypes->topLevelItemCount(), 11);
         QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1")
                                          .arg(bin->tvInfoTypes->currentItem()->text(0)));
+    }
+
+    // On a low screen no page makes the window taller than the screen's room: the event and task
+    // lists' filter choices made the navigation pane, and with it the window, grow past the bottom.
+    void noPageMakesTheWindowTallerThanTheScreen()
+    {
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        const int room = form.screen()->availableGeometry().height();
+        QVERIFY(room <= 600);
+        auto check = [&](const QString &APage) {
+            QCoreApplication::processEvents();
+            const int needed = form.minimumSizeHint().height();
+            QVERIFY2(needed <= room && form.minimumHeight() <= room,
+                     qPrintable(QStringLiteral("%1: %2 needed, %3 on the screen").arg(APage).arg(needed).arg(room)));
+        };
+        for (int i = 0; i < form.nbMain->PanelCount(); ++i)
+        {
+            TNavBarPanel *panel = form.nbMain->Panels(i);
+            form.nbMain->SetActivePanel(panel);
+            check(panel->objectName());
+        }
+        for (const char *className : {"TEvent", "TTask"})
+        {
+            form.ShowWorkPage(wpkInfo, TInfoTypeMgr::GetInstance()->FindByClassName(className)->GetID());
+            check(QString::fromLatin1(className));
+        }
+        form.ShowWorkPage(wpkToday, MinInt);
+        check(QStringLiteral("today"));
     }
 
     void todayPageShowsInTheCalendarsPanel()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The contact and e-mail account windows on a 1024x600 screen with a window manager: each opens
-# inside the screen, title bar included, and its pages scroll what does not fit.
+# inside the screen, title bar included, and its pages scroll what does not fit. The main window
+# stays inside the screen, status bar and navigation buttons included, with each page it shows (the
+# event and task lists' filter choices scroll instead of making it taller).
 set -euo pipefail
 
 export KQ_E2E_SCREEN=1024x600x24
@@ -38,6 +40,15 @@ sleep 0.5
 check_inside_screen "$contact"
 shot small-screen-contact
 close_edit_window "$contact"
+
+# The main window with the pages of the Go menu that have made it grow: it keeps inside the screen.
+check_inside_screen "$win"
+for page in '今日' '日历' '所有事件' '所有任务' '所有联系人'; do
+    goto_page "$win" 0 "$page"
+    sleep 1
+    shot "small-screen-main-$page"
+    check_inside_screen "$win"
+done
 
 # Go to, Email帐户: the Go menu's items one after the other until the page shows.
 # Each item switches the page: the title changes once it has (a loaded machine may take seconds).
