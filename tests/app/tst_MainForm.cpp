@@ -858,8 +858,8 @@ private slots:
         TStartedMainForm started;
         QVERIFY(started.Show());
         TMainForm &form = started.Form;
-        const int room = form.screen()->availableGeometry().height();
-        QVERIFY(room <= 600);
+        // A 1024x600 screen less a panel of 24 and a title bar of 36.
+        const int room = 600 - 24 - 36;
         auto check = [&](const QString &APage) {
             QCoreApplication::processEvents();
             const int needed = form.minimumSizeHint().height();
