@@ -48,11 +48,11 @@ echo "the reminder window showed at $(date '+%T'), ${late}s after the remind tim
 # The service looks every few seconds; the window must not wait for the dialog to go.
 [ "$late" -le 20 ] || fail "the reminder window came ${late}s after the remind time"
 window_visible "$options" || fail "the options dialog went when the reminder window came"
-# Above the dialog: later in the stacking order of the root window's children (bottom to top).
+# Above the dialog: before it among the root window's children, which xwininfo lists from the top down.
 stacking=$(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | tr -d ' ')
 reminder_at=$(grep -n -x "$(printf '0x%x' "$reminder")" <<<"$stacking" | cut -d: -f1)
 options_at=$(grep -n -x "$(printf '0x%x' "$options")" <<<"$stacking" | cut -d: -f1)
-[ -n "$reminder_at" ] && [ -n "$options_at" ] && [ "$reminder_at" -gt "$options_at" ] ||
+[ -n "$reminder_at" ] && [ -n "$options_at" ] && [ "$reminder_at" -lt "$options_at" ] ||
     fail "the reminder window is not above the options dialog (stacking places $reminder_at, $options_at)"
 sleep 1
 shot due
