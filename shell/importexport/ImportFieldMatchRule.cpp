@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace
 {
 const QString RegExprSection = QStringLiteral("RegExprRule");
@@ -132,9 +134,75 @@ bool TRegExprRuleItem::MatchesHeader(const QString &ATrimmedHeader) const
     return FExpression.isValid() && FExpression.match(ATrimmedHeader).hasMatch();
 }
 
-TGeneralRuleItem::TGeneralRuleItem(const QString &AKey, const QString &AValue)
-    : TMatchRuleItem(AKey, AValue), FHeaders(TCommaText::Split(AValue))
+QString TGeneralRuleItem::EscapeHeader(const QString &AHeader)
 {
+    QString text;
+    text.reserve(AHeader.size());
+    for (const QChar ch : AHeader)
+    {
+        if (ch == QLatin1Char('\\'))
+            text += QLatin1String("\\\\");
+        else if (ch == QLatin1Char('\n'))
+            text += QLatin1String("\\n");
+        else if (ch == QLatin1Char('\r'))
+            text += QLatin1String("\\r");
+        else if (ch == QLatin1Char('\t'))
+            text += QLatin1String("\\t");
+        else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            text += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += ch;
+    }
+    return text;
+}
+
+QString TGeneralRuleItem::UnescapeHeader(const QString &AText)
+{
+    if (!AText.contains(QLatin1Char('\\')))
+        return AText;
+    QString text;
+    text.reserve(AText.size());
+    const qsizetype count = AText.size();
+    for (qsizetype i = 0; i < count; ++i)
+    {
+        const QChar ch = AText.at(i);
+        if (ch != QLatin1Char('\\') || i + 1 >= count)
+        {
+            text += ch;
+            continue;
+        }
+        const QChar next = AText.at(i + 1);
+        const auto isHex = [](QChar AChar) { return AChar.isDigit() || QStringLiteral("abcdefABCDEF").contains(AChar); };
+        const bool hex = next == QLatin1Char('x') && i + 3 < count && isHex(AText.at(i + 2)) && isHex(AText.at(i + 3));
+        const int code = hex ? AText.mid(i + 2, 2).toInt(nullptr, 16) : 0;
+        if (next == QLatin1Char('\\'))
+            text += QLatin1Char('\\');
+        else if (next == QLatin1Char('n'))
+            text += QLatin1Char('\n');
+        else if (next == QLatin1Char('r'))
+            text += QLatin1Char('\r');
+        else if (next == QLatin1Char('t'))
+            text += QLatin1Char('\t');
+        else if (hex)
+        {
+            text += QChar(code);
+            i += 2;
+        }
+        else
+        {
+            // Not one of the escapes: a backslash of the header itself.
+            text += ch;
+            continue;
+        }
+        ++i;
+    }
+    return text;
+}
+
+TGeneralRuleItem::TGeneralRuleItem(const QString &AKey, const QString &AValue) : TMatchRuleItem(AKey, AValue)
+{
+    for (const QString &item : TCommaText::Split(AValue))
+        FHeaders << UnescapeHeader(item);
 }
 
 bool TGeneralRuleItem::AddHeader(const QString &AHeader)
@@ -142,7 +210,11 @@ bool TGeneralRuleItem::AddHeader(const QString &AHeader)
     if (FHeaders.contains(AHeader, Qt::CaseInsensitive))
         return false;
     FHeaders << AHeader;
-    Value = TCommaText::Join(FHeaders);
+    QStringList items;
+    items.reserve(FHeaders.size());
+    for (const QString &header : std::as_const(FHeaders))
+        items << EscapeHeader(header);
+    Value = TCommaText::Join(items);
     return true;
 }
 
@@ -203,8 +275,11 @@ void TImportFieldFileDefinedMatchRule::Learn(const QString &AHeader, const TFiel
     const QString header = AHeader.trimmed();
     if (header.isEmpty() || SameText(header, AField.DisplayName))
         return;
-    const QString key = ImportRuleKeyOfField(AField);
-    if (key.trimmed().isEmpty())
+    const QString key = ImportRuleKeyOfField(AField).trimmed();
+    // A key the rule file cannot hold (an instant-messenger title such as "a=b") is not learned.
+    if (key.isEmpty() || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('[')) ||
+        key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')) ||
+        std::any_of(key.cbegin(), key.cend(), [](QChar AChar) { return AChar.unicode() < 0x20; }))
         return;
     TGeneralRuleItem *found = nullptr;
     for (const auto &item : FGeneralItems)

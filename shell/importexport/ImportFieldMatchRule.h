@@ -97,10 +97,15 @@ private:
     QRegularExpression FExpression;
 };
 
+// A header of a general item is stored in the file as one line: a line break, a tab or another
+// control character is written as "\n", "\r", "\t" or "\xHH", a backslash as "\\". A backslash
+// before anything else is the header's own.
 class TGeneralRuleItem : public TMatchRuleItem
 {
 public:
     TGeneralRuleItem(const QString &AKey, const QString &AValue);
+    static QString EscapeHeader(const QString &AHeader);
+    static QString UnescapeHeader(const QString &AText);
     // Adds the header unless listed (letter case ignored); false when it was listed already.
     bool AddHeader(const QString &AHeader);
     const QStringList &Headers() const
