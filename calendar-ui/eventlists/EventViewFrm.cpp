@@ -318,6 +318,8 @@ void TEventViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFie
     for (TFieldNameDisplayNamePair &field : AFields)
         if (const TDateTimePartField *part = DateTimePartOf(field.FieldName))
             field = {QString::fromLatin1(part->Field), QString::fromUtf8(part->Caption)};
+    // Not a column of the list, but files of other calendars say which events are all-day.
+    AFields.append({QStringLiteral("C_WholeDayFlag"), QStringLiteral("全天事件")});
 }
 
 void TEventViewForm::GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields)

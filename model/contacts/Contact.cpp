@@ -869,16 +869,37 @@ void TContact::CompactGroup(TDomainObject *AObject, const QStringList &AFieldNam
     }
 }
 
-void TContact::Duplicate()
+void TContact::SetFullNameKeepingParts(const QString &AValue)
 {
-    // Split, "复件 张三" would become the given name 复件 with the surname 张三.
     if (FFieldRelations)
         FFieldRelations->SetKeepNameParts(true);
     const TScopeExit cleanup([&] {
         if (FFieldRelations)
             FFieldRelations->SetKeepNameParts(false);
     });
-    SetFullName(QStringLiteral("复件 %1").arg(GetFullName()));
+    SetFullName(AValue);
+}
+
+void TContact::Duplicate()
+{
+    // Split, "复件 张三" would become the given name 复件 with the surname 张三.
+    SetFullNameKeepingParts(QStringLiteral("复件 %1").arg(GetFullName()));
+}
+
+void TContact::SetGivenName(const TContactNameParts &AParts, const QString &AFullName)
+{
+    if (GetFirstName() != AParts.FirstName)
+        SetFirstName(AParts.FirstName);
+    if (GetMiddleName() != AParts.MiddleName)
+        SetMiddleName(AParts.MiddleName);
+    if (GetLastName() != AParts.LastName)
+        SetLastName(AParts.LastName);
+    if (AFullName.isEmpty() || AFullName == GetFullName())
+        return;
+    if (AParts.FirstName.isEmpty() && AParts.MiddleName.isEmpty() && AParts.LastName.isEmpty())
+        SetFullName(AFullName);
+    else
+        SetFullNameKeepingParts(AFullName);
 }
 
 void TContact::InitNew()

@@ -253,6 +253,10 @@ public:
     void PrepareForSave() override;
     // The full name becomes "复件 " + full name; the title and abbreviations follow it.
     void Duplicate() override;
+    // The name as a file gives it: the parts as given; a full name that is given is kept as given
+    // (its order is the one that composes the parts into it, else 0) and, when parts are given
+    // too, is not split into them. Only without a full name is it composed from the parts.
+    void SetGivenName(const TContactNameParts &AParts, const QString &AFullName);
 
     // Empties the four columns of a group from the end: the values keep their order and the gaps
     // move to the end.
@@ -267,6 +271,8 @@ protected:
 
 private:
     void RememberValues();
+    // Sets the full name without splitting it into the parts.
+    void SetFullNameKeepingParts(const QString &AValue);
 
     std::unique_ptr<TContactPhotos> FPhotos;
     std::unique_ptr<TContactFieldRelations> FFieldRelations;

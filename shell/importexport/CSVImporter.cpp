@@ -9,8 +9,10 @@
 #include "model/calendars/Calendar.h"
 #include "model/calendars/CalendarArithmetic.h"
 #include "model/calendars/CalendarMgr.h"
+#include "model/contacts/Contact.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
+#include "model/events/EventTaskBaseRec.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/ScopeExit.h"
 #include "shell/importexport/ImportExportEnumTexts.h"
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -141,7 +144,7 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
         // Trailing commas add empty values that carry nothing.
         while (record.size() > count && record.last().isEmpty())
             record.removeLast();
-        if (record.size() != count)
+        if (record.size() > count)
         {
             FProblems.append({line, QStringLiteral("第 %1 行：有 %2 个值，而标题行有 %3 个字段，已跳过。")
                                         .arg(line)
@@ -149,6 +152,9 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
                                         .arg(count)});
             continue;
         }
+        // Spreadsheets leave out the empty cells at the end of a row: those values are empty.
+        while (record.size() < count)
+            record.append(QString());
         FValues.append(record);
         FRecordLines << line;
     }
@@ -239,6 +245,20 @@ bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &
         return false;
     AValue = EncodeDate(year, month, day) + time;
     return true;
+}
+
+bool TImportOriginalDataParser::IsDateWithoutYear(const QString &AText)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:--(\\d{2})-?(\\d{2})|(\\d{1,2})\\s*[-/.]\\s*(\\d{1,2})|(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*[日号]?)$"));
+    const QRegularExpressionMatch match = pattern.match(AText.trimmed());
+    if (!match.hasMatch())
+        return false;
+    for (int group = 1; group <= 5; group += 2)
+        if (!match.captured(group).isEmpty())
+            // Any year will do to test the day, as long as it is a leap year (--02-29).
+            return QDate::isValid(2000, match.captured(group).toInt(), match.captured(group + 1).toInt());
+    return false;
 }
 
 bool TImportOriginalDataParser::ToDateTime(const QString &, const QString &AValue, QVariant &AResult)
@@ -387,8 +407,19 @@ void RepairRange(TDomainObject *AInfo, const QString &AField, int AMin, int AMax
 class TImportContactHelper : public TImportInfoHelper
 {
 public:
+    void BeforeSetFields(TDomainObject *AInfo) override
+    {
+        TImportInfoHelper::BeforeSetFields(AInfo);
+        FNameParts = TContactNameParts();
+        FFullName.clear();
+    }
     void FinishRecord(TDomainObject *AInfo) override
     {
+        // The names go in together, whatever the order of their columns: a full name the file
+        // gives stays as given, the parts never overwrite it.
+        auto *contact = dynamic_cast<TContact *>(AInfo);
+        KQ_ASSERT(contact != nullptr);
+        contact->SetGivenName(FNameParts, FFullName);
         RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
         // Each date with the column of its calendar; the names made once, not per record.
         static const QString dates[][2] = {{QStringLiteral("C_Birthday"), QStringLiteral("C_BirthdayCalendarID")},
@@ -406,6 +437,14 @@ public:
     void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue) override
     {
         const QString name = AField->FieldName();
+        if (QString *given = NameValueOf(name))
+        {
+            // Two columns of one name part: the later value counts unless it is empty.
+            const QString value = AValue.toString();
+            if (!value.isEmpty() || given->isEmpty())
+                *given = value;
+            return;
+        }
         if ((SameText(name, QLatin1String("C_HomeStreet")) || SameText(name, QLatin1String("C_BusinessStreet"))) &&
             !AField->IsNull() && !AField->AsString().isEmpty())
         {
@@ -415,15 +454,51 @@ public:
         }
         TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
     }
+
+private:
+    QString *NameValueOf(const QString &AColumn)
+    {
+        if (SameText(AColumn, QLatin1String("C_FullName")))
+            return &FFullName;
+        if (SameText(AColumn, QLatin1String("C_FirstName")))
+            return &FNameParts.FirstName;
+        if (SameText(AColumn, QLatin1String("C_MiddleName")))
+            return &FNameParts.MiddleName;
+        if (SameText(AColumn, QLatin1String("C_LastName")))
+            return &FNameParts.LastName;
+        return nullptr;
+    }
+
+    TContactNameParts FNameParts;
+    QString FFullName;
 };
 
+// Start and end come from separate date and time columns. An event whose dates come without a
+// time (no time column, or empty cells), or that the file marks as all-day, is an all-day event
+// over those days: the file's end date is its last day, stored as the day after it (a date with
+// the time 0:00 is that moment, the day before being the last). An event the file gives a start
+// but no end for lasts an hour (a day when all-day), as a new one does. An event that ended
+// before the import has no reminder.
 class TImportEventHelper : public TImportInfoHelper
 {
 public:
+    void BeforeSetFields(TDomainObject *AInfo) override
+    {
+        TImportInfoHelper::BeforeSetFields(AInfo);
+        FStart = TParts();
+        FEnd = TParts();
+        FWholeDay = false;
+    }
     void FinishRecord(TDomainObject *AInfo) override
     {
+        ApplyStartEnd(AInfo);
         RepairStartEnd(AInfo);
         RepairRange(AInfo, QStringLiteral("C_Priority"), 0, 2, 1);
+        TField *end = AInfo->FieldByName(EndTimeField);
+        TField *start = AInfo->FieldByName(StartTimeField);
+        TField *last = IsEmptyDate(end) ? start : end;
+        if (!IsEmptyDate(last) && last->AsDateTime() < NowDateTime())
+            AInfo->FieldByName(QStringLiteral("C_RemindType"))->SetAsInteger(rtNoRemind);
         TImportInfoHelper::FinishRecord(AInfo);
     }
     QString GetDataFieldName(const QString &ATargetField) override
@@ -441,21 +516,62 @@ public:
         const bool timePart = ATargetField.endsWith(QLatin1String("_Time"), Qt::CaseInsensitive);
         if (!datePart && !timePart)
         {
+            if (SameText(AField->FieldName(), QLatin1String("C_WholeDayFlag")))
+                FWholeDay = FWholeDay || AValue.toBool();
             TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
             return;
         }
         const TDateTime value = VariantToDateTime(AValue);
-        if (IsEmptyDate(AField))
+        TParts &parts = SameText(AField->FieldName(), StartTimeField) ? FStart : FEnd;
+        if (datePart)
         {
-            AField->SetAsDateTime(datePart ? TDateUtils::DateOf(value) : TDateUtils::TimeOf(value));
-            return;
+            parts.HasDate = true;
+            parts.Date = TDateUtils::DateOf(value);
         }
-        const TDateTime current = AField->AsDateTime();
-        AField->SetAsDateTime(datePart ? TDateUtils::CombineDateTime(value, current)
-                                       : TDateUtils::CombineDateTime(current, value));
+        else
+        {
+            parts.HasTime = true;
+            parts.Time = TDateUtils::TimeOf(value);
+        }
     }
 
 protected:
+    // The start and end from the parts the file gave; the new event's defaults stand for the rest.
+    void ApplyStartEnd(TDomainObject *AInfo)
+    {
+        if (!FStart.Given() && !FEnd.Given() && !FWholeDay)
+            return;
+        TField *start = AInfo->FieldByName(StartTimeField);
+        TField *end = AInfo->FieldByName(EndTimeField);
+        const TDateTime defaultStart = IsEmptyDate(start) ? TDateUtils::DateOf(NowDateTime()) : start->AsDateTime();
+        const TDateTime defaultEnd = IsEmptyDate(end) ? defaultStart + 1.0 / 24 : end->AsDateTime();
+        const TDateTime startDate = FStart.HasDate ? FStart.Date : TDateUtils::DateOf(defaultStart);
+        const bool wholeDay = FWholeDay || ((FStart.HasDate || FEnd.HasDate) && !FStart.HasTime && !FEnd.HasTime);
+        if (wholeDay)
+        {
+            TDateTime lastDay = FEnd.HasDate ? FEnd.Date : startDate;
+            if (FEnd.HasDate && FEnd.HasTime && TDateUtils::TimeOf(FEnd.Time) == 0 && lastDay > startDate)
+                lastDay -= 1;
+            start->SetAsDateTime(startDate);
+            end->SetAsDateTime(std::max(lastDay, startDate) + 1);
+            AInfo->FieldByName(QStringLiteral("C_WholeDayFlag"))->SetAsBoolean(true);
+            return;
+        }
+        const TDateTime startTime = FStart.HasTime ? FStart.Time : TDateUtils::TimeOf(defaultStart);
+        const TDateTime startValue = TDateUtils::CombineDateTime(startDate, startTime);
+        start->SetAsDateTime(startValue);
+        if (!FEnd.Given())
+        {
+            // As long as a new event lasts.
+            end->SetAsDateTime(FStart.Given() ? startValue + std::max(0.0, defaultEnd - defaultStart) : defaultEnd);
+            return;
+        }
+        const TDateTime endDate = FEnd.HasDate ? FEnd.Date : startDate;
+        const TDateTime endValue = FEnd.HasTime ? TDateUtils::CombineDateTime(endDate, FEnd.Time)
+                                                : TDateUtils::CombineDateTime(endDate, startTime);
+        end->SetAsDateTime(!FEnd.HasTime && endValue <= startValue ? startValue + 1.0 / 24 : endValue);
+    }
+
     // Start and end outside the range of the record's calendar are cleared; an end before the start
     // becomes the start.
     static void RepairStartEnd(TDomainObject *AInfo)
@@ -469,11 +585,31 @@ protected:
         if (!IsEmptyDate(start) && !IsEmptyDate(end) && end->AsDateTime() < start->AsDateTime())
             end->SetAsDateTime(start->AsDateTime());
     }
+
+private:
+    struct TParts
+    {
+        bool HasDate = false;
+        bool HasTime = false;
+        TDateTime Date = 0;
+        TDateTime Time = 0;
+        bool Given() const
+        {
+            return HasDate || HasTime;
+        }
+    };
+    TParts FStart;
+    TParts FEnd;
+    bool FWholeDay = false;
 };
 
 class TImportTaskHelper : public TImportEventHelper
 {
 public:
+    void BeforeSetFields(TDomainObject *AInfo) override
+    {
+        TImportInfoHelper::BeforeSetFields(AInfo);
+    }
     void FinishRecord(TDomainObject *AInfo) override
     {
         KeepDatePart(AInfo->FieldByName(StartTimeField));
@@ -566,6 +702,34 @@ private:
     };
     QList<TRule> FRules;
 };
+
+// A value of the file that its column could not take, in the user's words.
+TImportFileProblem SkippedValueProblem(int ALine, const QString &AHeader, const QString &AText, TField *AField,
+                                       const QString &ATargetField)
+{
+    QString reason;
+    switch (AField->DataType())
+    {
+    case TFieldType::ftDateTime:
+        reason = !ATargetField.endsWith(QLatin1String("_Time"), Qt::CaseInsensitive) &&
+                         TImportOriginalDataParser::IsDateWithoutYear(AText)
+                     ? QStringLiteral("没有年份，而该字段只能存放完整的日期")
+                                                                     : QStringLiteral("不是能识别的日期或时间");
+        break;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+        reason = QStringLiteral("不是数字");
+        break;
+    default:
+        reason = QStringLiteral("不能存入该字段");
+        break;
+    }
+    return {ALine, QStringLiteral("第 %1 行：“%2”的值“%3”%4，未导入。").arg(ALine).arg(AHeader, AText.trimmed(), reason)};
+}
 
 // The parser operation of a column's type; false for a type that imports nothing.
 bool ConvertValue(IImportOriginalDataParser *AParser, TField *AField, const QString &AText, QVariant &AValue)
@@ -723,6 +887,7 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
 
     TDomainObjectPtr info;
     QList<QPair<int, QVariant>> defaults;
+    QList<TImportFileProblem> skipped;
     connection->BeginTrans();
     bool finished = false;
     const TScopeExit rollback([&] {
@@ -770,11 +935,17 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
                         rowSet->Fields(index)->SetValue(value);
                 }
                 helper->BeforeSetFields(info.get());
+                skipped.clear();
                 for (const TTarget &target : std::as_const(targets))
                 {
                     QVariant value;
-                    if (ConvertValue(AParser, target.Column, AProvider->GetFieldValue(target.Source), value))
+                    const QString text = AProvider->GetFieldValue(target.Source);
+                    if (ConvertValue(AParser, target.Column, text, value))
                         helper->SetFieldValue(target.Column, target.Field, value);
+                    else if (!text.trimmed().isEmpty())
+                        skipped.append(SkippedValueProblem(AProvider->GetRecordLineNumber(),
+                                                           AProvider->GetFieldName(target.Source), text, target.Column,
+                                                           target.Field));
                 }
                 helper->FinishRecord(info.get());
                 if (tableDef)
@@ -789,6 +960,7 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
             write(record);
             batch.push_back(std::move(record));
             ++result.Imported;
+            result.SkippedValues.append(skipped);
         }
         catch (const EAbort &)
         {

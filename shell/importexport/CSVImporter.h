@@ -48,9 +48,10 @@ struct TImportFileProblem
 // GB18030 (which reads plain ASCII and the Chinese code page alike). The first line that is not
 // blank holds the column names, with the CSV rules (quotes, commas, blanks inside names); every
 // later record ends where the CSV rules end it, so a quoted value may span lines. Blank lines are
-// passed over. A record with more or fewer values than there are columns, or with a quote that is
-// never closed, is left out and reported with its line number; extra values that are all empty
-// (trailing commas) do not count. A file that cannot be read, is empty, is not text, or has no
+// passed over. A record with fewer values than there are columns has the missing values at its end
+// empty (spreadsheets leave out the empty cells at the end of a row). A record with more values,
+// or with a quote that is never closed, is left out and reported with its line number; extra values
+// that are all empty (trailing commas) do not count. A file that cannot be read, is empty, is not text, or has no
 // record is refused: IsValid is false and GetErrorText says why.
 class TCSVFileReader : public IImportDataProvider
 {
@@ -155,6 +156,8 @@ public:
     bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
 
     static bool TextToDateTime(const QString &AText, TDateTime &AValue);
+    // A month and day without a year: "--11-16", "11-16", "11月16日".
+    static bool IsDateWithoutYear(const QString &AText);
 
 private:
     QString FTableName;
@@ -207,6 +210,9 @@ struct TImportResult
     bool Cancelled = false;
     // One line per failed record: its line in the file and the reason.
     QList<TImportFileProblem> Failures;
+    // One line per value of an imported record that its field could not take (a date without a
+    // year, a number that is none): the record is imported without it.
+    QList<TImportFileProblem> SkippedValues;
 };
 
 class TImporter

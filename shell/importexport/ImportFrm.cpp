@@ -259,12 +259,17 @@ void TImportForm::EnterStep(int AStep)
     lblImportFile->setText(QFileInfo(edtFileName->text()).fileName());
     QTreeWidgetItem *folder = tvFolders->currentItem();
     lblImportFolder->setText(folder ? folder->text(0) : QString());
-    lblRecordCount->setText(QString::number(FProvider ? FProvider->GetRecordCount() : 0));
-    // Lines of the file that will not be imported are named before the import starts.
+    // Records of the file that cannot be read are named before the import starts, one line each.
     QStringList problems;
     if (FProvider)
         for (const TImportFileProblem &problem : FProvider->GetProblems())
             problems << problem.Text;
+    const int count = FProvider ? FProvider->GetRecordCount() : 0;
+    lblRecordCount->setText(problems.isEmpty() ? QString::number(count)
+                                               : QStringLiteral("%1（文件中共 %2 条记录，其中 %3 条无法读取，将被跳过）")
+                                                     .arg(count)
+                                                     .arg(count + problems.size())
+                                                     .arg(problems.size()));
     memProblems->setPlainText(problems.join(QLatin1Char('\n')));
     memProblems->setVisible(!problems.isEmpty());
 }
@@ -468,15 +473,23 @@ void TImportForm::StartImport()
         problems << problem.Text;
     for (const TImportFileProblem &failure : std::as_const(FResult.Failures))
         problems << failure.Text;
-    if (problems.isEmpty())
-        lblImportingPrompt->setText(QStringLiteral("导入成功！共导入了 %1 条记录。").arg(FResult.Imported));
+    for (const TImportFileProblem &value : std::as_const(FResult.SkippedValues))
+        problems << value.Text;
+    // The values left out of imported records are named too: nothing the file held is lost unseen.
+    const QString values = FResult.SkippedValues.isEmpty()
+                               ? QString()
+                               : QStringLiteral("有 %1 个值未能存入字段，这些记录导入时不含这些值。")
+                                     .arg(FResult.SkippedValues.size());
+    if (skipped + FResult.Failed == 0)
+        lblImportingPrompt->setText(QStringLiteral("导入成功！共导入了 %1 条记录。").arg(FResult.Imported) +
+                                    (values.isEmpty() ? QString() : values + QStringLiteral("详情见下面的列表。")));
     else
-        lblImportingPrompt->setText(QStringLiteral("导入完成。共导入了 %1 条记录；%2 条记录未能导入（跳过 %3 条，失败 %4 条），"
-                                                   "原因见下面的列表。")
+        lblImportingPrompt->setText(QStringLiteral("导入完成。共导入了 %1 条记录；%2 条记录未能导入（跳过 %3 条，失败 %4 条）。")
                                         .arg(FResult.Imported)
                                         .arg(skipped + FResult.Failed)
                                         .arg(skipped)
-                                        .arg(FResult.Failed));
+                                        .arg(FResult.Failed) +
+                                    values + QStringLiteral("原因见下面的列表。"));
     memProblems->setPlainText(problems.join(QLatin1Char('\n')));
     memProblems->setVisible(!problems.isEmpty());
     btnCancel->setText(QStringLiteral("关闭"));
