@@ -261,6 +261,12 @@ bool TImportOriginalDataParser::IsDateWithoutYear(const QString &AText)
     return false;
 }
 
+bool TImportOriginalDataParser::IsNoDate(const QString &AText)
+{
+    static const QRegularExpression pattern(QStringLiteral("^0+[-/.]0+[-/.]0+$"));
+    return pattern.match(AText.trimmed()).hasMatch();
+}
+
 bool TImportOriginalDataParser::ToDateTime(const QString &, const QString &AValue, QVariant &AResult)
 {
     TDateTime value = 0;
@@ -942,7 +948,7 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
                     const QString text = AProvider->GetFieldValue(target.Source);
                     if (ConvertValue(AParser, target.Column, text, value))
                         helper->SetFieldValue(target.Column, target.Field, value);
-                    else if (!text.trimmed().isEmpty())
+                    else if (!text.trimmed().isEmpty() && !TImportOriginalDataParser::IsNoDate(text))
                         skipped.append(SkippedValueProblem(AProvider->GetRecordLineNumber(),
                                                            AProvider->GetFieldName(target.Source), text, target.Column,
                                                            target.Field));

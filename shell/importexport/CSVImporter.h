@@ -158,6 +158,8 @@ public:
     static bool TextToDateTime(const QString &AText, TDateTime &AValue);
     // A month and day without a year: "--11-16", "11-16", "11月16日".
     static bool IsDateWithoutYear(const QString &AText);
+    // The form some programs write for no date at all ("0/0/00").
+    static bool IsNoDate(const QString &AText);
 
 private:
     QString FTableName;
