@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The CSV import on the whole program: Tools, 导入... on the contact list shown at start opens
-# 导入联系人; the file is chosen through the file dialog, and Return walks the three steps (the
-# file, the mapping the rules propose, the import) and closes the dialog. The contacts of the file
-# are then in the data file, each with its mobile number and company, in the contacts' root folder,
-# and the list shows them.
+# 导入联系人; the file (laid out as a web address book exports contacts) is chosen through the
+# file dialog, and Return walks the three steps (the file, the mapping the shipped rules propose,
+# the import) and closes the dialog. The contacts of the file are then in the data file, each with
+# its full name as the file gives it, its e-mail, mobile number, street, company and position, in
+# the contacts' root folder, and the list shows them with their e-mail and phone.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -11,12 +12,13 @@ e2e_init "$0" "$@"
 
 shot_prefix=import-
 
-# A mail program's export: quoted multi-word headers, a comma inside a value.
+# A web address book's export: numbered type and value columns, a comma inside a value, a birthday
+# without a year, the last empty cells of a row left out.
 fixture=$work/contacts-export.csv
-printf '%s\r\n' '"Full Name","Mobile Phone","Company"' \
-    '"Import Tester One","13812340001","Acme, Ltd."' \
-    '"Import Tester Two","13812340002","Globex"' \
-    '"Import Tester Three","13812340003","Initech"' >"$fixture"
+printf '%s\r\n' 'Name,Given Name,Family Name,Birthday,E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Address 1 - Type,Address 1 - Street,Organization 1 - Name,Organization 1 - Title' \
+    'Import Tester One,One,Import Tester,--11-16,* Home,one@tester.example,Mobile,13812340001,Home,1 Long Road,"Acme, Ltd.",Engineer' \
+    'Import Tester Two,Two,Import Tester,1990-05-06,* Work,two@tester.example,Mobile,13812340002,,,Globex,' \
+    'Import Tester Three,Three,Import Tester,,* Other,three@tester.example,Mobile,13812340003' >"$fixture"
 
 start_program first
 win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
@@ -76,9 +78,12 @@ shot 5-list
 
 after=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
 [ "$after" -eq $((before + 3)) ] || fail "expected $((before + 3)) contacts after the import, found $after"
-rows=$(db_query "$copy" "SELECT C_FullName || '|' || C_Mobile || '|' || C_Company FROM T_Contact
-    WHERE C_FullName LIKE 'Import Tester%' ORDER BY C_Mobile;" | grep -v '^ok$')
-expected=$'Import Tester One|13812340001|Acme, Ltd.\nImport Tester Two|13812340002|Globex\nImport Tester Three|13812340003|Initech'
+rows=$(db_query "$copy" "SELECT C_FullName || '|' || C_Email || '|' || C_Mobile || '|' || ifnull(C_Company, '') || '|' ||
+    ifnull(C_WorkPosition, '') || '|' || ifnull(C_HomeStreet, '') || '|' || ifnull(substr(C_Birthday, 1, 10), '')
+    FROM T_Contact WHERE C_FullName LIKE 'Import Tester%' ORDER BY C_Mobile;" | grep -v '^ok$')
+expected=$'Import Tester One|one@tester.example|13812340001|Acme, Ltd.|Engineer|1 Long Road|
+Import Tester Two|two@tester.example|13812340002|Globex|||1990-05-06
+Import Tester Three|three@tester.example|13812340003||||'
 [ "$rows" = "$expected" ] || fail "imported rows: '$rows'"
 # Folder links are of every kind: the contacts' are those of the kind of the contacts' root folder.
 linked=$(db_query "$copy" "SELECT count(*) FROM T_InfoFolder f JOIN T_Contact c ON c.C_ID = f.C_InfoID
@@ -88,8 +93,8 @@ linked=$(db_query "$copy" "SELECT count(*) FROM T_InfoFolder f JOIN T_Contact c 
 learned=$(find "$work" -path '*CustomImportRule/Contact.ini' -print -quit)
 [ -z "$learned" ] || echo "rules written: $learned"
 
-# The list shows them: locating "Import Tester" moves to the first of them (the status bar counts
-# every contact).
+# The list shows them with their e-mail and mobile columns: locating "Import Tester" moves to the
+# first of them (the status bar counts every contact).
 locate_text "$win" 'Import Tester'
 sleep 1
 shot 6-located

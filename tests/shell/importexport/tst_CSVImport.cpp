@@ -9,6 +9,7 @@
 #include "model/options/Options.h"
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoTypeMgr.h"
+#include "platform/system/Clock.h"
 #include "platform/system/IniFiles.h"
 #include "shell/importexport/CSVImporter.h"
 #include "shell/importexport/ImportFieldMatchRule.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
+#include <QHash>
 
 // The CSV import: the matching rules and what they learn, the reader's handling of real and broken
 // files, and the import into a data file.
@@ -57,6 +59,28 @@ int Count(const QString &ASQL)
 {
     IDataSetSourcePtr rows = TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(ASQL);
     return rows->Fields(0)->AsInteger();
+}
+
+// The field of each header of a layout, "Header=C_Field"; every other header maps to nothing.
+QStringList ExpectedTargets(const QStringList &AHeaders, const QStringList &AMapped)
+{
+    QHash<QString, QString> fieldOf;
+    for (const QString &pair : AMapped)
+        fieldOf.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    QStringList targets;
+    for (const QString &header : AHeaders)
+        targets << fieldOf.value(header);
+    return targets;
+}
+
+// Rows of a query, one text per row.
+QStringList Rows(const QString &ASQL)
+{
+    QStringList values;
+    IDataSetSourcePtr rows = TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(ASQL);
+    for (rows->First(); !rows->Eof(); rows->Next())
+        values << rows->Fields(0)->AsString();
+    return values;
 }
 
 struct TRun
@@ -305,8 +329,6 @@ private slots:
                                        << 0 << 0;
         QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29)
                                 << QStringLiteral("该文件不是文本文件。") << 0 << 0;
-        QTest::newRow("short line") << QString::fromUtf8("姓名,手机,单位\n甲,1,A\n乙,2\n丙,3,C\n").toUtf8() << QString() << 2
-                                    << 3;
         QTest::newRow("long line") << QString::fromUtf8("姓名,手机\n甲,1,多余\n乙,3,,\n").toUtf8() << QString() << 1 << 2;
         QTest::newRow("unclosed quote") << QString::fromUtf8("姓名,手机\n甲,1\n乙,\"2\n丙,3\n").toUtf8() << QString()
                                         << 2 << 3;
@@ -426,6 +448,279 @@ private slots:
         QCOMPARE(ImportContacts(WriteFile("姓名\nA\n")).Result.Imported, 1);
     }
 
+    // The export layouts of the common address books map every column whose field is clear by
+    // themselves, and every value of a mapped column arrives in its field.
+    void exportLayoutsKeepEveryMappedValue_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("mapped");
+        QTest::addColumn<QStringList>("fullNames");
+        QTest::addColumn<QStringList>("birthdays");
+        QTest::addColumn<QStringList>("genders");
+        QTest::addColumn<QList<int>>("yearlessLines");
+
+        QTest::newRow("web address book")
+            << "web-address-book.csv"
+            << QStringList{"Name=C_FullName", "Given Name=C_FirstName", "Additional Name=C_MiddleName",
+                           "Family Name=C_LastName", "Name Prefix=C_Salutation", "Nickname=C_Nickname",
+                           "Birthday=C_Birthday", "Gender=C_Gender", "Hobby=C_Hobby", "E-mail 1 - Value=C_Email",
+                           "E-mail 2 - Value=C_Email2", "Phone 1 - Value=C_Mobile", "Phone 2 - Value=C_HomePhone",
+                           "Phone 3 - Value=C_BusinessPhone", "Address 1 - Street=C_HomeStreet",
+                           "Address 1 - City=C_HomeCity", "Address 1 - Region=C_HomeState",
+                           "Address 1 - Postal Code=C_HomeZipcode", "Address 1 - Country=C_HomeCountry",
+                           "Address 1 - Extended Address=C_HomeStreet", "Address 2 - Street=C_BusinessStreet",
+                           "Address 2 - City=C_BusinessCity", "Address 2 - Region=C_BusinessState",
+                           "Address 2 - Postal Code=C_BusinessZipcode", "Address 2 - Country=C_BusinessCountry",
+                           "Organization 1 - Name=C_Company", "Organization 1 - Title=C_WorkPosition",
+                           "Organization 1 - Department=C_Department", "Organization 1 - Location=C_Office",
+                           "Website 1 - Value=C_PersonalWebPage", "Website 2 - Value=C_BusinessWebPage"}
+            << QStringList{"王小明", "Ann Lee", "李丽"} << QStringList{"", "1990-05-06", ""}
+            << QStringList{"0", "1", "2"} << QList<int>{2, 4};
+        QTest::newRow("mail client")
+            << "mail-client.csv"
+            << QStringList{"First Name=C_FirstName", "Last Name=C_LastName", "Display Name=C_FullName",
+                           "Nickname=C_Nickname", "Primary Email=C_Email", "Secondary Email=C_Email2",
+                           "Work Phone=C_BusinessPhone", "Home Phone=C_HomePhone", "Fax Number=C_BusinessFax",
+                           "Pager Number=C_Pager", "Mobile Number=C_Mobile", "Home Address=C_HomeStreet",
+                           "Home Address 2=C_HomeStreet", "Home City=C_HomeCity", "Home State=C_HomeState",
+                           "Home ZipCode=C_HomeZipcode", "Home Country=C_HomeCountry",
+                           "Work Address=C_BusinessStreet", "Work Address 2=C_BusinessStreet",
+                           "Work City=C_BusinessCity", "Work State=C_BusinessState",
+                           "Work ZipCode=C_BusinessZipcode", "Work Country=C_BusinessCountry",
+                           "Job Title=C_WorkPosition", "Department=C_Department", "Organization=C_Company",
+                           "Web Page 1=C_BusinessWebPage", "Web Page 2=C_PersonalWebPage"}
+            // The full name as given, not its parts joined in another order.
+            << QStringList{"阿依古丽·买买提", "Tom Smith"} << QStringList{"", ""} << QStringList{"2", "2"}
+            << QList<int>{};
+        QTest::newRow("office suite")
+            << "office-suite.csv"
+            << QStringList{"Title=C_Salutation", "First Name=C_FirstName", "Middle Name=C_MiddleName",
+                           "Last Name=C_LastName", "Company=C_Company", "Department=C_Department",
+                           "Job Title=C_WorkPosition", "Business Street=C_BusinessStreet",
+                           "Business Street 2=C_BusinessStreet", "Business Street 3=C_BusinessStreet",
+                           "Business City=C_BusinessCity", "Business State=C_BusinessState",
+                           "Business Postal Code=C_BusinessZipcode", "Business Country/Region=C_BusinessCountry",
+                           "Home Street=C_HomeStreet", "Home Street 2=C_HomeStreet", "Home Street 3=C_HomeStreet",
+                           "Home City=C_HomeCity", "Home State=C_HomeState", "Home Postal Code=C_HomeZipcode",
+                           "Home Country/Region=C_HomeCountry", "Business Fax=C_BusinessFax",
+                           "Business Phone=C_BusinessPhone", "Business Phone 2=C_BusinessPhone2",
+                           "Home Fax=C_HomeFax", "Home Phone=C_HomePhone", "Home Phone 2=C_HomePhone2",
+                           "Mobile Phone=C_Mobile", "Pager=C_Pager", "Anniversary=C_Anniversary",
+                           "Assistant's Name=C_Assistant", "Birthday=C_Birthday", "E-mail Address=C_Email",
+                           "E-mail 2 Address=C_Email2", "E-mail 3 Address=C_Email3", "Gender=C_Gender",
+                           "Hobby=C_Hobby", "Manager's Name=C_Chief", "Office Location=C_Office",
+                           "Spouse=C_Spouse", "Web Page=C_BusinessWebPage"}
+            // Composed from the parts when the file gives no full name; "0/0/00" is no date.
+            << QStringList{"赵建国", "Mary Jones"} << QStringList{"1960-04-12", ""} << QStringList{"0", "1"}
+            << QList<int>{};
+        QTest::newRow("spreadsheet GB18030, empty cells left out")
+            << "spreadsheet-gb18030.csv"
+            << QStringList{"姓名=C_FullName", "单位=C_Company", "职务=C_WorkPosition", "手机号码=C_Mobile",
+                           "办公电话=C_BusinessPhone", "电子邮箱=C_Email", "家庭地址=C_HomeStreet"}
+            << QStringList{"赵六", "钱七", "孙八", "李九"} << QStringList{"", "", "", ""}
+            << QStringList{"2", "2", "2", "2"} << QList<int>{};
+    }
+
+    void exportLayoutsKeepEveryMappedValue()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, mapped);
+        QFETCH(QStringList, fullNames);
+        QFETCH(QStringList, birthdays);
+        QFETCH(QStringList, genders);
+        QFETCH(QList<int>, yearlessLines);
+        const QString fileName = KqTest::FixturePath(QStringLiteral("import/") + fixture);
+        const TRun run = ImportContacts(fileName);
+        QCOMPARE(run.Error, QString());
+        QVERIFY(run.Problems.isEmpty());
+        TCSVFileReader file(fileName);
+        QCOMPARE(run.Targets, ExpectedTargets(file.GetFieldNames(), mapped));
+        QCOMPARE(run.Result.Imported, file.GetRecordCount());
+        QCOMPARE(run.Result.Imported, fullNames.size());
+        QCOMPARE(run.Result.Failed, 0);
+
+        // Each text field holds the values of its columns, in column order, one line each.
+        QStringList fields;
+        for (const QString &field : run.Targets)
+            if (!field.isEmpty() && !fields.contains(field))
+                fields << field;
+        for (const QString &field : std::as_const(fields))
+        {
+            if (field == QLatin1String("C_Birthday") || field == QLatin1String("C_Anniversary") ||
+                field == QLatin1String("C_Gender"))
+                continue;
+            const QStringList stored = StoredValues(field);
+            int record = 0;
+            for (file.First(); !file.Eof(); file.Next(), ++record)
+            {
+                QStringList values;
+                for (int i = 0; i < run.Targets.size(); ++i)
+                    if (run.Targets.at(i) == field && !file.GetFieldValue(i).isEmpty())
+                        values << file.GetFieldValue(i);
+                if (!values.isEmpty())
+                    QVERIFY2(stored.at(record) == values.join(QLatin1Char('\n')),
+                             qPrintable(QStringLiteral("%1 of record %2: %3").arg(field).arg(record).arg(stored.at(record))));
+            }
+        }
+        QCOMPARE(StoredValues(QStringLiteral("C_FullName")), fullNames);
+        QStringList storedBirthdays;
+        for (const QString &value : StoredValues(QStringLiteral("C_Birthday")))
+            storedBirthdays << value.left(10);
+        QCOMPARE(storedBirthdays, birthdays);
+        QCOMPARE(StoredValues(QStringLiteral("C_Gender")), genders);
+        // A birthday without a year has no place in the field: it is named, with its line.
+        QList<int> lines;
+        for (const TImportFileProblem &value : run.Result.SkippedValues)
+        {
+            QVERIFY2(value.Text.contains(QStringLiteral("没有年份")), qPrintable(value.Text));
+            lines << value.Line;
+        }
+        QCOMPARE(lines, yearlessLines);
+    }
+
+    // The forms of a month and day without a year, and what they are not.
+    void datesWithoutAYear_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("yearless");
+        QTest::addColumn<bool>("noDate");
+        QTest::newRow("vCard form") << "--11-16" << true << false;
+        QTest::newRow("vCard form, no dash") << "--1116" << true << false;
+        QTest::newRow("month-day") << "11-16" << true << false;
+        QTest::newRow("Chinese") << "11月16日" << true << false;
+        QTest::newRow("February 29") << "--02-29" << true << false;
+        QTest::newRow("no such day") << "--02-30" << false << false;
+        QTest::newRow("with a year") << "1985-11-16" << false << false;
+        QTest::newRow("a word") << "soon" << false << false;
+        QTest::newRow("no date at all") << "0/0/00" << false << true;
+    }
+
+    void datesWithoutAYear()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, yearless);
+        QFETCH(bool, noDate);
+        QCOMPARE(TImportOriginalDataParser::IsDateWithoutYear(text), yearless);
+        QCOMPARE(TImportOriginalDataParser::IsNoDate(text), noDate);
+        TDateTime value = 0;
+        QVERIFY(!TImportOriginalDataParser::TextToDateTime(text, value));
+    }
+
+    // Events of a calendar: the columns map by themselves; dates without times and rows marked
+    // all-day are all-day events over their days; what ended before the import has no reminder.
+    void calendarExports_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("mapped");
+        QTest::addColumn<QStringList>("expected");
+
+        QFile officeSuite(KqTest::FixturePath(QStringLiteral("import/office-suite-events.csv")));
+        QVERIFY(officeSuite.open(QIODevice::ReadOnly));
+        // Content|start|end|all-day|remind type|priority
+        QTest::newRow("office suite")
+            << officeSuite.readAll()
+            << QStringList{"Subject=C_Content",      "Start Date=StartTime_Date", "Start Time=StartTime_Time",
+                           "End Date=EndTime_Date",  "End Time=EndTime_Time",     "All day event=C_WholeDayFlag",
+                           "Location=C_Place",       "Priority=C_Priority"}
+            << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|1|1|1|",
+                           "项目评审|2025-03-05 14:30:00|2025-03-05 16:00:00|0|0|2|3号会议室",
+                           "出差|2025-05-06 00:00:00|2025-05-09 00:00:00|1|0|1|上海",
+                           "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|1|1|1|",
+                           "年会|2026-01-20 09:00:00|2026-01-20 12:00:00|0|1|0|大礼堂"};
+        QTest::newRow("web calendar, Chinese headers")
+            << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间,全天事件,说明,地点\r\n"
+                              "国庆节,2025/10/1,,2025/10/9,,TRUE,,\r\n"
+                              "早会,2025/6/3,9:00,2025/6/3,9:30,FALSE,每日,A区\r\n"
+                              "体检,2025/5/20\r\n")
+                   .toUtf8()
+            << QStringList{"主题=C_Content", "开始日期=StartTime_Date", "开始时间=StartTime_Time",
+                           "结束日期=EndTime_Date", "结束时间=EndTime_Time", "全天事件=C_WholeDayFlag",
+                           "地点=C_Place"}
+            << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|1|1|1|",
+                           "早会|2025-06-03 09:00:00|2025-06-03 09:30:00|0|1|1|A区",
+                           "体检|2025-05-20 00:00:00|2025-05-21 00:00:00|1|0|1|"};
+    }
+
+    void calendarExports()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, mapped);
+        QFETCH(QStringList, expected);
+        TMockClock clock(QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+        const TInfoType *type = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TEvent"));
+        QVERIFY(type);
+        TCSVFileReader reader(WriteFile(bytes));
+        QVERIFY(reader.IsValid());
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type->GetID()).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type->GetID());
+        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+        QStringList targets;
+        for (int i = 0; i < mapping.GetSourceCount(); ++i)
+            targets << mapping.GetTargetFieldAt(i);
+        QCOMPARE(targets, ExpectedTargets(reader.GetFieldNames(), mapped));
+        TImportOriginalDataParser parser(QStringLiteral("T_Event"));
+        const TImportResult result = TImporter::Import(
+            &mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type->GetID()), type->GetID(), &parser);
+        QCOMPARE(result.Failed, 0);
+        QCOMPARE(Rows(QStringLiteral("SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || "
+                                     "C_WholeDayFlag || '|' || C_RemindType || '|' || C_Priority || '|' || "
+                                     "ifnull(C_Place, '') FROM T_Event ORDER BY C_ID")),
+                 expected);
+        // Nothing past is due: the reminders left are those of events still to come.
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Event WHERE C_NextRemindTime < '2025-06-01 10:00:00'")),
+                 0);
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Event WHERE C_RemindType <> 0 AND "
+                                      "C_NextRemindTime IS NULL")),
+                 0);
+    }
+
+    // A header with a line break or another control character is learned so that it reads back
+    // whole; a key the rule file cannot hold is not learned, and the rest is saved.
+    void learnedHeadersReadBackWhole()
+    {
+        TOptions::GetInstance()->SetIMTitle(2, QStringLiteral("a=b"));
+        const TFieldNameDisplayNamePairDynArray fields = ContactFields();
+        const auto field = [&](const QString &AName) {
+            for (const TFieldNameDisplayNamePair &pair : fields)
+                if (pair.FieldName == AName)
+                    return pair;
+            return TFieldNameDisplayNamePair();
+        };
+        const QStringList headers{QStringLiteral("手机\n号码"), QStringLiteral("Tel\r\n(home)"),
+                                  QStringLiteral("a\\b\tc"), QString::fromLatin1("x\x01y, \"z\""),
+                                  QStringLiteral("C:\\new")};
+        const QStringList targets{"C_Mobile", "C_HomePhone", "C_Hobby", "C_Spouse", "C_Office"};
+        {
+            TImportFieldMatchRuleManager rules(ContactType());
+            TImportTableDataFieldMapping before(headers, rules.MatchRule(), fields);
+            for (int i = 0; i < headers.size(); ++i)
+                QCOMPARE(before.GetTargetFieldAt(i), QString());
+            for (int i = 0; i < headers.size(); ++i)
+                rules.Storage()->Learn(headers.at(i), field(targets.at(i)));
+            rules.Storage()->Learn(QStringLiteral("Chat"), field(QStringLiteral("C_IM2")));
+            rules.Storage()->Save();
+        }
+        QFile file(TAppInfo::GetCustomImportRuleFolder() + QStringLiteral("Contact.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + headers.size());
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QLatin1Char('[')) || line.contains(QLatin1Char('=')), qPrintable(line));
+
+        TImportFieldMatchRuleManager again(ContactType());
+        TImportTableDataFieldMapping mapping(headers, again.MatchRule(), ContactFields());
+        for (int i = 0; i < headers.size(); ++i)
+            QCOMPARE(mapping.GetTargetFieldAt(i), targets.at(i));
+        // Only the header itself matches, not what it would read back as without the escapes.
+        TImportTableDataFieldMapping others({QStringLiteral("手机 号码"), QStringLiteral("a\\\\b\tc"),
+                                             QStringLiteral("C:\new")},
+                                            again.MatchRule(), ContactFields());
+        QCOMPARE(others.GetTargetFieldAt(0), QString());
+        QCOMPARE(others.GetTargetFieldAt(1), QString());
+        QCOMPARE(others.GetTargetFieldAt(2), QString());
+    }
+
     // Events and tasks: start and end from separate columns, the enumeration texts, the repairs.
     void eventsAndTasks_data()
     {
@@ -445,10 +740,22 @@ private slots:
             << QStringList{"C_Content", "C_Priority"} << "SELECT C_Priority FROM T_Event ORDER BY C_Content"
             << QStringList{"2", "2", "0", "1", "1"};
         QTest::newRow("event ends before it starts")
+            << "TEvent" << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间\na,2024-3-5,10:00,2024-3-1,9:00\n")
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time"}
+            << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event"
+            << QStringList{"2024-03-05 10:00:00|2024-03-05 10:00:00"};
+        // Dates alone: a whole day; its last day before the first is the first.
+        QTest::newRow("all-day event ends before it starts")
             << "TEvent" << QStringLiteral("主题,开始日期,结束日期\na,2024-3-5,2024-3-1\n")
             << QStringList{"C_Content", "StartTime_Date", "EndTime_Date"}
-            << "SELECT substr(C_StartTime,1,10) || '|' || substr(C_EndTime,1,10) FROM T_Event"
-            << QStringList{"2024-03-05|2024-03-05"};
+            << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
+            << QStringList{"2024-03-05 00:00:00|2024-03-06 00:00:00|1"};
+        // A start without an end lasts an hour, as a new event does.
+        QTest::newRow("event without an end")
+            << "TEvent" << QStringLiteral("主题,开始日期,开始时间\na,2024-3-5,10:00\n")
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time"}
+            << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
+            << QStringList{"2024-03-05 10:00:00|2024-03-05 11:00:00|0"};
         QTest::newRow("task states and dates")
             << "TTask" << QStringLiteral("主题,开始,截止,状态\na,2024-3-5 10:00,2024-3-1,Waiting (Await)\nb,,,已完成\n")
             << QStringList{"C_Content", "C_StartTime", "C_EndTime", "C_State"}

@@ -111,10 +111,11 @@ private slots:
         RegisterShellUnits();
         if (!TImagesForm::Instance())
             new TImagesForm(qApp);
-        FContactsFile = WriteCSV(QString::fromUtf8("\"Full Name\",\"Mobile Phone\",\"Handy\",Company\r\n"
-                                                   "张三,13800000001,h1,星光科技\r\n"
+        // A record without its last cell (as spreadsheets save it), one with a value too many.
+        FContactsFile = WriteCSV(QString::fromUtf8("\"Full Name\",\"Mobile Phone\",\"Handy\",Company,Birthday\r\n"
+                                                   "张三,13800000001,h1,星光科技,--11-16\r\n"
                                                    "李四,13800000002,h2,\"红星, 机械厂\"\r\n"
-                                                   "王五,13800000003\r\n")
+                                                   "王五,13800000003,h3,,1990-1-1,多余\r\n")
                                  .toUtf8());
     }
 
@@ -164,8 +165,8 @@ private slots:
         Shoot(&form, QStringLiteral("import-step0.png"));
         form.btnNext->click();
         QCOMPARE(form.GetStep(), 1);
-        QCOMPARE(MappingTargets(form),
-                 (QStringList{QStringLiteral("姓名"), QStringLiteral("手机"), QString(), QStringLiteral("单位")}));
+        QCOMPARE(MappingTargets(form), (QStringList{QStringLiteral("姓名"), QStringLiteral("手机"), QString(),
+                                                    QStringLiteral("单位"), QStringLiteral("生日")}));
 
         // The unknown column goes to 手机2 by hand.
         form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(2));
@@ -177,7 +178,7 @@ private slots:
         // "恢复为默认" brings back the proposal; nothing mapped refuses the step.
         form.btnRestoreDefault->click();
         QCOMPARE(form.lvMapping->topLevelItem(2)->text(1), QString());
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < form.lvMapping->topLevelItemCount(); ++i)
         {
             form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(i));
             form.cbTargetField->setCurrentIndex(0);
@@ -191,9 +192,9 @@ private slots:
 
         form.btnNext->click();
         QCOMPARE(form.GetStep(), 2);
-        QCOMPARE(form.lblRecordCount->text(), QStringLiteral("2"));
+        QCOMPARE(form.lblRecordCount->text(), QStringLiteral("2（文件中共 3 条记录，其中 1 条无法读取，将被跳过）"));
         QCOMPARE(form.lblImportFolder->text(), QStringLiteral("同事"));
-        // The short last line is named before the import starts.
+        // The line with a value too many is named before the import starts.
         QVERIFY(form.memProblems->isVisibleTo(&form));
         QVERIFY(form.memProblems->toPlainText().startsWith(QStringLiteral("第 4 行")));
         Shoot(&form, QStringLiteral("import-step2.png"));
@@ -205,6 +206,9 @@ private slots:
         QCOMPARE(told, QList<int>{ContactType()});
         QCOMPARE(form.GetResult().Imported, 2);
         QVERIFY(form.lblImportingPrompt->text().startsWith(QStringLiteral("导入完成。共导入了 2 条记录；1 条记录未能导入")));
+        // The birthday without a year is named too.
+        QVERIFY(form.lblImportingPrompt->text().contains(QStringLiteral("有 1 个值未能存入字段")));
+        QVERIFY(form.memProblems->toPlainText().contains(QStringLiteral("第 2 行：“Birthday”的值“--11-16”没有年份")));
         QCOMPARE(form.btnCancel->text(), QStringLiteral("关闭"));
         QCOMPARE(form.pbProgress->value(), form.pbProgress->maximum());
         Shoot(&form, QStringLiteral("import-done.png"));
