@@ -42,6 +42,20 @@ QString ExportCSV(int AType)
     return QString::fromUtf8(bytes.mid(3));
 }
 
+QStringList Rows(const QString &ASQL)
+{
+    QStringList values;
+    IDataSetSourcePtr rows = TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(ASQL);
+    for (rows->First(); !rows->Eof(); rows->Next())
+        values << rows->Fields(0)->AsString();
+    return values;
+}
+
+int Count(const QString &ASQL)
+{
+    return TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(ASQL)->Fields(0)->AsInteger();
+}
+
 int ImportCSV(int AType, const QString &AText)
 {
     const QString fileName = KqTest::NewTempFileName(QStringLiteral(".csv"));
@@ -65,8 +79,15 @@ class TestEventTaskTransfer : public QObject
 private slots:
     void initTestCase()
     {
+        // The shipped import rules of the program folder.
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
         KqTest::RegisterProgramUnits();
         KqTest::EnsureImagesForm();
+    }
+
+    void cleanupTestCase()
+    {
+        TAppInfo::SetAppFolder(QString());
     }
 
     void init()
@@ -91,6 +112,89 @@ private slots:
                                      "EndTime_Time=结束时间", "C_Priority=优先级", "C_Content=主题"})
             QVERIFY2(names.contains(QString::fromUtf8(expected)), qPrintable(names.join(QLatin1Char(' '))));
         QVERIFY(!names.join(QLatin1Char(' ')).contains(QStringLiteral("DaysLeft")));
+    }
+
+    // Events of a calendar: the columns map by themselves; dates without times and rows marked
+    // all-day are all-day events over their days; what ended before the import has no reminder.
+    void calendarExports_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("mapped");
+        QTest::addColumn<QStringList>("expected");
+
+        QFile officeSuite(KqTest::FixturePath(QStringLiteral("import/office-suite-events.csv")));
+        QVERIFY(officeSuite.open(QIODevice::ReadOnly));
+        // Content|start|end|all-day (-1)|remind type|priority|place
+        QTest::newRow("office suite")
+            << officeSuite.readAll()
+            << QStringList{"Subject=C_Content",      "Start Date=StartTime_Date", "Start Time=StartTime_Time",
+                           "End Date=EndTime_Date",  "End Time=EndTime_Time",     "All day event=C_WholeDayFlag",
+                           "Location=C_Place",       "Priority=C_Priority"}
+            << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|1|1|",
+                           "项目评审|2025-03-05 14:30:00|2025-03-05 16:00:00|0|0|2|3号会议室",
+                           "出差|2025-05-06 00:00:00|2025-05-09 00:00:00|-1|0|1|上海",
+                           "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|-1|1|1|",
+                           "年会|2026-01-20 09:00:00|2026-01-20 12:00:00|0|1|0|大礼堂"};
+        QTest::newRow("web calendar, Chinese headers")
+            << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间,全天事件,说明,地点\r\n"
+                              "国庆节,2025/10/1,,2025/10/9,,TRUE,,\r\n"
+                              "早会,2025/6/3,9:00,2025/6/3,9:30,FALSE,每日,A区\r\n"
+                              "体检,2025/5/20\r\n")
+                   .toUtf8()
+            << QStringList{"主题=C_Content", "开始日期=StartTime_Date", "开始时间=StartTime_Time",
+                           "结束日期=EndTime_Date", "结束时间=EndTime_Time", "全天事件=C_WholeDayFlag",
+                           "地点=C_Place"}
+            << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|1|1|",
+                           "早会|2025-06-03 09:00:00|2025-06-03 09:30:00|0|1|1|A区",
+                           "体检|2025-05-20 00:00:00|2025-05-21 00:00:00|-1|0|1|"};
+    }
+
+    void calendarExports()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, mapped);
+        QFETCH(QStringList, expected);
+        TMockClock clock(QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+        const TInfoType *type = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TEvent"));
+        QVERIFY(type);
+        const QString fileName = KqTest::NewTempFileName(QStringLiteral(".csv"));
+        {
+            QFile file(fileName);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        TCSVFileReader reader(fileName);
+        QVERIFY(reader.IsValid());
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type->GetID()).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type->GetID());
+        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+        // Every header listed maps to its field, every other one to nothing.
+        QStringList targets;
+        QStringList expectedTargets;
+        for (int i = 0; i < mapping.GetSourceCount(); ++i)
+        {
+            targets << mapping.GetSourceName(i) + QLatin1Char('=') + mapping.GetTargetFieldAt(i);
+            QString expectedTarget;
+            for (const QString &pair : std::as_const(mapped))
+                if (pair.section(QLatin1Char('='), 0, 0) == mapping.GetSourceName(i))
+                    expectedTarget = pair.section(QLatin1Char('='), 1);
+            expectedTargets << mapping.GetSourceName(i) + QLatin1Char('=') + expectedTarget;
+        }
+        QCOMPARE(targets, expectedTargets);
+        TImportOriginalDataParser parser(QStringLiteral("T_Event"));
+        const TImportResult result = TImporter::Import(
+            &mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type->GetID()), type->GetID(), &parser);
+        QCOMPARE(result.Failed, 0);
+        QCOMPARE(Rows(QStringLiteral("SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || "
+                                     "C_WholeDayFlag || '|' || C_RemindType || '|' || C_Priority || '|' || "
+                                     "ifnull(C_Place, '') FROM T_Event ORDER BY C_ID")),
+                 expected);
+        // Nothing past is due: the reminders left are those of events still to come.
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Event WHERE C_NextRemindTime < '2025-06-01 10:00:00'")),
+                 0);
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Event WHERE C_RemindType <> 0 AND "
+                                      "C_NextRemindTime IS NULL")),
+                 0);
     }
 
     void readsBack_data()
