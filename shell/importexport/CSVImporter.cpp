@@ -717,10 +717,11 @@ TImportFileProblem SkippedValueProblem(int ALine, const QString &AHeader, const 
     switch (AField->DataType())
     {
     case TFieldType::ftDateTime:
-        reason = !ATargetField.endsWith(QLatin1String("_Time"), Qt::CaseInsensitive) &&
-                         TImportOriginalDataParser::IsDateWithoutYear(AText)
-                     ? QStringLiteral("没有年份，而该字段只能存放完整的日期")
-                                                                     : QStringLiteral("不是能识别的日期或时间");
+        if (!ATargetField.endsWith(QLatin1String("_Time"), Qt::CaseInsensitive) &&
+            TImportOriginalDataParser::IsDateWithoutYear(AText))
+            reason = QStringLiteral("没有年份，而该字段只能存放完整的日期");
+        else
+            reason = QStringLiteral("不是能识别的日期或时间");
         break;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
