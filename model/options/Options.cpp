@@ -2,6 +2,7 @@
 
 #include "model/calendars/Calendar.h"
 #include "model/calendars/CalendarMgr.h"
+#include "model/contacts/ContactTypes.h"
 
 #include "foundation/core/kqUtils.h"
 #include "foundation/core/kqVersionInfo.h"
@@ -13,6 +14,8 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <limits>
 
 namespace
 {
@@ -42,6 +45,18 @@ const QString RecentFiles = QStringLiteral("RecentFiles");
 const QString StickyNote = QStringLiteral("StickyNote");
 const int MaxRecentFiles = 5;
 const int DefaultStickyNoteBackColor = 0x99FFFF;
+// The lead times the options dialog offers for birthday and anniversary reminders.
+const int MaxRemindBeforeDays = 100;
+
+// A number of the options or locale file that does not parse or lies outside [AMin, AMax] (a hand
+// edit, a value of another version) reads as the default, so that no caller meets a value it
+// cannot show. The file keeps what it holds until the user saves the options.
+int ReadRanged(const TCustomIniFile &AIni, const QString &ASection, const QString &AIdent, int AMin, int AMax,
+               int ADefault)
+{
+    const int value = AIni.ReadInteger(ASection, AIdent, ADefault);
+    return value >= AMin && value <= AMax ? value : ADefault;
+}
 
 QColor ColorOfValue(int AValue)
 {
@@ -305,17 +320,18 @@ QString TLocal::GetDefaultCountry() const
 
 int TLocal::GetDefaultEnterContactNameKind() const
 {
-    return FIni->ReadInteger(General, QStringLiteral("DefaultEnterContactNameKind"), 0);
+    return ReadRanged(*FIni, General, QStringLiteral("DefaultEnterContactNameKind"), 0, 1, 0);
 }
 
 int TLocal::GetDefaultEnterPartialNameOrder() const
 {
-    return FIni->ReadInteger(General, QStringLiteral("DefaultEnterPartialNameOrder"), 0);
+    return ReadRanged(*FIni, General, QStringLiteral("DefaultEnterPartialNameOrder"), 0, 1, 0);
 }
 
 int TLocal::GetDefaultFullNameOrder() const
 {
-    return FIni->ReadInteger(General, QStringLiteral("DefaultFullNameOrder"), 1);
+    return ReadRanged(*FIni, General, QStringLiteral("DefaultFullNameOrder"), 0,
+                      TContactTypesUtils::MaxFullNameOrder, 1);
 }
 
 QString TLocal::GetDefaultIMTitle(int AIndex) const
@@ -378,7 +394,8 @@ QString TOptions::GetAbbrArithmetic() const
 
 int TOptions::GetDefaultContactTitleOrder() const
 {
-    return FIni->ReadInteger(Contact, QStringLiteral("DefaultContactTitleOrder"), 1);
+    return ReadRanged(*FIni, Contact, QStringLiteral("DefaultContactTitleOrder"), 0, TContactTypesUtils::MaxTitleOrder,
+                      1);
 }
 
 void TOptions::SetDefaultContactTitleOrder(int AValue)
@@ -398,7 +415,8 @@ void TOptions::SetDefaultCountry(const QString &AValue)
 
 int TOptions::GetDefaultEngFullNameOrder() const
 {
-    return FIni->ReadInteger(Contact, QStringLiteral("DefaultEngFullNameOrder"), 1);
+    return ReadRanged(*FIni, Contact, QStringLiteral("DefaultEngFullNameOrder"), 0,
+                      TContactTypesUtils::MaxFullNameOrder, 1);
 }
 
 void TOptions::SetDefaultEngFullNameOrder(int AValue)
@@ -408,8 +426,8 @@ void TOptions::SetDefaultEngFullNameOrder(int AValue)
 
 int TOptions::GetDefaultFullNameOrder() const
 {
-    return FIni->ReadInteger(Contact, QStringLiteral("DefaultFullNameOrder"),
-                             TLocal::GetInstance()->GetDefaultFullNameOrder());
+    return ReadRanged(*FIni, Contact, QStringLiteral("DefaultFullNameOrder"), 0, TContactTypesUtils::MaxFullNameOrder,
+                      TLocal::GetInstance()->GetDefaultFullNameOrder());
 }
 
 void TOptions::SetDefaultFullNameOrder(int AValue)
@@ -419,7 +437,7 @@ void TOptions::SetDefaultFullNameOrder(int AValue)
 
 int TOptions::GetDefaultRemindAnniversaryBeforeDays() const
 {
-    return FIni->ReadInteger(Contact, QStringLiteral("DefaultRemindAnniversaryBeforeDays"), 5);
+    return ReadRanged(*FIni, Contact, QStringLiteral("DefaultRemindAnniversaryBeforeDays"), 0, MaxRemindBeforeDays, 5);
 }
 
 void TOptions::SetDefaultRemindAnniversaryBeforeDays(int AValue)
@@ -429,7 +447,7 @@ void TOptions::SetDefaultRemindAnniversaryBeforeDays(int AValue)
 
 int TOptions::GetDefaultRemindBirthdayBeforeDays() const
 {
-    return FIni->ReadInteger(Contact, QStringLiteral("DefaultRemindBirthdayBeforeDays"), 5);
+    return ReadRanged(*FIni, Contact, QStringLiteral("DefaultRemindBirthdayBeforeDays"), 0, MaxRemindBeforeDays, 5);
 }
 
 void TOptions::SetDefaultRemindBirthdayBeforeDays(int AValue)
@@ -439,8 +457,8 @@ void TOptions::SetDefaultRemindBirthdayBeforeDays(int AValue)
 
 int TOptions::GetEnterContactNameKind() const
 {
-    return FIni->ReadInteger(Contact, QStringLiteral("EnterContactNameKind"),
-                             TLocal::GetInstance()->GetDefaultEnterContactNameKind());
+    return ReadRanged(*FIni, Contact, QStringLiteral("EnterContactNameKind"), 0, 1,
+                      TLocal::GetInstance()->GetDefaultEnterContactNameKind());
 }
 
 void TOptions::SetEnterContactNameKind(int AValue)
@@ -450,8 +468,8 @@ void TOptions::SetEnterContactNameKind(int AValue)
 
 int TOptions::GetEnterPartialNameOrder() const
 {
-    return FIni->ReadInteger(Contact, QStringLiteral("EnterPartialNameOrder"),
-                             TLocal::GetInstance()->GetDefaultEnterPartialNameOrder());
+    return ReadRanged(*FIni, Contact, QStringLiteral("EnterPartialNameOrder"), 0, 1,
+                      TLocal::GetInstance()->GetDefaultEnterPartialNameOrder());
 }
 
 void TOptions::SetEnterPartialNameOrder(int AValue)
@@ -516,7 +534,7 @@ void TOptions::SetDefaultStickyNoteFont(const QFont &AFont)
 
 int TOptions::GetFirstDayOfWeek() const
 {
-    return FIni->ReadInteger(Calendar, QStringLiteral("FirstDayOfWeek"), 7);
+    return ReadRanged(*FIni, Calendar, QStringLiteral("FirstDayOfWeek"), 1, 7, 7);
 }
 
 void TOptions::SetFirstDayOfWeek(int AValue)
@@ -526,7 +544,7 @@ void TOptions::SetFirstDayOfWeek(int AValue)
 
 int TOptions::GetFirstWeekOfYear() const
 {
-    const int value = FIni->ReadInteger(Calendar, QStringLiteral("FirstWeekOfYear"), 0);
+    const int value = ReadRanged(*FIni, Calendar, QStringLiteral("FirstWeekOfYear"), 0, 3, 0);
     // 0 is the locale's rule: in the Chinese locale week 1 is the week of 1 January.
     return value == 0 ? 1 : value;
 }
@@ -572,7 +590,7 @@ bool TOptions::GetAllowUseAllCalendars() const
 
 quint8 TOptions::GetWorkdays() const
 {
-    return quint8(FIni->ReadInteger(Calendar, QStringLiteral("Workdays"), 62));
+    return quint8(ReadRanged(*FIni, Calendar, QStringLiteral("Workdays"), 0, 0xFF, 62));
 }
 
 void TOptions::SetWorkdays(quint8 AValue)
@@ -627,7 +645,7 @@ void TOptions::SetNavBarSplitterPosition(int AValue)
 
 int TOptions::GetNavBarWidth() const
 {
-    return FIni->ReadInteger(View, QStringLiteral("NavBarWidth"), 196);
+    return ReadRanged(*FIni, View, QStringLiteral("NavBarWidth"), MinNavBarWidth, MaxNavBarWidth, 196);
 }
 
 void TOptions::SetNavBarWidth(int AValue)
@@ -657,7 +675,7 @@ void TOptions::SetShowToolbar(bool AValue)
 
 int TOptions::GetCurrTipIndex()
 {
-    return FIni->ReadInteger(TipOfTheDay, QStringLiteral("CurrTipIndex"), 0);
+    return ReadRanged(*FIni, TipOfTheDay, QStringLiteral("CurrTipIndex"), 0, std::numeric_limits<int>::max(), 0);
 }
 
 void TOptions::SetCurrTipIndex(int AValue)

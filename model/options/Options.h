@@ -122,6 +122,12 @@ public:
     static TOptions *GetInstance(bool ACreate = true);
     static void FreeInstance();
 
+    // The widths the navigation bar may take.
+    static constexpr int MinNavBarWidth = 50;
+    static constexpr int MaxNavBarWidth = 300;
+
+    // Every number below is read within its range: one outside it reads as the default.
+
     // Contact
     QString GetAbbrArithmetic() const;
     int GetDefaultContactTitleOrder() const;

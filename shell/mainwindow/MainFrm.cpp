@@ -299,8 +299,8 @@ TMainForm::TMainForm(QWidget *AOwner)
     spltrNavbar->setChildrenCollapsible(true);
     nbMain = new TNavBar(spltrNavbar);
     nbMain->setObjectName(QStringLiteral("nbMain"));
-    nbMain->setMinimumWidth(50);
-    nbMain->setMaximumWidth(300);
+    nbMain->setMinimumWidth(TOptions::MinNavBarWidth);
+    nbMain->setMaximumWidth(TOptions::MaxNavBarWidth);
     pnlClient = new TKqPanel(spltrNavbar);
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     auto *clientLayout = new QStackedLayout(pnlClient);
@@ -1109,7 +1109,7 @@ void TMainForm::ApplyViewOptions()
     tbToolbar->setVisible(options->GetShowToolbar());
     sbMain->setVisible(options->GetShowStatusBar());
     UpdateTrayOption();
-    const int width = qBound(50, options->GetNavBarWidth(), 300);
+    const int width = options->GetNavBarWidth();
     spltrNavbar->setSizes({width, qMax(1, this->width() - width)});
     const int splitterPosition = options->GetNavBarSplitterPosition();
     if (splitterPosition >= 0 && splitterPosition <= nbMain->PanelCount())

@@ -59,6 +59,55 @@ public:
 private:
     QStringList *FLog;
 };
+
+// The numbers of the options and locale files, each with its default and how the program reads
+// it: a value outside the range, a negative one and a word each read as the default.
+struct TNumberOption
+{
+    const char *File; // "options" or "local"
+    const char *Section;
+    const char *Key;
+    const char *TooLarge; // nullptr: no upper bound of its own
+    double Default;
+    double (*Read)();
+};
+
+const TNumberOption NumberOptions[] = {
+    {"options", "Contact", "DefaultContactTitleOrder", "6", 1,
+     [] { return double(TOptions::GetInstance()->GetDefaultContactTitleOrder()); }},
+    {"options", "Contact", "DefaultEngFullNameOrder", "11", 1,
+     [] { return double(TOptions::GetInstance()->GetDefaultEngFullNameOrder()); }},
+    {"options", "Contact", "DefaultFullNameOrder", "11", 1,
+     [] { return double(TOptions::GetInstance()->GetDefaultFullNameOrder()); }},
+    {"options", "Contact", "DefaultRemindAnniversaryBeforeDays", "101", 5,
+     [] { return double(TOptions::GetInstance()->GetDefaultRemindAnniversaryBeforeDays()); }},
+    {"options", "Contact", "DefaultRemindBirthdayBeforeDays", "101", 5,
+     [] { return double(TOptions::GetInstance()->GetDefaultRemindBirthdayBeforeDays()); }},
+    {"options", "Contact", "EnterContactNameKind", "2", 0,
+     [] { return double(TOptions::GetInstance()->GetEnterContactNameKind()); }},
+    {"options", "Contact", "EnterPartialNameOrder", "2", 0,
+     [] { return double(TOptions::GetInstance()->GetEnterPartialNameOrder()); }},
+    {"options", "StickyNote", "DefaultStickyNoteBackColor", "16777216", 0x99FFFF,
+     [] { return double(TOptions::GetInstance()->GetDefaultStickyNoteBackColor()); }},
+    {"options", "Calendar", "FirstDayOfWeek", "99", 7,
+     [] { return double(TOptions::GetInstance()->GetFirstDayOfWeek()); }},
+    {"options", "Calendar", "FirstWeekOfYear", "5", 1,
+     [] { return double(TOptions::GetInstance()->GetFirstWeekOfYear()); }},
+    {"options", "Calendar", "Workdays", "256", 62, [] { return double(TOptions::GetInstance()->GetWorkdays()); }},
+    {"options", "Calendar", "WorkStart", "24:00", EncodeTime(8, 0, 0),
+     [] { return TOptions::GetInstance()->GetWorkStart(); }},
+    {"options", "Calendar", "WorkFinish", "17:60", EncodeTime(17, 0, 0),
+     [] { return TOptions::GetInstance()->GetWorkFinish(); }},
+    {"options", "View", "NavBarWidth", "301", 196, [] { return double(TOptions::GetInstance()->GetNavBarWidth()); }},
+    {"options", "TipOfTheDay", "CurrTipIndex", nullptr, 0,
+     [] { return double(TOptions::GetInstance()->GetCurrTipIndex()); }},
+    {"local", "General", "DefaultEnterContactNameKind", "2", 0,
+     [] { return double(TLocal::GetInstance()->GetDefaultEnterContactNameKind()); }},
+    {"local", "General", "DefaultEnterPartialNameOrder", "2", 0,
+     [] { return double(TLocal::GetInstance()->GetDefaultEnterPartialNameOrder()); }},
+    {"local", "General", "DefaultFullNameOrder", "11", 1,
+     [] { return double(TLocal::GetInstance()->GetDefaultFullNameOrder()); }},
+};
 } // namespace
 
 class TestOptions : public QObject
@@ -155,6 +204,40 @@ private slots:
                   ReadText(TAppInfo::GetOptionsFileName()) + QStringLiteral("\n[View]\nNavBarWidth=wide\n"));
         QCOMPARE(o->GetDefaultContactTitleOrder(), 1);
         QCOMPARE(o->GetNavBarWidth(), 196);
+    }
+
+    // A hand-edited or foreign value outside an option's range reads as the default, and the file
+    // keeps it until the options are saved.
+    void numbersOutsideTheirRangeReadAsTheDefault_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("stored");
+        for (int i = 0; i < int(std::size(NumberOptions)); ++i)
+        {
+            const TNumberOption &option = NumberOptions[i];
+            const QByteArray name = QByteArray(option.File) + ' ' + option.Section + '/' + option.Key;
+            if (option.TooLarge)
+                QTest::newRow((name + " too large").constData()) << i << QString::fromLatin1(option.TooLarge);
+            QTest::newRow((name + " negative").constData()) << i << QStringLiteral("-1");
+            QTest::newRow((name + " a word").constData()) << i << QStringLiteral("abc");
+        }
+    }
+    void numbersOutsideTheirRangeReadAsTheDefault()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, stored);
+        const TNumberOption &tested = NumberOptions[option];
+        const QString line = QStringLiteral("[%1]\n%2=%3\n").arg(QLatin1String(tested.Section),
+                                                                QLatin1String(tested.Key), stored);
+        const bool local = qstrcmp(tested.File, "local") == 0;
+        if (local)
+            TAppInfo::SetAppFolder(MakeProgramFolder(line));
+        else
+            KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(), line);
+        Reload();
+        QCOMPARE(tested.Read(), tested.Default);
+        if (!local)
+            QCOMPARE(ReadText(TAppInfo::GetOptionsFileName()), line);
     }
 
     void stickyNoteColourAndFont_data()
