@@ -1,11 +1,11 @@
 #include "calendar-ui/today/TodayFrm.h"
 
+#include "calendar-ui/calendar/QvCalendarUtils.h"
 #include "calendar-ui/today/TodayEventViewFram.h"
 #include "calendar-ui/today/TodayTaskViewFram.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/ui/KqPanel.h"
-#include "model/calendars/CalendarMgr.h"
 #include "model/events/Event.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/events/Task.h"
@@ -133,34 +133,6 @@ TTodayForm::~TTodayForm()
             mgr->RemoveOptionsChangedHandler(OptionsHandler(this));
 }
 
-QString TTodayForm::DateCaption(TDateTime ADate)
-{
-    static const QLocale locale(QLocale::Chinese, QLocale::China);
-    const QDate date = DateTimeToQDateTime(ADate).date();
-    QString caption = QStringLiteral("%1 %2").arg(locale.dayName(date.dayOfWeek(), QLocale::LongFormat),
-                                                  locale.toString(date, QStringLiteral("yyyy年M月d日")));
-    TCalendarMgr *manager = TCalendarMgr::GetInstance(false);
-    TCalendar *spare = manager ? manager->GetSpareCalendarFromOptions() : nullptr;
-    const TCalendarArithmetic *arithmetic = spare ? spare->GetArithmetic() : nullptr;
-    if (arithmetic && arithmetic->IsDateInRange(TDateUtils::DateOf(ADate)))
-        caption = QStringLiteral("%1 %2").arg(
-            caption, arithmetic->PrefixWithName(arithmetic->FormatLongDate(TDateUtils::DateOf(ADate), true)));
-    return caption;
-}
-
-QString TTodayForm::WeekAndDayText(TDateTime ADate)
-{
-    const TDateTime date = TDateUtils::DateOf(ADate);
-    ICalendarOptions *options = TCalendarOptionsFactory::GetCalendarOptions();
-    const int firstDay = options ? options->GetFirstDayOfWeek() : 1;
-    int rule = options ? options->GetFirstWeekOfYear() : 0;
-    if (rule == 0)
-        rule = TCalendarUtils::GetLocaleFirstWeekOfYear();
-    return QStringLiteral("第%1周 第%2天")
-        .arg(TCalendarUtils::WeekOfYear(firstDay, rule, date))
-        .arg(TCalendarUtils::DayOfYear(date));
-}
-
 void TTodayForm::RefreshPage()
 {
     FReferenceDay = TDateUtils::DateOf(NowDateTime());
@@ -170,8 +142,8 @@ void TTodayForm::RefreshPage()
 
 void TTodayForm::RefreshLabels()
 {
-    lblDate->setText(DateCaption(FReferenceDay));
-    lblWeekAndDay->setText(WeekAndDayText(FReferenceDay));
+    lblDate->setText(TQvCalendarUtils::GetDateCaption(FReferenceDay));
+    lblWeekAndDay->setText(TQvCalendarUtils::GetWeekAndDayText(FReferenceDay));
     lblDate->adjustSize();
     lblWeekAndDay->adjustSize();
     PlaceLabels();

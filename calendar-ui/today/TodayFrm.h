@@ -43,10 +43,6 @@ public:
     void ShowEventList();
     void ShowTaskList();
 
-    // The date caption and the week-and-day text of a day.
-    static QString DateCaption(TDateTime ADate);
-    static QString WeekAndDayText(TDateTime ADate);
-
     QLabel *lblDate;
     QLabel *lblWeekAndDay;
     QWidget *pnlEvents;

@@ -350,6 +350,44 @@ private slots:
         QCOMPARE(FPage->lblWeekAndDay->text(), TQvCalendarUtils::GetWeekAndDayText(EncodeDate(2026, 3, 11)));
     }
 
+    // The week of the year follows the first day of week and the first-week rule of the options;
+    // the day of the year counts 1 January as day 1.
+    void weekAndDayText_data()
+    {
+        QTest::addColumn<int>("firstDay");
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1 January, week of 1 January") << 7 << 1 << QDate(2026, 1, 1) << QStringLiteral("第1周 第1天");
+        QTest::newRow("1 January, the locale's rule") << 7 << 0 << QDate(2026, 1, 1) << QStringLiteral("第1周 第1天");
+        // 1 January 2023 is a Sunday: with weeks from Monday it ends a week that begins in 2022.
+        QTest::newRow("Sunday 1 January, week of 1 January") << 1 << 1 << QDate(2023, 1, 1) << QStringLiteral("第1周 第1天");
+        QTest::newRow("Sunday 1 January, first full week") << 1 << 2 << QDate(2023, 1, 1) << QStringLiteral("第52周 第1天");
+        QTest::newRow("Sunday 1 January, first four-day week") << 1 << 3 << QDate(2023, 1, 1) << QStringLiteral("第52周 第1天");
+        QTest::newRow("Sunday 1 January, weeks from Sunday") << 7 << 2 << QDate(2023, 1, 1) << QStringLiteral("第1周 第1天");
+        // 31 December 2024 (a Tuesday) is day 366.
+        QTest::newRow("leap year's end, week of 1 January") << 1 << 1 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
+        QTest::newRow("leap year's end, first full week") << 1 << 2 << QDate(2024, 12, 31) << QStringLiteral("第53周 第366天");
+        QTest::newRow("leap year's end, first four-day week") << 1 << 3 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
+        QTest::newRow("leap year's end, weeks from Sunday") << 7 << 1 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
+    }
+    void weekAndDayText()
+    {
+        QFETCH(int, firstDay);
+        QFETCH(int, rule);
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        TOptions *options = TOptions::GetInstance();
+        const auto restore = qScopeGuard([options] {
+            options->SetFirstDayOfWeek(1);
+            options->SetFirstWeekOfYear(0);
+        });
+        options->SetFirstDayOfWeek(firstDay);
+        options->SetFirstWeekOfYear(rule);
+        // The time of day does not count.
+        QCOMPARE(TQvCalendarUtils::GetWeekAndDayText(QDateToDateTime(date) + 0.75), text);
+    }
+
     void secondCalendarText_data()
     {
         QTest::addColumn<QDate>("date");
