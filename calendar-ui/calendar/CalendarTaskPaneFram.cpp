@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace
@@ -127,10 +128,30 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAct
         UpdateActions();
         if (AIndex.isValid() && actEdit->isEnabled())
             actEdit->trigger();
-        else if (!AIndex.isValid() && actInsert->isEnabled())
-            actInsert->trigger();
     });
+    grdTasks->viewport()->installEventFilter(this);
     Refresh();
+}
+
+bool TCalendarTaskPaneFrame::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+    if (AObject == grdTasks->viewport() && AEvent->type() == QEvent::MouseButtonDblClick)
+    {
+        const auto *event = static_cast<QMouseEvent *>(AEvent);
+        if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton &&
+            !grdTasks->indexAt(event->position().toPoint()).isValid())
+        {
+            TCommandGuard::Run(
+                [this] {
+                    UpdateActions();
+                    if (actInsert->isEnabled())
+                        actInsert->trigger();
+                },
+                this);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(AObject, AEvent);
 }
 
 TCalendarTaskPaneFrame::~TCalendarTaskPaneFrame()

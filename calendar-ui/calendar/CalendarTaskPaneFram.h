@@ -56,6 +56,11 @@ public:
     // The grid's layout into the per-file options, which are then saved.
     void SaveGridSetting();
 
+protected:
+    // A left double click on the grid below its rows makes a new task (the grid's own signal
+    // comes only over a row).
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+
 private:
     void UpdateActions();
 

@@ -26,12 +26,14 @@
 #include "model/recurrence/RecurrenceInfo.h"
 #include "platform/scheduler/Scheduler.h"
 #include "platform/system/Clock.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include "foundation/ui/KqPanel.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include "foundation/ui/kqDateEdit.h"
 #include <QLabel>
@@ -559,6 +561,46 @@ private slots:
         const int textWidth = grid->ColumnWidthByName(QStringLiteral("C_Content"));
         QVERIFY(textWidth + 52 >= grid->viewport()->width() - 2);
         TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task"));
+    }
+
+    // A left double click below the pane's rows makes a new task, one on a row opens that task.
+    void doubleClicksInTheTaskPane()
+    {
+        TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+        task->SetContent(QStringLiteral("写报告"));
+        task->SetStartTime(EncodeDate(2026, 3, 11));
+        task->SetEndTime(At(2026, 3, 11, 18));
+        task->Save();
+        const auto cleanUp = qScopeGuard(
+            [] { TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task")); });
+        TFileOptions::GetInstance()->GetGeneralFileOptions()->SetCalendarTaskPaneViewKind(
+            TCalendarTaskPaneViewKind::ctpvkAllTasks);
+        FPage->RefreshTaskPane();
+        TGridView *grid = FPage->TaskPane()->grdTasks;
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 1);
+        TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
+        const int before = editors->Count();
+        const QPoint below(grid->viewport()->width() / 2, grid->viewport()->height() - 4);
+        QVERIFY(!grid->indexAt(below).isValid());
+
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QCOMPARE(editors->Count(), before + 1);
+        QPointer<TEditInfoBaseForm> editor = editors->Item(before);
+        QCOMPARE(editor->InfoClass()->ClassName(), QStringLiteral("TTask"));
+        QCOMPARE(editor->GetInfoID(), MinInt);
+        editor->close();
+        QTRY_VERIFY(!editor);
+
+        const int content = grid->DataModel()->ColumnOfField(QStringLiteral("C_Content"));
+        const QPoint onRow = grid->visualRect(grid->model()->index(0, content)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+        QCOMPARE(editors->Count(), before + 1);
+        editor = editors->Item(before);
+        QCOMPARE(editor->GetInfoID(), task->GetID());
+        editor->close();
+        QTRY_VERIFY(!editor);
     }
 
     // The dialog offers the three view kinds and no way to go to no date.
