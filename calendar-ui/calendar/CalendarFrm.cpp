@@ -651,15 +651,13 @@ void TCalendarForm::DeleteSelectedEvents()
     FStorage->BeginUpdate();
     const auto unlock = qScopeGuard([this] { FStorage->EndUpdate(); });
     TReloadEventParas paras;
-    // One answer per series for all its selected occurrences.
-    QHash<int, int> answers;
     // Whatever was done before an error still leaves the scheduler.
     const auto apply = qScopeGuard([this, &paras] { FStorage->ApplyReloadParas(paras); });
     for (int id : items)
-        DeleteSchedulerEvent(id, paras, answers);
+        DeleteSchedulerEvent(id, paras);
 }
 
-void TCalendarForm::DeleteSchedulerEvent(int AItemID, TReloadEventParas &AParas, QHash<int, int> &AAnswers)
+void TCalendarForm::DeleteSchedulerEvent(int AItemID, TReloadEventParas &AParas)
 {
     const TSchedulerItem *item = FStorage->GetSchedulerStorage()->FindItem(AItemID);
     if (!item)
@@ -678,18 +676,10 @@ void TCalendarForm::DeleteSchedulerEvent(int AItemID, TReloadEventParas &AParas,
         AParas.AddDeletedEvent(eventID);
         return;
     }
-    int answer = AAnswers.value(eventID, -1);
-    if (answer < 0)
-    {
-        bool thisOccurrence = true;
-        answer = TQueryDeleteEventKindForm::Execute(event->GetDisplayName(), thisOccurrence, this)
-                     ? (thisOccurrence ? 1 : 2)
-                     : 0;
-        AAnswers.insert(eventID, answer);
-    }
-    if (answer == 0)
+    bool thisOccurrence = true;
+    if (!TQueryDeleteEventKindForm::Execute(event->GetDisplayName(), thisOccurrence, this))
         return;
-    if (answer == 2)
+    if (!thisOccurrence)
     {
         event->Delete();
         AParas.AddDeletedEvent(eventID);

@@ -140,7 +140,7 @@ private:
     void PlaceRightLabels();
     void StoreViewKind();
     // Returns false when the user cancelled for this item.
-    void DeleteSchedulerEvent(int AItemID, TReloadEventParas &AParas, QHash<int, int> &AAnswers);
+    void DeleteSchedulerEvent(int AItemID, TReloadEventParas &AParas);
     QList<int> SelectedEventItems() const;
 
     std::unique_ptr<TQvCxSchedulerStorage> FStorage;

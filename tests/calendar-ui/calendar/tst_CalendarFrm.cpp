@@ -231,9 +231,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, FPage->InitNewEvent(task.get()));
     }
 
-    // Two occurrences of one series are one question; "this occurrence" removes both, a single
-    // event goes without a question.
-    void deleteOccurrencesAsksOncePerSeries()
+    // Each selected occurrence of a series is one question; "this occurrence" for both removes
+    // both, a single event goes without a question.
+    void deleteAsksForEachSelectedOccurrence()
     {
         TDomainPtr<Qv::TEvent> series = WeeklySeries(QStringLiteral("周一例会"));
         const int single = SingleEvent(QStringLiteral("看牙"), At(2026, 3, 10, 15));
@@ -252,7 +252,7 @@ private slots:
         FPage->Scheduler()->SelectItem(second, true);
         FPage->Scheduler()->SelectItem(ItemsOf(single).first(), true);
         FPage->actEventDelete->trigger();
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked, 2);
         QVERIFY(ItemsOf(single).isEmpty());
         QVERIFY(!ItemAt(series->GetID(), At(2026, 3, 9, 10)));
         QVERIFY(!ItemAt(series->GetID(), At(2026, 3, 16, 10)));
