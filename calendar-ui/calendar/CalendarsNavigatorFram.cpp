@@ -1,5 +1,6 @@
 #include "calendar-ui/calendar/CalendarsNavigatorFram.h"
 
+#include "calendar-ui/options/OptionsFrm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/mainwindow/CalendarViewIntf.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
@@ -114,10 +115,8 @@ TCalendarsNavigatorFrame::TCalendarsNavigatorFrame(QWidget *AParent) : QFrame(AP
     layout->addWidget(fraLinks, 1);
     lblCustomize = MakeLink(this, QStringLiteral("自定义当前视图..."));
     lblCustomize->setObjectName(QStringLiteral("lblCustomize"));
-    // The options dialog of the shell is not part of this program yet; the link stays hidden
-    // rather than lead nowhere.
-    lblCustomize->hide();
     layout->addWidget(lblCustomize);
+    ConnectCommand(lblCustomize, &QLabel::linkActivated, this, [this] { CustomizeView(); });
     ConnectCommand(tvCalendars, &QTreeWidget::currentItemChanged, this,
                    [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { NodeChanged(ACurrent); });
 }
@@ -128,6 +127,12 @@ QTreeWidgetItem *TCalendarsNavigatorFrame::NodeOfKind(TWorkPageKind AKind) const
         if (tvCalendars->topLevelItem(i)->data(0, KindRole).toInt() == int(AKind))
             return tvCalendars->topLevelItem(i);
     return nullptr;
+}
+
+void TCalendarsNavigatorFrame::CustomizeView()
+{
+    if (tvCalendars->currentItem())
+        TOptionsForm::Execute(TOptionsForm::opCalendar, window());
 }
 
 void TCalendarsNavigatorFrame::SelectSilently(QTreeWidgetItem *ANode)

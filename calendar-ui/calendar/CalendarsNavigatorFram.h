@@ -57,6 +57,8 @@ public:
     void GetShownWorkPage(TWorkPageKind &AKind, int &AInfoTypeID) override;
 
     QTreeWidgetItem *NodeOfKind(TWorkPageKind AKind) const;
+    // "自定义当前视图...": the options dialog on its calendar page, while a node is selected.
+    void CustomizeView();
 
     TkqTreeView *tvCalendars;
     TCalendarNavigatorFrame *fraLinks;

@@ -270,3 +270,12 @@ void TOptionsForm::showEvent(QShowEvent *AEvent)
     if (TOptionsBaseFrame *page = GetVisiblePage())
         page->update();
 }
+
+void TOptionsForm::changeEvent(QEvent *AEvent)
+{
+    TkqBaseForm::changeEvent(AEvent);
+    // A new desktop theme brings its own colours, which the title strip shades into.
+    if (AEvent->type() == QEvent::PaletteChange || AEvent->type() == QEvent::ThemeChange ||
+        AEvent->type() == QEvent::StyleChange)
+        UpdateTitleColors();
+}

@@ -65,6 +65,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
 
 private:
     void UpdateTitleColors();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The calendar page on the whole program: Go to 日历, switch the view kinds through the View menu,
 # make an event by a double click on an empty half hour of the day view, see it drawn there and open
-# it again by a double click on it, go to a date through the Action menu's dialog, and leave. The
+# it again by a double click on it, go to a date through the Action menu's dialog, open the options
+# through the pane's link 自定义当前视图..., and leave. The
 # event is stored with the half hour clicked, and the view kind chosen last is in the file's options
 # after Exit. Set KQ_E2E_SHOT_DIR to keep screenshots of the views.
 set -euo pipefail
@@ -111,6 +112,17 @@ wait_window_gone "$dialog" 10 || fail "OK did not close the go-to-date dialog"
 app_running || fail "the program ended after going to a date"
 shot goto-month
 echo "went to 2027-02-06 in the month view"
+
+# The link 自定义当前视图... under the pane's quick-new links (window coordinates read from a
+# screenshot) opens the options on the calendar page; Escape closes them unsaved.
+focus_window "$win"
+xdotool mousemove --window "$win" 60 407 click 1
+dialog=$(wait_window '选项' 10) || fail "自定义当前视图... opened no options dialog"
+shot options
+focus_window "$dialog"
+xdotool key Escape
+wait_window_gone "$dialog" 10 || fail "Escape did not close the options dialog"
+echo "自定义当前视图... opened the options"
 
 exit_program "$win" "$app_pid"
 [ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly"

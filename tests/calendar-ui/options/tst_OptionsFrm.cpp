@@ -1,5 +1,6 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/calendar/CalendarFrm.h"
+#include "calendar-ui/calendar/CalendarsNavigatorFram.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/options/CalendarOptionsFram.h"
@@ -10,10 +11,12 @@
 #include "calendar-ui/options/OptionsFrm.h"
 #include "calendar-ui/options/StickyNoteOptionsFram.h"
 #include "calendar-ui/options/TaskOptionsFram.h"
+#include "calendar-ui/today/TodayFrm.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/ui/kqDBColorImageComboBox.h"
+#include "foundation/ui/kqTreeView.h"
 #include "model/calendars/LunarCalendar.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
@@ -42,8 +45,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -216,6 +221,127 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY(form->grab().save(KqTest::ShotPath(QStringLiteral("options-page-%1.png").arg(i))));
         }
+    }
+
+    // Numbers outside their range in the options file (a hand edit, another version's file) read
+    // as the defaults: the calendar, the Today page and the options dialog come up as they would
+    // with the defaults, and the file keeps what it holds until the options are saved.
+    void optionsOutsideTheirRangeShowTheDefaults_data()
+    {
+        QTest::addColumn<bool>("tooLarge");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("too large") << true << QString();
+        QTest::newRow("negative") << false << QStringLiteral("-1");
+        QTest::newRow("a word") << false << QStringLiteral("abc");
+    }
+    void optionsOutsideTheirRangeShowTheDefaults()
+    {
+        QFETCH(bool, tooLarge);
+        QFETCH(QString, value);
+        struct TKey
+        {
+            const char *Section;
+            const char *Key;
+            const char *TooLarge;
+        };
+        const TKey keys[] = {{"Contact", "DefaultContactTitleOrder", "6"},
+                             {"Contact", "DefaultEngFullNameOrder", "11"},
+                             {"Contact", "DefaultFullNameOrder", "11"},
+                             {"Contact", "DefaultRemindAnniversaryBeforeDays", "101"},
+                             {"Contact", "DefaultRemindBirthdayBeforeDays", "101"},
+                             {"Contact", "EnterContactNameKind", "2"},
+                             {"Contact", "EnterPartialNameOrder", "2"},
+                             {"StickyNote", "DefaultStickyNoteBackColor", "16777216"},
+                             {"Calendar", "FirstDayOfWeek", "99"},
+                             {"Calendar", "FirstWeekOfYear", "5"},
+                             {"Calendar", "Workdays", "256"},
+                             {"Calendar", "WorkStart", "24:00"},
+                             {"Calendar", "WorkFinish", "17:60"},
+                             {"View", "NavBarWidth", "301"},
+                             {"TipOfTheDay", "CurrTipIndex", "-5"}};
+        QString text;
+        QString section;
+        for (const TKey &key : keys)
+        {
+            if (section != QLatin1String(key.Section))
+            {
+                section = QLatin1String(key.Section);
+                text += QStringLiteral("[%1]\n").arg(section);
+            }
+            text += QStringLiteral("%1=%2\n").arg(QLatin1String(key.Key), tooLarge ? QLatin1String(key.TooLarge) : value);
+        }
+        KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(), text);
+        TOptions::FreeInstance();
+
+        // Wednesday 11 March 2026 in weeks from Sunday, week 1 holding 1 January.
+        const QString weekAndDay = QStringLiteral("第11周 第70天");
+        QVERIFY(TCommandGuard::Run([&] {
+            TCalendarForm calendar;
+            calendar.show();
+            QCOMPARE(calendar.lblWeekAndDay->text(), weekAndDay);
+        }));
+        QVERIFY(TCommandGuard::Run([&] {
+            TTodayForm today;
+            today.show();
+            QCOMPARE(today.lblWeekAndDay->text(), weekAndDay);
+        }));
+        QVERIFY(TCommandGuard::Run([&] {
+            auto form = NewForm(TOptionsForm::opCalendar);
+            auto *calendarPage = qobject_cast<TCalendarOptionsFrame *>(form->GetPage(TOptionsForm::opCalendar));
+            QCOMPARE(calendarPage->cbFirstDayOfWeek->currentData().toInt(), 7);
+            QCOMPARE(calendarPage->cbFirstWeekOfYear->currentData().toInt(), 1);
+            auto *contactPage = qobject_cast<TContactOptionsFrame *>(form->GetPage(TOptionsForm::opContact));
+            QCOMPARE(contactPage->seRemindBirthdayBeforeDays->value(), 5);
+            QCOMPARE(contactPage->cbDefaultContactTitleOrder->currentData().toInt(), 1);
+            form->Cancel();
+        }));
+        QCOMPARE(FErrors, QStringList());
+        QFile file(TAppInfo::GetOptionsFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    }
+
+    // The title strip shades from grey into the button colour of the desktop's theme, and follows
+    // a new theme while the dialog is open.
+    void titleStripFollowsTheDesktopTheme()
+    {
+        auto form = NewForm();
+        QVERIFY(form->lblTitle->styleSheet().contains(form->palette().color(QPalette::Button).name()));
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+        QPalette theme = before;
+        theme.setColor(QPalette::Button, QColor(0x12, 0x34, 0x56));
+        QApplication::setPalette(theme);
+        QCoreApplication::processEvents();
+        QVERIFY2(form->lblTitle->styleSheet().contains(QStringLiteral("#123456")),
+                 qPrintable(form->lblTitle->styleSheet()));
+        QVERIFY(form->lblTitle->styleSheet().contains(QStringLiteral("#808080")));
+    }
+
+    // "自定义当前视图..." of the calendars pane opens the options on the calendar page, once one of
+    // its two pages is chosen.
+    void calendarsPaneLinkOpensTheCalendarOptions()
+    {
+        TCalendarsNavigatorFrame pane;
+        pane.show();
+        QVERIFY(pane.lblCustomize->isVisible());
+        int shownPage = -1;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&shownPage] {
+            if (auto *dialog = qobject_cast<TOptionsForm *>(QApplication::activeModalWidget()))
+            {
+                for (int i = 0; i < dialog->GetPageCount(); ++i)
+                    if (dialog->GetPage(i) == dialog->GetVisiblePage())
+                        shownPage = i;
+                dialog->Cancel();
+            }
+        });
+        poll.start(10);
+        emit pane.lblCustomize->linkActivated(QStringLiteral("#"));
+        QCOMPARE(shownPage, -1); // no page chosen yet
+        pane.tvCalendars->setCurrentItem(pane.NodeOfKind(wpkCalendar));
+        emit pane.lblCustomize->linkActivated(QStringLiteral("#"));
+        QCOMPARE(shownPage, int(TOptionsForm::opCalendar));
     }
 
     // General page: the start page goes into the file (and is there after reopening it), the tray
