@@ -21,13 +21,20 @@ void TDiaryUtils::FillIconKindItems(QComboBox *AItems)
     const QSignalBlocker blocker(AItems);
     AItems->clear();
     const TImagesForm *images = TImagesForm::Instance();
-    for (int kind = 0; kind < IconKindCount; ++kind)
+    for (const TColumnEditItem &item : GetIconKindEditItems())
     {
-        const int image = TImagesStore::GetDiaryIconImageIndex(kind);
-        const QIcon icon = images && image >= 0 ? images->SmallMain(image) : QIcon();
-        AItems->addItem(icon, IconKindToText(kind), kind);
+        const QIcon icon = images && item.ImageIndex >= 0 ? images->SmallMain(item.ImageIndex) : QIcon();
+        AItems->addItem(icon, item.Text, item.Value);
     }
     AItems->setMaxVisibleItems(IconKindCount);
+}
+
+TColumnEditItems TDiaryUtils::GetIconKindEditItems()
+{
+    TColumnEditItems items;
+    for (int kind = 0; kind < IconKindCount; ++kind)
+        items.append({IconKindToText(kind), kind, TImagesStore::GetDiaryIconImageIndex(kind)});
+    return items;
 }
 
 QString TDiaryUtils::IconKindToText(int AIconKind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/DataSetModel.h"
+
 #include <QString>
 
 class QComboBox;
@@ -13,6 +15,8 @@ public:
     // The twelve kinds in order: each item shows the kind's picture and text and carries the kind
     // as its item data; the drop-down shows all twelve rows.
     static void FillIconKindItems(QComboBox *AItems);
+    // The same twelve choices for a grid column: text, kind and picture of each.
+    static TColumnEditItems GetIconKindEditItems();
     // "" for kind 0, "阴", "多云", ... "爱" for 1..11; any other kind fails an assertion.
     static QString IconKindToText(int AIconKind);
     // The kind of an imported text: the Chinese words compared whole (letter case ignored), the

@@ -25,8 +25,10 @@ TDiaryViewForm::TDiaryViewForm(QWidget *AOwner) : TInfoViewBaseForm(AOwner)
     icon.Name = QStringLiteral("C_IconKind");
     icon.Caption = QStringLiteral("图标");
     icon.Width = 36;
-    icon.ReadOnly = true;
     icon.Display = TColumnDisplay::cdImage;
+    // Changed in the grid through the drop-down of the twelve kinds.
+    icon.EditItems = TDiaryUtils::GetIconKindEditItems();
+    icon.DropDownRows = TDiaryUtils::IconKindCount;
     icon.ImageIndex = [](TDataSet *ADataSet, int ARow) {
         const TField *field = ADataSet ? ADataSet->FindField(QStringLiteral("C_IconKind")) : nullptr;
         return field ? TImagesStore::GetDiaryIconImageIndex(ADataSet->ValueAt(ARow, field->Index()).toInt()) : -1;

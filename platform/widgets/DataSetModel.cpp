@@ -160,7 +160,8 @@ void TDataSetModel::SetColumnReadOnly(const QString &AFieldName, bool AValue)
 bool TDataSetModel::IsColumnReadOnly(const QString &AFieldName) const
 {
     return FReadOnly || FReadOnlyColumns.contains(AFieldName.toLower()) ||
-           ColumnDisplay(AFieldName) == TColumnDisplay::cdImage || IsColumnUnbound(AFieldName);
+           (ColumnDisplay(AFieldName) == TColumnDisplay::cdImage && !FEditItems.contains(AFieldName.toLower())) ||
+           IsColumnUnbound(AFieldName);
 }
 
 void TDataSetModel::SetColumnSortable(const QString &AColumnName, bool AValue)
@@ -205,6 +206,24 @@ void TDataSetModel::SetColumnImageIndex(const QString &AColumnName, const TRowIm
         FImageIndexes.insert(AColumnName.toLower(), AFunction);
     else
         FImageIndexes.remove(AColumnName.toLower());
+}
+
+void TDataSetModel::SetColumnEditItems(const QString &AColumnName, const TColumnEditItems &AItems, int ADropDownRows)
+{
+    if (AItems.isEmpty())
+        FEditItems.remove(AColumnName.toLower());
+    else
+        FEditItems.insert(AColumnName.toLower(), {AItems, ADropDownRows});
+}
+
+TColumnEditItems TDataSetModel::ColumnEditItems(const QString &AColumnName) const
+{
+    return FEditItems.value(AColumnName.toLower()).first;
+}
+
+int TDataSetModel::ColumnDropDownRows(const QString &AColumnName) const
+{
+    return FEditItems.value(AColumnName.toLower()).second;
 }
 
 void TDataSetModel::SetColumnUnbound(const QString &AColumnName, bool AValue)
@@ -364,7 +383,7 @@ QVariant TDataSetModel::data(const QModelIndex &AIndex, int ARole) const
         return DisplayText(field, value, display);
     }
     case Qt::EditRole:
-        if (display == TColumnDisplay::cdImage)
+        if (display == TColumnDisplay::cdImage && !FEditItems.contains(key))
             return QVariant();
         if (field->DataType() == TFieldType::ftBoolean)
             return QVariant();
@@ -403,7 +422,8 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &AIndex) const
     const QString name = FieldNameOfColumn(AIndex.column());
     const int fieldIndex = FieldIndexOfColumn(AIndex.column());
     const bool editable = !FReadOnly && FDataSet->CanModify() && !FReadOnlyColumns.contains(name.toLower()) &&
-                          fieldIndex >= 0 && ColumnDisplay(name) != TColumnDisplay::cdImage;
+                          fieldIndex >= 0 &&
+                          (ColumnDisplay(name) != TColumnDisplay::cdImage || FEditItems.contains(name.toLower()));
     const TFieldType type = fieldIndex >= 0 ? FDataSet->Fields(fieldIndex)->DataType() : TFieldType::ftUnknown;
     if (type == TFieldType::ftBoolean)
         return editable ? (result | Qt::ItemIsUserCheckable) : result;

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 
@@ -16,8 +17,18 @@ enum class TColumnDisplay
     cdDefault,  // DisplayText of the field's type
     cdMasked,   // a secret: one "*" per character
     cdDateTime, // short date, a blank and short time, also for midnight
-    cdImage     // a picture of the image provider; no text, never edited
+    cdImage     // a picture of the image provider; no text, edited only through a column's choices
 };
+
+// One choice of a column whose values are picked from a drop-down list (an image column's kinds):
+// its text, the value it stores and its picture (-1 for none).
+struct TColumnEditItem
+{
+    QString Text;
+    QVariant Value;
+    int ImageIndex = -1;
+};
+using TColumnEditItems = QList<TColumnEditItem>;
 
 // The picture of an index of the program's shared image list (empty icon for an unknown index).
 using TImageProvider = std::function<QIcon(int AIndex)>;
@@ -101,6 +112,11 @@ public:
     void RefreshCells();
     // The image index of each row of an image column; without one the field's integer value.
     void SetColumnImageIndex(const QString &AColumnName, const TRowImageIndex &AFunction);
+    // The choices a cell of the column is edited with, in a drop-down list of ADropDownRows rows
+    // (0: all of them); an image column with choices can be edited. Empty: edited as its type is.
+    void SetColumnEditItems(const QString &AColumnName, const TColumnEditItems &AItems, int ADropDownRows = 0);
+    TColumnEditItems ColumnEditItems(const QString &AColumnName) const;
+    int ColumnDropDownRows(const QString &AColumnName) const;
     // A column that no field backs (an icon column): kept whatever the data set's fields.
     void SetColumnUnbound(const QString &AColumnName, bool AValue);
     bool IsColumnUnbound(const QString &AColumnName) const;
@@ -160,6 +176,7 @@ private:
     QHash<QString, TColumnDisplay> FDisplays;
     QHash<QString, TValueText> FTextFunctions;
     QHash<QString, TRowImageIndex> FImageIndexes;
+    QHash<QString, QPair<TColumnEditItems, int>> FEditItems;
     QHash<QString, TRowText> FRowTexts;
     TCellStyle FCellStyle;
     TImageProvider FImageProvider;

@@ -1,14 +1,77 @@
 #include "platform/widgets/GridView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+
+namespace
+{
+// Cells of a column with choices are edited in a drop-down list of them (pictures and texts); the
+// choice is written as soon as it is picked. Other cells are edited as Qt edits their type.
+class TGridItemDelegate : public QStyledItemDelegate
+{
+public:
+    TGridItemDelegate(TGridView *AGrid) : QStyledItemDelegate(AGrid), FGrid(AGrid)
+    {
+    }
+
+    QWidget *createEditor(QWidget *AParent, const QStyleOptionViewItem &AOption,
+                          const QModelIndex &AIndex) const override
+    {
+        TDataSetModel *model = FGrid->DataModel();
+        const QString column = model->FieldNameOfColumn(AIndex.column());
+        const TColumnEditItems items = model->ColumnEditItems(column);
+        if (items.isEmpty())
+            return QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
+        auto *combo = new QComboBox(AParent);
+        combo->setObjectName(QStringLiteral("cbCellChoice"));
+        for (const TColumnEditItem &item : items)
+            combo->addItem(item.ImageIndex >= 0 ? model->ImageOf(item.ImageIndex) : QIcon(), item.Text, item.Value);
+        const int rows = model->ColumnDropDownRows(column);
+        combo->setMaxVisibleItems(rows > 0 ? rows : int(items.size()));
+        auto *self = const_cast<TGridItemDelegate *>(this);
+        connect(combo, &QComboBox::activated, self, [self, combo] {
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        return combo;
+    }
+
+    void setEditorData(QWidget *AEditor, const QModelIndex &AIndex) const override
+    {
+        auto *combo = qobject_cast<QComboBox *>(AEditor);
+        if (!combo || combo->objectName() != QLatin1String("cbCellChoice"))
+            return QStyledItemDelegate::setEditorData(AEditor, AIndex);
+        const QVariant value = AIndex.data(Qt::EditRole);
+        int found = -1;
+        for (int i = 0; i < combo->count() && found < 0; ++i)
+            if (combo->itemData(i) == value)
+                found = i;
+        combo->setCurrentIndex(found);
+    }
+
+    void setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const override
+    {
+        auto *combo = qobject_cast<QComboBox *>(AEditor);
+        if (!combo || combo->objectName() != QLatin1String("cbCellChoice"))
+            return QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+        if (combo->currentIndex() >= 0 && combo->currentData() != AIndex.data(Qt::EditRole))
+            AModel->setData(AIndex, combo->currentData(), Qt::EditRole);
+    }
+
+private:
+    TGridView *FGrid;
+};
+} // namespace
 
 TGridView::TGridView(QWidget *AParent) : QTableView(AParent), FModel(new TDataSetModel(this))
 {
     setModel(FModel);
+    setItemDelegate(new TGridItemDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -118,6 +181,7 @@ void TGridView::SetColumnDefs(const QList<TGridColumnDef> &ADefs)
         FModel->SetColumnTextFunction(def.Name, def.Text);
         FModel->SetColumnRowText(def.Name, def.RowText);
         FModel->SetColumnImageIndex(def.Name, def.ImageIndex);
+        FModel->SetColumnEditItems(def.Name, def.EditItems, def.DropDownRows);
         FModel->SetCaption(def.Name, def.Caption);
     }
     FModel->SetColumns(names);

@@ -40,6 +40,8 @@ struct TGridColumnDef
     TRowImageIndex ImageIndex; // image columns: the index per row (default: the field's value)
     TValueText Text;           // own text of the values
     TRowText RowText;          // own text made from the whole row (wins over Text)
+    TColumnEditItems EditItems; // the choices a cell is edited with, in a drop-down list
+    int DropDownRows = 0;       // rows the drop-down shows at once; 0: all
 };
 
 // A grid over a data set: the current row follows the data set's cursor and the other way round;

@@ -19,6 +19,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/records/Diary.h"
 #include "model/records/ImagesForm.h"
+#include "model/records/ImagesStore.h"
 #include "platform/scheduler/Scheduler.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DialogService.h"
@@ -371,6 +372,40 @@ private slots:
         QVERIFY(!frame->edtTitle->isReadOnly());
         QVERIFY(!frame->edtContent->rveMain->isReadOnly());
         QVERIFY(frame->frmLinks->btnContacts->isEnabled());
+    }
+
+    // The icon is changed in the grid through its drop-down of the twelve kinds, and the choice
+    // is stored at once.
+    void iconIsChangedInTheGrid()
+    {
+        const int rainy = NewDiary(QStringLiteral("下雨"), QDate(2026, 3, 9), 4);
+        ShowPane();
+        TInfoViewBaseForm *page = FHost->Page();
+        TGridView *grid = page->GetGridView();
+        const TDataSetModel *model = grid->DataModel();
+        const QModelIndex icon = model->index(0, model->ColumnOfField(QStringLiteral("C_IconKind")));
+        QVERIFY(model->flags(icon) & Qt::ItemIsEditable);
+        grid->setFocus();
+        grid->setCurrentIndex(icon);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *choices = grid->findChild<QComboBox *>(QStringLiteral("cbCellChoice"));
+        QVERIFY(choices && choices->isVisible());
+        QCOMPARE(choices->count(), TDiaryUtils::IconKindCount);
+        QCOMPARE(choices->maxVisibleItems(), 12);
+        QCOMPARE(choices->currentData().toInt(), 4);
+        QCOMPARE(choices->itemText(6), QStringLiteral("高兴"));
+        QVERIFY(!choices->itemIcon(6).isNull());
+        choices->setCurrentIndex(6);
+        emit choices->activated(6);
+        QTRY_VERIFY(!grid->findChild<QComboBox *>(QStringLiteral("cbCellChoice")));
+        QCOMPARE(Stored(QStringLiteral("C_IconKind"), rainy).toInt(), 6);
+        QCOMPARE(model->data(icon, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+                 model->ImageOf(TImagesStore::GetDiaryIconImageIndex(6)).pixmap(16).toImage());
+
+        // In the recycle bin the icon is shown, not changed.
+        page->DeleteSelection();
+        page->ShowDeletedInfos();
+        QVERIFY(!(model->flags(model->index(0, icon.column())) & Qt::ItemIsEditable));
     }
 
     // --- the day window ---------------------------------------------------------------------------
