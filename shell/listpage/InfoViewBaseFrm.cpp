@@ -1655,21 +1655,20 @@ int TInfoViewBaseForm::GetFirstID()
     return FocusRowAndGetID(0);
 }
 
-// Past either end of the list the focus stays on the first or last row, and that row's record is
-// the answer: an edit window asking for the next record on the last one stays where it is.
+// Past either end of the list there is no record: the focus stays where it is and the answer is
+// MinInt, which closes an edit window asking for it (after its save question).
 int TInfoViewBaseForm::GetPriorID(int)
 {
     if (!FDataSet)
         return MinInt;
-    return FocusRowAndGetID(qMax(0, CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) - 1));
+    return FocusRowAndGetID(CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) - 1);
 }
 
 int TInfoViewBaseForm::GetNextID(int)
 {
     if (!FDataSet)
         return MinInt;
-    const int last = GetGridView()->DataModel()->rowCount() - 1;
-    return FocusRowAndGetID(qMin(last, CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) + 1));
+    return FocusRowAndGetID(CurrentRowOf(GetGridView(), FDataSet->GetDataSet()) + 1);
 }
 
 int TInfoViewBaseForm::GetLastID()

@@ -980,11 +980,12 @@ private slots:
         QCOMPARE(FPage->GetNextID(FNoteA1), FNoteA2);
         QCOMPARE(FPage->GetLastID(), FNoteB);
         QVERIFY(FPage->CanGoNext(FNoteB));
-        // Past either end the focus stays on the end row and that record is the answer.
-        QCOMPARE(FPage->GetNextID(FNoteB), FNoteB);
+        // Past either end there is no record, and the focus stays on the end row.
+        QCOMPARE(FPage->GetNextID(FNoteB), MinInt);
+        QCOMPARE(FPage->GetDataSet()->GetRowObject()->GetID(), FNoteB);
         QCOMPARE(FPage->GetPriorID(FNoteB), FNoteA2);
         QCOMPARE(FPage->GetFirstID(), FNoteA1);
-        QCOMPARE(FPage->GetPriorID(FNoteA1), FNoteA1);
+        QCOMPARE(FPage->GetPriorID(FNoteA1), MinInt);
         QCOMPARE(FPage->GetDataSet()->GetRowObject()->GetID(), FNoteA1);
         changes = 0;
         NewNote(QStringLiteral("a5"), FFolderB);
@@ -998,8 +999,9 @@ private slots:
         QVERIFY(!FPage->CanGoFirst(MinInt) && !FPage->CanGoNext(MinInt) && !FPage->CanGoPrior(MinInt));
     }
 
-    // "下一条记录" on the last record of the list: the edit window stays open on that record.
-    void nextRecordOnTheLastRowKeepsTheEditWindow()
+    // "下一条记录" on the last record of the list closes the edit window; a pending change is
+    // asked about first, and Cancel keeps the window.
+    void nextRecordOnTheLastRowClosesTheEditWindow()
     {
         FPage->ShowAllInfos();
         SetInfoRecordNavigator(FPage);
@@ -1010,13 +1012,17 @@ private slots:
         QPointer<TEditInfoBaseForm> editor = EditWindows().constFirst();
         QCOMPARE(editor->GetInfoID(), FNoteB);
         QVERIFY(editor->actViewNextRecord->isEnabled());
+        dynamic_cast<TNote *>(editor->GetInfo())->SetTitle(QStringLiteral("b 改"));
+        FDialogs->AnswerMessageBox(QMessageBox::Cancel);
         editor->actViewNextRecord->trigger();
         QApplication::processEvents();
-        QVERIFY(editor);
-        QVERIFY(editor->isVisible());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(editor && editor->isVisible());
         QCOMPARE(editor->GetInfoID(), FNoteB);
-        editor->actViewPriorRecord->trigger();
-        QCOMPARE(editor->GetInfoID(), FNoteA2);
+        FDialogs->AnswerMessageBox(QMessageBox::No);
+        editor->actViewNextRecord->trigger();
+        QTRY_VERIFY(!editor || !editor->isVisible());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 2);
     }
 
     void pasteIntoFolderPutsRecordsThereOnly()
