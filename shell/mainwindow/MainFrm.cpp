@@ -825,6 +825,13 @@ void TMainForm::CreateMenus()
     tbToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbToolbar->addAction(actFileNew);
     tbToolbar->addAction(actFileOpen);
+    pmOpenRecentFiles = new QMenu(this);
+    pmOpenRecentFiles->setObjectName(QStringLiteral("pmOpenRecentFiles"));
+    if (auto *openButton = qobject_cast<QToolButton *>(tbToolbar->widgetForAction(actFileOpen)))
+    {
+        openButton->setObjectName(QStringLiteral("tbOpen"));
+        openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     tbToolbar->addSeparator();
     tbToolbar->addAction(actEditCut);
     tbToolbar->addAction(actEditCopy);
@@ -1090,14 +1097,20 @@ bool TMainForm::IsSystemTrayAvailable()
 void TMainForm::RebuildRecentFilesMenu()
 {
     // The item being chosen may be what changed the list: the old items go once it has finished.
-    for (QAction *action : mnuRecentFiles->actions())
+    for (QMenu *menu : {mnuRecentFiles, pmOpenRecentFiles})
     {
-        mnuRecentFiles->removeAction(action);
-        if (action->parent() == mnuRecentFiles)
-            action->deleteLater();
+        for (QAction *action : menu->actions())
+        {
+            menu->removeAction(action);
+            if (action->parent() == menu)
+                action->deleteLater();
+        }
+        mrulRecentFiles->FillMenu(menu);
     }
-    mrulRecentFiles->FillMenu(mnuRecentFiles);
     mnuRecentFiles->setEnabled(!mnuRecentFiles->isEmpty());
+    // Without a recently used file the Open button has no drop-down to offer.
+    if (auto *openButton = qobject_cast<QToolButton *>(tbToolbar->widgetForAction(actFileOpen)))
+        openButton->setMenu(pmOpenRecentFiles->isEmpty() ? nullptr : pmOpenRecentFiles);
 }
 
 void TMainForm::ApplyViewOptions()

@@ -263,6 +263,8 @@ public:
     QMenu *pmNavBar;
     QMenu *mnuFile;
     QMenu *mnuRecentFiles;
+    // The drop-down of the toolbar's Open button: the same recently used files.
+    QMenu *pmOpenRecentFiles = nullptr;
     QMenu *mnuFolder = nullptr;
     QMenu *mnuGoto = nullptr;
     QMenu *mnuTools = nullptr;

@@ -478,6 +478,39 @@ private slots:
         QFile::remove(second);
     }
 
+    // The toolbar's Open button drops down the recently used files of File → 最近使用的文件, and
+    // choosing one opens it; without any it has no drop-down.
+    void openButtonDropsDownTheRecentFiles()
+    {
+        TStartedMainForm started;
+        auto *openButton = started.Form.findChild<QToolButton *>(QStringLiteral("tbOpen"));
+        QVERIFY(openButton);
+        QCOMPARE(openButton->defaultAction(), started.Form.actFileOpen);
+        QCOMPARE(openButton->popupMode(), QToolButton::MenuButtonPopup);
+        started.Form.mrulRecentFiles->SetItems({});
+        QVERIFY(!openButton->menu());
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        const QString first = DBFile()->GetFileName();
+        const QString second = CopyOfTheOpenFile(form, QStringLiteral("第二个.qvf"), true);
+        QVERIFY(!second.isEmpty());
+        const auto cleanUp = qScopeGuard([&] {
+            emit form.mrulRecentFiles->Click(first);
+            QFile::remove(second);
+        });
+        QCOMPARE(openButton->menu(), form.pmOpenRecentFiles);
+        emit form.mnuFile->aboutToShow();
+        QCOMPARE(ActionTexts(form.pmOpenRecentFiles), ActionTexts(form.mnuRecentFiles));
+        QCOMPARE(ActionTexts(form.pmOpenRecentFiles).size(), 2);
+        QVERIFY(ActionTexts(form.pmOpenRecentFiles).constLast().endsWith(QDir::toNativeSeparators(first)));
+        form.pmOpenRecentFiles->actions().constLast()->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(DBFile()->GetFileName(), first);
+        // The list follows: the file opened now comes first in both.
+        QVERIFY(ActionTexts(form.pmOpenRecentFiles).constFirst().endsWith(QDir::toNativeSeparators(first)));
+        QCOMPARE(ActionTexts(form.pmOpenRecentFiles), ActionTexts(form.mnuRecentFiles));
+    }
+
     // A later start names another file while a dialog is open over the current one: the dialog
     // stays on this file (what it saves belongs to it), and the other file opens once it closes.
     void fileHandedOverWhileADialogIsOpenOpensAfterIt()

@@ -48,9 +48,9 @@ open_today_row() {
 # box and the box's drop-down (right of 定位 or 过滤) switches it to 过滤, its second item.
 filter_list() {
     locate_text "$1" "$2"
-    xdotool mousemove --window "$1" 914 39 click 1
+    xdotool mousemove --window "$1" 927 39 click 1
     sleep 0.5
-    xdotool mousemove --window "$1" 910 82 click 1
+    xdotool mousemove --window "$1" 923 82 click 1
     sleep 0.5
 }
 

@@ -315,7 +315,7 @@ goto_page() {
 
 # Types $2 into the locate box of main window $1 and presses Return. The box is the editable combo
 # box on the toolbar left of 定位 and has no key: it is clicked, at window coordinates read from
-# screenshots (the box spans x 762..882 on the contact list and 750..870 on the note list, right of
+# screenshots (the box spans x 775..895 on the contact list and 763..883 on the note list, right of
 # 打印 and 打印预览).
 locate_text() {
     focus_window "$1"

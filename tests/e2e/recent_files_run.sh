@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Switching data files through "最近使用的文件" while the contact list has the keyboard, twenty
 # times in one run of the whole program: each switch frees the list page of the file that closes
-# while the focus leaves it. The program must show the other file's list every time, stay alive
-# and end normally, with both files closed cleanly.
+# while the focus leaves it; then once through the toolbar Open button's drop-down. The program
+# must show the other file's list every time, stay alive and end normally, with both files closed
+# cleanly.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -72,6 +73,19 @@ for ((i = 1; i <= switches; i++)); do
     }
 done
 echo "$switches switches through the recent-files menu with the list focused"
+
+# Once more through the drop-down of the toolbar's Open button (its arrow, at window coordinates
+# read from a screenshot), which lists the same files.
+target=${names[$(((switches + 1) % 2))]}
+focus_window "$win"
+xdotool mousemove --window "$win" 142 39 click 1
+sleep 0.5
+xdotool key 2
+wait_title "$win" "$target - 个人信息管家 - 所有联系人" 20 || {
+    app_running || fail "the program ended after the Open button's drop-down"
+    fail "the Open button's drop-down did not show '$target' (title: '$(xdotool getwindowname "$win")')"
+}
+echo "switched through the Open button's drop-down"
 
 exit_program "$win" "$app_pid"
 [ "$(close_flag "$copy")" != "0" ] || fail "the demo copy was not closed cleanly"
