@@ -1734,17 +1734,24 @@ void TMainForm::NewInfoOfClass(const TDomainClass *AInfoClass)
     TEditInfoBaseForm::OpenNewInfoEditor(this, AInfoClass, TInitInfoCallback(), rootFolder);
 }
 
+bool TMainForm::CanNewInfoForSelectedContacts()
+{
+    TInfoViewBaseForm *page = GetCurrentInfoView();
+    return page && page->SupportsContactActions() && !page->IsShowingDeletedInfos() && page->HasSelection();
+}
+
 void TMainForm::NewInfoForSelectedContacts(const TDomainClass *AInfoClass)
 {
-    if (!AInfoClass || !TEditInfoBaseForm::FindEditorClass(AInfoClass->ClassName()))
+    if (!AInfoClass || !TEditInfoBaseForm::FindEditorClass(AInfoClass->ClassName()) ||
+        !CanNewInfoForSelectedContacts())
         return;
     const TInfoTypeMgr *types = TInfoTypeMgr::GetInstance(false);
     if (!types || types->Count() == 0)
         return;
+    TInfoViewBaseForm *page = GetCurrentInfoView();
     QList<QPair<int, QString>> contacts;
-    if (TInfoViewBaseForm *page = GetCurrentInfoView(); page && page->SupportsContactActions())
-        for (const int id : page->GetSelectedIDs())
-            contacts.append({id, TDomainObject::GetDisplayNameOfID(page->GetViewInfoClass(), id)});
+    for (const int id : page->GetSelectedIDs())
+        contacts.append({id, TDomainObject::GetDisplayNameOfID(page->GetViewInfoClass(), id)});
     const int rootFolder = types->GetRootFolderID(AsInfoClass(AInfoClass)->GetInfoTypeID());
     TEditInfoBaseForm::OpenNewInfoEditor(
         qApp, AInfoClass,
@@ -2011,6 +2018,9 @@ void TMainForm::UpdateInfoActionStates()
     actActionInfoFolders->setEnabled(page->CanEditFolders());
     actActionInfoCategories->setEnabled(page->CanEditCategories());
     actActionInfoContacts->setEnabled(page->CanEditContacts());
+    const bool contactCommands = CanNewInfoForSelectedContacts();
+    for (QAction *action : {actActionContactNewEvent, actActionContactNewTask, actActionContactNewDiary})
+        action->setEnabled(contactCommands);
 }
 
 void TMainForm::BuildQuickActions(QMenu *AMenu, QAction *ASeparator)

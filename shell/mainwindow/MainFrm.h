@@ -395,6 +395,8 @@ private:
     void NewInfoOfClass(const TDomainClass *AInfoClass);
     // A new record of the class, owned by the application, in its root folder, linked to the
     // contacts selected on the contact page.
+    // The contact page shows contacts, not the recycle bin's, and at least one is selected.
+    bool CanNewInfoForSelectedContacts();
     void NewInfoForSelectedContacts(const TDomainClass *AInfoClass);
     void EmptyRecycleBin();
     // Tools, "搜索": the find page of the shown type, or back from it to the type's list.

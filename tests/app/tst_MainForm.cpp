@@ -983,6 +983,65 @@ private slots:
         editor->close();
     }
 
+    // "新事件", "新任务" and "新日记" of the contact page are for the selected contacts: with none
+    // selected, or on the recycle bin's contacts, they are off and do nothing.
+    void contactCommandsNeedSelectedContacts()
+    {
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        TInfoViewBaseForm *contacts = form.GetCurrentInfoView();
+        QVERIFY(contacts && contacts->SupportsContactActions());
+        const QList<QAction *> commands{form.actActionContactNewEvent, form.actActionContactNewTask,
+                                        form.actActionContactNewDiary};
+        const auto usable = [&form, &commands] {
+            emit form.mnuAction->aboutToShow();
+            QList<bool> states;
+            for (QAction *command : commands)
+                states << (command->isVisible() && command->isEnabled());
+            emit form.mnuAction->aboutToHide();
+            return states;
+        };
+        TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
+        const int before = editors->Count();
+
+        contacts->GetGridView()->selectRow(0);
+        QCOMPARE(usable(), QList<bool>(3, true));
+        const QList<int> selected = contacts->GetSelectedIDs();
+        QCOMPARE(selected.size(), 1);
+        form.actActionContactNewTask->trigger();
+        QCOMPARE(editors->Count(), before + 1);
+        TEditInfoBaseForm *editor = editors->Item(before);
+        QCOMPARE(editor->InfoClass()->ClassName(), QStringLiteral("TTask"));
+        QCOMPARE(editor->GetInfo()->GetContacts()->GetIDs(), selected);
+        editor->close();
+        QTRY_COMPARE(editors->Count(), before);
+
+        contacts->GetGridView()->clearSelection();
+        QVERIFY(!contacts->HasSelection());
+        QCOMPARE(usable(), QList<bool>(3, false));
+        form.actActionContactNewEvent->trigger();
+        QCOMPARE(editors->Count(), before);
+
+        // A contact in the recycle bin is shown there, with the commands visible but off.
+        contacts->GetGridView()->selectRow(0);
+        contacts->DeleteSelected();
+        form.nbMain->SetActivePanel(form.nbMain->FindPanel(QStringLiteral("pnlRecycleBin")));
+        TInfoViewBaseForm *bin = form.GetCurrentInfoView();
+        QVERIFY(bin && bin->IsShowingDeletedInfos() && bin->SupportsContactActions());
+        bin->GetGridView()->selectRow(0);
+        QVERIFY(bin->HasSelection());
+        emit form.mnuAction->aboutToShow();
+        for (QAction *command : commands)
+            QVERIFY(command->isVisible() && !command->isEnabled());
+        emit form.mnuAction->aboutToHide();
+        form.actActionContactNewDiary->trigger();
+        QCOMPARE(editors->Count(), before);
+        // Back again for the tests that follow.
+        bin->UndeleteSelected();
+        QCOMPARE(bin->GetDataSet()->GetDataSet()->RecordCount(), 0);
+    }
+
     void quickActionsOfTheFocusedContactFollowTheSeparator()
     {
         TStartedMainForm started;
