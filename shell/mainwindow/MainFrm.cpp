@@ -473,6 +473,7 @@ void TMainForm::CreateActions()
     // Without an address in the locale file there is nothing for them to do.
     actHelpCheckForSoftUpdates->setVisible(!TLocal::GetInstance()->GetLatestVerInfoFileURL().trimmed().isEmpty());
     actHelpSendEmailToAuthor->setVisible(!TLocal::GetInstance()->GetSupportEmail().trimmed().isEmpty());
+    actHelpVisitSoftwareWebsite->setVisible(!TLocal::GetInstance()->GetProductWebsiteURL().trimmed().isEmpty());
     ConnectCommand(actHelpContents, &QAction::triggered, this, [this] {
         // The plain page that stands in without a navigator has no topic: the help opens
         // on its index.

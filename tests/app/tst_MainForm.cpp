@@ -1372,19 +1372,22 @@ private slots:
         DBFile()->Close();
     }
 
-    // "检查软件新版本" and "给作者写信" are there only where the locale file names their addresses.
+    // "检查软件新版本", "访问个人信息管家网站" and "给作者写信" are there only where the locale file names
+    // their addresses.
     void helpCommandsFollowTheLocaleAddresses()
     {
         {
             TMainForm form;
             QVERIFY(!form.actHelpCheckForSoftUpdates->isVisible());
             QVERIFY(!form.actHelpSendEmailToAuthor->isVisible());
+            QVERIFY(!form.actHelpVisitSoftwareWebsite->isVisible());
         }
         const QString folder = KqTest::NewAppFolderWithAllCalendars();
         KqTest::WriteTextFile(folder + QStringLiteral("Language/Chs/Local.ini"),
                               QStringLiteral("[General]\nAllowUseAllCalendars=1\n[URL]\n"
                                              "LatestVerInfoFileURL=https://example.org/latest.txt\n"
-                                             "SupportEmail=support@example.org\n"));
+                                             "SupportEmail=support@example.org\n"
+                                             "ProductWebsiteURL=https://example.org/infokeeper/\n"));
         TAppInfo::SetAppFolder(folder);
         TLocal::FreeInstance();
         QStringList fetched;
@@ -1415,6 +1418,11 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.constFirst().scheme(), QStringLiteral("mailto"));
         QVERIFY(opened.constFirst().toString().contains(QStringLiteral("support@example.org")));
+        QVERIFY(form.actHelpVisitSoftwareWebsite->isVisible());
+        form.actHelpVisitSoftwareWebsite->trigger();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.constLast(), QUrl(QStringLiteral("https://example.org/infokeeper/")));
+        QCOMPARE(dialogs.MessageBoxes.size(), 1);
     }
 
     // Last: the whole program start and end, which finalises the units.
