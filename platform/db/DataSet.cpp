@@ -2090,6 +2090,67 @@ void TDataSet::Delete()
     d->Fire(AfterScroll);
 }
 
+int TDataSet::RemoveRows(int AField, const std::function<bool(const QVariant &)> &AMatch)
+{
+    d->CheckActive();
+    if (d->Editing())
+        throw EDatabaseError(QStringLiteral("Cannot remove rows while a row is being edited"));
+    if (AField < 0 || AField >= int(d->Fields.size()))
+        return 0;
+    std::vector<char> gone(d->Rows.size(), 0);
+    int count = 0;
+    for (const int storage : d->Order)
+        if (AMatch(d->ValueOf(storage, AField)))
+        {
+            gone[size_t(storage)] = 1;
+            ++count;
+        }
+    if (count == 0)
+        return 0;
+    const int oldCurrent = d->Current;
+    const int oldStorage =
+        oldCurrent >= 0 && oldCurrent < int(d->View.size()) ? d->View[size_t(oldCurrent)] : -1;
+    // The new place of the cursor: its own row, else the first row after it that stays.
+    int newCurrent = -1;
+    int kept = 0;
+    for (size_t i = 0; i < d->View.size(); ++i)
+    {
+        if (gone[size_t(d->View[i])])
+            continue;
+        if (newCurrent < 0 && int(i) >= oldCurrent)
+            newCurrent = kept;
+        ++kept;
+    }
+    if (newCurrent < 0)
+        newCurrent = kept - 1;
+    const auto isGone = [&gone](int AStorage) { return gone[size_t(AStorage)] != 0; };
+    d->Order.erase(std::remove_if(d->Order.begin(), d->Order.end(), isGone), d->Order.end());
+    d->View.erase(std::remove_if(d->View.begin(), d->View.end(), isGone), d->View.end());
+    d->WholeView.erase(std::remove_if(d->WholeView.begin(), d->WholeView.end(), isGone), d->WholeView.end());
+    d->Unsorted.erase(std::remove_if(d->Unsorted.begin(), d->Unsorted.end(), isGone), d->Unsorted.end());
+    for (size_t storage = 0; storage < gone.size(); ++storage)
+    {
+        if (!gone[storage])
+            continue;
+        TRow &row = d->Rows[storage];
+        row.Deleted = true;
+        for (size_t f = 0; f < d->FoldedKept.size(); ++f)
+            if (d->FoldedKept[f])
+                d->Folded[f].Invalidate(int(storage));
+        row.Values = QVector<QVariant>();
+        row.Original = QVector<QVariant>();
+    }
+    d->PosValid = false;
+    d->Current = newCurrent;
+    d->Bof = d->Eof = d->View.empty();
+    ++d->RowsVersion;
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    const int newStorage = d->Current >= 0 ? d->View[size_t(d->Current)] : -1;
+    if (newStorage != oldStorage)
+        d->Fire(AfterScroll);
+    return count;
+}
+
 void TDataSet::CheckBrowseMode()
 {
     d->CheckActive();

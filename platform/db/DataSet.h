@@ -211,6 +211,12 @@ public:
     void Cancel();
     void Delete();          // in insert state the same as Cancel
     void CheckBrowseMode(); // posts a pending edit; an unmodified one is cancelled (a new row disappears)
+    // Takes every row whose value of field AField AMatch accepts out of the rows, in memory only
+    // (nothing is written through a provider), in one pass over the rows: for many rows that went
+    // from the database together. Not while editing. The cursor stays on its row, or goes to the
+    // row that takes the place of its removed one; controls are told once, and AfterScroll is
+    // raised when the current row changed. Answers the number of rows removed.
+    int RemoveRows(int AField, const std::function<bool(const QVariant &)> &AMatch);
 
     // Navigation over the visible rows (sorted and filtered).
     void First();

@@ -1061,6 +1061,54 @@ private slots:
         QVERIFY(!ds->BookmarkValid(NullBookmark));
     }
 
+    void removeRowsTakesManyOutInOnePass_data()
+    {
+        QTest::addColumn<QList<int>>("gone");
+        QTest::addColumn<int>("currentBefore");
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("the current row stays") << QList<int>{2, 4, 8} << 5 << 5;
+        QTest::newRow("the current row goes: the next that stays") << QList<int>{5, 6} << 5 << 4;
+        QTest::newRow("the last rows go: the last that stays") << QList<int>{1, 2} << 1 << 3;
+        QTest::newRow("every row goes") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << 3 << -1;
+        QTest::newRow("none of them is there") << QList<int>{42} << 3 << 3;
+    }
+    void removeRowsTakesManyOutInOnePass()
+    {
+        QFETCH(QList<int>, gone);
+        QFETCH(int, currentBefore);
+        QFETCH(int, currentAfter);
+        auto ds = People();
+        ds->SetSort(QStringLiteral("C_ID DESC"));
+        // Rows filtered out go too, and stay gone once the filter ends.
+        ds->SetFilter(QStringLiteral("C_ID <> 6"));
+        ds->SetFiltered(true);
+        ds->Locate(QStringLiteral("C_ID"), currentBefore, 0);
+        int scrolls = 0;
+        int changes = 0;
+        const TConnection scrolled = ds->AfterScroll.Connect([&scrolls](TDataSet *) { ++scrolls; });
+        const TConnection changed = ds->OnDataEvent.Connect([&changes](TDataSet *, TDataEvent AEvent, int) {
+            changes += AEvent == TDataEvent::deDataSetChange ? 1 : 0;
+        });
+        const TBookmark kept = ds->BookmarkAt(0);
+        const int removed = ds->RemoveRows(0, [&gone](const QVariant &AKey) { return gone.contains(AKey.toInt()); });
+        QCOMPARE(removed, gone.contains(42) ? 0 : int(gone.size()));
+        QCOMPARE(changes, removed > 0 ? 1 : 0);
+        QCOMPARE(scrolls, currentAfter == currentBefore ? 0 : 1);
+        QCOMPARE(ds->IsEmpty() ? -1 : ds->FieldByName("C_ID")->AsInteger(), currentAfter);
+        QList<int> expected;
+        for (int id = 8; id >= 1; --id)
+            if (!gone.contains(id))
+                expected << id;
+        ds->SetFiltered(false);
+        QCOMPARE(VisibleIds(ds.get()), expected);
+        if (!gone.contains(8))
+            QVERIFY(ds->BookmarkValid(kept));
+        // The sort still holds for the rows that stay, and a row posted later finds its place.
+        ds->SetSort(QStringLiteral("C_ID"));
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(VisibleIds(ds.get()), expected);
+    }
+
     void postedRowsStayVisibleUntilRefiltered()
     {
         auto ds = People();
