@@ -4,6 +4,7 @@
 #include "foundation/core/kqContnrs.h"
 #include "foundation/db/kqDB.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -50,6 +51,35 @@ public:
     virtual void ObjectInserted(TDomainObject *AObject) = 0;
     virtual void ObjectChanged(TDomainObject *AObject) = 0;
     virtual void ObjectDeleted(TDomainObject *AObject) = 0;
+};
+
+// Records of one class that one command wrote together (a command on many selected rows), told
+// by their keys in one notification per batch instead of one object each.
+struct TDomainBatch
+{
+    enum TKind
+    {
+        bkChanged, // the rows were written
+        bkDeleted  // the records were deleted (moved out of their lists)
+    };
+    TKind Kind = bkChanged;
+    const TDomainClass *Class = nullptr;
+    QList<int> IDs;
+    // The records' deleted flag after the write. bkChanged: only that flag changed, to this value
+    // (-1: other columns changed). bkDeleted: 1 when the records only moved into the recycle bin
+    // (their rows stay), -1 when they are gone.
+    int DeletedFlag = -1;
+};
+
+// An observer that can follow a batch by its keys. One that cannot follow a batch (FollowsBatch
+// false), and every observer without this interface, is told of each record as ObjectChanged or
+// ObjectDeleted does.
+class IDomainBatchObserver
+{
+public:
+    virtual ~IDomainBatchObserver() = default;
+    virtual bool FollowsBatch(const TDomainBatch &ABatch) const = 0;
+    virtual void BatchWritten(const TDomainBatch &ABatch) = 0;
 };
 
 // The object as the data schema sees it.

@@ -2,6 +2,8 @@
 
 #include "foundation/domain/kqDataMapperBase.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <exception>
 
@@ -113,6 +115,81 @@ void TDomainNotificationMgr::NotifyChanged(TDomainObject *AObject, TkqConnection
 void TDomainNotificationMgr::NotifyDeleted(TDomainObject *AObject, TkqConnectionBase *AConnection)
 {
     Notify(TKind::Deleted, AObject, AConnection);
+}
+
+bool TDomainNotificationMgr::NeedsObjects(const TDomainBatch &ABatch) const
+{
+    const TKind kind = ABatch.Kind == TDomainBatch::bkDeleted ? TKind::Deleted : TKind::Changed;
+    IObserversIteratorPtr iterator = ObserversOf(kind).GetObservers(ABatch.Class);
+    for (iterator->First(); !iterator->IsDone(); iterator->Next())
+    {
+        const auto *batchObserver = dynamic_cast<IDomainBatchObserver *>(iterator->CurrentItem());
+        if (batchObserver == nullptr || !batchObserver->FollowsBatch(ABatch))
+            return true;
+    }
+    return false;
+}
+
+void TDomainNotificationMgr::NotifyBatch(const TDomainBatch &ABatch, const std::vector<TDomainObjectPtr> &AObjects)
+{
+    const TKind kind = ABatch.Kind == TDomainBatch::bkDeleted ? TKind::Deleted : TKind::Changed;
+    IObserversIteratorPtr iterator = ObserversOf(kind).GetObservers(ABatch.Class);
+    std::exception_ptr firstError;
+    for (iterator->First(); !iterator->IsDone(); iterator->Next())
+    {
+        IDomainChangeObserver *observer = iterator->CurrentItem();
+        try
+        {
+            auto *batchObserver = dynamic_cast<IDomainBatchObserver *>(observer);
+            if (batchObserver != nullptr && batchObserver->FollowsBatch(ABatch))
+            {
+                batchObserver->BatchWritten(ABatch);
+                continue;
+            }
+            for (const TDomainObjectPtr &object : AObjects)
+                if (kind == TKind::Deleted)
+                    observer->ObjectDeleted(object.get());
+                else
+                    observer->ObjectChanged(object.get());
+        }
+        catch (...)
+        {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+std::vector<TDomainObjectPtr> TDomainNotificationMgr::LoadStandAlone(const TDomainClass *AClass,
+                                                                     const QList<int> &AIDs,
+                                                                     TkqConnectionBase *AConnection)
+{
+    std::vector<TDomainObjectPtr> objects;
+    if (AIDs.isEmpty())
+        return objects;
+    QStringList keys;
+    keys.reserve(AIDs.size());
+    for (int id : AIDs)
+        keys << QString::number(id);
+    const QString table = AClass->GetTableName();
+    const TDataSet *structure = AConnection->GetTableStructure(table);
+    const IDataSetSourcePtr rows = AConnection->OpenQuery(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(table, AClass->GetKeyFieldName(), keys.join(u',')), 0);
+    TDataSet *dataSet = rows->GetDataSet();
+    const int count = structure->FieldCount();
+    objects.reserve(size_t(dataSet->RecordCount()));
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+    {
+        TPending pending{TKind::Changed, AClass, table, {}, 0};
+        pending.Values.resize(count);
+        for (int i = 0; i < count; ++i)
+            if (const TField *field = dataSet->FindField(structure->Fields(i)->FieldName()))
+                pending.Values[i] = field->Value();
+        objects.push_back(StandAloneCopy(pending, AConnection));
+    }
+    return objects;
 }
 
 TDomainObjectPtr TDomainNotificationMgr::StandAloneCopy(TDomainObject *AObject, TkqConnectionBase *AConnection)

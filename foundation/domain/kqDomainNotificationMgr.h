@@ -80,6 +80,18 @@ public:
     void NotifyChanged(TDomainObject *AObject, TkqConnectionBase *AConnection);
     void NotifyDeleted(TDomainObject *AObject, TkqConnectionBase *AConnection);
 
+    // A batch of records written together (its transaction committed): each observer of its kind
+    // and class that follows it by keys hears it once; the others hear of each of AObjects (one
+    // object per record, stand-alone) as of a single record. AObjects may be empty when
+    // NeedsObjects answered false.
+    void NotifyBatch(const TDomainBatch &ABatch, const std::vector<TDomainObjectPtr> &AObjects);
+    // Some observer of the batch's kind and class must be shown the records one by one.
+    bool NeedsObjects(const TDomainBatch &ABatch) const;
+    // Stand-alone objects of the records with the keys AIDs as they are stored now, read in one
+    // query (records not found are left out).
+    static std::vector<TDomainObjectPtr> LoadStandAlone(const TDomainClass *AClass, const QList<int> &AIDs,
+                                                        TkqConnectionBase *AConnection);
+
     // The object handed to observers: the object itself when it owns its row, otherwise a
     // stand-alone copy of the row it views (nullptr in AHolder means no copy was made).
     static TDomainObject *GetDetachedCopy(TDomainObject *AObject, TkqConnectionBase *AConnection,

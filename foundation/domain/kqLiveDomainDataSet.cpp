@@ -4,6 +4,8 @@
 #include "foundation/core/kqUtils.h"
 #include "platform/system/ScopeExit.h"
 
+#include <QSet>
+
 TLiveDomainDataSet::TLiveDomainDataSet(const IDataSetSourcePtr &ASource, IDataEditor *AEditor,
                                        const TDomainClass *ADomainClass)
     : TDomainDataSet(ASource, ADomainClass), FEditor(AEditor)
@@ -405,6 +407,40 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
         DeleteRow();
         return true;
     });
+}
+
+bool TLiveDomainDataSet::FollowsBatch(const TDomainBatch &ABatch) const
+{
+    return ABatch.Class == GetDomainClass() && ABatch.Kind == TDomainBatch::bkDeleted;
+}
+
+void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
+{
+    if (ABatch.Class != GetDomainClass())
+        return;
+    if (!CommitPendingRow())
+        return;
+    RemoveRowsOf(ABatch.IDs);
+}
+
+void TLiveDomainDataSet::RemoveRowsOf(const QList<int> &AIDs)
+{
+    TDataSet *dataSet = GetDataSet();
+    if (dataSet == nullptr || !dataSet->Active() || AIDs.isEmpty())
+        return;
+    const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    const QSet<int> ids(AIDs.begin(), AIDs.end());
+    int removed = 0;
+    {
+        ++FApplyingChange;
+        const TScopeExit cleanup([this] { --FApplyingChange; });
+        removed = dataSet->RemoveRows(keyIndex, [&ids](const QVariant &AKey) {
+            return !AKey.isNull() && ids.contains(AKey.toInt());
+        });
+    }
+    if (removed > 0)
+        AfterDeleteRow();
+    AfterChangeApplied();
 }
 
 void TLiveDomainDataSet::TookIn(TDomainObject *AObject)

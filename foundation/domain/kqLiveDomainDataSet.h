@@ -17,7 +17,7 @@
 // the row must register in its own constructor and unregister, and flush its changes
 // (FlushChanges), in its own destructor: a base-class constructor or destructor cannot reach the
 // overrides.
-class TLiveDomainDataSet : public TDomainDataSet, public IDomainChangeObserver
+class TLiveDomainDataSet : public TDomainDataSet, public IDomainChangeObserver, public IDomainBatchObserver
 {
 public:
     // The hooked events of the data set, each of which can be switched off and on again (nested).
@@ -113,8 +113,13 @@ public:
     void ObjectInserted(TDomainObject *AObject) override;
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
+    // IDomainBatchObserver: deleted records leave the rows together, in one pass over them.
+    bool FollowsBatch(const TDomainBatch &ABatch) const override;
+    void BatchWritten(const TDomainBatch &ABatch) override;
 
 protected:
+    // Takes the rows of the records AIDs out of the rows (in memory only); the listeners hear once.
+    void RemoveRowsOf(const QList<int> &AIDs);
     void SetEventsEnabled(bool AEnabled) override;
     void CommitPendingChanges() override;
 
