@@ -4,6 +4,8 @@
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 
+#include <utility>
+
 namespace
 {
 TkqConnectionBase *Connection()
@@ -72,6 +74,19 @@ void TEventMapper::Undelete(TInfoObject *AInfo)
     Qv::TEvent *event = AsEvent(AInfo);
     SetContactRemindFlag(event, true);
     TEventTaskMapperBase::Undelete(AInfo);
+}
+
+void TEventMapper::SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted)
+{
+    // The contacts' remind flags follow their birthday and anniversary events, as for one event.
+    TkqConnectionBase *connection = GetConnection();
+    for (const auto &[type, column] : {std::pair(atBirthday, QStringLiteral("C_RemindBirthday")),
+                                       std::pair(atAnniversary, QStringLiteral("C_RemindAnniversary"))})
+        ExecSQL(QStringLiteral("UPDATE T_Contact SET %1 = %2 WHERE C_ID IN (SELECT C_AnniversaryContactID FROM %3 "
+                               "WHERE C_ID IN (%4) AND C_DeletedFlag = %5 AND C_AnniversaryType = %6)")
+                    .arg(column, connection->BoolToSQL(!ADeleted), ATable, AKeys, connection->BoolToSQL(!ADeleted))
+                    .arg(type));
+    TEventTaskMapperBase::SetDeletedStates(ATable, AKeys, ADeleted);
 }
 
 void TEventMapper::UpdateHasSpecialItem(int AEventID)

@@ -20,6 +20,7 @@ public:
     void Update(TDomainObject *AObject) override;
     void Delete(TDomainObject *AObject) override;
     void Undelete(TInfoObject *AInfo) override;
+    void SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted) override;
 
     static void UpdateHasSpecialItem(int AEventID);
     static void SaveDeletedItems(TDeletedEventItems *AList, int AEventID);

@@ -405,7 +405,11 @@ TAssociatedInfos *TInfoObject::GetAssociatedInfos(TAssociatedInfoType AType) con
 
 bool TInfoObject::LinkTypeOf(TDomainObject *AObject, TAssociatedInfoType &AType) const
 {
-    const TDomainClass *objectClass = AObject->GetDomainClass();
+    return LinkTypeOfClass(AObject->GetDomainClass(), AType);
+}
+
+bool TInfoObject::LinkTypeOfClass(const TDomainClass *objectClass, TAssociatedInfoType &AType) const
+{
     if (objectClass->InheritsFrom(TFolder::ClassInfo()))
         AType = TAssociatedInfoType::aitFolder;
     else if (objectClass->InheritsFrom(TCategory::ClassInfo()))
@@ -588,6 +592,35 @@ void TInfoObject::ObjectChanged(TDomainObject *AObject)
     list->RenameItem(AObject->GetID(), AObject->GetName());
     if (TInfoObjectHandlers *handlers = GetChangeHandlers(type))
         handlers->Call(this);
+}
+
+bool TInfoObject::FollowsBatch(const TDomainBatch &ABatch) const
+{
+    TAssociatedInfoType type;
+    return LinkTypeOfClass(ABatch.Class, type);
+}
+
+void TInfoObject::BatchWritten(const TDomainBatch &ABatch)
+{
+    // Records moved into or out of the recycle bin keep their links and names.
+    if (ABatch.Kind != TDomainBatch::bkDeleted || ABatch.DeletedFlag >= 0)
+        return;
+    TAssociatedInfoType type;
+    if (!LinkTypeOfClass(ABatch.Class, type))
+        return;
+    TAssociatedInfos *list = GetAssociatedInfos(type);
+    if (list == nullptr)
+        return;
+    bool removed = false;
+    for (int id : ABatch.IDs)
+        if (list->ContainsID(id))
+        {
+            list->Remove(id);
+            removed = true;
+        }
+    if (removed)
+        if (TInfoObjectHandlers *handlers = GetChangeHandlers(type))
+            handlers->Call(this);
 }
 
 void TInfoObject::ObjectDeleted(TDomainObject *AObject)

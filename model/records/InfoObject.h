@@ -183,7 +183,7 @@ public:
 // use KQ_DOMAIN_CLASS(TKind, TInfoObject).
 using TInfoObjectMeta = TDomainClassOf<TInfoObject, TInfoObjectClass>;
 
-class TInfoObject : public TQvModificationTrackObjectBase
+class TInfoObject : public TQvModificationTrackObjectBase, public IDomainBatchObserver
 {
     KQ_DOMAIN_CLASS_META(TInfoObject, TQvModificationTrackObjectBase, TInfoObjectMeta)
 
@@ -237,6 +237,9 @@ public:
     // IDomainChangeObserver: new names and deletions of linked folders, categories and contacts.
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
+    // Batches of linked records: only a deletion for good takes them off the lists.
+    bool FollowsBatch(const TDomainBatch &ABatch) const override;
+    void BatchWritten(const TDomainBatch &ABatch) override;
 
 protected:
     void InitNew() override;
@@ -254,6 +257,7 @@ private:
     }
     // Which kind of link a notified object is; false for any other class.
     bool LinkTypeOf(TDomainObject *AObject, TAssociatedInfoType &AType) const;
+    bool LinkTypeOfClass(const TDomainClass *AClass, TAssociatedInfoType &AType) const;
 
     std::unique_ptr<TAssociatedInfos> FLists[3];
     std::unique_ptr<TInfoObjectHandlers> FHandlers[3];

@@ -116,6 +116,21 @@ void TInfoObjectMapper::SetDeletedState(TInfoObject *AInfo, bool ADeleted)
     dataSet->SetModified(wasModified);
 }
 
+void TInfoObjectMapper::SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted)
+{
+    TkqConnectionBase *connection = GetConnection();
+    ExecSQL(QStringLiteral("UPDATE %1 SET C_DeletedFlag = %2 WHERE C_ID IN (%3) AND C_DeletedFlag = %4")
+                .arg(ATable, connection->BoolToSQL(ADeleted), AKeys, connection->BoolToSQL(!ADeleted)));
+}
+
+void TInfoObjectMapper::DeleteManyForGood(const QString &ATable, int AInfoTypeID, const QString &AKeys)
+{
+    const QString condition = QStringLiteral("C_ID IN (%1) AND C_DeletedFlag = %2").arg(AKeys, TrueLiteral());
+    TInfoObjectGateway::DeleteDependentRows(ATable, AInfoTypeID,
+                                            QStringLiteral("SELECT C_ID FROM %1 WHERE %2").arg(ATable, condition));
+    ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(ATable, condition));
+}
+
 void TInfoObjectMapper::Undelete(TInfoObject *AInfo)
 {
     KQ_ASSERT(AInfo->GetDeletedFlag());

@@ -36,6 +36,14 @@ public:
     // Undelete in a transaction of its own; the class's observers then hear "changed".
     void UndeleteInTransaction(TInfoObject *AInfo);
 
+    // The same for many records of the kind stored in ATable at once, set-based, in the caller's
+    // transaction; AKeys is the list of their keys ("1,2,3"). Records not in the state the change
+    // starts from are left alone. Observers are not told here.
+    // Into the recycle bin (ADeleted) or out of it, with what goes with the flag for the kind.
+    virtual void SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted);
+    // The records in the recycle bin among AKeys, for good, with every row that depends on them.
+    void DeleteManyForGood(const QString &ATable, int AInfoTypeID, const QString &AKeys);
+
 protected:
     // Removes the record for good: the rows that depend on it first, then the row.
     virtual void DeleteForGood(TInfoObject *AInfo);

@@ -2,6 +2,7 @@
 #include "model/options/FileOptions.h"
 #include "model/records/Folder.h"
 #include "model/records/FolderUtils.h"
+#include "model/records/InfoBatchCommand.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
@@ -10,6 +11,7 @@
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/db/kqSQLiteDB.h"
 
 #include <QHash>
@@ -144,6 +146,53 @@ int NewContact(const QString &ATitle)
     contact->Save();
     return contact->GetID();
 }
+
+// Hears the notes' changes and deletes: one by one, or by batches when it follows them.
+class TNoteObserver : public IDomainChangeObserver, public IDomainBatchObserver
+{
+public:
+    explicit TNoteObserver(bool AFollowsBatches) : FFollowsBatches(AFollowsBatches)
+    {
+        TDomainNotificationMgr::GetInstance()->RegisterChangedObserver(this, TTestNote::ClassInfo(), true);
+        TDomainNotificationMgr::GetInstance()->RegisterDeletedObserver(this, TTestNote::ClassInfo(), true);
+    }
+    ~TNoteObserver() override
+    {
+        TDomainNotificationMgr::GetInstance()->RegisterChangedObserver(this, TTestNote::ClassInfo(), false);
+        TDomainNotificationMgr::GetInstance()->RegisterDeletedObserver(this, TTestNote::ClassInfo(), false);
+    }
+    void ObjectInserted(TDomainObject *) override
+    {
+    }
+    void ObjectChanged(TDomainObject *AObject) override
+    {
+        Events << QStringLiteral("changed %1 flag %2")
+                      .arg(AObject->GetID())
+                      .arg(static_cast<TInfoObject *>(AObject)->GetDeletedFlag());
+    }
+    void ObjectDeleted(TDomainObject *AObject) override
+    {
+        Events << QStringLiteral("deleted %1 %2").arg(AObject->GetID()).arg(AObject->GetName());
+    }
+    bool FollowsBatch(const TDomainBatch &) const override
+    {
+        return FFollowsBatches;
+    }
+    void BatchWritten(const TDomainBatch &ABatch) override
+    {
+        QStringList ids;
+        for (int id : ABatch.IDs)
+            ids << QString::number(id);
+        Events << QStringLiteral("batch %1 flag %2: %3")
+                      .arg(ABatch.Kind == TDomainBatch::bkDeleted ? "deleted" : "changed")
+                      .arg(ABatch.DeletedFlag)
+                      .arg(ids.join(','));
+    }
+    QStringList Events;
+
+private:
+    bool FFollowsBatches;
+};
 
 // Link rows that name a record missing from the table of their kind.
 int OrphanLinks()
@@ -502,6 +551,94 @@ private slots:
         QCOMPARE(links(), 0);
         QCOMPARE(OrphanLinks(), 0);
         QVERIFY(ForeignKeysHold());
+    }
+
+    void manyRecordsGoToTheBinComeBackAndGoForGoodInBatches()
+    {
+        const int folder = NewFolder(NoteType, NoteType, QStringLiteral("目录"));
+        const int contact = NewContact(QStringLiteral("李四"));
+        QList<int> ids;
+        for (int i = 0; i < 7; ++i)
+        {
+            auto note = NewNote(QStringLiteral("便条%1").arg(i));
+            note->GetFolders()->Add(folder, QString());
+            note->GetContacts()->Add(contact, QString());
+            note->Save();
+            ids << note->GetID();
+        }
+        const QList<int> chosen = ids.mid(0, 5);
+        const auto deleted = [] {
+            return Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag <> 0"));
+        };
+        TNoteObserver batches(true);
+        TNoteObserver single(false);
+
+        TInfoBatchCommand toBin(TTestNote::ClassInfo(), TInfoBatchCommand::bcMoveToRecycleBin, chosen);
+        toBin.SetBatchSize(2);
+        toBin.RunBatch();
+        QCOMPARE(toBin.Done(), 2);
+        QVERIFY(!GetDataFileConnection()->InTransaction());
+        QCOMPARE(deleted(), 2);
+        QCOMPARE(batches.Events, QStringList{QStringLiteral("batch deleted flag 1: %1,%2").arg(ids[0]).arg(ids[1])});
+        // An observer that does not follow batches hears of each record as it is now.
+        QCOMPARE(single.Events, (QStringList{QStringLiteral("deleted %1 便条0").arg(ids[0]),
+                                             QStringLiteral("deleted %1 便条1").arg(ids[1])}));
+        toBin.RunAll();
+        QVERIFY(toBin.Finished());
+        QCOMPARE(batches.Events.size(), 3);
+        QCOMPARE(deleted(), 5);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoFolder WHERE C_InfoTypeID = %1").arg(NoteType)), 7);
+
+        batches.Events.clear();
+        single.Events.clear();
+        TInfoBatchCommand back(TTestNote::ClassInfo(), TInfoBatchCommand::bcUndelete, chosen.mid(0, 2));
+        back.RunAll();
+        QCOMPARE(deleted(), 3);
+        QCOMPARE(batches.Events, QStringList{QStringLiteral("batch changed flag 0: %1,%2").arg(ids[0]).arg(ids[1])});
+        QCOMPARE(single.Events, (QStringList{QStringLiteral("changed %1 flag 0").arg(ids[0]),
+                                             QStringLiteral("changed %1 flag 0").arg(ids[1])}));
+
+        // For good: only what is in the bin among the keys (the live ones stay), with its links;
+        // observers that want objects see them as they were.
+        single.Events.clear();
+        TInfoBatchCommand forGood(TTestNote::ClassInfo(), TInfoBatchCommand::bcDeleteForGood, chosen);
+        forGood.RunAll();
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note")), 4);
+        for (int i : {0, 1, 5, 6})
+            QVERIFY(TQvDataGateway::ObjectExists(TTestNote::ClassInfo(), ids[i]));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoFolder WHERE C_InfoTypeID = %1").arg(NoteType)), 4);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoContact WHERE C_InfoTypeID = %1").arg(NoteType)), 4);
+        QCOMPARE(single.Events, (QStringList{QStringLiteral("deleted %1 便条2").arg(ids[2]),
+                                             QStringLiteral("deleted %1 便条3").arg(ids[3]),
+                                             QStringLiteral("deleted %1 便条4").arg(ids[4])}));
+        QCOMPARE(OrphanLinks(), 0);
+        QVERIFY(ForeignKeysHold());
+    }
+
+    void aFailedBatchLeavesTheBatchesBeforeItDone()
+    {
+        QList<int> ids;
+        for (int i = 0; i < 4; ++i)
+        {
+            auto note = NewNote(QStringLiteral("便条%1").arg(i));
+            note->Save();
+            ids << note->GetID();
+        }
+        Exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON T_Note WHEN NEW.C_ID = %1 "
+                            "BEGIN SELECT RAISE(ABORT, '拒绝'); END")
+                 .arg(ids[3]));
+        TInfoBatchCommand toBin(TTestNote::ClassInfo(), TInfoBatchCommand::bcMoveToRecycleBin, ids);
+        toBin.SetBatchSize(2);
+        toBin.RunBatch();
+        QVERIFY_THROWS_EXCEPTION(Exception, toBin.RunBatch());
+        QCOMPARE(toBin.Done(), 2);
+        QVERIFY(!GetDataFileConnection()->InTransaction());
+        Exec(QStringLiteral("DROP TRIGGER refuse"));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag <> 0")), 2);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag <> 0 AND C_ID IN (%1, %2)")
+                           .arg(ids[0])
+                           .arg(ids[1])),
+                 2);
     }
 
     void emptyingTheBinLeavesNoDanglingRows()
