@@ -7,8 +7,6 @@
 
 #include <QItemSelectionModel>
 
-#include <algorithm>
-
 TkqCxGridTableViewExtender::TkqCxGridTableViewExtender(TGridView *AView, TDomainDataSet *ADataSet)
     : FView(AView), FDataSet(ADataSet)
 {
@@ -17,14 +15,10 @@ TkqCxGridTableViewExtender::TkqCxGridTableViewExtender(TGridView *AView, TDomain
 
 QList<int> TkqCxGridTableViewExtender::SelectedRows() const
 {
-    QList<int> rows;
-    if (FView == nullptr || FView->selectionModel() == nullptr)
-        return rows;
-    for (const QModelIndex &index : FView->selectionModel()->selectedIndexes())
-        if (!rows.contains(index.row()))
-            rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    if (FView == nullptr)
+        return {};
+    ++FSelectionReads;
+    return FView->SelectedRows();
 }
 
 QStringList TkqCxGridTableViewExtender::GetSelectedKeys() const
@@ -34,7 +28,9 @@ QStringList TkqCxGridTableViewExtender::GetSelectedKeys() const
         return keys;
     TDataSet *dataSet = FDataSet->GetDataSet();
     const int keyIndex = dataSet->FieldByName(FDataSet->GetDomainClass()->GetKeyFieldName())->Index();
-    for (int row : SelectedRows())
+    const QList<int> rows = SelectedRows();
+    keys.reserve(rows.size());
+    for (int row : rows)
         keys.append(dataSet->ValueAt(row, keyIndex).toString());
     return keys;
 }
@@ -42,33 +38,19 @@ QStringList TkqCxGridTableViewExtender::GetSelectedKeys() const
 QList<int> TkqCxGridTableViewExtender::GetSelectedIDs() const
 {
     QList<int> ids;
-    const QStringList keys = GetSelectedKeys();
-    if (keys.isEmpty())
+    if (FDataSet == nullptr)
         return ids;
+    // The key of a row is its object's id: read where the rows are, without moving the cursor.
     TDataSet *dataSet = FDataSet->GetDataSet();
-    const QString keyField = FDataSet->GetDomainClass()->GetKeyFieldName();
-    TField *field = dataSet->FieldByName(keyField);
-    // Walking the rows moves the cursor; the user's selection must survive it.
-    // Row numbers, not model indexes: re-enabling the data set's controls may reset the model.
+    const int keyIndex = dataSet->FieldByName(FDataSet->GetDomainClass()->GetKeyFieldName())->Index();
     const QList<int> rows = SelectedRows();
-    const int currentRow = FView->currentIndex().row();
-    const int currentColumn = qMax(0, FView->currentIndex().column());
-    dataSet->DisableControls();
-    const TBookmark bookmark = dataSet->GetBookmark();
-    for (const QString &key : keys)
-        if (dataSet->Locate(keyField, field->ConvertValue(key), 0))
-            ids.append(FDataSet->GetRowObject()->GetID());
-    if (dataSet->BookmarkValid(bookmark))
-        dataSet->GotoBookmark(bookmark);
-    dataSet->EnableControls();
-    QAbstractItemModel *model = FView->model();
-    if (currentRow >= 0)
-        FView->selectionModel()->setCurrentIndex(model->index(currentRow, currentColumn),
-                                                 QItemSelectionModel::NoUpdate);
-    QItemSelection selection;
+    ids.reserve(rows.size());
     for (int row : rows)
-        selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
-    FView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    {
+        const QVariant key = dataSet->ValueAt(row, keyIndex);
+        if (!key.isNull())
+            ids.append(key.toInt());
+    }
     return ids;
 }
 
@@ -82,7 +64,7 @@ void TkqCxGridTableViewExtender::GetSortInfo(TDataSetSortInfo *ASortInfo) const
 
 bool TkqCxGridTableViewExtender::HasSelection() const
 {
-    return FDataSet != nullptr && !SelectedRows().isEmpty();
+    return FDataSet != nullptr && FView != nullptr && FView->HasSelectedRows();
 }
 
 void TkqCxGridTableViewExtender::SelectFocusedRecordOnly()
@@ -95,6 +77,8 @@ void TkqCxGridTableViewExtender::SelectFocusedRecordOnly()
 
 bool TkqCxGridTableViewExtender::IsFocusedRecordOnlySelection() const
 {
-    const QList<int> rows = SelectedRows();
-    return rows.size() == 1 && rows.first() == FView->currentIndex().row();
+    if (FView == nullptr)
+        return false;
+    const int row = FView->SoleSelectedRow();
+    return row >= 0 && row == FView->currentIndex().row();
 }

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -213,16 +215,54 @@ bool TGridView::MultiSelect() const
 QList<int> TGridView::SelectedRows() const
 {
     QList<int> rows;
-    if (!selectionModel())
+    if (!selectionModel() || !model())
         return rows;
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-        rows << index.row();
-    // A row selected cell by cell counts too.
-    for (const QModelIndex &index : selectionModel()->selectedIndexes())
-        if (!rows.contains(index.row()))
-            rows << index.row();
-    std::sort(rows.begin(), rows.end());
+    // One pass over the selection's ranges (a row selected cell by cell counts too), not over its
+    // cells: a whole list selected is one range of every row and column.
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty())
+        return rows;
+    const int rowCount = model()->rowCount();
+    std::vector<char> selected(size_t(qMax(rowCount, 0)), 0);
+    int count = 0;
+    for (const QItemSelectionRange &range : selection)
+    {
+        if (!range.isValid())
+            continue;
+        const int last = qMin(range.bottom(), rowCount - 1);
+        for (int row = qMax(range.top(), 0); row <= last; ++row)
+            if (!selected[size_t(row)])
+            {
+                selected[size_t(row)] = 1;
+                ++count;
+            }
+    }
+    rows.reserve(count);
+    for (int row = 0; row < rowCount; ++row)
+        if (selected[size_t(row)])
+            rows << row;
     return rows;
+}
+
+bool TGridView::HasSelectedRows() const
+{
+    return selectionModel() && selectionModel()->hasSelection();
+}
+
+int TGridView::SoleSelectedRow() const
+{
+    if (!selectionModel())
+        return -1;
+    int row = -1;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+    {
+        if (!range.isValid())
+            continue;
+        if (range.top() != range.bottom() || (row >= 0 && range.top() != row))
+            return -1;
+        row = range.top();
+    }
+    return row;
 }
 
 bool TGridView::CanSortBy(const QString &AFieldName) const

@@ -80,8 +80,12 @@ public:
     // set's.
     void SetMultiSelect(bool AValue);
     bool MultiSelect() const;
-    // The rows of the selection, in row order.
+    // The rows of the selection, in row order; read in one pass over the selection's ranges.
     QList<int> SelectedRows() const;
+    // Some cell is selected.
+    bool HasSelectedRows() const;
+    // The one row that the selection covers; -1 when none is selected or more than one.
+    int SoleSelectedRow() const;
 
     // Whether the grid sorts its data set itself (the default) or only keeps the sort fields and
     // marks and tells SortChanged, so that the data set's owner sorts it.

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -223,6 +224,59 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), 2);
         QTest::keyClick(&grid, Qt::Key_Up);
         QCOMPARE(ds->RecNo(), 2);
+    }
+
+    void selectedRowsComeFromTheSelectionsRanges_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("ranges"); // top, left, bottom, right
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<int>("sole");
+        QTest::newRow("nothing") << QList<QList<int>>{} << QList<int>{} << -1;
+        QTest::newRow("one row, whole") << QList<QList<int>>{{2, 0, 2, 6}} << QList<int>{2} << 2;
+        QTest::newRow("one row, cell by cell") << QList<QList<int>>{{1, 0, 1, 0}, {1, 3, 1, 3}} << QList<int>{1} << 1;
+        QTest::newRow("rows picked one by one, out of order")
+            << QList<QList<int>>{{3, 0, 3, 6}, {0, 0, 0, 6}, {2, 1, 2, 1}} << QList<int>{0, 2, 3} << -1;
+        QTest::newRow("ranges that overlap")
+            << QList<QList<int>>{{0, 0, 2, 6}, {1, 2, 3, 4}} << QList<int>{0, 1, 2, 3} << -1;
+    }
+    void selectedRowsComeFromTheSelectionsRanges()
+    {
+        QFETCH(QList<QList<int>>, ranges);
+        QFETCH(QList<int>, rows);
+        QFETCH(int, sole);
+        auto ds = People();
+        TGridView grid;
+        grid.SetMultiSelect(true);
+        grid.SetDataSet(ds.get());
+        QItemSelection selection;
+        for (const QList<int> &range : ranges)
+            selection.merge(
+                QItemSelection(grid.model()->index(range[0], range[1]), grid.model()->index(range[2], range[3])),
+                QItemSelectionModel::Select);
+        grid.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(grid.SelectedRows(), rows);
+        QCOMPARE(grid.HasSelectedRows(), !rows.isEmpty());
+        QCOMPARE(grid.SoleSelectedRow(), sole);
+    }
+
+    void selectAllOfManyRowsIsOneRange()
+    {
+        auto ds = std::make_unique<TDataSet>();
+        QList<TFieldDef> defs;
+        for (int column = 0; column < 20; ++column)
+            defs << Def(QStringLiteral("C_%1").arg(column), TFieldType::ftInteger, 0, column == 0);
+        ds->SetFieldDefs(defs);
+        std::vector<QVector<QVariant>> values(100000, QVector<QVariant>(20, 1));
+        ds->LoadRows(std::move(values), false);
+        TGridView grid;
+        grid.SetMultiSelect(true);
+        grid.SetDataSet(ds.get());
+        grid.selectAll();
+        QCOMPARE(grid.selectionModel()->selection().size(), 1);
+        const QList<int> selected = grid.SelectedRows();
+        QCOMPARE(selected.size(), 100000);
+        QCOMPARE(selected.first(), 0);
+        QCOMPARE(selected.last(), 99999);
     }
 
     void sortByHeaderClicks()
