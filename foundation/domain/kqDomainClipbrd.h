@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/core/kqContnrs.h"
+#include "foundation/domain/kqBatchJob.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/domain/kqDomainBase.h"
 
 #include <QList>
 
+#include <memory>
 #include <vector>
 
 // The in-process clipboard behind the list pages' cut, copy and paste of records: stand-alone
@@ -46,6 +48,13 @@ public:
     // false; the records pasted before it stay.
     using TPrepareMethod = TMethod<TDomainObject *>;
     bool Paste(const TDomainClass *ADomainClass, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare = {});
+    // The records stored for the class.
+    int Count(const TDomainClass *ADomainClass) const;
+    // The same paste as a job of batches, each batch one transaction (IBatchJob): the records of
+    // the batches run stay pasted when the rest is left. nullptr when nothing is stored, or when
+    // the original of a cut record may no longer be deleted (the reason shown).
+    std::unique_ptr<IBatchJob> PasteInBatches(const TDomainClass *ADomainClass, IDataEditor *AEditor,
+                                              const TPrepareMethod &AOnPrepare = {});
 
     // Each key's record loaded (not connected) with its details, in order; keys without a record
     // are left out.
@@ -63,6 +72,13 @@ private:
     };
 
     void Store(const TDomainClass *ADomainClass, TEntry *AEntry);
+    // Whether the original of every cut record of the entry may still be deleted.
+    bool CanMoveCutRecords(const TDomainClass *ADomainClass, TEntry *AEntry, IDataEditor *AEditor);
+    // Pastes the stored records AFrom .. AFrom + ACount - 1 of the class; the number pasted (fewer
+    // when one was refused, or the content changed meanwhile).
+    int PasteRange(const TDomainClass *ADomainClass, int AFrom, int ACount, IDataEditor *AEditor,
+                   const TPrepareMethod &AOnPrepare);
+    friend class TClipboardPasteJob;
     bool PasteObject(TDomainObject *AStored, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare);
 
     TkqHashStrObjMap<TEntry> FItems{true, true};

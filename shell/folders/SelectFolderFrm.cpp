@@ -175,10 +175,8 @@ int TSelectFolderForm::CopyInfoToFolder(TInfoObject *AInfo, int AFolderID)
     return copy->GetID();
 }
 
-bool TSelectFolderForm::Execute(TInfoObject *AInfo, int AFolderID, QWidget *AOwner)
+bool TSelectFolderForm::SelectCopyTarget(int AInfoTypeID, int &AFolderID, QWidget *AOwner)
 {
-    KQ_ASSERT(AInfo != nullptr);
-    int folderID = AFolderID;
     // A copy always lands in a folder: OK without a selected folder keeps the dialog open.
     const TSelectFolderValidate needFolder = [](void *, int AFolderID, QString &AMessage) {
         if (AFolderID != MinInt)
@@ -186,7 +184,14 @@ bool TSelectFolderForm::Execute(TInfoObject *AInfo, int AFolderID, QWidget *AOwn
         AMessage = QStringLiteral("请选择一个目标文件夹。");
         return false;
     };
-    if (!SelectFolder(AInfo->GetInfoTypeID(), folderID, AOwner, needFolder) || folderID == MinInt)
+    return SelectFolder(AInfoTypeID, AFolderID, AOwner, needFolder) && AFolderID != MinInt;
+}
+
+bool TSelectFolderForm::Execute(TInfoObject *AInfo, int AFolderID, QWidget *AOwner)
+{
+    KQ_ASSERT(AInfo != nullptr);
+    int folderID = AFolderID;
+    if (!SelectCopyTarget(AInfo->GetInfoTypeID(), folderID, AOwner))
         return false;
     CopyInfoToFolder(AInfo, folderID);
     return true;

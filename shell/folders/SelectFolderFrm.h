@@ -35,6 +35,9 @@ public:
     // Copies AInfo into a chosen folder as a new record; true when the copy was saved. AInfo itself
     // stays as it is.
     static bool Execute(TInfoObject *AInfo, int AFolderID, QWidget *AOwner);
+    // The folder of a kind that copies go to, starting at AFolderID: OK needs a folder selected.
+    // False when cancelled.
+    static bool SelectCopyTarget(int AInfoTypeID, int &AFolderID, QWidget *AOwner);
     // Saves a copy of AInfo, linked only to AFolderID, as a new record; returns its id.
     static int CopyInfoToFolder(TInfoObject *AInfo, int AFolderID);
 

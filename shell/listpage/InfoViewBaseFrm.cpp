@@ -1246,42 +1246,32 @@ void TInfoViewBaseForm::DeleteSelected()
 void TInfoViewBaseForm::UndeleteSelected()
 {
     WaitForLoad();
-    if (!FDataSet)
+    if (!FDataSet || IsBusy())
         return;
-    std::unique_ptr<TDataMapper> mapper = FMapperClass->Create();
-    auto *infoMapper = dynamic_cast<TInfoObjectMapper *>(mapper.get());
-    KQ_ASSERT(infoMapper != nullptr);
-    TDataSet *dataSet = FDataSet->GetDataSet();
     TkqCxGridTableViewExtender *extender = FController->GetExtender();
-    dataSet->DisableControls();
-    FDataSet->SetForceReadOnly(false);
-    try
+    if (extender->IsFocusedRecordOnlySelection())
     {
-        if (extender->IsFocusedRecordOnlySelection())
-        {
-            infoMapper->UndeleteInTransaction(static_cast<TInfoObject *>(FDataSet->GetRowObject()));
-        }
-        else
-        {
-            TWaitCursor wait;
-            const QList<int> ids = extender->GetSelectedIDs();
-            FDataSet->PushState();
-            const TScopeExit cleanup([&] { FDataSet->PopState(); });
-            for (int id : ids)
-                if (FDataSet->LocateID(id))
-                    infoMapper->UndeleteInTransaction(static_cast<TInfoObject *>(FDataSet->GetRowObject()));
-        }
+        std::unique_ptr<TDataMapper> mapper = FMapperClass->Create();
+        auto *infoMapper = dynamic_cast<TInfoObjectMapper *>(mapper.get());
+        KQ_ASSERT(infoMapper != nullptr);
+        TDataSet *dataSet = FDataSet->GetDataSet();
+        // The recycle bin's rows are read-only; the record's row takes the new flag.
+        dataSet->DisableControls();
+        FDataSet->SetForceReadOnly(false);
+        const TScopeExit restore([&] {
+            FDataSet->SetForceReadOnly(true);
+            dataSet->EnableControls();
+            extender->SelectFocusedRecordOnly();
+        });
+        infoMapper->UndeleteInTransaction(static_cast<TInfoObject *>(FDataSet->GetRowObject()));
+        return;
     }
-    catch (...)
-    {
-        FDataSet->SetForceReadOnly(true);
-        dataSet->EnableControls();
-        extender->SelectFocusedRecordOnly();
-        throw;
-    }
-    FDataSet->SetForceReadOnly(true);
-    dataSet->EnableControls();
-    extender->SelectFocusedRecordOnly();
+    FController->RunOnRecords(TInfoBatchCommand::bcUndelete, extender->GetSelectedIDs(), QStringLiteral("正在还原"));
+}
+
+bool TInfoViewBaseForm::IsBusy() const
+{
+    return FController && FController->IsBusy();
 }
 
 void TInfoViewBaseForm::SaveChangesOfDataSet()
@@ -1315,10 +1305,99 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The record's list of links of that kind, loaded.
+TAssociatedInfos *LinksOf(TInfoObject *AInfo, TAssociatedInfoType AType)
+{
+    switch (AType)
+    {
+    case TAssociatedInfoType::aitFolder:
+        return AInfo->GetFolders();
+    case TAssociatedInfoType::aitCategory:
+        return AInfo->GetCategories();
+    default:
+        return AInfo->GetContacts();
+    }
+}
+} // namespace
+
+QList<int> TInfoViewBaseForm::SelectedIDsOfMany() const
+{
+    if (!FController || !FDataSet || !HasSelection() || FController->GetExtender()->IsFocusedRecordOnlySelection())
+        return {};
+    const QList<int> ids = GetSelectedIDs();
+    return ids.size() > 1 ? ids : QList<int>();
+}
+
+void TInfoViewBaseForm::EditLinksOfSelected(TAssociatedInfoType AType, const std::function<bool(TInfoObject *)> &AEdit)
+{
+    WaitForLoad();
+    if (IsBusy())
+        return;
+    SaveChangesOfDataSet();
+    const QList<int> ids = SelectedIDsOfMany();
+    if (ids.isEmpty())
+    {
+        TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
+        if (TInfoObject *info = selected.Info())
+            if (AEdit(info))
+                info->Save();
+        return;
+    }
+    // Several records: the dialog starts from the focused one's links, on a copy of its own, and
+    // the links chosen go to every selected record.
+    TInfoObject *focused = dynamic_cast<TInfoObject *>(GetFocusedInfo());
+    if (focused == nullptr)
+        return;
+    TDomainObjectPtr sample = FInfoClass->Create(focused->GetID(), false);
+    auto *info = dynamic_cast<TInfoObject *>(sample.get());
+    if (info == nullptr || !AEdit(info))
+        return;
+    QList<TAssociatedInfo> chosen;
+    for (const TAssociatedInfo *item : *LinksOf(info, AType))
+        chosen << *item;
+    const TDomainClass *infoClass = FInfoClass;
+    FController->RunJob(std::make_unique<TInfoRecordJob>(ids,
+                                                         [infoClass, AType, chosen](int AID) {
+                                                             TDomainObjectPtr record = infoClass->Create(AID, false);
+                                                             auto *target = dynamic_cast<TInfoObject *>(record.get());
+                                                             if (target == nullptr || target->IsNew())
+                                                                 return;
+                                                             TAssociatedInfos *links = LinksOf(target, AType);
+                                                             links->Clear();
+                                                             for (const TAssociatedInfo &item : chosen)
+                                                                 links->Add(item.ID, item.Name);
+                                                             target->Save();
+                                                         }),
+                        QStringLiteral("正在保存"));
+}
+
 void TInfoViewBaseForm::CopySelectedToFolder()
 {
     WaitForLoad();
+    if (IsBusy())
+        return;
     SaveChangesOfDataSet();
+    const QList<int> ids = SelectedIDsOfMany();
+    if (!ids.isEmpty())
+    {
+        // Several records: one folder chosen, then a copy of each saved there.
+        int folderID = FFolderID;
+        if (!TSelectFolderForm::SelectCopyTarget(FInfoTypeID, folderID, TUIUtils::MainForm()))
+            return;
+        const TDomainClass *infoClass = FInfoClass;
+        FController->RunJob(
+            std::make_unique<TInfoRecordJob>(ids,
+                                             [infoClass, folderID](int AID) {
+                                                 TDomainObjectPtr record = infoClass->Create(AID, false);
+                                                 auto *info = dynamic_cast<TInfoObject *>(record.get());
+                                                 if (info != nullptr && !info->IsNew())
+                                                     TSelectFolderForm::CopyInfoToFolder(info, folderID);
+                                             }),
+            QStringLiteral("正在复制"));
+        return;
+    }
     TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
     TInfoObject *info = selected.Info();
     if (!info)
@@ -1331,32 +1410,20 @@ void TInfoViewBaseForm::CopySelectedToFolder()
 
 void TInfoViewBaseForm::EditSelectedFolders()
 {
-    WaitForLoad();
-    SaveChangesOfDataSet();
-    TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
-    if (TInfoObject *info = selected.Info())
-        if (TSelectFoldersForm::Execute(info, TUIUtils::MainForm()))
-            info->Save();
+    EditLinksOfSelected(TAssociatedInfoType::aitFolder,
+                        [](TInfoObject *AInfo) { return TSelectFoldersForm::Execute(AInfo, TUIUtils::MainForm()); });
 }
 
 void TInfoViewBaseForm::EditSelectedCategories()
 {
-    WaitForLoad();
-    SaveChangesOfDataSet();
-    TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
-    if (TInfoObject *info = selected.Info())
-        if (TSelectCategoriesForm::Execute(info, TUIUtils::MainForm()))
-            info->Save();
+    EditLinksOfSelected(TAssociatedInfoType::aitCategory,
+                        [](TInfoObject *AInfo) { return TSelectCategoriesForm::Execute(AInfo, TUIUtils::MainForm()); });
 }
 
 void TInfoViewBaseForm::EditSelectedContacts()
 {
-    WaitForLoad();
-    SaveChangesOfDataSet();
-    TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
-    if (TInfoObject *info = selected.Info())
-        if (TSelectContactsForm::Execute(info, TUIUtils::MainForm()))
-            info->Save();
+    EditLinksOfSelected(TAssociatedInfoType::aitContact,
+                        [](TInfoObject *AInfo) { return TSelectContactsForm::Execute(AInfo, TUIUtils::MainForm()); });
 }
 
 TDomainObject *TInfoViewBaseForm::GetSelectedInfo()
@@ -1371,17 +1438,17 @@ bool TInfoViewBaseForm::CanInsert()
 
 bool TInfoViewBaseForm::CanEdit()
 {
-    return FController && FController->CanEditSelection();
+    return FController && !FController->IsBusy() && FController->CanEditSelection();
 }
 
 bool TInfoViewBaseForm::CanDelete()
 {
-    return FController && FController->HasSelection();
+    return FController && !FController->IsBusy() && FController->HasSelection();
 }
 
 bool TInfoViewBaseForm::CanUndelete()
 {
-    return FDataSet && FShowDeletedInfos && GetGridView()->DataModel()->rowCount() > 0;
+    return FDataSet && !IsBusy() && FShowDeletedInfos && GetGridView()->DataModel()->rowCount() > 0;
 }
 
 bool TInfoViewBaseForm::CanCopyToFolder()
@@ -1485,11 +1552,12 @@ void TInfoViewBaseForm::GetEditCommandStates(bool &ACanCut, bool &ACanCopy, bool
         TWorkPageBaseForm::GetEditCommandStates(ACanCut, ACanCopy, ACanPaste, ACanDelete, ACanSelectAll);
         return;
     }
-    const bool rows = GetGridView()->DataModel()->rowCount() > 0;
+    // A command on many records runs: the records wait for it.
+    const bool rows = GetGridView()->DataModel()->rowCount() > 0 && !IsBusy();
     ACanCut = rows && !FShowDeletedInfos;
     ACanCopy = ACanCut;
     TDomainClipboard *clipboard = TDomainClipboard::GetInstance(false);
-    ACanPaste = !FShowDeletedInfos && clipboard && clipboard->HasData(FInfoClass);
+    ACanPaste = !FShowDeletedInfos && !IsBusy() && clipboard && clipboard->HasData(FInfoClass);
     ACanDelete = rows;
     ACanSelectAll = GetGridView()->MultiSelect() && rows;
 }
@@ -1528,10 +1596,19 @@ void TInfoViewBaseForm::CutToClipboard()
 
 void TInfoViewBaseForm::PasteFromClipboard()
 {
+    if (IsBusy())
+        return;
     SaveChangesOfDataSet();
+    TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
+    const TDomainClipboard::TPrepareMethod prepare(this, &TInfoViewBaseForm::PrepareForPaste);
+    // Many records go in batches, with the progress shown.
+    if (FController && clipboard->Count(FInfoClass) > 1)
+    {
+        FController->RunJob(clipboard->PasteInBatches(FInfoClass, nullptr, prepare), QStringLiteral("正在粘贴"));
+        return;
+    }
     TWaitCursor wait;
-    TDomainClipboard::GetInstance(true)->Paste(
-        FInfoClass, nullptr, TDomainClipboard::TPrepareMethod(this, &TInfoViewBaseForm::PrepareForPaste));
+    clipboard->Paste(FInfoClass, nullptr, prepare);
 }
 
 void TInfoViewBaseForm::PrepareForPaste(TDomainObject *AInfo)
@@ -1574,6 +1651,9 @@ void PostGridEditor(TGridView *AGrid)
 bool TInfoViewBaseForm::CanLeavePage(QString &AMessage)
 {
     AMessage.clear();
+    // A command on many records finishes before anything takes the page away.
+    if (FController)
+        FController->FinishBatchRun();
     PostGridEditor(GetGridView());
     if (!FDataSet)
         return true;
@@ -1588,6 +1668,9 @@ void TInfoViewBaseForm::CancelPendingEdit()
 
 void TInfoViewBaseForm::LeavingPage()
 {
+    // A command on many records finishes before the page goes.
+    if (FController)
+        FController->FinishBatchRun();
     PostGridEditor(GetGridView());
     if (FDataSet)
         FDataSet->PostIfEditing();

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Diagnostics of the lists: how many rows a list showed and when, what the status bar counts.
@@ -29,6 +30,7 @@ class TGridView;
 class TAdvancedFindForm;
 class TInfoCommentFrame;
 class TInfoDetailsFrame;
+class TInfoObject;
 class TInfoViewBaseForm;
 class TInfoViewController;
 class TInfoViewDataSet;
@@ -36,6 +38,7 @@ class TKqPanel;
 class TViewSetting;
 class TcxGridViewCustomizer;
 class IFindInfoFoldersConditionInfo;
+enum class TAssociatedInfoType;
 
 // The filter of a navigation pane's filter frame as the list page uses it: the stored setting of
 // the filter (XML kept in the page's grid layout) and the SQL condition it gives.
@@ -239,6 +242,8 @@ public:
     bool IsDetailsFieldRange(int ARange) const;
     bool HasSelection() const;
     QList<int> GetSelectedIDs() const;
+    // A command on many selected records is running (TInfoBatchRun): the record commands wait.
+    bool IsBusy() const;
     // nullptr while the rows are still being read (IsLoading) and without a scope.
     TInfoViewDataSet *GetDataSet() const
     {
@@ -412,6 +417,12 @@ protected:
     bool eventFilter(QObject *AObject, QEvent *AEvent) override;
 
 private:
+    // The ids of the selected rows when more than one is selected (read once); empty otherwise.
+    QList<int> SelectedIDsOfMany() const;
+    // The folders, categories or contacts of the selection through the dialog AEdit shows for
+    // one record: the focused record's own, or, with several selected, the links chosen there
+    // given to every selected record in batches.
+    void EditLinksOfSelected(TAssociatedInfoType AType, const std::function<bool(TInfoObject *)> &AEdit);
     void FormCreate();
     // The comment pane's frame, made the first time rows are asked for (while they are read) or
     // the page shows, whichever comes first.

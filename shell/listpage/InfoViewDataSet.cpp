@@ -10,6 +10,7 @@
 #include "model/records/InfoTypeMgr.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/grid/kqCxGridExtender.h"
+#include "shell/listpage/InfoBatchRun.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "platform/db/JetLikeMatcher.h"
@@ -596,6 +597,22 @@ void TInfoViewDataSet::ObjectDeleted(TDomainObject *AObject)
         FSubFolderIDs->Remove(AObject->GetID());
 }
 
+bool TInfoViewDataSet::FollowsBatch(const TDomainBatch &ABatch) const
+{
+    if (ABatch.Class != GetDomainClass())
+        return false;
+    if (ABatch.Kind == TDomainBatch::bkChanged)
+        return FDeletedInfos && ABatch.DeletedFlag == 0;
+    return TLiveDomainDataSet::FollowsBatch(ABatch);
+}
+
+void TInfoViewDataSet::BatchWritten(const TDomainBatch &ABatch)
+{
+    ++FApplyingNotice;
+    TScopeExit done([this] { --FApplyingNotice; });
+    TLiveDomainDataSet::BatchWritten(ABatch);
+}
+
 void TInfoViewDataSet::MarkCurrent()
 {
     FCurrentAt = Connection()->WritePosition();
@@ -928,7 +945,7 @@ bool TInfoViewController::CanEditSelection() const
 
 void TInfoViewController::DeleteSelected()
 {
-    if (!HasSelection())
+    if (IsBusy() || !HasSelection())
         return;
     TDomainObject *row = FDataSet->GetRowObject();
     const TDomainClass *infoClass = FDataSet->GetDomainClass();
@@ -951,27 +968,45 @@ void TInfoViewController::DeleteSelected()
     }
     else
     {
-        if (FDataSet->GetDeletedInfos() &&
-            !TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除选中的所有记录吗？"), 1))
+        const bool forGood = FDataSet->GetDeletedInfos();
+        if (forGood && !TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除选中的所有记录吗？"), 1))
             return;
-        TUIUtils::RunWithWaitCursor(false, [this, infoClass] {
-            const QList<int> ids = FExtender->GetSelectedIDs();
-            TDataSet *dataSet = FDataSet->GetDataSet();
-            dataSet->DisableControls();
-            FDataSet->PushState();
-            TScopeExit restore([this, dataSet] {
-                FDataSet->PopState();
-                dataSet->EnableControls();
-            });
-            for (int id : ids)
-            {
-                TDomainObjectPtr info = infoClass->Create(id, false);
-                if (!info->IsNew())
-                    info->Delete();
-            }
-        });
+        RunOnRecords(forGood ? TInfoBatchCommand::bcDeleteForGood : TInfoBatchCommand::bcMoveToRecycleBin,
+                     FExtender->GetSelectedIDs(), QStringLiteral("正在删除"));
+        return;
     }
     FExtender->SelectFocusedRecordOnly();
+}
+
+void TInfoViewController::RunOnRecords(TInfoBatchCommand::TKind AKind, const QList<int> &AIDs, const QString &ACaption)
+{
+    RunJob(std::make_unique<TInfoBatchCommand>(FDataSet->GetDomainClass(), AKind, AIDs), ACaption);
+}
+
+void TInfoViewController::RunJob(std::unique_ptr<IBatchJob> AJob, const QString &ACaption)
+{
+    if (IsBusy() || AJob == nullptr)
+        return;
+    FBatchRun = std::make_unique<TInfoBatchRun>(std::move(AJob), ACaption, FGridView);
+    QObject::connect(FBatchRun.get(), &TInfoBatchRun::Finished, FBatchRun.get(), [this] {
+        if (FExtender != nullptr)
+            FExtender->SelectFocusedRecordOnly();
+        // The commands on records are free again.
+        if (FDataSet != nullptr)
+            FDataSet->TellListeners();
+    });
+    FBatchRun->Start();
+}
+
+bool TInfoViewController::IsBusy() const
+{
+    return FBatchRun != nullptr && FBatchRun->IsRunning();
+}
+
+void TInfoViewController::FinishBatchRun()
+{
+    if (FBatchRun != nullptr)
+        FBatchRun->RunToEnd();
 }
 
 void TInfoViewController::EditSelected(int AFolderID)

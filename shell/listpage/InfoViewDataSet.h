@@ -3,6 +3,7 @@
 #include "shell/listpage/InfoRecordNavigator.h"
 #include "foundation/core/kqContnrs.h"
 #include "foundation/domain/kqLiveDomainDataSet.h"
+#include "model/records/InfoBatchCommand.h"
 
 #include <QHash>
 #include <QList>
@@ -207,6 +208,16 @@ public:
     void ObjectInserted(TDomainObject *AObject) override;
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
+    // Records restored from the recycle bin leave its list by their keys; the lists they join are
+    // told of each record.
+    bool FollowsBatch(const TDomainBatch &ABatch) const override;
+    void BatchWritten(const TDomainBatch &ABatch) override;
+    // Tells the listeners again, though no row changed: what may be done with the rows did (a
+    // command on many records ended).
+    void TellListeners()
+    {
+        NotifyListeners();
+    }
 
 protected:
     // True: the sort belongs in the query rather than in memory. False here and in every
@@ -285,6 +296,8 @@ private:
 };
 
 // Binds a grid to a list data set and carries out delete and edit of the grid's selection.
+class TInfoBatchRun;
+
 class TInfoViewController
 {
 public:
@@ -322,10 +335,24 @@ public:
     // HasSelection, and the rows are not those of the recycle bin.
     bool CanEditSelection() const;
 
-    // Deletes the selected records: live ones move to the recycle bin at once; records already in
-    // the recycle bin are deleted for good after the user confirmed. A refused delete raises;
-    // the rows deleted before it stay deleted.
+    // Deletes the selected records: live ones move to the recycle bin; records already in the
+    // recycle bin are deleted for good after the user confirmed. One record is deleted at once;
+    // several run in batches (RunOnSelection).
     void DeleteSelected();
+    // Runs AKind on the records AIDs (read once from the selection) in batches from the event
+    // loop, with a progress dialog once it takes a while (TInfoBatchRun); ACaption says what it
+    // does. Afterwards only the focused row stays selected.
+    void RunOnRecords(TInfoBatchCommand::TKind AKind, const QList<int> &AIDs, const QString &ACaption);
+    // Runs any command on many records in batches the same way.
+    void RunJob(std::unique_ptr<IBatchJob> AJob, const QString &ACaption);
+    // A command on many records is running: the page's commands on records wait for it.
+    bool IsBusy() const;
+    TInfoBatchRun *GetBatchRun() const
+    {
+        return FBatchRun.get();
+    }
+    // Runs what is left of a running command at once (the page goes away).
+    void FinishBatchRun();
     // Opens an edit window for each selected record, in selection order. A pending edit of the row
     // is checked and saved first; when it is refused the message has been shown and EAbort raised.
     void EditSelected(int AFolderID);
@@ -336,6 +363,7 @@ private:
     TGridView *FGridView;
     TInfoViewDataSet *FDataSet;
     std::unique_ptr<TkqCxGridTableViewExtender> FExtender;
+    std::unique_ptr<TInfoBatchRun> FBatchRun;
 };
 
 // Registers TInfoViewDataSet's own class as the fallback of the registry (start-up).

@@ -7,6 +7,7 @@
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqDomainClipbrd.h"
 #include "foundation/domain/kqGridViewSetting.h"
+#include "foundation/grid/kqCxGridExtender.h"
 #include "foundation/ui/kqCheckTree.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "model/datafile/ModelRegistration.h"
@@ -22,13 +23,16 @@
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/GridView.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/folders/SelectFolderFrm.h"
 #include "shell/folders/SelectFoldersFrm.h"
+#include "shell/listpage/InfoBatchRun.h"
 #include "shell/listpage/InfoCommentFram.h"
 #include "shell/listpage/InfoRecordNavigator.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/ViewSetting.h"
 #include "shell/mainwindow/ShellRegistration.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QRegularExpression>
 
@@ -37,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QThread>
@@ -203,6 +208,27 @@ class TestInfoViewBaseFrm : public QObject
         for (int row = 0; row < model->rowCount(); ++row)
             titles << model->data(model->index(row, column)).toString();
         return titles;
+    }
+
+    static int Count(const QString &ASQL)
+    {
+        return TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(ASQL, 0)->GetDataSet()->Fields(0)->AsInteger();
+    }
+
+    // ACount notes written straight into the table (in the recycle bin when AInBin), in one
+    // transaction: a list long enough for commands that run in batches.
+    void AddNotes(int ACount, bool AInBin)
+    {
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        connection->BeginTrans();
+        for (int i = 0; i < ACount; ++i)
+            connection->ExecSQL(QStringLiteral("INSERT INTO T_Note (C_ID, C_CreationTime, C_LastModificationTime, "
+                                               "C_DeletedFlag, C_Title) VALUES (%1, '2024-01-01 08:00:00', "
+                                               "'2024-01-01 08:00:00', %2, 'n%3')")
+                                    .arg(500000 + i)
+                                    .arg(connection->BoolToSQL(AInBin))
+                                    .arg(i, 5, 10, QLatin1Char('0')));
+        connection->CommitTrans();
     }
 
     void SelectRowOf(const QString &ATitle)
@@ -658,10 +684,93 @@ private slots:
         KqTest::DeleteEditWindows();
         FPage->SelectAll();
         FPage->DeleteSelected();
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
         QCOMPARE(Titles(), QStringList{});
         QVERIFY(FDialogs->MessageBoxes.isEmpty());
         FPage->ShowDeletedInfos();
         QCOMPARE(Titles(), (QStringList{"a1", "a2", "gone"}));
+    }
+
+    void manySelectedRowsGoInBatchesAndTheOthersStay_data()
+    {
+        QTest::addColumn<bool>("inBin");
+        QTest::newRow("into the recycle bin") << false;
+        QTest::newRow("out of the recycle bin for good") << true;
+    }
+    void manySelectedRowsGoInBatchesAndTheOthersStay()
+    {
+        QFETCH(bool, inBin);
+        AddNotes(5100, inBin);
+        if (inBin)
+            FPage->ShowDeletedInfos();
+        else
+            FPage->ShowAllInfos();
+        const int listed = Grid()->model()->rowCount();
+        // Every row but the last hundred, as a drag or shift-click selects them: one range.
+        Grid()->selectionModel()->select(
+            QItemSelection(Grid()->model()->index(0, 0), Grid()->model()->index(listed - 101, 1)),
+            QItemSelectionModel::ClearAndSelect);
+        const QStringList kept = Titles().mid(listed - 100);
+        TkqCxGridTableViewExtender *extender = FPage->GetController()->GetExtender();
+        const int readsBefore = extender->SelectionReads();
+        if (inBin)
+            FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        FPage->DeleteSelected();
+        // While the command runs the page takes no other command on records.
+        QVERIFY(FPage->IsBusy());
+        QVERIFY(!FPage->CanDelete());
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
+        QCOMPARE(extender->SelectionReads() - readsBefore, 1);
+        QCOMPARE(FDialogs->MessageBoxes.size(), inBin ? 1 : 0);
+        QCOMPARE(Titles(), kept);
+        const QString stored = inBin ? QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag <> 0")
+                                     : QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag = 0");
+        QCOMPARE(Count(stored), 100);
+    }
+
+    void cancelLeavesDoneRecordsDoneAndTheRestAsTheyWere()
+    {
+        AddNotes(5000, false);
+        FPage->ShowAllInfos();
+        const int listed = Grid()->model()->rowCount();
+        TInfoBatchRun::SetShowAfter(0);
+        const TScopeExit restore([] { TInfoBatchRun::SetShowAfter(1000); });
+        FPage->SelectAll();
+        FPage->DeleteSelected();
+        // The first batch runs on the next turn of the event loop; the progress shows after it.
+        QCoreApplication::processEvents();
+        TInfoBatchRun *run = FPage->GetController()->GetBatchRun();
+        QVERIFY(run->ProgressDialog() != nullptr);
+        QVERIFY(run->ProgressDialog()->isVisible());
+        QVERIFY(!run->ProgressDialog()->isModal());
+        const int done = run->Command().Done();
+        QCOMPARE(done, TInfoBatchCommand::DefaultBatchSize);
+        auto *cancel = run->ProgressDialog()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
+        QVERIFY(run->WasCancelled());
+        QCOMPARE(run->Command().Done(), done);
+        QCOMPARE(Grid()->model()->rowCount(), listed - done);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag <> 0")), done + 1);
+        FPage->ShowDeletedInfos();
+        QCOMPARE(Grid()->model()->rowCount(), done + 1);
+    }
+
+    void leavingThePageFinishesTheCommand()
+    {
+        AddNotes(4500, true);
+        FPage->ShowDeletedInfos();
+        FPage->SelectAll();
+        FPage->UndeleteSelected();
+        QVERIFY(FPage->IsBusy());
+        QString message;
+        QVERIFY(FPage->CanLeavePage(message));
+        QVERIFY(!FPage->IsBusy());
+        QCOMPARE(Titles(), QStringList{});
+        FPage->ShowAllInfos();
+        QCOMPARE(Grid()->model()->rowCount(), 4500 + 4);
     }
 
     void savedRecordOfAnotherFolderStaysAway()
@@ -717,6 +826,7 @@ private slots:
         FPage->SelectAll();
         QCOMPARE(FPage->GetSelectedIDs().size(), 3);
         FPage->UndeleteSelected();
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
         QCOMPARE(Titles(), QStringList{});
         FPage->ShowAllInfos();
         QCOMPARE(Titles(), (QStringList{"a1", "a2", "b1", "gone"}));
@@ -898,6 +1008,54 @@ private slots:
         QCOMPARE(Titles(), (QStringList{"a2", "b1"}));
     }
 
+    void manySelectedRecordsGetTheFoldersChosenOnce()
+    {
+        AddNotes(2500, false);
+        FPage->ShowAllInfos();
+        FPage->SelectAll();
+        const int total = Grid()->model()->rowCount();
+        // The dialog shows the focused record's folders (a1's: 甲); 乙 is added.
+        int shown = 0;
+        QTimer::singleShot(0, this, [&shown]() {
+            auto *dialog = qobject_cast<TSelectFoldersForm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            ++shown;
+            const QList<QTreeWidgetItem *> items =
+                dialog->tvFolders->findItems(QStringLiteral("乙"), Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(items.size(), 1);
+            items.first()->setCheckState(0, Qt::Checked);
+            dialog->btnOK->click();
+        });
+        FPage->EditSelectedFolders();
+        QCOMPARE(shown, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 120000);
+        const QString inFolder =
+            QStringLiteral("SELECT count(*) FROM T_InfoFolder JOIN T_Note ON T_Note.C_ID = C_InfoID "
+                           "WHERE C_FolderID = %1 AND C_DeletedFlag = 0");
+        QCOMPARE(Count(inFolder.arg(FFolderA)), total);
+        QCOMPARE(Count(inFolder.arg(FFolderB)), total);
+        FPage->ShowFolder(FFolderB);
+        QCOMPARE(Grid()->model()->rowCount(), total);
+
+        // A copy of each selected record into one folder chosen once.
+        FPage->ShowFolder(FFolderA);
+        FPage->SelectAll();
+        const int folderB = FFolderB;
+        QTimer::singleShot(0, this, [&shown, folderB]() {
+            auto *dialog = qobject_cast<TSelectFolderForm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            ++shown;
+            dialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(dialog->tvFolders, folderB));
+            dialog->btnOK->click();
+        });
+        FPage->CopySelectedToFolder();
+        QCOMPARE(shown, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 120000);
+        QCOMPARE(Count(inFolder.arg(FFolderA)), total);
+        QCOMPARE(Count(inFolder.arg(FFolderB)), 2 * total);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag = 0")), 2 * total);
+    }
+
     void quickFilterAndLocate()
     {
         FPage->ShowAllInfos();
@@ -1040,6 +1198,28 @@ private slots:
         QCOMPARE(titles, (QStringList{"a1", "b1"}));
         FPage->ShowFolder(FFolderA);
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+    }
+
+    void manyRecordsCutAndPastedMoveInBatches()
+    {
+        AddNotes(2500, false);
+        FPage->ShowAllInfos();
+        FPage->SelectAll();
+        const int total = Grid()->model()->rowCount();
+        FPage->CutToClipboard();
+        QCOMPARE(FPage->GetController()->GetExtender()->SelectionReads(), 1);
+        FPage->ShowFolder(FFolderB);
+        FPage->PasteFromClipboard();
+        QVERIFY(FPage->IsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 120000);
+        // Every record moved into the folder: its copy there, the original in the recycle bin.
+        QCOMPARE(Grid()->model()->rowCount(), total);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag = 0")), total);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoFolder JOIN T_Note ON T_Note.C_ID = C_InfoID "
+                                      "WHERE C_FolderID = %1 AND C_DeletedFlag = 0")
+                           .arg(FFolderB)),
+                 total);
+        QVERIFY(!TDomainClipboard::GetInstance(false)->HasCutData(TNote::ClassInfo()));
     }
 
     // Records cut or copied in one data file are never pasted into another: when the file closes

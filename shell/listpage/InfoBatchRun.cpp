@@ -1,0 +1,142 @@
+#include "shell/listpage/InfoBatchRun.h"
+
+#include "foundation/app/kqCommandGuard.h"
+#include "foundation/ui/kqUIUtils.h"
+#include "platform/system/ScopeExit.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <utility>
+
+namespace
+{
+int &ShowAfter()
+{
+    static int value = 1000;
+    return value;
+}
+} // namespace
+
+void TInfoBatchRun::SetShowAfter(int AMilliseconds)
+{
+    ShowAfter() = AMilliseconds;
+}
+
+TInfoBatchRun::TInfoBatchRun(std::unique_ptr<IBatchJob> ACommand, const QString &ACaption, QWidget *AOwner)
+    : FCommand(std::move(ACommand)), FCaption(ACaption), FOwner(AOwner)
+{
+}
+
+TInfoBatchRun::~TInfoBatchRun()
+{
+    delete FDialog.data();
+}
+
+QProgressDialog *TInfoBatchRun::ProgressDialog() const
+{
+    return FDialog.data();
+}
+
+void TInfoBatchRun::Start()
+{
+    FRunning = !FCommand->Finished();
+    FCancelled = false;
+    FStarted.start();
+    if (!FRunning)
+    {
+        Finish();
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { RunNext(); });
+}
+
+void TInfoBatchRun::RunNext()
+{
+    if (!FRunning)
+        return;
+    if (FCancelled)
+    {
+        Finish();
+        return;
+    }
+    QElapsedTimer batchTimer;
+    batchTimer.start();
+    const bool ok = TCommandGuard::Run([this] { FCommand->RunBatch(); }, FOwner);
+    AdaptBatchSize(batchTimer.elapsed());
+    if (!ok || FCommand->Finished())
+    {
+        Finish();
+        return;
+    }
+    if (FDialog == nullptr && FStarted.elapsed() >= ShowAfter())
+        ShowProgress();
+    if (FDialog != nullptr)
+        FDialog->setValue(FCommand->Done());
+    QTimer::singleShot(0, this, [this] { RunNext(); });
+}
+
+void TInfoBatchRun::AdaptBatchSize(qint64 AElapsedMs)
+{
+    // Batches of about a tenth of a second: the window answers between them, and the commits do
+    // not outweigh the work. A batch grows or shrinks by half at most, within limits.
+    constexpr qint64 aimMs = 100;
+    const int size = FCommand->BatchSize();
+    const int wanted = int(qMin<qint64>(qint64(size) * aimMs / qMax<qint64>(AElapsedMs, 1), qint64(size) * 2));
+    FCommand->SetBatchSize(
+        qBound(IBatchJob::DefaultBatchSize / 4, qMax(wanted, size / 2), IBatchJob::DefaultBatchSize * 16));
+}
+
+void TInfoBatchRun::ShowProgress()
+{
+    QWidget *owner = FOwner ? FOwner->window() : TUIUtils::MainForm();
+    auto *dialog = new QProgressDialog(owner);
+    dialog->setObjectName(QStringLiteral("BatchProgressForm"));
+    dialog->setWindowTitle(FCaption);
+    dialog->setLabelText(QStringLiteral("%1 %2 项记录，请稍候...").arg(FCaption).arg(FCommand->Total()));
+    dialog->setCancelButtonText(QStringLiteral("取消"));
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->setRange(0, FCommand->Total());
+    dialog->setValue(FCommand->Done());
+    connect(dialog, &QProgressDialog::canceled, this, [this] { Cancel(); });
+    FDialog = dialog;
+    dialog->show();
+}
+
+void TInfoBatchRun::Cancel()
+{
+    if (FRunning)
+        FCancelled = true;
+}
+
+void TInfoBatchRun::RunToEnd()
+{
+    if (!FRunning || FCancelled)
+        return;
+    TUIUtils::ShowWaitCursor(true);
+    const TScopeExit restore([] { TUIUtils::ShowWaitCursor(false); });
+    // Nobody waits between batches now: the largest batches, the fewest commits.
+    FCommand->SetBatchSize(IBatchJob::DefaultBatchSize * 16);
+    while (FRunning && !FCommand->Finished())
+    {
+        if (!TCommandGuard::Run([this] { FCommand->RunBatch(); }, FOwner))
+            break;
+    }
+    Finish();
+}
+
+void TInfoBatchRun::Finish()
+{
+    if (FDialog != nullptr)
+    {
+        FDialog->hide();
+        FDialog->deleteLater();
+        FDialog = nullptr;
+    }
+    FRunning = false;
+    emit Finished();
+}
