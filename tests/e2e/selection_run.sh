@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A command on many records in the whole program: a contact list of 20,000 (written into a copy of
+# the demo file in the set-up), every row selected with Ctrl+A and deleted with Ctrl+D. The command
+# runs in batches: the main window answers meanwhile (its File menu opens), a progress window shows
+# once it takes a while, the status bar ends at "共 0 项", and the recycle bin lists every contact.
+#
+#   selection_run.sh <program> [contacts, default 20000]
+set -euo pipefail
+
+source "$(dirname "$0")/lib.sh"
+e2e_init "$0" "$@"
+
+total=${2:-20000}
+file=$work/contacts.qvf
+cp "$(dirname "$program")/Demo.qvf" "$file" || fail "no Demo.qvf beside the program"
+now_ms() { date +%s%3N; }
+
+# The demo's contacts stay; new ones make the list up to $total.
+live=$(db_query "$file" 'SELECT count(*) FROM T_Contact WHERE C_DeletedFlag = 0;' | tail -n 1)
+binned=$(db_query "$file" 'SELECT count(*) FROM T_Contact WHERE C_DeletedFlag <> 0;' | tail -n 1)
+db_query "$file" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $((total - live)))
+INSERT INTO T_Contact (C_ID, C_CreationTime, C_LastModificationTime, C_DeletedFlag, C_FullName, C_Title,
+    C_FullNameOrder, C_TitleOrder, C_Gender, C_BirthdayCalendarID, C_RemindBirthday, C_AnniversaryCalendarID,
+    C_RemindAnniversary, C_MailingAddressType)
+SELECT 5000000 + i, '2024-01-01 08:00:00', '2024-01-01 08:00:00', 0, '联系人' || i, '联系人' || i, 0, 0, 2,
+    (SELECT min(C_ID) FROM T_Calendar), 0, (SELECT min(C_ID) FROM T_Calendar), 0, 0 FROM n;" >"$work/setup.out"
+listed=$(db_query "$file" 'SELECT count(*) FROM T_Contact WHERE C_DeletedFlag = 0;' | tail -n 1)
+[ "$listed" = "$total" ] || fail "the set-up made $listed contacts, not $total: $(tail -n 3 "$work/setup.out")"
+
+# The file is the recently used one; no tip of the day over the window.
+mkdir -p "$XDG_CONFIG_HOME/infokeeper"
+printf '[RecentFiles]\nFile1=%s\n[TipOfTheDay]\nShowTipsAtStartup=0\n' "$file" >"$XDG_CONFIG_HOME/infokeeper/infokeeper.ini"
+title_prefix='contacts.qvf - 个人信息管家 - '
+export QT_LOGGING_RULES='infokeeper.lists.info=true'
+log=$work/selection.log
+# Waits up to $2 s until the status bar says $1 after the log's line $3 (0: any line).
+wait_status() {
+    local deadline=$((SECONDS + $2))
+    until tail -n +$((${3:-0} + 1)) "$log" | grep -q "status bar: \"$1\""; do
+        [ $SECONDS -lt $deadline ] || fail "the status bar never said '$1': $(grep 'status bar' "$log" | tail -n 1)"
+        sleep 0.05
+    done
+}
+log_lines() {
+    wc -l <"$log"
+}
+
+# The id of the command's progress window when it shows.
+progress_window() {
+    list_windows | awk -F '\t' '$2 ~ /^正在删除/ { print $1; found = 1; exit } END { exit !found }'
+}
+
+start_program selection
+win=$(wait_window "$(glob_quote "$title_prefix")*" 120) || fail "no main window"
+wait_title "$win" "${title_prefix}所有联系人" 120 || fail "the contact list did not show: '$(xdotool getwindowname "$win")'"
+wait_status "共 $total 项" 120
+# The demo's reminders may have come up over the window: the list takes the keyboard back with a
+# click on its first row (below the toolbar, the column headers and the locate bar).
+focus_window "$win"
+xdotool mousemove --window "$win" 400 190 click 1
+sleep 0.3
+before=$(log_lines)
+started=$(now_ms)
+xdotool key ctrl+a ctrl+d
+# The main window answers while the command runs: its File menu opens.
+open_menu "$win" alt+f
+menu=$(($(now_ms) - started))
+progress_seen=0
+progress=$(progress_window) && progress_seen=1 && shot progress
+xdotool key Escape
+deadline=$((SECONDS + 300))
+until tail -n +$((before + 1)) "$log" | grep -q 'status bar: "共 0 项"'; do
+    [ $SECONDS -lt $deadline ] || fail "the status bar never said '共 0 项': $(grep 'status bar' "$log" | tail -n 1)"
+    if [ $progress_seen -eq 0 ] && progress=$(progress_window); then
+        progress_seen=1
+        shot progress
+    fi
+    sleep 0.05
+done
+deleted=$(($(now_ms) - started))
+# A command that takes a while shows how far it got.
+if [ $deleted -gt 2500 ] && [ $progress_seen -eq 0 ]; then
+    fail "deleting $total contacts took $deleted ms without a progress window"
+fi
+if [ $progress_seen -eq 1 ]; then
+    wait_window_gone "$progress" 10 || fail "the progress window stayed after the command"
+fi
+inbin=$(db_query "$file" 'SELECT count(*) FROM T_Contact WHERE C_DeletedFlag <> 0;' | tail -n 1)
+[ "$inbin" = "$((total + binned))" ] || fail "$inbin contacts in the recycle bin, not $((total + binned))"
+echo "delete: the File menu opened after $menu ms, the list was empty after $deleted ms (progress window shown: $progress_seen)"
+
+# The recycle bin's page for contacts lists every one of them.
+before=$(log_lines)
+goto_page "$win" 9 '已删除联系人'
+wait_status "共 $((total + binned)) 项" 120 "$before"
+echo "the recycle bin lists $((total + binned)) contacts"
+
+exit_program "$win" "$app_pid"
+[ "$(close_flag "$file")" != "0" ] || fail "the file was not closed cleanly"
+echo "PASS"
