@@ -1,0 +1,196 @@
+// Selection benchmark: on a data file made by make_bigfile (100,000 contacts, ...), the contact
+// list page on all records, every row selected, and the commands a user runs on them, each
+// against the same rows' plain SQL update in one transaction (a raw statement on the file's own
+// handle) measured in the same run:
+//   - reading the selection (the ids of the selected rows);
+//   - Delete: every contact into the recycle bin, until the list is empty;
+//   - Undelete from the recycle bin's list, until that list is empty;
+//   - Copy to a folder of the first 10,000 rows (a new record each, made record by record), until
+//     the last copy is saved.
+//
+//   selection [data file]   (default: bigfile.qvf beside this program, made by
+//                            ../tools/make_bigfile on first use)
+
+#include "BenchSupport.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "model/contacts/Contact.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/options/Options.h"
+#include "model/records/InfoTypeMgr.h"
+#include "platform/widgets/GridView.h"
+#include "shell/contacts/ContactViewFrm.h"
+#include "shell/folders/SelectFolderFrm.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/widgets/FolderTreeWidgets.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QItemSelectionModel>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+// The rows copied to a folder: a copy is a new record made and saved as the program saves one.
+const int CopyCount = 10000;
+
+void WaitUntil(const std::function<bool()> &ADone)
+{
+    while (!ADone())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+// The plain SQL update of the chosen rows (the table ATable) in one transaction.
+__attribute__((noinline)) double RawUpdate(sqlite3 *ADb, bool ADeleted, const char *ATable = "temp.T_Chosen")
+{
+    const Bench::TStopwatch watch;
+    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+    const QByteArray sql = QByteArrayLiteral("UPDATE T_Contact SET C_DeletedFlag = ") + (ADeleted ? "-1" : "0") +
+                           " WHERE C_ID IN (SELECT C_ID FROM " + ATable + ")";
+    sqlite3_exec(ADb, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
+    return watch.Ms();
+}
+
+int Count(sqlite3 *ADb, const char *ASql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(ADb, ASql, -1, &stmt, nullptr);
+    const int count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+// Every row of the page selected, then ACommand run until the page is done with it.
+__attribute__((noinline)) double RunOnAll(TInfoViewBaseForm *APage, void (TInfoViewBaseForm::*ACommand)())
+{
+    APage->SelectAll();
+    const Bench::TStopwatch watch;
+    (APage->*ACommand)();
+    WaitUntil([APage] { return !APage->IsBusy(); });
+    return watch.Ms();
+}
+
+void ShowPage(TInfoViewBaseForm *APage, bool ADeleted)
+{
+    if (ADeleted)
+        APage->ShowDeletedInfos();
+    else
+        APage->ShowAllInfos();
+    WaitUntil([APage] { return !APage->IsLoading(); });
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Bench::TProgram program(argc, argv);
+    QTextStream &out = program.Out();
+    TAppInfo::SetAppFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QTemporaryDir work;
+    const QString copy = Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), work);
+    if (copy.isEmpty())
+        return 1;
+    TQvDBFileBase *file = TQvDBFileBase::GetInstance();
+    file->Open(copy, QString());
+    sqlite3 *db = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection())->Database()->Handle();
+    // The rows every command works on: the live contacts.
+    sqlite3_exec(db, "CREATE TEMP TABLE T_Chosen AS SELECT C_ID FROM T_Contact WHERE C_DeletedFlag = 0", nullptr,
+                 nullptr, nullptr);
+    const int chosen = Count(db, "SELECT count(*) FROM temp.T_Chosen");
+
+    // The baselines first, each undone at once (the undo is the other one's baseline), the best of
+    // three.
+    double rawDelete = 1e300;
+    double rawUndelete = 1e300;
+    for (int run = 0; run < 3; ++run)
+    {
+        rawDelete = std::min(rawDelete, RawUpdate(db, true));
+        rawUndelete = std::min(rawUndelete, RawUpdate(db, false));
+    }
+
+    std::unique_ptr<TInfoViewBaseForm> page(TInfoViewClass::Of<TContactViewForm>()->Create(nullptr));
+    page->resize(1000, 700);
+    page->SetInfoTypeID(TContact::ClassInfo()->GetInfoTypeID());
+    page->show();
+    ShowPage(page.get(), false);
+    const int listed = page->GetGridView()->model()->rowCount();
+
+    page->SelectAll();
+    Bench::TStopwatch watch;
+    const int selected = int(page->GetSelectedIDs().size());
+    const double selectionMs = watch.Ms();
+
+    const double deleteMs = RunOnAll(page.get(), &TInfoViewBaseForm::DeleteSelected);
+    const int leftInList = page->GetGridView()->model()->rowCount();
+    const int inBin = Count(db, "SELECT count(*) FROM T_Contact WHERE C_DeletedFlag <> 0");
+
+    ShowPage(page.get(), true);
+    const int binListed = page->GetGridView()->model()->rowCount();
+    const double undeleteMs = RunOnAll(page.get(), &TInfoViewBaseForm::UndeleteSelected);
+    const int leftInBin = page->GetGridView()->model()->rowCount();
+    const int live = Count(db, "SELECT count(*) FROM T_Contact WHERE C_DeletedFlag = 0");
+
+    // Copy to a folder: the first rows of the list, into the kind's root folder.
+    ShowPage(page.get(), false);
+    const int copied = qMin(CopyCount, page->GetGridView()->model()->rowCount());
+    QAbstractItemModel *model = page->GetGridView()->model();
+    page->GetGridView()->selectionModel()->select(
+        QItemSelection(model->index(0, 0), model->index(copied - 1, model->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    QStringList copiedIDs;
+    for (const int id : page->GetSelectedIDs())
+        copiedIDs << QString::number(id);
+    sqlite3_exec(
+        db,
+        ("CREATE TEMP TABLE T_Copied AS SELECT C_ID FROM T_Contact WHERE C_ID IN (" + copiedIDs.join(u',') + ")")
+            .toUtf8()
+            .constData(),
+        nullptr, nullptr, nullptr);
+    double rawCopyBase = 1e300;
+    for (int run = 0; run < 3; ++run)
+        rawCopyBase = std::min(rawCopyBase, RawUpdate(db, false, "temp.T_Copied"));
+    const int root = TInfoTypeMgr::GetInstance()->GetRootFolderID(TContact::ClassInfo()->GetInfoTypeID());
+    const int contactsBefore = Count(db, "SELECT count(*) FROM T_Contact");
+    QTimer::singleShot(0, [root] {
+        auto *dialog = qobject_cast<TSelectFolderForm *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(dialog->tvFolders, root));
+        dialog->btnOK->click();
+    });
+    watch.Restart();
+    page->CopySelectedToFolder();
+    WaitUntil([&page] { return !page->IsBusy(); });
+    const double copyMs = watch.Ms();
+    const int copies = Count(db, "SELECT count(*) FROM T_Contact") - contactsBefore;
+
+    out << QStringLiteral("selection benchmark, %1 contacts listed, %2 selected\n").arg(listed).arg(selected);
+    out << QStringLiteral("selection: the ids of %1 selected rows in %2 ms\n")
+               .arg(selected)
+               .arg(selectionMs, 0, 'f', 1);
+    out << Bench::RatioLine(QStringLiteral("delete:   "), QStringLiteral("plain SQL update"), rawDelete,
+                            QStringLiteral("select all, Delete"), deleteMs, QStringLiteral("3"));
+    out << QStringLiteral("          %1 rows left in the list, %2 contacts in the recycle bin\n")
+               .arg(leftInList)
+               .arg(inBin);
+    out << Bench::RatioLine(QStringLiteral("undelete: "), QStringLiteral("plain SQL update"), rawUndelete,
+                            QStringLiteral("select all, Undelete"), undeleteMs, QStringLiteral("3"));
+    out << QStringLiteral("          the recycle bin listed %1, %2 left in it; %3 of %4 contacts live again\n")
+               .arg(binListed)
+               .arg(leftInBin)
+               .arg(live)
+               .arg(chosen);
+    out << Bench::RatioLine(QStringLiteral("copy:     "), QStringLiteral("plain SQL update"), rawCopyBase,
+                            QStringLiteral("Copy to folder"), copyMs, QStringLiteral("3"));
+    out << QStringLiteral("          %1 rows selected, %2 copies saved (%3 ms a copy)\n")
+               .arg(copied)
+               .arg(copies)
+               .arg(copies > 0 ? copyMs / copies : 0.0, 0, 'f', 3);
+    page.reset();
+    file->Close();
+    return 0;
+}
