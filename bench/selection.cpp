@@ -22,6 +22,9 @@
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/widgets/FolderTreeWidgets.h"
+#include "foundation/ui/kqTreeView.h"
+
+#include <QPushButton>
 
 #include <sqlcipher/sqlite3.h>
 

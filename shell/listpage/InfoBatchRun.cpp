@@ -2,6 +2,7 @@
 
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QElapsedTimer>
@@ -104,6 +105,7 @@ void TInfoBatchRun::ShowProgress()
     dialog->setValue(FCommand->Done());
     connect(dialog, &QProgressDialog::canceled, this, [this] { Cancel(); });
     FDialog = dialog;
+    FProgressShown = true;
     dialog->show();
 }
 
@@ -131,6 +133,13 @@ void TInfoBatchRun::RunToEnd()
 
 void TInfoBatchRun::Finish()
 {
+    qCInfo(lcInfoLists).noquote() << QStringLiteral("%1: %2 of %3 records in %4 ms, progress %5")
+                                         .arg(FCaption)
+                                         .arg(FCommand->Done())
+                                         .arg(FCommand->Total())
+                                         .arg(FStarted.elapsed())
+                                         .arg(FDialog != nullptr || FProgressShown ? QStringLiteral("shown")
+                                                                                   : QStringLiteral("not shown"));
     if (FDialog != nullptr)
     {
         FDialog->hide();

@@ -66,4 +66,5 @@ private:
     QElapsedTimer FStarted;
     bool FRunning = false;
     bool FCancelled = false;
+    bool FProgressShown = false;
 };

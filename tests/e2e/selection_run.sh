@@ -47,7 +47,14 @@ log_lines() {
 
 # The id of the command's progress window when it shows.
 progress_window() {
-    list_windows | awk -F '\t' '$2 ~ /^正在删除/ { print $1; found = 1; exit } END { exit !found }'
+    local id name
+    while IFS=$'\t' read -r id name; do
+        if [[ "$name" == 正在删除* ]]; then
+            echo "$id"
+            return 0
+        fi
+    done < <(list_windows)
+    return 1
 }
 
 start_program selection
@@ -78,9 +85,13 @@ until tail -n +$((before + 1)) "$log" | grep -q 'status bar: "共 0 项"'; do
     sleep 0.05
 done
 deleted=$(($(now_ms) - started))
-# A command that takes a while shows how far it got.
-if [ $deleted -gt 2500 ] && [ $progress_seen -eq 0 ]; then
-    fail "deleting $total contacts took $deleted ms without a progress window"
+# A command that takes a while shows how far it got (the program says how long it ran).
+ran=$(tail -n +$((before + 1)) "$log" | grep -o "正在删除: $total of $total records in [0-9]* ms, progress [a-z ]*" | tail -n 1)
+[ -n "$ran" ] || fail "the program did not tell that it deleted $total records: $(grep '正在删除' "$log" | tail -n 1)"
+echo "$ran"
+ran_ms=$(sed -E 's/.* in ([0-9]+) ms.*/\1/' <<<"$ran")
+if [ "$ran_ms" -gt 1500 ] && [[ "$ran" != *"progress shown" ]]; then
+    fail "deleting $total contacts took $ran_ms ms without a progress window"
 fi
 if [ $progress_seen -eq 1 ]; then
     wait_window_gone "$progress" 10 || fail "the progress window stayed after the command"

@@ -33,6 +33,7 @@
 #include "shell/listpage/ViewSetting.h"
 #include "shell/mainwindow/ShellRegistration.h"
 #include "shell/widgets/FolderTreeWidgets.h"
+#include "foundation/ui/kqTreeView.h"
 
 #include <QRegularExpression>
 
