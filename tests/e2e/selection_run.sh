@@ -100,9 +100,11 @@ inbin=$(db_query "$file" 'SELECT count(*) FROM T_Contact WHERE C_DeletedFlag <> 
 [ "$inbin" = "$((total + binned))" ] || fail "$inbin contacts in the recycle bin, not $((total + binned))"
 echo "delete: the File menu opened after $menu ms, the list was empty after $deleted ms (progress window shown: $progress_seen)"
 
-# The recycle bin's page for contacts lists every one of them.
+# The recycle bin opens on the kind shown (its button on the navigation bar, below the folder
+# tree, at window coordinates read from screenshots) and lists every contact.
 before=$(log_lines)
-goto_page "$win" 9 '已删除联系人'
+focus_window "$win"
+xdotool mousemove --window "$win" 54 440 click 1
 wait_status "共 $((total + binned)) 项" 120 "$before"
 echo "the recycle bin lists $((total + binned)) contacts"
 
