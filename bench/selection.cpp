@@ -5,7 +5,7 @@
 //   - reading the selection (the ids of the selected rows);
 //   - Delete: every contact into the recycle bin, until the list is empty;
 //   - Undelete from the recycle bin's list, until that list is empty;
-//   - Copy to a folder of the first 10,000 rows (a new record each, made record by record), until
+//   - Copy to a folder of the first 300 rows (a new record each, made record by record), until
 //     the last copy is saved.
 //
 //   selection [data file]   (default: bigfile.qvf beside this program, made by
@@ -36,8 +36,10 @@
 
 namespace
 {
-// The rows copied to a folder: a copy is a new record made and saved as the program saves one.
-const int CopyCount = 10000;
+// The rows copied to a folder: a copy is a new record made and saved as the program saves one,
+// which reads the record's contact links with a query over the whole contact table (a few
+// hundred rows show the rate; all 100,000 would take hours).
+const int CopyCount = 300;
 
 void WaitUntil(const std::function<bool()> &ADone)
 {
