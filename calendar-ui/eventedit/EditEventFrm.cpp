@@ -11,6 +11,7 @@
 #include "foundation/ui/kqDBColorImageComboBox.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "foundation/ui/kqSepLine.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/options/OptionsNotificationMgr.h"
 #include "platform/system/Clock.h"
@@ -437,6 +438,7 @@ void TEditEventForm::AfterValidateInfo()
             pcMain->setCurrentWidget(tsRecurrence);
             throw EAbort(QString());
         }
+        ConfirmDroppedOccurrences();
         return;
     }
     if (FOccurrence && FOccurrence->GetModified())
@@ -459,6 +461,17 @@ void TEditEventForm::AfterValidateInfo()
             },
             Qt::QueuedConnection);
     }
+}
+
+void TEditEventForm::ConfirmDroppedOccurrences()
+{
+    const int dropped = GetEvent()->CountOccurrencesDroppedBySave();
+    if (dropped == 0)
+        return;
+    if (!TMsgBoxUtils::ConfirmYesNo(
+            QStringLiteral("此重复事件有 %1 个单独修改或删除的日程，更改重复设置后它们将被丢弃。是否继续？").arg(dropped), 2,
+            this))
+        throw EAbort(QString());
 }
 
 void TEditEventForm::RefreshAfterSave()

@@ -163,6 +163,9 @@ private:
     void ApplyOccurrenceMode();
     void DropRecurrenceFrame();
     void MarkEventModified();
+    // A changed recurrence drops the series' changed and deleted occurrences on save: the user
+    // says yes first, or the save ends (EAbort) with nothing written.
+    void ConfirmDroppedOccurrences();
     bool IsCommitControl(QWidget *AFocus, QComboBox *ACombo) const;
 
     TEventItem *FOccurrence = nullptr;

@@ -283,6 +283,16 @@ bool TEvent::AreSpecialItemsModified() const
     return FSpecialItems && FSpecialItems->IsModified();
 }
 
+int TEvent::CountOccurrencesDroppedBySave()
+{
+    if (!IsRecurrenceChanged())
+        return 0;
+    // Without the stored flag and with no list in hand there is nothing to read.
+    if (!FDeletedItems && !FSpecialItems && !GetHasSpecialItem())
+        return 0;
+    return GetDeletedItems()->GetCount() + GetSpecialItems()->GetLiveCount();
+}
+
 bool TEvent::GetModified() const
 {
     return TEventTaskBase::GetModified() || AreDeletedItemsModified() || AreSpecialItemsModified();

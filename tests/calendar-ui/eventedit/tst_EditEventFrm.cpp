@@ -429,6 +429,75 @@ private slots:
         QTRY_VERIFY(!guard || guard->isHidden());
     }
 
+    // A new recurrence drops the series' changed and deleted occurrences: Save and Close asks
+    // first, naming how many. Yes saves and drops them; No leaves the window open with the change
+    // and the stored series as it was. A change besides the recurrence keeps them without a word.
+    void recurrenceChangeAsksBeforeDroppingOccurrences_data()
+    {
+        QTest::addColumn<bool>("timeChanged");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("time, yes") << true << true;
+        QTest::newRow("time, no") << true << false;
+        QTest::newRow("place only") << false << false;
+    }
+
+    void recurrenceChangeAsksBeforeDroppingOccurrences()
+    {
+        QFETCH(bool, timeChanged);
+        QFETCH(bool, yes);
+        const int id = StoreDailySeries();
+        {
+            TDomainPtr<Qv::TEvent> series = Qv::TEvent::Create(id, true);
+            series->DeleteOccurrence(At(2024, 5, 3, 9));
+            series->GetOrCreateSpecialItem(At(2024, 5, 4, 9))->SetPlace(QStringLiteral("别处"));
+            series->Save();
+        }
+        const QString deletedSql = QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id);
+        const QString changedSql = QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id);
+        const QString startSql = QStringLiteral("SELECT C_StartTime FROM T_Event WHERE C_ID = %1").arg(id);
+        QCOMPARE(Count(deletedSql), 1);
+        QCOMPARE(Count(changedSql), 1);
+
+        QPointer<TEditEventForm> form = OpenEvent(id);
+        if (timeChanged)
+        {
+            form->pcMain->setCurrentWidget(form->tsRecurrence);
+            TypeTime(form->GetRecurrenceFrame()->cboStartTime, QStringLiteral("10:00"));
+            FDialogs->AnswerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No);
+        }
+        else
+            QTest::keyClicks(form->edtPlace, "二楼");
+        form->actFileSaveAndClose->trigger();
+
+        if (!timeChanged)
+        {
+            QVERIFY(FDialogs->MessageBoxes.isEmpty());
+            QCOMPARE(Stored(QStringLiteral("SELECT C_Place FROM T_Event WHERE C_ID = %1").arg(id)), QStringLiteral("二楼"));
+            QCOMPARE(Count(deletedSql), 1);
+            QCOMPARE(Count(changedSql), 1);
+            return;
+        }
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        const TMessageBoxRequest box = FDialogs->MessageBoxes.first();
+        QCOMPARE(box.Text, QStringLiteral("此重复事件有 2 个单独修改或删除的日程，更改重复设置后它们将被丢弃。是否继续？"));
+        QCOMPARE(box.Icon, QMessageBox::Question);
+        QCOMPARE(box.Buttons, QMessageBox::Yes | QMessageBox::No);
+        if (yes)
+        {
+            QCOMPARE(Stored(startSql).mid(11, 5), QStringLiteral("10:00"));
+            QCOMPARE(Count(deletedSql), 0);
+            QCOMPARE(Count(changedSql), 0);
+            QTRY_VERIFY(!form || form->isHidden());
+            return;
+        }
+        QCOMPARE(Stored(startSql).mid(11, 5), QStringLiteral("09:00"));
+        QCOMPARE(Count(deletedSql), 1);
+        QCOMPARE(Count(changedSql), 1);
+        QVERIFY(form && form->isVisible());
+        QVERIFY(form->IsModified());
+        QCOMPARE(form->GetRecurrenceFrame()->cboStartTime->currentText(), QStringLiteral("10:00"));
+    }
+
     void seriesShowsItsRecurrenceInsteadOfTimes()
     {
         const int id = StoreDailySeries();
