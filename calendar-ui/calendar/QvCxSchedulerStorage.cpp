@@ -387,13 +387,19 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
     const TSeriesRecurrence recurrence(AEvent->GetRecurrenceInfo());
     const std::unique_ptr<TRecurrencePatternBase> pattern = TRecurrencePatternFactory::CreatePattern(&recurrence);
     const TDateTime timeOfDay = TDateUtils::TimeOf(AEvent->GetStartTime());
+    const TDateTime length = plain.Finish;
     // The flag stands for changed and deleted occurrences alike: a series without it has no list
     // of either to read (each list is a query of its own).
     const bool hasSpecial = AEvent->GetHasSpecialItem();
     const bool hasDeleted = hasSpecial && AEvent->GetDeletedItems()->GetCount() > 0;
-    for (const TDateTime date : pattern->GetOccurrenceDates(AFirst, rangeEnd))
+    // An occurrence that began on an earlier day and runs into the range shows in it too: the walk
+    // starts as many days back as one occurrence can reach.
+    const TDateTime walkFrom = TDateUtils::DateOf(AFirst) - std::ceil(timeOfDay + length);
+    for (const TDateTime date : pattern->GetOccurrenceDates(walkFrom, rangeEnd))
     {
         const TDateTime occurrence = TDateUtils::DateOf(date) + timeOfDay;
+        if (!TouchesRange(occurrence, occurrence + length, AFirst, rangeEnd))
+            continue;
         if (hasDeleted && AEvent->IsOccurrenceDeleted(occurrence))
             continue;
         if (hasSpecial && AEvent->HasSpecialItem(occurrence))

@@ -58,7 +58,8 @@ private:
 };
 
 // Feeds the events of the open data file into the scheduler's item store, month by month as the
-// user moves: a month is queried once, the first time a shown range touches it. A recurring event
+// user moves: a month is queried once, the first time a shown range touches it. A month holds
+// every item that overlaps it, also one that began earlier and runs into it. A recurring event
 // becomes one item per occurrence, changed occurrences with their own values and at their own
 // dates, deleted ones left out. Every item carries the custom fields "EventID" and
 // "ScheduledTime". Inserts, changes and deletes of events follow through domain notifications

@@ -53,6 +53,26 @@ TDomainPtr<Qv::TEvent> NewWeeklySeries(const QString &AContent)
     return event;
 }
 
+// AEvery > 0: ACount occurrences, one every AEvery days, each as long as from AStart to AEnd.
+int SaveEvent(TDateTime AStart, TDateTime AEnd, int AEvery, int ACount)
+{
+    if (AEvery == 0)
+        return SaveSingle(QStringLiteral("夜班"), AStart, AEnd);
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+    event->SetContent(QStringLiteral("夜班"));
+    event->SetStartTime(AStart);
+    event->SetEndTime(AEnd);
+    TEventTaskRecurrence *recurrence = event->GetRecurrenceInfo();
+    recurrence->SetPattern(rpDaily);
+    recurrence->SetDailySubPattern(dspEveryNDays);
+    recurrence->SetFrequency(AEvery);
+    recurrence->SetRangeType(rrtEndDate);
+    recurrence->SetRangeStartDate(TDateUtils::DateOf(AStart));
+    recurrence->SetRangeEndDate(TDateUtils::DateOf(AStart) + AEvery * (ACount - 1));
+    event->Save();
+    return event->GetID();
+}
+
 QString Day(TDateTime AValue)
 {
     return DateTimeToQDateTime(AValue).toString(QStringLiteral("MM-dd HH:mm"));
@@ -232,6 +252,44 @@ private slots:
         QVERIFY(item);
         QVERIFY(item->AllDay);
         QCOMPARE(item->FirstDay(), item->LastDay());
+    }
+
+    // Loading a month shows every occurrence that overlaps it, also one that began the day before
+    // and runs past midnight into it, of a single event and of a series alike; one that ends at
+    // the month's first midnight stays out.
+    void monthShowsWhatRunsIntoIt_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<int>("every");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("single from the day before") << At(2024, 4, 30, 22) << At(2024, 5, 1, 2) << 0 << 1
+                                                    << QStringList{"04-30 22:00 夜班"};
+        QTest::newRow("single into the next month") << At(2024, 5, 31, 22) << At(2024, 6, 1, 2) << 0 << 1
+                                                    << QStringList{"05-31 22:00 夜班"};
+        QTest::newRow("single ending at midnight") << At(2024, 4, 30, 23) << At(2024, 5, 1) << 0 << 1 << QStringList();
+        QTest::newRow("series from the day before") << At(2024, 4, 23, 9) << At(2024, 4, 24, 5) << 7 << 2
+                                                    << QStringList{"04-30 09:00 夜班"};
+        QTest::newRow("series into the next month") << At(2024, 5, 24, 22) << At(2024, 5, 25, 2) << 7 << 2
+                                                    << QStringList{"05-24 22:00 夜班", "05-31 22:00 夜班"};
+        QTest::newRow("series ending at midnight") << At(2024, 4, 28, 23) << At(2024, 4, 29) << 1 << 3 << QStringList();
+        QTest::newRow("series of three days") << At(2024, 4, 22, 9) << At(2024, 4, 25, 9) << 7 << 2
+                                              << QStringList{"04-29 09:00 夜班"};
+    }
+
+    void monthShowsWhatRunsIntoIt()
+    {
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(int, every);
+        QFETCH(int, count);
+        QFETCH(QStringList, items);
+        const int id = SaveEvent(start, end, every, count);
+        std::unique_ptr<TQvCxSchedulerStorage> storage = NewStorage();
+        storage->LoadMonths(2024, 5, 2024, 5);
+        QCOMPARE(FSpans.last().first, At(2024, 5, 1));
+        QCOMPARE(ItemsOf(storage.get(), id), items);
     }
 
     void reloadParasPrune_data()
