@@ -62,9 +62,17 @@ QString TimeText(TDateTime AValue)
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+// An item of the day view's whole-day band.
 bool IsBarItem(const TSchedulerItem &AItem)
 {
     return AItem.AllDay || AItem.Finish - AItem.Start >= 1.0 - 1e-9;
+}
+
+// An item drawn as a bar in the week and month views: one of the band, or one that runs past
+// midnight into another day.
+bool SpansDays(const TSchedulerItem &AItem)
+{
+    return IsBarItem(AItem) || AItem.LastDay() > AItem.FirstDay();
 }
 } // namespace
 
@@ -615,23 +623,12 @@ void TScheduler::LayoutBoxes() const
     const int days = int(FFirstDay.daysTo(FLastDay)) + 1;
     if (FViewType == TSchedulerViewType::Week)
     {
-        // Two columns: three days left, two days and the last two halved on the right.
-        const int halfW = r.width() / 2;
-        const int thirdH = r.height() / 3;
+        // Seven day columns side by side, so that an item of several days is one bar across them.
+        const int colW = r.width() / 7;
         for (int d = 0; d < 7; ++d)
         {
-            QRect box;
-            if (d < 3)
-                box = QRect(r.left(), r.top() + d * thirdH, halfW, d == 2 ? r.height() - 2 * thirdH : thirdH);
-            else if (d < 5)
-                box = QRect(r.left() + halfW, r.top() + (d - 3) * thirdH, r.width() - halfW, thirdH);
-            else
-            {
-                const int top = r.top() + 2 * thirdH;
-                const int restH = r.height() - 2 * thirdH;
-                box = d == 5 ? QRect(r.left() + halfW, top, r.width() - halfW, restH / 2)
-                             : QRect(r.left() + halfW, top + restH / 2, r.width() - halfW, restH - restH / 2);
-            }
+            const int x = r.left() + d * colW;
+            const QRect box(x, r.top(), d == 6 ? r.right() + 1 - x : colW, r.height());
             FDayBoxes.push_back({FFirstDay.addDays(d), box, QRect(box.left(), box.top(), box.width(), lineH + 2)});
         }
     }
@@ -654,33 +651,53 @@ void TScheduler::LayoutBoxes() const
         return;
     const int firstDay = DateToDay(FFirstDay);
     const QList<const TSchedulerItem *> items = FStorage->ItemsInRange(firstDay, firstDay + days);
-    // Per day: bars first, then timed items, each in start order.
-    std::vector<std::vector<const TSchedulerItem *>> perDay(days);
-    for (int pass = 0; pass < 2; ++pass)
-        for (const TSchedulerItem *item : items)
-        {
-            if (IsBarItem(*item) != (pass == 0))
-                continue;
-            const int from = qMax(0, item->FirstDay() - firstDay);
-            const int to = qMin(days - 1, item->LastDay() - firstDay);
-            for (int d = from; d <= to; ++d)
-                perDay[d].push_back(item);
-        }
-    for (int d = 0; d < days; ++d)
+    // Week by week (a row of seven boxes): the items of more than one day are bars across their
+    // days of the week, each in the first line free on all of them; then each day's other items
+    // take the lines its bars leave, in start order.
+    for (int weekFirst = 0; weekFirst < days; weekFirst += 7)
     {
-        const TDayBox &box = FDayBoxes[d];
-        const int top = box.Header.bottom() + 2;
-        const int capacity = qMax(0, (box.Rect.bottom() - top) / lineH);
-        const int count = int(perDay[d].size());
-        const int shown = count > capacity ? qMax(0, capacity) : count;
-        for (int i = 0; i < shown; ++i)
-        {
-            const TSchedulerItem *item = perDay[d][i];
-            FItemBoxes.push_back({item->ID, QRect(box.Rect.left() + 3, top + i * lineH, box.Rect.width() - 6, lineH - 1),
-                                  box.Date, IsBarItem(*item)});
-        }
-        if (shown < count)
-            FMoreBoxes.push_back({QRect(box.Rect.right() - 14, box.Rect.bottom() - 9, 12, 8), box.Date});
+        const int weekDays = qMin(7, days - weekFirst);
+        const TDayBox &anyBox = FDayBoxes[size_t(weekFirst)];
+        const int top = anyBox.Header.bottom() + 2;
+        const int capacity = qMax(0, (anyBox.Rect.bottom() - top) / lineH);
+        std::vector<std::vector<bool>> taken(size_t(weekDays), std::vector<bool>(size_t(capacity), false));
+        std::vector<int> hidden(size_t(weekDays), 0);
+        const auto lineRect = [&](int AFrom, int ATo, int ALine) {
+            const QRect first = FDayBoxes[size_t(weekFirst + AFrom)].Rect;
+            const QRect last = FDayBoxes[size_t(weekFirst + ATo)].Rect;
+            return QRect(first.left() + 3, top + ALine * lineH, last.right() - first.left() - 5, lineH - 1);
+        };
+        for (int pass = 0; pass < 2; ++pass)
+            for (const TSchedulerItem *item : items)
+            {
+                const bool bar = SpansDays(*item);
+                if (bar != (pass == 0))
+                    continue;
+                const int from = qMax(0, item->FirstDay() - firstDay - weekFirst);
+                const int to = qMin(weekDays - 1, (bar ? item->LastDay() : item->FirstDay()) - firstDay - weekFirst);
+                if (to < from)
+                    continue;
+                int line = 0;
+                while (line < capacity &&
+                       std::any_of(taken.begin() + from, taken.begin() + to + 1,
+                                   [line](const std::vector<bool> &ADay) { return ADay[size_t(line)]; }))
+                    ++line;
+                if (line >= capacity)
+                {
+                    for (int d = from; d <= to; ++d)
+                        ++hidden[size_t(d)];
+                    continue;
+                }
+                for (int d = from; d <= to; ++d)
+                    taken[size_t(d)][size_t(line)] = true;
+                FItemBoxes.push_back({item->ID, lineRect(from, to, line), FDayBoxes[size_t(weekFirst + from)].Date, bar});
+            }
+        for (int d = 0; d < weekDays; ++d)
+            if (hidden[size_t(d)] > 0)
+            {
+                const TDayBox &box = FDayBoxes[size_t(weekFirst + d)];
+                FMoreBoxes.push_back({QRect(box.Rect.right() - 14, box.Rect.bottom() - 9, 12, 8), box.Date});
+            }
     }
 }
 
@@ -710,7 +727,13 @@ TSchedulerHitInfo TScheduler::HitTest(const QPoint &APos) const
             hit.Kind = TSchedulerHitInfo::Item;
             hit.ItemID = it->ID;
             hit.Date = it->Date;
-            hit.Time = DateToDay(it->Date);
+            // A bar across several days: the day under the point.
+            if (it->Bar)
+                for (const TDayBox &box : FDayBoxes)
+                    if (APos.x() >= box.Rect.left() && APos.x() <= box.Rect.right() &&
+                        (dayView || (APos.y() >= box.Rect.top() && APos.y() <= box.Rect.bottom())))
+                        hit.Date = box.Date;
+            hit.Time = DateToDay(hit.Date);
             return hit;
         }
     }
@@ -829,6 +852,36 @@ void TScheduler::PaintHeader(QPainter &APainter, const QRect &ARect, const QDate
     APainter.restore();
 }
 
+QString TScheduler::ItemText(const TSchedulerItem &AItem, const TItemBox &ABox) const
+{
+    QString text = AItem.Caption;
+    if (!AItem.Location.isEmpty())
+        text += QStringLiteral(" (%1)").arg(AItem.Location);
+    // Where the item begins it shows its start time (in the week and month views, and on a bar
+    // of the day view unless it is a whole-day item); where it goes on from an earlier day it is
+    // marked so, with the time it began.
+    const bool timeShown = !AItem.AllDay && (FViewType != TSchedulerViewType::Day || ABox.Bar);
+    const bool continued = AItem.Start < DateToDay(ABox.Date) - 1e-9;
+    if (timeShown || (continued && !AItem.AllDay))
+        text = TimeText(AItem.Start) + QLatin1Char(' ') + text;
+    if (continued)
+        text = QStringLiteral("◂ ") + text;
+    return text;
+}
+
+QStringList TScheduler::ItemTexts(int AID) const
+{
+    EnsureLayout();
+    QStringList texts;
+    const TSchedulerItem *item = FStorage ? FStorage->FindItem(AID) : nullptr;
+    if (!item)
+        return texts;
+    for (const TItemBox &box : FItemBoxes)
+        if (box.ID == AID)
+            texts.append(ItemText(*item, box));
+    return texts;
+}
+
 void TScheduler::PaintItem(QPainter &APainter, const TItemBox &ABox) const
 {
     const TSchedulerItem *item = FStorage ? FStorage->FindItem(ABox.ID) : nullptr;
@@ -851,15 +904,7 @@ void TScheduler::PaintItem(QPainter &APainter, const TItemBox &ABox) const
         APainter.fillRect(QRect(r.left() + 1, r.top() + 1, 5, r.height() - 1), BusyColor);
         textLeft += 6;
     }
-    QString text = item->Caption;
-    if (!item->Location.isEmpty())
-        text += QStringLiteral(" (%1)").arg(item->Location);
-    if (boxedTimed)
-    {
-        text = TimeText(item->Start) + QLatin1Char(' ') + text;
-    }
-    else if (ABox.Bar && item->Start < DateToDay(ABox.Date))
-        text = QStringLiteral("◂ ") + text;
+    const QString text = ItemText(*item, ABox);
     APainter.save();
     APainter.setClipRect(r.adjusted(1, 1, -1, -1));
     APainter.setPen(palette().color(QPalette::WindowText));
@@ -1269,11 +1314,12 @@ bool TScheduler::ViewKeyPress(QKeyEvent *AEvent)
     const bool daySelection = FSelAnchorFinish - FSelAnchorStart >= 1.0 - 1e-9;
     switch (AEvent->key())
     {
+    // The days of the week and month views stand in rows of seven: up and down move a week.
     case Qt::Key_Up:
-        MoveSelection(dayView ? -1 : (FViewType == TSchedulerViewType::Month ? -7 : -1), shift);
+        MoveSelection(dayView ? -1 : -7, shift);
         return true;
     case Qt::Key_Down:
-        MoveSelection(dayView ? 1 : (FViewType == TSchedulerViewType::Month ? 7 : 1), shift);
+        MoveSelection(dayView ? 1 : 7, shift);
         return true;
     case Qt::Key_Left:
         MoveSelection(dayView && !daySelection ? -SlotsPerDay : -1, shift);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -157,9 +158,12 @@ public:
 
     // In view-area coordinates.
     TSchedulerHitInfo HitTest(const QPoint &APos) const;
-    // The rectangles an item is drawn in (one per day box or column it shows in); empty when it
-    // is not in sight.
+    // The rectangles an item is drawn in: one per day it shows in, but one per week for a bar of
+    // several days in the week and month views (one across the days in the day view's band);
+    // empty when it is not in sight.
     QList<QRect> ItemRects(int AID) const;
+    // The texts the item is drawn with, one per rectangle of ItemRects.
+    QStringList ItemTexts(int AID) const;
     // The day view's cell of a half hour; the day box or month cell of a day otherwise.
     QRect TimeRect(TDateTime ATime) const;
     QRect DayHeaderRect(const QDate &ADate) const;
@@ -242,6 +246,7 @@ private:
     void PaintDayView(QPainter &APainter) const;
     void PaintBoxes(QPainter &APainter) const;
     void PaintItem(QPainter &APainter, const TItemBox &ABox) const;
+    QString ItemText(const TSchedulerItem &AItem, const TItemBox &ABox) const;
     void PaintHeader(QPainter &APainter, const QRect &ARect, const QDate &ADate, bool ARightAligned) const;
 
     void ViewMousePress(QMouseEvent *AEvent);

@@ -168,7 +168,8 @@ private slots:
         QVERIFY(FScheduler->TopRow() >= 14 && FScheduler->TopRow() <= 16);
     }
 
-    // The week's boxes start on the configured first day; overlapping items stack in their box.
+    // The week's boxes start on the configured first day, side by side; overlapping items stack
+    // in their box, and an item of three days is one bar across their boxes.
     void weekViewBoxes()
     {
         FScheduler->SetFirstDayOfWeek(7);
@@ -179,7 +180,10 @@ private slots:
         const int b = FStorage->AddItem(Item("B", At(2026, 3, 11, 10), At(2026, 3, 11, 12)));
         const int trip = FStorage->AddItem(Item("trip", At(2026, 3, 10, 9), At(2026, 3, 12, 18)));
         QVERIFY(!Intersect(FScheduler->ItemRects(a), FScheduler->ItemRects(b)));
-        QCOMPARE(FScheduler->ItemRects(trip).size(), 3);
+        QCOMPARE(FScheduler->ItemRects(trip).size(), 1);
+        const QRect bar = FScheduler->ItemRects(trip).first();
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 10)).contains(bar.topLeft()));
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 12)).contains(bar.topRight()));
         const QRect box = FScheduler->TimeRect(At(2026, 3, 11));
         for (int id : {a, b})
         {
@@ -189,6 +193,80 @@ private slots:
         const QRect header = FScheduler->DayHeaderRect(QDate(2026, 3, 8));
         QCOMPARE(FScheduler->HitTest(header.center()).Kind, TSchedulerHitInfo::DayHeader);
         QCOMPARE(FScheduler->HitTest(header.center()).Date, QDate(2026, 3, 8));
+    }
+
+    // An item that runs past midnight shows in both days with the time it really starts: in the
+    // day view in each day's column, from 22:00 and from the top; in the week and month views as
+    // one bar across the two days.
+    void overnightItemShowsInBothDays_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("day") << 0 << QStringList{"夜班", "◂ 22:00 夜班"};
+        QTest::newRow("week") << 1 << QStringList{"22:00 夜班"};
+        QTest::newRow("month") << 2 << QStringList{"22:00 夜班"};
+    }
+
+    void overnightItemShowsInBothDays()
+    {
+        QFETCH(int, view);
+        QFETCH(QStringList, texts);
+        const int night = FStorage->AddItem(Item("夜班", At(2026, 3, 10, 22), At(2026, 3, 11, 2)));
+        const int morning = FStorage->AddItem(Item("早会", At(2026, 3, 11, 9), At(2026, 3, 11, 10)));
+        if (view == 0)
+        {
+            FScheduler->ShowDays(QDate(2026, 3, 10), QDate(2026, 3, 11));
+            FScheduler->ScrollToTime(0);
+        }
+        else
+            view == 1 ? FScheduler->ShowWeek(QDate(2026, 3, 10)) : FScheduler->ShowMonth(QDate(2026, 3, 10));
+        const QList<QRect> rects = FScheduler->ItemRects(night);
+        QCOMPARE(FScheduler->ItemTexts(night), texts);
+        if (view == 0)
+        {
+            // From 22:00 in the first day's column, from midnight to 2:00 in the second's.
+            QCOMPARE(rects.size(), 2);
+            const QRect from = FScheduler->TimeRect(At(2026, 3, 10, 22));
+            QCOMPARE(rects[0].top(), from.top() + 1);
+            QVERIFY(rects[0].left() >= from.left() && rects[0].right() <= from.right());
+            const QRect midnight = FScheduler->TimeRect(At(2026, 3, 11, 0));
+            QCOMPARE(rects[1].top(), midnight.top() + 1);
+            QVERIFY(rects[1].left() >= midnight.left() && rects[1].right() <= midnight.right());
+            QVERIFY(rects[1].bottom() < FScheduler->TimeRect(At(2026, 3, 11, 2)).top());
+            QVERIFY(rects[1].bottom() > FScheduler->TimeRect(At(2026, 3, 11, 1, 30)).top());
+            return;
+        }
+        QCOMPARE(rects.size(), 1);
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 10)).contains(rects.first().topLeft()));
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 11)).contains(rects.first().topRight()));
+        // The next day's own item takes the line under the bar; a click on the bar names the day
+        // under the mouse.
+        QCOMPARE(FScheduler->ItemTexts(morning), QStringList{"09:00 早会"});
+        QVERIFY(!Intersect(rects, FScheduler->ItemRects(morning)));
+        const QPoint onSecondDay(FScheduler->TimeRect(At(2026, 3, 11)).center().x(), rects.first().center().y());
+        QCOMPARE(FScheduler->HitTest(onSecondDay).ItemID, night);
+        QCOMPARE(FScheduler->HitTest(onSecondDay).Date, QDate(2026, 3, 11));
+    }
+
+    // An item of several days is one bar to the end of its week, and one more in the next week
+    // marked as going on; a whole-day item shows no time.
+    void multiDayItemIsOneBarPerWeek()
+    {
+        FScheduler->ShowMonth(QDate(2026, 3, 11));
+        const int trip = FStorage->AddItem(Item("出差", At(2026, 3, 12, 9), At(2026, 3, 18, 18)));
+        const int holiday = FStorage->AddItem(Item("假期", At(2026, 3, 20), At(2026, 3, 23), true));
+        const QList<QRect> rects = FScheduler->ItemRects(trip);
+        QCOMPARE(rects.size(), 2);
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 12)).contains(rects[0].topLeft()));
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 15)).contains(rects[0].topRight()));
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 16)).contains(rects[1].topLeft()));
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 18)).contains(rects[1].topRight()));
+        QCOMPARE(FScheduler->ItemTexts(trip), (QStringList{"09:00 出差", "◂ 09:00 出差"}));
+        QCOMPARE(FScheduler->ItemRects(holiday).size(), 1);
+        QVERIFY(FScheduler->TimeRect(At(2026, 3, 22)).contains(FScheduler->ItemRects(holiday).first().topRight()));
+        QCOMPARE(FScheduler->ItemTexts(holiday), QStringList{"假期"});
+        // Both bars of the third week share its lines without overlapping.
+        QVERIFY(!Intersect(rects, FScheduler->ItemRects(holiday)));
     }
 
     // Six weeks; a full day shows the "more" marker, which opens that day.
