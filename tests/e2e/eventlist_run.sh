@@ -44,16 +44,6 @@ open_today_row() {
     return 1
 }
 
-# Filters the list of window $1 to the records whose name holds $2: the text goes into the locate
-# box and the box's drop-down (right of 定位 or 过滤) switches it to 过滤, its second item.
-filter_list() {
-    locate_text "$1" "$2"
-    xdotool mousemove --window "$1" 927 39 click 1
-    sleep 0.5
-    xdotool mousemove --window "$1" 923 82 click 1
-    sleep 0.5
-}
-
 # Double-clicks the first row of the list page in window $1 and prints the window that opens.
 open_first_row() {
     focus_window "$1"

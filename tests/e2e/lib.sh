@@ -325,6 +325,16 @@ locate_text() {
     xdotool key Return
 }
 
+# Filters the list of window $1 to the records whose name holds $2: the text goes into the locate
+# box and the box's drop-down (right of 定位 or 过滤) switches it to 过滤, its second item.
+filter_list() {
+    locate_text "$1" "$2"
+    xdotool mousemove --window "$1" 927 39 click 1
+    sleep 0.5
+    xdotool mousemove --window "$1" 923 82 click 1
+    sleep 0.5
+}
+
 # Closes edit window $1 through its File menu (Close is the last item) and waits until it goes.
 close_edit_window() {
     open_menu "$1" alt+f
