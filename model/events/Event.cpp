@@ -285,12 +285,11 @@ bool TEvent::AreSpecialItemsModified() const
 
 int TEvent::CountOccurrencesDroppedBySave()
 {
-    if (!IsRecurrenceChanged())
+    if (IsNew() || !IsRecurrenceChanged())
         return 0;
-    // Without the stored flag and with no list in hand there is nothing to read.
-    if (!FDeletedItems && !FSpecialItems && !GetHasSpecialItem())
-        return 0;
-    return GetDeletedItems()->GetCount() + GetSpecialItems()->GetLiveCount();
+    // The stored ones: a validation before the save prepares it, and has emptied the lists in hand.
+    return int(TEventGateway::GetDeletedOccurrenceTimes(GetID()).size()) +
+           TEventItemGateway::FindItemsOfEvent(GetID(), 0)->GetDataSet()->RecordCount();
 }
 
 bool TEvent::GetModified() const

@@ -141,8 +141,8 @@ public:
     void RemoveSpecialItem(TDateTime AStart);
     bool AreDeletedItemsModified() const;
     bool AreSpecialItemsModified() const;
-    // How many changed and deleted occurrences the next save drops (PrepareForSave): those of a
-    // series whose recurrence changed since it was loaded, else none.
+    // How many stored changed and deleted occurrences the next save drops (PrepareForSave): those
+    // of a series whose recurrence changed since it was loaded, else none.
     int CountOccurrencesDroppedBySave();
 
     bool GetModified() const override;

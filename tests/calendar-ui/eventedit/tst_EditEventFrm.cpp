@@ -466,13 +466,13 @@ private slots:
             FDialogs->AnswerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No);
         }
         else
-            QTest::keyClicks(form->edtPlace, "二楼");
+            QTest::keyClicks(form->edtPlace, "Room 2");
         form->actFileSaveAndClose->trigger();
 
         if (!timeChanged)
         {
             QVERIFY(FDialogs->MessageBoxes.isEmpty());
-            QCOMPARE(Stored(QStringLiteral("SELECT C_Place FROM T_Event WHERE C_ID = %1").arg(id)), QStringLiteral("二楼"));
+            QCOMPARE(Stored(QStringLiteral("SELECT C_Place FROM T_Event WHERE C_ID = %1").arg(id)), QStringLiteral("Room 2"));
             QCOMPARE(Count(deletedSql), 1);
             QCOMPARE(Count(changedSql), 1);
             return;
