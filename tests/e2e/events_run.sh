@@ -3,12 +3,17 @@
 # the focused contact; a subject, a start date typed whole over the selected one (two years on, so
 # that the year typed is the one kept) and a start time are typed, Ctrl+S saves and closes; the row
 # is in T_Event with those values and the contact link.
+# Then a series with one deleted and one changed occurrence (written into the file between two
+# starts): opened from the event list as a series, its time is changed on the recurrence tab and
+# Ctrl+S asks before dropping the two occurrences. No keeps the window and the file as they were;
+# Yes saves the new time and drops them.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
 
 subject='Quarterly review'
+shot_prefix='event-'
 
 start_program first
 win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
@@ -52,4 +57,67 @@ links=$(db_query "$copy" "SELECT COUNT(*) FROM T_InfoContact ic JOIN T_Event e O
 
 exit_program "$win" "$app_pid"
 [ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly"
+
+# The demo's weekly meeting gets a deleted occurrence a week after its first and a changed one (its
+# own place) two weeks after it.
+series='部门周例会'
+where="C_DeletedFlag = 0 AND C_Content = '$series'"
+db_query "$copy" "INSERT INTO T_DeletedEventItem (C_EventID, C_ScheduledTime)
+    SELECT C_ID, datetime(C_StartTime, '+7 days') FROM T_Event WHERE $where;
+INSERT INTO T_EventItem SELECT (SELECT COALESCE(MAX(C_ID), 0) + 1 FROM T_EventItem), C_CreationTime,
+    C_LastModificationTime, C_ID, datetime(C_StartTime, '+14 days'), C_LabelID, C_Color, C_Content, '别处',
+    datetime(C_StartTime, '+14 days'), datetime(C_EndTime, '+14 days'), C_WholeDayFlag, C_Priority, C_RemindType,
+    C_RemindBeforeMinutes, NULL, NULL, NULL, 0, 0, -1, 0, 0, 0, 0, 0 FROM T_Event WHERE $where;
+UPDATE T_Event SET C_HasSpecialItem = -1 WHERE $where;" >/dev/null
+exceptions() {
+    local ids="SELECT C_ID FROM T_Event WHERE $where"
+    db_query "$copy" "SELECT (SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID IN ($ids)) || '+' ||
+        (SELECT COUNT(*) FROM T_EventItem WHERE C_EventID IN ($ids)) || ' ' ||
+        (SELECT strftime('%H:%M', C_StartTime) FROM T_Event WHERE $where);" | tail -n 1
+}
+[ "$(exceptions)" = "1+1 09:00" ] || fail "the series was not prepared: '$(exceptions)'"
+
+start_program second
+win=$(wait_main_window 90) || fail "the second start shows no main window"
+dismiss_tip
+goto_page "$win" 3 '所有事件'
+filter_list "$win" "$series"
+focus_window "$win"
+xdotool mousemove --window "$win" 400 109 click --repeat 2 --delay 80 1
+ask=$(wait_window '打开定期事件' 10) || fail "a double click on the series did not ask which to open"
+focus_window "$ask"
+xdotool key Down Return
+edit=$(wait_window "$(glob_quote "$series") - 事件" 10) || fail "打开事件序列 opened no window of '$series'"
+focus_window "$edit"
+# The recurrence tab (常规, 附件, 重复周期) and its start time box (window coordinates read from a
+# screenshot).
+xdotool key ctrl+Tab ctrl+Tab
+sleep 0.5
+shot series-tab
+xdotool mousemove --window "$edit" 85 159 click 1
+xdotool key ctrl+a
+type_text '10:00'
+xdotool key Return
+shot series-time
+xdotool key ctrl+s
+box=$(wait_window '个人信息管家' 10) || fail "Ctrl+S on the changed series asked nothing"
+shot series-question
+focus_window "$box"
+# No is the default button.
+xdotool key Return
+wait_window_gone "$box" 10 || fail "Return did not answer the question"
+window_visible "$edit" || fail "No closed the event window"
+[ "$(exceptions)" = "1+1 09:00" ] || fail "No saved the series: '$(exceptions)'"
+echo "No: the window stays, the file holds $(exceptions)"
+focus_window "$edit"
+xdotool key ctrl+s
+box=$(wait_window '个人信息管家' 10) || fail "the second Ctrl+S asked nothing"
+focus_window "$box"
+xdotool key y
+wait_window_gone "$edit" 10 || fail "Yes did not save and close the event window"
+[ "$(exceptions)" = "0+0 10:00" ] || fail "Yes did not save the new time and drop the occurrences: '$(exceptions)'"
+echo "Yes: the file holds $(exceptions)"
+
+exit_program "$win" "$app_pid"
+[ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly the second time"
 echo "PASS"
