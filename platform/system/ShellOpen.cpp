@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 
 namespace
 {
@@ -37,17 +38,70 @@ bool TShellOpen::IsAllowedUrl(const QUrl &AUrl)
            !AUrl.host().isEmpty();
 }
 
+namespace
+{
+// Content types the desktop runs, or installs from, when it opens them: programs, scripts,
+// desktop entries, installers and packages. A type that inherits one of these counts too (the
+// scripts of perl, python, ruby and the shells inherit application/x-executable).
+bool IsProgramType(const QMimeType &AType)
+{
+    static const QStringList types{
+        QStringLiteral("application/x-executable"),         QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-pie-executable"),     QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-desktop"),            QStringLiteral("application/x-php"),
+        QStringLiteral("application/x-shar"),               QStringLiteral("text/tcl"),
+        QStringLiteral("application/x-ms-dos-executable"),  QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/x-ms-ne-executable"),   QStringLiteral("application/x-ms-shortcut"),
+        QStringLiteral("application/vnd.microsoft.portable-executable"),
+        QStringLiteral("application/x-msi"),                QStringLiteral("application/x-java-archive"),
+        QStringLiteral("application/x-java-jnlp-file"),     QStringLiteral("application/vnd.debian.binary-package"),
+        QStringLiteral("application/x-rpm"),                QStringLiteral("application/vnd.flatpak"),
+        QStringLiteral("application/vnd.flatpak.ref"),      QStringLiteral("application/vnd.flatpak.repo"),
+        QStringLiteral("application/vnd.snap"),             QStringLiteral("application/vnd.appimage"),
+        QStringLiteral("application/x-iso9660-appimage")};
+    if (!AType.isValid())
+        return false;
+    for (const QString &type : types)
+        if (AType.inherits(type))
+            return true;
+    return false;
+}
+
+// The name as the desktop may read it: "run.sh " and "run.sh." open as "run.sh" does.
+QString TrimmedFileName(const QString &AFileName)
+{
+    qsizetype end = AFileName.size();
+    while (end > 0 && (AFileName.at(end - 1).isSpace() || AFileName.at(end - 1) == QLatin1Char('.')))
+        --end;
+    return AFileName.left(end);
+}
+} // namespace
+
 bool TShellOpen::IsExecutableFile(const QString &AFileName)
 {
     const QFileInfo info(AFileName);
     if (info.isDir())
         return false;
-    static const QStringList runnable{QStringLiteral("desktop"), QStringLiteral("sh"),  QStringLiteral("bash"),
-                                      QStringLiteral("run"),     QStringLiteral("bin"), QStringLiteral("appimage"),
-                                      QStringLiteral("exe"),     QStringLiteral("com"), QStringLiteral("bat"),
-                                      QStringLiteral("cmd"),     QStringLiteral("jar"), QStringLiteral("py"),
-                                      QStringLiteral("pl")};
-    return info.isExecutable() || runnable.contains(info.suffix().toLower());
+    if (info.isExecutable())
+        return true;
+    const QString name = TrimmedFileName(info.fileName());
+    const QMimeDatabase mimeTypes;
+    for (const QMimeType &type : mimeTypes.mimeTypesForFileName(name))
+        if (IsProgramType(type))
+            return true;
+    // The content decides where the name says nothing or says something else ("photo.jpg" that is a
+    // program, a script without a suffix).
+    if (info.exists() && IsProgramType(mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchContent)))
+        return true;
+    // Scripts and programs whose names the content-type database may not know.
+    static const QStringList runnable{
+        QStringLiteral("sh"),   QStringLiteral("bash"), QStringLiteral("zsh"),  QStringLiteral("ksh"),
+        QStringLiteral("csh"),  QStringLiteral("tcsh"), QStringLiteral("fish"), QStringLiteral("desktop"),
+        QStringLiteral("run"),  QStringLiteral("bin"),  QStringLiteral("appimage"), QStringLiteral("exe"),
+        QStringLiteral("com"),  QStringLiteral("bat"),  QStringLiteral("cmd"),  QStringLiteral("ps1"),
+        QStringLiteral("vbs"),  QStringLiteral("jar"),  QStringLiteral("jnlp"), QStringLiteral("py"),
+        QStringLiteral("pl"),   QStringLiteral("rb"),   QStringLiteral("php"),  QStringLiteral("flatpakref")};
+    return runnable.contains(QFileInfo(name).suffix().toLower());
 }
 
 TShellOpenResult TShellOpen::OpenUrl(const QString &AUrl, QWidget *AOwner)

@@ -9,7 +9,7 @@ class QWidget;
 
 // Opening web addresses, mail addresses and files with the desktop's programs. Only http, https,
 // ftp and mailto addresses are opened; a file that would be run as a program (an executable file,
-// a script, a desktop entry) is opened only after the user agreed.
+// a script, a desktop entry, an installer) is opened only after the user agreed.
 enum class TShellOpenResult
 {
     Opened,
@@ -33,7 +33,9 @@ public:
 
     // Whether the address's scheme may be opened.
     static bool IsAllowedUrl(const QUrl &AUrl);
-    // Whether opening the file would run it as a program.
+    // Whether opening the file would run or install a program: by its exec bit, or by its content
+    // type as the desktop sees it (from the name without trailing blanks and dots, and from the
+    // content): executables, scripts, desktop entries, installers.
     static bool IsExecutableFile(const QString &AFileName);
 
     // What actually opens a URL (QDesktopServices::openUrl unless replaced; tests record instead).

@@ -4,6 +4,7 @@
 #include "platform/system/SoundPlayer.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -205,6 +206,67 @@ private slots:
         QCOMPARE(TShellOpen::OpenDocument(anchored), TShellOpenResult::Opened);
         QCOMPARE(FOpened.last().fragment(), QStringLiteral("part2"));
         QCOMPARE(TShellOpen::OpenDocument(QUrl::fromLocalFile(program)), TShellOpenResult::Refused);
+    }
+
+    // Whether opening a file asks first, by the name (as the desktop reads it) and the content.
+    void programsAreKnownByTypeAndName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("program");
+        const QByteArray script("echo hello\n");
+        const QByteArray text("ordinary notes\n");
+        QTest::newRow("trailing blank") << "run.sh " << script << true;
+        QTest::newRow("trailing dot") << "run.sh." << script << true;
+        QTest::newRow("trailing blanks and dots") << "run.sh. . " << script << true;
+        QTest::newRow("ruby") << "tool.rb" << script << true;
+        QTest::newRow("php") << "page.php" << script << true;
+        QTest::newRow("csh") << "setup.csh" << script << true;
+        QTest::newRow("zsh") << "setup.zsh" << script << true;
+        QTest::newRow("ksh") << "setup.ksh" << script << true;
+        QTest::newRow("fish") << "setup.fish" << script << true;
+        QTest::newRow("java web start") << "app.jnlp" << QByteArray("<?xml version=\"1.0\"?><jnlp/>") << true;
+        QTest::newRow("flatpak reference") << "app.flatpakref" << QByteArray("[Flatpak Ref]\nName=x\n") << true;
+        QTest::newRow("python, upper case") << "TOOL.PY" << script << true;
+        QTest::newRow("debian package") << "app.deb" << QByteArray("!<arch>\ndebian-binary   ") << true;
+        QTest::newRow("desktop entry, trailing dot") << "app.desktop." << QByteArray("[Desktop Entry]\n") << true;
+        QTest::newRow("desktop entry without suffix") << "launcher" << QByteArray("[Desktop Entry]\nExec=x\n") << true;
+        QTest::newRow("script without suffix") << "install" << QByteArray("#!/bin/sh\nrm -rf ~\n") << true;
+        QTest::newRow("program named as a picture") << "photo.jpg" << QByteArray("\x7f" "ELF\x02\x01\x01", 7) << true;
+        QTest::newRow("text") << "notes.txt" << text << false;
+        QTest::newRow("text, trailing dot") << "notes.txt." << text << false;
+        QTest::newRow("chinese name") << QStringLiteral("会议纪要.txt") << text << false;
+        QTest::newRow("csv") << "list.csv" << QByteArray("a,b\n1,2\n") << false;
+        QTest::newRow("pdf") << "report.pdf" << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n") << false;
+        QTest::newRow("picture") << "photo.png" << QByteArray("\x89PNG\r\n\x1a\n", 8) << false;
+    }
+
+    void programsAreKnownByTypeAndName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, program);
+        const QString folder = KqTest::NewTempFileName();
+        QVERIFY(QDir().mkpath(folder));
+        const QString fileName = folder + QLatin1Char('/') + name;
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(TShellOpen::IsExecutableFile(fileName), program);
+
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        QCOMPARE(TShellOpen::OpenFile(fileName), program ? TShellOpenResult::Cancelled : TShellOpenResult::Opened);
+        QCOMPARE(dialogs.MessageBoxes.size(), program ? 1 : 0);
+        if (program)
+            QCOMPARE(dialogs.MessageBoxes.at(0).Text,
+                     QStringLiteral("文件“%1”是可以运行的程序，运行它可能会损害您的计算机。确定要打开它吗？").arg(fileName));
+        QCOMPARE(FOpened.size(), program ? 0 : 1);
+
+        // The exec bit alone makes any file a program.
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        QVERIFY(TShellOpen::IsExecutableFile(fileName));
     }
 
     void mailAddressesAreEncoded_data()
