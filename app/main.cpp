@@ -2,6 +2,7 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "model/datafile/ModelRegistration.h"
+#include "model/options/Options.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include "foundation/app/kqCommandGuard.h"
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
         FinalizeCalendarUiUnits();
         return 0;
     }
+    // Earlier versions left the lists they printed on disk, in plain text.
+    TAppInfo::RemoveLeftoverReports();
     const int result = app.exec();
     ShutdownProgram();
     FinalizeCalendarUiUnits();

@@ -16,6 +16,8 @@
 namespace
 {
 const QString BlankAddress = QStringLiteral("about:blank");
+// The address of a document given as text.
+const QString TextAddress = QStringLiteral("about:report");
 
 THtmlPrintSystem::TCommandRunner &Runner()
 {
@@ -89,8 +91,15 @@ void THtmlPrintSystem::SetCommandRunner(TCommandRunner ARunner)
     Runner() = std::move(ARunner);
 }
 
+void THtmlPrintSystem::NavigateToHtml(const QString &AHtml)
+{
+    Navigate(TextAddress);
+    FHtml = AHtml;
+}
+
 void THtmlPrintSystem::Navigate(const QString &AAddress)
 {
+    FHtml.clear();
     FAddress = AAddress;
     FLoaded = false;
     FPendingCommand = cmdNone;
@@ -109,7 +118,13 @@ void THtmlPrintSystem::Load(int AGeneration)
         return;
     FProgressListeners.Call(this, 0, 100);
     FDocument->clear();
-    if (FAddress.compare(BlankAddress, Qt::CaseInsensitive) != 0)
+    if (FAddress == TextAddress)
+    {
+        FDocument->setHtml(FHtml);
+        FHtml.clear();
+        FHtml.squeeze();
+    }
+    else if (FAddress.compare(BlankAddress, Qt::CaseInsensitive) != 0)
     {
         const QUrl url = QUrl::fromUserInput(FAddress, QString(), QUrl::AssumeLocalFile);
         const QString fileName = url.isLocalFile() ? url.toLocalFile() : QString();

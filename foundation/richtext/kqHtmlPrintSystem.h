@@ -32,6 +32,9 @@ public:
     ~THtmlPrintSystem();
 
     void Navigate(const QString &AAddress);
+    // Loads a document given as text (a report that never goes to disk) as Navigate loads a file;
+    // the text is let go once the document holds it, the document once a command has run.
+    void NavigateToHtml(const QString &AHtml);
     void Print();
     void PrintPreview();
     void PageSetup();
@@ -79,6 +82,7 @@ private:
 
     QPointer<QWidget> FForm;
     QString FAddress;
+    QString FHtml;
     bool FLoaded = false;
     int FPendingCommand = cmdNone;
     int FGeneration = 0;

@@ -194,9 +194,12 @@ QString TAppInfo::GetReportFolder()
     return Created(GetUserDataFolder() + QStringLiteral("Report/"));
 }
 
-QString TAppInfo::GetReportFilesFolder()
+bool TAppInfo::RemoveLeftoverReports()
 {
-    return Created(GetReportFolder() + QStringLiteral("Files/"));
+    // Only the program wrote there: every file in it is a printed list, or the part of one a
+    // killed run left.
+    QDir files(GetUserDataFolder() + QStringLiteral("Report/Files"));
+    return !files.exists() || files.removeRecursively();
 }
 
 QString TAppInfo::GetReportTemplateFileName()

@@ -38,7 +38,10 @@ public:
     static QString GetDefaultImportRuleFolder();
     static QString GetDemoDataFileName();
     static QString GetReportFolder();
-    static QString GetReportFilesFolder();
+    // Removes the printed lists that earlier versions of the program wrote into the "Files" folder
+    // of the report folder, in plain text and readable by all (reports are made in memory now);
+    // called at start. Answers whether nothing is left.
+    static bool RemoveLeftoverReports();
     static QString GetReportTemplateFileName();
     static QString GetSoundFolder();
     static QString GetDefaultDataFileBaseName();

@@ -200,7 +200,18 @@ THtmlFileWriter::THtmlFileWriter(const QString &AFileName, const QString &ATitle
 {
 }
 
+THtmlFileWriter::THtmlFileWriter(QString *AText, const QString &ATitle, const QString &ATemplateFileName)
+    : FTarget(AText), FTitle(ATitle), FTemplateFileName(ATemplateFileName)
+{
+    KQ_ASSERT(FTarget != nullptr);
+}
+
 THtmlFileWriter::~THtmlFileWriter() = default;
+
+QString &THtmlFileWriter::Out()
+{
+    return FTarget ? *FTarget : FStream->Text();
+}
 
 QString THtmlFileWriter::CellText(const QString &AValue)
 {
@@ -284,7 +295,7 @@ QString ReadTemplate(const QString &AFileName)
 void THtmlFileWriter::WriteHeader(const TExportableFieldInfoDynArray &AFields)
 {
     FWritten.clear();
-    QString header = QStringLiteral("<tr>");
+    QString header = QStringLiteral("<thead><tr>");
     for (const TExportableFieldInfo &field : AFields)
     {
         const TGridColumnInfo *column = FSetting ? FSetting->FindColumnInfo(field.ColumnName) : nullptr;
@@ -293,20 +304,23 @@ void THtmlFileWriter::WriteHeader(const TExportableFieldInfoDynArray &AFields)
         if (written)
             header += QStringLiteral("<th>") + CellText(field.Caption) + QStringLiteral("</th>");
     }
-    header += QStringLiteral("</tr>");
+    header += QStringLiteral("</tr></thead>");
     FPieces = SplitAtContent(ReadTemplate(FTemplateFileName), FTitle, header);
-    FStream = std::make_unique<TExportFileStream>(FFileName);
+    if (FTarget)
+        FTarget->clear();
+    else
+        FStream = std::make_unique<TExportFileStream>(FFileName);
     FContent.clear();
     FHasRows = false;
     if (FPieces.size() == 2)
-        FStream->Text() += FPieces.first();
+        Out() += FPieces.first();
 }
 
 void THtmlFileWriter::WriteRow(const QStringList &AValues)
 {
-    KQ_ASSERT(FStream != nullptr);
+    KQ_ASSERT(FStream != nullptr || FTarget != nullptr);
     const bool streamed = FPieces.size() == 2;
-    QString &text = streamed ? FStream->Text() : FContent;
+    QString &text = streamed ? Out() : FContent;
     if (FHasRows)
         text += QLatin1String("\r\n");
     FHasRows = true;
@@ -319,7 +333,7 @@ void THtmlFileWriter::WriteRow(const QStringList &AValues)
             text += QLatin1String("</td>");
         }
     text += QLatin1String("</tr>");
-    if (streamed)
+    if (streamed && FStream)
         FStream->WriteIfFull();
 }
 
@@ -372,8 +386,8 @@ QStringList THtmlFileWriter::SplitAtContent(const QString &ATemplate, const QStr
 
 void THtmlFileWriter::Finish()
 {
-    KQ_ASSERT(FStream != nullptr);
-    QString &text = FStream->Text();
+    KQ_ASSERT(FStream != nullptr || FTarget != nullptr);
+    QString &text = Out();
     if (FPieces.size() == 2)
         text += FPieces.last();
     else
@@ -383,7 +397,8 @@ void THtmlFileWriter::Finish()
                 text += FContent;
             text += FPieces.at(i);
         }
-    FStream->Commit();
+    if (FStream)
+        FStream->Commit();
     FStream.reset();
     FContent.clear();
 }

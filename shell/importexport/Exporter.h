@@ -135,11 +135,15 @@ private:
 // An HTML file made from a template: "%title%", "%gridheader%" and "%gridcontent%" (letter case
 // ignored) are replaced in the template only, so a value that reads like a marker stays text. Every
 // text is escaped; every kind of line end in a value becomes a line break. Columns hidden in the
-// grid layout are left out. Written as UTF-8; a template without a charset gets one declared.
+// grid layout are left out. Written as UTF-8; a template without a charset gets one declared. The
+// header row is the table's head (<thead>), so that a printed list repeats it on every page.
 class THtmlFileWriter : public IExportFileWriter
 {
 public:
     THtmlFileWriter(const QString &AFileName, const QString &ATitle, const QString &ATemplateFileName);
+    // Writes into AText instead of a file (a report that never goes to disk); AText must outlive
+    // the writer.
+    THtmlFileWriter(QString *AText, const QString &ATitle, const QString &ATemplateFileName);
     ~THtmlFileWriter() override;
     bool IsForDisplay() override
     {
@@ -165,8 +169,11 @@ public:
 
 private:
     bool IsWritten(int AField) const;
+    // Where the text goes now: the file's buffer or the text in memory.
+    QString &Out();
 
     QString FFileName;
+    QString *FTarget = nullptr;
     QString FTitle;
     QString FTemplateFileName;
     TGridViewSetting *FSetting = nullptr;

@@ -77,12 +77,12 @@ TReportBuilderForm::~TReportBuilderForm()
     FPrintSystem->RemoveProgressListener(TMethod<THtmlPrintSystem *, int, int>(this, &TReportBuilderForm::LoadProgress));
 }
 
-QString TReportBuilderForm::Execute(THtmlPrintSystem *APrintSystem, int AInfoTypeID, QWidget *AOwner,
+bool TReportBuilderForm::Execute(THtmlPrintSystem *APrintSystem, int AInfoTypeID, QWidget *AOwner,
                                     TGridViewSetting *AGridSetting, TDataSet *APageRecords, int AFolderID)
 {
     TReportBuilderForm form(APrintSystem, AInfoTypeID, AOwner, AGridSetting, APageRecords, AFolderID);
     TSelectFolderForm::CenterOnOwner(&form);
-    return form.ShowModal() == mrOk ? form.GetReportFileName() : QString();
+    return form.ShowModal() == mrOk;
 }
 
 void TReportBuilderForm::OKClick()
@@ -95,12 +95,12 @@ void TReportBuilderForm::OKClick()
     pbProgress->setValue(0);
     pbProgress->show();
     btnOK->setEnabled(false);
-    const QString fileName = TAppInfo::GetReportFilesFolder() + FInfoClass->GetItemCaption() + QStringLiteral(".htm");
+    QString report;
     TDataSet *records = FRange->GetRecordSource();
     TGridViewSetting *setting = FRange->GetGridViewSetting();
     TExportableFieldInfoDynArray fields;
     TExportableFieldInfoProvider(FInfoTypeID).GetExportableFields(setting, fields);
-    THtmlFileWriter writer(fileName,
+    THtmlFileWriter writer(&report,
                            records && records->RecordCount() < 2 ? FInfoClass->GetItemCaption()
                                                                  : FInfoClass->GetInfoTypeCaption(),
                            TAppInfo::GetReportTemplateFileName());
@@ -111,7 +111,7 @@ void TReportBuilderForm::OKClick()
     {
         TUIUtils::ShowWaitCursor(true);
         const TScopeExit cursor([] { TUIUtils::ShowWaitCursor(false); });
-        // The file is always written whole; a cancel only keeps it from being loaded.
+        // The report is always written whole; a cancel only keeps it from being loaded.
         TExporter::Export(
             FInfoTypeID, records,
             [&](int APosition, bool &, int ATotal) {
@@ -139,8 +139,8 @@ void TReportBuilderForm::OKClick()
         close();
         return;
     }
-    FReportFileName = fileName;
-    FPrintSystem->Navigate(fileName);
+    FLoading = true;
+    FPrintSystem->NavigateToHtml(report);
 }
 
 void TReportBuilderForm::LoadProgress(THtmlPrintSystem *, int AProgress, int AProgressMax)
@@ -154,12 +154,13 @@ void TReportBuilderForm::LoadProgress(THtmlPrintSystem *, int AProgress, int APr
 
 void TReportBuilderForm::DocumentComplete(THtmlPrintSystem *)
 {
-    if (!FWorking || FReportFileName.isEmpty())
+    if (!FWorking || !FLoading)
         return;
     TCommandGuard::Run(
         [this] {
             pbProgress->setValue(pbProgress->maximum());
             FWorking = false;
+            FLoading = false;
             SetModalResult(FCancelled ? mrCancel : mrOk);
             close();
         },

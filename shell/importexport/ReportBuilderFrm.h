@@ -17,11 +17,11 @@ class TInfoObjectClass;
 class TInfoRecordRangeSelectionController;
 struct TRangeRadios;
 
-// The report of a list for printing: the chosen range of records is written as an HTML file from
-// the report template (into the "Files" folder of the per-user report folder, named after the
-// kind), then the print system loads it; the dialog closes with OK once the document is loaded, so
-// the caller can print it or show its preview. A cancel while the file is written lets the file
-// be finished but loads nothing.
+// The report of a list for printing: the chosen range of records is written as HTML from the
+// report template, in memory only (the rows may be passwords' titles and user names), then the
+// print system loads it; the dialog closes with OK once the document is loaded, so the caller can
+// print it or show its preview. A cancel while the report is written lets it be finished but
+// loads nothing.
 class TReportBuilderForm : public TkqBaseForm
 {
     Q_OBJECT
@@ -30,14 +30,10 @@ public:
                        TGridViewSetting *AGridSetting, TDataSet *APageRecords, int AFolderID);
     ~TReportBuilderForm() override;
 
-    // Shows the dialog modally; the report file's name on OK (loaded by the print system), else "".
-    static QString Execute(THtmlPrintSystem *APrintSystem, int AInfoTypeID, QWidget *AOwner,
+    // Shows the dialog modally; true on OK (the report is loaded by the print system).
+    static bool Execute(THtmlPrintSystem *APrintSystem, int AInfoTypeID, QWidget *AOwner,
                            TGridViewSetting *AGridSetting, TDataSet *APageRecords, int AFolderID);
 
-    QString GetReportFileName() const
-    {
-        return FReportFileName;
-    }
     TInfoRecordRangeSelectionController *GetRangeController() const
     {
         return FRange.get();
@@ -64,7 +60,7 @@ private:
     int FInfoTypeID;
     const TInfoObjectClass *FInfoClass;
     std::unique_ptr<TInfoRecordRangeSelectionController> FRange;
-    QString FReportFileName;
+    bool FLoading = false;
     bool FWorking = false;
     bool FCancelled = false;
 };

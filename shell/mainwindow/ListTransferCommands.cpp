@@ -133,9 +133,8 @@ void TListTransferCommands::PrintReport(bool APreview)
     TDataSet *records = nullptr;
     TGridViewSetting *setting = nullptr;
     PageListOf(context.Page, records, setting);
-    const QString report = TReportBuilderForm::Execute(PrintSystem(), context.InfoTypeID, FOwner, setting, records,
-                                                       context.Page ? context.FolderID : MinInt);
-    if (report.isEmpty())
+    if (!TReportBuilderForm::Execute(PrintSystem(), context.InfoTypeID, FOwner, setting, records,
+                                     context.Page ? context.FolderID : MinInt))
         return;
     if (APreview)
         PrintSystem()->PrintPreview();

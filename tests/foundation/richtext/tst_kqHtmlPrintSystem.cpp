@@ -155,6 +155,23 @@ private slots:
         QVERIFY(FRuns.isEmpty());
     }
 
+    // A report given as text prints as a loaded file does, and is let go once printed.
+    void TextPrintsAndIsLetGo()
+    {
+        THtmlPrintSystem system(&FForm);
+        system.AddDocumentCompleteListener({this, &TestKqHtmlPrintSystem::DocumentComplete});
+        system.NavigateToHtml(QStringLiteral("<table><tr><td>网上银行</td><td>zhangsan</td></tr></table>"));
+        system.PrintPreview();
+        QTRY_COMPARE(FRuns.size(), 1);
+        QCOMPARE(FRuns[0].Command, int(THtmlPrintSystem::cmdPrintPreview));
+        QVERIFY(FRuns[0].Text.contains(QStringLiteral("zhangsan")));
+        QCOMPARE(FCompleted.size(), 1);
+        QTRY_COMPARE(system.GetAddress(), QStringLiteral("about:blank"));
+        QTRY_VERIFY(system.IsLoaded());
+        QVERIFY(system.Document()->isEmpty());
+        QCOMPARE(FCompleted.size(), 1);
+    }
+
     void MissingFileIsShownAsSuch()
     {
         THtmlPrintSystem system(&FForm);

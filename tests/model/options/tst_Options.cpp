@@ -2,6 +2,8 @@
 #include "model/options/Options.h"
 #include "model/options/OptionsNotificationMgr.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 // The options file, the locale file, the program's folders, the autostart entry and the
@@ -385,14 +387,32 @@ private slots:
         QVERIFY(!TAppInfo::GetProductName().isEmpty());
 
         // What the program writes lives under the user's home, created on demand.
-        for (const QString &folder : {TAppInfo::GetMRUItemsFolder(), TAppInfo::GetCustomImportRuleFolder(),
-                                      TAppInfo::GetReportFolder(), TAppInfo::GetReportFilesFolder()})
+        for (const QString &folder :
+             {TAppInfo::GetMRUItemsFolder(), TAppInfo::GetCustomImportRuleFolder(), TAppInfo::GetReportFolder()})
         {
             QVERIFY(folder.startsWith(QDir::homePath() + QStringLiteral("/.local/share/infokeeper/")));
             QVERIFY(folder.endsWith(QLatin1Char('/')));
             QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
         }
         QVERIFY(TAppInfo::GetOptionsFileName().endsWith(QStringLiteral("/infokeeper/infokeeper.ini")));
+    }
+
+    // The lists earlier versions printed into files (rows in plain text, readable by all, a part
+    // of one where a run was killed) go at start; the rest of the user's folder stays.
+    void leftoverReportsAreRemoved()
+    {
+        const QString files = TAppInfo::GetReportFolder() + QStringLiteral("Files/");
+        QVERIFY(QDir().mkpath(files));
+        for (const QString &name : {QStringLiteral("密码.htm"), QStringLiteral("联系人.htm.aB3dE9")})
+            KqTest::WriteTextFile(files + name, QStringLiteral("<tr><td>网上银行</td><td>zhangsan</td></tr>"));
+        const QString kept = TAppInfo::GetMRUItemsFolder() + QStringLiteral("kept.txt");
+        KqTest::WriteTextFile(kept, QStringLiteral("x"));
+        QVERIFY(TAppInfo::RemoveLeftoverReports());
+        QVERIFY(!QFileInfo::exists(files));
+        QVERIFY(QFileInfo::exists(kept));
+        QVERIFY(QFileInfo::exists(TAppInfo::GetReportFolder()));
+        // Nothing left is nothing to do.
+        QVERIFY(TAppInfo::RemoveLeftoverReports());
     }
 
     void optionChangesReachListenersThenHandlers()

@@ -340,7 +340,7 @@ private slots:
         const QString rows = QStringLiteral("<tr><td>a &amp; b</td></tr>\r\n<tr><td>&nbsp;</td></tr>");
         const QString meta = QStringLiteral("<meta charset=\"utf-8\">");
         QTest::newRow("once") << "<head></head><table>%GridHeader%%gridcontent%</table>"
-                              << "<head>" + meta + "</head><table><tr><th>名</th></tr>" + rows + "</table>";
+                              << "<head>" + meta + "</head><table><thead><tr><th>名</th></tr></thead>" + rows + "</table>";
         QTest::newRow("twice") << "<p>%gridcontent%</p><p>%GRIDCONTENT%</p>"
                                << meta + "<p>" + rows + "</p><p>" + rows + "</p>";
         QTest::newRow("never") << "<h1>%title%</h1>" << meta + "<h1>联系人 &lt;1&gt;</h1>";
@@ -354,11 +354,18 @@ private slots:
         KqTest::WriteTextFile(templateFile, templateText);
         const QString fileName = KqTest::NewTempFileName(QStringLiteral(".htm"));
         THtmlFileWriter writer(fileName, QStringLiteral("联系人 <1>"), templateFile);
-        writer.WriteHeader({{"C_FullName", "名", "C_FullName"}});
-        writer.WriteRow({QStringLiteral("a & b")});
-        writer.WriteRow({QString()});
-        writer.Finish();
+        QString text;
+        THtmlFileWriter memoryWriter(&text, QStringLiteral("联系人 <1>"), templateFile);
+        for (THtmlFileWriter *each : {&writer, &memoryWriter})
+        {
+            each->WriteHeader({{"C_FullName", "名", "C_FullName"}});
+            each->WriteRow({QStringLiteral("a & b")});
+            each->WriteRow({QString()});
+            each->Finish();
+        }
         QCOMPARE(ReadFile(fileName), expected);
+        // Written into memory, the same text.
+        QCOMPARE(text, expected);
     }
 
     // Files far larger than what the writers hold at a time come out whole, characters outside the

@@ -21,6 +21,8 @@
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -373,10 +375,22 @@ private slots:
         Shoot(&form, QStringLiteral("report-builder.png"));
         form.btnOK->click();
         QTRY_COMPARE(form.ModalResult(), int(mrOk));
-        QVERIFY(form.GetReportFileName().startsWith(TAppInfo::GetReportFilesFolder()));
         printSystem.PrintPreview();
         THtmlPrintSystem::SetCommandRunner(nullptr);
         QVERIFY(QFile::exists(pdf));
+        // The report lived in memory only: no file of the user's holds a row, and once previewed
+        // the print system lets the rows go.
+        QStringList written;
+        QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext())
+        {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(QStringLiteral("联系人0042").toUtf8()))
+                written << file.fileName();
+        }
+        QVERIFY2(written.isEmpty(), qPrintable(written.join(QStringLiteral(", "))));
+        QTRY_VERIFY(printSystem.IsLoaded());
+        QVERIFY(printSystem.Document()->isEmpty());
 
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
