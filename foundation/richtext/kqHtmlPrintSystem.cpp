@@ -1,5 +1,7 @@
 #include "foundation/richtext/kqHtmlPrintSystem.h"
 
+#include "foundation/richtext/kqDocumentPrinter.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QTimer>
@@ -33,6 +36,37 @@ QWidget *MainWindow()
     return nullptr;
 }
 
+// The progress of a print or preview that takes longer than a second, with a button to cancel it.
+class TPrintProgress
+{
+public:
+    explicit TPrintProgress(QWidget *AParent)
+        : FDialog(QStringLiteral("正在准备打印..."), QStringLiteral("取消"), 0, 0, AParent)
+    {
+        FDialog.setObjectName(QStringLiteral("PrintProgress"));
+        FDialog.setWindowTitle(QStringLiteral("打印"));
+        FDialog.setWindowModality(Qt::WindowModal);
+        FDialog.setMinimumDuration(1000);
+        FDialog.setAutoClose(false);
+        FDialog.setAutoReset(false);
+        FDialog.setValue(0);
+    }
+    bool operator()(int ADone, int ACount)
+    {
+        if (ACount > 0)
+        {
+            FDialog.setMaximum(ACount);
+            FDialog.setLabelText(
+                QStringLiteral("正在处理第 %1 页，共 %2 页...").arg(qMin(ADone + 1, ACount)).arg(ACount));
+        }
+        FDialog.setValue(ADone);
+        return !FDialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog FDialog;
+};
+
 bool RunQtDialog(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *AParent)
 {
     switch (ACommand)
@@ -41,14 +75,25 @@ bool RunQtDialog(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWi
         QPrintDialog dialog(APrinter, AParent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        ADocument->print(APrinter);
-        return true;
+        TPrintProgress progress(AParent);
+        return TPagedDocument::Print(ADocument, APrinter, std::ref(progress));
     }
     case THtmlPrintSystem::cmdPrintPreview: {
         QPrintPreviewDialog dialog(APrinter, AParent);
+        bool cancelled = false;
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [ADocument](QPrinter *APreviewPrinter) { ADocument->print(APreviewPrinter); });
-        return dialog.exec() == QDialog::Accepted;
+                         [&dialog, &cancelled, ADocument](QPrinter *APreviewPrinter) {
+                             if (cancelled)
+                                 return;
+                             TPrintProgress progress(&dialog);
+                             if (!TPagedDocument::Print(ADocument, APreviewPrinter, std::ref(progress)))
+                             {
+                                 // Cancelled: the preview goes with its pages unfinished.
+                                 cancelled = true;
+                                 QTimer::singleShot(0, &dialog, &QDialog::reject);
+                             }
+                         });
+        return dialog.exec() == QDialog::Accepted && !cancelled;
     }
     case THtmlPrintSystem::cmdPageSetup: {
         QPageSetupDialog dialog(APrinter, AParent);

@@ -66,9 +66,10 @@ public:
         return FPrinter.get();
     }
 
-    // Runs the dialog of a command over AParent and, for print and preview, prints the document;
-    // returns whether the user went on. Replaced in tests, where no dialog may open; an empty
-    // function restores Qt's print, preview and page-setup dialogs.
+    // Runs the dialog of a command over AParent and, for print and preview, prints the document
+    // (TPagedDocument, with its progress shown when it takes longer than a second, and a button to
+    // cancel); returns whether the user went on. Replaced in tests, where no dialog may open; an
+    // empty function restores Qt's print, preview and page-setup dialogs.
     using TCommandRunner =
         std::function<bool(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *AParent)>;
     static void SetCommandRunner(TCommandRunner ARunner);

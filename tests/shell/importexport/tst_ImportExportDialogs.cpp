@@ -1,6 +1,7 @@
 #include "KqTest.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/db/kqDB.h"
+#include "foundation/richtext/kqDocumentPrinter.h"
 #include "foundation/richtext/kqHtmlPrintSystem.h"
 #include "foundation/ui/kqTreeView.h"
 #include "model/contacts/Contact.h"
@@ -360,8 +361,7 @@ private slots:
                 return false;
             APrinter->setOutputFormat(QPrinter::PdfFormat);
             APrinter->setOutputFileName(pdf);
-            ADocument->print(APrinter);
-            return true;
+            return TPagedDocument::Print(ADocument, APrinter);
         });
         QWidget host;
         THtmlPrintSystem printSystem(&host);
