@@ -42,11 +42,13 @@ TListTransferCommands::TListTransferCommands(QWidget *AOwner, TContextFunction A
                                              std::function<void(int)> AImported)
     : QObject(AOwner), FOwner(AOwner), FContext(std::move(AContext)), FImported(std::move(AImported))
 {
+    actFilePageSetup = Make(QStringLiteral("actFilePageSetup"), QStringLiteral("页面设置..."));
     actFilePrint = Make(QStringLiteral("actFilePrint"), QStringLiteral("打印..."));
     actFilePrint->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     actFilePrintPreview = Make(QStringLiteral("actFilePrintPreview"), QStringLiteral("打印预览..."));
     actToolsImport = Make(QStringLiteral("actToolsImport"), QStringLiteral("导入..."));
     actToolsExport = Make(QStringLiteral("actToolsExport"), QStringLiteral("导出..."));
+    ConnectCommand(actFilePageSetup, &QAction::triggered, FOwner, [this] { PageSetup(); });
     ConnectCommand(actFilePrint, &QAction::triggered, FOwner, [this] { PrintReport(false); });
     ConnectCommand(actFilePrintPreview, &QAction::triggered, FOwner, [this] { PrintReport(true); });
     ConnectCommand(actToolsImport, &QAction::triggered, FOwner, [this] { Import(); });
@@ -66,6 +68,7 @@ QAction *TListTransferCommands::Make(const QString &AName, const QString &ACapti
 void TListTransferCommands::AddToMenus(QMenu *AFileMenu, QAction *AFileBefore, QMenu *AToolsMenu,
                                        QAction *AToolsBefore, QToolBar *AToolbar, QAction *AToolbarBefore)
 {
+    AFileMenu->insertAction(AFileBefore, actFilePageSetup);
     AFileMenu->insertAction(AFileBefore, actFilePrint);
     AFileMenu->insertAction(AFileBefore, actFilePrintPreview);
     AFileMenu->insertSeparator(AFileBefore);
@@ -100,6 +103,12 @@ THtmlPrintSystem *TListTransferCommands::PrintSystem()
     if (!FPrintSystem)
         FPrintSystem = std::make_unique<THtmlPrintSystem>(FOwner);
     return FPrintSystem.get();
+}
+
+void TListTransferCommands::PageSetup()
+{
+    // The print system's printer keeps the setting for the prints and previews that follow.
+    PrintSystem()->PageSetup();
 }
 
 void TListTransferCommands::Import()

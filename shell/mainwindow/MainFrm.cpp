@@ -990,6 +990,7 @@ void TMainForm::ApplyImages()
                                                          {FCalendarCommands->actViewCalendarMonth, ImageIndex::MonthView}};
     for (const auto &[action, index] : calendarImages)
         action->setIcon(SmallImage(index));
+    FListTransferCommands->actFilePageSetup->setIcon(SmallImage(ImageIndex::PageSetup));
     FListTransferCommands->actFilePrint->setIcon(SmallImage(ImageIndex::Print));
     FListTransferCommands->actFilePrintPreview->setIcon(SmallImage(ImageIndex::PrintPreview));
     FListTransferCommands->actToolsImport->setIcon(SmallImage(ImageIndex::Import));

@@ -22,6 +22,8 @@
 #include "platform/widgets/GridView.h"
 #include "shell/mainwindow/ReminderHooks.h"
 #include "shell/mainwindow/ListTransferCommands.h"
+#include "foundation/richtext/kqHtmlPrintSystem.h"
+#include "platform/system/ScopeExit.h"
 #include "shell/importexport/ImportFrm.h"
 #include "platform/system/Clock.h"
 #include "model/datafile/ModelRegistration.h"
@@ -43,6 +45,8 @@
 #include "model/records/ImagesForm.h"
 #include "shell/mainwindow/TBXThemeFrm.h"
 
+#include <QPageLayout>
+#include <QPrinter>
 #include <QAction>
 #include <QActionGroup>
 #include <QMetaMethod>
@@ -731,6 +735,26 @@ private slots:
     // An import writes without the model's notifications: events imported through "导入..." on
     // the event page still reach the reminder service's due list, which the main window has read
     // again.
+    // "页面设置..." of the File menu sets up the printer that the print and the preview use.
+    void pageSetupFromTheFileMenu()
+    {
+        QList<int> commands;
+        THtmlPrintSystem::SetCommandRunner([&](int ACommand, QPrinter *APrinter, QTextDocument *, QWidget *) {
+            commands << ACommand;
+            APrinter->setPageOrientation(QPageLayout::Landscape);
+            return true;
+        });
+        const TScopeExit restore([] { THtmlPrintSystem::SetCommandRunner(nullptr); });
+        TMainForm form;
+        QAction *setup = form.ListTransferCommands()->actFilePageSetup;
+        QVERIFY(form.mnuFile->actions().contains(setup));
+        QVERIFY(setup->isEnabled());
+        setup->trigger();
+        QTRY_COMPARE(commands, QList<int>{THtmlPrintSystem::cmdPageSetup});
+        QCOMPARE(form.ListTransferCommands()->PrintSystem()->Printer()->pageLayout().orientation(),
+                 QPageLayout::Landscape);
+    }
+
     void importedEventsJoinTheReminders()
     {
         const TMockClock clock(QDateTime(QDate(2031, 5, 6), QTime(9, 0)));
@@ -795,7 +819,8 @@ private slots:
                               QStringLiteral("帮助(&H)")}));
         QCOMPARE(ActionTexts(form.mnuFile),
                  (QStringList{QStringLiteral("新建..."), QStringLiteral("打开..."), QStringLiteral("另存为..."),
-                              QStringLiteral("文件夹"), QStringLiteral("打印..."), QStringLiteral("打印预览..."),
+                              QStringLiteral("文件夹"), QStringLiteral("页面设置..."), QStringLiteral("打印..."),
+                              QStringLiteral("打印预览..."),
                               QStringLiteral("密码..."), QStringLiteral("最近使用的文件"),
                               QStringLiteral("退出")}));
         QCOMPARE(ActionTexts(form.pmTrayIcon),

@@ -1,10 +1,13 @@
 #include "KqTest.h"
 
+#include "foundation/richtext/kqDocumentPrinter.h"
 #include "foundation/richtext/kqHtmlPrintSystem.h"
 
 #include <QFile>
 #include <QPrinter>
+#include <QPageLayout>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
 
@@ -18,6 +21,9 @@ class TestKqHtmlPrintSystem : public QObject
         QString Text; // the document's text when the command ran
     };
     QList<TRun> FRuns;
+    // What the page setup sets; the printer of each run as the run saw it.
+    QPageLayout::Orientation FSetUpOrientation = QPageLayout::Landscape;
+    QList<QPageLayout::Orientation> FOrientations;
     QString FPdfFileName;
     QList<QString> FCompleted;
     QList<QPair<int, int>> FProgress;
@@ -52,17 +58,21 @@ private slots:
     void init()
     {
         FRuns.clear();
+        FOrientations.clear();
         FCompleted.clear();
         FProgress.clear();
         FPdfFileName = KqTest::NewTempFileName(".pdf");
         THtmlPrintSystem::SetCommandRunner(
             [this](int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *) {
                 FRuns.append({ACommand, ADocument->toPlainText()});
+                FOrientations.append(APrinter->pageLayout().orientation());
+                if (ACommand == THtmlPrintSystem::cmdPageSetup)
+                    APrinter->setPageOrientation(FSetUpOrientation);
                 if (ACommand == THtmlPrintSystem::cmdPrint)
                 {
                     APrinter->setOutputFormat(QPrinter::PdfFormat);
                     APrinter->setOutputFileName(FPdfFileName);
-                    ADocument->print(APrinter);
+                    return TPagedDocument::Print(ADocument, APrinter);
                 }
                 return true;
             });
@@ -142,6 +152,35 @@ private slots:
         QCOMPARE(FRuns[0].Text, QString());
         QVERIFY(FCompleted.isEmpty());
         QVERIFY(!QFile::exists(FPdfFileName));
+    }
+
+    // What the page setup chose holds for the print and the preview that follow, down to the
+    // pages printed.
+    void PageSetupHoldsForTheNextPrints()
+    {
+        THtmlPrintSystem system(&FForm);
+        QCOMPARE(system.Printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        system.PageSetup();
+        QTRY_COMPARE(FRuns.size(), 1);
+        system.Navigate(WriteReport());
+        system.Print();
+        QTRY_COMPARE(FRuns.size(), 2);
+        system.Navigate(WriteReport());
+        system.PrintPreview();
+        QTRY_COMPARE(FRuns.size(), 3);
+        QCOMPARE(FOrientations, (QList<QPageLayout::Orientation>{QPageLayout::Portrait, QPageLayout::Landscape,
+                                                                 QPageLayout::Landscape}));
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (pdfinfo.isEmpty())
+            QSKIP("pdfinfo is not available");
+        QProcess process;
+        process.start(pdfinfo, {FPdfFileName});
+        QVERIFY(process.waitForFinished(20000));
+        const QString info = QString::fromUtf8(process.readAllStandardOutput());
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(info));
     }
 
     void NewNavigationDropsThePendingCommand()
