@@ -51,6 +51,16 @@ public:
         FDialog.setAutoReset(false);
         FDialog.setValue(0);
     }
+    // Laying out a long document takes a while before the first page, with nothing to update:
+    // the progress shows at once so that the wait is seen.
+    void ShowAtOnceFor(const QTextDocument *ADocument)
+    {
+        if (ADocument->characterCount() > 100000)
+        {
+            FDialog.show();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
     bool operator()(int ADone, int ACount)
     {
         if (ACount > 0)
@@ -76,6 +86,7 @@ bool RunQtDialog(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWi
         if (dialog.exec() != QDialog::Accepted)
             return false;
         TPrintProgress progress(AParent);
+        progress.ShowAtOnceFor(ADocument);
         return TPagedDocument::Print(ADocument, APrinter, std::ref(progress));
     }
     case THtmlPrintSystem::cmdPrintPreview: {
@@ -86,6 +97,7 @@ bool RunQtDialog(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWi
                              if (cancelled)
                                  return;
                              TPrintProgress progress(&dialog);
+                             progress.ShowAtOnceFor(ADocument);
                              if (!TPagedDocument::Print(ADocument, APreviewPrinter, std::ref(progress)))
                              {
                                  // Cancelled: the preview goes with its pages unfinished.
