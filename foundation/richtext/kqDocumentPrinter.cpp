@@ -13,6 +13,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <numeric>
 
 namespace
 {
@@ -105,61 +106,49 @@ void TPagedDocument::FitColumns(QTextTable *ATable, qreal AWidth)
                         (columns + 1) * (format.cellSpacing() + format.border() * 2);
     const qreal available = AWidth - frame * FScale - columns * FScale * 2;
     QList<qreal> need(columns), whole(columns), widths(columns);
-    qreal wholeSum = 0;
     for (int i = 0; i < columns; ++i)
     {
         need[i] = word.at(i) + padding.at(i) + FScale * 2;
         whole[i] = qMax(need.at(i), line.at(i) + padding.at(i) + FScale * 2);
-        wholeSum += whole.at(i);
     }
-    if (wholeSum <= available)
+    // Each column gets an even share of the page, or less when its lines are shorter.
+    const qreal share = available / columns;
+    qreal left = available;
+    for (int i = 0; i < columns; ++i)
     {
-        // Every line fits unbroken: the room left goes to the columns by their width.
-        for (int i = 0; i < columns; ++i)
-            widths[i] = whole.at(i) + (available - wholeSum) * whole.at(i) / qMax(wholeSum, qreal(1));
+        widths[i] = qMin(whole.at(i), share);
+        left -= widths.at(i);
     }
-    else
+    // A column too narrow for its longest word widens to it while there is room, the words that
+    // want least first: a number stays whole; a word too long for the page takes what is left,
+    // and breaks there, in its own column.
+    QList<int> order(columns);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int A, int B) { return need.at(A) - widths.at(A) < need.at(B) - widths.at(B); });
+    for (int i : order)
     {
-        // The columns whose lines fit in an even share of the page keep them unbroken. The others
-        // keep their longest word whole where all of those fit in what is left, else as far as an
-        // even share of it allows (a longer word breaks there, in its own column).
-        qreal left = available;
-        QList<int> wide;
-        for (int i = 0; i < columns; ++i)
-            if (whole.at(i) <= available / columns)
-            {
-                widths[i] = whole.at(i);
-                left -= whole.at(i);
-            }
-            else
-                wide << i;
-        qreal wideNeed = 0;
-        for (int i : wide)
-            wideNeed += need.at(i);
-        if (wideNeed > left)
+        const qreal more = qMin(need.at(i) - widths.at(i), left);
+        if (more > 0)
         {
-            wideNeed = 0;
-            for (int i : wide)
-            {
-                need[i] = qMin(need.at(i), left / wide.size());
-                wideNeed += need.at(i);
-            }
+            widths[i] += more;
+            left -= more;
         }
-        // What is left goes by the length of the lines, no column below its longest word.
-        qreal wideWhole = 0;
-        for (int i : wide)
-            wideWhole += whole.at(i);
-        qreal over = -left, above = 0;
-        for (int i : wide)
-        {
-            widths[i] = qMax(need.at(i), left * whole.at(i) / wideWhole);
-            over += widths.at(i);
-            above += widths.at(i) - need.at(i);
-        }
-        if (over > 0 && above > 0)
-            for (int i : wide)
-                widths[i] -= over * (widths.at(i) - need.at(i)) / above;
     }
+    // What is left goes to the columns whose lines are longer than they are wide, then to all.
+    qreal longer = 0;
+    for (int i = 0; i < columns; ++i)
+        longer += qMax(whole.at(i) - widths.at(i), qreal(0));
+    if (longer > 0)
+    {
+        const qreal part = qMin(left, longer);
+        for (int i = 0; i < columns; ++i)
+            widths[i] += part * qMax(whole.at(i) - widths.at(i), qreal(0)) / longer;
+        left -= part;
+    }
+    const qreal used = available - left;
+    for (int i = 0; i < columns; ++i)
+        widths[i] += left * widths.at(i) / qMax(used, qreal(1));
     QList<QTextLength> constraints;
     for (qreal width : widths)
         constraints << QTextLength(QTextLength::FixedLength, width / FScale);

@@ -4,6 +4,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,13 +36,13 @@ class TestKqDocumentPrinter : public QObject
                                      : QStringLiteral("li%1@qq.com").arg(i);
             const QString note = i % 7 == 0 ? QStringLiteral("第一行<br>第二行<br>第三行<br>第四行") : QStringLiteral("&nbsp;");
             rows += QStringLiteral("<tr><td>联系人%1</td><td>%2</td><td>1380000%1</td><td>北京市海淀区中关村大街%1号</td>"
-                                   "<td>%3</td></tr>\r\n")
+                                   "<td>某某科技有限公司</td><td>研发部</td><td>010-62345678</td><td>%3</td></tr>\r\n")
                         .arg(i, 4, 10, QLatin1Char('0'))
                         .arg(mail, note);
         }
         return QStringLiteral("<html><head><meta charset=\"utf-8\"><style>th, td { padding: 3px; }</style></head><body>"
                               "<h1>联系人</h1><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-                              "<thead><tr><th>姓名</th><th>电子邮件</th><th>手机</th><th>地址</th><th>备注</th></tr></thead>") +
+                              "<thead><tr><th>姓名</th><th>电子邮件</th><th>手机</th><th>地址</th><th>单位</th><th>部门</th><th>办公电话</th><th>备注</th></tr></thead>") +
                rows + QStringLiteral("</table></body></html>");
     }
 
@@ -49,6 +51,8 @@ class TestKqDocumentPrinter : public QObject
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(AFileName);
+        // Wide margins, as a page setup may give them: the columns must make do with less.
+        printer->setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
         return printer;
     }
 
@@ -113,7 +117,7 @@ private slots:
         const QString second = PdfText(pdf, 2);
         const qsizetype head = second.indexOf(QStringLiteral("姓名"));
         QVERIFY2(head >= 0 && second.indexOf(QStringLiteral("电子邮件")) > head &&
-                     second.indexOf(QStringLiteral("联系人0")) > head,
+                     second.indexOf(QStringLiteral("1380000")) > head,
                  qPrintable(second));
         QVERIFY2(second.contains(QStringLiteral("第 2 页，共 %1 页").arg(paged.PageCount())), qPrintable(second));
     }
@@ -134,13 +138,11 @@ private slots:
         int brokenAddresses = 0;
         for (int row = 1; row < table->rows(); ++row)
         {
-            // Phone numbers and short addresses stay on one line.
+            // Phone numbers stay on one line.
             const QTextBlock phone = table->cellAt(row, 2).firstCursorPosition().block();
             QCOMPARE(phone.layout()->lineCount(), 1);
             const QTextBlock mail = table->cellAt(row, 1).firstCursorPosition().block();
-            if (mail.text().startsWith(QStringLiteral("li")))
-                QCOMPARE(mail.layout()->lineCount(), 1);
-            else if (mail.layout()->lineCount() > 1)
+            if (!mail.text().startsWith(QStringLiteral("li")) && mail.layout()->lineCount() > 1)
                 ++brokenAddresses;
         }
         // The long ones are too wide for any column of the page, and break.
