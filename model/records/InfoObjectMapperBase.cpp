@@ -313,10 +313,10 @@ IDataSetSourcePtr TContactGateway::SelectContactsOfInfo(int AInfoTypeID, int AIn
 
 QStringList TRecycleBinManager::PurgeOrder()
 {
-    return {QStringLiteral("TContact"),    QStringLiteral("TEvent"),       QStringLiteral("TTask"),
-            QStringLiteral("TDiary"),      QStringLiteral("TStickyNote"),  QStringLiteral("TNote"),
-            QStringLiteral("TPassword"),   QStringLiteral("TSoftRegCode"), QStringLiteral("TEmailAccount"),
-            QStringLiteral("TFTPAccount"), QStringLiteral("TFavoriteURL")};
+    QStringList classNames;
+    for (const TInfoTypeDef *def : TInfoTypeDefs::InShownOrder())
+        classNames.append(def->ClassName);
+    return classNames;
 }
 
 void TRecycleBinManager::EmptyAll()

@@ -18,6 +18,7 @@ struct TInfoTypeDef
     QString Caption;    // caption of a record and of the kind
     QString NameColumn; // the column that names a record
     int ImageIndex;     // into the small image list
+    int ShownOrder;     // place among the kinds wherever the program lists them (see InShownOrder)
 
     QString GUIDText() const; // braced, upper case
     QString AllItemsCaption() const;
@@ -33,6 +34,9 @@ public:
     static const TInfoTypeDef *FindByGUID(const QUuid &AGUID);
     static const TInfoTypeDef *FindByClassName(const QString &AClassName);
     static const TInfoTypeDef *FindByID(int AID);
+    // The kinds in the one order every list of kinds shows them in: the New menus, the Go-to menu
+    // and the start page choice, the recycle-bin and find panes; the recycle bin is emptied in it.
+    static QList<const TInfoTypeDef *> InShownOrder();
 };
 
 // Which domain class implements each information kind, keyed by the type GUID. The information
@@ -46,6 +50,8 @@ public:
     static const TDomainClass *FindInfoClass(const QUuid &AGUID);
     // The registered classes in registration order; asserts that all eleven kinds are registered.
     static QList<const TDomainClass *> EnumInfoClasses();
+    // The registered classes in the order of TInfoTypeDefs::InShownOrder; kinds not registered are left out.
+    static QList<const TDomainClass *> ShownInfoClasses();
     static int Count();
     // Forgets every registration (program end and tests).
     static void Clear();

@@ -8,6 +8,7 @@
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeMgr.h"
+#include "model/records/InfoTypeRegistry.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/mainwindow/MainFrm.h"
@@ -24,11 +25,6 @@
 
 namespace
 {
-// The types the pane searches, in the order of its list.
-const char *const FindInfoClassNames[] = {"TContact",      "TEvent",      "TTask",       "TDiary",
-                                          "TStickyNote",   "TNote",       "TPassword",   "TSoftRegCode",
-                                          "TEmailAccount", "TFTPAccount", "TFavoriteURL"};
-
 const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
 {
     return static_cast<const TInfoObjectClass *>(AClass);
@@ -89,11 +85,10 @@ void TAdvancedFindNavigatorFrame::FillInfoTypes()
     if (!types || types->Count() == 0)
         return;
     const TImagesForm *images = TImagesForm::Instance();
-    for (const char *name : FindInfoClassNames)
+    for (const TDomainClass *infoClass : TInfoTypeRegistry::ShownInfoClasses())
     {
-        const TDomainClass *infoClass = FindInfoClassByName(QString::fromLatin1(name));
         // A type without a list page has nothing to show its results in.
-        if (!infoClass || !TInfoViewBaseForm::FindViewClass(infoClass))
+        if (!TInfoViewBaseForm::FindViewClass(infoClass))
             continue;
         const TInfoObjectClass *info = AsInfoClass(infoClass);
         const int image = info->GetImageIndex();

@@ -13,40 +13,23 @@
 
 namespace
 {
-struct TInfoTopicKey
+// The help topic of a kind's list page: "ContactView" for TContact.
+QString InfoTopicKey(const TInfoTypeDef &ADef)
 {
-    const char *ClassName;
-    const char *Key;
-};
-
-// In the order the kinds are compared.
-const TInfoTopicKey InfoTopicKeys[] = {
-    {"TContact", "ContactView"},
-    {"TEvent", "EventView"},
-    {"TTask", "TaskView"},
-    {"TDiary", "DiaryView"},
-    {"TStickyNote", "StickyNoteView"},
-    {"TNote", "NoteView"},
-    {"TPassword", "PasswordView"},
-    {"TSoftRegCode", "SoftRegCodeView"},
-    {"TEmailAccount", "EmailAccountView"},
-    {"TFTPAccount", "FTPAccountView"},
-    {"TFavoriteURL", "FavoriteURLView"},
-};
+    return ADef.ClassName.mid(1) + QStringLiteral("View");
+}
 
 // The type id of a kind: the open file's row for the kind's GUID; with no file open, the id every
 // data file of this program gives the kind.
-int InfoTypeIDOf(const QString &AClassName)
+int InfoTypeIDOf(const TInfoTypeDef &ADef)
 {
-    const TInfoTypeDef *def = TInfoTypeDefs::FindByClassName(AClassName);
-    KQ_ASSERT(def != nullptr);
     TInfoTypeMgr *mgr = TInfoTypeMgr::GetInstance(false);
     if (mgr && mgr->Count() > 0)
     {
-        TInfoType *type = mgr->FindByGUID(def->GUID);
+        TInfoType *type = mgr->FindByGUID(ADef.GUID);
         return type ? type->GetID() : MinInt;
     }
-    return def->ID;
+    return ADef.ID;
 }
 } // namespace
 
@@ -65,11 +48,11 @@ QString THelpManager::GetTopicKey(int AKind, int AInfoTypeID)
     switch (AKind)
     {
     case wpkInfo:
-        for (const TInfoTopicKey &entry : InfoTopicKeys)
+        for (const TInfoTypeDef &def : TInfoTypeDefs::All())
         {
-            const int typeID = InfoTypeIDOf(QString::fromLatin1(entry.ClassName));
+            const int typeID = InfoTypeIDOf(def);
             if (typeID != MinInt && typeID == AInfoTypeID)
-                return QString::fromLatin1(entry.Key);
+                return InfoTopicKey(def);
         }
         KQ_ASSERT(false);
         return QString();

@@ -25,6 +25,7 @@
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
+#include "model/records/InfoTypeRegistry.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "foundation/ui/KqPanel.h"
@@ -121,11 +122,6 @@ QList<const TDomainClass *> PanelClasses(const TNavBarPanelInfo &AInfo)
             classes.append(FindInfoClassByName(name.trimmed()));
     return classes;
 }
-
-// The information classes in the order of the New menus.
-const char *const NewMenuClassNames[] = {"TContact",      "TEvent",      "TTask",       "TDiary",
-                                         "TStickyNote",   "TNote",       "TPassword",   "TSoftRegCode",
-                                         "TEmailAccount", "TFTPAccount", "TFavoriteURL"};
 
 constexpr int WorkPageKindInfoRole = Qt::UserRole + 1;
 } // namespace
@@ -1027,10 +1023,9 @@ void TMainForm::BuildNewMenus()
     mnuNewToolbar->clear();
     if (mnuNewTray)
         mnuNewTray->clear();
-    for (const char *name : NewMenuClassNames)
+    for (const TDomainClass *infoClass : TInfoTypeRegistry::ShownInfoClasses())
     {
-        const TDomainClass *infoClass = FindInfoClassByName(QString::fromLatin1(name));
-        if (!infoClass || !TEditInfoBaseForm::FindEditorClass(infoClass->ClassName()))
+        if (!TEditInfoBaseForm::FindEditorClass(infoClass->ClassName()))
             continue;
         const QIcon icon = SmallImage(AsInfoClass(infoClass)->GetImageIndex());
         const QString caption = AsInfoClass(infoClass)->GetItemCaption();

@@ -47,19 +47,15 @@ const TDomainClass *FindInfoClassByName(const QString &AClassName)
 
 QList<TWorkPageKindInfo> GetWorkPageKindInfos()
 {
-    static const char *const InfoClassNames[] = {"TContact",      "TEvent",      "TTask",       "TDiary",
-                                                 "TStickyNote",   "TNote",       "TPassword",   "TSoftRegCode",
-                                                 "TEmailAccount", "TFTPAccount", "TFavoriteURL"};
     QList<TWorkPageKindInfo> infos;
     if (FindWorkPageClass(wpkToday))
         infos.append({wpkToday, nullptr, QStringLiteral("今日"), 35});
     if (FindWorkPageClass(wpkCalendar))
         infos.append({wpkCalendar, nullptr, QStringLiteral("日历"), 24});
-    for (const char *name : InfoClassNames)
+    for (const TDomainClass *domainClass : TInfoTypeRegistry::ShownInfoClasses())
     {
-        const auto *infoClass = static_cast<const TInfoObjectClass *>(FindInfoClassByName(QString::fromLatin1(name)));
-        if (infoClass)
-            infos.append({wpkInfo, infoClass, infoClass->GetInfoTypeCaption(), infoClass->GetImageIndex()});
+        const auto *infoClass = static_cast<const TInfoObjectClass *>(domainClass);
+        infos.append({wpkInfo, infoClass, infoClass->GetInfoTypeCaption(), infoClass->GetImageIndex()});
     }
     infos.append({wpkAdvancedFind, nullptr, QStringLiteral("搜索"), 44});
     infos.append({wpkRecycleBin, nullptr, QStringLiteral("回收站"), 20});

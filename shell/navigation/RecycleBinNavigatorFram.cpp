@@ -7,6 +7,7 @@
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
+#include "model/records/InfoTypeRegistry.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "shell/mainwindow/WorkPageBaseFrm.h"
@@ -20,11 +21,6 @@
 
 namespace
 {
-// The types of the pane, in the order of its list.
-const char *const RecycleBinClassNames[] = {"TContact",      "TEvent",      "TTask",       "TDiary",
-                                            "TStickyNote",   "TNote",       "TPassword",   "TSoftRegCode",
-                                            "TEmailAccount", "TFTPAccount", "TFavoriteURL"};
-
 const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
 {
     return static_cast<const TInfoObjectClass *>(AClass);
@@ -96,11 +92,10 @@ void TRecycleBinNavigatorFrame::FillInfoTypes()
     const QSignalBlocker blocker(tvInfoTypes);
     tvInfoTypes->clear();
     const TImagesForm *images = TImagesForm::Instance();
-    for (const char *name : RecycleBinClassNames)
+    for (const TDomainClass *infoClass : TInfoTypeRegistry::ShownInfoClasses())
     {
-        const TDomainClass *infoClass = FindInfoClassByName(QString::fromLatin1(name));
         // A type without a list page has nowhere to show its deleted records.
-        if (!infoClass || !TInfoViewBaseForm::FindViewClass(infoClass))
+        if (!TInfoViewBaseForm::FindViewClass(infoClass))
             continue;
         const TInfoObjectClass *info = AsInfoClass(infoClass);
         auto *node = new QTreeWidgetItem(tvInfoTypes);
