@@ -8,6 +8,7 @@
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
 #include "model/events/EventTaskUtils.h"
+#include "model/events/RemindRule.h"
 #include "model/events/Task.h"
 #include "model/events/TaskGateway.h"
 
@@ -42,26 +43,6 @@ TReminder *&Instance()
 {
     static TReminder *instance = nullptr;
     return instance;
-}
-
-// The reminder moment of a changed occurrence by its own settings.
-TDateTime OwnRemindTime(const IEventInfo *AInfo)
-{
-    switch (AInfo->GetRemindType())
-    {
-    case rtBeforeStart:
-        return IsNull(AInfo->GetStartTime())
-                   ? NullDateTime
-                   : TEventTaskUtils::IncMinutes(AInfo->GetStartTime(), -AInfo->GetRemindBeforeMinutes());
-    case rtBeforeEnd:
-        return IsNull(AInfo->GetEndTime())
-                   ? NullDateTime
-                   : TEventTaskUtils::IncMinutes(AInfo->GetEndTime(), -AInfo->GetRemindBeforeMinutes());
-    case rtSpecialTime:
-        return AInfo->GetRemindSpecialTime();
-    default:
-        return NullDateTime;
-    }
 }
 } // namespace
 
@@ -173,23 +154,12 @@ int TRemindEventTaskDataSetBase::IndexOf(int AID) const
 
 bool TRemindEventTaskDataSetBase::IsDue(const TRemindRow &ARow, TDateTime AMoment)
 {
-    return !IsNull(ARow.NextRemindTime) && ARow.NextRemindTime <= AMoment - TReminder::DueTolerance;
+    return TRemindRule::IsDue(ARow.NextRemindTime, AMoment);
 }
 
 TDateTime TRemindEventTaskDataSetBase::GetDueTime(const TRemindRow &ARow)
 {
-    TDateTime due = ARow.StartTime;
-    if (ARow.RemindType == rtBeforeEnd && !IsNull(ARow.EndTime))
-    {
-        due = ARow.EndTime;
-        // The stored end of a whole-day item is the day after its last day.
-        if (!IsNull(ARow.StartTime) && TEventTaskUtils::IsWholeDaySpan(ARow.StartTime, ARow.EndTime))
-            due = ARow.EndTime - 1;
-    }
-    // A task may lack its start or its due time; a moment outside the calendar is never shown.
-    if (IsNull(due))
-        due = IsNull(ARow.EndTime) ? ARow.NextRemindTime : ARow.EndTime;
-    return due;
+    return TRemindRule::DueTime(ARow.RemindType, ARow.StartTime, ARow.EndTime, ARow.NextRemindTime);
 }
 
 bool TRemindEventTaskDataSetBase::MakeRow(TEventTaskBase *ARecord, TDateTime, TRemindRow &ARow) const
@@ -203,7 +173,7 @@ bool TRemindEventTaskDataSetBase::MakeRow(TEventTaskBase *ARecord, TDateTime, TR
     ARow.SoundFile = ARecord->GetRemindSoundFile();
     ARow.Place = ARecord->GetPlace();
     ARow.Content = ARecord->GetContent();
-    return ARow.RemindType != rtNoRemind && !IsNull(ARow.NextRemindTime);
+    return TRemindRule::Reminds(ARow.RemindType) && !IsNull(ARow.NextRemindTime);
 }
 
 void TRemindEventTaskDataSetBase::Scan(TDateTime AMoment)
@@ -347,13 +317,7 @@ IkqPendingRowsPtr TRemindEventDataSet::SelectRowsInBackground(TDateTime ANextReb
 
 bool TRemindEventDataSet::Accepts(TEventTaskBase *ARecord) const
 {
-    auto *event = static_cast<Qv::TEvent *>(ARecord);
-    if (event->GetDeletedFlag())
-        return false;
-    if (event->IsRecurring())
-        return event->GetRemindType() != rtNoRemind || event->GetHasSpecialItem();
-    const TDateTime next = event->GetNextRemindTime();
-    return event->GetRemindType() != rtNoRemind && !IsNull(next) && next <= GetNextRebuild();
+    return TRemindRule::EventMayRemind(static_cast<Qv::TEvent *>(ARecord), GetNextRebuild());
 }
 
 bool TRemindEventDataSet::MakeRow(TEventTaskBase *ARecord, TDateTime AMoment, TRemindRow &ARow) const
@@ -405,12 +369,12 @@ bool TRemindEventDataSet::MakeRow(TEventTaskBase *ARecord, TDateTime AMoment, TR
             ARow.SoundFile = item->GetRemindSoundFile();
             ARow.Place = item->GetPlace();
             ARow.Content = item->GetContent();
-            if (ARow.RemindType != rtNoRemind && IsNull(remind))
-                remind = OwnRemindTime(item);
+            if (TRemindRule::Reminds(ARow.RemindType) && IsNull(remind))
+                remind = TRemindRule::RemindTime(item);
         }
-        else if (remindType != rtNoRemind && IsNull(remind))
+        else if (TRemindRule::Reminds(remindType) && IsNull(remind))
             remind = event->GetOccurrenceRemindTime(occurrence);
-        if (ARow.RemindType != rtNoRemind && !IsNull(remind))
+        if (TRemindRule::Reminds(ARow.RemindType) && !IsNull(remind))
         {
             ARow.NextRemindTime = remind;
             return true;
@@ -441,10 +405,7 @@ IkqPendingRowsPtr TRemindTaskDataSet::SelectRowsInBackground(TDateTime ANextRebu
 
 bool TRemindTaskDataSet::Accepts(TEventTaskBase *ARecord) const
 {
-    auto *task = static_cast<TTask *>(ARecord);
-    const TDateTime next = task->GetNextRemindTime();
-    return !task->GetDeletedFlag() && task->GetRemindType() != rtNoRemind && !IsNull(next) &&
-           next <= GetNextRebuild() && task->GetState() != tsCompleted;
+    return TRemindRule::TaskMayRemind(static_cast<TTask *>(ARecord), GetNextRebuild());
 }
 
 // TReminder ------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDomainBase.h"
 #include "model/datafile/QvDBFileBase.h"
+#include "model/events/RemindRule.h"
 #include "platform/system/SysUtils.h"
 
 #include <QHash>
@@ -181,7 +182,7 @@ class TReminder : public QObject, public IQvDBFileListener
 public:
     static constexpr int TimerInterval = 5000;
     // Five seconds as a day fraction: a reminder due exactly now waits until its time has passed.
-    static constexpr TDateTime DueTolerance = 5.0 / 86400.0;
+    static constexpr TDateTime DueTolerance = TRemindRule::DueTolerance;
     // From how many events and tasks (by their highest key) a file counts as large: its due rows
     // are read in the background and the lists filled in slices.
     static inline qint64 LargeFileRows = 10000;

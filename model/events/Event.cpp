@@ -7,6 +7,7 @@
 #include "model/events/EventLabel.h"
 #include "model/events/EventMapper.h"
 #include "model/events/EventTaskUtils.h"
+#include "model/events/RemindRule.h"
 #include "model/records/InfoTypeMgr.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "foundation/domain/kqMapperRegistry.h"
@@ -405,20 +406,7 @@ TDateTime TEvent::GetCurrentOrNextOccurrence(TDateTime AMoment)
 
 TDateTime TEvent::GetOccurrenceRemindTime(TDateTime AOccurrenceStart) const
 {
-    switch (GetRemindType())
-    {
-    case rtNoRemind:
-        return NullDateTime;
-    case rtBeforeStart:
-        return TEventTaskUtils::IncMinutes(AOccurrenceStart, -GetRemindBeforeMinutes());
-    case rtBeforeEnd:
-        return TEventTaskUtils::IncMinutes(AOccurrenceStart, GetOccurrenceDuration() - GetRemindBeforeMinutes());
-    case rtSpecialTime:
-        return GetRemindSpecialTime();
-    default:
-        KQ_ASSERT(false && "remind type outside 0..3");
-        return NullDateTime;
-    }
+    return TRemindRule::OccurrenceRemindTime(this, AOccurrenceStart, GetOccurrenceDuration());
 }
 
 TDeletedEventItems *TEvent::GetDeletedItems()

@@ -1,6 +1,7 @@
 #include "model/events/EventGateway.h"
 
 #include "model/events/Event.h"
+#include "model/events/RemindRule.h"
 #include "foundation/core/kqUtils.h"
 
 namespace
@@ -30,26 +31,12 @@ IDataSetSourcePtr TEventGateway::FindEventsInRange(TDateTime AFrom, TDateTime AT
     return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), AColumns, AMode, condition);
 }
 
-namespace
-{
-// The rows a reminder may fall due from by AMoment.
-QString EventToRemindCondition(TDateTime AMoment)
-{
-    TkqConnectionBase *connection = Connection();
-    return QStringLiteral("(C_DeletedFlag = %3) AND ((C_RecurrencePattern = %1) AND (C_RemindType <> %4) AND "
-                       "(C_NextRemindTime <= %2) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem = %3) AND "
-                       "(C_RemindType <> %4) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem <> %3) )")
-            .arg(QString::number(rpNone), connection->DateTimeToSQL(AMoment), connection->BoolToSQL(false),
-                 QString::number(rtNoRemind));
-}
-} // namespace
-
 IDataSetSourcePtr TEventGateway::FindEventsToRemind(TDateTime AMoment)
 {
     // The comment is no part of a reminder, and it is the one column that can be large.
     return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(),
                                        Connection()->GetColumnList(QStringLiteral("T_Event"), 1), 1,
-                                       EventToRemindCondition(AMoment));
+                                       TRemindRule::EventMayRemindCondition(Connection(), AMoment));
 }
 
 IkqPendingRowsPtr TEventGateway::FindEventsToRemindInBackground(TDateTime AMoment, std::function<void()> ADone)
@@ -65,7 +52,7 @@ IkqPendingRowsPtr TEventGateway::FindEventsToRemindInBackground(TDateTime AMomen
         QStringLiteral("C_StartTime"),    QStringLiteral("C_EndTime"),        QStringLiteral("C_WholeDayFlag"),
         QStringLiteral("C_RemindSoundFile"), QStringLiteral("C_Place"),       QStringLiteral("C_Content")};
     return TQvDataGateway::SelectColumnsWhereInBackground(QStringLiteral("T_Event"), ReminderColumns, 1,
-                                                          EventToRemindCondition(AMoment),
+                                                          TRemindRule::EventMayRemindCondition(Connection(), AMoment),
                                                           QStringLiteral("ORDER BY C_RecurrencePattern"), {},
                                                           std::move(ADone));
 }

@@ -3,6 +3,7 @@
 #include "model/events/EventTaskLabelBase.h"
 #include "model/events/EventTaskMapperBase.h"
 #include "model/events/EventTaskUtils.h"
+#include "model/events/RemindRule.h"
 #include "model/options/Options.h"
 #include "model/recurrence/RecurrencePatternFactory.h"
 #include "foundation/domain/kqDataMapperBase.h"
@@ -520,34 +521,16 @@ bool TEventTaskBase::AreAttachmentsModified() const
     return FAttachments && FAttachments->GetModified();
 }
 
-TDateTime TEventTaskBase::ComputeRemindTime() const
-{
-    switch (GetRemindType())
-    {
-    case rtNoRemind:
-        return NullDateTime;
-    case rtBeforeStart:
-        return TEventTaskUtils::IncMinutes(GetStartTime(), -GetRemindBeforeMinutes());
-    case rtBeforeEnd:
-        return TEventTaskUtils::IncMinutes(GetEndTime(), -GetRemindBeforeMinutes());
-    case rtSpecialTime:
-        return GetRemindSpecialTime();
-    default:
-        KQ_ASSERT(false && "remind type outside 0..3");
-        return NullDateTime;
-    }
-}
-
 TDateTime TEventTaskBase::GetRemindTime() const
 {
     const int remindType = GetRemindType();
     KQ_ASSERT(remindType >= rtNoRemind && remindType <= rtSpecialTime);
-    if (remindType == rtNoRemind)
+    if (!TRemindRule::Reminds(remindType))
         return NullDateTime;
     const TDateTime stored = GetNextRemindTime();
     if (!TDateUtils::IsNullDateTime(stored) && CurrentRemindInputs() == FRemindInputs)
         return stored;
-    return ComputeRemindTime();
+    return TRemindRule::RemindTime(this);
 }
 
 void TEventTaskBase::SetNextRemindTime(TDateTime AValue)

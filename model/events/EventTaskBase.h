@@ -213,7 +213,6 @@ private:
     };
     TRemindInputs CurrentRemindInputs() const;
     void RememberRemindInputs();
-    TDateTime ComputeRemindTime() const;
 
     TEventTaskRecurrence FRecurrence{this};
     std::unique_ptr<TEventTaskAttachments> FAttachments;

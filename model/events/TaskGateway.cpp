@@ -2,6 +2,7 @@
 
 #include "model/events/EventTaskBaseRec.h"
 #include "model/events/EventTaskUtils.h"
+#include "model/events/RemindRule.h"
 #include "foundation/core/kqUtils.h"
 
 namespace
@@ -33,29 +34,17 @@ IDataSetSourcePtr TTaskGateway::FindTodayTasks(bool AIncludeNoDueTime, TDateTime
     return TQvDataGateway::SelectWhere(QStringLiteral("T_Task"), QString(), QStringLiteral("*"), AMode, condition);
 }
 
-namespace
-{
-// The rows a reminder may fall due from by AMoment.
-QString TaskToRemindCondition(TDateTime AMoment)
-{
-    TkqConnectionBase *connection = Connection();
-    return QStringLiteral("(C_DeletedFlag = %4) AND (C_State <> %3) AND (C_RemindType <> %2) AND (C_NextRemindTime <= %1)")
-            .arg(connection->DateTimeToSQL(AMoment), QString::number(rtNoRemind), QString::number(tsCompleted),
-                 connection->BoolToSQL(false));
-}
-} // namespace
-
 IDataSetSourcePtr TTaskGateway::FindTasksToRemind(TDateTime AMoment)
 {
     // The comment is no part of a reminder, and it is the one column that can be large.
     return TQvDataGateway::SelectWhere(QStringLiteral("T_Task"), QString(),
                                        Connection()->GetColumnList(QStringLiteral("T_Task"), 1), 1,
-                                       TaskToRemindCondition(AMoment));
+                                       TRemindRule::TaskMayRemindCondition(Connection(), AMoment));
 }
 
 IkqPendingRowsPtr TTaskGateway::FindTasksToRemindInBackground(TDateTime AMoment, std::function<void()> ADone)
 {
     return TQvDataGateway::SelectWhereInBackground(QStringLiteral("T_Task"),
                                                    Connection()->GetColumnList(QStringLiteral("T_Task"), 1), 1,
-                                                   TaskToRemindCondition(AMoment), std::move(ADone));
+                                                   TRemindRule::TaskMayRemindCondition(Connection(), AMoment), std::move(ADone));
 }
