@@ -121,8 +121,15 @@ void TDataMapper::SaveInTransaction(TDomainObject *AObject)
 {
     BeginTrans();
     bool wasNew = false;
-    try
     {
+        const TScopeFail rollback([&] {
+            RollbackTrans();
+            AObject->Edit();
+            // The rolled-back insert never happened: the record is new again, so that a retry
+            // inserts it (with a fresh key) and tells the observers "inserted".
+            if (wasNew && !AObject->IsNew())
+                AObject->ClearID();
+        });
         IMappedObject *mapped = GetMappedObject(AObject);
         mapped->PrepareForSave();
         mapped->BeforeSave();
@@ -131,16 +138,6 @@ void TDataMapper::SaveInTransaction(TDomainObject *AObject)
         CommitTrans();
         AObject->SetModified(false);
         AObject->Edit();
-    }
-    catch (...)
-    {
-        RollbackTrans();
-        AObject->Edit();
-        // The rolled-back insert never happened: the record is new again, so that a retry inserts
-        // it (with a fresh key) and tells the observers "inserted".
-        if (wasNew && !AObject->IsNew())
-            AObject->ClearID();
-        throw;
     }
     if (wasNew)
         TDomainNotificationMgr::GetInstance()->NotifyInserted(AObject, GetConnection());
@@ -151,15 +148,10 @@ void TDataMapper::SaveInTransaction(TDomainObject *AObject)
 void TDataMapper::DeleteInTransaction(TDomainObject *AObject)
 {
     BeginTrans();
-    try
     {
+        const TScopeFail rollback([this] { RollbackTrans(); });
         Delete(AObject);
         CommitTrans();
-    }
-    catch (...)
-    {
-        RollbackTrans();
-        throw;
     }
     TDomainNotificationMgr::GetInstance()->NotifyDeleted(AObject, GetConnection());
 }

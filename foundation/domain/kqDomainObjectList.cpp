@@ -3,6 +3,7 @@
 #include "foundation/domain/kqDataMapperBase.h"
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqDomainDataSet.h"
+#include "platform/system/ScopeExit.h"
 
 #include <algorithm>
 
@@ -129,20 +130,7 @@ void TDomainObjectList::SaveChanges()
     // all or nothing.
     std::vector<std::pair<TDomainObject *, bool>> saved; // object, was new
     connection->BeginTrans();
-    try
-    {
-        for (TDomainObject *object : toDelete)
-            object->Delete();
-        for (TDomainObject *object : toSave)
-        {
-            const bool wasNew = object->IsNew();
-            object->Save();
-            saved.emplace_back(object, wasNew);
-        }
-        connection->CommitTrans();
-    }
-    catch (...)
-    {
+    const TScopeFail rollback([&] {
         connection->RollbackTrans();
         // The members saved before the failure are not in the file after the rollback: they hold
         // their changes again, and new ones are new again.
@@ -152,8 +140,16 @@ void TDomainObjectList::SaveChanges()
                 object->ClearID();
             object->SetModified(true);
         }
-        throw;
+    });
+    for (TDomainObject *object : toDelete)
+        object->Delete();
+    for (TDomainObject *object : toSave)
+    {
+        const bool wasNew = object->IsNew();
+        object->Save();
+        saved.emplace_back(object, wasNew);
     }
+    connection->CommitTrans();
 }
 
 void TDomainObjectList::Validate(TDomainObject *AObject)

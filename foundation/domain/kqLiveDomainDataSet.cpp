@@ -126,21 +126,14 @@ void TLiveDomainDataSet::SaveRowObject()
     FOwnSave = true;
     SetBeforePostEnabled(false);
     SetAfterPostEnabled(false);
-    try
-    {
-        GetRowObject()->Save();
-    }
-    catch (...)
-    {
-        // A failed save sends no notification; one that failed in an observer after the commit
-        // has already been seen here. Either way no echo is pending any more.
-        FOwnSave = false;
+    const TScopeExit enablePost([this] {
         SetBeforePostEnabled(true);
         SetAfterPostEnabled(true);
-        throw;
-    }
-    SetBeforePostEnabled(true);
-    SetAfterPostEnabled(true);
+    });
+    // A failed save sends no notification; one that failed in an observer after the commit has
+    // already been seen here. Either way no echo is pending any more.
+    const TScopeFail noEcho([this] { FOwnSave = false; });
+    GetRowObject()->Save();
 }
 
 void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
@@ -294,15 +287,8 @@ void TLiveDomainDataSet::HandleBeforeDelete(TDataSet *)
     if (row->IsNew())
         return;
     FOwnDelete = true;
-    try
-    {
-        row->Delete();
-    }
-    catch (...)
-    {
-        FOwnDelete = false;
-        throw;
-    }
+    const TScopeFail noEcho([this] { FOwnDelete = false; });
+    row->Delete();
 }
 
 void TLiveDomainDataSet::HandleAfterDelete(TDataSet *)

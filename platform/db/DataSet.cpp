@@ -3,6 +3,7 @@
 #include "platform/db/DataSetFilter.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/db/SQLiteValues.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -1309,20 +1310,18 @@ void TDataSet::TPrivate::BeginInsert(bool AAppend)
     ReturnBookmark = returnTo;
     ++RowsVersion;
     SetState(TDataSetState::dsInsert);
-    try
     {
+        // A failed OnNewRecord leaves no new row behind.
+        const TScopeFail removeRow([&] {
+            RemoveRow(storage);
+            const int back = StorageOfBookmark(ReturnBookmark, false);
+            Current = back >= 0 ? ViewPos(back) : std::min(Current, int(View.size()) - 1);
+            Bof = Eof = View.empty();
+            EditNewRow = false;
+            SetState(TDataSetState::dsBrowse);
+            DataEvent(TDataEvent::deDataSetChange, 0);
+        });
         Q->OnNewRecord(Q);
-    }
-    catch (...)
-    {
-        RemoveRow(storage);
-        const int back = StorageOfBookmark(ReturnBookmark, false);
-        Current = back >= 0 ? ViewPos(back) : std::min(Current, int(View.size()) - 1);
-        Bof = Eof = View.empty();
-        EditNewRow = false;
-        SetState(TDataSetState::dsBrowse);
-        DataEvent(TDataEvent::deDataSetChange, 0);
-        throw;
     }
     // Defaults written by OnNewRecord do not count as the user's changes.
     Modified = false;

@@ -987,8 +987,16 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
     bool created = false;
     QByteArray key;
     const auto forgetKey = qScopeGuard([&key] { key.fill('\0'); });
-    try
     {
+        // A failed open leaves no handle, no lock and no file it made.
+        const TScopeFail closeAll([&] {
+            if (db)
+                sqlite3_close_v2(db);
+            if (fd >= 0)
+                ::close(fd);
+            if (created)
+                QFile::remove(AFileName);
+        });
         if (!(AFlags & (ofNoLock | ofBeside)))
         {
             int mode = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
@@ -1063,16 +1071,6 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
             ThrowSQLiteError(db, AFileName);
         RegisterJetFunctions(db);
         sqlite3_set_authorizer(db, &TPrivate::Authorizer, d.get());
-    }
-    catch (...)
-    {
-        if (db)
-            sqlite3_close_v2(db);
-        if (fd >= 0)
-            ::close(fd);
-        if (created)
-            QFile::remove(AFileName);
-        throw;
     }
     d->Db = db;
     d->Key = std::exchange(key, QByteArray());
@@ -1652,38 +1650,34 @@ void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APass
         if (sqlite3_exec(d->Db, ASQL.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             d->RaiseError();
     };
-    try
-    {
-        {
-            sqlite3_stmt *raw = nullptr;
-            if (sqlite3_prepare_v2(d->Db, "ATTACH DATABASE ?1 AS kq_export KEY ?2", -1, &raw, nullptr) != SQLITE_OK)
-                d->RaiseError();
-            TStatement stmt(raw);
-            const QByteArray path = QFile::encodeName(AFileName);
-            sqlite3_bind_text(stmt, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_blob(stmt, 2, APassphrase.constData(), int(APassphrase.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(stmt) != SQLITE_DONE)
-                d->RaiseError();
-            attached = true;
-        }
-        run(CipherSettings(TKeyDerivation::Iterations(), QByteArray(ExportSchema) + '.'));
-        // Rows are copied table by table, children possibly before their parents.
-        run("PRAGMA foreign_keys = OFF");
-        run(QByteArray("SELECT sqlcipher_export('") + ExportSchema + "')");
-        run(QByteArray("PRAGMA ") + ExportSchema + ".user_version = " + QByteArray::number(userVersion));
-        run("PRAGMA foreign_keys = ON");
-        run(QByteArray("DETACH DATABASE ") + ExportSchema);
-        attached = false;
-    }
-    catch (...)
-    {
+    // A failed export leaves the connection as it was and no part of the copy.
+    const TScopeFail undo([&] {
         if (attached)
             sqlite3_exec(d->Db, "DETACH DATABASE kq_export", nullptr, nullptr, nullptr);
         sqlite3_exec(d->Db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
         QFile::remove(AFileName);
         QFile::remove(AFileName + QStringLiteral("-journal"));
-        throw;
+    });
+    {
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(d->Db, "ATTACH DATABASE ?1 AS kq_export KEY ?2", -1, &raw, nullptr) != SQLITE_OK)
+            d->RaiseError();
+        TStatement stmt(raw);
+        const QByteArray path = QFile::encodeName(AFileName);
+        sqlite3_bind_text(stmt, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(stmt, 2, APassphrase.constData(), int(APassphrase.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            d->RaiseError();
+        attached = true;
     }
+    run(CipherSettings(TKeyDerivation::Iterations(), QByteArray(ExportSchema) + '.'));
+    // Rows are copied table by table, children possibly before their parents.
+    run("PRAGMA foreign_keys = OFF");
+    run(QByteArray("SELECT sqlcipher_export('") + ExportSchema + "')");
+    run(QByteArray("PRAGMA ") + ExportSchema + ".user_version = " + QByteArray::number(userVersion));
+    run("PRAGMA foreign_keys = ON");
+    run(QByteArray("DETACH DATABASE ") + ExportSchema);
+    attached = false;
 }
 
 void TSQLiteDatabase::SetTraceCallback(std::function<void(const QString &)> ACallback)

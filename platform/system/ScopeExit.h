@@ -38,3 +38,37 @@ private:
     TFunc FFunc;
     int FUncaught;
 };
+
+// Runs a clean-up only when its scope is left by an error, while the error unwinds it: the undoing
+// of what the scope had begun, in place of `catch (...) { cleanup; throw; }`:
+//     BeginTrans();
+//     const TScopeFail rollback([&] { RollbackTrans(); });
+// The error goes on to the caller; an error of the clean-up itself is dropped, so that the first
+// error is the one reported. A normal exit runs nothing.
+template <typename TFunc>
+class TScopeFail
+{
+public:
+    explicit TScopeFail(TFunc AFunc) : FFunc(std::move(AFunc)), FUncaught(std::uncaught_exceptions())
+    {
+    }
+    TScopeFail(const TScopeFail &) = delete;
+    TScopeFail &operator=(const TScopeFail &) = delete;
+
+    ~TScopeFail()
+    {
+        if (std::uncaught_exceptions() <= FUncaught)
+            return;
+        try
+        {
+            FFunc();
+        }
+        catch (...)
+        {
+        }
+    }
+
+private:
+    TFunc FFunc;
+    int FUncaught;
+};

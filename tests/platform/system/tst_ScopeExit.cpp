@@ -90,6 +90,31 @@ private slots:
         }
         QVERIFY(caught);
     }
+
+    // The undoing guard runs only when an error leaves its scope, and the error goes on unchanged
+    // even when the undoing fails too.
+    void failGuardRunsOnlyOnAnError()
+    {
+        int runs = 0;
+        {
+            const TScopeFail undo([&] { ++runs; });
+        }
+        QCOMPARE(runs, 0);
+
+        QString reported;
+        try
+        {
+            const TScopeFail undo([&] { ++runs; });
+            const TScopeFail failingUndo([] { throw std::runtime_error("undo"); });
+            throw std::runtime_error("body");
+        }
+        catch (const std::runtime_error &error)
+        {
+            reported = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(runs, 1);
+        QCOMPARE(reported, QStringLiteral("body"));
+    }
 };
 
 KQ_TEST_MAIN(TestScopeExit)
