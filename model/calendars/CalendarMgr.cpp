@@ -2,6 +2,7 @@
 
 #include "model/options/Options.h"
 #include "model/datafile/QvDataMapperBase.h"
+#include "platform/system/ScopeExit.h"
 
 #include <algorithm>
 #include <memory>
@@ -65,21 +66,14 @@ void TCalendarMgr::Reload()
 void TCalendarMgr::LoadCalendars()
 {
     FreeRows();
-    try
-    {
-        const IDataSetSourcePtr rows =
-            TQvDataGateway::SelectAll(QStringLiteral("T_Calendar"), QStringLiteral("C_ID"), QStringLiteral("*"), 0);
-        for (rows->First(); !rows->Eof(); rows->Next())
-            Add(TCalendar::CreateOnSource(rows, true, false, true).release());
-        FDefaultCalendar = FindGregorianCalendar();
-        RefreshSpareCalendar();
-        SetRecurrenceCalendarProvider(this);
-    }
-    catch (...)
-    {
-        FreeRows();
-        throw;
-    }
+    const TScopeFail freeRows([this] { FreeRows(); });
+    const IDataSetSourcePtr rows =
+        TQvDataGateway::SelectAll(QStringLiteral("T_Calendar"), QStringLiteral("C_ID"), QStringLiteral("*"), 0);
+    for (rows->First(); !rows->Eof(); rows->Next())
+        Add(TCalendar::CreateOnSource(rows, true, false, true).release());
+    FDefaultCalendar = FindGregorianCalendar();
+    RefreshSpareCalendar();
+    SetRecurrenceCalendarProvider(this);
 }
 
 TCalendar *TCalendarMgr::FindGregorianCalendar() const

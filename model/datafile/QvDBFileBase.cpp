@@ -5,6 +5,7 @@
 #include "model/calendars/CalendarClasses.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "foundation/core/kqMessages.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QDebug>
 #include <QDir>
@@ -532,6 +533,7 @@ std::unique_ptr<TkqConnectionBase> TQvDBFileBase::CreateFile(const QString &AFil
     const QString tempFile = TemporarySibling(AFileName);
     try
     {
+        const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
         std::unique_ptr<TkqConnectionBase> connection = CreateDatabase(tempFile, AUserPassword);
         // Nobody else sees the temporary file, so one transaction is safe and saves a sync per
         // statement.
@@ -546,14 +548,8 @@ std::unique_ptr<TkqConnectionBase> TQvDBFileBase::CreateFile(const QString &AFil
     }
     catch (Exception &E)
     {
-        RemoveIfExists(tempFile);
         // The user knows the file by its own name, not by the hidden one it is made under.
         E.SetMessage(E.Message().replace(tempFile, AFileName));
-        throw;
-    }
-    catch (...)
-    {
-        RemoveIfExists(tempFile);
         throw;
     }
     return OpenRawConnection(AFileName, AUserPassword);
@@ -637,6 +633,7 @@ void TQvDBFileBase::CompactDatabase(const QString &AFileName, const QString &AOl
     const QString tempFile = TemporarySibling(AFileName);
     try
     {
+        const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
         ExportDatabase(source.get(), tempFile, MakeDatabasePassword(ANewPassword));
         {
             // The copy is opened with the new password before it replaces anything, and carries
@@ -650,13 +647,7 @@ void TQvDBFileBase::CompactDatabase(const QString &AFileName, const QString &AOl
     }
     catch (Exception &E)
     {
-        RemoveIfExists(tempFile);
         E.SetMessage(E.Message().replace(tempFile, AFileName));
-        throw;
-    }
-    catch (...)
-    {
-        RemoveIfExists(tempFile);
         throw;
     }
 }

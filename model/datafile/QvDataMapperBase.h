@@ -3,6 +3,7 @@
 #include "foundation/domain/kqDataGatewayBase.h"
 #include "foundation/domain/kqDataMapperBase.h"
 #include "foundation/domain/kqDomainBase.h"
+#include "platform/system/ScopeExit.h"
 
 // The persistence framework bound to the open data file: mappers and gateways that always work on
 // its connection, and records that carry their creation and last-modification times.
@@ -16,16 +17,9 @@ template <class F> void RunInDataFileTransaction(F AWork)
 {
     TkqConnectionBase *connection = OpenDataFileConnection();
     connection->BeginTrans();
-    try
-    {
-        AWork();
-        connection->CommitTrans();
-    }
-    catch (...)
-    {
-        connection->RollbackTrans();
-        throw;
-    }
+    const TScopeFail rollback([connection] { connection->RollbackTrans(); });
+    AWork();
+    connection->CommitTrans();
 }
 
 // Lists filter their rows or only move to the first match.

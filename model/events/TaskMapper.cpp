@@ -3,6 +3,7 @@
 #include "model/events/Task.h"
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/core/kqUtils.h"
+#include "platform/system/ScopeExit.h"
 
 namespace
 {
@@ -35,19 +36,7 @@ void TTaskMapper::SaveInTransaction(TDomainObject *AObject)
     }
     const TDateTime completionTime = task->GetCompletionTime();
     BeginTrans();
-    try
-    {
-        task->SetState(tsNotStarted);
-        TEventTaskMapperBase::SaveInTransaction(AObject);
-        task->SetState(tsCompleted);
-        // The user's completion time, not the moment of this second save.
-        if (!TDateUtils::IsNullDateTime(completionTime))
-            task->SetCompletionTime(completionTime);
-        TEventTaskMapperBase::SaveInTransaction(AObject);
-        CommitTrans();
-    }
-    catch (...)
-    {
+    const TScopeFail rollback([&] {
         RollbackTrans();
         // Nothing of the two saves remains: the task is new and completed again, so that a retry
         // takes the same path.
@@ -57,6 +46,13 @@ void TTaskMapper::SaveInTransaction(TDomainObject *AObject)
         task->SetState(tsCompleted);
         if (!TDateUtils::IsNullDateTime(completionTime))
             task->SetCompletionTime(completionTime);
-        throw;
-    }
+    });
+    task->SetState(tsNotStarted);
+    TEventTaskMapperBase::SaveInTransaction(AObject);
+    task->SetState(tsCompleted);
+    // The user's completion time, not the moment of this second save.
+    if (!TDateUtils::IsNullDateTime(completionTime))
+        task->SetCompletionTime(completionTime);
+    TEventTaskMapperBase::SaveInTransaction(AObject);
+    CommitTrans();
 }

@@ -8,6 +8,7 @@
 #include "model/events/EventTaskLabelBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "model/recurrence/RecurrencePattern.h"
+#include "platform/system/ScopeExit.h"
 
 namespace
 {
@@ -103,8 +104,11 @@ THolidayImportResult THolidayFileImporter::ImportHolidays(const QList<IHolidayFi
 
     TkqConnectionBase *connection = OpenDataFileConnection();
     connection->BeginTrans();
-    try
     {
+        const TScopeFail rollback([connection] {
+            if (connection->InTransaction())
+                connection->RollbackTrans();
+        });
         int position = 0;
         bool go = progress(position);
         for (const IHolidayFileInfoPtr &file : AFiles)
@@ -154,12 +158,6 @@ THolidayImportResult THolidayFileImporter::ImportHolidays(const QList<IHolidayFi
             return result;
         }
         connection->CommitTrans();
-    }
-    catch (...)
-    {
-        if (connection->InTransaction())
-            connection->RollbackTrans();
-        throw;
     }
     return result;
 }

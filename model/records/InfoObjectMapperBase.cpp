@@ -4,6 +4,7 @@
 #include "model/records/InfoTypeMgr.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "platform/system/ScopeExit.h"
 
 namespace
 {
@@ -140,15 +141,10 @@ void TInfoObjectMapper::Undelete(TInfoObject *AInfo)
 void TInfoObjectMapper::UndeleteInTransaction(TInfoObject *AInfo)
 {
     BeginTrans();
-    try
     {
+        const TScopeFail rollback([this] { RollbackTrans(); });
         Undelete(AInfo);
         CommitTrans();
-    }
-    catch (...)
-    {
-        RollbackTrans();
-        throw;
     }
     TDomainNotificationMgr::GetInstance()->NotifyChanged(AInfo, GetConnection());
 }

@@ -1,6 +1,7 @@
 #include "model/records/InfoTypeMgr.h"
 
 #include "foundation/core/kqUtils.h"
+#include "platform/system/ScopeExit.h"
 
 #include <memory>
 
@@ -129,28 +130,21 @@ void TInfoTypeMgr::FileOpened(TQvDBFileBase *AFile)
     if (AFile != TQvDBFileBase::GetInstance(false))
         return;
     Clear();
-    try
+    const TScopeFail clear([this] { Clear(); });
+    const IDataSetSourcePtr rows =
+        TQvDataGateway::SelectAll(QStringLiteral("T_InfoType"), QStringLiteral("C_ID"), QStringLiteral("*"), 0);
+    for (rows->First(); !rows->Eof(); rows->Next())
     {
-        const IDataSetSourcePtr rows =
-            TQvDataGateway::SelectAll(QStringLiteral("T_InfoType"), QStringLiteral("C_ID"), QStringLiteral("*"), 0);
-        for (rows->First(); !rows->Eof(); rows->Next())
-        {
-            TDomainPtr<TInfoType> type = TInfoType::CreateOnSource(rows, true, false, true);
-            FTypes.push_back(std::move(type));
-        }
-        const IDataSetSourcePtr folders = TQvDataGateway::SelectWhere(
-            QStringLiteral("T_Folder"), QStringLiteral("C_Order"), QStringLiteral("C_ID, C_InfoTypeID, C_Name"), 0,
-            QStringLiteral("C_ParentID IS NULL"));
-        for (folders->First(); !folders->Eof(); folders->Next())
-            FRootFolders.append(TRootFolder{folders->FieldByName(QStringLiteral("C_ID"))->AsInteger(),
-                                            folders->FieldByName(QStringLiteral("C_InfoTypeID"))->AsInteger(),
-                                            folders->FieldByName(QStringLiteral("C_Name"))->AsString()});
+        TDomainPtr<TInfoType> type = TInfoType::CreateOnSource(rows, true, false, true);
+        FTypes.push_back(std::move(type));
     }
-    catch (...)
-    {
-        Clear();
-        throw;
-    }
+    const IDataSetSourcePtr folders = TQvDataGateway::SelectWhere(
+        QStringLiteral("T_Folder"), QStringLiteral("C_Order"), QStringLiteral("C_ID, C_InfoTypeID, C_Name"), 0,
+        QStringLiteral("C_ParentID IS NULL"));
+    for (folders->First(); !folders->Eof(); folders->Next())
+        FRootFolders.append(TRootFolder{folders->FieldByName(QStringLiteral("C_ID"))->AsInteger(),
+                                        folders->FieldByName(QStringLiteral("C_InfoTypeID"))->AsInteger(),
+                                        folders->FieldByName(QStringLiteral("C_Name"))->AsString()});
 }
 
 void TInfoTypeMgr::FileClosing(TQvDBFileBase *AFile)
