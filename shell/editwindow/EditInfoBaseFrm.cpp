@@ -31,6 +31,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace
 {
@@ -99,17 +100,10 @@ TDomainPtr<TInfoObject> AsInfoPtr(TDomainObjectPtr AObject)
 TEditInfoBaseForm *TEditInfoFormClass::Create(QObject *AOwner, const TInitInfoCallback &AInitCallback,
                                               const QVariant &AKey, int AInfoID, int AFolderID) const
 {
-    TEditInfoBaseForm *form = FFactory(AOwner);
-    try
-    {
-        form->Construct(AInitCallback, AKey, AInfoID, AFolderID);
-    }
-    catch (...)
-    {
-        delete form;
-        throw;
-    }
-    return form;
+    // The window is the caller's once it is made whole.
+    std::unique_ptr<TEditInfoBaseForm> form(FFactory(AOwner));
+    form->Construct(AInitCallback, AKey, AInfoID, AFolderID);
+    return form.release();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -339,24 +339,21 @@ void TExportForm::StartExport()
         writer = std::make_unique<TCSVFileWriter>(fileName);
     TExportFieldFormatter formatter(FInfoClass->GetTableName());
     FProgress.Start(pbProgress);
-    try
     {
+        const TScopeFail offerRetry([&] {
+            // The target is as it was; the dialog stays for another try.
+            lblExportingPrompt->hide();
+            pbProgress->hide();
+            btnPrev->setEnabled(true);
+            btnStart->setEnabled(true);
+            cbOpenAfterExport->setEnabled(true);
+        });
         TUIUtils::ShowWaitCursor(true);
         const TScopeExit cursor([] { TUIUtils::ShowWaitCursor(false); });
         FExported = TExporter::Export(
             FInfoTypeID, FRecordSource,
             [this](int APosition, bool &AAbort, int ATotal) { FProgress.Step(APosition, AAbort, ATotal); }, &formatter,
             writer.get(), fields, setting);
-    }
-    catch (...)
-    {
-        // The target is as it was; the dialog stays for another try.
-        lblExportingPrompt->hide();
-        pbProgress->hide();
-        btnPrev->setEnabled(true);
-        btnStart->setEnabled(true);
-        cbOpenAfterExport->setEnabled(true);
-        throw;
     }
     if (FExported < 0)
     {

@@ -5,6 +5,7 @@
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/IniFiles.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QDebug>
 #include <QDir>
@@ -307,17 +308,8 @@ void TImportFieldFileDefinedMatchRule::SaveAs(const QString &AFileName)
 {
     const QString original = FIni->FileName();
     FIni->Rename(AFileName, false);
-    const auto restore = [&] { FIni->Rename(original, false); };
-    try
-    {
-        Save();
-    }
-    catch (...)
-    {
-        restore();
-        throw;
-    }
-    restore();
+    const TScopeExit restore([&] { FIni->Rename(original, false); });
+    Save();
 }
 
 bool TImportFieldCompositeMatchRule::Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField)

@@ -107,8 +107,12 @@ void TReportBuilderForm::OKClick()
     TExportFieldFormatter formatter(FInfoClass->GetTableName());
     QElapsedTimer lastProcess;
     lastProcess.start();
-    try
     {
+        const TScopeFail offerRetry([&] {
+            FWorking = false;
+            pbProgress->hide();
+            btnOK->setEnabled(true);
+        });
         TUIUtils::ShowWaitCursor(true);
         const TScopeExit cursor([] { TUIUtils::ShowWaitCursor(false); });
         // The report is always written whole; a cancel only keeps it from being loaded.
@@ -124,13 +128,6 @@ void TReportBuilderForm::OKClick()
                 }
             },
             &formatter, &writer, fields, setting);
-    }
-    catch (...)
-    {
-        FWorking = false;
-        pbProgress->hide();
-        btnOK->setEnabled(true);
-        throw;
     }
     if (FCancelled)
     {

@@ -524,8 +524,12 @@ void TInfoViewBaseForm::LoadData()
     CancelLoading();
     FreeDataSet();
     LoadViewSetting();
-    try
     {
+        const TScopeFail freeRows([&] {
+            // A load that failed half-way leaves no rows behind, rather than rows nothing shows.
+            CancelLoading();
+            FreeDataSet();
+        });
         if (StartLoading())
         {
             // Made while the rows are read.
@@ -537,13 +541,6 @@ void TInfoViewBaseForm::LoadData()
         }
         EnsureCommentFrame();
         CreateDataSet();
-    }
-    catch (...)
-    {
-        // A load that failed half-way leaves no rows behind, rather than rows nothing shows.
-        CancelLoading();
-        FreeDataSet();
-        throw;
     }
     BindDataSet();
 }
@@ -595,8 +592,12 @@ void TInfoViewBaseForm::FinishLoading()
     const std::unique_ptr<TLoading> loading = std::move(FLoading);
     GetGridView()->viewport()->unsetCursor();
     TLoadGuard guard(GetGridView());
-    try
     {
+        const TScopeFail freeRows([&] {
+            FreeDataSet();
+            // The main window no longer shows rows coming.
+            FNavigatorListeners.Call(this);
+        });
         FDataSet = TInfoViewDataSet::FindDataSetClass(FInfoClass)->CreateFromRead(
             *loading->Rows, FMapperClass, loading->SubFolderIDs, loading->IncludeSubFolders, loading->SortText,
             FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass);
@@ -604,13 +605,6 @@ void TInfoViewBaseForm::FinishLoading()
         RememberShownState(loading->Key);
         qCInfo(lcInfoLists, "%s: %d rows shown %lld ms after their read began", qPrintable(FInfoClass->ClassName()),
                FDataSet->GetDataSet()->RecordCount(), qint64(loading->Started.elapsed()));
-    }
-    catch (...)
-    {
-        FreeDataSet();
-        // The main window no longer shows rows coming.
-        FNavigatorListeners.Call(this);
-        throw;
     }
     BindDataSet();
 }
@@ -624,17 +618,12 @@ bool TInfoViewBaseForm::ShowKeptRows(const QString &AKey, qint64 AStarted)
     if (!kept)
         return false;
     FDataSet = std::move(static_cast<TKeptList &>(*kept).DataSet);
-    try
     {
+        const TScopeFail freeRows([&] { FreeDataSet(); });
         // As a list just read: from its first row.
         FDataSet->GetDataSet()->First();
         DataSetCreated();
         RememberShownState(AKey);
-    }
-    catch (...)
-    {
-        FreeDataSet();
-        throw;
     }
     qCInfo(lcInfoLists, "%s: %d rows shown %lld ms after their read began (kept)",
            qPrintable(FInfoClass->ClassName()), FDataSet->GetDataSet()->RecordCount(), qint64(AStarted));

@@ -7,6 +7,8 @@
 #include "foundation/domain/kqXmlSerializer.h"
 #include "platform/system/ScopeExit.h"
 
+#include <memory>
+
 namespace
 {
 
@@ -26,17 +28,10 @@ TInfoViewFilter::~TInfoViewFilter() = default;
 
 TInfoViewFilterFrame *TInfoViewFilterFrameClass::Create(QWidget *AOwner) const
 {
-    TInfoViewFilterFrame *frame = FFactory(AOwner);
-    try
-    {
-        frame->Initialize();
-    }
-    catch (...)
-    {
-        delete frame;
-        throw;
-    }
-    return frame;
+    // The frame is the caller's once it is made whole.
+    std::unique_ptr<TInfoViewFilterFrame> frame(FFactory(AOwner));
+    frame->Initialize();
+    return frame.release();
 }
 
 TInfoViewFilterFrame::TInfoViewFilterFrame(QWidget *AOwner) : QFrame(AOwner)
