@@ -23,6 +23,7 @@
 #include "foundation/ui/KqPanel.h"
 #include "platform/scheduler/Scheduler.h"
 #include "platform/system/Clock.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QAction>
 #include <QEvent>
@@ -725,29 +726,22 @@ void TCalendarForm::SaveInplaceCaption(int AItemID, const QString &AOldCaption, 
     const TDateTime scheduled = FStorage->GetScheduledTime(*item);
     FStorage->BeginUpdate();
     const auto unlock = qScopeGuard([this] { FStorage->EndUpdate(); });
-    try
+    const TScopeFail restoreCaption([&] { FStorage->GetSchedulerStorage()->SetItemCaption(AItemID, AOldCaption); });
+    TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(eventID, true);
+    if (event->IsNew())
+        Abort();
+    if (FStorage->IsOccurrence(*item))
     {
-        TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(eventID, true);
-        if (event->IsNew())
-            Abort();
-        if (FStorage->IsOccurrence(*item))
-        {
-            TEventItem *special = event->GetOrCreateSpecialItem(scheduled);
-            special->SetContent(ANewCaption);
-            special->Validate();
-        }
-        else
-            event->SetContent(ANewCaption);
-        // The edit window validates before saving; a caption typed into the view must pass the
-        // same rules (an empty content is refused).
-        event->Validate();
-        event->Save();
+        TEventItem *special = event->GetOrCreateSpecialItem(scheduled);
+        special->SetContent(ANewCaption);
+        special->Validate();
     }
-    catch (...)
-    {
-        FStorage->GetSchedulerStorage()->SetItemCaption(AItemID, AOldCaption);
-        throw;
-    }
+    else
+        event->SetContent(ANewCaption);
+    // The edit window validates before saving; a caption typed into the view must pass the
+    // same rules (an empty content is refused).
+    event->Validate();
+    event->Save();
 }
 
 void RegisterCalendarFrmUnit()

@@ -8,6 +8,7 @@
 #include "shell/datafile/QvDialogFactory.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/widgets/EventTaskWidgets.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -375,18 +376,12 @@ void TImportHolidaysForm::Import()
     FCancelRequested = false;
     SetImportingState(true);
     THolidayImportResult result;
-    try
     {
+        const TScopeExit importing([this] { SetImportingState(false); });
         result = THolidayFileImporter::ImportHolidays(
             FShownFiles, [this](int APosition, bool &ACancel, int ATotal) { Progress(APosition, ACancel, ATotal); },
             cbCheckDupHoliday->isChecked(), ok ? remindDays : 0, cbRemind->isChecked());
     }
-    catch (...)
-    {
-        SetImportingState(false);
-        throw;
-    }
-    SetImportingState(false);
     FLastResult = result;
     if (result.Cancelled || FCancelRequested)
     {

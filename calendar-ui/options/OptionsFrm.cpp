@@ -14,6 +14,7 @@
 #include "model/records/InfoObject.h"
 #include "platform/system/SysUtils.h"
 #include "shell/mainwindow/WorkPageShower.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -235,21 +236,16 @@ bool TOptionsForm::ApplyOptions()
     if (!valid)
         return false;
     quint8 bits = 0;
-    try
     {
+        // What the pages saved has taken effect in the files: the program follows it, also when
+        // a later page fails (before its error is shown).
+        const TScopeExit notify([&bits] {
+            if (bits != 0)
+                TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(bits);
+        });
         for (TOptionsBaseFrame *page : std::as_const(FPages))
             bits |= page->SaveOptions();
     }
-    catch (...)
-    {
-        // What the earlier pages saved has taken effect in the files: the program follows it
-        // before the error is shown.
-        if (bits != 0)
-            TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(bits);
-        throw;
-    }
-    if (bits != 0)
-        TOptionsNotificationMgr::GetInstance()->NotifyOptionsChanged(bits);
     return true;
 }
 

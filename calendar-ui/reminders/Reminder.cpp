@@ -11,6 +11,7 @@
 #include "model/events/RemindRule.h"
 #include "model/events/Task.h"
 #include "model/events/TaskGateway.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -548,18 +549,15 @@ void TReminder::FinishRebuild(bool ASliced)
         return;
     FRebuild->Filling = true;
     FRebuild->Sliced = ASliced;
-    try
     {
+        const TScopeFail dropRebuild([&] {
+            // A failed read leaves no half list behind, and no rebuild that never ends.
+            FRebuild.reset();
+        });
         FRebuild->Events->BeginFill(FNextRebuildTime, *FRebuild->EventRows);
         FRebuild->Tasks->BeginFill(FNextRebuildTime, *FRebuild->TaskRows);
         FRebuild->EventRows.reset();
         FRebuild->TaskRows.reset();
-    }
-    catch (...)
-    {
-        // A failed read leaves no half list behind, and no rebuild that never ends.
-        FRebuild.reset();
-        throw;
     }
     ContinueRebuild();
 }
@@ -571,14 +569,9 @@ void TReminder::ContinueRebuild()
     const QDeadlineTimer deadline(FRebuild->Sliced ? QDeadlineTimer(SliceMilliseconds)
                                                    : QDeadlineTimer(QDeadlineTimer::Forever));
     bool filled = false;
-    try
     {
+        const TScopeFail dropRebuild([&] { FRebuild.reset(); });
         filled = FRebuild->Events->FillSome(deadline) && FRebuild->Tasks->FillSome(deadline);
-    }
-    catch (...)
-    {
-        FRebuild.reset();
-        throw;
     }
     if (!filled)
     {
@@ -618,16 +611,13 @@ void TReminder::ContinueScan()
     {
         const QDeadlineTimer deadline(SliceMilliseconds);
         bool scanned = false;
-        try
         {
+            const TScopeFail endScan([&] {
+                // The next tick scans again, as any scan would after a failure.
+                EndScan();
+            });
             scanned = FEventList->Scan(FScanMoment, FEventScanPosition, deadline) &&
                       FTaskList->Scan(FScanMoment, FTaskScanPosition, deadline);
-        }
-        catch (...)
-        {
-            // The next tick scans again, as any scan would after a failure.
-            EndScan();
-            throw;
         }
         if (!scanned)
         {
