@@ -44,6 +44,16 @@ function(kq_needs_widgets path result)
     endif()
 endfunction()
 
+# The warnings every library is built with. A debug build of the libraries stops on them (-Werror),
+# except a sanitizer build (scripts/test --sanitize), whose -O1 and instrumentation make the compiler
+# warn about paths of its own (maybe-uninitialized and the like); -DKQ_WERROR=OFF lets a debug build go on past them. The tests build
+# with the same warnings (tests/CMakeLists.txt) but not yet -Werror: warnings of theirs still stand.
+option(KQ_WERROR "Treat compiler warnings as errors in debug builds of the libraries" ON)
+set(KQ_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(KQ_WERROR AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+    list(APPEND KQ_WARNING_FLAGS $<$<CONFIG:Debug>:-Werror>)
+endif()
+
 # kq_add_library(name folder... [WIDGETS ON|OFF]): the .h/.cpp files of the folders; with WIDGETS
 # only those that do (ON) or do not (OFF) need widgets.
 function(kq_add_library name)
@@ -79,5 +89,5 @@ function(kq_add_library name)
     else()
         target_precompile_headers(${name} REUSE_FROM kq_pch)
     endif()
-    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_options(${name} PRIVATE ${KQ_WARNING_FLAGS})
 endfunction()
