@@ -14,9 +14,9 @@ win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
 dismiss_tip
 xdotool windowactivate --sync "$win" 2>/dev/null || focus_window "$win"
 
-# File, 密码...: the seventh item of the File menu (after the two print items).
+# File, 密码...: the eighth item of the File menu (after page setup and the two print items).
 open_menu "$win" alt+f
-xdotool key Down Down Down Down Down Down Return
+xdotool key Down Down Down Down Down Down Down Return
 dialog=$(wait_window '更改密码' 10) || fail "File, 密码... opened no '更改密码' dialog"
 shot desktop-1-dialog
 

@@ -174,6 +174,13 @@ public:
             throw EDatabaseError(QStringLiteral("refused"));
         TInfoObjectMapper::Delete(AObject);
     }
+    // Many records go into the recycle bin by key, in one statement of a batch.
+    void SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted) override
+    {
+        TInfoObjectMapper::SetDeletedStates(ATable, AKeys, ADeleted);
+        if (ADeleted)
+            throw EDatabaseError(QStringLiteral("refused"));
+    }
 };
 } // namespace
 
@@ -921,6 +928,7 @@ private slots:
         ds->SetFilter(QStringLiteral("C_Title <> 'zz'"));
         SelectRows(grid, {0, 2, 3}, 2);
         controller.DeleteSelected();
+        QTRY_VERIFY(!controller.IsBusy());
         QVERIFY(dialogs.MessageBoxes.isEmpty());
         QCOMPARE(RowIDs(ds.get()).size(), 1);
         QCOMPARE(Title(ds.get()), QStringLiteral("b"));
@@ -942,6 +950,7 @@ private slots:
         SelectRows(grid, {0, 1}, 0);
         dialogs.AnswerMessageBox(QMessageBox::Yes);
         controller.DeleteSelected();
+        QTRY_VERIFY(!controller.IsBusy());
         QCOMPARE(RowIDs(bin.get()).size(), 1);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Note")), 2);
     }
@@ -958,20 +967,17 @@ private slots:
         grid.SetDataSet(ds->GetDataSet());
         TInfoViewController controller(&grid, ds.get());
         SelectRows(grid, {0, 1, 2}, 0);
-        bool raised = false;
-        try
-        {
-            controller.DeleteSelected();
-        }
-        catch (const EDatabaseError &)
-        {
-            raised = true;
-        }
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        controller.DeleteSelected();
+        QTRY_VERIFY(!controller.IsBusy());
         TMapperRegistry::RegisterMapper(TNote::ClassInfo(), previous);
-        QVERIFY(raised);
-        // The row deleted before the refusal stays deleted; the list is usable as before.
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Note WHERE C_DeletedFlag <> 0")), 1);
-        QCOMPARE(RowIDs(ds.get()).size(), 2);
+        // The refusal is shown as an error; the batch it ended is rolled back whole, and the list is
+        // usable as before.
+        QCOMPARE(dialogs.MessageBoxes.size(), 1);
+        QCOMPARE(dialogs.MessageBoxes.at(0).Icon, QMessageBox::Critical);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Note WHERE C_DeletedFlag <> 0")), 0);
+        QCOMPARE(RowIDs(ds.get()).size(), 3);
         QVERIFY(!ds->GetDataSet()->ControlsDisabled());
         QVERIFY(ds->GetFiltered());
         QCOMPARE(ds->GetFilter(), QStringLiteral("C_Title <> 'zz'"));
