@@ -833,10 +833,11 @@ void TScheduler::PaintHeader(QPainter &APainter, const QRect &ARect, const QDate
     APainter.fillRect(ARect, gradient);
     APainter.setPen(FrameColor);
     APainter.drawRect(ARect.adjusted(0, 0, -1, -1));
-    const QString caption = DayCaption(ADate);
+    QString caption = DayCaption(ADate);
     QString hookText;
     GetSchedulerDateText(true, true, false, hookText, DateToDay(ADate));
     const QRect textRect = ARect.adjusted(4, 0, -4, 0);
+    FitHeaderTexts(fontMetrics(), textRect.width(), hookText, caption);
     APainter.save();
     APainter.setClipRect(ARect);
     APainter.setPen(palette().color(QPalette::WindowText));
@@ -850,6 +851,27 @@ void TScheduler::PaintHeader(QPainter &APainter, const QRect &ARect, const QDate
     else
         APainter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, hookText + QLatin1Char(' ') + caption);
     APainter.restore();
+}
+
+void TScheduler::FitHeaderTexts(const QFontMetrics &AMetrics, int AWidth, QString &AHookText, QString &ACaption)
+{
+    // A narrow header (the seven days of a week side by side) keeps both texts apart: the caption
+    // without its month beside the second calendar's text, or else the caption alone.
+    const auto fits = [&](const QString &ALeft, const QString &ARight) {
+        return AMetrics.horizontalAdvance(ALeft) + AMetrics.horizontalAdvance(QStringLiteral("  ")) +
+                   AMetrics.horizontalAdvance(ARight) <=
+               AWidth;
+    };
+    if (!AHookText.isEmpty() && !fits(AHookText, ACaption))
+    {
+        const QString shortCaption = ACaption.mid(ACaption.indexOf(QStringLiteral("月")) + 1);
+        if (fits(AHookText, shortCaption))
+            ACaption = shortCaption;
+        else
+            AHookText.clear();
+    }
+    if (AHookText.isEmpty())
+        ACaption = AMetrics.elidedText(ACaption, Qt::ElideRight, AWidth);
 }
 
 QString TScheduler::ItemText(const TSchedulerItem &AItem, const TItemBox &ABox) const

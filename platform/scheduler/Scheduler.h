@@ -164,6 +164,9 @@ public:
     QList<QRect> ItemRects(int AID) const;
     // The texts the item is drawn with, one per rectangle of ItemRects.
     QStringList ItemTexts(int AID) const;
+    // The texts of a day's header, AHookText on the left and ACaption on the right, made to fit
+    // AWidth without running into each other: the caption loses its month, or the left text goes.
+    static void FitHeaderTexts(const QFontMetrics &AMetrics, int AWidth, QString &AHookText, QString &ACaption);
     // The day view's cell of a half hour; the day box or month cell of a day otherwise.
     QRect TimeRect(TDateTime ATime) const;
     QRect DayHeaderRect(const QDate &ADate) const;

@@ -198,6 +198,44 @@ private slots:
     // An item that runs past midnight shows in both days with the time it really starts: in the
     // day view in each day's column, from 22:00 and from the top; in the week and month views as
     // one bar across the two days.
+    void headerTextsFitTheirWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("hook");
+        QTest::addColumn<QString>("caption");
+        const QString hook = QStringLiteral("十一月初六");
+        const QString caption = QStringLiteral("12月14日 周一");
+        const QFontMetrics metrics(QApplication::font());
+        const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
+        const int whole = metrics.horizontalAdvance(hook) + gap + metrics.horizontalAdvance(caption);
+        const int shortWhole = metrics.horizontalAdvance(hook) + gap + metrics.horizontalAdvance(QStringLiteral("14日 周一"));
+        QTest::newRow("wide: both whole") << whole << hook << caption;
+        QTest::newRow("a week's column: the caption loses its month") << shortWhole << hook << QStringLiteral("14日 周一");
+        QTest::newRow("narrower: the caption alone") << shortWhole - 1 << QString() << caption;
+        QTest::newRow("too narrow even for the caption: it is elided")
+            << metrics.horizontalAdvance(caption) / 2 << QString()
+            << metrics.elidedText(caption, Qt::ElideRight, metrics.horizontalAdvance(caption) / 2);
+    }
+
+    // The second calendar's text and the date never run into each other in a narrow header.
+    void headerTextsFitTheirWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, hook);
+        QFETCH(QString, caption);
+        QString shownHook = QStringLiteral("十一月初六");
+        QString shownCaption = QStringLiteral("12月14日 周一");
+        const QFontMetrics metrics(QApplication::font());
+        TScheduler::FitHeaderTexts(metrics, width, shownHook, shownCaption);
+        QCOMPARE(shownHook, hook);
+        QCOMPARE(shownCaption, caption);
+        const int used = shownHook.isEmpty() ? metrics.horizontalAdvance(shownCaption)
+                                             : metrics.horizontalAdvance(shownHook) +
+                                                   metrics.horizontalAdvance(QStringLiteral("  ")) +
+                                                   metrics.horizontalAdvance(shownCaption);
+        QVERIFY(used <= width);
+    }
+
     void overnightItemShowsInBothDays_data()
     {
         QTest::addColumn<int>("view");
