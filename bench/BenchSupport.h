@@ -81,8 +81,8 @@ inline volatile qint64 Checksum = 0;
 
 // Reads the rows of ASql with a raw prepared statement, every column of every row as its value
 // (texts decoded), the dates AParameters bound in order: the baselines.
-__attribute__((noinline)) inline double RawRead(sqlite3 *ADb, const QByteArray &ASql, const QList<QByteArray> &AParameters,
-                                         int &ARows)
+__attribute__((noinline)) inline double RawRead(sqlite3 *ADb, const QByteArray &ASql,
+                                                const QList<QByteArray> &AParameters, int &ARows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -183,8 +183,8 @@ private:
 };
 
 // "<label><baseline> 12.3 ms, <measured> 45.6 ms, ratio 3.71 (aim: within <aim>)" and a line end.
-inline QString RatioLine(const QString &ALabel, const QString &ABaseline, double ABaselineMs,
-                         const QString &AMeasured, double AMeasuredMs, const QString &AAim)
+inline QString RatioLine(const QString &ALabel, const QString &ABaseline, double ABaselineMs, const QString &AMeasured,
+                         double AMeasuredMs, const QString &AAim)
 {
     return QStringLiteral("%1%2 %3 ms, %4 %5 ms, ratio %6 (aim: within %7)\n")
         .arg(ALabel, ABaseline)

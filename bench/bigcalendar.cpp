@@ -62,7 +62,6 @@ QByteArray SqlDate(const QDate &ADate)
     return ADate.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
 }
 
-
 // The undeleted rows of a table, the columns AColumns (every column when empty).
 QByteArray TableSql(const char *ATable, const QStringList &AColumns)
 {

@@ -208,7 +208,7 @@ int main(int argc, char *argv[])
 
     // Locate as the toolbar box does, a new text each time; then the same text again (the next
     // match). Each text three times, the median counting.
-    const QStringList texts{QStringLiteral("z"), QStringLiteral("王"), QStringLiteral("zhw"),
+    const QStringList texts{QStringLiteral("z"),    QStringLiteral("王"),   QStringLiteral("zhw"),
                             QStringLiteral("欧阳"), QStringLiteral("李晓"), QStringLiteral("qqqq")};
     std::vector<double> locates;
     std::vector<double> singleLetter;
@@ -360,12 +360,11 @@ int main(int argc, char *argv[])
     Row(QStringLiteral("save a contact while the list shows (median)"), Median(saves), contactsBase, savesMB,
         QStringLiteral("-"));
     Row(QStringLiteral("switch to the notes page"), toNotesMs, notesBase, notesMB, QStringLiteral("under 200 ms"));
-    Row(QStringLiteral("  the window answers again after"), toNotesMs - notesPageMs + notesAnswerMs, notesBase,
-        notesMB, QStringLiteral("200 ms"));
-    Row(QStringLiteral("switch back to contacts"), toContactsMs, contactsBase, backMB,
-        QStringLiteral("under 200 ms"));
-    Row(QStringLiteral("  the window answers again after"), toContactsMs - backPageMs + backAnswerMs,
-        contactsBase, backMB, QStringLiteral("200 ms"));
+    Row(QStringLiteral("  the window answers again after"), toNotesMs - notesPageMs + notesAnswerMs, notesBase, notesMB,
+        QStringLiteral("200 ms"));
+    Row(QStringLiteral("switch back to contacts"), toContactsMs, contactsBase, backMB, QStringLiteral("under 200 ms"));
+    Row(QStringLiteral("  the window answers again after"), toContactsMs - backPageMs + backAnswerMs, contactsBase,
+        backMB, QStringLiteral("200 ms"));
     Row(QStringLiteral("switch to notes again, nothing written since"), toNotesAgainMs, notesBase, againMB,
         QStringLiteral("under 200 ms"));
     Row(QStringLiteral("switch back to contacts again"), toContactsAgainMs, contactsBase, againMB,

@@ -115,11 +115,12 @@ double RawRows(sqlite3 *ADb, const QDate &AFirst, const QDate &ALast, int &ARows
 {
     const Bench::TStopwatch watch;
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(ADb,
-                       "SELECT * FROM T_Event WHERE C_DeletedFlag = 0 AND ((C_RecurrencePattern = 0 AND C_StartTime < ? "
-                       "AND (C_StartTime >= ? OR C_EndTime > ?)) OR (C_RecurrencePattern <> 0 AND "
-                       "C_RecurrenceStartDate < ?))",
-                       -1, &stmt, nullptr);
+    sqlite3_prepare_v2(
+        ADb,
+        "SELECT * FROM T_Event WHERE C_DeletedFlag = 0 AND ((C_RecurrencePattern = 0 AND C_StartTime < ? "
+        "AND (C_StartTime >= ? OR C_EndTime > ?)) OR (C_RecurrencePattern <> 0 AND "
+        "C_RecurrenceStartDate < ?))",
+        -1, &stmt, nullptr);
     const QByteArray from = AFirst.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
     const QByteArray to = ALast.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
     sqlite3_bind_text(stmt, 1, to.constData(), int(to.size()), SQLITE_TRANSIENT);

@@ -121,7 +121,8 @@ int main(int argc, char *argv[])
         double plain = 1e300, csv = 1e300, html = 1e300, csvPause = 0, htmlPause = 0;
         for (int run = 0; run < 3; ++run)
         {
-            plain = std::min(plain, PlainLoop(rows->GetDataSet(), fields, program.FilePath(QStringLiteral("plain.txt"))));
+            plain =
+                std::min(plain, PlainLoop(rows->GetDataSet(), fields, program.FilePath(QStringLiteral("plain.txt"))));
             double pause = 0;
             TCSVFileWriter csvWriter(program.FilePath(QStringLiteral("contacts.csv")));
             csv = std::min(csv, Export(rows->GetDataSet(), fields, &csvWriter, pause));

@@ -1,8 +1,8 @@
 // CSV import benchmark: a file of 100,000 contacts (as a mail program exports them) imported into a
 // new data file through the reader, the automatic mapping and the importer, against inserting the
 // same rows (contact and folder link) with raw prepared statements into the same data file in one
-// transaction, both measured in the same run (the fastest of three runs each). Also the longest pause between two progress calls,
-// which bounds how long a cancel waits.
+// transaction, both measured in the same run (the fastest of three runs each). Also the longest pause between two
+// progress calls, which bounds how long a cancel waits.
 
 #include "BenchSupport.h"
 #include "foundation/db/kqSQLiteDB.h"
@@ -67,8 +67,8 @@ __attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARow
                        "?, ?)",
                        -1, &contact, nullptr);
     sqlite3_stmt *link = nullptr;
-    sqlite3_prepare_v2(ADb, "INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (?, ?, ?)", -1,
-                       &link, nullptr);
+    sqlite3_prepare_v2(ADb, "INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (?, ?, ?)", -1, &link,
+                       nullptr);
     int id = AFirstID;
     for (const TRow &row : ARows)
     {
@@ -139,7 +139,8 @@ int main(int argc, char *argv[])
     // counts (the machine may be busy with other work during any one of them).
     double raw = 1e300, import = 1e300, longestPause = 0;
     int imported = 0;
-    const int lastKey = connection->Database()->SelectValue(QStringLiteral("SELECT ifnull(Max(C_ID), 0) FROM T_Contact")).toInt();
+    const int lastKey =
+        connection->Database()->SelectValue(QStringLiteral("SELECT ifnull(Max(C_ID), 0) FROM T_Contact")).toInt();
     const QByteArray empty = QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID > %2; "
                                             "DELETE FROM T_Contact WHERE C_ID > %2")
                                  .arg(type)

@@ -17,7 +17,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-
 #include <memory>
 
 namespace

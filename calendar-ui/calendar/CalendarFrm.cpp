@@ -86,9 +86,10 @@ TCalendarForm::TCalendarForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner)
     // 3. The task pane in the scheduler's side box.
     if (IsOptionsLoaded())
     {
-        FTaskPane = new TCalendarTaskPaneFrame(schMain->ControlBox(), this, [this](TDateTime &AFirst, TDateTime &ALast) {
-            GetSelectedDaysRange(AFirst, ALast);
-        });
+        FTaskPane =
+            new TCalendarTaskPaneFrame(schMain->ControlBox(), this, [this](TDateTime &AFirst, TDateTime &ALast) {
+                GetSelectedDaysRange(AFirst, ALast);
+            });
         schMain->ControlBoxLayout()->addWidget(FTaskPane);
     }
     UpdateTaskPaneVisibility();
@@ -125,8 +126,7 @@ TCalendarForm::TCalendarForm(QWidget *AOwner) : TWorkPageBaseForm(AOwner)
     // 5. The adapter and its items.
     FStorage = std::make_unique<TQvCxSchedulerStorage>(RangeQueryForNewPages());
     schMain->SetStorage(FStorage->GetSchedulerStorage());
-    schMain->SetInplaceEditVeto(
-        [this](const TSchedulerItem &AItem) { return FStorage->GetEventID(AItem) != MinInt; });
+    schMain->SetInplaceEditVeto([this](const TSchedulerItem &AItem) { return FStorage->GetEventID(AItem) != MinInt; });
 
     ConnectCommand(schMain, &TScheduler::VisibleRangeChanged, this,
                    [this](const QDate &AFirst, const QDate &ALast) { DateNavigatorSelectionChanged(AFirst, ALast); });
@@ -390,8 +390,8 @@ void TCalendarForm::RemoveViewListener(ICalendarViewKindListener *AListener)
 
 void TCalendarForm::UpdateTaskPaneVisibility()
 {
-    const bool show = FTaskPane && IsOptionsLoaded() &&
-                      TFileOptions::GetInstance()->GetGeneralFileOptions()->ShowCalendarTaskPane();
+    const bool show =
+        FTaskPane && IsOptionsLoaded() && TFileOptions::GetInstance()->GetGeneralFileOptions()->ShowCalendarTaskPane();
     schMain->SetControlBoxVisible(show);
 }
 

@@ -97,8 +97,8 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAct
     if (GeneralOptions())
         customizer.ApplySetting(TFileOptions::GetInstance()->GetCalendarTaskPaneGridViewSetting());
     // The task text takes the width the pane has, as the pane grows and shrinks.
-    grdTasks->horizontalHeader()->setSectionResizeMode(grdTasks->DataModel()->ColumnOfField(QStringLiteral("C_Content")),
-                                                       QHeaderView::Stretch);
+    grdTasks->horizontalHeader()->setSectionResizeMode(
+        grdTasks->DataModel()->ColumnOfField(QStringLiteral("C_Content")), QHeaderView::Stretch);
 
     const auto make = [this](const char *AName, const char *ACaption) {
         auto *action = new QAction(QString::fromUtf8(ACaption), this);
@@ -211,8 +211,8 @@ QString TCalendarTaskPaneFrame::GetFilterText() const
                          QDateToDateTime(TClock::Today()), first, last);
 }
 
-QString TCalendarTaskPaneFrame::GetFilterText(TCalendarTaskPaneViewKind AKind, bool AIncludeNoEndTime,
-                                              TDateTime AToday, TDateTime AFirst, TDateTime ALast)
+QString TCalendarTaskPaneFrame::GetFilterText(TCalendarTaskPaneViewKind AKind, bool AIncludeNoEndTime, TDateTime AToday,
+                                              TDateTime AFirst, TDateTime ALast)
 {
     TkqConnectionBase *connection = TQvDataGateway::GetConnection();
     const QString no = connection->BoolToSQL(false);

@@ -98,8 +98,8 @@ TCalendarsNavigatorFrame::TCalendarsNavigatorFrame(QWidget *AParent) : QFrame(AP
     const auto icon = [images](int AIndex) {
         return images && AIndex < images->SmallMainCount() ? images->SmallMain(AIndex) : QIcon();
     };
-    const QList<QPair<TWorkPageKind, QPair<QString, int>>> nodes = {
-        {wpkToday, {QStringLiteral("今日"), 35}}, {wpkCalendar, {QStringLiteral("日历"), 24}}};
+    const QList<QPair<TWorkPageKind, QPair<QString, int>>> nodes = {{wpkToday, {QStringLiteral("今日"), 35}},
+                                                                    {wpkCalendar, {QStringLiteral("日历"), 24}}};
     for (const auto &[kind, node] : nodes)
     {
         // The Today node shows once the program has the Today page.

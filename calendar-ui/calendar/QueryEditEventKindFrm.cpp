@@ -91,7 +91,8 @@ bool TQueryEventOccurrenceForm::Ask(bool ADelete, const QString &AEventName, boo
 }
 
 TQueryEditEventKindForm::TQueryEditEventKindForm(const QString &AEventName, QWidget *AOwner)
-    : TQueryEventOccurrenceForm(QStringLiteral("打开定期事件"), QStringLiteral("是定期事件。是打开本次事件还是事件序列？"),
+    : TQueryEventOccurrenceForm(QStringLiteral("打开定期事件"),
+                                QStringLiteral("是定期事件。是打开本次事件还是事件序列？"),
                                 QStringLiteral("打开本次事件"), QStringLiteral("打开事件序列"), AEventName, AOwner)
 {
     setObjectName(QStringLiteral("QueryEditEventKindForm"));

@@ -71,8 +71,8 @@ QString TQvCalendarUtils::GetDateCaption(TDateTime ADate)
     QString caption = QStringLiteral("%1 %2").arg(locale.dayName(date.dayOfWeek(), QLocale::LongFormat),
                                                   locale.toString(date, QStringLiteral("yyyy年M月d日")));
     if (const TCalendarArithmetic *spare = SpareArithmeticFor(ADate))
-        caption = QStringLiteral("%1 %2").arg(caption,
-                                              spare->PrefixWithName(spare->FormatLongDate(TDateUtils::DateOf(ADate), true)));
+        caption = QStringLiteral("%1 %2").arg(
+            caption, spare->PrefixWithName(spare->FormatLongDate(TDateUtils::DateOf(ADate), true)));
     return caption;
 }
 

@@ -271,7 +271,8 @@ QString TDiaryNavigatorFrame::RangeConditionOf(quint32 AData)
     TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
     // The day after the end, so that every moment of the last day counts.
     return QStringLiteral("C_Date >= %1 AND C_Date < %2")
-        .arg(connection->DateTimeToSQL(QDateToDateTime(start)), connection->DateTimeToSQL(QDateToDateTime(end.addDays(1))));
+        .arg(connection->DateTimeToSQL(QDateToDateTime(start)),
+             connection->DateTimeToSQL(QDateToDateTime(end.addDays(1))));
 }
 
 QString TDiaryNavigatorFrame::GetRangeCondition() const

@@ -9,10 +9,10 @@
 namespace
 {
 const char *const IconTexts[TDiaryUtils::IconKindCount] = {"",     "阴",   "多云", "晴",   "雨",   "雪",
-                                                            "高兴", "悲伤", "疑问", "感叹", "想法", "爱"};
+                                                           "高兴", "悲伤", "疑问", "感叹", "想法", "爱"};
 // The English word of each kind 3..11 (kinds 1 and 2 both rest on "Cloudy").
-const char *const IconWords[TDiaryUtils::IconKindCount] = {"",    "Cloudy", "Cloudy", "Fine", "Rain", "Snow",
-                                                            "Happy", "Sad", "Doubt", "Sigh", "Idea", "Love"};
+const char *const IconWords[TDiaryUtils::IconKindCount] = {"",      "Cloudy", "Cloudy", "Fine", "Rain", "Snow",
+                                                           "Happy", "Sad",    "Doubt",  "Sigh", "Idea", "Love"};
 } // namespace
 
 void TDiaryUtils::FillIconKindItems(QComboBox *AItems)

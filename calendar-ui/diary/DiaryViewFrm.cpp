@@ -73,7 +73,7 @@ void RegisterDiaryViewFrmUnit()
 {
     TInfoViewBaseForm::RegisterViewClass(TInfoViewClass::Of<TDiaryViewForm>());
     // The icon's weather and mood words, for the CSV import and the export.
-    TImportExportEnumTexts::Register(QStringLiteral("T_Diary"), QStringLiteral("C_IconKind"),
-                                     {&TDiaryUtils::TextToIconKind, &TDiaryUtils::IconKindToText, 0,
-                                      TDiaryUtils::IconKindCount - 1});
+    TImportExportEnumTexts::Register(
+        QStringLiteral("T_Diary"), QStringLiteral("C_IconKind"),
+        {&TDiaryUtils::TextToIconKind, &TDiaryUtils::IconKindToText, 0, TDiaryUtils::IconKindCount - 1});
 }

@@ -144,8 +144,8 @@ void TEditEventForm::CreateGeneralTab()
         return panel;
     };
     QLabel *unused = nullptr;
-    pnlRecurrence = infoPanel(QStringLiteral("pnlRecurrence"), QStringLiteral("重复周期:"), lblRecurrenceTitle,
-                              lblRecurrence);
+    pnlRecurrence =
+        infoPanel(QStringLiteral("pnlRecurrence"), QStringLiteral("重复周期:"), lblRecurrenceTitle, lblRecurrence);
     lblRecurrence->setObjectName(QStringLiteral("lblRecurrence"));
     pnlPriority = infoPanel(QStringLiteral("pnlPriority"), QStringLiteral("优先级:"), unused, lblPriority);
     lblPriority->setObjectName(QStringLiteral("lblPriority"));
@@ -244,7 +244,8 @@ void TEditEventForm::CreateGeneralTab()
 
 void TEditEventForm::CreateOtherTabs()
 {
-    const TEventTaskOtherTabs tabs = TEventTaskEditParts::CreateOtherTabs(pcMain, QStringLiteral("此事件会按规律重复发生"));
+    const TEventTaskOtherTabs tabs =
+        TEventTaskEditParts::CreateOtherTabs(pcMain, QStringLiteral("此事件会按规律重复发生"));
     tsAttachment = tabs.Attachment;
     tsRecurrence = tabs.Recurrence;
     chkRecurrence = tabs.RecurrenceCheck;
@@ -282,8 +283,7 @@ void TEditEventForm::RegisterChangeEventControls(TOnChangedEventManager *AManage
                                  cboRemindUnit, chkRecurrence});
 }
 
-void TEditEventForm::LoadInfo(int AFolderID, int AInfoID, const TInitInfoCallback &AInitCallback,
-                              const QVariant &AKey)
+void TEditEventForm::LoadInfo(int AFolderID, int AInfoID, const TInitInfoCallback &AInitCallback, const QVariant &AKey)
 {
     TEditInfoBaseForm::LoadInfo(AFolderID, AInfoID, AInitCallback, AKey);
     if (AKey.isValid() && VariantIsDateTime(AKey))
@@ -327,7 +327,8 @@ void TEditEventForm::EditOccurrence(TDateTime ATime)
         RemoveFieldHandlers(FOccurrence, false);
     FOccurrence = event->GetOrCreateSpecialItem(ATime);
     InstallFieldHandlers(FOccurrence, false);
-    FOccurrence->AddFieldChangeHandler(SContent, TMethod<>(static_cast<TEditInfoBaseForm *>(this), &TEditInfoBaseForm::UpdateCaption));
+    FOccurrence->AddFieldChangeHandler(
+        SContent, TMethod<>(static_cast<TEditInfoBaseForm *>(this), &TEditInfoBaseForm::UpdateCaption));
     BindEditedObject(FOccurrence);
     ApplyOccurrenceMode();
     DisableChangeEvents();
@@ -395,7 +396,8 @@ void TEditEventForm::RemoveFieldHandlers(TDomainObject *AObject, bool AIsEvent)
     if (AIsEvent)
         AObject->RemoveFieldChangeHandler(SPattern, TMethod<>(this, &TEditEventForm::RefreshPanels));
     else
-        AObject->RemoveFieldChangeHandler(SContent, TMethod<>(static_cast<TEditInfoBaseForm *>(this), &TEditInfoBaseForm::UpdateCaption));
+        AObject->RemoveFieldChangeHandler(
+            SContent, TMethod<>(static_cast<TEditInfoBaseForm *>(this), &TEditInfoBaseForm::UpdateCaption));
 }
 
 void TEditEventForm::ApplyOccurrenceMode()
@@ -469,8 +471,9 @@ void TEditEventForm::ConfirmDroppedOccurrences()
     if (dropped == 0)
         return;
     if (!TMsgBoxUtils::ConfirmYesNo(
-            QStringLiteral("此重复事件有 %1 个单独修改或删除的日程，更改重复设置后它们将被丢弃。是否继续？").arg(dropped), 2,
-            this))
+            QStringLiteral("此重复事件有 %1 个单独修改或删除的日程，更改重复设置后它们将被丢弃。是否继续？")
+                .arg(dropped),
+            2, this))
         throw EAbort(QString());
 }
 
@@ -840,9 +843,9 @@ void TEditEventForm::UpdateOverduePanel()
                 // The stored end of a whole-day item is the day after its last day: the event is
                 // past from that day on.
                 const TDateTime today = QDateToDateTime(TClock::Today());
-                const TDateTime lastDay =
-                    TDateUtils::IsNullDateTime(info->GetEndTime()) ? TDateUtils::DateOf(moment)
-                                                                   : TDateUtils::DateOf(moment) - 1;
+                const TDateTime lastDay = TDateUtils::IsNullDateTime(info->GetEndTime())
+                                              ? TDateUtils::DateOf(moment)
+                                              : TDateUtils::DateOf(moment) - 1;
                 shown = today > qMax(lastDay, TDateUtils::DateOf(info->GetStartTime()));
             }
             else
@@ -892,9 +895,9 @@ TRecurrenceSettingFrame *TEditEventForm::GetRecurrenceFrame()
         // A new series starts where the event starts and lasts as long.
         const TDateTime start = event->GetStartTime();
         if (!TDateUtils::IsNullDateTime(start))
-            TRecurrenceInfo::InitRecurrenceInfo(defaults, start,
-                                                qMin<qint64>(TRecurrenceInfo::MaxDuration,
-                                                             TEventTaskUtils::GetDurationMinutes(event)));
+            TRecurrenceInfo::InitRecurrenceInfo(
+                defaults, start,
+                qMin<qint64>(TRecurrenceInfo::MaxDuration, TEventTaskUtils::GetDurationMinutes(event)));
         frame->LoadFrom(&defaults, nullptr);
     }
     const bool anniversary = event->GetAnniversaryContactID() != MinInt;

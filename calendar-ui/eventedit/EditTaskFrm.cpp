@@ -141,8 +141,8 @@ void TEditTaskForm::CreateGeneralTab()
     cboCompletionPercent->setEditable(true);
     cboCompletionPercent->setInsertPolicy(QComboBox::NoInsert);
     // 0 to 100.
-    cboCompletionPercent->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]?[0-9]|100")), cboCompletionPercent));
+    cboCompletionPercent->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?[0-9]|100")), cboCompletionPercent));
     TEventTaskWidgets::KeepTypedNumbers(cboCompletionPercent);
     cboPriority = new QComboBox(tsGeneral);
     cboPriority->setObjectName(QStringLiteral("cboPriority"));
@@ -211,7 +211,8 @@ void TEditTaskForm::CreateGeneralTab()
 
 void TEditTaskForm::CreateOtherTabs()
 {
-    const TEventTaskOtherTabs tabs = TEventTaskEditParts::CreateOtherTabs(pcMain, QStringLiteral("此任务会按规律重复发生"));
+    const TEventTaskOtherTabs tabs =
+        TEventTaskEditParts::CreateOtherTabs(pcMain, QStringLiteral("此任务会按规律重复发生"));
     tsAttachment = tabs.Attachment;
     tsRecurrence = tabs.Recurrence;
     chkRecurrence = tabs.RecurrenceCheck;
@@ -250,8 +251,8 @@ void TEditTaskForm::InitializeForm()
 void TEditTaskForm::RegisterChangeEventControls(TOnChangedEventManager *AManager)
 {
     TEditInfoBaseForm::RegisterChangeEventControls(AManager);
-    AManager->SetEditProperties({chkRemind, cboRemindKind, cboRemindAmount, cboRemindAmount->lineEdit(),
-                                 cboRemindUnit, chkRecurrence});
+    AManager->SetEditProperties(
+        {chkRemind, cboRemindKind, cboRemindAmount, cboRemindAmount->lineEdit(), cboRemindUnit, chkRecurrence});
 }
 
 TTask *TEditTaskForm::GetTask() const
@@ -261,9 +262,8 @@ TTask *TEditTaskForm::GetTask() const
 
 void TEditTaskForm::BindDateEdits(TDataSet *ADataSet)
 {
-    const std::pair<TkqDBDateEdit *, QString> edits[] = {{deStartDate, SStartTime},
-                                                         {deEndDate, SEndTime},
-                                                         {deCompletionTime, QStringLiteral("C_CompletionTime")}};
+    const std::pair<TkqDBDateEdit *, QString> edits[] = {
+        {deStartDate, SStartTime}, {deEndDate, SEndTime}, {deCompletionTime, QStringLiteral("C_CompletionTime")}};
     for (const auto &[edit, field] : edits)
     {
         edit->SetDataSourceOfDate(ADataSet);

@@ -34,8 +34,7 @@ QComboBox *TEventTaskEditParts::CreateAmountCombo(QWidget *AParent, const QStrin
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     // One to five digits: the amount of the chosen unit.
-    combo->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,5}")), combo));
+    combo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,5}")), combo));
     TEventTaskWidgets::KeepTypedNumbers(combo);
     combo->setMinimumContentsLength(5);
     return combo;
@@ -127,8 +126,7 @@ TEventTaskOtherTabs TEventTaskEditParts::CreateOtherTabs(QTabWidget *ATabs, cons
     tabs.Comment->setObjectName(QStringLiteral("tsComment"));
     auto *commentLayout = new QVBoxLayout(tabs.Comment);
     commentLayout->setContentsMargins(0, 0, 0, 0);
-    tabs.CommentEditor =
-        TSimpleKindEditUtils::CreateCommentEditor(tabs.Comment, QStringLiteral("edtCommentAll"), true);
+    tabs.CommentEditor = TSimpleKindEditUtils::CreateCommentEditor(tabs.Comment, QStringLiteral("edtCommentAll"), true);
     commentLayout->addWidget(tabs.CommentEditor);
     ATabs->addTab(tabs.Comment, QStringLiteral("备注"));
     return tabs;

@@ -129,11 +129,25 @@ TRecurrenceSettingFrame::TRecurrenceSettingFrame(QWidget *AParent) : QWidget(APa
     layout->addWidget(gbRange);
     layout->addStretch(1);
 
-    QList<QObject *> editors{cboStartTime, cboEndTime,          cboDuration,          cboDurationUnit,
-                             edtDailyFrequency, edtWeeklyFrequency, edtMonthlyFrequency, cboMonthlyCalendar,
-                             edtAnnualFrequency, cboAnnualCalendar, edtRegularFrequency,  cboRegularCalendar,
-                             cboFestival, edtOnCompletionFrequency, cboOnCompletionUnit, cboOnCompletionCalendar,
-                             deRangeStart, deRangeEnd, edtTimes};
+    QList<QObject *> editors{cboStartTime,
+                             cboEndTime,
+                             cboDuration,
+                             cboDurationUnit,
+                             edtDailyFrequency,
+                             edtWeeklyFrequency,
+                             edtMonthlyFrequency,
+                             cboMonthlyCalendar,
+                             edtAnnualFrequency,
+                             cboAnnualCalendar,
+                             edtRegularFrequency,
+                             cboRegularCalendar,
+                             cboFestival,
+                             edtOnCompletionFrequency,
+                             cboOnCompletionUnit,
+                             cboOnCompletionCalendar,
+                             deRangeStart,
+                             deRangeEnd,
+                             edtTimes};
     for (QCheckBox *box : chkWeekdays)
         editors << box;
     FChangeEvents.SetEditProperties(editors);
@@ -284,18 +298,17 @@ void TRecurrenceSettingFrame::CreatePatternGroup()
         pcPattern->addWidget(page);
     }
     // by month and by year
-    const QStringList monthlyCaptions{QStringLiteral("第几天"),           QStringLiteral("倒数第几天"),
-                                      QStringLiteral("第几个工作日"),     QStringLiteral("倒数第几个工作日"),
-                                      QStringLiteral("第几个休息日"),     QStringLiteral("倒数第几个休息日"),
-                                      QStringLiteral("第几个星期几"),     QStringLiteral("最后一个星期几")};
+    const QStringList monthlyCaptions{QStringLiteral("第几天"),       QStringLiteral("倒数第几天"),
+                                      QStringLiteral("第几个工作日"), QStringLiteral("倒数第几个工作日"),
+                                      QStringLiteral("第几个休息日"), QStringLiteral("倒数第几个休息日"),
+                                      QStringLiteral("第几个星期几"), QStringLiteral("最后一个星期几")};
     const QStringList annualCaptions{QStringLiteral("几月第几天"),       QStringLiteral("几月倒数第几天"),
                                      QStringLiteral("几月第几个工作日"), QStringLiteral("几月倒数第几个工作日"),
                                      QStringLiteral("几月第几个休息日"), QStringLiteral("几月倒数第几个休息日"),
                                      QStringLiteral("几月第几个星期几"), QStringLiteral("几月最后一个星期几")};
     const auto periodPage = [this](const QString &APageName, const QString &APrefix, const QString &AUnitText,
                                    const QStringList &ACaptions, QLineEdit *&AFrequency, QButtonGroup *&AGroup,
-                                   QList<QRadioButton *> &AOptions, QLabel *&ACalendarLabel,
-                                   QComboBox *&ACalendar) {
+                                   QList<QRadioButton *> &AOptions, QLabel *&ACalendarLabel, QComboBox *&ACalendar) {
         auto *page = new QWidget(pcPattern);
         page->setObjectName(APageName);
         auto *layoutPage = new QVBoxLayout(page);
@@ -423,12 +436,12 @@ void TRecurrenceSettingFrame::ConnectHandlers()
 {
     ConnectCommand(grpPattern, &QButtonGroup::idClicked, this, [this](int AID) { PatternButtonClicked(AID); });
     ConnectCommand(deRangeStart, &TkqDateEditBase::OnDateChanged, this, [this] {
-        StartDateChanged(TEventTaskWidgets::GetDateEditValue(deRangeStart, false, {}, FInfo->GetEffectiveArithmetic(),
-                                                           Today()));
+        StartDateChanged(
+            TEventTaskWidgets::GetDateEditValue(deRangeStart, false, {}, FInfo->GetEffectiveArithmetic(), Today()));
     });
     ConnectCommand(deRangeEnd, &TkqDateEditBase::OnDateChanged, this, [this] {
-        EndDateChanged(TEventTaskWidgets::GetDateEditValue(deRangeEnd, false, {}, FInfo->GetEffectiveArithmetic(),
-                                                         Today()));
+        EndDateChanged(
+            TEventTaskWidgets::GetDateEditValue(deRangeEnd, false, {}, FInfo->GetEffectiveArithmetic(), Today()));
     });
     ConnectCommand(edtTimes, &QLineEdit::textEdited, this, [this] { TimesChanged(); });
     ConnectCommand(grpRange, &QButtonGroup::idClicked, this, [this] { RangeTypeClicked(); });
@@ -639,14 +652,13 @@ void TRecurrenceSettingFrame::WriteControls(bool ARaiseErrors)
     case pbDaily:
         info.SetPattern(rpDaily);
         info.SetDailySubPattern(qMax(0, grpDaily->checkedId()));
-        info.SetFrequency(grpDaily->checkedId() <= dspEveryNDays
-                              ? ReadNumber(edtDailyFrequency, 1, TRecurrenceInfo::MaxFrequency, 1, ARaiseErrors,
-                                           &CheckFrequency)
-                              : 1);
+        info.SetFrequency(
+            grpDaily->checkedId() <= dspEveryNDays
+                ? ReadNumber(edtDailyFrequency, 1, TRecurrenceInfo::MaxFrequency, 1, ARaiseErrors, &CheckFrequency)
+                : 1);
         info.SetCalendarID(defaultCalendar);
         break;
-    case pbWeekly:
-    {
+    case pbWeekly: {
         info.SetPattern(rpWeekly);
         info.SetFrequency(
             ReadNumber(edtWeeklyFrequency, 1, TRecurrenceInfo::MaxFrequency, 1, ARaiseErrors, &CheckFrequency));
@@ -672,8 +684,7 @@ void TRecurrenceSettingFrame::WriteControls(bool ARaiseErrors)
         info.SetAnnualSubPattern(qMax(0, grpAnnual->checkedId()));
         info.SetCalendarID(ChosenCalendarID(cboAnnualCalendar));
         break;
-    case pbRegular:
-    {
+    case pbRegular: {
         info.SetPattern(rpRegular);
         info.SetFrequency(
             ReadNumber(edtRegularFrequency, 1, TRecurrenceInfo::MaxFrequency, 1, ARaiseErrors, &CheckFrequency));
@@ -695,12 +706,11 @@ void TRecurrenceSettingFrame::WriteControls(bool ARaiseErrors)
         }
         break;
     }
-    case pbOnCompletion:
-    {
+    case pbOnCompletion: {
         const int unit = cboOnCompletionUnit->currentIndex() >= 0 ? cboOnCompletionUnit->currentData().toInt() : tuDay;
         info.SetPattern(TEventTaskUtils::TimeUnitToRecurrencePattern(unit));
-        info.SetFrequency(ReadNumber(edtOnCompletionFrequency, 1, TRecurrenceInfo::MaxFrequency, 1, ARaiseErrors,
-                                     &CheckFrequency));
+        info.SetFrequency(
+            ReadNumber(edtOnCompletionFrequency, 1, TRecurrenceInfo::MaxFrequency, 1, ARaiseErrors, &CheckFrequency));
         info.SetCalendarID(unit >= tuMonth ? ChosenCalendarID(cboOnCompletionCalendar) : defaultCalendar);
         break;
     }
@@ -950,8 +960,7 @@ void TRecurrenceSettingFrame::UpdateStartDependentControls(TDateTime ADate)
             (rbDailyRestDays->isChecked() && (rbDailyRestDays->isHidden() || isWorkday)))
             rbDailyEveryNDays->setChecked(true);
         break;
-    case pbWeekly:
-    {
+    case pbWeekly: {
         const int weekday = TCalendarUtils::DayOfTheWeek(ADate);
         bool ticked = false;
         for (QCheckBox *box : chkWeekdays)
@@ -963,8 +972,7 @@ void TRecurrenceSettingFrame::UpdateStartDependentControls(TDateTime ADate)
         break;
     }
     case pbMonthly:
-    case pbAnnually:
-    {
+    case pbAnnually: {
         const bool monthly = grpPattern->checkedId() == pbMonthly;
         QList<QRadioButton *> &options = monthly ? rbMonthlyOptions : rbAnnualOptions;
         for (int i = 0; i < options.size(); ++i)

@@ -125,8 +125,7 @@ bool TTaskViewEventHandler::IsOverdue(int AState, bool AWholeDay, TDateTime AEnd
     return AWholeDay ? ANow >= AEnd + 1 : ANow > AEnd;
 }
 
-TEventTaskRowLook TTaskViewEventHandler::GetLook(int AState, int AColor, bool AWholeDay, TDateTime AEnd,
-                                                 TDateTime ANow)
+TEventTaskRowLook TTaskViewEventHandler::GetLook(int AState, int AColor, bool AWholeDay, TDateTime AEnd, TDateTime ANow)
 {
     TEventTaskRowLook look;
     look.Background = RowColor(AColor);

@@ -8,12 +8,11 @@
 
 #include <QScopeGuard>
 
-
 TEventViewDataSet::TEventViewDataSet(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs,
                                      bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos,
                                      bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass)
-    : TInfoViewDataSet(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
-                       AFolderID, AInfoClass)
+    : TInfoViewDataSet(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos, AFolderID,
+                       AInfoClass)
 {
 }
 
@@ -155,7 +154,8 @@ void TEventViewDataSet::DoBeforePost()
         if (TEventItem *item = fresh->GetHasSpecialItem() ? fresh->FindSpecialItem(scheduled) : nullptr)
         {
             TEventTaskUtils::CopyEventInfo(row, item);
-            if (!TkqDataChecker::Check(GetEditor(), TMethod<>(static_cast<TDomainObject *>(item), &TDomainObject::Validate)))
+            if (!TkqDataChecker::Check(GetEditor(),
+                                       TMethod<>(static_cast<TDomainObject *>(item), &TDomainObject::Validate)))
                 Abort();
             FPendingEvent = std::move(fresh);
             return;
@@ -171,7 +171,8 @@ void TEventViewDataSet::DoBeforePost()
         fresh->SetStartTime(start);
         fresh->SetEndTime(end);
     }
-    if (!TkqDataChecker::Check(GetEditor(), TMethod<>(static_cast<TDomainObject *>(fresh.get()), &TDomainObject::Validate)))
+    if (!TkqDataChecker::Check(GetEditor(),
+                               TMethod<>(static_cast<TDomainObject *>(fresh.get()), &TDomainObject::Validate)))
         Abort();
     FPendingEvent = std::move(fresh);
 }

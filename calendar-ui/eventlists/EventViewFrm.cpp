@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QTimer>
 
-
 namespace
 {
 const QLocale &ChineseLocale()
@@ -96,8 +95,8 @@ TEventViewForm::TEventViewForm(QWidget *AOwner) : TInfoViewBaseForm(AOwner)
 {
     setObjectName(QStringLiteral("EventViewForm"));
     using U = TSimpleKindViewUtils;
-    TGridColumnDef priority = U::Column(QStringLiteral("C_Priority"), QStringLiteral("优先级"), 60,
-                                        TColumnDisplay::cdDefault, false);
+    TGridColumnDef priority =
+        U::Column(QStringLiteral("C_Priority"), QStringLiteral("优先级"), 60, TColumnDisplay::cdDefault, false);
     priority.ReadOnly = true;
     priority.Text = [](const QVariant &AValue) {
         const int value = AValue.isNull() ? prNormal : AValue.toInt();
@@ -126,8 +125,8 @@ TEventViewForm::TEventViewForm(QWidget *AOwner) : TInfoViewBaseForm(AOwner)
         return TEventViewTexts::TimeText(startTime, end, end);
     };
     TGridColumnDef date = RowTextColumn(QStringLiteral("C_StartTime"), QStringLiteral("日期"), 90, true, false, start);
-    TGridColumnDef color = U::Column(QStringLiteral("C_Color"), QStringLiteral("颜色"), 40, TColumnDisplay::cdDefault,
-                                     false);
+    TGridColumnDef color =
+        U::Column(QStringLiteral("C_Color"), QStringLiteral("颜色"), 40, TColumnDisplay::cdDefault, false);
     color.ReadOnly = true;
     U::SetupGrid(grdListMainView,
                  {U::IconColumn(grdListMainView, TImagesStore::GetEventImageIndex()), priority, date,

@@ -19,8 +19,7 @@ TQueryEventKindForm::TAnswerHook &AnswerHook()
 }
 } // namespace
 
-TQueryEventKindForm::TQueryEventKindForm(TKind AKind, const QString &AEventName, QWidget *AOwner)
-    : TkqBaseForm(AOwner)
+TQueryEventKindForm::TQueryEventKindForm(TKind AKind, const QString &AEventName, QWidget *AOwner) : TkqBaseForm(AOwner)
 {
     const bool open = AKind == qekOpen;
     setObjectName(open ? QStringLiteral("QueryEditEventKindForm") : QStringLiteral("QueryDeleteEventKindForm"));

@@ -212,10 +212,10 @@ quint8 TCalendarOptionsFrame::SaveOptions()
     const quint8 workdays = GetCheckedWorkdays();
     const int firstDay = cbFirstDayOfWeek->currentData().toInt();
     const int firstWeek = cbFirstWeekOfYear->currentData().toInt();
-    const TDateTime start = TEventTaskUtils::GetTimeFromText(cbWorkStart->currentText(), false, nullptr,
-                                                             options->GetWorkStart());
-    const TDateTime finish = TEventTaskUtils::GetTimeFromText(cbWorkFinish->currentText(), false, nullptr,
-                                                              options->GetWorkFinish());
+    const TDateTime start =
+        TEventTaskUtils::GetTimeFromText(cbWorkStart->currentText(), false, nullptr, options->GetWorkStart());
+    const TDateTime finish =
+        TEventTaskUtils::GetTimeFromText(cbWorkFinish->currentText(), false, nullptr, options->GetWorkFinish());
     const QUuid spare = SelectedSpareCalendar();
     seShowDaysInToday->interpretText();
 

@@ -79,7 +79,8 @@ int TEventTaskLabelOptionsController::GetLabelID(int AIndex) const
 
 bool TEventTaskLabelOptionsController::IsChanged(const QLineEdit *ABox) const
 {
-    return ABox->isEnabled() && !ABox->isReadOnly() && ABox->isModified() && ABox->property(LabelIDProperty).toInt() > 0;
+    return ABox->isEnabled() && !ABox->isReadOnly() && ABox->isModified() &&
+           ABox->property(LabelIDProperty).toInt() > 0;
 }
 
 void TEventTaskLabelOptionsController::Validate(const std::function<void()> &AShowPage)

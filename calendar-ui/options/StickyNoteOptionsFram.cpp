@@ -46,7 +46,8 @@ TStickyNoteOptionsFrame::TStickyNoteOptionsFrame(QWidget *AParent) : TOptionsBas
     lblPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPreview->setFrameShape(QFrame::Box);
 
-    auto *group = new QGroupBox(static_cast<const TInfoObjectClass *>(TStickyNote::ClassInfo())->GetItemCaption(), this);
+    auto *group =
+        new QGroupBox(static_cast<const TInfoObjectClass *>(TStickyNote::ClassInfo())->GetItemCaption(), this);
     auto *form = new QFormLayout(group);
     auto *colorRow = new QHBoxLayout;
     colorRow->addWidget(cpBackColor);

@@ -21,8 +21,8 @@ TDateRangeEventViewDataSet::TDateRangeEventViewDataSet(const TDataMapperClass *A
                                                        const QList<int> &ASubFolderIDs, bool AIncludeSubFolders,
                                                        const QString &ASortText, bool ADeletedInfos, bool AAllInfos,
                                                        int AFolderID, const TDomainClass *AInfoClass)
-    : TEventViewDataSet(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos,
-                        AFolderID, AInfoClass)
+    : TEventViewDataSet(AMapperClass, ASubFolderIDs, AIncludeSubFolders, ASortText, ADeletedInfos, AAllInfos, AFolderID,
+                        AInfoClass)
 {
 }
 

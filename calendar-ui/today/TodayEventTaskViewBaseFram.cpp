@@ -41,7 +41,8 @@ TTodayEventTaskViewBaseFrame::TTodayEventTaskViewBaseFrame(QWidget *AOwner) : QF
 
     FModel = new TDataSetModel(this);
     FModel->SetReadOnly(true);
-    FModel->SetCellStyle([this](TDataSet *, int ARow, const QString &, int ARole) { return FrameCellStyle(ARow, ARole); });
+    FModel->SetCellStyle(
+        [this](TDataSet *, int ARow, const QString &, int ARole) { return FrameCellStyle(ARow, ARole); });
 
     pmView = new QMenu(this);
     pmView->setObjectName(QStringLiteral("pmView"));

@@ -16,7 +16,6 @@
 #include <QLocale>
 #include <QTableView>
 
-
 namespace
 {
 const QLocale &ChineseLocale()
@@ -198,8 +197,9 @@ QString TTodayEventViewFrame::TimeText(TDateTime AStart, TDateTime AEnd, bool AW
     if (AWholeDay || (atMidnight(AStart) && AEnd != NullDateTime && atMidnight(AEnd)))
         return QStringLiteral("全天事件");
     const QString start = ChineseLocale().toString(DateTimeToQDateTime(AStart).time(), QLocale::ShortFormat);
-    const QString end =
-        AEnd == NullDateTime ? QString() : ChineseLocale().toString(DateTimeToQDateTime(AEnd).time(), QLocale::ShortFormat);
+    const QString end = AEnd == NullDateTime
+                            ? QString()
+                            : ChineseLocale().toString(DateTimeToQDateTime(AEnd).time(), QLocale::ShortFormat);
     return QStringLiteral("%1 - %2").arg(start, end);
 }
 

@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 namespace
 {
 TOptionsNotificationMgr::THandler OptionsHandler(TTodayForm *AForm)

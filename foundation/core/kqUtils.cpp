@@ -658,7 +658,8 @@ QString TDateUtils::DateTimeToText(TDateTime AValue)
 
 QDate TDateUtils::ParseTypedDate(const QString &AText, int ACurrentYear)
 {
-    static const QRegularExpression Form(QStringLiteral("^\\s*([0-9]{4}|[0-9]{2})([-/.])([0-9]{1,2})\\2([0-9]{1,2})\\s*$"));
+    static const QRegularExpression Form(
+        QStringLiteral("^\\s*([0-9]{4}|[0-9]{2})([-/.])([0-9]{1,2})\\2([0-9]{1,2})\\s*$"));
     const QRegularExpressionMatch match = Form.match(AText);
     if (!match.hasMatch())
         return QDate();

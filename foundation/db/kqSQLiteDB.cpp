@@ -179,8 +179,7 @@ public:
           FChanges(AConnection->Database()->TotalChanges()), FFileName(AConnection->Database()->FileName())
     {
     }
-    template <class TJob>
-    void Start(TJob AJob, std::function<void()> ADone)
+    template <class TJob> void Start(TJob AJob, std::function<void()> ADone)
     {
         FRead = FConnection->BackgroundReader()->Start(std::move(AJob), std::move(ADone));
     }
@@ -292,8 +291,8 @@ IkqPendingRowsPtr TkqSQLiteConnection::OpenQueryInBackground(const QString &ASQL
     KQ_ASSERT(AMode <= 2);
     if (!CanReadInBackground())
         return TkqConnectionBase::OpenQueryInBackground(ASQL, AMode, std::move(ADone));
-    auto rows =
-        std::make_shared<TBackgroundRows>(this, AMode, [this, ASQL, AMode] { return TkqConnectionBase::OpenQuery(ASQL, AMode); });
+    auto rows = std::make_shared<TBackgroundRows>(
+        this, AMode, [this, ASQL, AMode] { return TkqConnectionBase::OpenQuery(ASQL, AMode); });
     rows->Start([ASQL](TSQLiteDatabase &ADatabase) { return ADatabase.OpenQuery(ASQL, TOpenMode::omDisconnected); },
                 std::move(ADone));
     return rows;

@@ -45,9 +45,9 @@ public:
     // rows are taken over by this connection. Read here at once inside a transaction, and again
     // here when anything was written on this connection since the read began (the read may not
     // have seen it).
-    IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns,
-                                              const QString &AWhere, quint8 AMode, const QString &AOrderBy,
-                                              const QStringList &AFolded, std::function<void()> ADone) override;
+    IkqPendingRowsPtr OpenColumnsInBackground(const QString &ATable, const QStringList &AColumns, const QString &AWhere,
+                                              quint8 AMode, const QString &AOrderBy, const QStringList &AFolded,
+                                              std::function<void()> ADone) override;
     IkqPendingRowsPtr OpenQueryInBackground(const QString &ASQL, quint8 AMode, std::function<void()> ADone) override;
     // Makes the reader, whose connections open meanwhile in its threads (deriving their keys).
     void PrepareBackgroundReads() override;

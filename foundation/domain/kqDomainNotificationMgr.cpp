@@ -162,8 +162,7 @@ void TDomainNotificationMgr::NotifyBatch(const TDomainBatch &ABatch, const std::
         std::rethrow_exception(firstError);
 }
 
-std::vector<TDomainObjectPtr> TDomainNotificationMgr::LoadStandAlone(const TDomainClass *AClass,
-                                                                     const QList<int> &AIDs,
+std::vector<TDomainObjectPtr> TDomainNotificationMgr::LoadStandAlone(const TDomainClass *AClass, const QList<int> &AIDs,
                                                                      TkqConnectionBase *AConnection)
 {
     std::vector<TDomainObjectPtr> objects;
@@ -283,22 +282,19 @@ void TDomainNotificationMgr::Defer(TKind AKind, TDomainObject *AObject, TkqConne
     if (it == FPending.end())
     {
         it = FPending.emplace(AConnection, TConnectionQueue()).first;
-        it->second.CommitConnection = AConnection->AfterOutermostCommit.Connect([this, AConnection] {
-            FlushPending(AConnection);
-        });
-        it->second.RollbackConnection = AConnection->AfterRollback.Connect([this, AConnection](int AEndedLevel) {
-            DropPending(AConnection, AEndedLevel);
-        });
+        it->second.CommitConnection =
+            AConnection->AfterOutermostCommit.Connect([this, AConnection] { FlushPending(AConnection); });
+        it->second.RollbackConnection = AConnection->AfterRollback.Connect(
+            [this, AConnection](int AEndedLevel) { DropPending(AConnection, AEndedLevel); });
     }
-    TPending pending{AKind, AObject->GetDomainClass(), AObject->GetTableName(), {},
-                     AConnection->GetTransactionLevel()};
+    TPending pending{AKind, AObject->GetDomainClass(), AObject->GetTableName(), {}, AConnection->GetTransactionLevel()};
     const TDataSet *structure = AConnection->GetTableStructure(pending.Table);
     const TDataSet *row = AObject->GetRowSource()->GetDataSet();
     const int count = structure->FieldCount();
     pending.Values.resize(count);
     // A row made from the table's structure has its columns in the same order: no lookup by name.
-    const bool sameColumns = row->FieldDefs().constData() == structure->FieldDefs().constData() &&
-                             row->FieldCount() == count;
+    const bool sameColumns =
+        row->FieldDefs().constData() == structure->FieldDefs().constData() && row->FieldCount() == count;
     for (int i = 0; i < count; ++i)
     {
         const TField *field = sameColumns ? row->Fields(i) : row->FindField(structure->Fields(i)->FieldName());

@@ -420,9 +420,8 @@ void TLiveDomainDataSet::RemoveRowsOf(const QList<int> &AIDs)
     {
         ++FApplyingChange;
         const TScopeExit cleanup([this] { --FApplyingChange; });
-        removed = dataSet->RemoveRows(keyIndex, [&ids](const QVariant &AKey) {
-            return !AKey.isNull() && ids.contains(AKey.toInt());
-        });
+        removed = dataSet->RemoveRows(
+            keyIndex, [&ids](const QVariant &AKey) { return !AKey.isNull() && ids.contains(AKey.toInt()); });
     }
     if (removed > 0)
         AfterDeleteRow();

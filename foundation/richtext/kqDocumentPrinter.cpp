@@ -76,13 +76,13 @@ void TPagedDocument::FitColumns(QTextTable *ATable, qreal AWidth)
                 continue;
             const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
             const qreal left = cellFormat.hasProperty(QTextFormat::TableCellLeftPadding) ? cellFormat.leftPadding()
-                                                                                          : format.cellPadding();
+                                                                                         : format.cellPadding();
             const qreal right = cellFormat.hasProperty(QTextFormat::TableCellRightPadding) ? cellFormat.rightPadding()
-                                                                                            : format.cellPadding();
+                                                                                           : format.cellPadding();
             padding[column] = qMax(padding.at(column), (left + right) * FScale);
             ForEachBlock(cell, [&](const QTextBlock &ABlock) {
-                const QFont font = ABlock.begin().atEnd() ? ABlock.charFormat().font()
-                                                          : ABlock.begin().fragment().charFormat().font();
+                const QFont font =
+                    ABlock.begin().atEnd() ? ABlock.charFormat().font() : ABlock.begin().fragment().charFormat().font();
                 auto found = metrics.find(font.key());
                 if (found == metrics.end())
                     found = metrics.insert(font.key(), QFontMetricsF(font, device));

@@ -57,6 +57,5 @@ class TkqFieldControls
 public:
     TkqFieldControls() = delete;
     // The control that edits a column, by the editor's options; nullptr when there is none.
-    static QWidget *FindFieldControl(IControlDataEditor *AEditor, const QString &AFieldName,
-                                     const QString &ATableName);
+    static QWidget *FindFieldControl(IControlDataEditor *AEditor, const QString &AFieldName, const QString &ATableName);
 };

@@ -35,7 +35,8 @@ std::unique_ptr<TCalendarArithmetic> CreateGregorianCalendar()
 
 const TCalendarClassInfo &TGregorianCalendar::ClassInfo()
 {
-    static const TCalendarClassInfo info{GregorianCalendarGUID, SGregorianCalendarName(), true, &CreateGregorianCalendar};
+    static const TCalendarClassInfo info{GregorianCalendarGUID, SGregorianCalendarName(), true,
+                                         &CreateGregorianCalendar};
     return info;
 }
 

@@ -843,9 +843,9 @@ void TContact::PrepareForSave()
         SetRemindBirthday(false);
     if (GetRemindAnniversary() && GetAnniversary() == NullDateTime)
         SetRemindAnniversary(false);
-    static const QStringList groups[] = {GroupFields(QStringLiteral("C_BusinessPhone")),
-                                         GroupFields(QStringLiteral("C_HomePhone")),
-                                         GroupFields(QStringLiteral("C_Mobile")), GroupFields(QStringLiteral("C_Email"))};
+    static const QStringList groups[] = {
+        GroupFields(QStringLiteral("C_BusinessPhone")), GroupFields(QStringLiteral("C_HomePhone")),
+        GroupFields(QStringLiteral("C_Mobile")), GroupFields(QStringLiteral("C_Email"))};
     for (const QStringList &group : groups)
         CompactGroup(this, group);
 }

@@ -98,7 +98,8 @@ void ReplaceFile(const QString &ATempFile, const QString &ATarget)
     {
         qWarning().noquote() << QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
                                     .arg(ATempFile, ATarget, QString::fromLocal8Bit(std::strerror(error)));
-        throw EQvDBFileException(QStringLiteral("不能用新文件替换文件 %1（系统错误代码 %2）。").arg(ATarget).arg(error));
+        throw EQvDBFileException(
+            QStringLiteral("不能用新文件替换文件 %1（系统错误代码 %2）。").arg(ATarget).arg(error));
     }
     // The new name lives in the folder: until the folder reaches the disk, a power loss may bring
     // back the old file, or none.
@@ -372,8 +373,8 @@ void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserP
 int TQvDBFileBase::RemoveLeftoverTemporaryFiles(const QString &AFileName)
 {
     const QFileInfo info(AFileName);
-    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[0-9a-f]{12}\\.tmp(-journal)?$")
-                                      .arg(QRegularExpression::escape(info.fileName())));
+    const QRegularExpression ours(
+        QStringLiteral("^\\.%1\\.[0-9a-f]{12}\\.tmp(-journal)?$").arg(QRegularExpression::escape(info.fileName())));
     const QDir folder = info.absoluteDir();
     int removed = 0;
     const auto removeFile = [&](const QString &AName) {
@@ -383,7 +384,8 @@ int TQvDBFileBase::RemoveLeftoverTemporaryFiles(const QString &AFileName)
         if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && ::unlink(path.constData()) == 0)
             ++removed;
     };
-    const QStringList entries = folder.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList entries =
+        folder.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : entries)
     {
         if (!ours.match(entry).hasMatch() || entry.endsWith(QLatin1String("-journal")))

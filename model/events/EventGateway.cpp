@@ -45,16 +45,23 @@ IkqPendingRowsPtr TEventGateway::FindEventsToRemindInBackground(TDateTime AMomen
     // columns a single event's reminder shows, the others when needed (a series works out its
     // occurrence from all of them). The series come last, so that the rows read again for them
     // lie together.
-    static const QStringList ReminderColumns{
-        QStringLiteral("C_ID"),           QStringLiteral("C_DeletedFlag"),    QStringLiteral("C_RecurrencePattern"),
-        QStringLiteral("C_HasSpecialItem"), QStringLiteral("C_RemindType"),   QStringLiteral("C_NextRemindTime"),
-        QStringLiteral("C_RemindBeforeMinutes"), QStringLiteral("C_RemindSpecialTime"),
-        QStringLiteral("C_StartTime"),    QStringLiteral("C_EndTime"),        QStringLiteral("C_WholeDayFlag"),
-        QStringLiteral("C_RemindSoundFile"), QStringLiteral("C_Place"),       QStringLiteral("C_Content")};
-    return TQvDataGateway::SelectColumnsWhereInBackground(QStringLiteral("T_Event"), ReminderColumns, 1,
-                                                          TRemindRule::EventMayRemindCondition(Connection(), AMoment),
-                                                          QStringLiteral("ORDER BY C_RecurrencePattern"), {},
-                                                          std::move(ADone));
+    static const QStringList ReminderColumns{QStringLiteral("C_ID"),
+                                             QStringLiteral("C_DeletedFlag"),
+                                             QStringLiteral("C_RecurrencePattern"),
+                                             QStringLiteral("C_HasSpecialItem"),
+                                             QStringLiteral("C_RemindType"),
+                                             QStringLiteral("C_NextRemindTime"),
+                                             QStringLiteral("C_RemindBeforeMinutes"),
+                                             QStringLiteral("C_RemindSpecialTime"),
+                                             QStringLiteral("C_StartTime"),
+                                             QStringLiteral("C_EndTime"),
+                                             QStringLiteral("C_WholeDayFlag"),
+                                             QStringLiteral("C_RemindSoundFile"),
+                                             QStringLiteral("C_Place"),
+                                             QStringLiteral("C_Content")};
+    return TQvDataGateway::SelectColumnsWhereInBackground(
+        QStringLiteral("T_Event"), ReminderColumns, 1, TRemindRule::EventMayRemindCondition(Connection(), AMoment),
+        QStringLiteral("ORDER BY C_RecurrencePattern"), {}, std::move(ADone));
 }
 
 IDataSetSourcePtr TEventGateway::FindAnniversaryEvents(int AContactID, int AType, bool AIncludeDeleted, quint8 AMode)

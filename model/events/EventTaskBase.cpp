@@ -312,7 +312,6 @@ std::unique_ptr<TRecurrenceInfo> TEventTaskBase::CreateRecurrenceCopy() const
     return nullptr;
 }
 
-
 TDateTime TEventTaskBase::Now()
 {
     return NowDateTime();

@@ -34,8 +34,7 @@ public:
     // By the item's own settings, start and end (an event, a task, a changed occurrence).
     static TDateTime RemindTime(const IEventInfo *AInfo);
     // An occurrence of the series AInfo starting at AOccurrenceStart and lasting ADurationMinutes.
-    static TDateTime OccurrenceRemindTime(const IEventInfo *AInfo, TDateTime AOccurrenceStart,
-                                          qint64 ADurationMinutes);
+    static TDateTime OccurrenceRemindTime(const IEventInfo *AInfo, TDateTime AOccurrenceStart, qint64 ADurationMinutes);
 
     // Whether a reminder stored for ANextRemindTime is due at AMoment.
     static bool IsDue(TDateTime ANextRemindTime, TDateTime AMoment);

@@ -44,7 +44,7 @@ IDataSetSourcePtr TTaskGateway::FindTasksToRemind(TDateTime AMoment)
 
 IkqPendingRowsPtr TTaskGateway::FindTasksToRemindInBackground(TDateTime AMoment, std::function<void()> ADone)
 {
-    return TQvDataGateway::SelectWhereInBackground(QStringLiteral("T_Task"),
-                                                   Connection()->GetColumnList(QStringLiteral("T_Task"), 1), 1,
-                                                   TRemindRule::TaskMayRemindCondition(Connection(), AMoment), std::move(ADone));
+    return TQvDataGateway::SelectWhereInBackground(
+        QStringLiteral("T_Task"), Connection()->GetColumnList(QStringLiteral("T_Task"), 1), 1,
+        TRemindRule::TaskMayRemindCondition(Connection(), AMoment), std::move(ADone));
 }

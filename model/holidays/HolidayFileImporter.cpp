@@ -57,9 +57,9 @@ int THolidayFileImporter::CountSelected(const QList<IHolidayFileInfoPtr> &AFiles
 bool THolidayFileImporter::HolidayExists(const THolidayInfo &AHoliday)
 {
     TkqConnectionBase *connection = OpenDataFileConnection();
-    const QString condition = QStringLiteral("C_DeletedFlag = %1 AND C_Content = %2 AND C_RecurrencePattern <> %3")
-                                  .arg(connection->BoolToSQL(false), connection->StrToSQL(AHoliday.Name),
-                                       QString::number(rpNone));
+    const QString condition =
+        QStringLiteral("C_DeletedFlag = %1 AND C_Content = %2 AND C_RecurrencePattern <> %3")
+            .arg(connection->BoolToSQL(false), connection->StrToSQL(AHoliday.Name), QString::number(rpNone));
     TDomainDataSet rows(TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(),
                                                     connection->GetColumnList(QStringLiteral("T_Event"), 1), 0,
                                                     condition),
@@ -141,8 +141,7 @@ THolidayImportResult THolidayFileImporter::ImportHolidays(const QList<IHolidayFi
                     catch (const std::exception &AError)
                     {
                         ++result.Failed;
-                        result.Failures.append(
-                            QStringLiteral("%1：%2").arg(holiday.Name, TErrorText::Of(AError)));
+                        result.Failures.append(QStringLiteral("%1：%2").arg(holiday.Name, TErrorText::Of(AError)));
                     }
                 }
                 go = progress(++position);

@@ -111,8 +111,7 @@ bool THolidayFileParser::ParseDateSpec(const QString &ASpec, const TCalendarArit
         // A weekday falls at most five times in a month: a count beyond that, either way, is no entry
         // of the format (and the smallest integer could not be turned round for the last-weekday form).
         int count = 0;
-        if (!ParseInt(text.left(last + 1), count) || count == 0 || count < -MaxWeekdayCount ||
-            count > MaxWeekdayCount)
+        if (!ParseInt(text.left(last + 1), count) || count == 0 || count < -MaxWeekdayCount || count > MaxWeekdayCount)
             return false;
         const int weekday = ParseWeekday(text.mid(last + 1));
         if (weekday == 0)

@@ -333,8 +333,8 @@ int TLocal::GetDefaultEnterPartialNameOrder() const
 
 int TLocal::GetDefaultFullNameOrder() const
 {
-    return ReadRanged(*FIni, General, QStringLiteral("DefaultFullNameOrder"), 0,
-                      TContactTypesUtils::MaxFullNameOrder, 1);
+    return ReadRanged(*FIni, General, QStringLiteral("DefaultFullNameOrder"), 0, TContactTypesUtils::MaxFullNameOrder,
+                      1);
 }
 
 QString TLocal::GetDefaultIMTitle(int AIndex) const

@@ -58,8 +58,7 @@ public:
     static IDataSetSourcePtr SelectUndeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {},
                                                   const QStringList &AColumns = {});
     static IDataSetSourcePtr SelectUndeletedInfosInFolder(const QString &ATable, quint8 AMode, int AFolderID,
-                                                          const QString &AExtra = {},
-                                                          const QStringList &AColumns = {});
+                                                          const QString &AExtra = {}, const QStringList &AColumns = {});
     static IDataSetSourcePtr SelectUndeletedInfosInFolders(const QString &ATable, quint8 AMode,
                                                            const QList<int> &AFolderIDs, const QString &AExtra = {},
                                                            const QStringList &AColumns = {});

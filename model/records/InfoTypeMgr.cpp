@@ -138,9 +138,9 @@ void TInfoTypeMgr::FileOpened(TQvDBFileBase *AFile)
         TDomainPtr<TInfoType> type = TInfoType::CreateOnSource(rows, true, false, true);
         FTypes.push_back(std::move(type));
     }
-    const IDataSetSourcePtr folders = TQvDataGateway::SelectWhere(
-        QStringLiteral("T_Folder"), QStringLiteral("C_Order"), QStringLiteral("C_ID, C_InfoTypeID, C_Name"), 0,
-        QStringLiteral("C_ParentID IS NULL"));
+    const IDataSetSourcePtr folders = TQvDataGateway::SelectWhere(QStringLiteral("T_Folder"), QStringLiteral("C_Order"),
+                                                                  QStringLiteral("C_ID, C_InfoTypeID, C_Name"), 0,
+                                                                  QStringLiteral("C_ParentID IS NULL"));
     for (folders->First(); !folders->Eof(); folders->Next())
         FRootFolders.append(TRootFolder{folders->FieldByName(QStringLiteral("C_ID"))->AsInteger(),
                                         folders->FieldByName(QStringLiteral("C_InfoTypeID"))->AsInteger(),

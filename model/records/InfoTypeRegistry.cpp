@@ -63,8 +63,8 @@ const QList<TInfoTypeDef> &TInfoTypeDefs::All()
          G("{EB6503F3-D358-4BA4-A870-65608EEEDFBB}"), QStringLiteral("软件注册码"), QStringLiteral("C_SoftwareName"),
          46, 8},
         {7, QStringLiteral("TEmailAccount"), QStringLiteral("T_EmailAccount"),
-         G("{522D427E-5C2E-4062-9801-F8527A965D6D}"), QStringLiteral("Email帐户"), QStringLiteral("C_EmailAddress"),
-         47, 9},
+         G("{522D427E-5C2E-4062-9801-F8527A965D6D}"), QStringLiteral("Email帐户"), QStringLiteral("C_EmailAddress"), 47,
+         9},
         {8, QStringLiteral("TFTPAccount"), QStringLiteral("T_FTPAccount"), G("{51D66487-9855-47B3-9A37-F50D1C048641}"),
          QStringLiteral("FTP帐户"), QStringLiteral("C_Name"), 48, 10},
         {9, QStringLiteral("TFavoriteURL"), QStringLiteral("T_FavoriteURL"),
@@ -106,9 +106,8 @@ QList<const TInfoTypeDef *> TInfoTypeDefs::InShownOrder()
     QList<const TInfoTypeDef *> result;
     for (const TInfoTypeDef &def : All())
         result.append(&def);
-    std::stable_sort(result.begin(), result.end(), [](const TInfoTypeDef *A, const TInfoTypeDef *B) {
-        return A->ShownOrder < B->ShownOrder;
-    });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const TInfoTypeDef *A, const TInfoTypeDef *B) { return A->ShownOrder < B->ShownOrder; });
     return result;
 }
 

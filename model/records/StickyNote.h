@@ -13,7 +13,6 @@
 
 #include <memory>
 
-
 // How a desktop sticky note's window looks beyond its font and colour; stored as the XML of its
 // published properties in C_Settings. Transparency is kept in steps of 10 from 0 to 90 percent, so
 // a window never becomes invisible.

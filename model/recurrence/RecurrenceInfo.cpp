@@ -373,7 +373,6 @@ QString TRecurrenceInfo::GetFestivalText() const
     return name;
 }
 
-
 void TRecurrenceInfo::CheckDuration(qint64 AMinutes)
 {
     CheckRange(AMinutes, MinDuration, MaxDuration, SInvalidDuration());

@@ -1062,7 +1062,8 @@ struct TDataSet::TPrivate
         if (!WholeViewValid || WholeViewVersion != RowsVersion || WholeViewSort.size() != SortFields.size())
             return false;
         for (size_t i = 0; i < SortFields.size(); ++i)
-            if (WholeViewSort[i].Field != SortFields[i].Field || WholeViewSort[i].Descending != SortFields[i].Descending)
+            if (WholeViewSort[i].Field != SortFields[i].Field ||
+                WholeViewSort[i].Descending != SortFields[i].Descending)
                 return false;
         return true;
     }
@@ -1129,18 +1130,16 @@ struct TDataSet::TPrivate
             if (!a.isValid() || !b.isValid())
                 r = a.isValid() == b.isValid() ? 0 : (a.isValid() ? 1 : -1);
             else if (IsTextType(Defs.at(sort.Field).DataType))
-                r = ACollator.compare(a.typeId() == QMetaType::QString ? *static_cast<const QString *>(a.constData())
-                                                                       : a.toString(),
-                                      b.typeId() == QMetaType::QString ? *static_cast<const QString *>(b.constData())
-                                                                       : b.toString());
+                r = ACollator.compare(
+                    a.typeId() == QMetaType::QString ? *static_cast<const QString *>(a.constData()) : a.toString(),
+                    b.typeId() == QMetaType::QString ? *static_cast<const QString *>(b.constData()) : b.toString());
             else if (IsNumberType(a.typeId()) && IsNumberType(b.typeId()))
                 r = Compare3(NumberOf(a), NumberOf(b));
             else if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
             {
                 const auto wallClock = [](const QVariant &AValue) {
                     const QDateTime &dateTime = *static_cast<const QDateTime *>(AValue.constData());
-                    return double(dateTime.date().toJulianDay()) * 86400000.0 +
-                           dateTime.time().msecsSinceStartOfDay();
+                    return double(dateTime.date().toJulianDay()) * 86400000.0 + dateTime.time().msecsSinceStartOfDay();
                 };
                 r = Compare3(wallClock(a), wallClock(b));
             }
@@ -1175,12 +1174,10 @@ struct TDataSet::TPrivate
         PosValid = false;
         QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        const auto lo = std::lower_bound(View.begin(), View.end(), storage, [&](int AOther, int ARow) {
-            return CompareRows(AOther, ARow, collator) < 0;
-        });
-        const auto hi = std::upper_bound(lo, View.end(), storage, [&](int ARow, int AOther) {
-            return CompareRows(ARow, AOther, collator) < 0;
-        });
+        const auto lo = std::lower_bound(View.begin(), View.end(), storage,
+                                         [&](int AOther, int ARow) { return CompareRows(AOther, ARow, collator) < 0; });
+        const auto hi = std::upper_bound(lo, View.end(), storage,
+                                         [&](int ARow, int AOther) { return CompareRows(ARow, AOther, collator) < 0; });
         // Among rows that sort equal, a stable sort keeps the order they had.
         const int pos = std::clamp(old, int(lo - View.begin()), int(hi - View.begin()));
         View.insert(View.begin() + pos, storage);
@@ -2107,8 +2104,7 @@ int TDataSet::RemoveRows(int AField, const std::function<bool(const QVariant &)>
     if (count == 0)
         return 0;
     const int oldCurrent = d->Current;
-    const int oldStorage =
-        oldCurrent >= 0 && oldCurrent < int(d->View.size()) ? d->View[size_t(oldCurrent)] : -1;
+    const int oldStorage = oldCurrent >= 0 && oldCurrent < int(d->View.size()) ? d->View[size_t(oldCurrent)] : -1;
     // The new place of the cursor: its own row, else the first row after it that stays.
     int newCurrent = -1;
     int kept = 0;
@@ -2553,7 +2549,8 @@ qsizetype TDataSet::MemoryUsed() const
     for (const TRow &row : d->Rows)
         for (const QVector<QVariant> *values : {&row.Values, &row.Original})
         {
-            if (values->capacity() == 0 || (values == &row.Original && row.Original.constData() == row.Values.constData()))
+            if (values->capacity() == 0 ||
+                (values == &row.Original && row.Original.constData() == row.Values.constData()))
                 continue;
             bytes += size_t(values->capacity()) * sizeof(QVariant) + 16;
             for (const QVariant &value : *values)
@@ -2585,7 +2582,7 @@ void TDataSet::LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase
 }
 
 void TDataSet::LoadRowParts(std::vector<std::vector<QVector<QVariant>>> &&AParts, bool AInDatabase,
-                        TTextBlocksPtr ATexts)
+                            TTextBlocksPtr ATexts)
 {
     const int fieldCount = int(d->Fields.size());
     const TDataSetState oldState = d->State;

@@ -310,7 +310,8 @@ public:
     // first row; state dsBrowse.
     void LoadRows(std::vector<QVector<QVariant>> &&ARows, bool AInDatabase, TTextBlocksPtr ATexts = {});
     // The same for rows read in parts, one after another in the order of the parts.
-    void LoadRowParts(std::vector<std::vector<QVector<QVariant>>> &&AParts, bool AInDatabase, TTextBlocksPtr ATexts = {});
+    void LoadRowParts(std::vector<std::vector<QVector<QVariant>>> &&AParts, bool AInDatabase,
+                      TTextBlocksPtr ATexts = {});
     void AppendLoadedRow(QVector<QVariant> &&AValues, bool AInDatabase);
 
     // Events. AfterScroll is raised whenever the current row changes.

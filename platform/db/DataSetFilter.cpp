@@ -172,8 +172,7 @@ struct TDataSetFilter::TLikeCondition
             case TFoldedColumn::TKind::Narrow:
                 return ALikeNode.Matcher->MatchesFolded(static_cast<const uchar *>(text.Data), text.Length) ? 1 : 0;
             case TFoldedColumn::TKind::Wide:
-                return ALikeNode.Matcher->MatchesFolded(static_cast<const char16_t *>(text.Data), text.Length) ? 1
-                                                                                                            : 0;
+                return ALikeNode.Matcher->MatchesFolded(static_cast<const char16_t *>(text.Data), text.Length) ? 1 : 0;
             case TFoldedColumn::TKind::Other:
                 break;
             }
@@ -565,8 +564,7 @@ void TDataSetFilter::Evaluate(const std::vector<const QVector<QVariant> *> &ARow
     EvaluateInSQLite(ARows, AMatch);
 }
 
-void TDataSetFilter::EvaluateInSQLite(const std::vector<const QVector<QVariant> *> &ARows,
-                                      std::vector<char> &AMatch)
+void TDataSetFilter::EvaluateInSQLite(const std::vector<const QVector<QVariant> *> &ARows, std::vector<char> &AMatch)
 {
     AMatch.assign(ARows.size(), 0);
     FRows = &ARows;

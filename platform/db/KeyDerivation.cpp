@@ -50,7 +50,7 @@ void Pbkdf2Block(const QByteArray &APassphrase, const QByteArray &ASalt, int AIt
     std::array<unsigned char, BlockSize> u{};
     std::array<unsigned char, BlockSize> t{};
     const unsigned char index[4] = {static_cast<unsigned char>(ABlock >> 24), static_cast<unsigned char>(ABlock >> 16),
-                                     static_cast<unsigned char>(ABlock >> 8), static_cast<unsigned char>(ABlock)};
+                                    static_cast<unsigned char>(ABlock >> 8), static_cast<unsigned char>(ABlock)};
     SHA_CTX context = inner;
     SHA1_Update(&context, ASalt.constData(), size_t(ASalt.size()));
     SHA1_Update(&context, index, sizeof index);

@@ -221,8 +221,8 @@ struct TSQLiteBackgroundReader::TPrivate
             TPart part;
             {
                 const std::lock_guard<std::mutex> lock(Mutex);
-                const auto found = std::find_if(Parts.begin(), Parts.end(),
-                                                [&run](const TPart &APart) { return APart.Run == run; });
+                const auto found =
+                    std::find_if(Parts.begin(), Parts.end(), [&run](const TPart &APart) { return APart.Run == run; });
                 if (found == Parts.end())
                     break;
                 part = std::move(*found);
@@ -434,12 +434,13 @@ bool TSQLiteBackgroundReader::HasPassphrase(const QByteArray &APassphrase) const
 
 std::shared_ptr<TSQLiteBackgroundReader::TRead> TSQLiteBackgroundReader::Start(TJob AJob, std::function<void()> ADone)
 {
-    return Start(TPartedJob([job = std::move(AJob)](TSQLiteDatabase &ADatabase, const TParts &) { return job(ADatabase); }),
-                 std::move(ADone));
+    return Start(
+        TPartedJob([job = std::move(AJob)](TSQLiteDatabase &ADatabase, const TParts &) { return job(ADatabase); }),
+        std::move(ADone));
 }
 
 std::shared_ptr<TSQLiteBackgroundReader::TRead> TSQLiteBackgroundReader::Start(TPartedJob AJob,
-                                                                                std::function<void()> ADone)
+                                                                               std::function<void()> ADone)
 {
     auto state = std::make_shared<TRead::TState>();
     state->Job = std::move(AJob);

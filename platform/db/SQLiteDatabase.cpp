@@ -64,7 +64,8 @@ QString UserErrorText(int ACode, const QString &AFileName, const QString &AOrigi
 // The system's error of a failed open(2) on a data file, as the reason and the user's text.
 [[noreturn]] void ThrowOpenError(const QString &AFileName, int AErrno, bool AWriting)
 {
-    qWarning().noquote() << QStringLiteral("Cannot open \"%1\": %2").arg(AFileName, QString::fromLocal8Bit(std::strerror(AErrno)));
+    qWarning().noquote()
+        << QStringLiteral("Cannot open \"%1\": %2").arg(AFileName, QString::fromLocal8Bit(std::strerror(AErrno)));
     switch (AErrno)
     {
     case ENOENT:
@@ -72,7 +73,8 @@ QString UserErrorText(int ACode, const QString &AFileName, const QString &AOrigi
     case EACCES:
     case EPERM:
         throw ESQLiteInvalidFile(
-            (AWriting ? QStringLiteral("没有写入文件 %1 的权限。") : QStringLiteral("没有读取文件 %1 的权限。")).arg(AFileName),
+            (AWriting ? QStringLiteral("没有写入文件 %1 的权限。") : QStringLiteral("没有读取文件 %1 的权限。"))
+                .arg(AFileName),
             ESQLiteInvalidFile::irNoPermission);
     case EROFS:
         throw ESQLiteInvalidFile(QStringLiteral("文件 %1 所在的磁盘是只读的，不能写入。").arg(AFileName),
@@ -735,8 +737,8 @@ struct TSQLiteDatabase::TPrivate
     // The data set of rows read by AChoice's Select in parts (ADefs: their columns).
     std::unique_ptr<TDataSet> OpenChosen(TSQLiteDatabase *AOwner, const TColumnChoice &AChoice, const QString &ASQL,
                                          const QVariantList &AParams, QList<TFieldDef> &&ADefs,
-                                         std::vector<std::vector<QVector<QVariant>>> &&AParts,
-                                         TTextBlocksPtr ATexts, TOpenMode AMode);
+                                         std::vector<std::vector<QVector<QVariant>>> &&AParts, TTextBlocksPtr ATexts,
+                                         TOpenMode AMode);
 };
 
 void TSQLiteDatabase::TPrivate::InstallCompleter(TSQLiteDatabase *AOwner, TDataSet &ADataSet, int ALoaded)
@@ -747,10 +749,9 @@ void TSQLiteDatabase::TPrivate::InstallCompleter(TSQLiteDatabase *AOwner, TDataS
         others << QuoteIdentifier(defs.at(i).OriginName.isEmpty() ? defs.at(i).Name : defs.at(i).OriginName);
     // The other values of a row, read by its key: the key first, then the others in field order.
     const TFieldDef &key = defs.first();
-    const QString completion =
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (")
-            .arg(QuoteIdentifier(key.OriginName.isEmpty() ? key.Name : key.OriginName), others.join(QStringLiteral(", ")),
-                 QuoteIdentifier(key.TableName));
+    const QString completion = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (")
+                                   .arg(QuoteIdentifier(key.OriginName.isEmpty() ? key.Name : key.OriginName),
+                                        others.join(QStringLiteral(", ")), QuoteIdentifier(key.TableName));
     const std::weak_ptr<char> alive = Alive;
     ADataSet.SetPartialRows(ALoaded, [this, AOwner, alive, completion](const std::vector<QVector<QVariant> *> &ARows) {
         if (alive.expired())
@@ -1026,7 +1027,8 @@ void TSQLiteDatabase::Open(const QString &AFileName, const QByteArray &APassphra
         // gets its salt from SQLCipher, which derives its key.
         const QByteArray salt = isNew || TKeyDerivation::IsRawKey(APassphrase) ? QByteArray() : ReadSalt(AFileName);
         auto keyFor = [&](int AIterations) {
-            const QByteArray raw = salt.isEmpty() ? QByteArray() : TKeyDerivation::RawKey(APassphrase, salt, AIterations);
+            const QByteArray raw =
+                salt.isEmpty() ? QByteArray() : TKeyDerivation::RawKey(APassphrase, salt, AIterations);
             return raw.isEmpty() ? APassphrase : raw;
         };
         // Opens, keys and reads page 1 at a cost of key derivation; the result of the read.
@@ -1261,8 +1263,8 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenQuery(const QString &ASQL, const 
 }
 
 TSQLiteDatabase::TPrivate::TColumnChoice TSQLiteDatabase::TPrivate::ChooseColumns(TSQLiteDatabase *AOwner,
-                                                                                   const QString &ATable,
-                                                                                   const QStringList &AColumns)
+                                                                                  const QString &ATable,
+                                                                                  const QStringList &AColumns)
 {
     CheckOpen();
     const QList<TFieldDef> columns = AOwner->TableColumns(ATable);
@@ -1358,8 +1360,8 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATa
     qint64 last = -1;
     {
         // Each in a query of its own, which reads one end of the table rather than all of it.
-        TStatement stmt(d->PrepareSingle(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
-                                             .arg(choice.Table)));
+        TStatement stmt(d->PrepareSingle(
+            QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(choice.Table)));
         if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
         {
             first = sqlite3_column_int64(stmt, 0);
@@ -1375,8 +1377,9 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATa
     // whole result's.
     if (parts <= 1 || !choice.Typed)
         return d->ReadChosen(this, choice, rest, AParams, AMode);
-    const QString partSql = QStringLiteral("%1 WHERE %2rowid >= ? AND rowid < ?")
-                                .arg(choice.Select, where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(where));
+    const QString partSql =
+        QStringLiteral("%1 WHERE %2rowid >= ? AND rowid < ?")
+            .arg(choice.Select, where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(where));
     struct TPartRows
     {
         QList<TFieldDef> Defs;
@@ -1401,8 +1404,8 @@ std::unique_ptr<TDataSet> TSQLiteDatabase::OpenColumnsInParts(const QString &ATa
     }
     // The data set reads as one read on this connection would have: its query is the whole one.
     const QString sql = choice.Select + QLatin1Char(' ') + rest;
-    return d->OpenChosen(this, choice, sql, AParams, std::move(results.front().Defs), std::move(rows),
-                         std::move(texts), AMode);
+    return d->OpenChosen(this, choice, sql, AParams, std::move(results.front().Defs), std::move(rows), std::move(texts),
+                         AMode);
 }
 
 void TSQLiteDatabase::Adopt(TDataSet *ADataSet, TOpenMode AMode)

@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr qsizetype LargestBlock = qsizetype(1) << 19; // characters: 1 MB
+constexpr qsizetype LargestBlock = qsizetype(1) << 19;      // characters: 1 MB
 constexpr qsizetype LargestValueBlock = qsizetype(1) << 15; // values: 1 MB
-}
+} // namespace
 
 QChar *TTextBlocks::Reserve(qsizetype ACount)
 {

@@ -201,8 +201,7 @@ void TDateNavigator::paintEvent(QPaintEvent *)
         for (int i = 0; i < 42; ++i)
         {
             const QDate day = start.addDays(i);
-            const QRect cell(left + (i % 7) * m.CellW, weekdayTop + m.WeekdayH + (i / 7) * m.CellH, m.CellW,
-                             m.CellH);
+            const QRect cell(left + (i % 7) * m.CellW, weekdayTop + m.WeekdayH + (i / 7) * m.CellH, m.CellW, m.CellH);
             const bool own = day.month() == month.month();
             // Days of the neighbouring months are drawn only in the first and last block.
             if (!own && !((row == 0 && day < month) || (row == FRowCount - 1 && day > month)))

@@ -10,8 +10,8 @@
 // and month cells. The hook knows nothing of calendars: the program installs the callback.
 // Flags select the parts of the text: the month prefix, the festival name and the month's name on
 // the first day of a month.
-using TSchedulerDateTextHook =
-    std::function<void(bool AMonthPrefix, bool AFestivalName, bool AMonthNameOnFirstDay, QString &AText, TDateTime ADate)>;
+using TSchedulerDateTextHook = std::function<void(bool AMonthPrefix, bool AFestivalName, bool AMonthNameOnFirstDay,
+                                                  QString &AText, TDateTime ADate)>;
 
 // The last one set wins; an empty function removes it.
 void SetSchedulerDateTextHook(TSchedulerDateTextHook ACallback);

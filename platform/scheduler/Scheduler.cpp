@@ -59,7 +59,9 @@ QString TimeText(TDateTime AValue)
 {
     const double fraction = AValue - std::floor(AValue);
     const int minutes = int(std::lround(fraction * 1440)) % 1440;
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 // An item of the day view's whole-day band.
@@ -532,8 +534,8 @@ void TScheduler::LayoutDayView() const
     {
         const int x = r.left() + ruler + d * colW;
         const int w = d == days - 1 ? r.right() + 1 - x : colW;
-        FDayBoxes.push_back({FFirstDay.addDays(d), QRect(x, gridTop, w, r.bottom() + 1 - gridTop),
-                             QRect(x, 0, w, headerH)});
+        FDayBoxes.push_back(
+            {FFirstDay.addDays(d), QRect(x, gridTop, w, r.bottom() + 1 - gridTop), QRect(x, 0, w, headerH)});
         if (hiddenPerDay[d] > 0)
             FMoreBoxes.push_back({QRect(x + w - 14, gridTop - 10, 12, 8), FFirstDay.addDays(d)});
     }
@@ -541,10 +543,10 @@ void TScheduler::LayoutDayView() const
     {
         const QRect first = FDayBoxes[bar.From].Rect;
         const QRect last = FDayBoxes[bar.To].Rect;
-        FItemBoxes.push_back({bar.Item->ID,
-                              QRect(first.left() + 2, headerH + 3 + bar.Row * lineH, last.right() - first.left() - 3,
-                                    lineH - 2),
-                              FDayBoxes[bar.From].Date, true});
+        FItemBoxes.push_back(
+            {bar.Item->ID,
+             QRect(first.left() + 2, headerH + 3 + bar.Row * lineH, last.right() - first.left() - 3, lineH - 2),
+             FDayBoxes[bar.From].Date, true});
     }
 
     // Timed items, per day: clusters of overlapping items share the column side by side.
@@ -587,8 +589,8 @@ void TScheduler::LayoutDayView() const
                 const int right = col.left() + 2 + usable * (seg.Column + 1) / columns;
                 const int top = gridTop + int(std::lround(seg.From * rowH)) - scroll;
                 const int bottom = gridTop + int(std::lround(seg.To * rowH)) - scroll;
-                FItemBoxes.push_back({seg.Item->ID, QRect(x, top + 1, right - x - 1, bottom - top - 1),
-                                      FDayBoxes[d].Date, false});
+                FItemBoxes.push_back(
+                    {seg.Item->ID, QRect(x, top + 1, right - x - 1, bottom - top - 1), FDayBoxes[d].Date, false});
             }
             columnEnds.clear();
         };
@@ -690,7 +692,8 @@ void TScheduler::LayoutBoxes() const
                 }
                 for (int d = from; d <= to; ++d)
                     taken[size_t(d)][size_t(line)] = true;
-                FItemBoxes.push_back({item->ID, lineRect(from, to, line), FDayBoxes[size_t(weekFirst + from)].Date, bar});
+                FItemBoxes.push_back(
+                    {item->ID, lineRect(from, to, line), FDayBoxes[size_t(weekFirst + from)].Date, bar});
             }
         for (int d = 0; d < weekDays; ++d)
             if (hidden[size_t(d)] > 0)
@@ -960,8 +963,8 @@ void TScheduler::PaintDayView(QPainter &APainter) const
         {
             const QRect cell(box.Rect.left(), gridTop + row * rowH - scroll, box.Rect.width(), rowH);
             const TDateTime slotStart = dayStart + row * SlotLength;
-            const bool selected = slotStart + 1e-9 >= FSelStart && slotStart + 1e-9 < FSelFinish &&
-                                  FSelFinish - FSelStart < 1.0 - 1e-9;
+            const bool selected =
+                slotStart + 1e-9 >= FSelStart && slotStart + 1e-9 < FSelFinish && FSelFinish - FSelStart < 1.0 - 1e-9;
             APainter.fillRect(cell, selected ? SelectionFill : (IsWorkTime(box.Date, row) ? WorkColor : FreeColor));
             APainter.setPen(row % 2 ? HourLine : HalfHourLine);
             APainter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
@@ -997,8 +1000,8 @@ void TScheduler::PaintDayView(QPainter &APainter) const
         PaintHeader(APainter, box.Header, box.Date, false);
         const QRect band(box.Rect.left(), box.Header.bottom() + 1, box.Rect.width(), gridTop - box.Header.bottom() - 1);
         const TDateTime dayStart = DateToDay(box.Date);
-        const bool selected = FSelFinish - FSelStart >= 1.0 - 1e-9 && dayStart + 1e-9 >= FSelStart &&
-                              dayStart + 1e-9 < FSelFinish;
+        const bool selected =
+            FSelFinish - FSelStart >= 1.0 - 1e-9 && dayStart + 1e-9 >= FSelStart && dayStart + 1e-9 < FSelFinish;
         APainter.fillRect(band, selected ? SelectionFill : QColor(0xF7, 0xFA, 0xFF));
         APainter.setPen(FrameColor);
         APainter.drawRect(band.adjusted(0, 0, -1, -1));
@@ -1067,8 +1070,8 @@ void TScheduler::PaintBoxes(QPainter &APainter) const
             APainter.fillRect(box.Header.adjusted(1, 1, -1, 0), gradient);
         }
         const QColor dayColor = selected && box.Date != today ? QColor(Qt::white)
-                                : ownMonth ? palette().color(QPalette::WindowText)
-                                           : QColor(Qt::gray);
+                                : ownMonth                    ? palette().color(QPalette::WindowText)
+                                                              : QColor(Qt::gray);
         QString hookText;
         GetSchedulerDateText(false, true, true, hookText, dayStart);
         if (!hookText.isEmpty())
@@ -1188,8 +1191,9 @@ void TScheduler::ViewMouseMove(QMouseEvent *AEvent)
         if (y >= gridTop)
         {
             slot.Kind = TSchedulerHitInfo::TimeSlot;
-            slot.Time = DateToDay(hit.Date) +
-                        qBound(0, (y - gridTop + FScrollBar->value()) / DayViewRowHeight(), SlotsPerDay - 1) * SlotLength;
+            slot.Time =
+                DateToDay(hit.Date) +
+                qBound(0, (y - gridTop + FScrollBar->value()) / DayViewRowHeight(), SlotsPerDay - 1) * SlotLength;
         }
         if (!SlotAt(slot, start, finish))
             return;
@@ -1197,8 +1201,8 @@ void TScheduler::ViewMouseMove(QMouseEvent *AEvent)
     else if (!SlotAt(hit, start, finish))
         return;
     // In the day view a drag stays in the kind of row it started in.
-    if (FViewType == TSchedulerViewType::Day && (FSelAnchorFinish - FSelAnchorStart >= 1.0 - 1e-9) !=
-                                                    (finish - start >= 1.0 - 1e-9))
+    if (FViewType == TSchedulerViewType::Day &&
+        (FSelAnchorFinish - FSelAnchorStart >= 1.0 - 1e-9) != (finish - start >= 1.0 - 1e-9))
         return;
     if (start == FSelCursorStart && FSelStart <= start)
         return;
@@ -1266,8 +1270,7 @@ void TScheduler::BringDateIntoView(const QDate &ADate)
         return;
     switch (FViewType)
     {
-    case TSchedulerViewType::Day:
-    {
+    case TSchedulerViewType::Day: {
         const int count = int(FFirstDay.daysTo(FLastDay));
         if (ADate > FLastDay)
             ShowDays(ADate.addDays(-count), ADate);

@@ -21,9 +21,9 @@ class TSchedulerViewArea;
 
 enum class TSchedulerViewType
 {
-    Day,   // one or more days in half-hour rows
-    Week,  // seven day boxes
-    Month  // six weeks of seven days
+    Day,  // one or more days in half-hour rows
+    Week, // seven day boxes
+    Month // six weeks of seven days
 };
 
 // What lies under a point of the view area.
@@ -33,10 +33,10 @@ struct TSchedulerHitInfo
     {
         None,
         Item,
-        TimeSlot,    // a half-hour cell of the day view
-        AllDayBand,  // the whole-day band of the day view, or a day box or month cell
-        DayHeader,   // the caption of a day
-        MoreMarker   // the marker of a day whose items do not all fit
+        TimeSlot,   // a half-hour cell of the day view
+        AllDayBand, // the whole-day band of the day view, or a day box or month cell
+        DayHeader,  // the caption of a day
+        MoreMarker  // the marker of a day whose items do not all fit
     };
     TKind Kind = None;
     int ItemID = 0;

@@ -73,16 +73,15 @@ public:
     {
         return false;
     }
-    QString translate(const char *AContext, const char *ASourceText, const char *ADisambiguation,
-                      int AN) const override
+    QString translate(const char *AContext, const char *ASourceText, const char *ADisambiguation, int AN) const override
     {
         Q_UNUSED(ADisambiguation);
         Q_UNUSED(AN);
         if (qstrcmp(AContext, "QAbstractFileIconProvider") != 0 && qstrcmp(AContext, "QFileIconProvider") != 0)
             return QString();
         static const QHash<QByteArray, QString> texts{
-            {"Folder", QStringLiteral("文件夹")},   {"File", QStringLiteral("文件")},
-            {"%1 File", QStringLiteral("%1 文件")}, {"Drive", QStringLiteral("驱动器")},
+            {"Folder", QStringLiteral("文件夹")},     {"File", QStringLiteral("文件")},
+            {"%1 File", QStringLiteral("%1 文件")},   {"Drive", QStringLiteral("驱动器")},
             {"Shortcut", QStringLiteral("快捷方式")}, {"Alias", QStringLiteral("别名")},
         };
         return texts.value(QByteArray(ASourceText));

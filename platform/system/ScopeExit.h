@@ -8,8 +8,7 @@
 // On a normal exit an error of the clean-up goes on to the caller. While an error unwinds the scope,
 // an error of the clean-up itself is dropped, so that the first error is the one reported and the
 // program does not end.
-template <typename TFunc>
-class TScopeExit
+template <typename TFunc> class TScopeExit
 {
 public:
     explicit TScopeExit(TFunc AFunc) : FFunc(std::move(AFunc)), FUncaught(std::uncaught_exceptions())
@@ -45,8 +44,7 @@ private:
 //     const TScopeFail rollback([&] { RollbackTrans(); });
 // The error goes on to the caller; an error of the clean-up itself is dropped, so that the first
 // error is the one reported. A normal exit runs nothing.
-template <typename TFunc>
-class TScopeFail
+template <typename TFunc> class TScopeFail
 {
 public:
     explicit TScopeFail(TFunc AFunc) : FFunc(std::move(AFunc)), FUncaught(std::uncaught_exceptions())

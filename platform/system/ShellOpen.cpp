@@ -45,20 +45,30 @@ namespace
 // scripts of perl, python, ruby and the shells inherit application/x-executable).
 bool IsProgramType(const QMimeType &AType)
 {
-    static const QStringList types{
-        QStringLiteral("application/x-executable"),         QStringLiteral("application/x-shellscript"),
-        QStringLiteral("application/x-pie-executable"),     QStringLiteral("application/x-sharedlib"),
-        QStringLiteral("application/x-desktop"),            QStringLiteral("application/x-php"),
-        QStringLiteral("application/x-shar"),               QStringLiteral("text/tcl"),
-        QStringLiteral("application/x-ms-dos-executable"),  QStringLiteral("application/x-msdownload"),
-        QStringLiteral("application/x-ms-ne-executable"),   QStringLiteral("application/x-ms-shortcut"),
-        QStringLiteral("application/vnd.microsoft.portable-executable"),
-        QStringLiteral("application/x-msi"),                QStringLiteral("application/x-java-archive"),
-        QStringLiteral("application/x-java-jnlp-file"),     QStringLiteral("application/vnd.debian.binary-package"),
-        QStringLiteral("application/x-rpm"),                QStringLiteral("application/vnd.flatpak"),
-        QStringLiteral("application/vnd.flatpak.ref"),      QStringLiteral("application/vnd.flatpak.repo"),
-        QStringLiteral("application/vnd.snap"),             QStringLiteral("application/vnd.appimage"),
-        QStringLiteral("application/x-iso9660-appimage")};
+    static const QStringList types{QStringLiteral("application/x-executable"),
+                                   QStringLiteral("application/x-shellscript"),
+                                   QStringLiteral("application/x-pie-executable"),
+                                   QStringLiteral("application/x-sharedlib"),
+                                   QStringLiteral("application/x-desktop"),
+                                   QStringLiteral("application/x-php"),
+                                   QStringLiteral("application/x-shar"),
+                                   QStringLiteral("text/tcl"),
+                                   QStringLiteral("application/x-ms-dos-executable"),
+                                   QStringLiteral("application/x-msdownload"),
+                                   QStringLiteral("application/x-ms-ne-executable"),
+                                   QStringLiteral("application/x-ms-shortcut"),
+                                   QStringLiteral("application/vnd.microsoft.portable-executable"),
+                                   QStringLiteral("application/x-msi"),
+                                   QStringLiteral("application/x-java-archive"),
+                                   QStringLiteral("application/x-java-jnlp-file"),
+                                   QStringLiteral("application/vnd.debian.binary-package"),
+                                   QStringLiteral("application/x-rpm"),
+                                   QStringLiteral("application/vnd.flatpak"),
+                                   QStringLiteral("application/vnd.flatpak.ref"),
+                                   QStringLiteral("application/vnd.flatpak.repo"),
+                                   QStringLiteral("application/vnd.snap"),
+                                   QStringLiteral("application/vnd.appimage"),
+                                   QStringLiteral("application/x-iso9660-appimage")};
     if (!AType.isValid())
         return false;
     for (const QString &type : types)
@@ -95,12 +105,12 @@ bool TShellOpen::IsExecutableFile(const QString &AFileName)
         return true;
     // Scripts and programs whose names the content-type database may not know.
     static const QStringList runnable{
-        QStringLiteral("sh"),   QStringLiteral("bash"), QStringLiteral("zsh"),  QStringLiteral("ksh"),
-        QStringLiteral("csh"),  QStringLiteral("tcsh"), QStringLiteral("fish"), QStringLiteral("desktop"),
-        QStringLiteral("run"),  QStringLiteral("bin"),  QStringLiteral("appimage"), QStringLiteral("exe"),
-        QStringLiteral("com"),  QStringLiteral("bat"),  QStringLiteral("cmd"),  QStringLiteral("ps1"),
-        QStringLiteral("vbs"),  QStringLiteral("jar"),  QStringLiteral("jnlp"), QStringLiteral("py"),
-        QStringLiteral("pl"),   QStringLiteral("rb"),   QStringLiteral("php"),  QStringLiteral("flatpakref")};
+        QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("zsh"),      QStringLiteral("ksh"),
+        QStringLiteral("csh"), QStringLiteral("tcsh"), QStringLiteral("fish"),     QStringLiteral("desktop"),
+        QStringLiteral("run"), QStringLiteral("bin"),  QStringLiteral("appimage"), QStringLiteral("exe"),
+        QStringLiteral("com"), QStringLiteral("bat"),  QStringLiteral("cmd"),      QStringLiteral("ps1"),
+        QStringLiteral("vbs"), QStringLiteral("jar"),  QStringLiteral("jnlp"),     QStringLiteral("py"),
+        QStringLiteral("pl"),  QStringLiteral("rb"),   QStringLiteral("php"),      QStringLiteral("flatpakref")};
     return runnable.contains(QFileInfo(name).suffix().toLower());
 }
 

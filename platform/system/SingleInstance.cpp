@@ -155,7 +155,8 @@ void TSingleInstance::NewConnection()
                 else if (line.startsWith(OpenRequest) && line.endsWith('\n'))
                 {
                     const QByteArray encoded = line.mid(OpenRequest.size()).chopped(1);
-                    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+                    const auto decoded =
+                        QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
                     const QString fileName = decoded ? QString::fromUtf8(*decoded) : QString();
                     if (!fileName.isEmpty() && QDir::isAbsolutePath(fileName))
                         emit FileOpenRequested(fileName);

@@ -100,8 +100,7 @@ void TGridView::keyboardSearch(const QString &ASearch)
 {
     if (ASearch.isEmpty() || !FModel || FModel->rowCount() == 0)
         return;
-    const bool continues =
-        FSearchTimer.isValid() && FSearchTimer.elapsed() <= QApplication::keyboardInputInterval();
+    const bool continues = FSearchTimer.isValid() && FSearchTimer.elapsed() <= QApplication::keyboardInputInterval();
     FSearchTimer.start();
     FSearchText = continues ? FSearchText + ASearch : ASearch;
 

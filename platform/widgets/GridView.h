@@ -37,9 +37,9 @@ struct TGridColumnDef
     bool Sortable = true;
     TColumnDisplay Display = TColumnDisplay::cdDefault;
     bool Unbound = false;
-    TRowImageIndex ImageIndex; // image columns: the index per row (default: the field's value)
-    TValueText Text;           // own text of the values
-    TRowText RowText;          // own text made from the whole row (wins over Text)
+    TRowImageIndex ImageIndex;  // image columns: the index per row (default: the field's value)
+    TValueText Text;            // own text of the values
+    TRowText RowText;           // own text made from the whole row (wins over Text)
     TColumnEditItems EditItems; // the choices a cell is edited with, in a drop-down list
     int DropDownRows = 0;       // rows the drop-down shows at once; 0: all
 };

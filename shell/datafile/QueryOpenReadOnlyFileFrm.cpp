@@ -23,11 +23,11 @@ TQueryOpenReadOnlyFileForm::TQueryOpenReadOnlyFileForm(const QString &AFileName,
     // A writable file in a folder that may not be written takes no change either (every change
     // needs a journal beside the file): only a copy elsewhere helps.
     FFolderReadOnly = !IsFileReadOnly(AFileName) && IsFolderReadOnly(AFileName);
-    lblPrompt = new QLabel(FFolderReadOnly
-                               ? QStringLiteral("%1\n所在的文件夹是只读的，不能保存对该文件的修改。")
-                                     .arg(QDir::toNativeSeparators(AFileName))
-                               : QStringLiteral("%1\n是只读文件。").arg(QDir::toNativeSeparators(AFileName)),
-                           this);
+    lblPrompt =
+        new QLabel(FFolderReadOnly ? QStringLiteral("%1\n所在的文件夹是只读的，不能保存对该文件的修改。")
+                                         .arg(QDir::toNativeSeparators(AFileName))
+                                   : QStringLiteral("%1\n是只读文件。").arg(QDir::toNativeSeparators(AFileName)),
+                   this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
     auto *lblChoose = new QLabel(QStringLiteral("请选择:"), this);

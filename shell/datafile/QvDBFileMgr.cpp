@@ -271,8 +271,9 @@ bool TQvDBFileMgr::OpenWithPassword(const QString &AFileName, const QString &APa
 
 bool TQvDBFileMgr::OfferReadOnlyOpen(const QString &AFileName, const QString &APassword, const QString &AReason)
 {
-    const QString question = QStringLiteral("%1\n\n要以只读方式打开文件 %2 吗？\n以只读方式打开时，对该文件的任何修改都不能保存。")
-                                 .arg(AReason, AFileName);
+    const QString question =
+        QStringLiteral("%1\n\n要以只读方式打开文件 %2 吗？\n以只读方式打开时，对该文件的任何修改都不能保存。")
+            .arg(AReason, AFileName);
     if (!TMsgBoxUtils::ConfirmYesNo(question, 1, nullptr, mboTaskModal | mboTopMost))
         return false;
     try

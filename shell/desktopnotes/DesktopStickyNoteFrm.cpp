@@ -270,9 +270,9 @@ void TDesktopStickyNoteForm::paintEvent(QPaintEvent *)
             const int top = area.height() * band / GradientBands;
             const int bottom = area.height() * (band + 1) / GradientBands;
             const auto mix = [band](int AFrom, int ATo) { return AFrom + (ATo - AFrom) * band / (GradientBands - 1); };
-            painter.fillRect(QRect(0, top, area.width(), bottom - top),
-                             QColor(mix(back.red(), white.red()), mix(back.green(), white.green()),
-                                    mix(back.blue(), white.blue())));
+            painter.fillRect(
+                QRect(0, top, area.width(), bottom - top),
+                QColor(mix(back.red(), white.red()), mix(back.green(), white.green()), mix(back.blue(), white.blue())));
         }
     }
     else

@@ -137,8 +137,8 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
         const int line = parser.RecordLineNumber();
         if (parser.RecordHadUnclosedQuote())
         {
-            FProblems.append({line, QStringLiteral("第 %1 行：引号没有结束，该行以后的内容被当作一条记录，已跳过。")
-                                        .arg(line)});
+            FProblems.append(
+                {line, QStringLiteral("第 %1 行：引号没有结束，该行以后的内容被当作一条记录，已跳过。").arg(line)});
             continue;
         }
         // Trailing commas add empty values that carry nothing.
@@ -159,8 +159,9 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
         FRecordLines << line;
     }
     if (FRecordLines.isEmpty())
-        FErrorText = FProblems.isEmpty() ? QStringLiteral("该文件只有标题行，没有记录。")
-                                         : QStringLiteral("该文件中没有一条完整的记录（%1）").arg(FProblems.first().Text);
+        FErrorText = FProblems.isEmpty()
+                         ? QStringLiteral("该文件只有标题行，没有记录。")
+                         : QStringLiteral("该文件中没有一条完整的记录（%1）").arg(FProblems.first().Text);
 }
 
 QString TCSVFileReader::GetFieldValue(int AIndex)
@@ -189,8 +190,7 @@ bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression datePattern(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[T\\s]+(.*))?$"));
-    static const QRegularExpression usDatePattern(
-        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(.*))?$"));
+    static const QRegularExpression usDatePattern(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(.*))?$"));
     const auto parseTime = [](const QString &ATime, TDateTime &ATimeValue) {
         const QRegularExpressionMatch match = timePattern.match(ATime.trimmed());
         if (!match.hasMatch())
@@ -249,8 +249,8 @@ bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &
 
 bool TImportOriginalDataParser::IsDateWithoutYear(const QString &AText)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(?:--(\\d{2})-?(\\d{2})|(\\d{1,2})\\s*[-/.]\\s*(\\d{1,2})|(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*[日号]?)$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(?:--(\\d{2})-?(\\d{2})|(\\d{1,2})\\s*[-/.]\\s*(\\d{1,2})|(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*[日号]?)$"));
     const QRegularExpressionMatch match = pattern.match(AText.trimmed());
     if (!match.hasMatch())
         return false;
@@ -428,8 +428,9 @@ public:
         contact->SetGivenName(FNameParts, FFullName);
         RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
         // Each date with the column of its calendar; the names made once, not per record.
-        static const QString dates[][2] = {{QStringLiteral("C_Birthday"), QStringLiteral("C_BirthdayCalendarID")},
-                                           {QStringLiteral("C_Anniversary"), QStringLiteral("C_AnniversaryCalendarID")}};
+        static const QString dates[][2] = {
+            {QStringLiteral("C_Birthday"), QStringLiteral("C_BirthdayCalendarID")},
+            {QStringLiteral("C_Anniversary"), QStringLiteral("C_AnniversaryCalendarID")}};
         for (const auto &[date, calendarID] : dates)
         {
             TField *field = AInfo->FieldByName(date);
@@ -512,7 +513,8 @@ public:
         if (SameText(ATargetField, QLatin1String("StartTime_Date")) ||
             SameText(ATargetField, QLatin1String("StartTime_Time")))
             return StartTimeField;
-        if (SameText(ATargetField, QLatin1String("EndTime_Date")) || SameText(ATargetField, QLatin1String("EndTime_Time")))
+        if (SameText(ATargetField, QLatin1String("EndTime_Date")) ||
+            SameText(ATargetField, QLatin1String("EndTime_Time")))
             return EndTimeField;
         return ATargetField;
     }
@@ -669,8 +671,8 @@ public:
             TField *field = ARow->Fields(i);
             const int size = field->IsText() ? field->Size() : 0;
             if (field->Required() || size > 0)
-                FRules.append({field, i, field->Required(), size,
-                               ASourceOfColumn.value(field->FieldName(), field->FieldName())});
+                FRules.append(
+                    {field, i, field->Required(), size, ASourceOfColumn.value(field->FieldName(), field->FieldName())});
         }
     }
     void Check(const QVariantList &AValues) const
@@ -735,7 +737,8 @@ TImportFileProblem SkippedValueProblem(int ALine, const QString &AHeader, const 
         reason = QStringLiteral("不能存入该字段");
         break;
     }
-    return {ALine, QStringLiteral("第 %1 行：“%2”的值“%3”%4，未导入。").arg(ALine).arg(AHeader, AText.trimmed(), reason)};
+    return {ALine,
+            QStringLiteral("第 %1 行：“%2”的值“%3”%4，未导入。").arg(ALine).arg(AHeader, AText.trimmed(), reason)};
 }
 
 // The parser operation of a column's type; false for a type that imports nothing.
@@ -792,9 +795,10 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
         columns << rowSet->Fields(i)->FieldName();
         params << QStringLiteral("?%1").arg(i + 1);
     }
-    const QString insertSQL =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
-    const QString linkSQL = QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (?1, ?2, ?3)");
+    const QString insertSQL = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+    const QString linkSQL =
+        QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (?1, ?2, ?3)");
 
     // The column and target of each mapped source column.
     struct TTarget
@@ -1001,7 +1005,8 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
 
 void RegisterCSVImporterUnit()
 {
-    TImportInfoHelper::RegisterHelper(QStringLiteral("TContact"), [] { return std::make_unique<TImportContactHelper>(); });
+    TImportInfoHelper::RegisterHelper(QStringLiteral("TContact"),
+                                      [] { return std::make_unique<TImportContactHelper>(); });
     TImportInfoHelper::RegisterHelper(QStringLiteral("TEvent"), [] { return std::make_unique<TImportEventHelper>(); });
     TImportInfoHelper::RegisterHelper(QStringLiteral("TTask"), [] { return std::make_unique<TImportTaskHelper>(); });
     TImportInfoHelper::RegisterHelper(QStringLiteral("TDiary"), [] { return std::make_unique<TImportDiaryHelper>(); });

@@ -61,8 +61,8 @@ QString OrderByOf(TGridViewSetting *ASetting, const QString &ATable)
 // --- the range --------------------------------------------------------------------------------
 
 TInfoRecordRangeSelectionController::TInfoRecordRangeSelectionController(
-    QRadioButton *ACurrentView, TGridViewSetting *APageSetting, TDataSet *APageRecords, int AFolderID,
-    int AInfoTypeID, QRadioButton *AAll, QRadioButton *AFolderAndSubFolders, QRadioButton *AFolder)
+    QRadioButton *ACurrentView, TGridViewSetting *APageSetting, TDataSet *APageRecords, int AFolderID, int AInfoTypeID,
+    QRadioButton *AAll, QRadioButton *AFolderAndSubFolders, QRadioButton *AFolder)
     : FCurrentView(ACurrentView), FAll(AAll), FFolderAndSubFolders(AFolderAndSubFolders), FFolder(AFolder),
       FPageSetting(APageSetting), FPageRecords(APageRecords), FFolderID(AFolderID), FInfoTypeID(AInfoTypeID),
       FInfoClass(InfoClassOf(AInfoTypeID))

@@ -55,8 +55,7 @@ QString TExportFieldFormatter::FormatValue(const QString &AFieldName, const QVar
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    {
+    case QMetaType::ULongLong: {
         auto it = FEntries.constFind(AFieldName);
         if (it == FEntries.cend())
             it = FEntries.insert(AFieldName, TImportExportEnumTexts::Find(FTableName, AFieldName));
@@ -67,8 +66,7 @@ QString TExportFieldFormatter::FormatValue(const QString &AFieldName, const QVar
     case QMetaType::Double:
         return QString::number(AValue.toDouble(), 'g', 15);
     case QMetaType::QDateTime:
-    case QMetaType::QDate:
-    {
+    case QMetaType::QDate: {
         const TDateTime value = VariantToDateTime(AValue);
         if (value == NullDateTime)
             return QString();
@@ -420,7 +418,8 @@ public:
 
     QString GetDataFieldName(const QString &AFieldName) override
     {
-        if (SameText(AFieldName, QLatin1String("StartTime_Date")) || SameText(AFieldName, QLatin1String("StartTime_Time")))
+        if (SameText(AFieldName, QLatin1String("StartTime_Date")) ||
+            SameText(AFieldName, QLatin1String("StartTime_Time")))
             return QStringLiteral("C_StartTime");
         if (SameText(AFieldName, QLatin1String("EndTime_Date")) || SameText(AFieldName, QLatin1String("EndTime_Time")))
             return QStringLiteral("C_EndTime");
@@ -536,7 +535,8 @@ int TExporter::Export(int AInfoTypeID, TDataSet *ARecordSource, const TProgressC
     return total;
 }
 
-void TExportableFieldInfoProvider::GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields)
+void TExportableFieldInfoProvider::GetExportableFields(TGridViewSetting *ASetting,
+                                                       TExportableFieldInfoDynArray &AFields)
 {
     AFields.clear();
     const TDomainClass *infoClass = TInfoTypeMgr::GetInstance()->GetInfoClass(FInfoTypeID);
@@ -549,6 +549,6 @@ void TExportableFieldInfoProvider::GetExportableFields(TGridViewSetting *ASettin
 
 void RegisterExporterUnit()
 {
-    TExportInfoHelper::RegisterHelper(QStringLiteral("TEvent"),
-                                      [](bool AForDisplay) { return std::make_unique<TExportEventHelper>(AForDisplay); });
+    TExportInfoHelper::RegisterHelper(
+        QStringLiteral("TEvent"), [](bool AForDisplay) { return std::make_unique<TExportEventHelper>(AForDisplay); });
 }

@@ -111,7 +111,7 @@ QString ImportRuleKeyOfField(const TFieldNameDisplayNamePair &AField)
     if (const TkqDataSchema *schema = TkqDataSchema::GetInstance(false))
         return schema->RemoveColumnPrefix(AField.FieldName);
     return AField.FieldName.startsWith(QLatin1String("C_"), Qt::CaseInsensitive) ? AField.FieldName.mid(2)
-                                                                                  : AField.FieldName;
+                                                                                 : AField.FieldName;
 }
 
 bool TImportFieldBaseMatchRule::Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField)
@@ -173,7 +173,9 @@ QString TGeneralRuleItem::UnescapeHeader(const QString &AText)
             continue;
         }
         const QChar next = AText.at(i + 1);
-        const auto isHex = [](QChar AChar) { return AChar.isDigit() || QStringLiteral("abcdefABCDEF").contains(AChar); };
+        const auto isHex = [](QChar AChar) {
+            return AChar.isDigit() || QStringLiteral("abcdefABCDEF").contains(AChar);
+        };
         const bool hex = next == QLatin1Char('x') && i + 3 < count && isHex(AText.at(i + 2)) && isHex(AText.at(i + 3));
         const int code = hex ? AText.mid(i + 2, 2).toInt(nullptr, 16) : 0;
         if (next == QLatin1Char('\\'))

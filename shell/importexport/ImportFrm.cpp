@@ -196,8 +196,9 @@ void TImportForm::CreateControls()
     ConnectCommand(lvMapping, &QTreeWidget::customContextMenuRequested, this,
                    [this](const QPoint &APos) { ShowMappingMenu(lvMapping->viewport()->mapToGlobal(APos)); });
     ConnectCommand(lvMapping, &QTreeWidget::itemDoubleClicked, this, [this] { ShowMappingMenu(QCursor::pos()); });
-    ConnectCommand(pmMapping, &QMenu::triggered, this,
-                   [this](QAction *AAction) { SetRowTarget(AAction->text() == NoFieldText ? QString() : AAction->text()); });
+    ConnectCommand(pmMapping, &QMenu::triggered, this, [this](QAction *AAction) {
+        SetRowTarget(AAction->text() == NoFieldText ? QString() : AAction->text());
+    });
 }
 
 int TImportForm::AddImportedListener(TImportedListener AListener)
@@ -265,11 +266,12 @@ void TImportForm::EnterStep(int AStep)
         for (const TImportFileProblem &problem : FProvider->GetProblems())
             problems << problem.Text;
     const int count = FProvider ? FProvider->GetRecordCount() : 0;
-    lblRecordCount->setText(problems.isEmpty() ? QString::number(count)
-                                               : QStringLiteral("%1（文件中共 %2 条记录，其中 %3 条无法读取，将被跳过）")
-                                                     .arg(count)
-                                                     .arg(count + problems.size())
-                                                     .arg(problems.size()));
+    lblRecordCount->setText(problems.isEmpty()
+                                ? QString::number(count)
+                                : QStringLiteral("%1（文件中共 %2 条记录，其中 %3 条无法读取，将被跳过）")
+                                      .arg(count)
+                                      .arg(count + problems.size())
+                                      .arg(problems.size()));
     memProblems->setPlainText(problems.join(QLatin1Char('\n')));
     memProblems->setVisible(!problems.isEmpty());
 }
@@ -322,8 +324,8 @@ void TImportForm::RestoreDefaultMapping()
 {
     if (!FProvider)
         return;
-    FMapping = std::make_unique<TImportTableDataFieldMapping>(FProvider->GetFieldNames(), FRuleManager->MatchRule(),
-                                                              FFields);
+    FMapping =
+        std::make_unique<TImportTableDataFieldMapping>(FProvider->GetFieldNames(), FRuleManager->MatchRule(), FFields);
     FillMappingList();
 }
 
@@ -476,20 +478,21 @@ void TImportForm::StartImport()
     for (const TImportFileProblem &value : std::as_const(FResult.SkippedValues))
         problems << value.Text;
     // The values left out of imported records are named too: nothing the file held is lost unseen.
-    const QString values = FResult.SkippedValues.isEmpty()
-                               ? QString()
-                               : QStringLiteral("有 %1 个值未能存入字段，这些记录导入时不含这些值。")
-                                     .arg(FResult.SkippedValues.size());
+    const QString values =
+        FResult.SkippedValues.isEmpty()
+            ? QString()
+            : QStringLiteral("有 %1 个值未能存入字段，这些记录导入时不含这些值。").arg(FResult.SkippedValues.size());
     if (skipped + FResult.Failed == 0)
         lblImportingPrompt->setText(QStringLiteral("导入成功！共导入了 %1 条记录。").arg(FResult.Imported) +
                                     (values.isEmpty() ? QString() : values + QStringLiteral("详情见下面的列表。")));
     else
-        lblImportingPrompt->setText(QStringLiteral("导入完成。共导入了 %1 条记录；%2 条记录未能导入（跳过 %3 条，失败 %4 条）。")
-                                        .arg(FResult.Imported)
-                                        .arg(skipped + FResult.Failed)
-                                        .arg(skipped)
-                                        .arg(FResult.Failed) +
-                                    values + QStringLiteral("原因见下面的列表。"));
+        lblImportingPrompt->setText(
+            QStringLiteral("导入完成。共导入了 %1 条记录；%2 条记录未能导入（跳过 %3 条，失败 %4 条）。")
+                .arg(FResult.Imported)
+                .arg(skipped + FResult.Failed)
+                .arg(skipped)
+                .arg(FResult.Failed) +
+            values + QStringLiteral("原因见下面的列表。"));
     memProblems->setPlainText(problems.join(QLatin1Char('\n')));
     memProblems->setVisible(!problems.isEmpty());
     btnCancel->setText(QStringLiteral("关闭"));

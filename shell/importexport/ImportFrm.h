@@ -4,7 +4,6 @@
 #include "shell/importexport/CSVImporter.h"
 #include "shell/importexport/ProgressPump.h"
 
-
 #include <functional>
 
 #include <memory>

@@ -74,11 +74,12 @@ TReportBuilderForm::~TReportBuilderForm()
 {
     FPrintSystem->RemoveDocumentCompleteListener(
         TMethod<THtmlPrintSystem *>(this, &TReportBuilderForm::DocumentComplete));
-    FPrintSystem->RemoveProgressListener(TMethod<THtmlPrintSystem *, int, int>(this, &TReportBuilderForm::LoadProgress));
+    FPrintSystem->RemoveProgressListener(
+        TMethod<THtmlPrintSystem *, int, int>(this, &TReportBuilderForm::LoadProgress));
 }
 
 bool TReportBuilderForm::Execute(THtmlPrintSystem *APrintSystem, int AInfoTypeID, QWidget *AOwner,
-                                    TGridViewSetting *AGridSetting, TDataSet *APageRecords, int AFolderID)
+                                 TGridViewSetting *AGridSetting, TDataSet *APageRecords, int AFolderID)
 {
     TReportBuilderForm form(APrintSystem, AInfoTypeID, AOwner, AGridSetting, APageRecords, AFolderID);
     TSelectFolderForm::CenterOnOwner(&form);

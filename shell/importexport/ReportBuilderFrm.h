@@ -26,13 +26,13 @@ class TReportBuilderForm : public TkqBaseForm
 {
     Q_OBJECT
 public:
-    TReportBuilderForm(THtmlPrintSystem *APrintSystem, int AInfoTypeID, QWidget *AOwner,
-                       TGridViewSetting *AGridSetting, TDataSet *APageRecords, int AFolderID);
+    TReportBuilderForm(THtmlPrintSystem *APrintSystem, int AInfoTypeID, QWidget *AOwner, TGridViewSetting *AGridSetting,
+                       TDataSet *APageRecords, int AFolderID);
     ~TReportBuilderForm() override;
 
     // Shows the dialog modally; true on OK (the report is loaded by the print system).
     static bool Execute(THtmlPrintSystem *APrintSystem, int AInfoTypeID, QWidget *AOwner,
-                           TGridViewSetting *AGridSetting, TDataSet *APageRecords, int AFolderID);
+                        TGridViewSetting *AGridSetting, TDataSet *APageRecords, int AFolderID);
 
     TInfoRecordRangeSelectionController *GetRangeController() const
     {

@@ -87,8 +87,9 @@ TInfoRichViewEditCommentFrame::~TInfoRichViewEditCommentFrame()
 void TInfoRichViewEditCommentFrame::SetDataSource(TDataSet *ADataSource)
 {
     FDataSource = ADataSource;
-    FDataLink = ADataSource ? ADataSource->OnDataEvent.Connect([this](TDataSet *, TDataEvent, int) { UpdateReadOnly(); })
-                            : TConnection();
+    FDataLink = ADataSource
+                    ? ADataSource->OnDataEvent.Connect([this](TDataSet *, TDataEvent, int) { UpdateReadOnly(); })
+                    : TConnection();
     edtComment->SetDataSource(ADataSource);
     UpdateReadOnly();
 }
@@ -143,8 +144,9 @@ void TInfoMemoCommentFrame::SetDataSource(TDataSet *ADataSource)
     if (ADataSource == FDataSource)
         return;
     FDataSource = ADataSource;
-    FDataLink = ADataSource ? ADataSource->OnDataEvent.Connect([this](TDataSet *, TDataEvent, int) { UpdateReadOnly(); })
-                            : TConnection();
+    FDataLink = ADataSource
+                    ? ADataSource->OnDataEvent.Connect([this](TDataSet *, TDataEvent, int) { UpdateReadOnly(); })
+                    : TConnection();
     Rebind();
 }
 

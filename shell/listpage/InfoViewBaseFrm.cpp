@@ -571,9 +571,10 @@ bool TInfoViewBaseForm::StartLoading()
                        .join(QChar(0x1F));
     if (ShowKeptRows(loading->Key, loading->Started.elapsed()))
         return true;
-    loading->Rows = TInfoViewDataSet::FindDataSetClass(FInfoClass)->StartReading(
-        loading->SubFolderIDs, loading->IncludeSubFolders, loading->SortText, FShowDeletedInfos, FShowAllInfos,
-        FFolderID, FInfoClass, ShownFields(), [this] { TCommandGuard::Run([this] { FinishLoading(); }, this); });
+    loading->Rows = TInfoViewDataSet::FindDataSetClass(FInfoClass)
+                        ->StartReading(loading->SubFolderIDs, loading->IncludeSubFolders, loading->SortText,
+                                       FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass, ShownFields(),
+                                       [this] { TCommandGuard::Run([this] { FinishLoading(); }, this); });
     if (!loading->Rows)
         return false;
     FLoading = std::move(loading);
@@ -598,9 +599,9 @@ void TInfoViewBaseForm::FinishLoading()
             // The main window no longer shows rows coming.
             FNavigatorListeners.Call(this);
         });
-        FDataSet = TInfoViewDataSet::FindDataSetClass(FInfoClass)->CreateFromRead(
-            *loading->Rows, FMapperClass, loading->SubFolderIDs, loading->IncludeSubFolders, loading->SortText,
-            FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass);
+        FDataSet = TInfoViewDataSet::FindDataSetClass(FInfoClass)
+                       ->CreateFromRead(*loading->Rows, FMapperClass, loading->SubFolderIDs, loading->IncludeSubFolders,
+                                        loading->SortText, FShowDeletedInfos, FShowAllInfos, FFolderID, FInfoClass);
         DataSetCreated();
         RememberShownState(loading->Key);
         qCInfo(lcInfoLists, "%s: %d rows shown %lld ms after their read began", qPrintable(FInfoClass->ClassName()),
@@ -625,8 +626,8 @@ bool TInfoViewBaseForm::ShowKeptRows(const QString &AKey, qint64 AStarted)
         DataSetCreated();
         RememberShownState(AKey);
     }
-    qCInfo(lcInfoLists, "%s: %d rows shown %lld ms after their read began (kept)",
-           qPrintable(FInfoClass->ClassName()), FDataSet->GetDataSet()->RecordCount(), qint64(AStarted));
+    qCInfo(lcInfoLists, "%s: %d rows shown %lld ms after their read began (kept)", qPrintable(FInfoClass->ClassName()),
+           FDataSet->GetDataSet()->RecordCount(), qint64(AStarted));
     BindDataSet();
     return true;
 }
@@ -645,8 +646,8 @@ void TInfoViewBaseForm::KeepRows(std::unique_ptr<TInfoViewDataSet> ADataSet)
     const TShownState shown = std::exchange(FShown, TShownState());
     TDataSet *rows = ADataSet->GetDataSet();
     TkqConnectionBase *connection = GetDataFileConnection();
-    if (shown.Key.isEmpty() || !connection || rows->State() != TDataSetState::dsBrowse ||
-        rows->Sort() != shown.Sort || rows->Filter() != shown.Filter || rows->Filtered() != shown.Filtered)
+    if (shown.Key.isEmpty() || !connection || rows->State() != TDataSetState::dsBrowse || rows->Sort() != shown.Sort ||
+        rows->Filter() != shown.Filter || rows->Filtered() != shown.Filtered)
         return;
     const qsizetype bytes = rows->MemoryUsed();
     connection->KeepRows(shown.Key, std::make_unique<TKeptList>(std::move(ADataSet)), bytes, shown.Changes);

@@ -144,7 +144,7 @@ public:
     TKqPanel *pnlBorder;
     QWidget *pnlList;
     TGridView *grdListMainView; // the grid and its table view in one
-    TKqSplitter *spltrList;       // the list above the lower panel, 4-pixel handle
+    TKqSplitter *spltrList;     // the list above the lower panel, 4-pixel handle
     QWidget *pnlDetailsComment;
     QWidget *pnlDetails;
     TKqSplitter *spltrDetails; // details and comment side by side, 4-pixel handle

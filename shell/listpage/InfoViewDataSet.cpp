@@ -85,7 +85,8 @@ std::unique_ptr<TInfoViewDataSet> TInfoViewDataSetClass::Create(const TDataMappe
 IkqPendingRowsPtr TInfoViewDataSetClass::StartReading(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders,
                                                       const QString &ASortText, bool ADeletedInfos, bool AAllInfos,
                                                       int AFolderID, const TDomainClass *AInfoClass,
-                                                      const QStringList &AShownFields, std::function<void()> ADone) const
+                                                      const QStringList &AShownFields,
+                                                      std::function<void()> ADone) const
 {
     if (this != TInfoViewDataSet::ClassInfo() || AShownFields.isEmpty())
         return nullptr;
@@ -663,8 +664,8 @@ bool TInfoViewDataSet::StillCurrent()
         const QString keyField = GetDomainClass()->GetKeyFieldName();
         try
         {
-            const IDataSetSourcePtr rows = TQvDataGateway::SelectByIDs(table, QStringLiteral("rowid, ") + keyField, 0,
-                                                                       FTakenIn.keys(), keyField);
+            const IDataSetSourcePtr rows =
+                TQvDataGateway::SelectByIDs(table, QStringLiteral("rowid, ") + keyField, 0, FTakenIn.keys(), keyField);
             TDataSet *found = rows->GetDataSet();
             for (found->First(); !found->Eof(); found->Next())
             {

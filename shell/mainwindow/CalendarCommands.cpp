@@ -52,8 +52,7 @@ TCalendarCommands::TCalendarCommands(QWidget *AOwner, std::function<TWorkPageBas
         CalendarPage()->UpdateTaskPaneVisibility();
         UpdateForPage();
     });
-    actViewCalendarTaskPaneViewAll =
-        Make(QStringLiteral("actViewCalendarTaskPaneViewAll"), QStringLiteral("全部任务"));
+    actViewCalendarTaskPaneViewAll = Make(QStringLiteral("actViewCalendarTaskPaneViewAll"), QStringLiteral("全部任务"));
     actViewCalendarTaskPaneViewToday =
         Make(QStringLiteral("actViewCalendarTaskPaneViewToday"), QStringLiteral("今日任务"));
     actViewCalendarTaskPaneViewSelectedDays =
@@ -65,9 +64,10 @@ TCalendarCommands::TCalendarCommands(QWidget *AOwner, std::function<TWorkPageBas
     actViewCalendarTaskPaneViewCompletedTasksOfSelectedDays =
         Make(QStringLiteral("actViewCalendarTaskPaneViewCompletedTasksOfSelectedDays"),
              QStringLiteral("所选日期内已完成任务"));
-    FTaskPaneKindActions = {actViewCalendarTaskPaneViewAll,          actViewCalendarTaskPaneViewToday,
-                            actViewCalendarTaskPaneViewSelectedDays, actViewCalendarTaskPaneViewNext7Days,
-                            actViewCalendarTaskPaneViewOverdue,      actViewCalendarTaskPaneViewCompletedTasksOfSelectedDays};
+    FTaskPaneKindActions = {
+        actViewCalendarTaskPaneViewAll,          actViewCalendarTaskPaneViewToday,
+        actViewCalendarTaskPaneViewSelectedDays, actViewCalendarTaskPaneViewNext7Days,
+        actViewCalendarTaskPaneViewOverdue,      actViewCalendarTaskPaneViewCompletedTasksOfSelectedDays};
     FTaskPaneKinds = new QActionGroup(this);
     for (int tag = 0; tag < FTaskPaneKindActions.size(); ++tag)
     {
@@ -77,8 +77,8 @@ TCalendarCommands::TCalendarCommands(QWidget *AOwner, std::function<TWorkPageBas
         FTaskPaneKinds->addAction(action);
         ConnectCommand(action, &QAction::triggered, this, [this, tag] { SetTaskPaneViewKind(tag); });
     }
-    actViewCalendarTaskPaneViewIncludeNoEndTimeTasks =
-        Make(QStringLiteral("actViewCalendarTaskPaneViewIncludeNoEndTimeTasks"), QStringLiteral("包括不带到期时间的任务"));
+    actViewCalendarTaskPaneViewIncludeNoEndTimeTasks = Make(
+        QStringLiteral("actViewCalendarTaskPaneViewIncludeNoEndTimeTasks"), QStringLiteral("包括不带到期时间的任务"));
     actViewCalendarTaskPaneViewIncludeNoEndTimeTasks->setCheckable(true);
     ConnectCommand(actViewCalendarTaskPaneViewIncludeNoEndTimeTasks, &QAction::triggered, this, [this] {
         TGeneralFileOptions *options = TFileOptions::GetInstance()->GetGeneralFileOptions();
@@ -109,8 +109,8 @@ TCalendarCommands::TCalendarCommands(QWidget *AOwner, std::function<TWorkPageBas
     ConnectCommand(actCalendarViewActionNewTask, &QAction::triggered, this, [this] { ViewActionPage()->NewTask(); });
     ConnectCommand(actCalendarViewActionNewDiary, &QAction::triggered, this, [this] { ViewActionPage()->NewDiary(); });
 
-    FCalendarOnly = {actViewCalendarDay,     actViewCalendarWeek,       actViewCalendarMonth,
-                     actViewCalendarTaskPane, actActionCalendarToday,    actActionCalendarGotoDate};
+    FCalendarOnly = {actViewCalendarDay,      actViewCalendarWeek,    actViewCalendarMonth,
+                     actViewCalendarTaskPane, actActionCalendarToday, actActionCalendarGotoDate};
     UpdateForPage();
 }
 
@@ -154,9 +154,9 @@ void TCalendarCommands::AddToMenus(QMenu *AViewMenu, QMenu *AActionMenu, QToolBa
         AActionMenu->addAction(actActionCalendarToday);
         AActionMenu->addAction(actActionCalendarGotoDate);
         AActionMenu->addSeparator();
-        for (QAction *action : {actCalendarViewActionNewEvent, actCalendarViewActionNewWholeDayEvent,
-                                actCalendarViewActionNewRecurrenceEvent, actCalendarViewActionNewTask,
-                                actCalendarViewActionNewDiary})
+        for (QAction *action :
+             {actCalendarViewActionNewEvent, actCalendarViewActionNewWholeDayEvent,
+              actCalendarViewActionNewRecurrenceEvent, actCalendarViewActionNewTask, actCalendarViewActionNewDiary})
             AActionMenu->addAction(action);
         connect(AActionMenu, &QMenu::aboutToShow, this, [this] { UpdateForPage(); });
     }

@@ -96,8 +96,7 @@ void THelpManager::ShowHelpTopic(const QString &ATopic)
     }
     const QUrl url = THelpUtils::HelpUrl(helpFile, ATopic);
     if (url.isEmpty() || TShellOpen::OpenDocument(url) != TShellOpenResult::Opened)
-        TMsgBoxUtils::ShowError(
-            QStringLiteral("不能打开帮助文件 %1。\n请确认系统中已安装网页浏览器。").arg(helpFile));
+        TMsgBoxUtils::ShowError(QStringLiteral("不能打开帮助文件 %1。\n请确认系统中已安装网页浏览器。").arg(helpFile));
 }
 
 void THelpManager::VisitProductWebsite()
@@ -109,6 +108,5 @@ void THelpManager::VisitProductWebsite()
         return;
     }
     if (TShellUtils::OpenURL(url) != 0)
-        TMsgBoxUtils::ShowError(
-            QStringLiteral("不能打开网址 %1。\n请确认系统中已安装网页浏览器。").arg(url));
+        TMsgBoxUtils::ShowError(QStringLiteral("不能打开网址 %1。\n请确认系统中已安装网页浏览器。").arg(url));
 }

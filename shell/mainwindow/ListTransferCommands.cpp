@@ -65,8 +65,8 @@ QAction *TListTransferCommands::Make(const QString &AName, const QString &ACapti
     return action;
 }
 
-void TListTransferCommands::AddToMenus(QMenu *AFileMenu, QAction *AFileBefore, QMenu *AToolsMenu,
-                                       QAction *AToolsBefore, QToolBar *AToolbar, QAction *AToolbarBefore)
+void TListTransferCommands::AddToMenus(QMenu *AFileMenu, QAction *AFileBefore, QMenu *AToolsMenu, QAction *AToolsBefore,
+                                       QToolBar *AToolbar, QAction *AToolbarBefore)
 {
     AFileMenu->insertAction(AFileBefore, actFilePageSetup);
     AFileMenu->insertAction(AFileBefore, actFilePrint);

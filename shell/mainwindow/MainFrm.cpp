@@ -336,7 +336,7 @@ TMainForm::TMainForm(QWidget *AOwner)
     RebuildRecentFilesMenu();
     ConnectCommand(mrulRecentFiles, &TRecentFilesList::Changed, this, [this] { RebuildRecentFilesMenu(); });
     ConnectCommand(mrulRecentFiles, &TRecentFilesList::Click, this,
-            [this](const QString &AFileName) { FDBFileMgr->OpenFile(AFileName); });
+                   [this](const QString &AFileName) { FDBFileMgr->OpenFile(AFileName); });
 
     TOptionsNotificationMgr::GetInstance()->AddOptionsChangedHandler(
         TOptionsNotificationMgr::THandler(this, &TMainForm::OptionsChanged));
@@ -417,12 +417,11 @@ void TMainForm::CreateActions()
         action->setShortcutContext(Qt::WindowShortcut);
     // What was cut or copied can be pasted at once, by the key as well: the states follow each
     // of these commands.
-    const std::pair<QAction *, void (*)(TWorkPageBaseForm *)> editCommands[] = {
-        {actEditCut, &PageCut},
-        {actEditCopy, &PageCopy},
-        {actEditPaste, &PagePaste},
-        {actEditDelete, &PageDeleteSelection},
-        {actEditSelectAll, &PageSelectAll}};
+    const std::pair<QAction *, void (*)(TWorkPageBaseForm *)> editCommands[] = {{actEditCut, &PageCut},
+                                                                                {actEditCopy, &PageCopy},
+                                                                                {actEditPaste, &PagePaste},
+                                                                                {actEditDelete, &PageDeleteSelection},
+                                                                                {actEditSelectAll, &PageSelectAll}};
     for (const auto &[action, command] : editCommands)
         ConnectCommand(action, &QAction::triggered, this, [this, command = command] {
             command(FCurrWorkPage);
@@ -483,8 +482,7 @@ void TMainForm::CreateActions()
             THelpManager::ShowHelpTopic(QString());
     });
     ConnectCommand(actHelpTipOfTheDay, &QAction::triggered, this, [this] { ShowTipOfTheDay(); });
-    ConnectCommand(actHelpVisitSoftwareWebsite, &QAction::triggered, this,
-                   [] { THelpManager::VisitProductWebsite(); });
+    ConnectCommand(actHelpVisitSoftwareWebsite, &QAction::triggered, this, [] { THelpManager::VisitProductWebsite(); });
     ConnectCommand(actHelpAbout, &QAction::triggered, this, [this] { TAboutForm::ShowAbout(this); });
 
     actViewReminder = make(QStringLiteral("actViewReminder"), QStringLiteral("提醒窗口"));
@@ -517,7 +515,8 @@ void TMainForm::CreateInfoActions()
     actFileFolderMoveDown = make(QStringLiteral("actFileFolderMoveDown"), QStringLiteral("下移"));
     actFileFolderMoveTo = make(QStringLiteral("actFileFolderMoveTo"), QStringLiteral("移动到..."));
     ConnectCommand(actFileFolderNew, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::NewFolder));
-    ConnectCommand(actFileFolderProperties, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::EditFolderProperties));
+    ConnectCommand(actFileFolderProperties, &QAction::triggered, this,
+                   onInfoNavigator(&IInfoNavigator::EditFolderProperties));
     ConnectCommand(actFileFolderDelete, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::DeleteFolder));
     ConnectCommand(actFileFolderMoveUp, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::MoveFolderUp));
     ConnectCommand(actFileFolderMoveDown, &QAction::triggered, this, onInfoNavigator(&IInfoNavigator::MoveFolderDown));
@@ -565,28 +564,28 @@ void TMainForm::CreateInfoActions()
           actViewInfoDetailsRight, actViewInfoCommentShow, actViewInfoCommentLeft, actViewInfoCommentRight})
         action->setCheckable(true);
     ConnectCommand(actViewInfoShowRecordsOfSubFolders, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowSubFolderRecords(); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowSubFolderRecords(); }));
     ConnectCommand(actViewInfoFields, &QAction::triggered, this, onInfoView([this](TInfoViewBaseForm *APage) {
-                APage->CustomizeColumns();
-                UpdateActionsForPage();
-            }));
+                       APage->CustomizeColumns();
+                       UpdateActionsForPage();
+                   }));
     ConnectCommand(actViewInfoSortAscending, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->SetSortDirection(1); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->SetSortDirection(1); }));
     ConnectCommand(actViewInfoSortDescending, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->SetSortDirection(2); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->SetSortDirection(2); }));
     ConnectCommand(actViewInfoDetailsShow, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowDetails(); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowDetails(); }));
     ConnectCommand(actViewInfoDetailsLeft, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(true); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(true); }));
     ConnectCommand(actViewInfoDetailsRight, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(false); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(false); }));
     ConnectCommand(actViewInfoCommentShow, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowComment(); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->ToggleShowComment(); }));
     // The comment pane always sits opposite the details pane.
     ConnectCommand(actViewInfoCommentLeft, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(false); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(false); }));
     ConnectCommand(actViewInfoCommentRight, &QAction::triggered, this,
-            onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(true); }));
+                   onInfoView([](TInfoViewBaseForm *APage) { APage->SetDetailsAtLeft(true); }));
 
     actToolsAdvancedFind = make(QStringLiteral("actToolsAdvancedFind"), QStringLiteral("搜索"),
                                 QKeySequence(QStringLiteral("Ctrl+Shift+F")));
@@ -856,7 +855,7 @@ void TMainForm::CreateMenus()
     cbiLocateOrFilterText->setCurrentIndex(-1);
     cbiLocateOrFilterText->setEditText(QString());
     ConnectCommand(cbiLocateOrFilterText, &QComboBox::editTextChanged, this,
-            [this](const QString &AText) { FLocateText = AText; });
+                   [this](const QString &AText) { FLocateText = AText; });
     ConnectCommand(cbiLocateOrFilterText->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         FLocateText = cbiLocateOrFilterText->currentText();
         actEditInfoLocateOrFilter->trigger();
@@ -918,8 +917,10 @@ void TMainForm::CreateMenus()
         more->setEnabled(nbMain->SplitterPosition() < nbMain->PanelCount());
         fewer->setEnabled(nbMain->SplitterPosition() > 0);
     });
-    ConnectCommand(more, &QAction::triggered, this, [this] { nbMain->SetSplitterPosition(nbMain->SplitterPosition() + 1); });
-    ConnectCommand(fewer, &QAction::triggered, this, [this] { nbMain->SetSplitterPosition(nbMain->SplitterPosition() - 1); });
+    ConnectCommand(more, &QAction::triggered, this,
+                   [this] { nbMain->SetSplitterPosition(nbMain->SplitterPosition() + 1); });
+    ConnectCommand(fewer, &QAction::triggered, this,
+                   [this] { nbMain->SetSplitterPosition(nbMain->SplitterPosition() - 1); });
     ConnectCommand(nbMain, &TNavBar::PopupMenu, this, [this](const QPoint &APos) { pmNavBar->popup(APos); });
 }
 
@@ -980,10 +981,11 @@ void TMainForm::ApplyImages()
         else if (panel->objectName() == QLatin1String("pnlRecycleBin"))
             panel->SetIcon(SmallImage(TImagesStore::GetRecycleBinImageIndex()));
     }
-    const QList<QPair<QAction *, int>> calendarImages = {{FCalendarCommands->actActionCalendarToday, 35},
-                                                         {FCalendarCommands->actViewCalendarDay, 37},
-                                                         {FCalendarCommands->actViewCalendarWeek, ImageIndex::WeekView},
-                                                         {FCalendarCommands->actViewCalendarMonth, ImageIndex::MonthView}};
+    const QList<QPair<QAction *, int>> calendarImages = {
+        {FCalendarCommands->actActionCalendarToday, 35},
+        {FCalendarCommands->actViewCalendarDay, 37},
+        {FCalendarCommands->actViewCalendarWeek, ImageIndex::WeekView},
+        {FCalendarCommands->actViewCalendarMonth, ImageIndex::MonthView}};
     for (const auto &[action, index] : calendarImages)
         action->setIcon(SmallImage(index));
     FListTransferCommands->actFilePageSetup->setIcon(SmallImage(ImageIndex::PageSetup));
@@ -1031,9 +1033,11 @@ void TMainForm::BuildNewMenus()
         const QString caption = AsInfoClass(infoClass)->GetItemCaption();
         const auto open = [this, infoClass] { NewInfoOfClass(infoClass); };
         ConnectCommand(mnuNew->addAction(icon, caption), &QAction::triggered, this, open);
-        ConnectCommand(mnuNewToolbar->addAction(icon, QStringLiteral("新%1").arg(caption)), &QAction::triggered, this, open);
+        ConnectCommand(mnuNewToolbar->addAction(icon, QStringLiteral("新%1").arg(caption)), &QAction::triggered, this,
+                       open);
         if (mnuNewTray)
-            ConnectCommand(mnuNewTray->addAction(icon, QStringLiteral("新%1").arg(caption)), &QAction::triggered, this, open);
+            ConnectCommand(mnuNewTray->addAction(icon, QStringLiteral("新%1").arg(caption)), &QAction::triggered, this,
+                           open);
     }
     mnuNew->menuAction()->setVisible(!mnuNew->isEmpty());
     if (mnuNewTray)
@@ -1739,8 +1743,7 @@ bool TMainForm::CanNewInfoForSelectedContacts()
 
 void TMainForm::NewInfoForSelectedContacts(const TDomainClass *AInfoClass)
 {
-    if (!AInfoClass || !TEditInfoBaseForm::FindEditorClass(AInfoClass->ClassName()) ||
-        !CanNewInfoForSelectedContacts())
+    if (!AInfoClass || !TEditInfoBaseForm::FindEditorClass(AInfoClass->ClassName()) || !CanNewInfoForSelectedContacts())
         return;
     const TInfoTypeMgr *types = TInfoTypeMgr::GetInstance(false);
     if (!types || types->Count() == 0)
@@ -1823,9 +1826,10 @@ void TMainForm::UpdateActionsForPage()
     const bool contactActions = FCurrWorkPage && FCurrWorkPage->SupportsContactActions();
     for (QAction *action : {actActionContactNewEvent, actActionContactNewTask, actActionContactNewDiary})
     {
-        const TDomainClass *infoClass = action == actActionContactNewEvent  ? FindInfoClassByName(QStringLiteral("TEvent"))
-                                        : action == actActionContactNewTask ? FindInfoClassByName(QStringLiteral("TTask"))
-                                                                            : FindInfoClassByName(QStringLiteral("TDiary"));
+        const TDomainClass *infoClass =
+            action == actActionContactNewEvent  ? FindInfoClassByName(QStringLiteral("TEvent"))
+            : action == actActionContactNewTask ? FindInfoClassByName(QStringLiteral("TTask"))
+                                                : FindInfoClassByName(QStringLiteral("TDiary"));
         action->setVisible(contactActions && infoClass && TEditInfoBaseForm::FindEditorClass(infoClass->ClassName()));
     }
     sepitmContactActionsMainMenu->setVisible(contactActions);

@@ -236,11 +236,11 @@ TInfoNavigatorFrame::TInfoNavigatorFrame(QWidget *AOwner)
     layout->addWidget(pnlLinks);
 
     ConnectCommand(tvInfos, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfosChange(ACurrent); });
+                   [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfosChange(ACurrent); });
     ConnectCommand(tvInfoFolder, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfoFolderChange(ACurrent); });
+                   [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfoFolderChange(ACurrent); });
     ConnectCommand(tvInfoFolder, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &APos) { tvInfoFolderContextMenu(APos); });
+                   [this](const QPoint &APos) { tvInfoFolderContextMenu(APos); });
     ConnectCommand(lblCustomizeView, &QLabel::linkActivated, this, [this](const QString &) { CustomizeCurrentView(); });
 }
 

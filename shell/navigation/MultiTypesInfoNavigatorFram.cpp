@@ -62,7 +62,7 @@ TMultiTypesInfoNavigatorFrame::TMultiTypesInfoNavigatorFrame(QWidget *AOwner) : 
     layout->addWidget(FInfoNavigator, 1);
 
     ConnectCommand(tvInfoTypes, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfoTypesChange(ACurrent); });
+                   [this](QTreeWidgetItem *ACurrent, QTreeWidgetItem *) { tvInfoTypesChange(ACurrent); });
 }
 
 TMultiTypesInfoNavigatorFrame::~TMultiTypesInfoNavigatorFrame() = default;

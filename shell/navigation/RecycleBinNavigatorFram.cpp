@@ -102,8 +102,8 @@ void TRecycleBinNavigatorFrame::FillInfoTypes()
         node->setText(0, info->GetDeletedItemsCaption());
         node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(infoClass)));
         if (images)
-            node->setIcon(0, images->SmallMainNode(info->GetDeletedItemsImageIndex(),
-                                                   info->GetDeletedItemsSelectedImageIndex()));
+            node->setIcon(
+                0, images->SmallMainNode(info->GetDeletedItemsImageIndex(), info->GetDeletedItemsSelectedImageIndex()));
     }
     tvInfoTypes->setCurrentItem(nullptr);
 }

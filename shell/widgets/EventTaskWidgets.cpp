@@ -83,7 +83,8 @@ void TEventTaskWidgets::FillPriorityItems(QComboBox *ACombo)
 {
     ACombo->clear();
     for (int priority = prLow; priority <= prHigh; ++priority)
-        AddItem(ACombo, TEventTaskUtils::GetPriorityItemText(priority), priority, TEventTaskUtils::GetPriorityImageIndex(priority));
+        AddItem(ACombo, TEventTaskUtils::GetPriorityItemText(priority), priority,
+                TEventTaskUtils::GetPriorityImageIndex(priority));
 }
 
 void TEventTaskWidgets::FillTaskStateItems(QComboBox *ACombo)
@@ -106,21 +107,23 @@ void TEventTaskWidgets::KeepTypedNumbers(QComboBox *ACombo)
     ACombo->setCompleter(nullptr);
 }
 
-TDateTime TEventTaskWidgets::GetDateEditValue(TkqDateEditBase *AEdit, bool AShowError, const TEventTaskUtils::TErrorProc &AOnError,
-                                            const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
+TDateTime TEventTaskWidgets::GetDateEditValue(TkqDateEditBase *AEdit, bool AShowError,
+                                              const TEventTaskUtils::TErrorProc &AOnError,
+                                              const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
 {
     KQ_ASSERT(AEdit != nullptr);
-    return TEventTaskUtils::GetDateValue(AEdit->IsDateNull() ? TkqDateEditBase::NullDate : AEdit->GetDate(), AShowError, AOnError,
-                        AArithmetic, ADefault);
+    return TEventTaskUtils::GetDateValue(AEdit->IsDateNull() ? TkqDateEditBase::NullDate : AEdit->GetDate(), AShowError,
+                                         AOnError, AArithmetic, ADefault);
 }
 
-TDateTime TEventTaskWidgets::GetDateEditValue(QDateEdit *AEdit, bool AShowError, const TEventTaskUtils::TErrorProc &AOnError,
-                                            const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
+TDateTime TEventTaskWidgets::GetDateEditValue(QDateEdit *AEdit, bool AShowError,
+                                              const TEventTaskUtils::TErrorProc &AOnError,
+                                              const TCalendarArithmetic *AArithmetic, TDateTime ADefault)
 {
     KQ_ASSERT(AEdit != nullptr);
     const QDate date = AEdit->date();
-    return TEventTaskUtils::GetDateValue(date.isValid() ? QDateToDateTime(date) : TkqDateEditBase::NullDate, AShowError, AOnError,
-                        AArithmetic, ADefault);
+    return TEventTaskUtils::GetDateValue(date.isValid() ? QDateToDateTime(date) : TkqDateEditBase::NullDate, AShowError,
+                                         AOnError, AArithmetic, ADefault);
 }
 
 void TEventTaskWidgets::FillCalendarItems(QComboBox *ACombo, bool AFestivalFilter)

@@ -33,7 +33,8 @@ public:
     // The edit's date when it lies within the calendar's supported dates (any date without an
     // arithmetic); otherwise, an empty edit included, the error routine when given and AShowError,
     // and the default.
-    static TDateTime GetDateEditValue(TkqDateEditBase *AEdit, bool AShowError, const TEventTaskUtils::TErrorProc &AOnError,
+    static TDateTime GetDateEditValue(TkqDateEditBase *AEdit, bool AShowError,
+                                      const TEventTaskUtils::TErrorProc &AOnError,
                                       const TCalendarArithmetic *AArithmetic, TDateTime ADefault);
     static TDateTime GetDateEditValue(QDateEdit *AEdit, bool AShowError, const TEventTaskUtils::TErrorProc &AOnError,
                                       const TCalendarArithmetic *AArithmetic, TDateTime ADefault);

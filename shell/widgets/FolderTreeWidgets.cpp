@@ -30,8 +30,8 @@ QTreeWidgetItem *NewNode(QTreeWidgetItem *AParent, QTreeWidget *ATree, const QSt
     return node;
 }
 
-QTreeWidgetItem *AddFolderRow(const TInfoObjectClass *AClass, const TFolderUtils::TFolderRow &ARow, QTreeWidgetItem *AParent,
-                              QTreeWidget *ATree)
+QTreeWidgetItem *AddFolderRow(const TInfoObjectClass *AClass, const TFolderUtils::TFolderRow &ARow,
+                              QTreeWidgetItem *AParent, QTreeWidget *ATree)
 {
     const bool root = ARow.ParentID == MinInt;
     return NewNode(AParent, ATree, ARow.Name, ARow.ID,
@@ -41,7 +41,7 @@ QTreeWidgetItem *AddFolderRow(const TInfoObjectClass *AClass, const TFolderUtils
 } // namespace
 
 void TFolderTreeWidgets::FillFolderTree(int AInfoTypeID, QTreeWidget *ATree, bool AWithDeletedItemsNode,
-                                  bool AWithAllItemsNode)
+                                        bool AWithAllItemsNode)
 {
     KQ_ASSERT(ATree != nullptr);
     TInfoTypeMgr *mgr = TInfoTypeMgr::GetInstance(false);
@@ -68,15 +68,16 @@ void TFolderTreeWidgets::FillFolderTree(int AInfoTypeID, QTreeWidget *ATree, boo
     addChildren(MinInt, nullptr);
 }
 
-QTreeWidgetItem *TFolderTreeWidgets::AddFolderNode(const TDomainClass *AInfoClass, TFolder *AFolder, QTreeWidgetItem *AParent,
-                                             QTreeWidget *ATree)
+QTreeWidgetItem *TFolderTreeWidgets::AddFolderNode(const TDomainClass *AInfoClass, TFolder *AFolder,
+                                                   QTreeWidgetItem *AParent, QTreeWidget *ATree)
 {
     KQ_ASSERT(AFolder != nullptr);
     return AddFolderRow(InfoClassOf(AInfoClass), {AFolder->GetID(), AFolder->GetParentID(), AFolder->GetName()},
                         AParent, ATree);
 }
 
-QTreeWidgetItem *TFolderTreeWidgets::AddFolderNodeOfID(const TDomainClass *AInfoClass, int AFolderID, QTreeWidget *ATree)
+QTreeWidgetItem *TFolderTreeWidgets::AddFolderNodeOfID(const TDomainClass *AInfoClass, int AFolderID,
+                                                       QTreeWidget *ATree)
 {
     TDomainPtr<TFolder> folder = TFolder::Create(AFolderID, false);
     KQ_ASSERT(!folder->IsNew());
@@ -120,4 +121,3 @@ bool TFolderTreeWidgets::IsFolderNode(const QTreeWidgetItem *ANode)
 {
     return !IsAllItemsNode(ANode) && !IsDeletedItemsNode(ANode);
 }
-

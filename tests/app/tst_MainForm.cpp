@@ -98,7 +98,8 @@ public:
         // Menus, menu bars, tool buttons and groups listen to their actions themselves.
         int own = (AAction->*receiversOf)(SIGNAL(triggered(bool))) - (group ? 1 : 0);
         for (QObject *holder : AAction->associatedObjects())
-            if (qobject_cast<QMenu *>(holder) || qobject_cast<QMenuBar *>(holder) || qobject_cast<QToolButton *>(holder))
+            if (qobject_cast<QMenu *>(holder) || qobject_cast<QMenuBar *>(holder) ||
+                qobject_cast<QToolButton *>(holder))
                 --own;
         return own > 0 || (AAction->*connected)(QMetaMethod::fromSignal(&QAction::toggled)) ||
                (group && (group->*connected)(QMetaMethod::fromSignal(&QActionGroup::triggered)));
@@ -820,9 +821,8 @@ private slots:
         QCOMPARE(ActionTexts(form.mnuFile),
                  (QStringList{QStringLiteral("新建..."), QStringLiteral("打开..."), QStringLiteral("另存为..."),
                               QStringLiteral("文件夹"), QStringLiteral("页面设置..."), QStringLiteral("打印..."),
-                              QStringLiteral("打印预览..."),
-                              QStringLiteral("密码..."), QStringLiteral("最近使用的文件"),
-                              QStringLiteral("退出")}));
+                              QStringLiteral("打印预览..."), QStringLiteral("密码..."),
+                              QStringLiteral("最近使用的文件"), QStringLiteral("退出")}));
         QCOMPARE(ActionTexts(form.pmTrayIcon),
                  (QStringList{QStringLiteral("新建"), QStringLiteral("最小化"), QStringLiteral("还原"),
                               QStringLiteral("提醒窗口"), QStringLiteral("帮助"), QStringLiteral("退出")}));
@@ -831,19 +831,17 @@ private slots:
         QStringList panels;
         for (int i = 0; i < form.nbMain->PanelCount(); ++i)
             panels << form.nbMain->Panels(i)->objectName();
-        QCOMPARE(panels, (QStringList{QStringLiteral("pnlCalendars"), QStringLiteral("pnlContact"),
-                                      QStringLiteral("pnlEvent"), QStringLiteral("pnlTask"), QStringLiteral("pnlDiary"),
-                                      QStringLiteral("pnlNote"), QStringLiteral("pnlPassword"),
-                                      QStringLiteral("pnlFavorite"), QStringLiteral("pnlAdvancedFind"),
-                                      QStringLiteral("pnlRecycleBin")}));
+        QCOMPARE(panels,
+                 (QStringList{QStringLiteral("pnlCalendars"), QStringLiteral("pnlContact"), QStringLiteral("pnlEvent"),
+                              QStringLiteral("pnlTask"), QStringLiteral("pnlDiary"), QStringLiteral("pnlNote"),
+                              QStringLiteral("pnlPassword"), QStringLiteral("pnlFavorite"),
+                              QStringLiteral("pnlAdvancedFind"), QStringLiteral("pnlRecycleBin")}));
         QCOMPARE(ActionTexts(form.mnuGoto),
                  (QStringList{QStringLiteral("今日"), QStringLiteral("日历"), QStringLiteral("联系人"),
                               QStringLiteral("事件"), QStringLiteral("任务"), QStringLiteral("日记"),
-                              QStringLiteral("桌面便笺"),
-                              QStringLiteral("备忘"),
-                              QStringLiteral("密码"), QStringLiteral("软件注册码"), QStringLiteral("Email帐户"),
-                              QStringLiteral("FTP帐户"), QStringLiteral("网址"), QStringLiteral("搜索"),
-                              QStringLiteral("回收站")}));
+                              QStringLiteral("桌面便笺"), QStringLiteral("备忘"), QStringLiteral("密码"),
+                              QStringLiteral("软件注册码"), QStringLiteral("Email帐户"), QStringLiteral("FTP帐户"),
+                              QStringLiteral("网址"), QStringLiteral("搜索"), QStringLiteral("回收站")}));
         // One New item per kind with an edit window, in the fixed order, in all three places.
         QCOMPARE(ActionTexts(form.mnuNew).size(), 11);
         QCOMPARE(ActionTexts(form.mnuNewToolbar).mid(0, 4),
@@ -905,8 +903,8 @@ private slots:
         auto *bin = form.findChild<TRecycleBinNavigatorFrame *>();
         QVERIFY(bin);
         QCOMPARE(bin->tvInfoTypes->topLevelItemCount(), 11);
-        QCOMPARE(form.windowTitle(), QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1")
-                                         .arg(bin->tvInfoTypes->currentItem()->text(0)));
+        QCOMPARE(form.windowTitle(),
+                 QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1").arg(bin->tvInfoTypes->currentItem()->text(0)));
     }
 
     // On a low screen no page makes the window taller than the screen's room: the event and task
@@ -979,7 +977,9 @@ private slots:
         // A search over every note of the demo.
         page->GetFindForm()->btnFind->click();
         QCOMPARE(page->GetFindForm()->GetFoundCount(),
-                 DBFile()->GetConnection()->OpenQuery(QStringLiteral("SELECT C_ID FROM T_Note WHERE C_DeletedFlag = 0"), 0)
+                 DBFile()
+                     ->GetConnection()
+                     ->OpenQuery(QStringLiteral("SELECT C_ID FROM T_Note WHERE C_DeletedFlag = 0"), 0)
                      ->GetDataSet()
                      ->RecordCount());
         QVERIFY(page->GetFindForm()->GetFoundCount() > 0);

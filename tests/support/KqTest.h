@@ -77,7 +77,7 @@ void EnsureImagesForm();
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         KqTest::PrepareEnvironment();                                                                                  \
-        TKqTestApplication app(argc, argv);                                                                                  \
+        TKqTestApplication app(argc, argv);                                                                            \
         KqTest::PrepareApplication(app);                                                                               \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

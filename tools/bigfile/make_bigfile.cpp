@@ -49,27 +49,27 @@ private:
     quint64 FState = 20261212;
 };
 
-const char16_t *const Surnames[] = {u"王", u"李", u"张", u"刘", u"陈", u"杨", u"黄", u"赵", u"吴", u"周", u"徐",
-                                    u"孙", u"马", u"朱", u"胡", u"郭", u"何", u"高", u"林", u"罗", u"郑", u"梁",
-                                    u"谢", u"宋", u"唐", u"许", u"韩", u"冯", u"邓", u"曹", u"彭", u"曾", u"萧",
+const char16_t *const Surnames[] = {u"王", u"李", u"张", u"刘", u"陈", u"杨", u"黄", u"赵",   u"吴",  u"周", u"徐",
+                                    u"孙", u"马", u"朱", u"胡", u"郭", u"何", u"高", u"林",   u"罗",  u"郑", u"梁",
+                                    u"谢", u"宋", u"唐", u"许", u"韩", u"冯", u"邓", u"曹",   u"彭",  u"曾", u"萧",
                                     u"田", u"董", u"潘", u"袁", u"蔡", u"蒋", u"余", u"欧阳", u"司马"};
 const char16_t *const GivenChars[] = {u"伟", u"芳", u"娜", u"敏", u"静", u"丽", u"强", u"磊", u"军", u"洋", u"勇",
                                       u"艳", u"杰", u"娟", u"涛", u"明", u"超", u"秀", u"霞", u"平", u"刚", u"桂",
                                       u"英", u"华", u"文", u"玉", u"兰", u"国", u"建", u"志", u"春", u"海", u"红",
                                       u"小", u"晓", u"雪", u"梅", u"林", u"宇", u"鹏", u"浩", u"婷", u"欣", u"佳"};
-const char16_t *const Companies[] = {u"北京远航科技有限公司", u"上海浦江贸易有限公司", u"广州南方电子有限公司",
+const char16_t *const Companies[] = {u"北京远航科技有限公司",     u"上海浦江贸易有限公司", u"广州南方电子有限公司",
                                      u"深圳前海信息技术有限公司", u"杭州西湖软件有限公司", u"成都天府物流有限公司",
-                                     u"武汉长江机械有限公司", u"南京金陵建筑设计院", u"西安古城文化传媒有限公司",
+                                     u"武汉长江机械有限公司",     u"南京金陵建筑设计院",   u"西安古城文化传媒有限公司",
                                      u"天津渤海医药有限公司"};
 const char16_t *const Positions[] = {u"经理", u"工程师", u"销售代表", u"会计", u"总监", u"助理", u"顾问", u"主任"};
 const char16_t *const NoteWords[] = {u"会议纪要", u"读书笔记", u"购物清单", u"旅行计划", u"装修记录", u"菜谱",
                                      u"常用电话", u"学习计划", u"工作总结", u"健身记录", u"电影清单", u"灵感"};
-const char16_t *const Sites[] = {u"网上银行", u"电子邮箱", u"购物网站", u"论坛", u"视频网站", u"社交网络",
-                                 u"云盘", u"办公系统"};
-const char16_t *const EventWords[] = {u"部门例会", u"客户拜访", u"项目评审", u"培训", u"体检", u"聚餐",
-                                      u"生日聚会", u"出差", u"面试", u"年度总结会"};
-const char16_t *const TaskWords[] = {u"准备报告", u"整理文件", u"回复邮件", u"提交报销", u"更新计划",
-                                     u"检查进度", u"联系供应商", u"备份数据"};
+const char16_t *const Sites[] = {u"网上银行", u"电子邮箱", u"购物网站", u"论坛",
+                                 u"视频网站", u"社交网络", u"云盘",     u"办公系统"};
+const char16_t *const EventWords[] = {u"部门例会", u"客户拜访", u"项目评审", u"培训", u"体检",
+                                      u"聚餐",     u"生日聚会", u"出差",     u"面试", u"年度总结会"};
+const char16_t *const TaskWords[] = {u"准备报告", u"整理文件", u"回复邮件",   u"提交报销",
+                                     u"更新计划", u"检查进度", u"联系供应商", u"备份数据"};
 
 QString Text(const char16_t *AText)
 {
@@ -96,8 +96,7 @@ public:
     {
         Kind(AOut, QStringLiteral("TContact"), 100000, [this](TInfoObject *AInfo, int ARow) { Contact(AInfo, ARow); });
         Kind(AOut, QStringLiteral("TNote"), 100000, [this](TInfoObject *AInfo, int ARow) { Note(AInfo, ARow); });
-        Kind(AOut, QStringLiteral("TPassword"), 20000,
-             [this](TInfoObject *AInfo, int ARow) { Password(AInfo, ARow); });
+        Kind(AOut, QStringLiteral("TPassword"), 20000, [this](TInfoObject *AInfo, int ARow) { Password(AInfo, ARow); });
         FRecurringEvery = std::max(1, Count(50000) / std::max(1, Count(1000)));
         Kind(AOut, QStringLiteral("TEvent"), 50000, [this](TInfoObject *AInfo, int ARow) { Event(AInfo, ARow); });
         Kind(AOut, QStringLiteral("TTask"), 20000, [this](TInfoObject *AInfo, int ARow) { Task(AInfo, ARow); });

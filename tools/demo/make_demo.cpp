@@ -141,7 +141,8 @@ private:
         if (recurrence->GetRangeType() == rrtTimes)
         {
             std::unique_ptr<TRecurrencePatternBase> pattern = TRecurrencePatternFactory::CreatePattern(recurrence);
-            recurrence->SetRangeEndDate(pattern->GetNthOccurrence(recurrence->GetTimes(), recurrence->GetRangeStartDate()));
+            recurrence->SetRangeEndDate(
+                pattern->GetNthOccurrence(recurrence->GetTimes(), recurrence->GetRangeStartDate()));
         }
     }
 

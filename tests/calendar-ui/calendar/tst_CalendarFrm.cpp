@@ -180,9 +180,8 @@ private slots:
             << 1 << 0 << At(2026, 3, 12) << At(2026, 3, 13) << At(2026, 3, 12, 9, 30) << At(2026, 3, 12, 10) << false;
         QTest::newRow("week, three days: whole days to the day after the last")
             << 1 << 0 << At(2026, 3, 12) << At(2026, 3, 15) << At(2026, 3, 12) << At(2026, 3, 15) << true;
-        QTest::newRow("day view: the selected time")
-            << 0 << 0 << At(2026, 3, 12, 14) << At(2026, 3, 12, 15, 30) << At(2026, 3, 12, 14) << At(2026, 3, 12, 15, 30)
-            << false;
+        QTest::newRow("day view: the selected time") << 0 << 0 << At(2026, 3, 12, 14) << At(2026, 3, 12, 15, 30)
+                                                     << At(2026, 3, 12, 14) << At(2026, 3, 12, 15, 30) << false;
         QTest::newRow("day view, whole day: covers the selected day")
             << 0 << 1 << At(2026, 3, 12, 14) << At(2026, 3, 12, 14, 30) << At(2026, 3, 12) << At(2026, 3, 13) << true;
         QTest::newRow("month, whole day of one day")
@@ -363,15 +362,23 @@ private slots:
         QTest::newRow("1 January, week of 1 January") << 7 << 1 << QDate(2026, 1, 1) << QStringLiteral("第1周 第1天");
         QTest::newRow("1 January, the locale's rule") << 7 << 0 << QDate(2026, 1, 1) << QStringLiteral("第1周 第1天");
         // 1 January 2023 is a Sunday: with weeks from Monday it ends a week that begins in 2022.
-        QTest::newRow("Sunday 1 January, week of 1 January") << 1 << 1 << QDate(2023, 1, 1) << QStringLiteral("第1周 第1天");
-        QTest::newRow("Sunday 1 January, first full week") << 1 << 2 << QDate(2023, 1, 1) << QStringLiteral("第52周 第1天");
-        QTest::newRow("Sunday 1 January, first four-day week") << 1 << 3 << QDate(2023, 1, 1) << QStringLiteral("第52周 第1天");
-        QTest::newRow("Sunday 1 January, weeks from Sunday") << 7 << 2 << QDate(2023, 1, 1) << QStringLiteral("第1周 第1天");
+        QTest::newRow("Sunday 1 January, week of 1 January")
+            << 1 << 1 << QDate(2023, 1, 1) << QStringLiteral("第1周 第1天");
+        QTest::newRow("Sunday 1 January, first full week")
+            << 1 << 2 << QDate(2023, 1, 1) << QStringLiteral("第52周 第1天");
+        QTest::newRow("Sunday 1 January, first four-day week")
+            << 1 << 3 << QDate(2023, 1, 1) << QStringLiteral("第52周 第1天");
+        QTest::newRow("Sunday 1 January, weeks from Sunday")
+            << 7 << 2 << QDate(2023, 1, 1) << QStringLiteral("第1周 第1天");
         // 31 December 2024 (a Tuesday) is day 366.
-        QTest::newRow("leap year's end, week of 1 January") << 1 << 1 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
-        QTest::newRow("leap year's end, first full week") << 1 << 2 << QDate(2024, 12, 31) << QStringLiteral("第53周 第366天");
-        QTest::newRow("leap year's end, first four-day week") << 1 << 3 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
-        QTest::newRow("leap year's end, weeks from Sunday") << 7 << 1 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
+        QTest::newRow("leap year's end, week of 1 January")
+            << 1 << 1 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
+        QTest::newRow("leap year's end, first full week")
+            << 1 << 2 << QDate(2024, 12, 31) << QStringLiteral("第53周 第366天");
+        QTest::newRow("leap year's end, first four-day week")
+            << 1 << 3 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
+        QTest::newRow("leap year's end, weeks from Sunday")
+            << 7 << 1 << QDate(2024, 12, 31) << QStringLiteral("第1周 第366天");
     }
     void weekAndDayText()
     {
@@ -397,8 +404,8 @@ private slots:
         QTest::addColumn<QString>("cell");
         // The lunar calendar's festivals are the solar terms; its new year is the first day of 正月.
         QTest::newRow("lunar new year") << QDate(2026, 2, 17) << QStringLiteral("正月初一") << QStringLiteral("正月");
-        QTest::newRow("first day of a lunar month") << QDate(2026, 3, 19) << QStringLiteral("二月初一")
-                                                    << QStringLiteral("二月");
+        QTest::newRow("first day of a lunar month")
+            << QDate(2026, 3, 19) << QStringLiteral("二月初一") << QStringLiteral("二月");
         QTest::newRow("solar term") << QDate(2026, 3, 5) << QStringLiteral("惊蛰") << QStringLiteral("惊蛰");
         QTest::newRow("plain day") << QDate(2026, 3, 21) << QStringLiteral("二月初三") << QStringLiteral("初三");
     }
@@ -428,8 +435,8 @@ private slots:
         QTest::addColumn<QStringList>("tasks");
         QTest::newRow("today") << 1 << false << QStringList{"今天", "昨天"};
         QTest::newRow("today, with tasks without a due date") << 1 << true << QStringList{"今天", "无期限", "昨天"};
-        QTest::newRow("all, without tasks without a due date") << 0 << false
-                                                               << QStringList{"今天", "已完成", "昨天", "周日"};
+        QTest::newRow("all, without tasks without a due date")
+            << 0 << false << QStringList{"今天", "已完成", "昨天", "周日"};
         QTest::newRow("overdue") << 4 << false << QStringList{"昨天"};
         QTest::newRow("completed in the selected days") << 5 << false << QStringList{"已完成"};
         QTest::newRow("the selected days") << 2 << false << QStringList{"今天", "昨天", "周日", "已完成"};
@@ -571,8 +578,8 @@ private slots:
         task->SetStartTime(EncodeDate(2026, 3, 11));
         task->SetEndTime(At(2026, 3, 11, 18));
         task->Save();
-        const auto cleanUp = qScopeGuard(
-            [] { TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task")); });
+        const auto cleanUp =
+            qScopeGuard([] { TQvDataGateway::GetConnection()->ExecSQL(QStringLiteral("DELETE FROM T_Task")); });
         TFileOptions::GetInstance()->GetGeneralFileOptions()->SetCalendarTaskPaneViewKind(
             TCalendarTaskPaneViewKind::ctpvkAllTasks);
         FPage->RefreshTaskPane();

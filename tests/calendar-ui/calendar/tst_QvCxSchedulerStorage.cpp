@@ -264,18 +264,18 @@ private slots:
         QTest::addColumn<int>("every");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("single from the day before") << At(2024, 4, 30, 22) << At(2024, 5, 1, 2) << 0 << 1
-                                                    << QStringList{"04-30 22:00 夜班"};
-        QTest::newRow("single into the next month") << At(2024, 5, 31, 22) << At(2024, 6, 1, 2) << 0 << 1
-                                                    << QStringList{"05-31 22:00 夜班"};
+        QTest::newRow("single from the day before")
+            << At(2024, 4, 30, 22) << At(2024, 5, 1, 2) << 0 << 1 << QStringList{"04-30 22:00 夜班"};
+        QTest::newRow("single into the next month")
+            << At(2024, 5, 31, 22) << At(2024, 6, 1, 2) << 0 << 1 << QStringList{"05-31 22:00 夜班"};
         QTest::newRow("single ending at midnight") << At(2024, 4, 30, 23) << At(2024, 5, 1) << 0 << 1 << QStringList();
-        QTest::newRow("series from the day before") << At(2024, 4, 23, 9) << At(2024, 4, 24, 5) << 7 << 2
-                                                    << QStringList{"04-30 09:00 夜班"};
+        QTest::newRow("series from the day before")
+            << At(2024, 4, 23, 9) << At(2024, 4, 24, 5) << 7 << 2 << QStringList{"04-30 09:00 夜班"};
         QTest::newRow("series into the next month") << At(2024, 5, 24, 22) << At(2024, 5, 25, 2) << 7 << 2
                                                     << QStringList{"05-24 22:00 夜班", "05-31 22:00 夜班"};
         QTest::newRow("series ending at midnight") << At(2024, 4, 28, 23) << At(2024, 4, 29) << 1 << 3 << QStringList();
-        QTest::newRow("series of three days") << At(2024, 4, 22, 9) << At(2024, 4, 25, 9) << 7 << 2
-                                              << QStringList{"04-29 09:00 夜班"};
+        QTest::newRow("series of three days")
+            << At(2024, 4, 22, 9) << At(2024, 4, 25, 9) << 7 << 2 << QStringList{"04-29 09:00 夜班"};
     }
 
     void monthShowsWhatRunsIntoIt()
@@ -298,10 +298,18 @@ private slots:
         QTest::addColumn<QString>("matches");
         QTest::addColumn<QString>("misses");
         // o:id:hour deleted occurrence, d:id deleted event, r:id reload; checks as id:hour.
-        QTest::newRow("occurrence") << "o1:9" << "1:9" << "1:10 2:9";
-        QTest::newRow("event swallows its occurrences") << "o1:9 d1" << "1:9 1:10" << "2:9";
-        QTest::newRow("reload wins over deletion") << "d1 r1" << "1:9" << "2:9";
-        QTest::newRow("occurrence of a deleted event is not recorded") << "d1 o1:9 o2:9" << "1:3 2:9" << "2:10";
+        QTest::newRow("occurrence") << "o1:9"
+                                    << "1:9"
+                                    << "1:10 2:9";
+        QTest::newRow("event swallows its occurrences") << "o1:9 d1"
+                                                        << "1:9 1:10"
+                                                        << "2:9";
+        QTest::newRow("reload wins over deletion") << "d1 r1"
+                                                   << "1:9"
+                                                   << "2:9";
+        QTest::newRow("occurrence of a deleted event is not recorded") << "d1 o1:9 o2:9"
+                                                                       << "1:3 2:9"
+                                                                       << "2:10";
     }
 
     void reloadParasPrune()
@@ -381,9 +389,8 @@ private slots:
         std::unique_ptr<TQvCxSchedulerStorage> storage = NewStorage();
         const int id = SaveSingle(QStringLiteral("导入"), At(2026, 3, 15, 9), At(2026, 3, 15, 10));
         // Take it out of the items as if no notification had come.
-        storage->GetSchedulerStorage()->RemoveItems([&](const TSchedulerItem &AItem) {
-            return storage->GetEventID(AItem) == id;
-        });
+        storage->GetSchedulerStorage()->RemoveItems(
+            [&](const TSchedulerItem &AItem) { return storage->GetEventID(AItem) == id; });
         storage->Reload(At(2026, 2, 23), At(2026, 4, 5));
         QCOMPARE(ItemsOf(storage.get(), id), QStringList({"03-15 09:00 导入"}));
         QCOMPARE(storage->LoadedMonths(), QStringList({"202602", "202603", "202604"}));

@@ -131,8 +131,7 @@ class TestDiary : public QObject
 
     TEditDiaryForm *Open(int AID)
     {
-        return qobject_cast<TEditDiaryForm *>(
-            TEditInfoBaseForm::OpenEditor(nullptr, TDiary::ClassInfo(), MinInt, AID));
+        return qobject_cast<TEditDiaryForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TDiary::ClassInfo(), MinInt, AID));
     }
 
 private slots:
@@ -236,14 +235,14 @@ private slots:
         QTest::addColumn<int>("year");
         QTest::addColumn<int>("low");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("all") << 0 << 0
-                             << QStringList{"今天", "三月四日", "三月三日", "二月末", "一月末深夜", "二零二五末", "去年初"};
+        QTest::newRow("all") << 0 << 0 << QStringList{"今天",       "三月四日",   "三月三日", "二月末",
+                                                      "一月末深夜", "二零二五末", "去年初"};
         QTest::newRow("today") << 0 << 1 << QStringList{"今天"};
         QTest::newRow("this month") << 0 << 2 << QStringList{"今天", "三月四日", "三月三日"};
         QTest::newRow("this year") << 0 << 3 << QStringList{"今天", "三月四日", "三月三日", "二月末", "一月末深夜"};
         QTest::newRow("last 7 days: 4 to 10 March") << 0 << 4 << QStringList{"今天", "三月四日"};
-        QTest::newRow("last 30 days: from 9 February") << 0 << 5
-                                                       << QStringList{"今天", "三月四日", "三月三日", "二月末"};
+        QTest::newRow("last 30 days: from 9 February")
+            << 0 << 5 << QStringList{"今天", "三月四日", "三月三日", "二月末"};
         QTest::newRow("year 2025, 31 December included") << 2025 << 0 << QStringList{"二零二五末", "去年初"};
         QTest::newRow("January, its last evening included") << 2026 << 1 << QStringList{"一月末深夜"};
         QTest::newRow("February, the 28th included") << 2026 << 2 << QStringList{"二月末"};
@@ -262,8 +261,8 @@ private slots:
         NewDiary(QStringLiteral("去年初"), QDate(2025, 1, 1));
         // A row written by another program, at 23:59 of the month's last day.
         Connection()->ExecSQL(QStringLiteral("UPDATE T_Diary SET C_Date = %1 WHERE C_ID = %2")
-                                     .arg(Connection()->DateTimeToSQL(EncodeDate(2026, 1, 31) + EncodeTime(23, 59, 0)))
-                                     .arg(late));
+                                  .arg(Connection()->DateTimeToSQL(EncodeDate(2026, 1, 31) + EncodeTime(23, 59, 0)))
+                                  .arg(late));
         ShowPane();
         QTreeWidgetItem *node = low == 0 && year == 0 ? FNavigator->RootNode() : FNavigator->FindNode(year, low);
         QVERIFY(node);
@@ -328,7 +327,8 @@ private slots:
         const TDataSetModel *model = page->GetGridView()->DataModel();
         QStringList captions;
         for (int i = 0; i < model->columnCount(); ++i)
-            captions << model->headerData(i, Qt::Horizontal).toString().remove(QRegularExpression(QStringLiteral(" [▲▼]$")));
+            captions
+                << model->headerData(i, Qt::Horizontal).toString().remove(QRegularExpression(QStringLiteral(" [▲▼]$")));
         QCOMPARE(captions.mid(0, 3), (QStringList{"图标", "日期", "主题"}));
         QCOMPARE(ShownTitles(page), (QStringList{"下雨", "旧的"}));
         const QModelIndex icon = model->index(0, model->ColumnOfField(QStringLiteral("C_IconKind")));
@@ -519,12 +519,13 @@ private slots:
         TypeInto(form->frmDiary->edtTitle, QStringLiteral("补记"));
         QString caption;
         TDateTime initial = 0;
-        TInputDateForm::SetExecuteHook([&](const QString &ACaption, const QString &, TDateTime AInitial, TDateTime &ADate) {
-            caption = ACaption;
-            initial = AInitial;
-            ADate = QDateToDateTime(QDate(2026, 3, 10));
-            return true;
-        });
+        TInputDateForm::SetExecuteHook(
+            [&](const QString &ACaption, const QString &, TDateTime AInitial, TDateTime &ADate) {
+                caption = ACaption;
+                initial = AInitial;
+                ADate = QDateToDateTime(QDate(2026, 3, 10));
+                return true;
+            });
         form->actActionChangeDiaryDate->trigger();
         QCOMPARE(caption, QStringLiteral("更改日记日期"));
         QCOMPARE(initial, QDateToDateTime(QDate(2026, 2, 27)));
@@ -559,14 +560,14 @@ private slots:
         TEditDiaryForm *form = Open(other);
         QDate answer(2026, 3, 1);
         TDateTime initial = 0;
-        TInputDateForm::SetExecuteHook([&](const QString &ACaption, const QString &APrompt, TDateTime AInitial,
-                                           TDateTime &ADate) {
-            initial = AInitial;
-            if (ACaption != QStringLiteral("转到日期") || APrompt != QStringLiteral("请输入日期:"))
-                return false;
-            ADate = QDateToDateTime(answer);
-            return true;
-        });
+        TInputDateForm::SetExecuteHook(
+            [&](const QString &ACaption, const QString &APrompt, TDateTime AInitial, TDateTime &ADate) {
+                initial = AInitial;
+                if (ACaption != QStringLiteral("转到日期") || APrompt != QStringLiteral("请输入日期:"))
+                    return false;
+                ADate = QDateToDateTime(answer);
+                return true;
+            });
         form->actActionGotoDate->trigger();
         QCOMPARE(initial, QDateToDateTime(QDate(2026, 3, 10)));
         QVERIFY(form->IsNewInfo());

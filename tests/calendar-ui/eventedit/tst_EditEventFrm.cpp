@@ -51,8 +51,9 @@ TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
 
 QString Text(TDateTime AValue)
 {
-    return TDateUtils::IsNullDateTime(AValue) ? QStringLiteral("null")
-                                              : DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    return TDateUtils::IsNullDateTime(AValue)
+               ? QStringLiteral("null")
+               : DateTimeToQDateTime(AValue).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
 QString DateText(TkqDateEditBase *AEdit)
@@ -370,8 +371,8 @@ private slots:
         QVERIFY(!form->pcMain->isTabVisible(form->pcMain->indexOf(form->tsRecurrence)));
         QVERIFY(form->frmAttachment->IsReadOnly());
         QVERIFY(!form->frmAttachment->actAdd->isEnabled());
-        for (QAction *action : {form->actActionCopyTo, form->actActionFolder, form->actActionContact,
-                                form->actActionCategory})
+        for (QAction *action :
+             {form->actActionCopyTo, form->actActionFolder, form->actActionContact, form->actActionCategory})
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         QVERIFY(!form->pnlTime->isHidden());
         QCOMPARE(DateText(form->deStartDate), QStringLiteral("2024-05-03"));
@@ -383,7 +384,8 @@ private slots:
         QVERIFY(form->IsModified());
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("晨会X")));
         QVERIFY(form->ValidateAndSave());
-        QCOMPARE(Stored(QStringLiteral("SELECT C_Content FROM T_Event WHERE C_ID = %1").arg(id)), QStringLiteral("晨会"));
+        QCOMPARE(Stored(QStringLiteral("SELECT C_Content FROM T_Event WHERE C_ID = %1").arg(id)),
+                 QStringLiteral("晨会"));
         QCOMPARE(Stored(QStringLiteral("SELECT C_Content FROM T_EventItem WHERE C_EventID = %1").arg(id)),
                  QStringLiteral("晨会X"));
         QCOMPARE(Stored(QStringLiteral("SELECT C_StartTime FROM T_EventItem WHERE C_EventID = %1").arg(id)).left(16),
@@ -452,7 +454,8 @@ private slots:
             series->GetOrCreateSpecialItem(At(2024, 5, 4, 9))->SetPlace(QStringLiteral("别处"));
             series->Save();
         }
-        const QString deletedSql = QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id);
+        const QString deletedSql =
+            QStringLiteral("SELECT COUNT(*) FROM T_DeletedEventItem WHERE C_EventID = %1").arg(id);
         const QString changedSql = QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(id);
         const QString startSql = QStringLiteral("SELECT C_StartTime FROM T_Event WHERE C_ID = %1").arg(id);
         QCOMPARE(Count(deletedSql), 1);
@@ -472,14 +475,16 @@ private slots:
         if (!timeChanged)
         {
             QVERIFY(FDialogs->MessageBoxes.isEmpty());
-            QCOMPARE(Stored(QStringLiteral("SELECT C_Place FROM T_Event WHERE C_ID = %1").arg(id)), QStringLiteral("Room 2"));
+            QCOMPARE(Stored(QStringLiteral("SELECT C_Place FROM T_Event WHERE C_ID = %1").arg(id)),
+                     QStringLiteral("Room 2"));
             QCOMPARE(Count(deletedSql), 1);
             QCOMPARE(Count(changedSql), 1);
             return;
         }
         QCOMPARE(FDialogs->MessageBoxes.size(), 1);
         const TMessageBoxRequest box = FDialogs->MessageBoxes.first();
-        QCOMPARE(box.Text, QStringLiteral("此重复事件有 2 个单独修改或删除的日程，更改重复设置后它们将被丢弃。是否继续？"));
+        QCOMPARE(box.Text,
+                 QStringLiteral("此重复事件有 2 个单独修改或删除的日程，更改重复设置后它们将被丢弃。是否继续？"));
         QCOMPARE(box.Icon, QMessageBox::Question);
         QCOMPARE(box.Buttons, QMessageBox::Yes | QMessageBox::No);
         if (yes)
@@ -516,14 +521,15 @@ private slots:
         contact->SetFullName(QStringLiteral("张三"));
         contact->Save();
         const int contactID = contact->GetID();
-        const int id = StoreEvent(QStringLiteral("生日"), At(2024, 5, 1), At(2024, 5, 2), [contactID](Qv::TEvent *AEvent) {
-            AEvent->SetAnniversaryContactID(contactID);
-            AEvent->SetAnniversaryType(atBirthday);
-            IWritableRecurrenceInfo *recurrence = AEvent->GetRecurrenceInfo();
-            TRecurrenceInfo::InitRecurrenceInfo(*recurrence, At(2024, 5, 1), 1440);
-            recurrence->SetPattern(rpAnnually);
-            recurrence->SetAnnualSubPattern(mspDayNumber);
-        });
+        const int id =
+            StoreEvent(QStringLiteral("生日"), At(2024, 5, 1), At(2024, 5, 2), [contactID](Qv::TEvent *AEvent) {
+                AEvent->SetAnniversaryContactID(contactID);
+                AEvent->SetAnniversaryType(atBirthday);
+                IWritableRecurrenceInfo *recurrence = AEvent->GetRecurrenceInfo();
+                TRecurrenceInfo::InitRecurrenceInfo(*recurrence, At(2024, 5, 1), 1440);
+                recurrence->SetPattern(rpAnnually);
+                recurrence->SetAnnualSubPattern(mspDayNumber);
+            });
         TEditEventForm *form = OpenEvent(id);
         form->pcMain->setCurrentWidget(form->tsRecurrence);
         QVERIFY(!form->chkRecurrence->isEnabled());
@@ -565,7 +571,8 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventAttachment WHERE C_EventID = %1").arg(id)), 2);
         QStringList stored;
         auto query = TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(
-            QStringLiteral("SELECT C_AttachmentFilePathName FROM T_EventAttachment WHERE C_EventID = %1 ORDER BY C_Order")
+            QStringLiteral(
+                "SELECT C_AttachmentFilePathName FROM T_EventAttachment WHERE C_EventID = %1 ORDER BY C_Order")
                 .arg(id),
             0);
         for (query->First(); !query->Eof(); query->Next())

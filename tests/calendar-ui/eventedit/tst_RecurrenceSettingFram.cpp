@@ -122,20 +122,26 @@ private slots:
         QTest::addColumn<QString>("rangeEnd");
         QTest::addColumn<bool>("lunar");
         // Start Wednesday 1 May 2024.
-        QTest::newRow("every 3 days, 5 times") << "daily3x5" << rpDaily << 3 << dspEveryNDays << rrtTimes << 5
-                                               << "2024-05-01" << "2024-05-13" << false;
-        QTest::newRow("every workday, until a date") << "workdays" << rpDaily << 1 << dspWorkdays << rrtEndDate << 8
-                                                     << "2024-05-01" << "2024-05-10" << false;
-        QTest::newRow("every 2 weeks on Monday and Wednesday") << "weekly" << rpWeekly << 2 << 0 << rrtTimes << 4
-                                                               << "2024-05-01" << "2024-05-27" << false;
-        QTest::newRow("monthly on the last Wednesday") << "lastWeekday" << rpMonthly << 1 << mspLastWeekday
-                                                       << rrtNoEnd << 10 << "2024-05-29" << "2025-02-26" << false;
-        QTest::newRow("yearly on the day") << "annual" << rpAnnually << 1 << mspDayNumber << rrtTimes << 3
-                                           << "2024-05-01" << "2026-05-01" << false;
-        QTest::newRow("monthly in the lunar calendar") << "lunarMonthly" << rpMonthly << 1 << mspDayNumber << rrtTimes
-                                                       << 2 << "2024-05-01" << "2024-05-30" << true;
-        QTest::newRow("yearly on a festival") << "festival" << rpRegular << 1 << -1 << rrtNoEnd << 10 << "" << ""
-                                              << false;
+        QTest::newRow("every 3 days, 5 times")
+            << "daily3x5" << rpDaily << 3 << dspEveryNDays << rrtTimes << 5 << "2024-05-01"
+            << "2024-05-13" << false;
+        QTest::newRow("every workday, until a date")
+            << "workdays" << rpDaily << 1 << dspWorkdays << rrtEndDate << 8 << "2024-05-01"
+            << "2024-05-10" << false;
+        QTest::newRow("every 2 weeks on Monday and Wednesday")
+            << "weekly" << rpWeekly << 2 << 0 << rrtTimes << 4 << "2024-05-01"
+            << "2024-05-27" << false;
+        QTest::newRow("monthly on the last Wednesday")
+            << "lastWeekday" << rpMonthly << 1 << mspLastWeekday << rrtNoEnd << 10 << "2024-05-29"
+            << "2025-02-26" << false;
+        QTest::newRow("yearly on the day")
+            << "annual" << rpAnnually << 1 << mspDayNumber << rrtTimes << 3 << "2024-05-01"
+            << "2026-05-01" << false;
+        QTest::newRow("monthly in the lunar calendar")
+            << "lunarMonthly" << rpMonthly << 1 << mspDayNumber << rrtTimes << 2 << "2024-05-01"
+            << "2024-05-30" << true;
+        QTest::newRow("yearly on a festival") << "festival" << rpRegular << 1 << -1 << rrtNoEnd << 10 << ""
+                                              << "" << false;
     }
 
     void roundTripsThroughTheDataFile()
@@ -245,7 +251,8 @@ private slots:
         QCOMPARE(isLunar, lunar);
 
         // Reopened, the editor shows what was stored.
-        form = qobject_cast<TEditEventForm *>(TEditInfoBaseForm::OpenEditor(nullptr, Qv::TEvent::ClassInfo(), MinInt, id));
+        form =
+            qobject_cast<TEditEventForm *>(TEditInfoBaseForm::OpenEditor(nullptr, Qv::TEvent::ClassInfo(), MinInt, id));
         QVERIFY(!form->pnlRecurrence->isHidden());
         QCOMPARE(form->lblRecurrence->text(), description);
         form->pcMain->setCurrentWidget(form->tsRecurrence);
@@ -294,7 +301,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("frequency 0") << "edtDailyFrequency"
                                      << "0";
-        QTest::newRow("frequency empty") << "edtDailyFrequency" << "";
+        QTest::newRow("frequency empty") << "edtDailyFrequency"
+                                         << "";
         QTest::newRow("times 0") << "edtTimes"
                                  << "0";
     }

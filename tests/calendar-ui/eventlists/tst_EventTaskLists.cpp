@@ -31,7 +31,6 @@
 
 #include <memory>
 
-
 // The event and task list pages on a data file, with the clock standing on Tuesday 10 February
 // 2026, 09:30.
 namespace
@@ -183,7 +182,7 @@ class TestEventTaskLists : public QObject
                     return value.isValid() ? value.value<QColor>().name() : QStringLiteral("default");
                 if (ARole == Qt::FontRole)
                     return value.isValid() && value.value<QFont>().strikeOut() ? QStringLiteral("struck")
-                                                                              : QStringLiteral("plain");
+                                                                               : QStringLiteral("plain");
                 return value.toString();
             }
         return QStringLiteral("<no row>");
@@ -282,13 +281,20 @@ private slots:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("daysLeft");
-        QTest::newRow("one-off today") << "今天的会" << "今天";
-        QTest::newRow("daily since last year") << "每日晨会" << "今天";
-        QTest::newRow("whole day tomorrow") << "明天全天" << "明天";
-        QTest::newRow("weekly on Friday") << "每周五例会" << "3";
-        QTest::newRow("lunar yearly") << "春节" << "7";
-        QTest::newRow("one-off past") << "上周的会" << "已过期";
-        QTest::newRow("ended series") << "已结束的培训" << "已过期";
+        QTest::newRow("one-off today") << "今天的会"
+                                       << "今天";
+        QTest::newRow("daily since last year") << "每日晨会"
+                                               << "今天";
+        QTest::newRow("whole day tomorrow") << "明天全天"
+                                            << "明天";
+        QTest::newRow("weekly on Friday") << "每周五例会"
+                                          << "3";
+        QTest::newRow("lunar yearly") << "春节"
+                                      << "7";
+        QTest::newRow("one-off past") << "上周的会"
+                                      << "已过期";
+        QTest::newRow("ended series") << "已结束的培训"
+                                      << "已过期";
     }
     void daysLeftCountsToTheShownOccurrence()
     {
@@ -310,16 +316,16 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("expected");
-        const QStringList all{"已结束的培训", "上周的会", "每日晨会", "今天的会", "明天全天",
-                              "每周五例会",   "春节",     "重要评审"};
+        const QStringList all{"已结束的培训", "上周的会",   "每日晨会", "今天的会",
+                              "明天全天",     "每周五例会", "春节",     "重要评审"};
         QTest::newRow("所有") << int(TEventViewFilter::efkAll) << all;
         QTest::newRow("今天") << int(TEventViewFilter::efkToday) << QStringList{"每日晨会", "今天的会"};
         QTest::newRow("随后7天") << int(TEventViewFilter::efkLater7Days)
-                               << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会"};
+                                 << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会"};
         QTest::newRow("随后30天") << int(TEventViewFilter::efkLater30Days)
-                                << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会", "春节"};
+                                  << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会", "春节"};
         QTest::newRow("未过期") << int(TEventViewFilter::efkNotOverdue)
-                              << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会", "春节", "重要评审"};
+                                << QStringList{"每日晨会", "今天的会", "明天全天", "每周五例会", "春节", "重要评审"};
         QTest::newRow("已过期") << int(TEventViewFilter::efkOverdue) << QStringList{"已结束的培训", "上周的会"};
         QTest::newRow("高优先级") << int(TEventViewFilter::efkHighPriority) << QStringList{"重要评审"};
     }
@@ -431,8 +437,7 @@ private slots:
         AddEventFixture();
         auto *page = qobject_cast<TEventViewForm *>(ShowPage(Qv::TEvent::ClassInfo()));
         QList<int> opened;
-        TInfoViewController::SetOpenEditorHook(
-            [&](QObject *, const TDomainClass *, int, int AID) { opened << AID; });
+        TInfoViewController::SetOpenEditorHook([&](QObject *, const TDomainClass *, int, int AID) { opened << AID; });
         QVERIFY(Focus(page, QStringLiteral("已结束的培训")));
         const int id = page->GetDataSet()->GetRowObject()->GetID();
         page->EditSelected();
@@ -470,16 +475,16 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("所有") << int(TTaskViewFilter::tfkAll)
-                            << QStringList{"没有截止", "上月完成", "昨天到期", "今天全天", "每周报告", "下月要事"};
+                              << QStringList{"没有截止", "上月完成", "昨天到期", "今天全天", "每周报告", "下月要事"};
         QTest::newRow("本周") << int(TTaskViewFilter::tfkCurrentWeek)
-                            << QStringList{"昨天到期", "今天全天", "每周报告"};
+                              << QStringList{"昨天到期", "今天全天", "每周报告"};
         QTest::newRow("本月") << int(TTaskViewFilter::tfkCurrentMonth)
-                            << QStringList{"昨天到期", "今天全天", "每周报告"};
+                              << QStringList{"昨天到期", "今天全天", "每周报告"};
         QTest::newRow("未过期") << int(TTaskViewFilter::tfkNotOverdue)
-                              << QStringList{"没有截止", "今天全天", "每周报告", "下月要事"};
+                                << QStringList{"没有截止", "今天全天", "每周报告", "下月要事"};
         QTest::newRow("已过期") << int(TTaskViewFilter::tfkOverdue) << QStringList{"昨天到期"};
         QTest::newRow("未完成") << int(TTaskViewFilter::tfkNotCompleted)
-                              << QStringList{"没有截止", "昨天到期", "今天全天", "每周报告", "下月要事"};
+                                << QStringList{"没有截止", "昨天到期", "今天全天", "每周报告", "下月要事"};
         QTest::newRow("已完成") << int(TTaskViewFilter::tfkCompleted) << QStringList{"上月完成"};
         QTest::newRow("高优先级") << int(TTaskViewFilter::tfkHighPriority) << QStringList{"下月要事"};
     }
@@ -508,11 +513,21 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("font");
-        QTest::newRow("timed, due an hour ago") << "一小时前到期" << "#ff0000" << "plain";
-        QTest::newRow("whole day, due today") << "今天全天" << "default" << "plain";
-        QTest::newRow("whole day, due yesterday") << "昨天全天" << "#ff0000" << "plain";
-        QTest::newRow("completed and past due") << "已完成" << "#808080" << "struck";
-        QTest::newRow("no due time") << "没有截止" << "default" << "plain";
+        QTest::newRow("timed, due an hour ago") << "一小时前到期"
+                                                << "#ff0000"
+                                                << "plain";
+        QTest::newRow("whole day, due today") << "今天全天"
+                                              << "default"
+                                              << "plain";
+        QTest::newRow("whole day, due yesterday") << "昨天全天"
+                                                  << "#ff0000"
+                                                  << "plain";
+        QTest::newRow("completed and past due") << "已完成"
+                                                << "#808080"
+                                                << "struck";
+        QTest::newRow("no due time") << "没有截止"
+                                     << "default"
+                                     << "plain";
     }
     void taskRowsArePaintedByTheirState()
     {

@@ -66,8 +66,7 @@ int ImportCSV(int AType, const QString &AText)
     TImportableFieldInfoProvider(AType).GetImportableFields(fields);
     TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
     TImportOriginalDataParser parser(TInfoTypeMgr::GetInstance()->GetInfoClass(AType)->GetTableName());
-    return TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(AType), AType,
-                             &parser)
+    return TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(AType), AType, &parser)
         .Imported;
 }
 } // namespace
@@ -125,24 +124,24 @@ private slots:
         QFile officeSuite(KqTest::FixturePath(QStringLiteral("import/office-suite-events.csv")));
         QVERIFY(officeSuite.open(QIODevice::ReadOnly));
         // Content|start|end|all-day (-1)|remind type|priority|place
-        QTest::newRow("office suite")
-            << officeSuite.readAll()
-            << QStringList{"Subject=C_Content",      "Start Date=StartTime_Date", "Start Time=StartTime_Time",
-                           "End Date=EndTime_Date",  "End Time=EndTime_Time",     "All day event=C_WholeDayFlag",
-                           "Location=C_Place",       "Priority=C_Priority"}
-            << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|1|1|",
-                           "项目评审|2025-03-05 14:30:00|2025-03-05 16:00:00|0|0|2|3号会议室",
-                           "出差|2025-05-06 00:00:00|2025-05-09 00:00:00|-1|0|1|上海",
-                           "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|-1|1|1|",
-                           "年会|2026-01-20 09:00:00|2026-01-20 12:00:00|0|1|0|大礼堂"};
+        QTest::newRow("office suite") << officeSuite.readAll()
+                                      << QStringList{"Subject=C_Content",         "Start Date=StartTime_Date",
+                                                     "Start Time=StartTime_Time", "End Date=EndTime_Date",
+                                                     "End Time=EndTime_Time",     "All day event=C_WholeDayFlag",
+                                                     "Location=C_Place",          "Priority=C_Priority"}
+                                      << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|1|1|",
+                                                     "项目评审|2025-03-05 14:30:00|2025-03-05 16:00:00|0|0|2|3号会议室",
+                                                     "出差|2025-05-06 00:00:00|2025-05-09 00:00:00|-1|0|1|上海",
+                                                     "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|-1|1|1|",
+                                                     "年会|2026-01-20 09:00:00|2026-01-20 12:00:00|0|1|0|大礼堂"};
         QTest::newRow("web calendar, Chinese headers")
             << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间,全天事件,说明,地点\r\n"
                               "国庆节,2025/10/1,,2025/10/9,,TRUE,,\r\n"
                               "早会,2025/6/3,9:00,2025/6/3,9:30,FALSE,每日,A区\r\n"
                               "体检,2025/5/20\r\n")
                    .toUtf8()
-            << QStringList{"主题=C_Content", "开始日期=StartTime_Date", "开始时间=StartTime_Time",
-                           "结束日期=EndTime_Date", "结束时间=EndTime_Time", "全天事件=C_WholeDayFlag",
+            << QStringList{"主题=C_Content",        "开始日期=StartTime_Date", "开始时间=StartTime_Time",
+                           "结束日期=EndTime_Date", "结束时间=EndTime_Time",   "全天事件=C_WholeDayFlag",
                            "地点=C_Place"}
             << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|1|1|",
                            "早会|2025-06-03 09:00:00|2025-06-03 09:30:00|0|1|1|A区",

@@ -64,8 +64,7 @@ TkqConnectionBase *Connection()
 
 int TypeID(const char *AClassName)
 {
-    return static_cast<const TInfoObjectClass *>(FindInfoClassByName(QString::fromLatin1(AClassName)))
-        ->GetInfoTypeID();
+    return static_cast<const TInfoObjectClass *>(FindInfoClassByName(QString::fromLatin1(AClassName)))->GetInfoTypeID();
 }
 
 QStringList LabelNames(const QString &ATable)
@@ -268,7 +267,8 @@ private slots:
                 section = QLatin1String(key.Section);
                 text += QStringLiteral("[%1]\n").arg(section);
             }
-            text += QStringLiteral("%1=%2\n").arg(QLatin1String(key.Key), tooLarge ? QLatin1String(key.TooLarge) : value);
+            text +=
+                QStringLiteral("%1=%2\n").arg(QLatin1String(key.Key), tooLarge ? QLatin1String(key.TooLarge) : value);
         }
         KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(), text);
         TOptions::FreeInstance();
@@ -390,8 +390,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << 1 << QString() << QStringLiteral("名称不能为空!");
         QTest::newRow("blanks only") << 2 << QStringLiteral("   ") << QStringLiteral("名称不能为空!");
-        QTest::newRow("same as another but for letter case") << 3 << QStringLiteral("qq")
-                                                               << QStringLiteral("名称不能重复!");
+        QTest::newRow("same as another but for letter case")
+            << 3 << QStringLiteral("qq") << QStringLiteral("名称不能重复!");
     }
     void contactPageRefusesBadTitles()
     {
@@ -441,11 +441,24 @@ private slots:
         QTest::addColumn<QString>("finish");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("start no time") << "8点" << "17:00" << "非法时间格式。" << "cbWorkStart";
-        QTest::newRow("finish no time") << "8:00" << "25:00" << "非法时间格式。" << "cbWorkFinish";
-        QTest::newRow("equal") << "9:00" << "09:00" << "结束时间必须晚于开始时间。" << "cbWorkStart";
-        QTest::newRow("finish before start") << "18:00" << "9:00" << "结束时间必须晚于开始时间。" << "cbWorkStart";
-        QTest::newRow("typed half hours are fine") << "8:30" << "下午5:15" << QString() << QString();
+        QTest::newRow("start no time") << "8点"
+                                       << "17:00"
+                                       << "非法时间格式。"
+                                       << "cbWorkStart";
+        QTest::newRow("finish no time") << "8:00"
+                                        << "25:00"
+                                        << "非法时间格式。"
+                                        << "cbWorkFinish";
+        QTest::newRow("equal") << "9:00"
+                               << "09:00"
+                               << "结束时间必须晚于开始时间。"
+                               << "cbWorkStart";
+        QTest::newRow("finish before start") << "18:00"
+                                             << "9:00"
+                                             << "结束时间必须晚于开始时间。"
+                                             << "cbWorkStart";
+        QTest::newRow("typed half hours are fine") << "8:30"
+                                                   << "下午5:15" << QString() << QString();
     }
     void calendarPageChecksTimes()
     {
@@ -560,8 +573,8 @@ private slots:
     void okTellsTheListenersOnceWithAllBits()
     {
         auto form = NewForm();
-        qobject_cast<TContactOptionsFrame *>(form->GetPage(TOptionsForm::opContact))->edtDefaultCountry->setText(
-            QStringLiteral("新加坡"));
+        qobject_cast<TContactOptionsFrame *>(form->GetPage(TOptionsForm::opContact))
+            ->edtDefaultCountry->setText(QStringLiteral("新加坡"));
         TypeInto(qobject_cast<TTaskOptionsFrame *>(form->GetPage(TOptionsForm::opTask))->Boxes.at(0),
                  QStringLiteral("家务"));
         TBitsRecorder recorder;
@@ -578,8 +591,8 @@ private slots:
                                              "BEGIN SELECT RAISE(ABORT, 'no'); END"));
         const QStringList before = LabelNames(QStringLiteral("T_TaskLabel"));
         auto form = NewForm();
-        qobject_cast<TContactOptionsFrame *>(form->GetPage(TOptionsForm::opContact))->edtDefaultCountry->setText(
-            QStringLiteral("新加坡"));
+        qobject_cast<TContactOptionsFrame *>(form->GetPage(TOptionsForm::opContact))
+            ->edtDefaultCountry->setText(QStringLiteral("新加坡"));
         TypeInto(qobject_cast<TTaskOptionsFrame *>(form->GetPage(TOptionsForm::opTask))->Boxes.at(0),
                  QStringLiteral("家务"));
         TBitsRecorder recorder;

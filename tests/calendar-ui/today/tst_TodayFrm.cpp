@@ -24,7 +24,6 @@
 
 #include <memory>
 
-
 // The Today page on a data file, the clock standing on Tuesday 10 February 2026.
 namespace
 {
@@ -145,12 +144,11 @@ private slots:
         const QStringList today{"今天 (星期二)", "09:00 - 10:00 | 每日晨会", "14:00 - 15:00 | 今天的会 (会议室)"};
         QTest::newRow("one day") << 1 << today;
         QTest::newRow("three days") << 3
-                                    << today + QStringList{"明天 (星期三)", "全天事件 | 明天全天",
-                                                           "2026/2/12 (星期四)", "全天事件 | 零点到零点"};
-        QTest::newRow("a week") << 7
-                                << today + QStringList{"明天 (星期三)", "全天事件 | 明天全天", "2026/2/12 (星期四)",
-                                                       "全天事件 | 零点到零点", "2026/2/13 (星期五)",
-                                                       "15:00 - 16:00 | 每周五例会"};
+                                    << today + QStringList{"明天 (星期三)", "全天事件 | 明天全天", "2026/2/12 (星期四)",
+                                                           "全天事件 | 零点到零点"};
+        QTest::newRow("a week") << 7 << today + QStringList{"明天 (星期三)",      "全天事件 | 明天全天",
+                                                            "2026/2/12 (星期四)", "全天事件 | 零点到零点",
+                                                            "2026/2/13 (星期五)", "15:00 - 16:00 | 每周五例会"};
     }
     void eventsAreGroupedByDayForTheConfiguredDays()
     {
@@ -185,7 +183,8 @@ private slots:
         TTodayForm *page = ShowToday();
         QCOMPARE(page->frmEvents->RowTexts(), rows);
         QCOMPARE(page->GetPageCaption(), QStringLiteral("今日"));
-        QVERIFY2(page->lblDate->text().startsWith(QStringLiteral("星期二 2026年2月10日")), qPrintable(page->lblDate->text()));
+        QVERIFY2(page->lblDate->text().startsWith(QStringLiteral("星期二 2026年2月10日")),
+                 qPrintable(page->lblDate->text()));
         QVERIFY(page->lblWeekAndDay->text().endsWith(QStringLiteral("第41天")));
         // Group rows cannot be opened; a data row opens its record.
         QList<int> opened;
@@ -238,8 +237,7 @@ private slots:
         }
         SetTodayOptions(7, false);
         TTodayForm *page = ShowToday();
-        QCOMPARE(page->frmTasks->RowTexts(),
-                 (QStringList{"2026/2/5 17:00 | 每周报告", "2026/2/6 18:00 | 过期一次"}));
+        QCOMPARE(page->frmTasks->RowTexts(), (QStringList{"2026/2/5 17:00 | 每周报告", "2026/2/6 18:00 | 过期一次"}));
         QVERIFY(page->frmTasks->FocusViewRow(1));
         page->frmTasks->MarkFocusedCompleted();
         QCOMPARE(TTask::Create(once, true)->GetState(), tsCompleted);

@@ -237,7 +237,8 @@ private slots:
         connection.KeepRows(QStringLiteral("current"), std::make_unique<TRows>(true, &asked), 1, before);
         connection.KeepRows(QStringLiteral("stale"), std::make_unique<TRows>(false, &asked), 1, before);
         QCOMPARE(asked, 2);
-        connection.KeepRows(QStringLiteral("later"), std::make_unique<TRows>(true, &asked), 1, connection.ChangeCount());
+        connection.KeepRows(QStringLiteral("later"), std::make_unique<TRows>(true, &asked), 1,
+                            connection.ChangeCount());
         connection.ExecSQL(QStringLiteral("INSERT INTO T_Data VALUES (2, 'y')"));
         QVERIFY(connection.TakeKeptRows(QStringLiteral("stale")) == nullptr);
         QCOMPARE(asked, 4); // "current" and "later" asked again
@@ -267,7 +268,10 @@ private slots:
                 if (write.Position <= last || write.Position > connection.WritePosition())
                     return QStringLiteral("position %1 out of order").arg(write.Position);
                 last = write.Position;
-                lines << QStringLiteral("%1 %2 %3").arg(write.Table).arg(write.RowId).arg(write.Deleted ? "deleted" : "written");
+                lines << QStringLiteral("%1 %2 %3")
+                             .arg(write.Table)
+                             .arg(write.RowId)
+                             .arg(write.Deleted ? "deleted" : "written");
             }
             return lines.join(QLatin1String("; "));
         };
@@ -278,7 +282,8 @@ private slots:
         connection.ExecSQL(QStringLiteral("INSERT INTO T_Data VALUES (8, 'y')"));
         connection.ExecSQL(QStringLiteral("UPDATE T_Data SET C_Text = 'z' WHERE C_ID = 7"));
         connection.ExecSQL(QStringLiteral("DELETE FROM T_Data WHERE C_ID = 8"));
-        QCOMPARE(written(start), QStringLiteral("T_Data 1 written; T_Data 2 written; T_Data 1 written; T_Data 2 deleted"));
+        QCOMPARE(written(start),
+                 QStringLiteral("T_Data 1 written; T_Data 2 written; T_Data 1 written; T_Data 2 deleted"));
         QCOMPARE(written(middle), QStringLiteral("T_Data 2 written; T_Data 1 written; T_Data 2 deleted"));
         QCOMPARE(written(connection.WritePosition()), QString());
         QCOMPARE(written(connection.WritePosition() + 1), QStringLiteral("unknown"));

@@ -100,7 +100,8 @@ private slots:
         TFindConditionComposite all(fixture.Connection(), flAnd);
         all.AddTextCondition({QStringLiteral("C_Name"), QStringLiteral("C_Code")}, tckEquals, QStringLiteral("x"));
         all.AddSimpleCondition(QStringLiteral("C_Age > 1"));
-        QCOMPARE(all.GetSQL(), QStringLiteral("(C_Name = 'x' COLLATE NOCASE OR C_Code = 'x' COLLATE NOCASE) AND (C_Age > 1)"));
+        QCOMPARE(all.GetSQL(),
+                 QStringLiteral("(C_Name = 'x' COLLATE NOCASE OR C_Code = 'x' COLLATE NOCASE) AND (C_Age > 1)"));
         QCOMPARE(TFindUtils::CombineConditions(flAnd, QStringLiteral("A"), QStringLiteral("B")),
                  QStringLiteral("(A) AND (B)"));
         TFindConditionComposite wrong(fixture.Connection(), 2);

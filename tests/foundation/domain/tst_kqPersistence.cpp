@@ -416,7 +416,8 @@ private slots:
 
         connection->BeginTrans();
         TDomainObjectPtr failed;
-        for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("坏"), QStringLiteral("丁")})
+        for (const QString &name :
+             {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("坏"), QStringLiteral("丁")})
         {
             auto person = TPerson::Create(MinInt, true);
             person->SetPersonName(name);

@@ -31,18 +31,21 @@ class TestKqDocumentPrinter : public QObject
         QString rows;
         for (int i = 0; i < RowCount; ++i)
         {
-            const QString mail = i % 3 == 0
-                                     ? QStringLiteral("zhang.san.very.long.address%1@subdomain.example-company.com.cn").arg(i)
-                                     : QStringLiteral("li%1@qq.com").arg(i);
-            const QString note = i % 7 == 0 ? QStringLiteral("第一行<br>第二行<br>第三行<br>第四行") : QStringLiteral("&nbsp;");
-            rows += QStringLiteral("<tr><td>联系人%1</td><td>%2</td><td>1380000%1</td><td>北京市海淀区中关村大街%1号</td>"
-                                   "<td>某某科技有限公司</td><td>研发部</td><td>010-62345678</td><td>%3</td></tr>\r\n")
-                        .arg(i, 4, 10, QLatin1Char('0'))
-                        .arg(mail, note);
+            const QString mail =
+                i % 3 == 0 ? QStringLiteral("zhang.san.very.long.address%1@subdomain.example-company.com.cn").arg(i)
+                           : QStringLiteral("li%1@qq.com").arg(i);
+            const QString note =
+                i % 7 == 0 ? QStringLiteral("第一行<br>第二行<br>第三行<br>第四行") : QStringLiteral("&nbsp;");
+            rows +=
+                QStringLiteral("<tr><td>联系人%1</td><td>%2</td><td>1380000%1</td><td>北京市海淀区中关村大街%1号</td>"
+                               "<td>某某科技有限公司</td><td>研发部</td><td>010-62345678</td><td>%3</td></tr>\r\n")
+                    .arg(i, 4, 10, QLatin1Char('0'))
+                    .arg(mail, note);
         }
         return QStringLiteral("<html><head><meta charset=\"utf-8\"><style>th, td { padding: 3px; }</style></head><body>"
                               "<h1>联系人</h1><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-                              "<thead><tr><th>姓名</th><th>电子邮件</th><th>手机</th><th>地址</th><th>单位</th><th>部门</th><th>办公电话</th><th>备注</th></tr></thead>") +
+                              "<thead><tr><th>姓名</th><th>电子邮件</th><th>手机</th><th>地址</th><th>单位</"
+                              "th><th>部门</th><th>办公电话</th><th>备注</th></tr></thead>") +
                rows + QStringLiteral("</table></body></html>");
     }
 
@@ -67,9 +70,9 @@ class TestKqDocumentPrinter : public QObject
     static QString PdfText(const QString &AFileName, int APage)
     {
         QProcess process;
-        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(APage), QStringLiteral("-l"),
-                                                    QString::number(APage), QStringLiteral("-layout"), AFileName,
-                                                    QStringLiteral("-")});
+        process.start(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-f"), QString::number(APage), QStringLiteral("-l"), QString::number(APage),
+                       QStringLiteral("-layout"), AFileName, QStringLiteral("-")});
         if (!process.waitForFinished(30000) || process.exitCode() != 0)
             return QString();
         return QString::fromUtf8(process.readAllStandardOutput());

@@ -398,9 +398,21 @@ private slots:
         QTest::addColumn<QString>("firstName");
         QTest::addColumn<QString>("newFirstName");
         QTest::addColumn<QString>("newFullName");
-        QTest::newRow("one-character surname") << "张伟" << "张" << "伟" << "强" << "张强";
-        QTest::newRow("two-character surname") << "欧阳明" << "欧阳" << "明" << "锋" << "欧阳锋";
-        QTest::newRow("western name") << "John Smith" << "Smith" << "John" << "Jane" << "Jane Smith";
+        QTest::newRow("one-character surname") << "张伟"
+                                               << "张"
+                                               << "伟"
+                                               << "强"
+                                               << "张强";
+        QTest::newRow("two-character surname") << "欧阳明"
+                                               << "欧阳"
+                                               << "明"
+                                               << "锋"
+                                               << "欧阳锋";
+        QTest::newRow("western name") << "John Smith"
+                                      << "Smith"
+                                      << "John"
+                                      << "Jane"
+                                      << "Jane Smith";
     }
 
     void aFullNameStoredWithoutPartsIsSplitOnLoad()

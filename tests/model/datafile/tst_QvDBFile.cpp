@@ -649,7 +649,8 @@ private slots:
         const QString held = stem + QStringLiteral(".bbbbbbbbbbbb.tmp");
         const QStringList notOurs{stem + QStringLiteral(".tmp"), stem + QStringLiteral(".0123456789ab.tmp.bak"),
                                   info.absolutePath() + QStringLiteral("/.other.qvf.0123456789ab.tmp")};
-        for (const QString &file : QStringList{leftover, leftover + QStringLiteral("-journal"), orphanJournal, held} + notOurs)
+        for (const QString &file :
+             QStringList{leftover, leftover + QStringLiteral("-journal"), orphanJournal, held} + notOurs)
             write(file);
         // A link with our pattern is never followed: what it points to stays.
         const QString precious = KqTest::NewTempFileName();

@@ -415,7 +415,8 @@ private slots:
         item->SetContent(QStringLiteral("不同"));
         item->SetContent(QStringLiteral("同"));
         event->Save();
-        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(event->GetID())), 0);
+        QCOMPARE(
+            QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_EventItem WHERE C_EventID = %1").arg(event->GetID())), 0);
         QVERIFY(!Qv::TEvent::Create(event->GetID(), false)->GetHasSpecialItem());
     }
 
@@ -517,8 +518,7 @@ private slots:
 
         // The rows a large file's reminder reads in the background: the same, with the columns of
         // a single event's reminder first and the others read when asked for, the series last.
-        IDataSetSourcePtr read =
-            TEventGateway::FindEventsToRemindInBackground(At(2030, 1, 1, 9, 30), {})->Take();
+        IDataSetSourcePtr read = TEventGateway::FindEventsToRemindInBackground(At(2030, 1, 1, 9, 30), {})->Take();
         TDataSet *rows = read->GetDataSet();
         QCOMPARE(rows->RecordCount(), dataSet->RecordCount());
         QVERIFY(rows->LoadedFieldCount() < rows->FieldCount());
@@ -599,10 +599,11 @@ private slots:
         reloaded->SetRemindBirthday(false);
         reloaded->Save();
         QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(eventID)), 0);
-        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoID = %1 AND C_InfoTypeID = %2")
+        QCOMPARE(
+            QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoID = %1 AND C_InfoTypeID = %2")
                            .arg(eventID)
                            .arg(Qv::TEvent::ClassInfo()->GetInfoTypeID())),
-                 0);
+            0);
     }
 
     void anniversaryTypeIsChecked()

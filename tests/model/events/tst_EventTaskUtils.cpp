@@ -268,7 +268,6 @@ private slots:
         QCOMPARE(TEventTaskUtils::VariantToFestivalKey(value), key);
         QCOMPARE(TEventTaskUtils::GetFestivalIDOfKey(TEventTaskUtils::MakeFestivalKey(-1, 1)), -1);
     }
-
 };
 
 KQ_TEST_MAIN(TestEventTaskUtils)

@@ -47,9 +47,9 @@ TDateTime NextOf(int ANext)
 // Sets the row's columns as the case has them, past the record's own rules for them.
 void SetColumns(const QString &ATable, int AID, const QStringList &AAssignments)
 {
-    GetDataFileConnection()->ExecSQL(
-        QStringLiteral("UPDATE %1 SET %2 WHERE C_ID = %3").arg(ATable, AAssignments.join(QStringLiteral(", ")))
-            .arg(AID));
+    GetDataFileConnection()->ExecSQL(QStringLiteral("UPDATE %1 SET %2 WHERE C_ID = %3")
+                                         .arg(ATable, AAssignments.join(QStringLiteral(", ")))
+                                         .arg(AID));
 }
 
 QString NextAssignment(int ANext)

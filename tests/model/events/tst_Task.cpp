@@ -302,8 +302,9 @@ private slots:
         TDomainPtr<TTask> stored = TTask::Create(series->GetID(), true);
         Complete(stored.get());
         QCOMPARE(TimeText(stored->GetStartTime()), QStringLiteral("2024-03-07 09:00"));
-        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(series->GetID())),
-                 2);
+        QCOMPARE(
+            QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(series->GetID())),
+            2);
         // A completed copy is no series of its own.
         TDomainPtr<TTask> firstCopy = TTask::Create(copyID, true);
         QCOMPARE(firstCopy->GetRegularTaskID(), series->GetID());
@@ -390,8 +391,9 @@ private slots:
         series->SetState(tsCompleted);
         series->Save();
         QVERIFY(!series->IsNew());
-        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(series->GetID())),
-                 1);
+        QCOMPARE(
+            QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Task WHERE C_RegularTaskID = %1").arg(series->GetID())),
+            1);
         QCOMPARE(TimeText(series->GetStartTime()), QStringLiteral("2024-03-06 09:00"));
         QCOMPARE(series->GetState(), tsNotStarted);
     }

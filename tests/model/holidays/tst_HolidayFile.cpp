@@ -266,10 +266,11 @@ private slots:
             // A substitute day ("X（更换日）") on the holiday's own date: the format cannot say "only
             // when the holiday falls on a Sunday".
             for (qsizetype j = i + 1; j < holidays.size(); ++j)
-                QVERIFY2(holidays[j].StartDate != holiday.StartDate ||
-                             !(holidays[j].Name.contains(holiday.Name) || holiday.Name.contains(holidays[j].Name)),
-                         qPrintable(QStringLiteral("%1 / %2 %3")
-                                        .arg(holiday.Name, holidays[j].Name, Text(holiday.StartDate))));
+                QVERIFY2(
+                    holidays[j].StartDate != holiday.StartDate ||
+                        !(holidays[j].Name.contains(holiday.Name) || holiday.Name.contains(holidays[j].Name)),
+                    qPrintable(
+                        QStringLiteral("%1 / %2 %3").arg(holiday.Name, holidays[j].Name, Text(holiday.StartDate))));
         }
     }
 
@@ -369,7 +370,8 @@ private slots:
         };
         const QString newYear = QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_Content = '元旦'");
         THolidayFileImporter::ImportHolidays({parse("01-China.qvh")}, {}, true, 5, false);
-        THolidayImportResult result = THolidayFileImporter::ImportHolidays({parse("02-UnitedStates.qvh")}, {}, true, 5, false);
+        THolidayImportResult result =
+            THolidayFileImporter::ImportHolidays({parse("02-UnitedStates.qvh")}, {}, true, 5, false);
         QCOMPARE(Count(newYear), 1);
         QCOMPARE(result.Skipped, 1);
         // 劳动节 of China (1 May) and of the United States (first Monday of September) are two holidays.

@@ -20,7 +20,8 @@ QString ReadText(const QString &AFileName)
 QString MakeProgramFolder(const QString &ALocalIni)
 {
     const QString folder = KqTest::NewTempFileName(QStringLiteral("-bin"));
-    KqTest::WriteTextFile(folder + QStringLiteral("/Language/Language.ini"), QStringLiteral("[General]\nLanguage=Chs\n"));
+    KqTest::WriteTextFile(folder + QStringLiteral("/Language/Language.ini"),
+                          QStringLiteral("[General]\nLanguage=Chs\n"));
     KqTest::WriteTextFile(folder + QStringLiteral("/Language/Chs/Local.ini"), ALocalIni);
     return folder;
 }
@@ -202,8 +203,8 @@ private slots:
 
         // A key removed behind the store's back reads as its default again; so does nonsense.
         o->Ini()->DeleteKey(QStringLiteral("Contact"), QStringLiteral("DefaultContactTitleOrder"));
-        KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(),
-                  ReadText(TAppInfo::GetOptionsFileName()) + QStringLiteral("\n[View]\nNavBarWidth=wide\n"));
+        KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(), ReadText(TAppInfo::GetOptionsFileName()) +
+                                                                  QStringLiteral("\n[View]\nNavBarWidth=wide\n"));
         QCOMPARE(o->GetDefaultContactTitleOrder(), 1);
         QCOMPARE(o->GetNavBarWidth(), 196);
     }
@@ -229,8 +230,8 @@ private slots:
         QFETCH(int, option);
         QFETCH(QString, stored);
         const TNumberOption &tested = NumberOptions[option];
-        const QString line = QStringLiteral("[%1]\n%2=%3\n").arg(QLatin1String(tested.Section),
-                                                                QLatin1String(tested.Key), stored);
+        const QString line =
+            QStringLiteral("[%1]\n%2=%3\n").arg(QLatin1String(tested.Section), QLatin1String(tested.Key), stored);
         const bool local = qstrcmp(tested.File, "local") == 0;
         if (local)
             TAppInfo::SetAppFolder(MakeProgramFolder(line));
@@ -258,7 +259,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, colour);
         KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(),
-                  QStringLiteral("[StickyNote]\nDefaultStickyNoteBackColor=%1\n").arg(stored));
+                              QStringLiteral("[StickyNote]\nDefaultStickyNoteBackColor=%1\n").arg(stored));
         TOptions *o = TOptions::GetInstance();
         QCOMPARE(o->GetDefaultStickyNoteBackColor(), colour);
         o->SetDefaultStickyNoteBackColor(colour);
@@ -307,7 +308,7 @@ private slots:
         QCOMPARE(TLocal::GetLanguageFolder(), TAppInfo::GetAppFolder() + QStringLiteral("Language/Eng/"));
         QVERIFY(!TLocal::GetAllowImportAllHolidays());
         KqTest::WriteTextFile(TLocal::GetHolidayFolder() + QStringLiteral("Holiday.ini"),
-                  QStringLiteral("[General]\nAllowImportAllHolidays=1\n"));
+                              QStringLiteral("[General]\nAllowImportAllHolidays=1\n"));
         QVERIFY(TLocal::GetAllowImportAllHolidays());
     }
 

@@ -10,7 +10,6 @@
 #include "foundation/core/kqEncryption.h"
 #include "foundation/domain/kqMapperRegistry.h"
 
-
 // The password kinds and the note on a real data file: every column through save and reopen, the
 // secret columns scrambled on disk and plain in memory, damaged secrets kept as stored, and the
 // field rules of e-mail accounts and favourites.
@@ -357,13 +356,19 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("message"); // empty: valid
         const QString incoming = QStringLiteral("接收邮件服务器端口号必须是 1 到 65535 之间的整数。");
-        QTest::newRow("incoming 65535") << "TEmailAccount" << "C_IncomingPort" << QVariant(65535) << QString();
-        QTest::newRow("incoming 99999") << "TEmailAccount" << "C_IncomingPort" << QVariant(99999) << incoming;
-        QTest::newRow("incoming empty") << "TEmailAccount" << "C_IncomingPort" << QVariant() << QString();
-        QTest::newRow("outgoing 0") << "TEmailAccount" << "C_OutgoingPort" << QVariant(0)
+        QTest::newRow("incoming 65535") << "TEmailAccount"
+                                        << "C_IncomingPort" << QVariant(65535) << QString();
+        QTest::newRow("incoming 99999") << "TEmailAccount"
+                                        << "C_IncomingPort" << QVariant(99999) << incoming;
+        QTest::newRow("incoming empty") << "TEmailAccount"
+                                        << "C_IncomingPort" << QVariant() << QString();
+        QTest::newRow("outgoing 0") << "TEmailAccount"
+                                    << "C_OutgoingPort" << QVariant(0)
                                     << QStringLiteral("发送邮件服务器端口号必须是 1 到 65535 之间的整数。");
-        QTest::newRow("ftp 1") << "TFTPAccount" << "C_Port" << QVariant(1) << QString();
-        QTest::newRow("ftp 70000") << "TFTPAccount" << "C_Port" << QVariant(70000)
+        QTest::newRow("ftp 1") << "TFTPAccount"
+                               << "C_Port" << QVariant(1) << QString();
+        QTest::newRow("ftp 70000") << "TFTPAccount"
+                                   << "C_Port" << QVariant(70000)
                                    << QStringLiteral("端口号必须是 1 到 65535 之间的整数。");
     }
     void portsOutsideTheirRangeAreRefused()

@@ -116,7 +116,8 @@ private:
         QVERIFY(!walked.isEmpty());
         const TDateTime rangeStart = FInfo.GetRangeStartDate();
         QCOMPARE(Texts(pattern->GetOccurrenceDates(rangeStart, walked.last() + 1)), Texts(walked));
-        QCOMPARE(Texts(pattern->GetOccurrenceDates(rangeStart, walked.last())), Texts(walked.mid(0, walked.size() - 1)));
+        QCOMPARE(Texts(pattern->GetOccurrenceDates(rangeStart, walked.last())),
+                 Texts(walked.mid(0, walked.size() - 1)));
         const int middle = int(walked.size() / 2);
         const TDateTime running = walked[middle] + TDateUtils::TimeOf(FInfo.GetStartTime()) + T(0, 30);
         QCOMPARE(Texts(pattern->GetOccurrenceDates(running, walked.last() + 1)), Texts(walked.mid(middle)));

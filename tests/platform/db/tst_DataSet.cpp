@@ -982,8 +982,8 @@ private slots:
                 if (recNo % 4 == pass)
                     continue;
                 const QString name = (recNo + pass) % 3 == 0 ? QStringLiteral("ab-%1-张-%1")
-                                     : recNo % 2           ? QStringLiteral("n%1")
-                                                           : QStringLiteral("名%1");
+                                     : recNo % 2             ? QStringLiteral("n%1")
+                                                             : QStringLiteral("名%1");
                 setName(recNo, name.arg(recNo));
                 ds.Post();
             }
@@ -1216,7 +1216,7 @@ private slots:
     {
         QFETCH(QString, sort);
         const QStringList names{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("abc"),
-                                QStringLiteral("ABC"), QStringLiteral("王五"), QString()};
+                                QStringLiteral("ABC"),  QStringLiteral("王五"), QString()};
         const auto valueOf = [&](int AField, int ASeed) -> QVariant {
             switch (AField)
             {
@@ -1280,8 +1280,8 @@ private slots:
         TDataSet ds;
         ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger, 0, true), Def("C_Name", TFieldType::ftWideString, 50)});
         // Many rows sort equal ("abc" and "ABC" too): their order is the one they were loaded in.
-        const QVariantList names{QStringLiteral("张三"), QStringLiteral("abc"), QVariant(), QStringLiteral("ABC"),
-                                 QStringLiteral("李四"), QStringLiteral("abd")};
+        const QVariantList names{QStringLiteral("张三"), QStringLiteral("abc"),  QVariant(),
+                                 QStringLiteral("ABC"),  QStringLiteral("李四"), QStringLiteral("abd")};
         std::vector<QVector<QVariant>> rows;
         for (int i = 0; i < 40; ++i)
             rows.push_back({i, names.at(i * 7 % names.size())});

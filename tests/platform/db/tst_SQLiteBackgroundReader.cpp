@@ -38,9 +38,9 @@ QString CreateDatabase(int ACount)
 
 std::unique_ptr<TDataSet> SortedNames(TSQLiteDatabase &ADatabase)
 {
-    std::unique_ptr<TDataSet> rows = ADatabase.OpenColumns(
-        QStringLiteral("T_Contact"), {QStringLiteral("C_Name")}, QStringLiteral("WHERE C_DeletedFlag = 0"),
-        QVariantList(), TOpenMode::omDisconnected);
+    std::unique_ptr<TDataSet> rows =
+        ADatabase.OpenColumns(QStringLiteral("T_Contact"), {QStringLiteral("C_Name")},
+                              QStringLiteral("WHERE C_DeletedFlag = 0"), QVariantList(), TOpenMode::omDisconnected);
     rows->SetSort(QStringLiteral("C_Name DESC"));
     return rows;
 }
@@ -154,34 +154,34 @@ private slots:
         bool endedBeforeReturn = false;
         int available = 0;
         auto read = reader.Start(
-            TSQLiteBackgroundReader::TPartedJob(
-                [&](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
-                    available = AParts.Count();
-                    runs.assign(size_t(available + 3), 0);
-                    counts.assign(runs.size(), 0);
-                    AParts.Run(int(runs.size()), [&](TSQLiteDatabase &APartDatabase, int APart) {
-                        {
-                            std::unique_lock<std::mutex> lock(mutex);
-                            ++runs[size_t(APart)];
-                            shared = shared || !busy.insert(APartDatabase.Handle()).second;
-                            maxBusy = std::max(maxBusy, int(busy.size()));
-                            changed.notify_all();
-                            // Each part waits (a while at most) until two have run at once: the
-                            // helpers may begin theirs before this thread begins the first, and
-                            // one part alone may end before another begins.
-                            if (available > 1 &&
-                                !changed.wait_for(lock, std::chrono::seconds(10), [&] { return maxBusy > 1 || gaveUp; }))
-                                gaveUp = true;
-                        }
-                        const int count =
-                            APartDatabase.SelectValue(QStringLiteral("SELECT count(*) FROM T_Contact")).toInt();
-                        const std::lock_guard<std::mutex> lock(mutex);
-                        counts[size_t(APart)] = count;
-                        busy.erase(APartDatabase.Handle());
-                    });
-                    endedBeforeReturn = busy.empty();
-                    return SortedNames(ADatabase);
-                }),
+            TSQLiteBackgroundReader::TPartedJob([&](TSQLiteDatabase &ADatabase,
+                                                    const TSQLiteBackgroundReader::TParts &AParts) {
+                available = AParts.Count();
+                runs.assign(size_t(available + 3), 0);
+                counts.assign(runs.size(), 0);
+                AParts.Run(int(runs.size()), [&](TSQLiteDatabase &APartDatabase, int APart) {
+                    {
+                        std::unique_lock<std::mutex> lock(mutex);
+                        ++runs[size_t(APart)];
+                        shared = shared || !busy.insert(APartDatabase.Handle()).second;
+                        maxBusy = std::max(maxBusy, int(busy.size()));
+                        changed.notify_all();
+                        // Each part waits (a while at most) until two have run at once: the
+                        // helpers may begin theirs before this thread begins the first, and
+                        // one part alone may end before another begins.
+                        if (available > 1 &&
+                            !changed.wait_for(lock, std::chrono::seconds(10), [&] { return maxBusy > 1 || gaveUp; }))
+                            gaveUp = true;
+                    }
+                    const int count =
+                        APartDatabase.SelectValue(QStringLiteral("SELECT count(*) FROM T_Contact")).toInt();
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    counts[size_t(APart)] = count;
+                    busy.erase(APartDatabase.Handle());
+                });
+                endedBeforeReturn = busy.empty();
+                return SortedNames(ADatabase);
+            }),
             {});
         QCOMPARE(read->Take()->RecordCount(), 30);
         QVERIFY(available >= 1);
@@ -192,18 +192,17 @@ private slots:
         QVERIFY(maxBusy >= std::min(available, 2));
         QVERIFY(maxBusy <= available);
 
-        auto failing = reader.Start(
-            TSQLiteBackgroundReader::TPartedJob(
-                [](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
-                    AParts.Run(3, [](TSQLiteDatabase &APartDatabase, int APart) {
-                        if (APart == 1)
-                            APartDatabase.SelectValue(QStringLiteral("SELECT * FROM T_Nope"));
-                        if (APart == 2)
-                            throw EDatabaseError(QStringLiteral("second"));
-                    });
-                    return SortedNames(ADatabase);
-                }),
-            {});
+        auto failing = reader.Start(TSQLiteBackgroundReader::TPartedJob(
+                                        [](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
+                                            AParts.Run(3, [](TSQLiteDatabase &APartDatabase, int APart) {
+                                                if (APart == 1)
+                                                    APartDatabase.SelectValue(QStringLiteral("SELECT * FROM T_Nope"));
+                                                if (APart == 2)
+                                                    throw EDatabaseError(QStringLiteral("second"));
+                                            });
+                                            return SortedNames(ADatabase);
+                                        }),
+                                    {});
         QVERIFY_THROWS_EXCEPTION(ESQLiteError, failing->Take());
         QCOMPARE(reader.Start(SortedNames, {})->Take()->RecordCount(), 30);
     }
@@ -218,29 +217,28 @@ private slots:
         std::atomic<int> begun{0};
         std::atomic<int> interrupted{0};
         std::atomic<bool> ended{false};
-        auto read = reader.Start(
-            TSQLiteBackgroundReader::TPartedJob(
-                [&](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
-                    available = AParts.Count();
-                    const TScopeExit end([&ended] { ended = true; });
-                    AParts.Run(AParts.Count() + 2, [&](TSQLiteDatabase &APartDatabase, int) {
-                        ++begun;
-                        try
-                        {
-                            // Runs for many seconds unless interrupted.
-                            APartDatabase.SelectValue(
-                                QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                               "WHERE x < 200000000) SELECT count(*) FROM c"));
-                        }
-                        catch (const ESQLiteError &)
-                        {
-                            ++interrupted;
-                            throw;
-                        }
-                    });
-                    return SortedNames(ADatabase);
-                }),
-            {});
+        auto read = reader.Start(TSQLiteBackgroundReader::TPartedJob(
+                                     [&](TSQLiteDatabase &ADatabase, const TSQLiteBackgroundReader::TParts &AParts) {
+                                         available = AParts.Count();
+                                         const TScopeExit end([&ended] { ended = true; });
+                                         AParts.Run(AParts.Count() + 2, [&](TSQLiteDatabase &APartDatabase, int) {
+                                             ++begun;
+                                             try
+                                             {
+                                                 // Runs for many seconds unless interrupted.
+                                                 APartDatabase.SelectValue(QStringLiteral(
+                                                     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                                     "WHERE x < 200000000) SELECT count(*) FROM c"));
+                                             }
+                                             catch (const ESQLiteError &)
+                                             {
+                                                 ++interrupted;
+                                                 throw;
+                                             }
+                                         });
+                                         return SortedNames(ADatabase);
+                                     }),
+                                 {});
         QTRY_VERIFY(available > 0 && begun == available);
         // Every running part is inside its statement by now.
         QThread::msleep(100);

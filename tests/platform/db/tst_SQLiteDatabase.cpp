@@ -379,7 +379,8 @@ private slots:
         QTest::addColumn<int>("iterations");
         QTest::addColumn<QByteArray>("key");
         QTest::newRow("one iteration") << QByteArray("password") << QByteArray("0123456789abcdef") << 1
-                                       << QByteArray("9844ef5360a6a4f78efc3215f5a38b69d3d985e297a3093aec5d7a66cf30c33f");
+                                       << QByteArray(
+                                              "9844ef5360a6a4f78efc3215f5a38b69d3d985e297a3093aec5d7a66cf30c33f");
         QTest::newRow("the program's cost")
             << QByteArray("password") << QByteArray("0123456789abcdef") << TKeyDerivation::DefaultIterations
             << QByteArray("c7d2af4b91f93a21e6499260ced5b3bbf7427fb58f250415fadf3d2dc8376ca2");
@@ -414,14 +415,16 @@ private slots:
         QVERIFY(TKeyDerivation::IsRawKey(key));
         QFile raw(file);
         QVERIFY(raw.open(QIODevice::ReadOnly));
-        QCOMPARE(key, TKeyDerivation::RawKey(TestKey, raw.read(TKeyDerivation::SaltSize), TKeyDerivation::Iterations()));
+        QCOMPARE(key,
+                 TKeyDerivation::RawKey(TestKey, raw.read(TKeyDerivation::SaltSize), TKeyDerivation::Iterations()));
         TSQLiteDatabase beside;
         beside.Open(file, key, TSQLiteDatabase::ofReadOnly | TSQLiteDatabase::ofBeside);
         QCOMPARE(ContactName(beside, 1), QStringLiteral("张三"));
         QCOMPARE(beside.Key(), key);
         beside.Close();
         raw.seek(0);
-        const QByteArray otherKey = TKeyDerivation::RawKey("other", raw.read(TKeyDerivation::SaltSize), TKeyDerivation::Iterations());
+        const QByteArray otherKey =
+            TKeyDerivation::RawKey("other", raw.read(TKeyDerivation::SaltSize), TKeyDerivation::Iterations());
         QVERIFY_THROWS_EXCEPTION(ESQLiteInvalidPassword,
                                  beside.Open(file, otherKey, TSQLiteDatabase::ofReadOnly | TSQLiteDatabase::ofBeside));
         QVERIFY(!beside.IsOpen());
@@ -883,19 +886,17 @@ private slots:
         const QString renamed = QStringLiteral("改名");
         auto steps = [](const char *AText) { return QString::fromLatin1(AText).split(QLatin1Char(',')); };
         QTest::newRow("a rolled-back insert, then a committed one")
-            << steps("begin,begin,insert 4,rollback,begin,insert 5,commit,commit") << QList<int>{1, 2, 3, 5}
-            << 3 << kept;
-        QTest::newRow("an insert and writes after it")
-            << steps("begin,begin,insert 4,link 4,rename 1,rollback,commit") << QList<int>{1, 2, 3} << 3
+            << steps("begin,begin,insert 4,rollback,begin,insert 5,commit,commit") << QList<int>{1, 2, 3, 5} << 3
             << kept;
+        QTest::newRow("an insert and writes after it")
+            << steps("begin,begin,insert 4,link 4,rename 1,rollback,commit") << QList<int>{1, 2, 3} << 3 << kept;
         QTest::newRow("an inner level committed into a rolled-back one")
             << steps("begin,begin,begin,insert 4,commit,rollback,commit") << QList<int>{1, 2, 3} << 3 << kept;
         QTest::newRow("an inner insert committed, then another write of the outer level")
-            << steps("begin,begin,begin,insert 4,commit,insert 5,rollback,commit") << QList<int>{1, 2, 3} << 3
-            << kept;
+            << steps("begin,begin,begin,insert 4,commit,insert 5,rollback,commit") << QList<int>{1, 2, 3} << 3 << kept;
         QTest::newRow("an insert inside a level that wrote before")
-            << steps("begin,begin,rename 1,begin,insert 4,rollback,insert 5,commit,commit")
-            << QList<int>{1, 2, 3, 5} << 3 << renamed;
+            << steps("begin,begin,rename 1,begin,insert 4,rollback,insert 5,commit,commit") << QList<int>{1, 2, 3, 5}
+            << 3 << renamed;
         QTest::newRow("an inner insert rolled back inside a level that is kept")
             << steps("begin,begin,insert 4,begin,insert 5,link 5,rollback,link 4,commit,commit")
             << QList<int>{1, 2, 3, 4} << 4 << kept;
@@ -926,8 +927,7 @@ private slots:
                 db.Rollback();
             else if (verb == QLatin1String("insert"))
             {
-                auto row =
-                    db.OpenQuery(QStringLiteral("SELECT * FROM T_Contact WHERE 1<>1"), TOpenMode::omEditable);
+                auto row = db.OpenQuery(QStringLiteral("SELECT * FROM T_Contact WHERE 1<>1"), TOpenMode::omEditable);
                 row->Insert();
                 row->FieldByName("C_ID")->SetAsInteger(id);
                 row->FieldByName("C_Name")->SetAsString(QStringLiteral("新%1").arg(id));
@@ -1046,17 +1046,16 @@ private slots:
     {
         TSQLiteDatabase db;
         db.Open(CreateDatabase(), TestKey);
-        db.ExecSQL(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
-            "INSERT INTO T_Contact (C_ID, C_Name, C_Comment, C_Count, C_Birthday) "
-            "SELECT i, 'n' || i, 'c' || (i % 37), i % 11, '2001-02-03 04:05:06' FROM n"));
+        db.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+                                  "INSERT INTO T_Contact (C_ID, C_Name, C_Comment, C_Count, C_Birthday) "
+                                  "SELECT i, 'n' || i, 'c' || (i % 37), i % 11, '2001-02-03 04:05:06' FROM n"));
         const QString rest = QStringLiteral("WHERE C_ID > 0 ORDER BY C_ID");
         auto whole = db.OpenQuery(QStringLiteral("SELECT * FROM T_Contact ") + rest, TOpenMode::omReadOnly);
         QStringList trace;
         db.SetTraceCallback([&](const QString &ASQL) { trace << ASQL; });
         auto open = [&] {
-            return db.OpenColumns(QStringLiteral("t_contact"), {QStringLiteral("c_name"), QStringLiteral("nope")},
-                                  rest, {}, TOpenMode::omReadOnly);
+            return db.OpenColumns(QStringLiteral("t_contact"), {QStringLiteral("c_name"), QStringLiteral("nope")}, rest,
+                                  {}, TOpenMode::omReadOnly);
         };
         auto ds = open();
         QCOMPARE(ds->FieldCount(), whole->FieldCount());
@@ -1087,7 +1086,8 @@ private slots:
         const QVector<QVariant> values = first->CurrentValues();
         QCOMPARE(values.size(), first->FieldCount());
         for (int field = 0; field < first->FieldCount(); ++field)
-            QCOMPARE(values.at(field), whole->ValueAt(0, whole->FieldByName(first->FieldDefs().at(field).Name)->Index()));
+            QCOMPARE(values.at(field),
+                     whole->ValueAt(0, whole->FieldByName(first->FieldDefs().at(field).Name)->Index()));
 
         // Sort, filter, locate and lookup on columns not read yet.
         auto sorted = open();
@@ -1287,8 +1287,15 @@ private slots:
         db.Open(file, TestKey, TSQLiteDatabase::ofCreate);
         db.ExecSQL(QStringLiteral("CREATE TABLE T_Text (C_ID INT NOT NULL PRIMARY KEY, C_Name VARCHAR(50), "
                                   "C_Memo LONGTEXT)"));
-        QList<QByteArray> texts{"", "abc", "张三", "\xF0\x9F\x98\x80 smile", "\xEF\xBB\xBF" "after a mark",
-                                "bad \xE4\xB8 end", "\xC0\xAF", QByteArray(200000, 'x') + "\xE4\xB8\x80"};
+        QList<QByteArray> texts{"",
+                                "abc",
+                                "张三",
+                                "\xF0\x9F\x98\x80 smile",
+                                "\xEF\xBB\xBF"
+                                "after a mark",
+                                "bad \xE4\xB8 end",
+                                "\xC0\xAF",
+                                QByteArray(200000, 'x') + "\xE4\xB8\x80"};
         for (int i = 0; i < 3000; ++i) // enough rows to fill several blocks
             texts << QStringLiteral("联系人 %1").arg(i).toUtf8();
         sqlite3_stmt *insert = nullptr;
@@ -1332,8 +1339,7 @@ private slots:
             rows->SetRecNo(3);
             given << rows->FieldByName(QStringLiteral("C_Name"))->Value()
                   << rows->FieldByName(QStringLiteral("C_Name"))->OldValue()
-                  << rows->FieldByName(QStringLiteral("C_Name"))->AsString()
-                  << rows->CurrentValues().at(2)
+                  << rows->FieldByName(QStringLiteral("C_Name"))->AsString() << rows->CurrentValues().at(2)
                   << rows->Lookup(QStringLiteral("C_ID"), 4, QStringLiteral("C_Memo"))
                   << rows->Lookup(QStringLiteral("C_ID"), 6, QStringLiteral("C_Name;C_Memo")).toList().at(1);
             expected << QString::fromUtf8(texts.at(2)) << QString::fromUtf8(texts.at(2))
@@ -1419,11 +1425,10 @@ private slots:
         };
         const QStringList columns{QStringLiteral("C_Name"), QStringLiteral("C_When")};
         const QString where = QStringLiteral("C_DeletedFlag = 0");
-        std::unique_ptr<TDataSet> whole =
-            db.OpenColumns(QStringLiteral("T_Part"), columns, QStringLiteral("WHERE ") + where, {},
-                           TOpenMode::omDisconnected);
-        std::unique_ptr<TDataSet> parts = db.OpenColumnsInParts(QStringLiteral("T_Part"), columns, where, {},
-                                                                TOpenMode::omDisconnected, 3, run);
+        std::unique_ptr<TDataSet> whole = db.OpenColumns(
+            QStringLiteral("T_Part"), columns, QStringLiteral("WHERE ") + where, {}, TOpenMode::omDisconnected);
+        std::unique_ptr<TDataSet> parts =
+            db.OpenColumnsInParts(QStringLiteral("T_Part"), columns, where, {}, TOpenMode::omDisconnected, 3, run);
         QCOMPARE(asked, QList<int>{2});
         QCOMPARE(threads.size(), 2);
         others.clear();

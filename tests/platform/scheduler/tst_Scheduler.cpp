@@ -208,9 +208,11 @@ private slots:
         const QFontMetrics metrics(QApplication::font());
         const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
         const int whole = metrics.horizontalAdvance(hook) + gap + metrics.horizontalAdvance(caption);
-        const int shortWhole = metrics.horizontalAdvance(hook) + gap + metrics.horizontalAdvance(QStringLiteral("14日 周一"));
+        const int shortWhole =
+            metrics.horizontalAdvance(hook) + gap + metrics.horizontalAdvance(QStringLiteral("14日 周一"));
         QTest::newRow("wide: both whole") << whole << hook << caption;
-        QTest::newRow("a week's column: the caption loses its month") << shortWhole << hook << QStringLiteral("14日 周一");
+        QTest::newRow("a week's column: the caption loses its month")
+            << shortWhole << hook << QStringLiteral("14日 周一");
         QTest::newRow("narrower: the caption alone") << shortWhole - 1 << QString() << caption;
         QTest::newRow("too narrow even for the caption: it is elided")
             << metrics.horizontalAdvance(caption) / 2 << QString()
@@ -229,10 +231,10 @@ private slots:
         TScheduler::FitHeaderTexts(metrics, width, shownHook, shownCaption);
         QCOMPARE(shownHook, hook);
         QCOMPARE(shownCaption, caption);
-        const int used = shownHook.isEmpty() ? metrics.horizontalAdvance(shownCaption)
-                                             : metrics.horizontalAdvance(shownHook) +
-                                                   metrics.horizontalAdvance(QStringLiteral("  ")) +
-                                                   metrics.horizontalAdvance(shownCaption);
+        const int used = shownHook.isEmpty()
+                             ? metrics.horizontalAdvance(shownCaption)
+                             : metrics.horizontalAdvance(shownHook) + metrics.horizontalAdvance(QStringLiteral("  ")) +
+                                   metrics.horizontalAdvance(shownCaption);
         QVERIFY(used <= width);
     }
 
@@ -347,13 +349,12 @@ private slots:
                                   << QDate(2026, 3, 11);
         QTest::newRow("day shift down") << 0 << int(Qt::Key_Down) << true << nineAm << nineAm + 2 * half
                                         << QDate(2026, 3, 11);
-        QTest::newRow("day right leaves the view") << 0 << int(Qt::Key_Right) << false << nineAm + 1
-                                                   << nineAm + 1 + half << QDate(2026, 3, 12);
+        QTest::newRow("day right leaves the view")
+            << 0 << int(Qt::Key_Right) << false << nineAm + 1 << nineAm + 1 + half << QDate(2026, 3, 12);
         QTest::newRow("week right") << 1 << int(Qt::Key_Right) << false << day + 1 << day + 2 << QDate(2026, 3, 9);
-        QTest::newRow("month down a week") << 2 << int(Qt::Key_Down) << false << day + 7 << day + 8
-                                           << QDate(2026, 2, 23);
-        QTest::newRow("month shift right") << 2 << int(Qt::Key_Right) << true << day << day + 2
-                                           << QDate(2026, 2, 23);
+        QTest::newRow("month down a week")
+            << 2 << int(Qt::Key_Down) << false << day + 7 << day + 8 << QDate(2026, 2, 23);
+        QTest::newRow("month shift right") << 2 << int(Qt::Key_Right) << true << day << day + 2 << QDate(2026, 2, 23);
     }
 
     void keyboardNavigation()

@@ -232,7 +232,11 @@ private slots:
         QTest::newRow("desktop entry, trailing dot") << "app.desktop." << QByteArray("[Desktop Entry]\n") << true;
         QTest::newRow("desktop entry without suffix") << "launcher" << QByteArray("[Desktop Entry]\nExec=x\n") << true;
         QTest::newRow("script without suffix") << "install" << QByteArray("#!/bin/sh\nrm -rf ~\n") << true;
-        QTest::newRow("program named as a picture") << "photo.jpg" << QByteArray("\x7f" "ELF\x02\x01\x01", 7) << true;
+        QTest::newRow("program named as a picture") << "photo.jpg"
+                                                    << QByteArray("\x7f"
+                                                                  "ELF\x02\x01\x01",
+                                                                  7)
+                                                    << true;
         QTest::newRow("text") << "notes.txt" << text << false;
         QTest::newRow("text, trailing dot") << "notes.txt." << text << false;
         QTest::newRow("chinese name") << QStringLiteral("会议纪要.txt") << text << false;
@@ -260,8 +264,9 @@ private slots:
         QCOMPARE(TShellOpen::OpenFile(fileName), program ? TShellOpenResult::Cancelled : TShellOpenResult::Opened);
         QCOMPARE(dialogs.MessageBoxes.size(), program ? 1 : 0);
         if (program)
-            QCOMPARE(dialogs.MessageBoxes.at(0).Text,
-                     QStringLiteral("文件“%1”是可以运行的程序，运行它可能会损害您的计算机。确定要打开它吗？").arg(fileName));
+            QCOMPARE(
+                dialogs.MessageBoxes.at(0).Text,
+                QStringLiteral("文件“%1”是可以运行的程序，运行它可能会损害您的计算机。确定要打开它吗？").arg(fileName));
         QCOMPARE(FOpened.size(), program ? 0 : 1);
 
         // The exec bit alone makes any file a program.

@@ -679,8 +679,8 @@ private slots:
         // A long caption under a category is shown whole: the caption column widens to it.
         grid.setColumnWidth(0, 60);
         grid.resize(400, 300);
-        QTreeWidgetItem *longRow =
-            grid.AddRow(QStringLiteral("其他"), QStringLiteral("C_Name"), QStringLiteral("登录验证使用安全密码验证方式"));
+        QTreeWidgetItem *longRow = grid.AddRow(QStringLiteral("其他"), QStringLiteral("C_Name"),
+                                               QStringLiteral("登录验证使用安全密码验证方式"));
         const QRect caption = grid.visualItemRect(longRow);
         QVERIFY2(caption.left() + grid.fontMetrics().horizontalAdvance(longRow->text(0)) <= grid.columnWidth(0),
                  qPrintable(QStringLiteral("%1 + %2 > %3")

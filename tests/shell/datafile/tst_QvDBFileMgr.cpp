@@ -485,8 +485,8 @@ private slots:
         QTest::newRow("unreadable") << "unreadable" << cannotOpen + QStringLiteral("没有读取文件 %1 的权限。");
         QTest::newRow("4 KiB of text") << "text" << invalid;
         QTest::newRow("pages of zeros") << "zeros" << invalid;
-        QTest::newRow("held by another program") << "in use"
-                                                 << cannotOpen + QStringLiteral("文件 %1 正被其他程序使用，不能打开。");
+        QTest::newRow("held by another program")
+            << "in use" << cannotOpen + QStringLiteral("文件 %1 正被其他程序使用，不能打开。");
         QTest::newRow("random pages ask for a password") << "random" << QString();
     }
     void eachBadFileSaysWhy()
@@ -560,7 +560,8 @@ private slots:
         QFile::remove(copy);
         FDialogs->AnswerFileDialog(copy);
         FDriver->When<TQueryOpenReadOnlyFileForm>([&](TQueryOpenReadOnlyFileForm *AForm) {
-            QCOMPARE(AForm->lblPrompt->text(), name + QStringLiteral("\n所在的文件夹是只读的，不能保存对该文件的修改。"));
+            QCOMPARE(AForm->lblPrompt->text(),
+                     name + QStringLiteral("\n所在的文件夹是只读的，不能保存对该文件的修改。"));
             QVERIFY(!AForm->rbRemoveReadOnly->isEnabled());
             QVERIFY(AForm->rbOpenCopy->isChecked());
             Shot(AForm, QStringLiteral("read-only-folder"));
@@ -598,9 +599,11 @@ private slots:
         FDialogs->AnswerMessageBox(QMessageBox::Yes);
         QVERIFY(FMgr->OpenFile(name));
         const QString full = QStringLiteral("磁盘空间已满，不能写入文件 %1。请腾出磁盘空间后再试。").arg(name);
-        QCOMPARE(Texts(*FDialogs),
-                 QStringList{full + QStringLiteral("\n\n要以只读方式打开文件 %1 吗？\n以只读方式打开时，对该文件的任何修改都不能保存。")
-                                       .arg(name)});
+        QCOMPARE(
+            Texts(*FDialogs),
+            QStringList{full + QStringLiteral(
+                                   "\n\n要以只读方式打开文件 %1 吗？\n以只读方式打开时，对该文件的任何修改都不能保存。")
+                                   .arg(name)});
         QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Question);
         QCOMPARE(DBFile()->GetFileName(), name);
         QVERIFY(DBFile()->IsReadOnly());

@@ -76,8 +76,8 @@ void Drag(QWidget *AWindow, const QPoint &APos, const QPoint &ADelta)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(APos), QPointF(global), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(AWindow, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(APos + ADelta), QPointF(global + ADelta), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(APos + ADelta), QPointF(global + ADelta), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(AWindow, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(APos + ADelta), QPointF(global + ADelta), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
@@ -169,8 +169,8 @@ private slots:
         // A new note is 30 percent transparent with a gradient.
         QCOMPARE(qRound(window->windowOpacity() * 255), 179);
         QVERIFY(window->GetNote()->GetSettings()->GetFormUseGradientBackground());
-        QCOMPARE(window->pmMain->actions(), (QList<QAction *>{window->actProperties, window->actClose,
-                                                              window->actDelete}));
+        QCOMPARE(window->pmMain->actions(),
+                 (QList<QAction *>{window->actProperties, window->actClose, window->actDelete}));
         QCOMPARE(window->actProperties->text(), QStringLiteral("编辑"));
         QCOMPARE(window->actProperties->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
         QCOMPARE(window->actDelete->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
@@ -304,8 +304,8 @@ private slots:
     void aNoteOffEveryScreenIsBroughtBack()
     {
         const QRect screen = Screen();
-        const int id = NewNote(QStringLiteral("第二个显示器"), true,
-                               QRect(screen.right() + 500, screen.bottom() + 300, 120, 80));
+        const int id =
+            NewNote(QStringLiteral("第二个显示器"), true, QRect(screen.right() + 500, screen.bottom() + 300, 120, 80));
         const QRect placed = WindowOf(id)->geometry();
         QCOMPARE(placed.size(), QSize(120, 80));
         QVERIFY(screen.contains(placed));

@@ -605,9 +605,10 @@ private slots:
         const int target = NewFolder(NoteType, NoteRoot(), QStringLiteral("归档"));
         const int first = NewNote(QStringLiteral("第一"), {doomed});
         const int second = NewNote(QStringLiteral("第二"), {doomed});
-        Connection()->ExecSQL(QStringLiteral("CREATE TRIGGER trgKeepFolder BEFORE DELETE ON T_Folder WHEN OLD.C_ID = %1 "
-                                             "BEGIN SELECT RAISE(ABORT, '文件夹被锁定'); END")
-                                  .arg(doomed));
+        Connection()->ExecSQL(
+            QStringLiteral("CREATE TRIGGER trgKeepFolder BEFORE DELETE ON T_Folder WHEN OLD.C_ID = %1 "
+                           "BEGIN SELECT RAISE(ABORT, '文件夹被锁定'); END")
+                .arg(doomed));
         TNotificationCounter counter(TNote::ClassInfo());
         bool stayedOpen = false;
         TDialogDriver driver;

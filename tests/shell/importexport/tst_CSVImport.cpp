@@ -238,10 +238,13 @@ private slots:
 
         // A mail program: every header quoted, multi-word names, a street over two lines, a comma in
         // a company name, LF line ends.
-        QTest::newRow("mail program") << QString::fromUtf8(
-            "\"First Name\",\"Last Name\",\"E-mail Address\",\"Mobile Phone\",\"Company\",\"Home Street\"\n"
-            "\"Wei\",\"Zhang\",\"zhang.wei@example.com\",\"13800000001\",\"Acme, Ltd.\",\"1 Long Road\nFlat 2\"\n"
-            "\"Ann\",\"Lee\",\"ann@example.org\",\"13800000002\",\"\",\"\"\n").toUtf8()
+        QTest::newRow("mail program")
+            << QString::fromUtf8(
+                   "\"First Name\",\"Last Name\",\"E-mail Address\",\"Mobile Phone\",\"Company\",\"Home Street\"\n"
+                   "\"Wei\",\"Zhang\",\"zhang.wei@example.com\",\"13800000001\",\"Acme, Ltd.\",\"1 Long Road\nFlat "
+                   "2\"\n"
+                   "\"Ann\",\"Lee\",\"ann@example.org\",\"13800000002\",\"\",\"\"\n")
+                   .toUtf8()
             << QStringList{"C_FirstName", "C_LastName", "C_Email", "C_Mobile", "C_Company", "C_HomeStreet"}
             << QStringList{"", ""} << QStringList{"13800000001", "13800000002"}
             << QStringList{"1 Long Road\nFlat 2", ""};
@@ -253,16 +256,16 @@ private slots:
                                      "王小明,小明,王,明明,Male,1985-04-12,xm@example.cn,13900000001,星光科技\r\n"
                                      "李丽,丽,李,,Female,1990/5/6,lili@example.cn,13900000002,\r\n")
                        .toUtf8()
-            << QStringList{"C_FullName", "C_FirstName", "C_LastName", "C_Nickname", "C_Gender", "C_Birthday",
-                           "C_Email",    "C_Mobile",    "C_Company"}
+            << QStringList{"C_FullName", "C_FirstName", "C_LastName", "C_Nickname", "C_Gender",
+                           "C_Birthday", "C_Email",     "C_Mobile",   "C_Company"}
             << QStringList{"王小明", "李丽"} << QStringList{"13900000001", "13900000002"} << QStringList{"", ""};
         // A spreadsheet saved in the Chinese code page: Chinese headers, trailing blank lines.
         QTest::newRow("spreadsheet GB18030")
             << Gb18030(QStringLiteral("姓名,单位,职位,手机号码,办公电话,电子邮箱,家庭地址\r\n"
                                       "赵六,红星机械厂,厂长,13700000001,010-66668888,zl@example.com,北京市朝阳区\r\n"
                                       "钱七,,,13700000002,,,\r\n\r\n\r\n"))
-            << QStringList{"C_FullName", "C_Company", "C_WorkPosition", "C_Mobile", "C_BusinessPhone", "C_Email",
-                           "C_HomeStreet"}
+            << QStringList{"C_FullName",      "C_Company", "C_WorkPosition", "C_Mobile",
+                           "C_BusinessPhone", "C_Email",   "C_HomeStreet"}
             << QStringList{"赵六", "钱七"} << QStringList{"13700000001", "13700000002"}
             << QStringList{"北京市朝阳区", ""};
     }
@@ -289,11 +292,11 @@ private slots:
 
     void valuesAreConverted()
     {
-        const TRun run = ImportContacts(WriteFile(QString::fromUtf8(
-            "姓名,性别,生日,Home Street,Home Street\n"
-            "甲,Female,1985-04-12 13:30,一号路,二楼\n"
-            "乙,男,3/5/1990,一号路,\n"
-            "丙,unknown,not a date,,\n").toUtf8()));
+        const TRun run = ImportContacts(WriteFile(QString::fromUtf8("姓名,性别,生日,Home Street,Home Street\n"
+                                                                    "甲,Female,1985-04-12 13:30,一号路,二楼\n"
+                                                                    "乙,男,3/5/1990,一号路,\n"
+                                                                    "丙,unknown,not a date,,\n")
+                                                      .toUtf8()));
         QCOMPARE(run.Result.Imported, 3);
         QCOMPARE(StoredValues(QStringLiteral("C_Gender")), (QStringList{"1", "0", "2"}));
         // A birthday keeps its date; one that is no date stays empty.
@@ -319,7 +322,8 @@ private slots:
                                        << 0 << 0;
         QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29)
                                 << QStringLiteral("该文件不是文本文件。") << 0 << 0;
-        QTest::newRow("long line") << QString::fromUtf8("姓名,手机\n甲,1,多余\n乙,3,,\n").toUtf8() << QString() << 1 << 2;
+        QTest::newRow("long line") << QString::fromUtf8("姓名,手机\n甲,1,多余\n乙,3,,\n").toUtf8() << QString() << 1
+                                   << 2;
         QTest::newRow("unclosed quote") << QString::fromUtf8("姓名,手机\n甲,1\n乙,\"2\n丙,3\n").toUtf8() << QString()
                                         << 2 << 3;
     }
@@ -427,9 +431,8 @@ private slots:
         // The cancel comes after records written in an earlier savepoint and in the open one.
         for (int i = 0; i < 300; ++i)
             bytes += "x" + QByteArray::number(i) + "\n";
-        const TRun run = ImportContacts(WriteFile(bytes), [](int APosition, bool &AAbort, int) {
-            AAbort = APosition == 280;
-        });
+        const TRun run =
+            ImportContacts(WriteFile(bytes), [](int APosition, bool &AAbort, int) { AAbort = APosition == 280; });
         QVERIFY(run.Result.Cancelled);
         QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Contact")), 0);
         QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_InfoFolder")), 0);
@@ -451,61 +454,106 @@ private slots:
 
         QTest::newRow("web address book")
             << "web-address-book.csv"
-            << QStringList{"Name=C_FullName", "Given Name=C_FirstName", "Additional Name=C_MiddleName",
-                           "Family Name=C_LastName", "Name Prefix=C_Salutation", "Nickname=C_Nickname",
-                           "Birthday=C_Birthday", "Gender=C_Gender", "Hobby=C_Hobby", "E-mail 1 - Value=C_Email",
-                           "E-mail 2 - Value=C_Email2", "Phone 1 - Value=C_Mobile", "Phone 2 - Value=C_HomePhone",
-                           "Phone 3 - Value=C_BusinessPhone", "Address 1 - Street=C_HomeStreet",
-                           "Address 1 - City=C_HomeCity", "Address 1 - Region=C_HomeState",
-                           "Address 1 - Postal Code=C_HomeZipcode", "Address 1 - Country=C_HomeCountry",
-                           "Address 1 - Extended Address=C_HomeStreet", "Address 2 - Street=C_BusinessStreet",
-                           "Address 2 - City=C_BusinessCity", "Address 2 - Region=C_BusinessState",
-                           "Address 2 - Postal Code=C_BusinessZipcode", "Address 2 - Country=C_BusinessCountry",
-                           "Address 2 - Extended Address=C_BusinessStreet", "Organization 1 - Name=C_Company", "Organization 1 - Title=C_WorkPosition",
-                           "Organization 1 - Department=C_Department", "Organization 1 - Location=C_Office",
-                           "Website 1 - Value=C_PersonalWebPage", "Website 2 - Value=C_BusinessWebPage"}
+            << QStringList{"Name=C_FullName",
+                           "Given Name=C_FirstName",
+                           "Additional Name=C_MiddleName",
+                           "Family Name=C_LastName",
+                           "Name Prefix=C_Salutation",
+                           "Nickname=C_Nickname",
+                           "Birthday=C_Birthday",
+                           "Gender=C_Gender",
+                           "Hobby=C_Hobby",
+                           "E-mail 1 - Value=C_Email",
+                           "E-mail 2 - Value=C_Email2",
+                           "Phone 1 - Value=C_Mobile",
+                           "Phone 2 - Value=C_HomePhone",
+                           "Phone 3 - Value=C_BusinessPhone",
+                           "Address 1 - Street=C_HomeStreet",
+                           "Address 1 - City=C_HomeCity",
+                           "Address 1 - Region=C_HomeState",
+                           "Address 1 - Postal Code=C_HomeZipcode",
+                           "Address 1 - Country=C_HomeCountry",
+                           "Address 1 - Extended Address=C_HomeStreet",
+                           "Address 2 - Street=C_BusinessStreet",
+                           "Address 2 - City=C_BusinessCity",
+                           "Address 2 - Region=C_BusinessState",
+                           "Address 2 - Postal Code=C_BusinessZipcode",
+                           "Address 2 - Country=C_BusinessCountry",
+                           "Address 2 - Extended Address=C_BusinessStreet",
+                           "Organization 1 - Name=C_Company",
+                           "Organization 1 - Title=C_WorkPosition",
+                           "Organization 1 - Department=C_Department",
+                           "Organization 1 - Location=C_Office",
+                           "Website 1 - Value=C_PersonalWebPage",
+                           "Website 2 - Value=C_BusinessWebPage"}
             << QStringList{"王小明", "Ann Lee", "李丽"} << QStringList{"", "1990-05-06", ""}
             << QStringList{"0", "1", "2"} << QList<int>{2, 7}; // the first two span lines
-        QTest::newRow("mail client")
-            << "mail-client.csv"
-            << QStringList{"First Name=C_FirstName", "Last Name=C_LastName", "Display Name=C_FullName",
-                           "Nickname=C_Nickname", "Primary Email=C_Email", "Secondary Email=C_Email2",
-                           "Work Phone=C_BusinessPhone", "Home Phone=C_HomePhone", "Fax Number=C_BusinessFax",
-                           "Pager Number=C_Pager", "Mobile Number=C_Mobile", "Home Address=C_HomeStreet",
-                           "Home Address 2=C_HomeStreet", "Home City=C_HomeCity", "Home State=C_HomeState",
-                           "Home ZipCode=C_HomeZipcode", "Home Country=C_HomeCountry",
-                           "Work Address=C_BusinessStreet", "Work Address 2=C_BusinessStreet",
-                           "Work City=C_BusinessCity", "Work State=C_BusinessState",
-                           "Work ZipCode=C_BusinessZipcode", "Work Country=C_BusinessCountry",
-                           "Job Title=C_WorkPosition", "Department=C_Department", "Organization=C_Company",
-                           "Web Page 1=C_BusinessWebPage", "Web Page 2=C_PersonalWebPage"}
-            // The full name as given, not its parts joined in another order.
-            << QStringList{"阿依古丽·买买提", "Tom Smith"} << QStringList{"", ""} << QStringList{"2", "2"}
-            << QList<int>{};
-        QTest::newRow("office suite")
-            << "office-suite.csv"
-            << QStringList{"Title=C_Salutation", "First Name=C_FirstName", "Middle Name=C_MiddleName",
-                           "Last Name=C_LastName", "Company=C_Company", "Department=C_Department",
-                           "Job Title=C_WorkPosition", "Business Street=C_BusinessStreet",
-                           "Business Street 2=C_BusinessStreet", "Business Street 3=C_BusinessStreet",
-                           "Business City=C_BusinessCity", "Business State=C_BusinessState",
-                           "Business Postal Code=C_BusinessZipcode", "Business Country/Region=C_BusinessCountry",
-                           "Home Street=C_HomeStreet", "Home Street 2=C_HomeStreet", "Home Street 3=C_HomeStreet",
-                           "Home City=C_HomeCity", "Home State=C_HomeState", "Home Postal Code=C_HomeZipcode",
-                           "Home Country/Region=C_HomeCountry", "Business Fax=C_BusinessFax",
-                           "Business Phone=C_BusinessPhone", "Business Phone 2=C_BusinessPhone2",
-                           "Home Fax=C_HomeFax", "Home Phone=C_HomePhone", "Home Phone 2=C_HomePhone2",
-                           "Mobile Phone=C_Mobile", "Pager=C_Pager", "Anniversary=C_Anniversary",
-                           "Assistant's Name=C_Assistant", "Birthday=C_Birthday", "E-mail Address=C_Email",
-                           "E-mail 2 Address=C_Email2", "E-mail 3 Address=C_Email3", "Gender=C_Gender",
-                           "Hobby=C_Hobby", "Manager's Name=C_Chief", "Office Location=C_Office",
-                           "Spouse=C_Spouse", "Web Page=C_BusinessWebPage"}
-            // Composed from the parts when the file gives no full name; "0/0/00" is no date.
-            << QStringList{"赵建国", "Mary Jones"} << QStringList{"1960-04-12", ""} << QStringList{"0", "1"}
-            << QList<int>{};
+        QTest::newRow("mail client") << "mail-client.csv"
+                                     << QStringList{"First Name=C_FirstName",          "Last Name=C_LastName",
+                                                    "Display Name=C_FullName",         "Nickname=C_Nickname",
+                                                    "Primary Email=C_Email",           "Secondary Email=C_Email2",
+                                                    "Work Phone=C_BusinessPhone",      "Home Phone=C_HomePhone",
+                                                    "Fax Number=C_BusinessFax",        "Pager Number=C_Pager",
+                                                    "Mobile Number=C_Mobile",          "Home Address=C_HomeStreet",
+                                                    "Home Address 2=C_HomeStreet",     "Home City=C_HomeCity",
+                                                    "Home State=C_HomeState",          "Home ZipCode=C_HomeZipcode",
+                                                    "Home Country=C_HomeCountry",      "Work Address=C_BusinessStreet",
+                                                    "Work Address 2=C_BusinessStreet", "Work City=C_BusinessCity",
+                                                    "Work State=C_BusinessState",      "Work ZipCode=C_BusinessZipcode",
+                                                    "Work Country=C_BusinessCountry",  "Job Title=C_WorkPosition",
+                                                    "Department=C_Department",         "Organization=C_Company",
+                                                    "Web Page 1=C_BusinessWebPage",    "Web Page 2=C_PersonalWebPage"}
+                                     // The full name as given, not its parts joined in another order.
+                                     << QStringList{"阿依古丽·买买提", "Tom Smith"} << QStringList{"", ""}
+                                     << QStringList{"2", "2"} << QList<int>{};
+        QTest::newRow("office suite") << "office-suite.csv"
+                                      << QStringList{"Title=C_Salutation",
+                                                     "First Name=C_FirstName",
+                                                     "Middle Name=C_MiddleName",
+                                                     "Last Name=C_LastName",
+                                                     "Company=C_Company",
+                                                     "Department=C_Department",
+                                                     "Job Title=C_WorkPosition",
+                                                     "Business Street=C_BusinessStreet",
+                                                     "Business Street 2=C_BusinessStreet",
+                                                     "Business Street 3=C_BusinessStreet",
+                                                     "Business City=C_BusinessCity",
+                                                     "Business State=C_BusinessState",
+                                                     "Business Postal Code=C_BusinessZipcode",
+                                                     "Business Country/Region=C_BusinessCountry",
+                                                     "Home Street=C_HomeStreet",
+                                                     "Home Street 2=C_HomeStreet",
+                                                     "Home Street 3=C_HomeStreet",
+                                                     "Home City=C_HomeCity",
+                                                     "Home State=C_HomeState",
+                                                     "Home Postal Code=C_HomeZipcode",
+                                                     "Home Country/Region=C_HomeCountry",
+                                                     "Business Fax=C_BusinessFax",
+                                                     "Business Phone=C_BusinessPhone",
+                                                     "Business Phone 2=C_BusinessPhone2",
+                                                     "Home Fax=C_HomeFax",
+                                                     "Home Phone=C_HomePhone",
+                                                     "Home Phone 2=C_HomePhone2",
+                                                     "Mobile Phone=C_Mobile",
+                                                     "Pager=C_Pager",
+                                                     "Anniversary=C_Anniversary",
+                                                     "Assistant's Name=C_Assistant",
+                                                     "Birthday=C_Birthday",
+                                                     "E-mail Address=C_Email",
+                                                     "E-mail 2 Address=C_Email2",
+                                                     "E-mail 3 Address=C_Email3",
+                                                     "Gender=C_Gender",
+                                                     "Hobby=C_Hobby",
+                                                     "Manager's Name=C_Chief",
+                                                     "Office Location=C_Office",
+                                                     "Spouse=C_Spouse",
+                                                     "Web Page=C_BusinessWebPage"}
+                                      // Composed from the parts when the file gives no full name; "0/0/00" is no date.
+                                      << QStringList{"赵建国", "Mary Jones"} << QStringList{"1960-04-12", ""}
+                                      << QStringList{"0", "1"} << QList<int>{};
         QTest::newRow("spreadsheet GB18030, empty cells left out")
             << "spreadsheet-gb18030.csv"
-            << QStringList{"姓名=C_FullName", "单位=C_Company", "职务=C_WorkPosition", "手机号码=C_Mobile",
+            << QStringList{"姓名=C_FullName",          "单位=C_Company",   "职务=C_WorkPosition",  "手机号码=C_Mobile",
                            "办公电话=C_BusinessPhone", "电子邮箱=C_Email", "家庭地址=C_HomeStreet"}
             << QStringList{"赵六", "钱七", "孙八", "李九"} << QStringList{"", "", "", ""}
             << QStringList{"2", "2", "2", "2"} << QList<int>{};
@@ -549,7 +597,8 @@ private slots:
                         values << file.GetFieldValue(i);
                 if (!values.isEmpty())
                     QVERIFY2(stored.at(record) == values.join(QLatin1Char('\n')),
-                             qPrintable(QStringLiteral("%1 of record %2: %3").arg(field).arg(record).arg(stored.at(record))));
+                             qPrintable(
+                                 QStringLiteral("%1 of record %2: %3").arg(field).arg(record).arg(stored.at(record))));
             }
         }
         QCOMPARE(StoredValues(QStringLiteral("C_FullName")), fullNames);
@@ -635,9 +684,9 @@ private slots:
         for (int i = 0; i < headers.size(); ++i)
             QCOMPARE(mapping.GetTargetFieldAt(i), targets.at(i));
         // Only the header itself matches, not what it would read back as without the escapes.
-        TImportTableDataFieldMapping others({QStringLiteral("手机 号码"), QStringLiteral("a\\\\b\tc"),
-                                             QStringLiteral("C:\new")},
-                                            again.MatchRule(), ContactFields());
+        TImportTableDataFieldMapping others(
+            {QStringLiteral("手机 号码"), QStringLiteral("a\\\\b\tc"), QStringLiteral("C:\new")}, again.MatchRule(),
+            ContactFields());
         QCOMPARE(others.GetTargetFieldAt(0), QString());
         QCOMPARE(others.GetTargetFieldAt(1), QString());
         QCOMPARE(others.GetTargetFieldAt(2), QString());
@@ -654,7 +703,8 @@ private slots:
 
         const QStringList eventTargets{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Date", "C_Priority"};
         QTest::newRow("event start from date and time")
-            << "TEvent" << QStringLiteral("主题,开始日期,开始时间,结束日期,优先级\n会议,2024/3/5,下午 2:30,2024/3/5,高\n")
+            << "TEvent"
+            << QStringLiteral("主题,开始日期,开始时间,结束日期,优先级\n会议,2024/3/5,下午 2:30,2024/3/5,高\n")
             << eventTargets << "SELECT C_StartTime || '|' || C_Priority FROM T_Event"
             << QStringList{"2024-03-05 14:30:00|2"};
         QTest::newRow("event priorities")
@@ -701,8 +751,8 @@ private slots:
         for (int i = 0; i < targets.size(); ++i)
             mapping.SetTargetFieldAt(i, targets.at(i));
         TImportOriginalDataParser parser(type->GetInfoClass()->GetTableName());
-        const TImportResult result = TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type->GetID()),
-                                                       type->GetID(), &parser);
+        const TImportResult result = TImporter::Import(
+            &mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type->GetID()), type->GetID(), &parser);
         QCOMPARE(result.Failed, 0);
         QStringList values;
         IDataSetSourcePtr rows = TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(query);

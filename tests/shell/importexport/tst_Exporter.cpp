@@ -83,7 +83,8 @@ QList<QStringList> HtmlCells(const QString &AFileName)
                     const QTextTableCell cell = table->cellAt(r, c);
                     QTextCursor cursor = cell.firstCursorPosition();
                     cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                    cells << cursor.selectedText().replace(QChar::LineSeparator, QLatin1Char('\n'))
+                    cells << cursor.selectedText()
+                                 .replace(QChar::LineSeparator, QLatin1Char('\n'))
                                  .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
                                  .replace(QChar::Nbsp, QLatin1Char(' '));
                 }
@@ -165,18 +166,26 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("gender 1") << "T_Contact" << "C_Gender" << QVariant(1) << "女";
-        QTest::newRow("gender 2") << "T_Contact" << "C_Gender" << QVariant(2) << "";
-        QTest::newRow("task state 3") << "T_Task" << "C_State" << QVariant(3) << "正在等待其他人";
-        QTest::newRow("priority of a task") << "t_task" << "c_priority" << QVariant(2) << "高";
-        QTest::newRow("odd priority") << "T_Event" << "C_Priority" << QVariant(9) << "9";
-        QTest::newRow("authentication") << "T_EmailAccount" << "C_OutgoingAuthenticationType" << QVariant(1)
-                                        << "要求身份验证";
-        QTest::newRow("plain number") << "T_Contact" << "C_FullNameOrder" << QVariant(3) << "3";
-        QTest::newRow("yes") << "T_Contact" << "C_RemindBirthday" << QVariant(true) << "是";
-        QTest::newRow("date") << "T_Contact" << "C_Birthday" << DateTimeToVariant(EncodeDate(1985, 4, 12))
-                              << "1985/4/12";
-        QTest::newRow("null") << "T_Contact" << "C_Birthday" << QVariant() << "";
+        QTest::newRow("gender 1") << "T_Contact"
+                                  << "C_Gender" << QVariant(1) << "女";
+        QTest::newRow("gender 2") << "T_Contact"
+                                  << "C_Gender" << QVariant(2) << "";
+        QTest::newRow("task state 3") << "T_Task"
+                                      << "C_State" << QVariant(3) << "正在等待其他人";
+        QTest::newRow("priority of a task") << "t_task"
+                                            << "c_priority" << QVariant(2) << "高";
+        QTest::newRow("odd priority") << "T_Event"
+                                      << "C_Priority" << QVariant(9) << "9";
+        QTest::newRow("authentication") << "T_EmailAccount"
+                                        << "C_OutgoingAuthenticationType" << QVariant(1) << "要求身份验证";
+        QTest::newRow("plain number") << "T_Contact"
+                                      << "C_FullNameOrder" << QVariant(3) << "3";
+        QTest::newRow("yes") << "T_Contact"
+                             << "C_RemindBirthday" << QVariant(true) << "是";
+        QTest::newRow("date") << "T_Contact"
+                              << "C_Birthday" << DateTimeToVariant(EncodeDate(1985, 4, 12)) << "1985/4/12";
+        QTest::newRow("null") << "T_Contact"
+                              << "C_Birthday" << QVariant() << "";
     }
 
     void formatterTexts()
@@ -192,8 +201,8 @@ private slots:
     {
         QCOMPARE(TCSVFileWriter::FormatLine({QString()}), QStringLiteral("\"\""));
         QCOMPARE(TCSVFileWriter::FormatLine({QStringLiteral("a b")}), QStringLiteral("\"a b\""));
-        QCOMPARE(TCSVFileWriter::FormatLine({QStringLiteral("x"), QString(), QStringLiteral("say \"hi\", ok"),
-                                             QStringLiteral("1\r\n2")}),
+        QCOMPARE(TCSVFileWriter::FormatLine(
+                     {QStringLiteral("x"), QString(), QStringLiteral("say \"hi\", ok"), QStringLiteral("1\r\n2")}),
                  QStringLiteral("x,,\"say \"\"hi\"\", ok\",\"1\r\n2\""));
     }
 
@@ -227,8 +236,8 @@ private slots:
         TImportableFieldInfoProvider(type).GetImportableFields(fields);
         TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
         TImportOriginalDataParser parser(TInfoTypeMgr::GetInstance()->GetInfoClass(type)->GetTableName());
-        const TImportResult result = TImporter::Import(&mapping, &reader, {},
-                                                       TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
         QCOMPARE(result.Imported, 3);
         QCOMPARE(ExportCSV(className, KqTest::NewTempFileName(QStringLiteral(".csv"))), exported);
     }
@@ -340,7 +349,8 @@ private slots:
         const QString rows = QStringLiteral("<tr><td>a &amp; b</td></tr>\r\n<tr><td>&nbsp;</td></tr>");
         const QString meta = QStringLiteral("<meta charset=\"utf-8\">");
         QTest::newRow("once") << "<head></head><table>%GridHeader%%gridcontent%</table>"
-                              << "<head>" + meta + "</head><table><thead><tr><th>名</th></tr></thead>" + rows + "</table>";
+                              << "<head>" + meta + "</head><table><thead><tr><th>名</th></tr></thead>" + rows +
+                                     "</table>";
         QTest::newRow("twice") << "<p>%gridcontent%</p><p>%GRIDCONTENT%</p>"
                                << meta + "<p>" + rows + "</p><p>" + rows + "</p>";
         QTest::newRow("never") << "<h1>%title%</h1>" << meta + "<h1>联系人 &lt;1&gt;</h1>";
@@ -375,7 +385,9 @@ private slots:
     {
         constexpr int RowCount = 3000;
         const auto value = [](int ARow) {
-            return QStringLiteral("第%1行 😀 \"引号\" & <b>, 逗号\r\n下一行 %2").arg(ARow).arg(QString(40, QChar(u'长')));
+            return QStringLiteral("第%1行 😀 \"引号\" & <b>, 逗号\r\n下一行 %2")
+                .arg(ARow)
+                .arg(QString(40, QChar(u'长')));
         };
         const TExportableFieldInfoDynArray fields{{"C_FullName", "姓名", "C_FullName"},
                                                   {"C_Company", "单位", "C_Company"}};
@@ -439,9 +451,10 @@ private slots:
         const TExportableFieldInfoDynArray fields{{"C_FullName", "姓名", "C_FullName"}};
 
         TCSVFileWriter csv(target);
-        QCOMPARE(TExporter::Export(TypeOf("TContact"), rows->GetDataSet(),
-                                   [](int APosition, bool &AAbort, int) { AAbort = APosition == 1; }, &formatter, &csv,
-                                   fields, nullptr),
+        QCOMPARE(TExporter::Export(
+                     TypeOf("TContact"), rows->GetDataSet(),
+                     [](int APosition, bool &AAbort, int) { AAbort = APosition == 1; }, &formatter, &csv, fields,
+                     nullptr),
                  -1);
         QCOMPARE(ReadFile(target), QStringLiteral("old"));
 

@@ -119,7 +119,7 @@ private slots:
                                                    "张三,13800000001,h1,星光科技,--11-16\r\n"
                                                    "李四,13800000002,h2,\"红星, 机械厂\"\r\n"
                                                    "王五,13800000003,h3,,1990-1-1,多余\r\n")
-                                 .toUtf8());
+                                     .toUtf8());
     }
 
     void cleanupTestCase()
@@ -208,7 +208,8 @@ private slots:
         TImportForm::RemoveImportedListener(listener);
         QCOMPARE(told, QList<int>{ContactType()});
         QCOMPARE(form.GetResult().Imported, 2);
-        QVERIFY(form.lblImportingPrompt->text().startsWith(QStringLiteral("导入完成。共导入了 2 条记录；1 条记录未能导入")));
+        QVERIFY(form.lblImportingPrompt->text().startsWith(
+            QStringLiteral("导入完成。共导入了 2 条记录；1 条记录未能导入")));
         // The birthday without a year is named too.
         QVERIFY(form.lblImportingPrompt->text().contains(QStringLiteral("有 1 个值未能存入字段")));
         QVERIFY(form.memProblems->toPlainText().contains(QStringLiteral("第 2 行：“Birthday”的值“--11-16”没有年份")));
@@ -232,7 +233,8 @@ private slots:
         QVERIFY(!form.LoadFile(WriteCSV("姓名,手机\r\n")));
         QVERIFY(!form.LoadFile(WriteCSV(QByteArray("\0\1\2\3\4\5garbage", 13))));
         QCOMPARE(FDialogs->MessageBoxes.size(), 2);
-        QVERIFY(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("不是一个合法的逗号分隔文件；或者该文件中没有能够导入的数据。")));
+        QVERIFY(FDialogs->MessageBoxes.first().Text.contains(
+            QStringLiteral("不是一个合法的逗号分隔文件；或者该文件中没有能够导入的数据。")));
         QVERIFY(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("只有标题行")));
         QVERIFY(FDialogs->MessageBoxes.last().Text.contains(QStringLiteral("不是文本文件")));
         QVERIFY(form.edtFileName->text().isEmpty());
@@ -398,7 +400,8 @@ private slots:
             QSKIP("pdftotext is not available");
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         for (int i = 0; i < count; ++i)
-            QVERIFY2(printed.contains(QStringLiteral("联系人%1").arg(i, 4, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
+            QVERIFY2(printed.contains(QStringLiteral("联系人%1").arg(i, 4, 10, QLatin1Char('0'))),
+                     qPrintable(QString::number(i)));
     }
 };
 

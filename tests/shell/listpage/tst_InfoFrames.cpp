@@ -454,7 +454,8 @@ private slots:
 
         TInfoRichViewEditCommentFrame rich;
         TInfoMemoCommentFrame memo;
-        for (TInfoCommentFrame *frame : {static_cast<TInfoCommentFrame *>(&rich), static_cast<TInfoCommentFrame *>(&memo)})
+        for (TInfoCommentFrame *frame :
+             {static_cast<TInfoCommentFrame *>(&rich), static_cast<TInfoCommentFrame *>(&memo)})
         {
             frame->SetDataSource(&rows);
             frame->SetDataField(QStringLiteral("C_Comment"));

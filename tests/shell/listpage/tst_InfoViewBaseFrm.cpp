@@ -565,9 +565,8 @@ private slots:
         QVERIFY(!reads.Happened());
         QCOMPARE(Titles(), (QStringList{"a1 raw", "a2 in A"}));
         FPage->ShowFolder(FFolderB);
-        connection->ExecSQL(QStringLiteral("UPDATE T_InfoFolder SET C_FolderID = %1 WHERE C_InfoID = %2")
-                                .arg(FFolderA)
-                                .arg(added));
+        connection->ExecSQL(
+            QStringLiteral("UPDATE T_InfoFolder SET C_FolderID = %1 WHERE C_InfoID = %2").arg(FFolderA).arg(added));
         reads.Forget();
         FPage->ShowFolder(FFolderA);
         QVERIFY(reads.Happened());

@@ -201,10 +201,10 @@ private slots:
         UseProgramFolder(folder);
         THelpManager::ShowHelpTopic(QString());
         QCOMPARE(dialogs.MessageBoxes.size(), 2);
-        QCOMPARE(dialogs.MessageBoxes.at(0).Text,
-                 QStringLiteral("找不到帮助文件 %1，不能显示帮助。").arg(missingHelp));
-        QCOMPARE(dialogs.MessageBoxes.at(1).Text, QStringLiteral("不能打开帮助文件 %1。\n请确认系统中已安装网页浏览器。")
-                                                      .arg(TAppInfo::GetHelpFileName()));
+        QCOMPARE(dialogs.MessageBoxes.at(0).Text, QStringLiteral("找不到帮助文件 %1，不能显示帮助。").arg(missingHelp));
+        QCOMPARE(
+            dialogs.MessageBoxes.at(1).Text,
+            QStringLiteral("不能打开帮助文件 %1。\n请确认系统中已安装网页浏览器。").arg(TAppInfo::GetHelpFileName()));
         for (const TMessageBoxRequest &box : dialogs.MessageBoxes)
             QCOMPARE(box.Icon, QMessageBox::Critical);
     }

@@ -58,8 +58,8 @@ int NewRecord(const QString &AClassName, const QString &AName, bool ADeleted)
 int CountRows(const QString &ATable, bool ADeleted)
 {
     return GetDataFileConnection()
-        ->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE C_DeletedFlag %2 0").arg(ATable, ADeleted ? "<>" : "="),
-                    0)
+        ->OpenQuery(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE C_DeletedFlag %2 0").arg(ATable, ADeleted ? "<>" : "="), 0)
         ->GetDataSet()
         ->Fields(0)
         ->AsInteger();

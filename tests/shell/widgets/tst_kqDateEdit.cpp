@@ -188,7 +188,7 @@ private slots:
     {
         QTest::addColumn<QDate>("start"); // invalid: the null date
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("enter"); // Enter instead of leaving the box
+        QTest::addColumn<bool>("enter");     // Enter instead of leaving the box
         QTest::addColumn<QDate>("expected"); // invalid: refused
         const QDate start(2026, 3, 1);
         const QDate typed(2027, 3, 1);
