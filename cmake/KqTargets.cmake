@@ -44,10 +44,10 @@ function(kq_needs_widgets path result)
     endif()
 endfunction()
 
-# The warnings every library is built with. A debug build of the libraries stops on them (-Werror),
-# except a sanitizer build (scripts/test --sanitize), whose -O1 and instrumentation make the compiler
-# warn about paths of its own (maybe-uninitialized and the like); -DKQ_WERROR=OFF lets a debug build go on past them. The tests build
-# with the same warnings (tests/CMakeLists.txt) but not yet -Werror: warnings of theirs still stand.
+# The warnings every library, test and test support library is built with. A debug build stops on them
+# (-Werror), except a sanitizer build (scripts/test --sanitize), whose -O1 and instrumentation make the
+# compiler warn about paths of its own (maybe-uninitialized and the like); -DKQ_WERROR=OFF lets a debug
+# build go on past them.
 option(KQ_WERROR "Treat compiler warnings as errors in debug builds of the libraries" ON)
 set(KQ_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
 if(KQ_WERROR AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/DataSet.h"
 #include "platform/system/SysUtils.h"
 
 #include <QFont>
@@ -33,6 +34,15 @@ template <class F> bool RaisesAssertion(F AAction)
         return true;
     }
     return false;
+}
+// A column of a data set made in the test, without a table behind it.
+inline TFieldDef Column(const QString &AName, TFieldType AType, int ASize = 0)
+{
+    TFieldDef field;
+    field.Name = AName;
+    field.DataType = AType;
+    field.Size = ASize;
+    return field;
 }
 // Prepares the environment; must run before the QApplication is made.
 void PrepareEnvironment();

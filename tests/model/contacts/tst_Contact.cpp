@@ -47,13 +47,6 @@ int CountRows(const QString &ASQL)
     return source->GetDataSet()->FieldByName(QStringLiteral("N"))->AsInteger();
 }
 
-bool IsNameColumn(const QString &AName)
-{
-    static const QStringList names{"C_FirstName",    "C_MiddleName", "C_LastName",   "C_FullName", "C_FullNameOrder",
-                                   "C_FullNameAbbr", "C_Title",      "C_TitleOrder", "C_TitleAbbr"};
-    return names.contains(AName);
-}
-
 // Every value of the row by column name.
 QVariantMap RowValues(TDomainObject *AObject)
 {

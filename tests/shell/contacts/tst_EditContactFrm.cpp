@@ -182,7 +182,7 @@ private slots:
         KqTest::DeleteEditWindows();
         TQvDBFileBase::GetInstance()->Close();
         FDialogs.reset();
-        for (const QString &name : {"Companies", "Departments", "Salutations", "WorkPositions"})
+        for (const char *name : {"Companies", "Departments", "Salutations", "WorkPositions"})
             QFile::remove(TMRUItemsManager::GetFileName(name));
     }
 

@@ -447,8 +447,8 @@ private slots:
     void commentPanesOfAnEmptyListTakeNoInput()
     {
         TDataSet rows;
-        rows.SetFieldDefs({TFieldDef{QStringLiteral("C_ID"), TFieldType::ftInteger},
-                           TFieldDef{QStringLiteral("C_Comment"), TFieldType::ftMemo}});
+        rows.SetFieldDefs({KqTest::Column(QStringLiteral("C_ID"), TFieldType::ftInteger),
+                           KqTest::Column(QStringLiteral("C_Comment"), TFieldType::ftMemo)});
         rows.LoadRows({}, false);
         QVERIFY(rows.Active() && rows.IsEmpty());
 

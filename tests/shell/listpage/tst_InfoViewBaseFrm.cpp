@@ -315,9 +315,9 @@ private slots:
     void gridColumnsKeepTheirLayoutAndShowTheirKind()
     {
         TDataSet rows;
-        TFieldDef id{QStringLiteral("C_ID"), TFieldType::ftInteger};
-        TFieldDef secret{QStringLiteral("C_Secret"), TFieldType::ftWideString, 20};
-        TFieldDef when{QStringLiteral("C_When"), TFieldType::ftDateTime};
+        const TFieldDef id = KqTest::Column(QStringLiteral("C_ID"), TFieldType::ftInteger);
+        const TFieldDef secret = KqTest::Column(QStringLiteral("C_Secret"), TFieldType::ftWideString, 20);
+        const TFieldDef when = KqTest::Column(QStringLiteral("C_When"), TFieldType::ftDateTime);
         rows.SetFieldDefs({id, secret, when});
         std::vector<QVector<QVariant>> values;
         values.push_back({1, QStringLiteral("pa55w0rd"), QDateTime(QDate(2024, 3, 7), QTime(0, 0), Qt::UTC)});
