@@ -436,6 +436,9 @@ struct TDataSet::TPrivate
     // Partial rows: rows loaded with their first LoadedCount values only (-1: every row is whole).
     int LoadedCount = -1;
     TRowCompleter Completer;
+    // The positions in the view of the rows CompleteAround read last (none while equal).
+    int CompletedFirst = 0;
+    int CompletedLast = 0;
     // The blocks the loaded rows' texts lie in (none when each text has its own).
     TTextBlocksPtr Texts;
     static constexpr char FindUnjudged = 0;
@@ -526,23 +529,34 @@ struct TDataSet::TPrivate
         CompleteRows(Order);
     }
     // Reads the missing values of AStorage and of the rows shown near it, as a grid or a pass over
-    // the rows reads them next.
+    // the rows reads them next. A row next to those read last (a pass, a grid scrolled or walked row
+    // by row, either way) brings a large block; a row far from them (a locate, a jump to a record)
+    // only a few around it, each read from its own place in the file: a single record's pane does
+    // not wait for hundreds of rows it does not show.
     void CompleteAround(int AStorage)
     {
         constexpr int Before = 32;
         constexpr int Block = 256;
+        constexpr int JumpBefore = 2;
+        constexpr int JumpBlock = 16;
         const int pos = ViewPos(AStorage);
         if (pos < 0)
         {
             CompleteRows({AStorage});
             return;
         }
+        const bool walking =
+            CompletedLast > CompletedFirst && pos >= CompletedFirst - Block && pos < CompletedLast + Block;
+        // Walking up the rows, the block lies mostly before the row.
+        const int before = !walking ? JumpBefore : pos < CompletedFirst ? Block - Before : Before;
         std::vector<int> rows;
-        const int first = std::max(0, pos - Before);
-        const int last = std::min(int(View.size()), first + Block);
+        const int first = std::max(0, pos - before);
+        const int last = std::min(int(View.size()), first + (walking ? Block : JumpBlock));
         for (int p = first; p < last; ++p)
             rows.push_back(View[size_t(p)]);
         CompleteRows(rows);
+        CompletedFirst = first;
+        CompletedLast = last;
     }
     // Every row holds AFields (field indexes), read where missing.
     template <class TList> void NeedFields(const TList &AFields)

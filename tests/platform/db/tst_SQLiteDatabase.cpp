@@ -1116,6 +1116,50 @@ private slots:
         QCOMPARE(ds->Lookup(QStringLiteral("C_ID"), 2, QStringLiteral("C_Comment")), QVariant(QStringLiteral("later")));
     }
 
+    // A row far from those read last (a locate, a jump to a record) brings only a few rows around
+    // it; reading on from there, row by row, brings large blocks again.
+    void partialRowsReadFewAroundAJumpAndBlocksWhileWalking()
+    {
+        TSQLiteDatabase db;
+        db.Open(CreateDatabase(), TestKey);
+        db.ExecSQL(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                           "INSERT INTO T_Contact (C_ID, C_Name, C_Comment) SELECT i, 'n' || i, 'c' || i FROM n"));
+        auto ds = db.OpenColumns(QStringLiteral("T_Contact"), {QStringLiteral("C_Name")},
+                                 QStringLiteral("WHERE C_ID > 0 ORDER BY C_ID"), {}, TOpenMode::omReadOnly);
+        QCOMPARE(ds->LoadedFieldCount(), 2);
+        QStringList trace;
+        db.SetTraceCallback([&](const QString &ASQL) { trace << ASQL; });
+        const int comment = ds->FieldByName("C_Comment")->Index();
+        // The rows the completion read: the keys in its "IN (...)".
+        const auto keysRead = [&] {
+            int keys = 0;
+            for (const QString &statement : std::as_const(trace))
+                keys += int(statement.mid(statement.lastIndexOf(QStringLiteral(" IN ("))).count(QLatin1Char(','))) + 1;
+            return keys;
+        };
+
+        // Jumps: the row itself and a few around it, each time.
+        for (const int row : {1500, 10, 900})
+        {
+            trace.clear();
+            QCOMPARE(ds->ValueAt(row, comment).toString(), QStringLiteral("c%1").arg(row + 1));
+            QCOMPARE(trace.size(), 1);
+            QVERIFY2(keysRead() <= 16, qPrintable(trace.join(QLatin1Char('\n'))));
+        }
+        // Walking on from the last jump: a block at a time, every value whole.
+        trace.clear();
+        for (int row = 900; row < 1400; ++row)
+            QCOMPARE(ds->ValueAt(row, comment).toString(), QStringLiteral("c%1").arg(row + 1));
+        QVERIFY2(trace.size() <= 3, qPrintable(trace.join(QLatin1Char('\n'))));
+        // And backwards from a jump.
+        trace.clear();
+        QCOMPARE(ds->ValueAt(1900, comment).toString(), QStringLiteral("c1901"));
+        for (int row = 1899; row >= 1700; --row)
+            QCOMPARE(ds->ValueAt(row, comment).toString(), QStringLiteral("c%1").arg(row + 1));
+        QVERIFY2(trace.size() <= 3, qPrintable(trace.join(QLatin1Char('\n'))));
+    }
+
     void partialRowsAreWholeWhenWrittenOrRolledBack()
     {
         TSQLiteDatabase db;
