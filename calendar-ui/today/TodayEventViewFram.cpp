@@ -100,7 +100,7 @@ void TTodayEventGroupModel::Rebuild()
                 if (!grouped)
                     FEntries.append({-1, GroupText(day, FReferenceDay)});
                 grouped = true;
-                FEntries.append({span.Row, QString()});
+                FEntries.append({span.Row, QString(), span.Start < day});
             }
         }
     }
@@ -134,7 +134,12 @@ QVariant TTodayEventGroupModel::data(const QModelIndex &AIndex, int ARole) const
         return QVariant();
     const TEntry &entry = FEntries.at(AIndex.row());
     if (entry.SourceRow >= 0)
-        return FSource->data(FSource->index(entry.SourceRow, AIndex.column()), ARole);
+    {
+        const QVariant value = FSource->data(FSource->index(entry.SourceRow, AIndex.column()), ARole);
+        if (entry.Continued && AIndex.column() == 0 && ARole == Qt::DisplayRole)
+            return QStringLiteral("◂ ") + value.toString();
+        return value;
+    }
     if (AIndex.column() != 0)
         return QVariant();
     switch (ARole)

@@ -12,7 +12,8 @@ class TEventViewEventHandler;
 // The rows of the Today page's event list grouped by the days of its range: a group row ("今天
 // (星期二)") before the events of each day, in the order of their starts. An event is listed under
 // every day of the range it overlaps: one that runs past midnight under both days, one of three
-// days under each.
+// days under each; under a day after its start its time is marked "◂ " (it goes on from an earlier
+// day), as in the calendar's views.
 class TTodayEventGroupModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ private:
     {
         int SourceRow; // -1: a group row
         QString Text;
+        bool Continued = false; // listed under a day after the one it starts on
     };
     TDataSetModel *FSource;
     QList<TEntry> FEntries;

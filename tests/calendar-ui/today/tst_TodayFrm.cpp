@@ -220,12 +220,12 @@ private slots:
             << QList<TEventSpec>{{QStringLiteral("昨夜值班"), At(2026, 2, 9, 23), At(2026, 2, 10, 2)},
                                  {QStringLiteral("到零点为止"), At(2026, 2, 9, 22), At(2026, 2, 10)},
                                  {QStringLiteral("今天的会"), At(2026, 2, 10, 1), At(2026, 2, 10, 3)}}
-            << QStringList{"今天 (星期二)", "23:00 - 02:00 | 昨夜值班", "01:00 - 03:00 | 今天的会"};
+            << QStringList{"今天 (星期二)", "◂ 23:00 - 02:00 | 昨夜值班", "01:00 - 03:00 | 今天的会"};
         QTest::newRow("overnight into the last day and out of it")
             << 2
             << QList<TEventSpec>{{QStringLiteral("今夜值班"), At(2026, 2, 10, 23), At(2026, 2, 11, 2)},
                                  {QStringLiteral("明夜值班"), At(2026, 2, 11, 23), At(2026, 2, 12, 1)}}
-            << QStringList{"今天 (星期二)", "23:00 - 02:00 | 今夜值班", "明天 (星期三)", "23:00 - 02:00 | 今夜值班",
+            << QStringList{"今天 (星期二)", "23:00 - 02:00 | 今夜值班", "明天 (星期三)", "◂ 23:00 - 02:00 | 今夜值班",
                            "23:00 - 01:00 | 明夜值班"};
         QTest::newRow("three days")
             << 7
@@ -234,17 +234,17 @@ private slots:
             << QStringList{"今天 (星期二)",
                            "全天事件 | 三天假期",
                            "明天 (星期三)",
-                           "全天事件 | 三天假期",
+                           "◂ 全天事件 | 三天假期",
                            "09:00 - 17:00 | 三天研讨会",
                            "2026/2/12 (星期四)",
-                           "全天事件 | 三天假期",
-                           "09:00 - 17:00 | 三天研讨会",
+                           "◂ 全天事件 | 三天假期",
+                           "◂ 09:00 - 17:00 | 三天研讨会",
                            "2026/2/13 (星期五)",
-                           "09:00 - 17:00 | 三天研讨会"};
+                           "◂ 09:00 - 17:00 | 三天研讨会"};
         // Last Monday's occurrence runs into Tuesday; the next one is a week away.
         QTest::newRow("weekly occurrence past midnight")
             << 1 << QList<TEventSpec>{{QStringLiteral("周一夜班"), At(2026, 1, 5, 23), At(2026, 1, 6, 2), false, 1}}
-            << QStringList{"今天 (星期二)", "23:00 - 02:00 | 周一夜班"};
+            << QStringList{"今天 (星期二)", "◂ 23:00 - 02:00 | 周一夜班"};
     }
     void anEventIsListedUnderEveryDayItOverlaps()
     {
