@@ -5,6 +5,7 @@
 #include "model/datafile/QvDataMapperBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
+#include "model/events/EventTaskUtils.h"
 #include "model/events/EventTaskLabelBase.h"
 #include "model/recurrence/RecurrenceInfo.h"
 #include "model/recurrence/RecurrencePatternFactory.h"
@@ -127,12 +128,6 @@ private:
     TField *FColor;
 };
 
-// Whether an item from AStart to AEnd touches the days [AFirst, ARangeEnd).
-bool TouchesRange(TDateTime AStart, TDateTime AEnd, TDateTime AFirst, TDateTime ARangeEnd)
-{
-    const TDateTime end = qMax(AStart, AEnd);
-    return AStart < ARangeEnd && (end > AFirst || AStart >= AFirst);
-}
 } // namespace
 
 // -- TReloadEventParas -------------------------------------------------------------------------------
@@ -277,7 +272,7 @@ void TQvCxSchedulerStorage::LoadMonths(int AFirstYear, int AFirstMonth, int ALas
     {
         if (single.Valid() && !single.IsRecurring())
         {
-            if (TouchesRange(single.StartTime(), single.EndTime(), spanFirst, spanEnd))
+            if (TEventTaskUtils::OverlapsRange(single.StartTime(), single.EndTime(), spanFirst, spanEnd))
             {
                 const int eventID = single.ID();
                 if (!FPresent[eventID].contains(TimeKey(NullDateTime)))
@@ -374,7 +369,7 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
     if (!AEvent->IsRecurring())
     {
         // Only when it touches the range: an insert far away waits for its month.
-        if (TouchesRange(AEvent->GetStartTime(), AEvent->GetEndTime(), AFirst, rangeEnd))
+        if (TEventTaskUtils::OverlapsRange(AEvent->GetStartTime(), AEvent->GetEndTime(), AFirst, rangeEnd))
             AddOccurrence(AEvent, AEvent->GetID(), NullDateTime, nullptr);
         return;
     }
@@ -392,14 +387,10 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
     // of either to read (each list is a query of its own).
     const bool hasSpecial = AEvent->GetHasSpecialItem();
     const bool hasDeleted = hasSpecial && AEvent->GetDeletedItems()->GetCount() > 0;
-    // An occurrence that began on an earlier day and runs into the range shows in it too: the walk
-    // starts as many days back as one occurrence can reach.
-    const TDateTime walkFrom = TDateUtils::DateOf(AFirst) - std::ceil(timeOfDay + length);
-    for (const TDateTime date : pattern->GetOccurrenceDates(walkFrom, rangeEnd))
+    // An occurrence that began on an earlier day and runs into the range shows in it too.
+    for (const TDateTime occurrence :
+         TEventTaskUtils::OccurrencesOverlapping(*pattern, timeOfDay, length, AFirst, rangeEnd))
     {
-        const TDateTime occurrence = TDateUtils::DateOf(date) + timeOfDay;
-        if (!TouchesRange(occurrence, occurrence + length, AFirst, rangeEnd))
-            continue;
         if (hasDeleted && AEvent->IsOccurrenceDeleted(occurrence))
             continue;
         if (hasSpecial && AEvent->HasSpecialItem(occurrence))
@@ -415,7 +406,7 @@ void TQvCxSchedulerStorage::AddEvent(Qv::TEvent *AEvent, TDateTime AFirst, TDate
         TEventItem *item = items->GetItem(i);
         if (items->IsMarkedDeleted(item))
             continue;
-        if (TouchesRange(item->GetStartTime(), item->GetEndTime(), AFirst, rangeEnd))
+        if (TEventTaskUtils::OverlapsRange(item->GetStartTime(), item->GetEndTime(), AFirst, rangeEnd))
             AddOccurrence(AEvent, eventID, item->GetScheduledTime(), nullptr);
     }
 }

@@ -41,6 +41,11 @@ TDateTime TEventViewDataSet::ShownOccurrenceOf(Qv::TEvent *AEvent, TDateTime ARe
     return occurrence == NullDateTime ? AEvent->GetRecurrenceEndDateTime() : occurrence;
 }
 
+TDateTime TEventViewDataSet::OccurrenceToShow(Qv::TEvent *AEvent) const
+{
+    return ShownOccurrenceOf(AEvent, FReferenceTime);
+}
+
 void TEventViewDataSet::AfterDataLoaded()
 {
     TInfoViewDataSet::AfterDataLoaded();
@@ -94,7 +99,7 @@ void TEventViewDataSet::PlaceRowAtOccurrence()
     auto *event = GetRowObjectAs<Qv::TEvent>();
     if (!event || !event->HasRecord() || !event->IsRecurring())
         return;
-    const TDateTime occurrence = ShownOccurrenceOf(event, FReferenceTime);
+    const TDateTime occurrence = OccurrenceToShow(event);
     if (occurrence == NullDateTime)
         return;
     TDataSet *dataSet = GetDataSet();
@@ -126,7 +131,7 @@ TDateTime TEventViewDataSet::GetShownOccurrenceTime()
     // The row shows the occurrence already; the series' own rule finds its scheduled start again
     // (a changed occurrence may have been moved away from it).
     TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(event->GetID(), true);
-    return ShownOccurrenceOf(stored.get(), FReferenceTime);
+    return OccurrenceToShow(stored.get());
 }
 
 TEventItem *TEventViewDataSet::GetShownChangedOccurrence()
@@ -150,7 +155,7 @@ void TEventViewDataSet::DoBeforePost()
     TDomainPtr<Qv::TEvent> fresh = Qv::TEvent::Create(row->GetID(), true);
     if (fresh->IsRecurring())
     {
-        const TDateTime scheduled = ShownOccurrenceOf(fresh.get(), FReferenceTime);
+        const TDateTime scheduled = OccurrenceToShow(fresh.get());
         if (TEventItem *item = fresh->GetHasSpecialItem() ? fresh->FindSpecialItem(scheduled) : nullptr)
         {
             TEventTaskUtils::CopyEventInfo(row, item);

@@ -47,6 +47,9 @@ public:
 protected:
     // The reference time of freshly loaded rows; the list's is now.
     virtual TDateTime InitialReferenceTime() const;
+    // The scheduled start of the occurrence a series' row shows: ShownOccurrenceOf at the
+    // reference time.
+    virtual TDateTime OccurrenceToShow(Qv::TEvent *AEvent) const;
 
     void AfterDataLoaded() override;
     void AfterRowChanged() override;

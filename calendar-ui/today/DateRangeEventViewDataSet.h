@@ -2,9 +2,10 @@
 
 #include "calendar-ui/eventlists/EventViewDataSet.h"
 
-// The events of the Today page: the rows of a range query, each recurring one at its current or
-// next occurrence from the start of the reference day, so that every occurrence of that day counts
-// whether it has passed or not. Any event saved elsewhere may join; the range filter decides what
+// The events of the Today page: the rows of a range query, each recurring one at its first
+// occurrence that overlaps the reference day or comes after it (one that began the day before and
+// runs past midnight counts), so that every occurrence of that day counts whether it has passed or
+// not. Any event saved elsewhere may join; the range filter decides what
 // shows, and it is applied again whenever a row joins or changes.
 class TDateRangeEventViewDataSet : public TEventViewDataSet
 {
@@ -19,6 +20,7 @@ public:
 
 protected:
     TDateTime InitialReferenceTime() const override;
+    TDateTime OccurrenceToShow(Qv::TEvent *AEvent) const override;
     bool AcceptsObject(TDomainObject *AObject) override;
     void AfterAppendRow() override;
     void AfterUpdateRow() override;

@@ -7,6 +7,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
+#include "model/events/EventTaskUtils.h"
 #include "platform/widgets/DataSetModel.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 
@@ -15,6 +16,8 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace
 {
@@ -48,7 +51,7 @@ TTodayEventGroupModel::TTodayEventGroupModel(TDataSetModel *ASource, QObject *AP
     connect(FSource, &QAbstractItemModel::rowsRemoved, this, rebuild);
     connect(FSource, &QAbstractItemModel::layoutChanged, this, rebuild);
     connect(FSource, &QAbstractItemModel::dataChanged, this, [this] {
-        // A changed start may move a row to another day; the cells themselves are read through.
+        // A changed start or end may move a row to other days; the cells are read through.
         Rebuild();
     });
     Rebuild();
@@ -71,17 +74,34 @@ void TTodayEventGroupModel::Rebuild()
     TDataSet *dataSet = FSource->DataSet();
     if (dataSet && dataSet->Active())
     {
-        TDateTime lastDay = -1;
+        struct TSpan
+        {
+            int Row;
+            TDateTime Start;
+            TDateTime End;
+        };
+        QList<TSpan> spans;
         for (int row = 0; row < FSource->rowCount(); ++row)
         {
             const TDateTime start = RowTime(dataSet, row, QStringLiteral("C_StartTime"));
-            const TDateTime day = start == NullDateTime ? NullDateTime : TDateUtils::DateOf(start);
-            if (day != lastDay)
+            if (start != NullDateTime)
+                spans.append({row, start, RowTime(dataSet, row, QStringLiteral("C_EndTime"))});
+        }
+        std::stable_sort(spans.begin(), spans.end(), [](const TSpan &A, const TSpan &B) { return A.Start < B.Start; });
+        const TDateTime first = TDateUtils::DateOf(FReferenceDay);
+        for (int index = 0; index < FDays; ++index)
+        {
+            const TDateTime day = first + index;
+            bool grouped = false;
+            for (const TSpan &span : std::as_const(spans))
             {
-                FEntries.append({-1, GroupText(day, FReferenceDay)});
-                lastDay = day;
+                if (!TEventTaskUtils::OverlapsRange(span.Start, span.End, day, day + 1))
+                    continue;
+                if (!grouped)
+                    FEntries.append({-1, GroupText(day, FReferenceDay)});
+                grouped = true;
+                FEntries.append({span.Row, QString(), span.Start < day});
             }
-            FEntries.append({row, QString()});
         }
     }
     endResetModel();
@@ -114,7 +134,12 @@ QVariant TTodayEventGroupModel::data(const QModelIndex &AIndex, int ARole) const
         return QVariant();
     const TEntry &entry = FEntries.at(AIndex.row());
     if (entry.SourceRow >= 0)
-        return FSource->data(FSource->index(entry.SourceRow, AIndex.column()), ARole);
+    {
+        const QVariant value = FSource->data(FSource->index(entry.SourceRow, AIndex.column()), ARole);
+        if (entry.Continued && AIndex.column() == 0 && ARole == Qt::DisplayRole)
+            return QStringLiteral("◂ ") + value.toString();
+        return value;
+    }
     if (AIndex.column() != 0)
         return QVariant();
     switch (ARole)
@@ -212,14 +237,13 @@ void TTodayEventViewFrame::LoadEvents(TDateTime AReferenceDay, int ADays)
 {
     const TDateTime day = TDateUtils::DateOf(AReferenceDay);
     const int days = qMax(1, ADays);
-    FGroupModel->SetReferenceDay(day);
+    FGroupModel->SetRange(day, days);
     std::unique_ptr<TInfoViewDataSet> dataSet = TDateRangeEventViewDataSet::ClassInfo()->CreateForRecordset(
         TEventGateway::FindEventsInRange(day, day + days - 1, 1), QStringLiteral("ORDER BY C_StartTime"),
         Qv::TEvent::ClassInfo());
-    // Each event once, at its first occurrence within the range.
-    TkqConnectionBase *connection = GetDataFileConnection();
-    dataSet->SetFilter(QStringLiteral("C_StartTime >= %1 AND C_StartTime < %2")
-                           .arg(connection->DateTimeToSQL(day), connection->DateTimeToSQL(day + days)));
+    // Each event once, a series at its first occurrence that overlaps the range; what began before
+    // the range and runs into it counts, as in the calendar's views.
+    dataSet->SetFilter(TEventGateway::OverlapCondition(GetDataFileConnection(), day, day + days));
     SetDataSet(std::move(dataSet));
 }
 
@@ -232,7 +256,7 @@ void TTodayEventViewFrame::OpenCurrentRecord()
         TTodayEventTaskViewBaseFrame::OpenCurrentRecord();
         return;
     }
-    // The occurrence the row shows lies within the page's days, so it always exists.
+    // The occurrence the row shows overlaps the page's days, so it always exists.
     const int id = event->GetID();
     const TDateTime occurrence = dataSet->GetShownOccurrenceTime();
     TEditInfoBaseForm::OpenEditorWithKey(qApp, Qv::TEvent::ClassInfo(), MinInt, DateTimeToVariant(occurrence), id);

@@ -21,14 +21,22 @@ IDataSetSourcePtr TEventGateway::FindEventsInRange(TDateTime AFrom, TDateTime AT
                                                    const QString &AColumns)
 {
     TkqConnectionBase *connection = Connection();
+    const TDateTime rangeEnd = TDateUtils::DateOf(ATo) + 1;
     const QString condition =
-        QStringLiteral("(C_DeletedFlag = %4) AND ((C_RecurrencePattern = %1) AND (C_StartTime < %3) AND "
-                       "((C_StartTime >= %2) OR (C_EndTime > %2)) OR "
+        QStringLiteral("(C_DeletedFlag = %4) AND ((C_RecurrencePattern = %1) AND %2 OR "
                        "(C_RecurrencePattern <> %1) AND (C_HasSpecialItem = %4) AND "
                        "(C_RecurrenceStartDate < %3) OR (C_RecurrencePattern <> %1) AND (C_HasSpecialItem <> %4) )")
-            .arg(QString::number(rpNone), connection->DateTimeToSQL(AFrom),
-                 connection->DateTimeToSQL(TDateUtils::DateOf(ATo) + 1), connection->BoolToSQL(false));
+            .arg(QString::number(rpNone), OverlapCondition(connection, AFrom, rangeEnd),
+                 connection->DateTimeToSQL(rangeEnd), connection->BoolToSQL(false));
     return TQvDataGateway::SelectWhere(QStringLiteral("T_Event"), QString(), AColumns, AMode, condition);
+}
+
+QString TEventGateway::OverlapCondition(TkqConnectionBase *AConnection, TDateTime AFrom, TDateTime ARangeEnd)
+{
+    // An end before the start counts as none, as in OverlapsRange: the row starts within the range.
+    const QString from = AConnection->DateTimeToSQL(AFrom);
+    return QStringLiteral("(C_StartTime < %1) AND ((C_StartTime >= %2) OR (C_EndTime > %2))")
+        .arg(AConnection->DateTimeToSQL(ARangeEnd), from);
 }
 
 IDataSetSourcePtr TEventGateway::FindEventsToRemind(TDateTime AMoment)

@@ -13,6 +13,9 @@ public:
     // it), and the series that may have occurrences then; the columns AColumns ("*": all).
     static IDataSetSourcePtr FindEventsInRange(TDateTime AFrom, TDateTime ATo, quint8 AMode,
                                                const QString &AColumns = QStringLiteral("*"));
+    // The SQL condition on an event row's C_StartTime and C_EndTime that it overlaps [AFrom,
+    // ARangeEnd), by the rule of TEventTaskUtils::OverlapsRange.
+    static QString OverlapCondition(TkqConnectionBase *AConnection, TDateTime AFrom, TDateTime ARangeEnd);
     // Events whose reminder may fall due by AMoment, without the comment column; an editable copy.
     static IDataSetSourcePtr FindEventsToRemind(TDateTime AMoment);
     // The same rows read in the background with the columns of a single event's reminder first,

@@ -6,6 +6,7 @@
 #include "model/records/ImagesStore.h"
 #include "model/options/Options.h"
 #include "model/recurrence/RecurrenceInfo.h"
+#include "model/recurrence/RecurrencePattern.h"
 #include "foundation/core/kqUtils.h"
 
 #include <QDir>
@@ -254,6 +255,27 @@ bool TEventTaskUtils::IsWholeDaySpan(TDateTime AStart, TDateTime AEnd)
 {
     auto midnight = [](TDateTime AValue) { return TDateUtils::IsNullDateTime(AValue) || IsMidnight(AValue); };
     return midnight(AStart) && midnight(AEnd);
+}
+
+bool TEventTaskUtils::OverlapsRange(TDateTime AStart, TDateTime AEnd, TDateTime AFirst, TDateTime ARangeEnd)
+{
+    const TDateTime end = qMax(AStart, AEnd);
+    return AStart < ARangeEnd && (end > AFirst || AStart >= AFirst);
+}
+
+QList<TDateTime> TEventTaskUtils::OccurrencesOverlapping(const TRecurrencePatternBase &APattern, TDateTime ATimeOfDay,
+                                                         TDateTime ALength, TDateTime AFirst, TDateTime ARangeEnd)
+{
+    QList<TDateTime> result;
+    // The walk starts as many days back as one occurrence can reach.
+    const TDateTime walkFrom = TDateUtils::DateOf(AFirst) - std::ceil(ATimeOfDay + ALength);
+    for (const TDateTime date : APattern.GetOccurrenceDates(walkFrom, ARangeEnd))
+    {
+        const TDateTime occurrence = TDateUtils::DateOf(date) + ATimeOfDay;
+        if (OverlapsRange(occurrence, occurrence + ALength, AFirst, ARangeEnd))
+            result.append(occurrence);
+    }
+    return result;
 }
 
 QString TEventTaskUtils::GetDaysLeftText(const QString &AText, TDateTime AReference)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class TCalendarArithmetic;
+class TRecurrencePatternBase;
 
 // Time units of reminder lead times, snooze amounts and periods.
 constexpr int tuMinute = 0;
@@ -74,6 +75,15 @@ public:
     static void CopyEventInfo(const IEventInfo *ASource, IWritableEventInfo *ATarget);
     // Both at midnight; an empty date counts as midnight.
     static bool IsWholeDaySpan(TDateTime AStart, TDateTime AEnd);
+    // Whether what runs from AStart to AEnd overlaps [AFirst, ARangeEnd): it starts before the range
+    // ends and ends after the range starts (one without length: starts within it). The rule by
+    // which the calendar's views and the Today page select; an end before the start counts as none.
+    static bool OverlapsRange(TDateTime AStart, TDateTime AEnd, TDateTime AFirst, TDateTime ARangeEnd);
+    // The starts of a series' occurrences by APattern, each at ATimeOfDay and ALength days long, that
+    // overlap [AFirst, ARangeEnd), in order: also one that began on an earlier day and runs into the
+    // range. Deleted and changed occurrences are among them, at their scheduled starts.
+    static QList<TDateTime> OccurrencesOverlapping(const TRecurrencePatternBase &APattern, TDateTime ATimeOfDay,
+                                                   TDateTime ALength, TDateTime AFirst, TDateTime ARangeEnd);
     // Days from the reference day to the date of the text: the number from 2 on, "明天", "今天" or
     // "已过期"; empty for a blank text; a text that is no date counts as today.
     static QString GetDaysLeftText(const QString &AText, TDateTime AReference);

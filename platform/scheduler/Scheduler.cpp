@@ -546,7 +546,9 @@ void TScheduler::LayoutDayView() const
         FItemBoxes.push_back(
             {bar.Item->ID,
              QRect(first.left() + 2, headerH + 3 + bar.Row * lineH, last.right() - first.left() - 3, lineH - 2),
-             FDayBoxes[bar.From].Date, true});
+             FDayBoxes[bar.From].Date,
+             true,
+             {}});
     }
 
     // Timed items, per day: clusters of overlapping items share the column side by side.
@@ -590,7 +592,7 @@ void TScheduler::LayoutDayView() const
                 const int top = gridTop + int(std::lround(seg.From * rowH)) - scroll;
                 const int bottom = gridTop + int(std::lround(seg.To * rowH)) - scroll;
                 FItemBoxes.push_back(
-                    {seg.Item->ID, QRect(x, top + 1, right - x - 1, bottom - top - 1), FDayBoxes[d].Date, false});
+                    {seg.Item->ID, QRect(x, top + 1, right - x - 1, bottom - top - 1), FDayBoxes[d].Date, false, {}});
             }
             columnEnds.clear();
         };
@@ -692,8 +694,9 @@ void TScheduler::LayoutBoxes() const
                 }
                 for (int d = from; d <= to; ++d)
                     taken[size_t(d)][size_t(line)] = true;
-                FItemBoxes.push_back(
-                    {item->ID, lineRect(from, to, line), FDayBoxes[size_t(weekFirst + from)].Date, bar});
+                TItemBox box{item->ID, lineRect(from, to, line), FDayBoxes[size_t(weekFirst + from)].Date, bar, {}};
+                box.ShownText = ElidedItemText(*item, box, ItemTextRect(box).width());
+                FItemBoxes.push_back(std::move(box));
             }
         for (int d = 0; d < weekDays; ++d)
             if (hidden[size_t(d)] > 0)
@@ -923,23 +926,32 @@ void TScheduler::PaintItem(QPainter &APainter, const TItemBox &ABox) const
         APainter.setPen(selected ? QPen(Qt::black, 2) : QPen(ItemFrame));
         APainter.drawRect(r.adjusted(0, 0, -1, -1));
     }
-    int textLeft = r.left() + 3;
     if (dayViewTimed)
-    {
         APainter.fillRect(QRect(r.left() + 1, r.top() + 1, 5, r.height() - 1), BusyColor);
-        textLeft += 6;
-    }
-    const QString text = ItemText(*item, ABox);
     APainter.save();
     APainter.setClipRect(r.adjusted(1, 1, -1, -1));
     APainter.setPen(palette().color(QPalette::WindowText));
-    const QRect textRect(textLeft, r.top() + 1, r.right() - textLeft - 2, r.height() - 2);
+    const QRect textRect = ItemTextRect(ABox);
     if (dayViewTimed && r.height() > 2 * LineHeight())
-        APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ItemText(*item, ABox));
     else
         APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(font()).elidedText(text, Qt::ElideRight, textRect.width()));
+                          FViewType == TSchedulerViewType::Day ? ElidedItemText(*item, ABox, textRect.width())
+                                                               : ABox.ShownText);
     APainter.restore();
+}
+
+QRect TScheduler::ItemTextRect(const TItemBox &ABox) const
+{
+    const QRect r = ABox.Rect;
+    // The day view's timed items keep a strip on the left for the busy colour.
+    const int textLeft = r.left() + (FViewType == TSchedulerViewType::Day && !ABox.Bar ? 9 : 3);
+    return QRect(textLeft, r.top() + 1, r.right() - textLeft - 2, r.height() - 2);
+}
+
+QString TScheduler::ElidedItemText(const TSchedulerItem &AItem, const TItemBox &ABox, int AWidth) const
+{
+    return QFontMetrics(font()).elidedText(ItemText(AItem, ABox), Qt::ElideRight, AWidth);
 }
 
 void TScheduler::PaintDayView(QPainter &APainter) const

@@ -216,6 +216,9 @@ private:
         QRect Rect;
         QDate Date;
         bool Bar; // drawn as a filled bar (whole-day or multi-day)
+        // The week and month views' line of text as drawn, elided to the box, made with the
+        // layout so that a repaint measures no text; empty in the day view (made when painted).
+        QString ShownText;
     };
     struct TMoreBox
     {
@@ -250,6 +253,10 @@ private:
     void PaintBoxes(QPainter &APainter) const;
     void PaintItem(QPainter &APainter, const TItemBox &ABox) const;
     QString ItemText(const TSchedulerItem &AItem, const TItemBox &ABox) const;
+    // Where the item's text goes in its box.
+    QRect ItemTextRect(const TItemBox &ABox) const;
+    // The text of an item's line, elided to AWidth.
+    QString ElidedItemText(const TSchedulerItem &AItem, const TItemBox &ABox, int AWidth) const;
     void PaintHeader(QPainter &APainter, const QRect &ARect, const QDate &ADate, bool ARightAligned) const;
 
     void ViewMousePress(QMouseEvent *AEvent);

@@ -70,6 +70,16 @@ int NewTask(const QString &AContent, TDateTime AEnd, int AState = tsNotStarted)
     return task->GetID();
 }
 
+// An event of a table row: a single one, or weekly on AWeekday from the week of its start.
+struct TEventSpec
+{
+    QString Content;
+    TDateTime Start;
+    TDateTime End;
+    bool WholeDay = false;
+    int Weekday = -1;
+};
+
 class TRecordingShower : public IWorkPageShower
 {
 public:
@@ -85,6 +95,8 @@ public:
     }
 };
 } // namespace
+
+Q_DECLARE_METATYPE(QList<TEventSpec>)
 
 class TestTodayFrm : public QObject
 {
@@ -196,6 +208,63 @@ private slots:
         TInfoViewController::SetOpenEditorHook({});
         QCOMPARE(opened.size(), 1);
         QCOMPARE(Qv::TEvent::Create(opened.constFirst(), true)->GetContent(), QStringLiteral("今天的会"));
+    }
+
+    void anEventIsListedUnderEveryDayItOverlaps_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QList<TEventSpec>>("events");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("overnight into the first day")
+            << 1
+            << QList<TEventSpec>{{QStringLiteral("昨夜值班"), At(2026, 2, 9, 23), At(2026, 2, 10, 2)},
+                                 {QStringLiteral("到零点为止"), At(2026, 2, 9, 22), At(2026, 2, 10)},
+                                 {QStringLiteral("今天的会"), At(2026, 2, 10, 1), At(2026, 2, 10, 3)}}
+            << QStringList{"今天 (星期二)", "◂ 23:00 - 02:00 | 昨夜值班", "01:00 - 03:00 | 今天的会"};
+        QTest::newRow("overnight into the last day and out of it")
+            << 2
+            << QList<TEventSpec>{{QStringLiteral("今夜值班"), At(2026, 2, 10, 23), At(2026, 2, 11, 2)},
+                                 {QStringLiteral("明夜值班"), At(2026, 2, 11, 23), At(2026, 2, 12, 1)}}
+            << QStringList{"今天 (星期二)", "23:00 - 02:00 | 今夜值班", "明天 (星期三)", "◂ 23:00 - 02:00 | 今夜值班",
+                           "23:00 - 01:00 | 明夜值班"};
+        QTest::newRow("three days")
+            << 7
+            << QList<TEventSpec>{{QStringLiteral("三天研讨会"), At(2026, 2, 11, 9), At(2026, 2, 13, 17)},
+                                 {QStringLiteral("三天假期"), At(2026, 2, 10), At(2026, 2, 13), true}}
+            << QStringList{"今天 (星期二)",
+                           "全天事件 | 三天假期",
+                           "明天 (星期三)",
+                           "◂ 全天事件 | 三天假期",
+                           "09:00 - 17:00 | 三天研讨会",
+                           "2026/2/12 (星期四)",
+                           "◂ 全天事件 | 三天假期",
+                           "◂ 09:00 - 17:00 | 三天研讨会",
+                           "2026/2/13 (星期五)",
+                           "◂ 09:00 - 17:00 | 三天研讨会"};
+        // Last Monday's occurrence runs into Tuesday; the next one is a week away.
+        QTest::newRow("weekly occurrence past midnight")
+            << 1 << QList<TEventSpec>{{QStringLiteral("周一夜班"), At(2026, 1, 5, 23), At(2026, 1, 6, 2), false, 1}}
+            << QStringList{"今天 (星期二)", "◂ 23:00 - 02:00 | 周一夜班"};
+    }
+    void anEventIsListedUnderEveryDayItOverlaps()
+    {
+        QFETCH(int, days);
+        QFETCH(QList<TEventSpec>, events);
+        QFETCH(QStringList, rows);
+        for (const TEventSpec &spec : events)
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+            event->SetContent(spec.Content);
+            event->SetStartTime(spec.Start);
+            event->SetEndTime(spec.End);
+            event->SetWholeDayFlag(spec.WholeDay);
+            if (spec.Weekday >= 0)
+                MakeWeekly(event.get(), spec.Weekday, TDateUtils::DateOf(spec.Start));
+            event->Save();
+        }
+        SetTodayOptions(days, false);
+        TTodayForm *page = ShowToday();
+        QCOMPARE(page->frmEvents->RowTexts(), rows);
     }
 
     void tasksAreTheDueTheOverdueAndOptionallyThoseWithoutDueTime_data()
