@@ -863,7 +863,8 @@ void TRecurrenceSettingFrame::LoadPattern()
     const bool byCalendar = cboOnCompletionUnit->currentData().toInt() >= tuMonth;
     lblOnCompletionCalendar->setVisible(byCalendar && cboOnCompletionCalendar->count() > 1);
     cboOnCompletionCalendar->setVisible(byCalendar && cboOnCompletionCalendar->count() > 1);
-    UpdateStartDependentControls(info.GetRangeStartDate());
+    // A stored weekly series keeps its weekdays, also when it starts on another day.
+    UpdateStartDependentControls(info.GetRangeStartDate(), true);
     UpdateDateLimits();
 }
 
@@ -946,7 +947,7 @@ void TRecurrenceSettingFrame::UpdateFestivalOffset()
 }
 
 // The option texts, the options offered and the ticked weekday follow the range start.
-void TRecurrenceSettingFrame::UpdateStartDependentControls(TDateTime ADate)
+void TRecurrenceSettingFrame::UpdateStartDependentControls(TDateTime ADate, bool AKeepWeekdays)
 {
     const quint8 workdays = FInfo->GetWorkdays();
     const quint8 restDays = quint8(~workdays & 0xFE);
@@ -964,8 +965,8 @@ void TRecurrenceSettingFrame::UpdateStartDependentControls(TDateTime ADate)
         const int weekday = TCalendarUtils::DayOfTheWeek(ADate);
         bool ticked = false;
         for (QCheckBox *box : chkWeekdays)
-            if (box->property("Weekday").toInt() == weekday)
-                ticked = box->isChecked();
+            if (box->property("Weekday").toInt() == weekday || (AKeepWeekdays && box->isChecked()))
+                ticked = ticked || box->isChecked();
         if (!ticked)
             for (QCheckBox *box : chkWeekdays)
                 box->setChecked(box->property("Weekday").toInt() == weekday);

@@ -163,7 +163,9 @@ private:
     void LoadFestivals(int ACalendarID, qint64 ASelectedKey);
     void UpdateRangeControls();
     void UpdateDateLimits();
-    void UpdateStartDependentControls(TDateTime ADate);
+    // AKeepWeekdays: the weekly pattern keeps its ticked weekdays (a stored series loaded); else
+    // only the date's weekday stays ticked unless it was.
+    void UpdateStartDependentControls(TDateTime ADate, bool AKeepWeekdays = false);
     void UpdateFestivalOffset();
     void ShowPatternPanel(int AButton);
     void RecomputeRangeEnd();

@@ -1,11 +1,14 @@
 #include "foundation/richtext/kqHtmlPrintSystem.h"
 
 #include "foundation/richtext/kqDocumentPrinter.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMainWindow>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -107,10 +110,11 @@ bool RunQtDialog(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWi
                          });
         return dialog.exec() == QDialog::Accepted && !cancelled;
     }
-    case THtmlPrintSystem::cmdPageSetup: {
-        QPageSetupDialog dialog(APrinter, AParent);
-        return dialog.exec() == QDialog::Accepted;
-    }
+    case THtmlPrintSystem::cmdPageSetup:
+        return THtmlPrintSystem::RunPageSetup(APrinter, AParent, [APrinter, AParent] {
+            QPageSetupDialog dialog(APrinter, AParent);
+            return dialog.exec() == QDialog::Accepted;
+        });
     default:
         return false;
     }
@@ -141,6 +145,41 @@ THtmlPrintSystem::THtmlPrintSystem(QWidget *AForm)
 THtmlPrintSystem::~THtmlPrintSystem()
 {
     *FAlive = false;
+}
+
+QString THtmlPrintSystem::PageLayoutProblem(const QPageLayout &ALayout)
+{
+    const QMarginsF margins = ALayout.margins(QPageLayout::Millimeter);
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return QStringLiteral("页边距不能小于 0 毫米。");
+    // The margins hold in either mode of the layout: the printed list keeps within them.
+    const QRectF paper = ALayout.fullRect(QPageLayout::Millimeter);
+    const QRectF printable = paper.marginsRemoved(margins);
+    if (printable.width() >= MinPrintableMM && printable.height() >= MinPrintableMM)
+        return QString();
+    return QStringLiteral("页边距太大：%1 × %2 毫米的纸张去掉页边距后只剩 %3 × %4 毫米可以打印，"
+                          "宽和高都至少要留 %5 毫米。\n请减小页边距。")
+        .arg(QLocale::c().toString(paper.width(), 'f', 0), QLocale::c().toString(paper.height(), 'f', 0),
+             QLocale::c().toString(qMax(0.0, printable.width()), 'f', 0),
+             QLocale::c().toString(qMax(0.0, printable.height()), 'f', 0))
+        .arg(MinPrintableMM);
+}
+
+bool THtmlPrintSystem::RunPageSetup(QPrinter *APrinter, QWidget *AParent, const std::function<bool()> &AShowDialog)
+{
+    const QPageLayout before = APrinter->pageLayout();
+    for (;;)
+    {
+        if (!AShowDialog())
+        {
+            APrinter->setPageLayout(before);
+            return false;
+        }
+        const QString problem = PageLayoutProblem(APrinter->pageLayout());
+        if (problem.isEmpty())
+            return true;
+        TMsgBoxUtils::ShowError(problem, AParent);
+    }
 }
 
 void THtmlPrintSystem::SetCommandRunner(TCommandRunner ARunner)

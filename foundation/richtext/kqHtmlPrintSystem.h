@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QPageLayout;
 class QPrinter;
 class QTextDocument;
 class QWidget;
@@ -73,6 +74,16 @@ public:
     using TCommandRunner =
         std::function<bool(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *AParent)>;
     static void SetCommandRunner(TCommandRunner ARunner);
+
+    // What keeps a page layout from printing a list, as the message that says so (margins that
+    // leave less than MinPrintableMM of the paper either way); empty when it prints.
+    static constexpr double MinPrintableMM = 40;
+    static QString PageLayoutProblem(const QPageLayout &ALayout);
+    // The page setup of APrinter: AShowDialog shows the dialog (false when it was cancelled). A
+    // layout it accepts that cannot print is refused with a message and the dialog shows again;
+    // cancelled after that, the printer keeps the layout it had before. Returns whether a layout
+    // was taken.
+    static bool RunPageSetup(QPrinter *APrinter, QWidget *AParent, const std::function<bool()> &AShowDialog);
 
     // The loaded document was shown; public for the loader's queued call.
     void WebBrowserDocumentComplete();

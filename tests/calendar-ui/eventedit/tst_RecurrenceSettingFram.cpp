@@ -263,15 +263,21 @@ private slots:
     // A series stored by other means than this window (the demo file, an import) leaves the fields
     // its pattern and range do not use empty; the editor fills them with its own defaults, which
     // is no change of the user's.
+    // A weekly series may start on a day that is none of its weekdays (its first occurrence is the
+    // next ticked day): it opens with its own weekdays ticked, not the start's.
     void aSeriesStoredElsewhereOpensUnchanged_data()
     {
         QTest::addColumn<bool>("task");
-        QTest::newRow("event") << false;
-        QTest::newRow("task") << true;
+        QTest::addColumn<int>("weekday"); // 1 Monday .. 7 Sunday; the range starts on a Saturday
+        QTest::newRow("event") << false << 6;
+        QTest::newRow("task") << true << 6;
+        QTest::newRow("event, starting on another day") << false << 4;
+        QTest::newRow("task, starting on another day") << true << 4;
     }
     void aSeriesStoredElsewhereOpensUnchanged()
     {
         QFETCH(bool, task);
+        QFETCH(int, weekday);
         TDomainPtr<TEventTaskBase> info;
         if (task)
             info.reset(TTask::Create(MinInt, true).release());
@@ -284,7 +290,7 @@ private slots:
         TEventTaskRecurrence *recurrence = info->GetRecurrenceInfo();
         recurrence->SetPattern(rpWeekly);
         recurrence->SetFrequency(1);
-        recurrence->SetWeekdays(quint8(1 << 6));
+        recurrence->SetWeekdays(quint8(1 << weekday));
         recurrence->SetRangeType(rrtNoEnd);
         recurrence->SetRangeStartDate(Day(2024, 4, 20));
         info->Save();
@@ -293,6 +299,16 @@ private slots:
             info->GetID());
         QVERIFY(form);
         QVERIFY(!form->IsModified());
+        TRecurrenceSettingFrame *frame = form->findChild<TRecurrenceSettingFrame *>();
+        QVERIFY(frame);
+        QList<int> ticked;
+        for (QCheckBox *box : frame->chkWeekdays)
+            if (box->isChecked())
+                ticked << box->property("Weekday").toInt();
+        QCOMPARE(ticked, QList<int>{weekday});
+        QVERIFY2(
+            frame->GetDescription().startsWith(QStringLiteral("每周的%1发生").arg(TCalendarUtils::GetDayName(weekday))),
+            qPrintable(frame->GetDescription()));
     }
 
     void anInvalidRecurrenceKeepsTheTabAndStopsTheSave_data()

@@ -2,6 +2,7 @@
 
 #include "foundation/richtext/kqDocumentPrinter.h"
 #include "foundation/richtext/kqHtmlPrintSystem.h"
+#include "platform/system/DialogService.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -181,6 +182,56 @@ private slots:
             QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
         QVERIFY2(size.hasMatch(), qPrintable(info));
         QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(info));
+    }
+
+    // The page setup refuses margins that leave too little of the paper to print on, with a
+    // message, and shows again; cancelled then, the printer keeps what it had. Each step of a
+    // row is one showing of the dialog: the left and right margins it sets (mm) and whether it is
+    // accepted.
+    void PageSetupRefusesMarginsThatLeaveNoPaper_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("steps");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<int>("leftMargin"); // of the printer afterwards
+        QTest::newRow("usual margins") << QList<QList<int>>{{20, 20, 1}} << true << 0 << 20;
+        QTest::newRow("cancelled") << QList<QList<int>>{{20, 20, 0}} << false << 0 << 10;
+        QTest::newRow("too wide, then mended") << QList<QList<int>>{{200, 3, 1}, {30, 30, 1}} << true << 1 << 30;
+        QTest::newRow("too wide, then cancelled") << QList<QList<int>>{{200, 3, 1}, {200, 3, 0}} << false << 1 << 10;
+        QTest::newRow("too wide twice") << QList<QList<int>>{{90, 90, 1}, {100, 75, 1}, {25, 25, 1}} << true << 2 << 25;
+    }
+    void PageSetupRefusesMarginsThatLeaveNoPaper()
+    {
+        QFETCH(QList<QList<int>>, steps);
+        QFETCH(bool, taken);
+        QFETCH(int, messages);
+        QFETCH(int, leftMargin);
+        QPrinter printer;
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setFullPage(true);
+        QVERIFY(printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        int shown = 0;
+        const bool result = THtmlPrintSystem::RunPageSetup(&printer, &FForm, [&] {
+            const QList<int> step = steps.value(shown++);
+            if (step.isEmpty())
+                return false;
+            printer.setPageMargins(QMarginsF(step[0], 10, step[1], 10), QPageLayout::Millimeter);
+            return step[2] == 1;
+        });
+        QCOMPARE(result, taken);
+        QCOMPARE(shown, steps.size());
+        QCOMPARE(printer.pageLayout().margins(QPageLayout::Millimeter).left(), double(leftMargin));
+        QCOMPARE(dialogs.MessageBoxes.size(), messages);
+        for (const TMessageBoxRequest &box : dialogs.MessageBoxes)
+        {
+            QCOMPARE(box.Icon, QMessageBox::Critical);
+            QVERIFY2(box.Text.startsWith(QStringLiteral("页边距太大")), qPrintable(box.Text));
+        }
+        if (messages > 0)
+            QVERIFY2(dialogs.MessageBoxes.constFirst().Text.contains(QStringLiteral("210 × 297 毫米")),
+                     qPrintable(dialogs.MessageBoxes.constFirst().Text));
     }
 
     void NewNavigationDropsThePendingCommand()
