@@ -234,7 +234,10 @@ bool TPagedDocument::Build(const QTextDocument *ASource, QPrinter *APrinter, con
     // The copy takes the source's settings as a clone would; it is laid out only once its table's
     // columns are set, and only as far as each step asks.
     FDocument = std::make_unique<QTextDocument>();
-    FDocument->setPageSize(QSizeF());
+    // Nothing of the copy is undone; a null page size (QSizeF() is one of no width, which lays
+    // out every piece as it comes) keeps the layout waiting while the copy is filled.
+    FDocument->setUndoRedoEnabled(false);
+    FDocument->setPageSize(QSizeF(0, 0));
     QAbstractTextDocumentLayout *layout = FDocument->documentLayout();
     layout->setPaintDevice(APrinter);
     TLayoutTimerFilter timers;
