@@ -48,7 +48,7 @@ public:
     ~TPagedDocument();
 
     // Lays out in steps of about ACellsPerStep cells of the table; nothing when AProgress stopped it.
-    static constexpr int DefaultCellsPerStep = 1200;
+    static constexpr int DefaultCellsPerStep = 600;
     static std::unique_ptr<TPagedDocument> LayOut(const QTextDocument *ASource, QPrinter *APrinter,
                                                   const TProgress &AProgress, int ACellsPerStep = DefaultCellsPerStep);
 
