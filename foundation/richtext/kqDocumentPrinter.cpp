@@ -48,7 +48,7 @@ class TColumnMeasure
 public:
     TColumnMeasure(const QTextTable *ATable, QPaintDevice *ADevice, qreal AScale)
         : FTable(ATable), FDevice(ADevice), FScale(AScale), FWord(ATable->columns(), 0), FLine(ATable->columns(), 0),
-          FPadding(ATable->columns(), 0)
+          FChar(ATable->columns(), 0), FPadding(ATable->columns(), 0)
     {
     }
 
@@ -73,8 +73,10 @@ public:
             }
     }
 
-    // The columns' widths on a page AWidth wide, in document units.
-    QList<QTextLength> Constraints(qreal AWidth) const;
+    // The columns' widths on a page AWidth wide, in document units. A column is never narrower
+    // than its widest character: where the page is too narrow for that, the table is wider than
+    // the page, AWidth is its width.
+    QList<QTextLength> Constraints(qreal &AWidth) const;
 
 private:
     void MeasureBlock(const QTextBlock &ABlock, int AColumn)
@@ -83,11 +85,19 @@ private:
             ABlock.begin().atEnd() ? ABlock.charFormat().font() : ABlock.begin().fragment().charFormat().font();
         auto found = FMetrics.find(font.key());
         if (found == FMetrics.end())
-            found = FMetrics.insert(font.key(), QFontMetricsF(font, FDevice));
-        const QFontMetricsF &fm = found.value();
+            found = FMetrics.insert(font.key(), {QFontMetricsF(font, FDevice), {}});
+        const QFontMetricsF &fm = found->Metrics;
+        QHash<char16_t, qreal> &chars = found->Chars;
         for (const QString &text : ABlock.text().split(QChar::LineSeparator))
         {
             FLine[AColumn] = qMax(FLine.at(AColumn), fm.horizontalAdvance(text));
+            for (const QChar ch : text)
+            {
+                auto width = chars.find(ch.unicode());
+                if (width == chars.end())
+                    width = chars.insert(ch.unicode(), ch.isSurrogate() ? 0 : fm.horizontalAdvance(ch));
+                FChar[AColumn] = qMax(FChar.at(AColumn), width.value());
+            }
             // The widest piece between two places a line may break.
             QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
             int from = 0;
@@ -102,11 +112,16 @@ private:
     const QTextTable *FTable;
     QPaintDevice *FDevice;
     qreal FScale;
-    QList<qreal> FWord, FLine, FPadding;
-    QHash<QString, QFontMetricsF> FMetrics;
+    QList<qreal> FWord, FLine, FChar, FPadding;
+    struct TFontMeasure
+    {
+        QFontMetricsF Metrics;
+        QHash<char16_t, qreal> Chars;
+    };
+    QHash<QString, TFontMeasure> FMetrics;
 };
 
-QList<QTextLength> TColumnMeasure::Constraints(qreal AWidth) const
+QList<QTextLength> TColumnMeasure::Constraints(qreal &AWidth) const
 {
     const int columns = FTable->columns();
     const QTextTableFormat format = FTable->format();
@@ -158,6 +173,14 @@ QList<QTextLength> TColumnMeasure::Constraints(qreal AWidth) const
     const qreal used = available - left;
     for (int i = 0; i < columns; ++i)
         widths[i] += left * widths.at(i) / qMax(used, qreal(1));
+    qreal wider = 0;
+    for (int i = 0; i < columns; ++i)
+    {
+        const qreal least = FChar.at(i) + FPadding.at(i) + FScale * 2;
+        wider += qMax(least - widths.at(i), qreal(0));
+        widths[i] = qMax(widths.at(i), least);
+    }
+    AWidth += wider;
     QList<QTextLength> constraints;
     for (qreal width : widths)
         constraints << QTextLength(QTextLength::FixedLength, width / FScale);
@@ -298,7 +321,10 @@ bool TPagedDocument::Build(const QTextDocument *ASource, QPrinter *APrinter, con
             if (!stepped())
                 return false;
         }
-        constraints = measure.Constraints(FBody.width());
+        qreal width = FBody.width();
+        constraints = measure.Constraints(width);
+        // A table too wide for the page is printed smaller, to the page's width.
+        FZoom = FBody.width() / width;
     }
     else if (!stepped())
         return false;
@@ -347,7 +373,7 @@ bool TPagedDocument::Build(const QTextDocument *ASource, QPrinter *APrinter, con
 
     // The layout, piece by piece: the rows' lines lie halfway between the text of one row and of
     // the next, and the pieces' rows follow each other as in one table.
-    FDocument->setPageSize(QSizeF(FBody.width(), LongPage));
+    FDocument->setPageSize(QSizeF(FBody.width() / FZoom, LongPage));
     FPages.clear();
     FRows.clear();
     FPieces.clear();
@@ -389,7 +415,7 @@ bool TPagedDocument::Build(const QTextDocument *ASource, QPrinter *APrinter, con
 
 void TPagedDocument::Paginate(qreal AEnd, bool ARepeatsHead)
 {
-    const qreal available = FBody.height() - FFootHeight;
+    const qreal available = (FBody.height() - FFootHeight) / FZoom;
     qreal pageTop = 0;
     if (!FRows.isEmpty())
     {
@@ -412,7 +438,7 @@ void TPagedDocument::Paginate(qreal AEnd, bool ARepeatsHead)
     }
     // What follows the table (or the whole of a document without one) in pages of full height;
     // the empty line after a table asks for no page of its own.
-    while (AEnd - pageTop > FFootHeight || FPages.isEmpty())
+    while (AEnd - pageTop > FFootHeight / FZoom || FPages.isEmpty())
     {
         const qreal bottom = qMin(AEnd, pageTop + available - FOverlap * 2);
         FPages.append({pageTop, qMax(bottom, pageTop + 1), false});
@@ -428,7 +454,7 @@ void TPagedDocument::PaintBand(QPainter *APainter, qreal ATop, qreal ABottom, qr
 {
     APainter->save();
     APainter->translate(0, AAt - ATop);
-    const QRectF band(0, ATop, FBody.width(), ABottom - ATop);
+    const QRectF band(0, ATop, FBody.width() / FZoom, ABottom - ATop);
     APainter->setClipRect(band);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = band;
@@ -459,12 +485,15 @@ void TPagedDocument::PaintPage(QPainter *APainter, int APage) const
     // The lines above and below the rows are painted whole, on both pages they part.
     const qreal above = page.Top > 0 ? FOverlap : 0;
     qreal at = above;
+    APainter->save();
+    APainter->scale(FZoom, FZoom);
     if (page.RepeatsHead)
     {
         PaintBand(APainter, FHead.Top - FOverlap, FHead.Bottom + FOverlap, 0);
         at = FOverlap + FHead.Bottom - FHead.Top;
     }
     PaintRows(APainter, page.Top - above, page.Bottom + FOverlap, at - above);
+    APainter->restore();
     APainter->save();
     APainter->setFont(QFont(FDocument->defaultFont(), APainter->device()));
     APainter->setPen(Qt::black);

@@ -107,6 +107,8 @@ private:
     QRectF FBody;
     qreal FFootHeight = 0;
     qreal FScale = 1;
+    // How much smaller than the document the pages show it: less than 1 for a table too wide.
+    qreal FZoom = 1;
     // How far the bands of a page reach past their rows' lines, so that the lines show whole.
     qreal FOverlap = 0;
     QList<TPage> FPages;

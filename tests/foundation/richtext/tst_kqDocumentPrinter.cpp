@@ -152,6 +152,32 @@ private slots:
         QCOMPARE(brokenAddresses, RowCount / 3);
     }
 
+    // A table whose columns cannot all be as wide as their widest character is printed smaller,
+    // whole on the page's width, instead of running off the page's edge.
+    void aTableTooWideIsPrintedSmaller()
+    {
+        QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
+        for (int column = 0; column < 60; ++column)
+            html += QStringLiteral("<th>第%1列</th>").arg(column);
+        html += QStringLiteral("</tr></thead>");
+        for (int row = 0; row < 20; ++row)
+            html +=
+                QStringLiteral("<tr>") + QStringLiteral("<td>北京市海淀区</td>").repeated(60) + QStringLiteral("</tr>");
+        QTextDocument source;
+        source.setHtml(html + QStringLiteral("</table>"));
+        const std::unique_ptr<QPrinter> printer = PdfPrinter(KqTest::NewTempFileName(QStringLiteral(".pdf")));
+        const std::unique_ptr<TPagedDocument> paged = TPagedDocument::LayOut(&source, printer.get(), {}, 100);
+        QVERIFY(paged);
+        QTextDocument *document = paged->Document();
+        const qreal page = printer->pageRect(QPrinter::DevicePixel).width();
+        QVERIFY2(document->pageSize().width() > page * 1.2, qPrintable(QString::number(document->pageSize().width())));
+        for (QTextFrame *frame : document->rootFrame()->childFrames())
+            QVERIFY2(document->documentLayout()->frameBoundingRect(frame).width() <= document->pageSize().width() + 1,
+                     qPrintable(QString::number(document->documentLayout()->frameBoundingRect(frame).width())));
+        QCOMPARE(paged->Rows().size(), 20);
+        QVERIFY(TPagedDocument::Print(&source, printer.get()));
+    }
+
     // Laid out in pieces of a few rows, the list has the pages, rows and head of one pass.
     void layoutInPiecesGivesTheSamePages_data()
     {
