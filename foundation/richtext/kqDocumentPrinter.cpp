@@ -409,6 +409,16 @@ bool TPagedDocument::Build(const QTextDocument *ASource, QPrinter *APrinter, con
     }
     if (FPieces.isEmpty())
         FPieces.append({0, 0, 0});
+    // A table printed smaller fills the page's width: its columns took less than was allowed for
+    // their lines and borders.
+    if (FZoom < 1)
+    {
+        qreal right = 0;
+        for (QTextTable *table : std::as_const(tables))
+            right = qMax(right, layout->frameBoundingRect(table).right());
+        if (right > 0)
+            FZoom = qMin(qreal(1), qMax(FZoom, FBody.width() / right));
+    }
     Paginate(layout->documentSize().height() - FPieces.constLast().Shift, head > 0);
     return !whole || !AProgress || AProgress(steps, steps);
 }
