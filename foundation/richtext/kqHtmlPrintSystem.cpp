@@ -54,8 +54,8 @@ public:
         FDialog.setAutoReset(false);
         FDialog.setValue(0);
     }
-    // Laying out a long document takes a while before the first page, with nothing to update:
-    // the progress shows at once so that the wait is seen.
+    // Laying out a long document takes a while before the first page: the progress shows at once
+    // so that the wait is seen from its start.
     void ShowAtOnceFor(const QTextDocument *ADocument)
     {
         if (ADocument->characterCount() > 100000)
@@ -75,6 +75,15 @@ public:
         FDialog.setValue(ADone);
         return !FDialog.wasCanceled();
     }
+    // The layout's steps before the first page; a cancel answers between two steps.
+    TPagedDocument::TProgress LayoutSteps()
+    {
+        return [this](int ADone, int ACount) {
+            FDialog.setMaximum(ACount);
+            FDialog.setValue(ADone);
+            return !FDialog.wasCanceled();
+        };
+    }
 
 private:
     QProgressDialog FDialog;
@@ -90,24 +99,25 @@ bool RunQtDialog(int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWi
             return false;
         TPrintProgress progress(AParent);
         progress.ShowAtOnceFor(ADocument);
-        return TPagedDocument::Print(ADocument, APrinter, std::ref(progress));
+        return TPagedDocument::Print(ADocument, APrinter, std::ref(progress), progress.LayoutSteps());
     }
     case THtmlPrintSystem::cmdPrintPreview: {
         QPrintPreviewDialog dialog(APrinter, AParent);
         bool cancelled = false;
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [&dialog, &cancelled, ADocument](QPrinter *APreviewPrinter) {
-                             if (cancelled)
-                                 return;
-                             TPrintProgress progress(&dialog);
-                             progress.ShowAtOnceFor(ADocument);
-                             if (!TPagedDocument::Print(ADocument, APreviewPrinter, std::ref(progress)))
-                             {
-                                 // Cancelled: the preview goes with its pages unfinished.
-                                 cancelled = true;
-                                 QTimer::singleShot(0, &dialog, &QDialog::reject);
-                             }
-                         });
+        QObject::connect(
+            &dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+            [&dialog, &cancelled, ADocument](QPrinter *APreviewPrinter) {
+                if (cancelled)
+                    return;
+                TPrintProgress progress(&dialog);
+                progress.ShowAtOnceFor(ADocument);
+                if (!TPagedDocument::Print(ADocument, APreviewPrinter, std::ref(progress), progress.LayoutSteps()))
+                {
+                    // Cancelled: the preview goes with its pages unfinished.
+                    cancelled = true;
+                    QTimer::singleShot(0, &dialog, &QDialog::reject);
+                }
+            });
         return dialog.exec() == QDialog::Accepted && !cancelled;
     }
     case THtmlPrintSystem::cmdPageSetup:

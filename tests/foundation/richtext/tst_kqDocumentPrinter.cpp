@@ -152,6 +152,117 @@ private slots:
         QCOMPARE(brokenAddresses, RowCount / 3);
     }
 
+    // A table whose columns cannot all be as wide as their widest character is printed smaller,
+    // whole on the page's width, instead of running off the page's edge.
+    void aTableTooWideIsPrintedSmaller()
+    {
+        QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
+        for (int column = 0; column < 60; ++column)
+            html += QStringLiteral("<th>第%1列</th>").arg(column);
+        html += QStringLiteral("</tr></thead>");
+        for (int row = 0; row < 20; ++row)
+            html +=
+                QStringLiteral("<tr>") + QStringLiteral("<td>北京市海淀区</td>").repeated(60) + QStringLiteral("</tr>");
+        QTextDocument source;
+        source.setHtml(html + QStringLiteral("</table>"));
+        const std::unique_ptr<QPrinter> printer = PdfPrinter(KqTest::NewTempFileName(QStringLiteral(".pdf")));
+        const std::unique_ptr<TPagedDocument> paged = TPagedDocument::LayOut(&source, printer.get(), {}, 100);
+        QVERIFY(paged);
+        QTextDocument *document = paged->Document();
+        const qreal page = printer->pageRect(QPrinter::DevicePixel).width();
+        QVERIFY2(document->pageSize().width() > page * 1.2, qPrintable(QString::number(document->pageSize().width())));
+        for (QTextFrame *frame : document->rootFrame()->childFrames())
+            QVERIFY2(document->documentLayout()->frameBoundingRect(frame).width() <= document->pageSize().width() + 1,
+                     qPrintable(QString::number(document->documentLayout()->frameBoundingRect(frame).width())));
+        QCOMPARE(paged->Rows().size(), 20);
+        QVERIFY(TPagedDocument::Print(&source, printer.get()));
+    }
+
+    // Laid out in pieces of a few rows, the list has the pages, rows and head of one pass.
+    void layoutInPiecesGivesTheSamePages_data()
+    {
+        QTest::addColumn<int>("cellsPerStep");
+        QTest::newRow("one row a step") << 1;
+        QTest::newRow("a few rows a step") << 100;
+        QTest::newRow("the usual step") << TPagedDocument::DefaultCellsPerStep;
+        QTest::newRow("all in one step") << 1000000;
+    }
+    void layoutInPiecesGivesTheSamePages()
+    {
+        QFETCH(int, cellsPerStep);
+        QTextDocument source;
+        source.setHtml(ListHtml());
+        const std::unique_ptr<QPrinter> printer = PdfPrinter(KqTest::NewTempFileName(QStringLiteral(".pdf")));
+        const TPagedDocument whole(&source, printer.get());
+        QList<QPair<int, int>> steps;
+        const std::unique_ptr<TPagedDocument> pieces = TPagedDocument::LayOut(
+            &source, printer.get(),
+            [&](int ADone, int ACount) {
+                steps.append({ADone, ACount});
+                return true;
+            },
+            cellsPerStep);
+        QVERIFY(pieces);
+        // The steps count up to their number; a row a step takes a step for each row.
+        QVERIFY(!steps.isEmpty());
+        const int count = steps.last().second;
+        for (int i = 0; i < steps.size(); ++i)
+            QCOMPARE(steps.at(i), qMakePair(i + 1, count));
+        QVERIFY2(count >= (cellsPerStep == 1 ? RowCount : 1), qPrintable(QString::number(count)));
+        QCOMPARE(pieces->PageCount(), whole.PageCount());
+        QCOMPARE(pieces->Head().Top, whole.Head().Top);
+        QCOMPARE(pieces->Head().Bottom, whole.Head().Bottom);
+        QCOMPARE(pieces->Rows().size(), whole.Rows().size());
+        for (int row = 0; row < whole.Rows().size(); ++row)
+        {
+            QCOMPARE(pieces->Rows().at(row).Top, whole.Rows().at(row).Top);
+            QCOMPARE(pieces->Rows().at(row).Bottom, whole.Rows().at(row).Bottom);
+        }
+        for (int page = 0; page < whole.PageCount(); ++page)
+        {
+            QCOMPARE(pieces->Pages().at(page).Top, whole.Pages().at(page).Top);
+            QCOMPARE(pieces->Pages().at(page).Bottom, whole.Pages().at(page).Bottom);
+            QCOMPARE(pieces->Pages().at(page).RepeatsHead, whole.Pages().at(page).RepeatsHead);
+        }
+    }
+
+    // A layout stopped part way gives nothing and is asked nothing more; a print stopped in its
+    // layout writes no file.
+    void layoutStopsPartWay()
+    {
+        QTextDocument source;
+        source.setHtml(ListHtml());
+        const QString html = source.toHtml();
+        const QString pdf = KqTest::NewTempFileName(QStringLiteral(".pdf"));
+        const std::unique_ptr<QPrinter> printer = PdfPrinter(pdf);
+        int asked = 0;
+        QVERIFY(!TPagedDocument::LayOut(
+            &source, printer.get(),
+            [&](int ADone, int ACount) {
+                ++asked;
+                return ADone < ACount / 2;
+            },
+            100));
+        QVERIFY(asked > 2);
+        const int stoppedAt = asked;
+        QTest::qWait(50);
+        QCOMPARE(asked, stoppedAt);
+
+        int pagesAsked = 0;
+        asked = 0;
+        QVERIFY(!TPagedDocument::Print(
+            &source, printer.get(),
+            [&](int, int ACount) {
+                pagesAsked += ACount > 0 ? 1 : 0;
+                return true;
+            },
+            [&](int, int) { return ++asked < 3; }));
+        QCOMPARE(asked, 3);
+        QCOMPARE(pagesAsked, 0);
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(source.toHtml(), html);
+    }
+
     // The progress hears of every page and can stop the print.
     void progressAndCancel()
     {
