@@ -178,9 +178,12 @@ QString TAssociatedInfoTypeUtils::GetDeleteSQL(TAssociatedInfoType AType, int AI
 QString TAssociatedInfoTypeUtils::GetSelectSQL(TAssociatedInfoType AType, const QString &ANameColumn, int AInfoTypeID,
                                                int AInfoID)
 {
+    // The record's links by the link table's key, then the linked rows by theirs: a test of each
+    // linked row instead would read the whole linked table (every contact) for each record. In
+    // the linked table's own order, as a read of that table gives.
     const QString word = GetWord(AType);
-    return QStringLiteral("SELECT C_ID, %1 FROM T_%2 WHERE EXISTS (SELECT C_InfoID FROM T_Info%2 WHERE "
-                          "C_InfoTypeID = %3 AND C_InfoID = %4 AND C_%2ID = C_ID)")
+    return QStringLiteral("SELECT C_ID, %1 FROM T_%2 WHERE C_ID IN (SELECT C_%2ID FROM T_Info%2 WHERE "
+                          "C_InfoTypeID = %3 AND C_InfoID = %4) ORDER BY T_%2.rowid")
         .arg(ANameColumn, word)
         .arg(AInfoTypeID)
         .arg(AInfoID);

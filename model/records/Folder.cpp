@@ -152,8 +152,7 @@ IDataSetSourcePtr TFolderGateway::SelectFoldersOfInfo(int AInfoTypeID, int AInfo
 {
     return TQvDataGateway::SelectWhere(
         QStringLiteral("T_Folder"), QStringLiteral("C_Order"), QStringLiteral("*"), AMode,
-        QStringLiteral("EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID = %2 AND "
-                       "C_FolderID = T_Folder.C_ID)")
+        QStringLiteral("C_ID IN (SELECT C_FolderID FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID = %2)")
             .arg(AInfoTypeID)
             .arg(AInfoID));
 }
@@ -185,10 +184,10 @@ int TFolderGateway::GetNextOrder()
 
 IDataSetSourcePtr TCategoryGateway::SelectCategoriesOfInfo(int AInfoTypeID, int AInfoID, quint8 AMode)
 {
+    // In the table's order, as a read of the table gives.
     return TQvDataGateway::SelectWhere(
-        QStringLiteral("T_Category"), QString(), QStringLiteral("*"), AMode,
-        QStringLiteral("EXISTS (SELECT C_InfoID FROM T_InfoCategory WHERE C_InfoTypeID = %1 AND C_InfoID = %2 AND "
-                       "C_CategoryID = T_Category.C_ID)")
+        QStringLiteral("T_Category"), QStringLiteral("rowid"), QStringLiteral("*"), AMode,
+        QStringLiteral("C_ID IN (SELECT C_CategoryID FROM T_InfoCategory WHERE C_InfoTypeID = %1 AND C_InfoID = %2)")
             .arg(AInfoTypeID)
             .arg(AInfoID));
 }

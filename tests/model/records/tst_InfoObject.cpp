@@ -15,6 +15,7 @@
 #include "foundation/db/kqSQLiteDB.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 // Information records, their link lists, the recycle bin, folders and categories, and the
 // per-file options, on real data files. The note and contact classes here are small stand-ins on
@@ -341,6 +342,58 @@ private slots:
         QCOMPARE(reloaded->GetFolders()->GetIDs(), QList<int>{folder});
         QCOMPARE(reloaded->GetCategories()->GetIDs().size(), 2);
         QCOMPARE(reloaded->GetContacts()->GetIDs(), QList<int>{contact});
+    }
+
+    // A record's links are read through the link table's key and the linked rows' keys: a test of
+    // every row of the linked table (all contacts) per record made a copy of many records take hours.
+    // The lists come in the linked table's order, as before.
+    void linksAreReadByKeyInTheLinkedTablesOrder()
+    {
+        const int folderB = NewFolder(NoteType, NoteType, QStringLiteral("乙"));
+        const int folderA = NewFolder(NoteType, NoteType, QStringLiteral("甲"));
+        const int catB = NewCategory(NoteType, QStringLiteral("b"));
+        const int catA = NewCategory(NoteType, QStringLiteral("a"));
+        const int contactB = NewContact(QStringLiteral("乙"));
+        const int contactA = NewContact(QStringLiteral("甲"));
+        auto note = NewNote(QStringLiteral("会议"));
+        note->GetFolders()->Add(folderA, QString());
+        note->GetFolders()->Add(folderB, QString());
+        note->GetCategories()->Add(catA, QString());
+        note->GetCategories()->Add(catB, QString());
+        note->GetContacts()->Add(contactA, QString());
+        note->GetContacts()->Add(contactB, QString());
+        note->Save();
+        // Later keys earlier in the table: the lists follow the table, not the keys.
+        GetDataFileConnection()->BeginTrans();
+        Exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        Exec(QStringLiteral("UPDATE T_Contact SET C_ID = C_ID + 1000 WHERE C_ID = %1").arg(contactB));
+        Exec(QStringLiteral("UPDATE T_InfoContact SET C_ContactID = C_ContactID + 1000 WHERE C_ContactID = %1")
+                 .arg(contactB));
+        GetDataFileConnection()->CommitTrans();
+
+        QStringList statements;
+        Db()->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        const TScopeExit untrace([] { Db()->SetTraceCallback(nullptr); });
+        auto loaded = TTestNote::Create(note->GetID(), false);
+        QCOMPARE(loaded->GetFolders()->GetIDs(), (QList<int>{folderB, folderA}));
+        QCOMPARE(loaded->GetCategories()->GetIDs(), (QList<int>{catB, catA}));
+        QCOMPARE(loaded->GetContacts()->GetIDs(), (QList<int>{contactB + 1000, contactA}));
+        QCOMPARE(loaded->GetContacts()->GetItem(1)->Name, QStringLiteral("甲"));
+        Db()->SetTraceCallback(nullptr);
+        const QStringList reads =
+            statements.filter(QRegularExpression(QStringLiteral("FROM T_(Folder|Category|Contact)\\b")));
+        QCOMPARE(reads.size(), 3);
+        for (const QString &read : reads)
+        {
+            IDataSetSourcePtr plan =
+                GetDataFileConnection()->OpenQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + read, 0);
+            for (plan->First(); !plan->Eof(); plan->Next())
+            {
+                const QString step = plan->FieldByName(QStringLiteral("detail"))->AsString();
+                static const QRegularExpression wholeTable(QStringLiteral("^SCAN (TABLE )?T_"));
+                QVERIFY2(!step.contains(wholeTable), qPrintable(read + QStringLiteral(": ") + step));
+            }
+        }
     }
 
     void linkSetsAreRewrittenOnlyWhenModified()
