@@ -5,6 +5,7 @@
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqKeyGeneratorBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqPreloadedRows.h"
 #include "foundation/domain/kqRecordFinder.h"
 #include "platform/system/ScopeExit.h"
 
@@ -39,7 +40,10 @@ void TDataMapper::Load(int AID, TDomainObject *AObject, bool AConnected)
     }
     else
     {
-        source = LoadRecordSource(domainClass->GetTableName(), domainClass->GetKeyFieldName(), AConnected, AID);
+        if (!AConnected)
+            source = TPreloadedRows::SourceOf(domainClass->GetTableName(), AID);
+        if (source == nullptr)
+            source = LoadRecordSource(domainClass->GetTableName(), domainClass->GetKeyFieldName(), AConnected, AID);
         if (source->GetDataSet()->IsEmpty())
             source->Insert();
         else

@@ -2,12 +2,14 @@
 
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqPreloadedRows.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -98,7 +100,8 @@ void TInfoBatchCommand::RunAll()
         RunBatch();
 }
 
-TInfoRecordJob::TInfoRecordJob(QList<int> AIDs, TAction AAction) : FIDs(std::move(AIDs)), FAction(std::move(AAction))
+TInfoRecordJob::TInfoRecordJob(QList<int> AIDs, TAction AAction, const TDomainClass *AInfoClass)
+    : FIDs(std::move(AIDs)), FAction(std::move(AAction)), FInfoClass(AInfoClass)
 {
 }
 
@@ -108,6 +111,9 @@ void TInfoRecordJob::RunBatch()
         return;
     const int count = qMin(FBatchSize, Total() - FDone);
     RunInDataFileTransaction([&] {
+        std::optional<TPreloadedRows> rows;
+        if (FInfoClass != nullptr)
+            rows.emplace(FInfoClass, FIDs.mid(FDone, count));
         for (int i = FDone; i < FDone + count; ++i)
             FAction(FIDs.at(i));
     });

@@ -65,12 +65,14 @@ private:
 // A change made record by record (a copy into a folder, new folders or categories), over many
 // records by key in batches: each batch's records in one transaction, whose notifications go out
 // when it commits. The batches run stay done when the rest is left; a batch that fails is rolled
-// back whole and its error raised.
+// back whole and its error raised. Given the records' class, each batch's rows are read with one
+// query (TPreloadedRows) for the records AAction loads by key: AAction writes each record at most
+// once, after it loaded it.
 class TInfoRecordJob : public IBatchJob
 {
 public:
     using TAction = std::function<void(int AID)>;
-    TInfoRecordJob(QList<int> AIDs, TAction AAction);
+    TInfoRecordJob(QList<int> AIDs, TAction AAction, const TDomainClass *AInfoClass = nullptr);
 
     int Total() const override
     {
@@ -97,6 +99,7 @@ public:
 private:
     QList<int> FIDs;
     TAction FAction;
+    const TDomainClass *FInfoClass;
     int FBatchSize = DefaultBatchSize;
     int FDone = 0;
 };

@@ -163,6 +163,11 @@ bool TSelectFolderForm::SelectFolder(int AInfoTypeID, int &AFolderID, QWidget *A
 
 int TSelectFolderForm::CopyInfoToFolder(TInfoObject *AInfo, int AFolderID)
 {
+    return CopyInfoToFolder(AInfo, AFolderID, TDomainObject::GetNameOfID(TFolder::ClassInfo(), AFolderID));
+}
+
+int TSelectFolderForm::CopyInfoToFolder(TInfoObject *AInfo, int AFolderID, const QString &AFolderName)
+{
     KQ_ASSERT(AInfo != nullptr);
     TDomainObjectPtr cloned = AInfo->Clone(false);
     auto *copy = dynamic_cast<TInfoObject *>(cloned.get());
@@ -170,7 +175,7 @@ int TSelectFolderForm::CopyInfoToFolder(TInfoObject *AInfo, int AFolderID)
     copy->ClearID();
     copy->Duplicate();
     copy->GetFolders()->Clear();
-    copy->GetFolders()->Add(AFolderID, TDomainObject::GetNameOfID(TFolder::ClassInfo(), AFolderID));
+    copy->GetFolders()->Add(AFolderID, AFolderName);
     copy->Save();
     return copy->GetID();
 }

@@ -1348,18 +1348,20 @@ void TInfoViewBaseForm::EditLinksOfSelected(TAssociatedInfoType AType, const std
     for (const TAssociatedInfo *item : *LinksOf(info, AType))
         chosen << *item;
     const TDomainClass *infoClass = FInfoClass;
-    FController->RunJob(std::make_unique<TInfoRecordJob>(ids,
-                                                         [infoClass, AType, chosen](int AID) {
-                                                             TDomainObjectPtr record = infoClass->Create(AID, false);
-                                                             auto *target = dynamic_cast<TInfoObject *>(record.get());
-                                                             if (target == nullptr || target->IsNew())
-                                                                 return;
-                                                             TAssociatedInfos *links = LinksOf(target, AType);
-                                                             links->Clear();
-                                                             for (const TAssociatedInfo &item : chosen)
-                                                                 links->Add(item.ID, item.Name);
-                                                             target->Save();
-                                                         }),
+    FController->RunJob(std::make_unique<TInfoRecordJob>(
+                            ids,
+                            [infoClass, AType, chosen](int AID) {
+                                TDomainObjectPtr record = infoClass->Create(AID, false);
+                                auto *target = dynamic_cast<TInfoObject *>(record.get());
+                                if (target == nullptr || target->IsNew())
+                                    return;
+                                TAssociatedInfos *links = LinksOf(target, AType);
+                                links->Clear();
+                                for (const TAssociatedInfo &item : chosen)
+                                    links->Add(item.ID, item.Name);
+                                target->Save();
+                            },
+                            infoClass),
                         QStringLiteral("正在保存"));
 }
 
@@ -1377,15 +1379,17 @@ void TInfoViewBaseForm::CopySelectedToFolder()
         if (!TSelectFolderForm::SelectCopyTarget(FInfoTypeID, folderID, TUIUtils::MainForm()))
             return;
         const TDomainClass *infoClass = FInfoClass;
-        FController->RunJob(
-            std::make_unique<TInfoRecordJob>(ids,
-                                             [infoClass, folderID](int AID) {
-                                                 TDomainObjectPtr record = infoClass->Create(AID, false);
-                                                 auto *info = dynamic_cast<TInfoObject *>(record.get());
-                                                 if (info != nullptr && !info->IsNew())
-                                                     TSelectFolderForm::CopyInfoToFolder(info, folderID);
-                                             }),
-            QStringLiteral("正在复制"));
+        const QString folderName = TDomainObject::GetNameOfID(TFolder::ClassInfo(), folderID);
+        FController->RunJob(std::make_unique<TInfoRecordJob>(
+                                ids,
+                                [infoClass, folderID, folderName](int AID) {
+                                    TDomainObjectPtr record = infoClass->Create(AID, false);
+                                    auto *info = dynamic_cast<TInfoObject *>(record.get());
+                                    if (info != nullptr && !info->IsNew())
+                                        TSelectFolderForm::CopyInfoToFolder(info, folderID, folderName);
+                                },
+                                infoClass),
+                            QStringLiteral("正在复制"));
         return;
     }
     TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);

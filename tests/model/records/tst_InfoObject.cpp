@@ -396,6 +396,75 @@ private slots:
         }
     }
 
+    // A job over many records reads each batch's rows with one query; what its records' loads
+    // give is the same as loading them one by one: a copy of each, with its links, is the same.
+    void aRecordJobReadsEachBatchsRowsTogether()
+    {
+        const int folder = NewFolder(NoteType, NoteType, QStringLiteral("甲"));
+        const int category = NewCategory(NoteType, QStringLiteral("重要"));
+        const int contact = NewContact(QStringLiteral("张三"));
+        QList<int> ids;
+        for (int i = 0; i < 5; ++i)
+        {
+            auto note = NewNote(QStringLiteral("便条%1").arg(i));
+            note->FieldByName(QStringLiteral("C_Content"))->SetAsString(QStringLiteral("内容 %1").arg(i));
+            note->GetFolders()->Add(folder, QString());
+            if (i % 2 == 0)
+                note->GetCategories()->Add(category, QString());
+            note->GetContacts()->Add(contact, QString());
+            note->Save();
+            ids << note->GetID();
+        }
+        // A copy of each record as a new one; the copies' values and links, by the original's title.
+        const auto copyAll = [&ids](const TDomainClass *APreloaded) {
+            QList<int> copies;
+            TInfoRecordJob job(
+                ids,
+                [&copies](int AID) {
+                    auto original = TTestNote::Create(AID, false);
+                    TDomainObjectPtr copy = original->Clone(false);
+                    copy->ClearID();
+                    copy->Save();
+                    copies << copy->GetID();
+                },
+                APreloaded);
+            job.SetBatchSize(2);
+            while (!job.Finished())
+                job.RunBatch();
+            QStringList made;
+            for (int id : copies)
+            {
+                auto copy = TTestNote::Create(id, false);
+                QStringList values;
+                for (const char *column : {"C_Title", "C_Content", "C_DeletedFlag"})
+                    values << copy->GetFieldValue(QLatin1String(column)).toString();
+                for (TAssociatedInfos *links : {static_cast<TAssociatedInfos *>(copy->GetFolders()),
+                                                static_cast<TAssociatedInfos *>(copy->GetCategories()),
+                                                static_cast<TAssociatedInfos *>(copy->GetContacts())})
+                    for (int link : links->GetIDs())
+                        values << QString::number(link);
+                made << values.join(u'|');
+            }
+            return made;
+        };
+        const QStringList oneByOne = copyAll(nullptr);
+        QCOMPARE(oneByOne.size(), 5);
+        QCOMPARE(oneByOne.at(0), QStringLiteral("便条0|内容 0|false|%1|%2|%3").arg(folder).arg(category).arg(contact));
+
+        QStringList statements;
+        Db()->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        const TScopeExit untrace([] { Db()->SetTraceCallback(nullptr); });
+        QCOMPARE(copyAll(TTestNote::ClassInfo()), oneByOne);
+        Db()->SetTraceCallback(nullptr);
+        // The originals' rows: a query per batch of two, none per record; the copies are read back
+        // one by one above.
+        const QString originals = QStringLiteral("SELECT * FROM T_Note WHERE C_ID IN (");
+        QCOMPARE(statements.filter(originals).size(), 3);
+        for (int id : ids)
+            QVERIFY(statements.filter(QRegularExpression(QStringLiteral("FROM T_Note WHERE C_ID = %1$").arg(id)))
+                        .isEmpty());
+    }
+
     void linkSetsAreRewrittenOnlyWhenModified()
     {
         const int f3 = NewFolder(NoteType, NoteType, QStringLiteral("三"));
