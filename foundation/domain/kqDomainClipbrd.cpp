@@ -2,6 +2,7 @@
 
 #include "foundation/domain/kqDataMapperBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqPreloadedRows.h"
 #include "platform/system/ScopeExit.h"
 
 namespace
@@ -17,6 +18,15 @@ bool CheckDelete(TDomainObject *AObject, IDataEditor *AEditor)
     return TkqDataChecker::Check(AEditor, TMethod<>(AObject, &TDomainObject::ValidateDelete));
 }
 } // namespace
+
+QList<int> TDomainClipboard::CutKeys(const TEntry *AEntry, int AFrom, int ATo)
+{
+    QList<int> keys;
+    for (int i = AFrom; i < ATo; ++i)
+        if (AEntry->CutPending[size_t(i)])
+            keys << AEntry->Objects[size_t(i)]->GetID();
+    return keys;
+}
 
 TDomainClipboard::TDomainClipboard() = default;
 TDomainClipboard::~TDomainClipboard() = default;
@@ -61,15 +71,100 @@ void TDomainClipboard::Copy(TDomainObject *AObject)
     Store(AObject->GetDomainClass(), entry.release());
 }
 
+// The copy or cut of records by key in batches: each batch's records loaded together (and, for a
+// cut, checked for whether they may be deleted); the clipboard takes them after the last batch.
+class TClipboardLoadJob : public IBatchJob
+{
+public:
+    TClipboardLoadJob(TDomainClipboard *AClipboard, const TDomainClass *AClass, const QList<int> &AIDs, bool ACut,
+                      IDataEditor *AEditor)
+        : FClipboard(AClipboard), FClass(AClass), FIDs(AIDs), FCut(ACut), FEditor(AEditor)
+    {
+    }
+    int Total() const override
+    {
+        return int(FIDs.size());
+    }
+    int Done() const override
+    {
+        return FDone;
+    }
+    bool Finished() const override
+    {
+        return FRefused || FDone >= Total();
+    }
+    int BatchSize() const override
+    {
+        return FBatchSize;
+    }
+    void SetBatchSize(int AValue) override
+    {
+        FBatchSize = qMax(1, AValue);
+    }
+    void RunBatch() override
+    {
+        if (Finished())
+            return;
+        const int count = qMin(FBatchSize, Total() - FDone);
+        std::vector<TDomainObjectPtr> objects = TDomainClipboard::LoadObjects(FClass, FIDs.mid(FDone, count));
+        if (FCut)
+            for (const TDomainObjectPtr &object : objects)
+                if (!CheckDelete(object.get(), FEditor))
+                {
+                    FRefused = true;
+                    return;
+                }
+        for (TDomainObjectPtr &object : objects)
+            FEntry->Objects.push_back(std::move(object));
+        FDone += count;
+        if (FDone < Total())
+            return;
+        FEntry->CutPending.assign(FEntry->Objects.size(), FCut);
+        FClipboard->Store(FClass, FEntry.release());
+    }
+    // Whether the clipboard took the records.
+    bool Stored() const
+    {
+        return FEntry == nullptr;
+    }
+
+private:
+    TDomainClipboard *FClipboard;
+    const TDomainClass *FClass;
+    QList<int> FIDs;
+    bool FCut;
+    IDataEditor *FEditor;
+    std::unique_ptr<TDomainClipboard::TEntry> FEntry = std::make_unique<TDomainClipboard::TEntry>();
+    int FDone = 0;
+    int FBatchSize = DefaultBatchSize;
+    bool FRefused = false;
+};
+
+std::unique_ptr<IBatchJob> TDomainClipboard::CopyInBatches(const TDomainClass *ADomainClass, const QList<int> &AIDs)
+{
+    KQ_ASSERT(ADomainClass != nullptr);
+    if (AIDs.isEmpty())
+        return nullptr;
+    return std::make_unique<TClipboardLoadJob>(this, ADomainClass, AIDs, false, nullptr);
+}
+
+std::unique_ptr<IBatchJob> TDomainClipboard::CutInBatches(const TDomainClass *ADomainClass, const QList<int> &AIDs,
+                                                          IDataEditor *AEditor)
+{
+    KQ_ASSERT(ADomainClass != nullptr);
+    if (AIDs.isEmpty())
+        return nullptr;
+    return std::make_unique<TClipboardLoadJob>(this, ADomainClass, AIDs, true, AEditor);
+}
+
 void TDomainClipboard::CopyByIDs(const TDomainClass *ADomainClass, const QList<int> &AIDs)
 {
     KQ_ASSERT(ADomainClass != nullptr);
     if (AIDs.isEmpty())
         return;
-    auto entry = std::make_unique<TEntry>();
-    entry->Objects = LoadObjects(ADomainClass, AIDs);
-    entry->CutPending.assign(entry->Objects.size(), false);
-    Store(ADomainClass, entry.release());
+    TClipboardLoadJob job(this, ADomainClass, AIDs, false, nullptr);
+    job.SetBatchSize(job.Total());
+    job.RunBatch();
 }
 
 bool TDomainClipboard::Cut(TDomainObject *AObject, IDataEditor *AEditor)
@@ -90,14 +185,10 @@ bool TDomainClipboard::CutByIDs(const TDomainClass *ADomainClass, const QList<in
     KQ_ASSERT(ADomainClass != nullptr);
     if (AIDs.isEmpty())
         return false;
-    auto entry = std::make_unique<TEntry>();
-    entry->Objects = LoadObjects(ADomainClass, AIDs);
-    for (const TDomainObjectPtr &object : entry->Objects)
-        if (!CheckDelete(object.get(), AEditor))
-            return false;
-    entry->CutPending.assign(entry->Objects.size(), true);
-    Store(ADomainClass, entry.release());
-    return true;
+    TClipboardLoadJob job(this, ADomainClass, AIDs, true, AEditor);
+    job.SetBatchSize(job.Total());
+    job.RunBatch();
+    return job.Stored();
 }
 
 bool TDomainClipboard::Paste(const TDomainClass *ADomainClass, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare)
@@ -119,14 +210,21 @@ int TDomainClipboard::Count(const TDomainClass *ADomainClass) const
 
 bool TDomainClipboard::CanMoveCutRecords(const TDomainClass *ADomainClass, TEntry *AEntry, IDataEditor *AEditor)
 {
-    // A cut moves records: when an original may no longer be deleted, nothing is pasted.
-    for (size_t i = 0; i < AEntry->Objects.size(); ++i)
+    // A cut moves records: when an original may no longer be deleted, nothing is pasted. The
+    // originals are read a batch at a time.
+    const int count = int(AEntry->Objects.size());
+    for (int from = 0; from < count; from += IBatchJob::DefaultBatchSize)
     {
-        if (!AEntry->CutPending[i])
-            continue;
-        TDomainObjectPtr original = ADomainClass->Create(AEntry->Objects[i]->GetID(), false);
-        if (!original->IsNew() && !CheckDelete(original.get(), AEditor))
-            return false;
+        const int to = qMin(count, from + IBatchJob::DefaultBatchSize);
+        const TPreloadedRows originals(ADomainClass, CutKeys(AEntry, from, to));
+        for (int i = from; i < to; ++i)
+        {
+            if (!AEntry->CutPending[size_t(i)])
+                continue;
+            TDomainObjectPtr original = ADomainClass->Create(AEntry->Objects[size_t(i)]->GetID(), false);
+            if (!original->IsNew() && !CheckDelete(original.get(), AEditor))
+                return false;
+        }
     }
     return true;
 }
@@ -135,6 +233,13 @@ int TDomainClipboard::PasteRange(const TDomainClass *ADomainClass, int AFrom, in
                                  const TPrepareMethod &AOnPrepare)
 {
     TEntry *entry = FItems.GetItem(ADomainClass->ClassName());
+    if (entry == nullptr)
+        return 0;
+    // The copies are made from the originals' rows (those that still exist), read together.
+    QList<int> keys;
+    for (int i = AFrom; i < AFrom + ACount && i < int(entry->Objects.size()); ++i)
+        keys << entry->Objects[size_t(i)]->GetID();
+    const TPreloadedRows originals(ADomainClass, keys);
     int pasted = 0;
     for (int i = AFrom; entry != nullptr && i < AFrom + ACount && i < int(entry->Objects.size()); ++i)
     {
@@ -242,13 +347,21 @@ std::vector<TDomainObjectPtr> TDomainClipboard::LoadObjects(const TDomainClass *
 {
     KQ_ASSERT(ADomainClass != nullptr);
     std::vector<TDomainObjectPtr> objects;
-    for (int id : AIDs)
+    objects.reserve(size_t(AIDs.size()));
+    for (int from = 0; from < AIDs.size(); from += IBatchJob::DefaultBatchSize)
     {
-        TDomainObjectPtr object = ADomainClass->Create(id, false);
-        if (object->IsNew())
-            continue;
-        object->LoadDetails();
-        objects.push_back(std::move(object));
+        const QList<int> keys = AIDs.mid(from, IBatchJob::DefaultBatchSize);
+        const TPreloadedRows rows(ADomainClass, keys);
+        for (int id : keys)
+        {
+            if (!rows.Contains(id))
+                continue;
+            TDomainObjectPtr object = ADomainClass->Create(id, false);
+            if (object->IsNew())
+                continue;
+            object->LoadDetails();
+            objects.push_back(std::move(object));
+        }
     }
     return objects;
 }

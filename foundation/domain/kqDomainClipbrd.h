@@ -42,6 +42,12 @@ public:
     bool Cut(TDomainObject *AObject, IDataEditor *AEditor);
     // All or nothing: when one record may not be deleted, nothing is stored.
     bool CutByIDs(const TDomainClass *ADomainClass, const QList<int> &AIDs, IDataEditor *AEditor);
+    // The same copy and cut as jobs of batches (IBatchJob), each batch's records read together:
+    // the clipboard takes the records once the last batch ran, so that a job left before its end
+    // (cancelled, or a cut refused) leaves the clipboard as it was. nullptr for an empty list.
+    std::unique_ptr<IBatchJob> CopyInBatches(const TDomainClass *ADomainClass, const QList<int> &AIDs);
+    std::unique_ptr<IBatchJob> CutInBatches(const TDomainClass *ADomainClass, const QList<int> &AIDs,
+                                            IDataEditor *AEditor);
     // Saves a new record per stored object, in order; AOnPrepare (may be empty) prepares each new
     // record before it is checked. Cut records are deleted right after their copy is saved, and
     // from then on the content pastes as a copy. The first invalid record ends the paste with
@@ -57,7 +63,7 @@ public:
                                               const TPrepareMethod &AOnPrepare = {});
 
     // Each key's record loaded (not connected) with its details, in order; keys without a record
-    // are left out.
+    // are left out. The rows are read a batch of keys at a time, one query per batch.
     static std::vector<TDomainObjectPtr> LoadObjects(const TDomainClass *ADomainClass, const QList<int> &AIDs);
 
     // Empties the clipboard (the data file is closing).
@@ -72,6 +78,8 @@ private:
     };
 
     void Store(const TDomainClass *ADomainClass, TEntry *AEntry);
+    // The keys of the entry's records AFrom .. ATo - 1 whose originals a paste still deletes.
+    static QList<int> CutKeys(const TEntry *AEntry, int AFrom, int ATo);
     // Whether the original of every cut record of the entry may still be deleted.
     bool CanMoveCutRecords(const TDomainClass *ADomainClass, TEntry *AEntry, IDataEditor *AEditor);
     // Pastes the stored records AFrom .. AFrom + ACount - 1 of the class; the number pasted (fewer
@@ -79,6 +87,7 @@ private:
     int PasteRange(const TDomainClass *ADomainClass, int AFrom, int ACount, IDataEditor *AEditor,
                    const TPrepareMethod &AOnPrepare);
     friend class TClipboardPasteJob;
+    friend class TClipboardLoadJob;
     bool PasteObject(TDomainObject *AStored, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare);
 
     TkqHashStrObjMap<TEntry> FItems{true, true};

@@ -1565,11 +1565,9 @@ void TInfoViewBaseForm::CopyToClipboard()
     TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
     if (FController->GetExtender()->IsFocusedRecordOnlySelection())
         clipboard->Copy(FDataSet->GetRowObject());
-    else
-    {
-        TWaitCursor wait;
-        clipboard->CopyByIDs(FInfoClass, GetSelectedIDs());
-    }
+    else if (!IsBusy())
+        // Read in batches, with the progress shown; the rows stay selected.
+        FController->RunJob(clipboard->CopyInBatches(FInfoClass, GetSelectedIDs()), QStringLiteral("正在复制"), true);
 }
 
 void TInfoViewBaseForm::CutToClipboard()
@@ -1581,11 +1579,9 @@ void TInfoViewBaseForm::CutToClipboard()
     TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
     if (FController->GetExtender()->IsFocusedRecordOnlySelection())
         clipboard->Cut(FDataSet->GetRowObject(), nullptr);
-    else
-    {
-        TWaitCursor wait;
-        clipboard->CutByIDs(FInfoClass, GetSelectedIDs(), nullptr);
-    }
+    else if (!IsBusy())
+        FController->RunJob(clipboard->CutInBatches(FInfoClass, GetSelectedIDs(), nullptr), QStringLiteral("正在剪切"),
+                            true);
 }
 
 void TInfoViewBaseForm::PasteFromClipboard()

@@ -984,13 +984,13 @@ void TInfoViewController::RunOnRecords(TInfoBatchCommand::TKind AKind, const QLi
     RunJob(std::make_unique<TInfoBatchCommand>(FDataSet->GetDomainClass(), AKind, AIDs), ACaption);
 }
 
-void TInfoViewController::RunJob(std::unique_ptr<IBatchJob> AJob, const QString &ACaption)
+void TInfoViewController::RunJob(std::unique_ptr<IBatchJob> AJob, const QString &ACaption, bool AKeepSelection)
 {
     if (IsBusy() || AJob == nullptr)
         return;
     FBatchRun = std::make_unique<TInfoBatchRun>(std::move(AJob), ACaption, FGridView);
-    QObject::connect(FBatchRun.get(), &TInfoBatchRun::Finished, FBatchRun.get(), [this] {
-        if (FExtender != nullptr)
+    QObject::connect(FBatchRun.get(), &TInfoBatchRun::Finished, FBatchRun.get(), [this, AKeepSelection] {
+        if (FExtender != nullptr && !AKeepSelection)
             FExtender->SelectFocusedRecordOnly();
         // The commands on records are free again.
         if (FDataSet != nullptr)

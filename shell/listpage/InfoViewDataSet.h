@@ -343,8 +343,9 @@ public:
     // loop, with a progress dialog once it takes a while (TInfoBatchRun); ACaption says what it
     // does. Afterwards only the focused row stays selected.
     void RunOnRecords(TInfoBatchCommand::TKind AKind, const QList<int> &AIDs, const QString &ACaption);
-    // Runs any command on many records in batches the same way.
-    void RunJob(std::unique_ptr<IBatchJob> AJob, const QString &ACaption);
+    // Runs any command on many records in batches the same way; AKeepSelection: the selection stays
+    // afterwards (a command that changes no record, such as a copy to the clipboard).
+    void RunJob(std::unique_ptr<IBatchJob> AJob, const QString &ACaption, bool AKeepSelection = false);
     // A command on many records is running: the page's commands on records wait for it.
     bool IsBusy() const;
     TInfoBatchRun *GetBatchRun() const

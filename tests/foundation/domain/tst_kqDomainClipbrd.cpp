@@ -2,6 +2,7 @@
 #include "TestDomain.h"
 #include "foundation/domain/kqDomainClipbrd.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "platform/system/ScopeExit.h"
 
 using namespace TestDomain;
 
@@ -219,6 +220,60 @@ private slots:
         QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能重复!")});
         QCOMPARE(KeysNamed(fixture, QStringLiteral("甲副本")).size(), 1); // the first one stays
         QCOMPARE(CountPeople(fixture), 4);
+    }
+
+    // Copy and cut of many records as jobs: the records read a batch at a time, one query per
+    // batch; the clipboard takes them, in the order given, only once the last batch ran, so that
+    // a job left early (cancelled, or a cut refused) leaves the earlier content.
+    void copyAndCutInBatchesStoreOnlyWhenDone()
+    {
+        TFixture fixture;
+        auto *clipboard = TDomainClipboard::GetInstance(true);
+        QList<int> ids;
+        for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+                                    QStringLiteral("丁"), QStringLiteral("戊")})
+            ids << AddPerson(name, 30);
+        clipboard->CopyByIDs(TPerson::ClassInfo(), {ids[0]});
+        const QList<int> chosen{ids[4], ids[2], 999, ids[3], ids[1]};
+
+        QStringList statements;
+        fixture.Connection()->Database()->SetTraceCallback([&](const QString &ASQL) { statements << ASQL; });
+        const TScopeExit untrace([&] { fixture.Connection()->Database()->SetTraceCallback(nullptr); });
+        std::unique_ptr<IBatchJob> copy = clipboard->CopyInBatches(TPerson::ClassInfo(), chosen);
+        copy->SetBatchSize(2);
+        copy->RunBatch();
+        QCOMPARE(copy->Done(), 2);
+        QCOMPARE(clipboard->Count(TPerson::ClassInfo()), 1);
+        while (!copy->Finished())
+            copy->RunBatch();
+        fixture.Connection()->Database()->SetTraceCallback(nullptr);
+        QCOMPARE(statements.filter(QStringLiteral("FROM T_Person WHERE C_ID IN (")).size(), 3);
+        QVERIFY(statements.filter(QStringLiteral("FROM T_Person WHERE C_ID = ")).isEmpty());
+        QCOMPARE(clipboard->Count(TPerson::ClassInfo()), 4);
+        QVERIFY(!clipboard->HasCutData(TPerson::ClassInfo()));
+        // Pasted in the order chosen, each a copy of its record.
+        int pasted = 0;
+        const TDomainClipboard::TPrepareMethod rename(
+            [&](TDomainObject *AObject) { AObject->SetName(AObject->GetName() + QString::number(++pasted)); }, &pasted);
+        QVERIFY(clipboard->Paste(TPerson::ClassInfo(), nullptr, rename));
+        for (const QString &name :
+             {QStringLiteral("戊1"), QStringLiteral("丙2"), QStringLiteral("丁3"), QStringLiteral("乙4")})
+            QCOMPARE(KeysNamed(fixture, name).size(), 1);
+
+        // A cut refused in its second batch stores nothing.
+        static const TDataMapperClassOf<TLockingMapper> lockingClass(QStringLiteral("TLockingMapper"));
+        TMapperRegistry::RegisterMapper(TPerson::ClassInfo(), &lockingClass);
+        const int locked = AddPerson(QStringLiteral("锁定"), 21);
+        std::unique_ptr<IBatchJob> cut =
+            clipboard->CutInBatches(TPerson::ClassInfo(), {ids[1], ids[2], locked}, nullptr);
+        cut->SetBatchSize(2);
+        while (!cut->Finished())
+            cut->RunBatch();
+        QCOMPARE(cut->Done(), 2);
+        QCOMPARE(FMessages, QStringList{QStringLiteral("记录已锁定")});
+        QCOMPARE(clipboard->Count(TPerson::ClassInfo()), 4);
+        QVERIFY(!clipboard->HasCutData(TPerson::ClassInfo()));
+        QVERIFY(clipboard->CutInBatches(TPerson::ClassInfo(), {}, nullptr) == nullptr);
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "foundation/ui/kqUIUtils.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
+#include "model/contacts/Contact.h"
 #include "model/records/Folder.h"
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoTypeMgr.h"
@@ -1183,6 +1184,114 @@ private slots:
         QCOMPARE(FDialogs->MessageBoxes.size(), 2);
     }
 
+    // Copy to a folder, and copy and paste through the clipboard, of several records: each new
+    // record keeps the original's values, categories and contacts; the folders are the one chosen
+    // (the copy) or the list's (the paste).
+    void copiesOfSeveralRecordsKeepTheirLinks()
+    {
+        auto category = TCategory::Create(MinInt, true);
+        category->SetInfoTypeID(NoteType());
+        category->SetName(QStringLiteral("重要"));
+        category->Save();
+        auto contact = TContact::Create(MinInt, true);
+        contact->SetFullName(QStringLiteral("张三"));
+        contact->Save();
+        for (int id : {FNoteA1, FNoteA2})
+        {
+            auto note = TNote::Create(id, true);
+            note->SetContent(QStringLiteral("内容 %1").arg(id).toUtf8());
+            note->GetCategories()->Add(category->GetID(), QString());
+            note->GetContacts()->Add(contact->GetID(), QString());
+            if (id == FNoteA1)
+                note->GetFolders()->Add(FFolderB, QString());
+            note->Save();
+        }
+        // Title, content, folders, categories and contacts of the folder's records, by title.
+        const auto recordsIn = [](int AFolderID) {
+            IDataSetSourcePtr rows = TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(
+                QStringLiteral("SELECT C_ID FROM T_Note WHERE C_DeletedFlag = 0 AND C_ID IN (SELECT C_InfoID FROM "
+                               "T_InfoFolder WHERE C_FolderID = %1)")
+                    .arg(AFolderID),
+                0);
+            QStringList records;
+            for (rows->First(); !rows->Eof(); rows->Next())
+            {
+                auto note = TNote::Create(rows->Fields(0)->AsInteger(), false);
+                records << QStringList{note->GetTitle(), QString::fromUtf8(note->GetContent()),
+                                       note->GetFolders()->GetNamesText(), note->GetCategories()->GetNamesText(),
+                                       note->GetContacts()->GetNamesText()}
+                               .join(u'|');
+            }
+            records.sort();
+            return records;
+        };
+        const QString contentA1 = QStringLiteral("内容 %1").arg(FNoteA1);
+        const QString contentA2 = QStringLiteral("内容 %1").arg(FNoteA2);
+
+        FPage->ShowFolder(FFolderA);
+        FPage->SelectAll();
+        const int target = NewFolder(FRoot, QStringLiteral("丙"));
+        QTimer::singleShot(0, this, [target]() {
+            auto *dialog = qobject_cast<TSelectFolderForm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(dialog->tvFolders, target));
+            dialog->btnOK->click();
+        });
+        FPage->CopySelectedToFolder();
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
+        QCOMPARE(recordsIn(target), (QStringList{QStringLiteral("复件 a1|%1|丙|重要|张三").arg(contentA1),
+                                                 QStringLiteral("复件 a2|%1|丙|重要|张三").arg(contentA2)}));
+
+        FPage->ShowFolder(FFolderA);
+        FPage->SelectAll();
+        FPage->CopyToClipboard();
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
+        QCOMPARE(TDomainClipboard::GetInstance(false)->Count(TNote::ClassInfo()), 2);
+        const int pasted = NewFolder(FRoot, QStringLiteral("丁"));
+        FPage->ShowFolder(pasted);
+        FPage->PasteFromClipboard();
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
+        QCOMPARE(recordsIn(pasted), (QStringList{QStringLiteral("a1|%1|丁|重要|张三").arg(contentA1),
+                                                 QStringLiteral("a2|%1|丁|重要|张三").arg(contentA2)}));
+        QCOMPARE(recordsIn(FFolderA), (QStringList{QStringLiteral("a1|%1|甲, 乙|重要|张三").arg(contentA1),
+                                                   QStringLiteral("a2|%1|甲|重要|张三").arg(contentA2)}));
+    }
+
+    // A cut or copy of many records reads them in batches, with the progress shown after a while;
+    // a cancelled one leaves the clipboard as it was.
+    void aCancelledCopyLeavesTheClipboardAsItWas()
+    {
+        AddNotes(5000, false);
+        FPage->ShowAllInfos();
+        SelectRowOf(QStringLiteral("b1"));
+        FPage->CopyToClipboard();
+        TDomainClipboard *clipboard = TDomainClipboard::GetInstance(false);
+        QCOMPARE(clipboard->Count(TNote::ClassInfo()), 1);
+        TInfoBatchRun::SetShowAfter(0);
+        const TScopeExit restore([] { TInfoBatchRun::SetShowAfter(1000); });
+        FPage->SelectAll();
+        const int listed = Grid()->model()->rowCount();
+        FPage->CutToClipboard();
+        QVERIFY(FPage->IsBusy());
+        QCoreApplication::processEvents();
+        TInfoBatchRun *run = FPage->GetController()->GetBatchRun();
+        QVERIFY(run->ProgressDialog() != nullptr && run->ProgressDialog()->isVisible());
+        QCOMPARE(run->ProgressDialog()->labelText(), QStringLiteral("正在剪切 %1 项记录，请稍候...").arg(listed));
+        QTest::mouseClick(run->ProgressDialog()->findChild<QPushButton *>(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
+        QVERIFY(run->WasCancelled());
+        QCOMPARE(clipboard->Count(TNote::ClassInfo()), 1);
+        QVERIFY(!clipboard->HasCutData(TNote::ClassInfo()));
+        // The selection stays for the next command.
+        QCOMPARE(FPage->GetSelectedIDs().size(), listed);
+
+        TInfoBatchRun::SetShowAfter(1000);
+        FPage->CopyToClipboard();
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
+        QCOMPARE(clipboard->Count(TNote::ClassInfo()), listed);
+        QVERIFY(!clipboard->HasCutData(TNote::ClassInfo()));
+    }
+
     void pasteIntoFolderPutsRecordsThereOnly()
     {
         FPage->ShowFolder(FFolderA);
@@ -1207,6 +1316,7 @@ private slots:
         FPage->SelectAll();
         const int total = Grid()->model()->rowCount();
         FPage->CutToClipboard();
+        QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
         QCOMPARE(FPage->GetController()->GetExtender()->SelectionReads(), 1);
         FPage->ShowFolder(FFolderB);
         FPage->PasteFromClipboard();
