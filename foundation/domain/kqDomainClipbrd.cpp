@@ -71,19 +71,19 @@ void TDomainClipboard::Copy(TDomainObject *AObject)
     Store(AObject->GetDomainClass(), entry.release());
 }
 
-// The copy or cut of records by key in batches: each batch's records loaded together (and, for a
-// cut, checked for whether they may be deleted); the clipboard takes them after the last batch.
-class TClipboardLoadJob : public IBatchJob
+namespace
+{
+// What the clipboard's jobs share: the count of records, those done, the batch size, and an end
+// before the last record (a record refused).
+class TClipboardJob : public IBatchJob
 {
 public:
-    TClipboardLoadJob(TDomainClipboard *AClipboard, const TDomainClass *AClass, const QList<int> &AIDs, bool ACut,
-                      IDataEditor *AEditor)
-        : FClipboard(AClipboard), FClass(AClass), FIDs(AIDs), FCut(ACut), FEditor(AEditor)
+    explicit TClipboardJob(int ATotal) : FTotal(ATotal)
     {
     }
     int Total() const override
     {
-        return int(FIDs.size());
+        return FTotal;
     }
     int Done() const override
     {
@@ -91,7 +91,7 @@ public:
     }
     bool Finished() const override
     {
-        return FRefused || FDone >= Total();
+        return FStopped || FDone >= FTotal;
     }
     int BatchSize() const override
     {
@@ -100,6 +100,26 @@ public:
     void SetBatchSize(int AValue) override
     {
         FBatchSize = qMax(1, AValue);
+    }
+
+protected:
+    int FTotal;
+    int FDone = 0;
+    int FBatchSize = DefaultBatchSize;
+    bool FStopped = false;
+};
+} // namespace
+
+// The copy or cut of records by key in batches: each batch's records loaded together (and, for a
+// cut, checked for whether they may be deleted); the clipboard takes them after the last batch.
+class TClipboardLoadJob : public TClipboardJob
+{
+public:
+    TClipboardLoadJob(TDomainClipboard *AClipboard, const TDomainClass *AClass, const QList<int> &AIDs, bool ACut,
+                      IDataEditor *AEditor)
+        : TClipboardJob(int(AIDs.size())), FClipboard(AClipboard), FClass(AClass), FIDs(AIDs), FCut(ACut),
+          FEditor(AEditor)
+    {
     }
     void RunBatch() override
     {
@@ -111,7 +131,7 @@ public:
             for (const TDomainObjectPtr &object : objects)
                 if (!CheckDelete(object.get(), FEditor))
                 {
-                    FRefused = true;
+                    FStopped = true;
                     return;
                 }
         for (TDomainObjectPtr &object : objects)
@@ -135,9 +155,6 @@ private:
     bool FCut;
     IDataEditor *FEditor;
     std::unique_ptr<TDomainClipboard::TEntry> FEntry = std::make_unique<TDomainClipboard::TEntry>();
-    int FDone = 0;
-    int FBatchSize = DefaultBatchSize;
-    bool FRefused = false;
 };
 
 std::unique_ptr<IBatchJob> TDomainClipboard::CopyInBatches(const TDomainClass *ADomainClass, const QList<int> &AIDs)
@@ -262,33 +279,13 @@ int TDomainClipboard::PasteRange(const TDomainClass *ADomainClass, int AFrom, in
 
 // The paste of a stored list in batches: each batch's saves (and the deletes of cut originals)
 // in one transaction, whose notifications go out when it commits.
-class TClipboardPasteJob : public IBatchJob
+class TClipboardPasteJob : public TClipboardJob
 {
 public:
     TClipboardPasteJob(TDomainClipboard *AClipboard, const TDomainClass *AClass, IDataEditor *AEditor,
                        const TDomainClipboard::TPrepareMethod &AOnPrepare, int ATotal)
-        : FClipboard(AClipboard), FClass(AClass), FEditor(AEditor), FOnPrepare(AOnPrepare), FTotal(ATotal)
+        : TClipboardJob(ATotal), FClipboard(AClipboard), FClass(AClass), FEditor(AEditor), FOnPrepare(AOnPrepare)
     {
-    }
-    int Total() const override
-    {
-        return FTotal;
-    }
-    int Done() const override
-    {
-        return FDone;
-    }
-    bool Finished() const override
-    {
-        return FStopped || FDone >= FTotal;
-    }
-    int BatchSize() const override
-    {
-        return FBatchSize;
-    }
-    void SetBatchSize(int AValue) override
-    {
-        FBatchSize = qMax(1, AValue);
     }
     void RunBatch() override
     {
@@ -314,10 +311,6 @@ private:
     const TDomainClass *FClass;
     IDataEditor *FEditor;
     TDomainClipboard::TPrepareMethod FOnPrepare;
-    int FTotal;
-    int FDone = 0;
-    int FBatchSize = DefaultBatchSize;
-    bool FStopped = false;
 };
 
 std::unique_ptr<IBatchJob> TDomainClipboard::PasteInBatches(const TDomainClass *ADomainClass, IDataEditor *AEditor,
