@@ -83,6 +83,23 @@ private slots:
         QCOMPARE(texts, Captions(&TInfoObjectClass::GetItemCaption));
     }
 
+    // A kind reaches the Go-to menu through its panel of the navigation bar: one missing from the
+    // panels would be missing from the menu.
+    void gotoMenuListsEveryKind()
+    {
+        TMainForm form;
+        const QList<TWorkPageKindInfo> pages = GetWorkPageKindInfos();
+        QStringList texts;
+        for (QAction *action : form.mnuGoto->actions())
+        {
+            const int page = action->data().toInt();
+            QVERIFY(page >= 0 && page < pages.size());
+            if (pages.at(page).Kind == wpkInfo)
+                texts << action->text();
+        }
+        QCOMPARE(texts, Captions(&TInfoObjectClass::GetInfoTypeCaption));
+    }
+
     void recycleBinPaneListsEveryKind()
     {
         TRecycleBinNavigatorFrame pane;
