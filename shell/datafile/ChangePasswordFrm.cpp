@@ -1,7 +1,7 @@
 #include "shell/datafile/ChangePasswordFrm.h"
 
-#include "model/datafile/QvDBFileBase.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "shell/widgets/PasswordWidgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,18 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace
-{
-QLineEdit *MakePasswordEdit(QWidget *AParent, const char *AName)
-{
-    auto *edit = new QLineEdit(AParent);
-    edit->setObjectName(QLatin1String(AName));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(TQvDBFileBase::GetInstance()->GetMaxUserPasswordLength());
-    return edit;
-}
-} // namespace
-
 TChangePasswordForm::TChangePasswordForm(const QString &ACurrentPassword, QWidget *AOwner)
     : TkqBaseForm(AOwner), FCurrentPassword(ACurrentPassword)
 {
@@ -29,9 +17,9 @@ TChangePasswordForm::TChangePasswordForm(const QString &ACurrentPassword, QWidge
     setWindowTitle(QStringLiteral("更改密码"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    edtOldPassword = MakePasswordEdit(this, "edtOldPassword");
-    edtNewPassword = MakePasswordEdit(this, "edtNewPassword");
-    edtConfirmPassword = MakePasswordEdit(this, "edtConfirmPassword");
+    edtOldPassword = TPasswordWidgets::NewDataFilePasswordEdit(this, "edtOldPassword");
+    edtNewPassword = TPasswordWidgets::NewDataFilePasswordEdit(this, "edtNewPassword");
+    edtConfirmPassword = TPasswordWidgets::NewDataFilePasswordEdit(this, "edtConfirmPassword");
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);

@@ -2,6 +2,7 @@
 
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "shell/widgets/PasswordWidgets.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,10 +22,7 @@ TLoginForm::TLoginForm(const QString &AFileName, QWidget *AOwner) : TkqBaseForm(
     lblPrompt = new QLabel(QStringLiteral("请输入文件 %1 的密码。").arg(QFileInfo(AFileName).fileName()), this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
-    edtPassword = new QLineEdit(this);
-    edtPassword->setObjectName(QStringLiteral("edtPassword"));
-    edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->setMaxLength(TQvDBFileBase::GetInstance()->GetMaxUserPasswordLength());
+    edtPassword = TPasswordWidgets::NewDataFilePasswordEdit(this, "edtPassword");
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);

@@ -3,6 +3,7 @@
 #include "shell/datafile/QvDBFileMgrIntf.h"
 #include "shell/datafile/QvDialogFactory.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "shell/widgets/PasswordWidgets.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -25,15 +26,6 @@ TNewQvFileForm::THolidayImportDialog &HolidayImportDialog()
 }
 
 const QEvent::Type BrowseLocationEvent = QEvent::Type(QEvent::User + TNewQvFileForm::WM_BROWSE_LOCATION);
-
-QLineEdit *MakePasswordEdit(QWidget *AParent, const char *AName)
-{
-    auto *edit = new QLineEdit(AParent);
-    edit->setObjectName(QLatin1String(AName));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(TQvDBFileBase::GetInstance()->GetMaxUserPasswordLength());
-    return edit;
-}
 } // namespace
 
 void TNewQvFileForm::SetHolidayImportDialog(THolidayImportDialog ADialog)
@@ -68,8 +60,8 @@ TNewQvFileForm::TNewQvFileForm(const QString &AFileName, QWidget *AOwner,
                                  grpPassword);
     lblPasswordNote->setObjectName(QStringLiteral("lblPasswordNote"));
     lblPasswordNote->setWordWrap(true);
-    edtPassword = MakePasswordEdit(grpPassword, "edtPassword");
-    edtConfirmPassword = MakePasswordEdit(grpPassword, "edtConfirmPassword");
+    edtPassword = TPasswordWidgets::NewDataFilePasswordEdit(grpPassword, "edtPassword");
+    edtConfirmPassword = TPasswordWidgets::NewDataFilePasswordEdit(grpPassword, "edtConfirmPassword");
     auto *passwordLayout = new QVBoxLayout(grpPassword);
     passwordLayout->addWidget(lblPasswordNote);
     auto *passwordForm = new QFormLayout;

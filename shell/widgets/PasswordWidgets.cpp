@@ -1,10 +1,20 @@
 #include "shell/widgets/PasswordWidgets.h"
 
+#include "model/datafile/QvDBFileBase.h"
 #include "model/records/PasswordUtils.h"
 #include "platform/system/SysUtils.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+QLineEdit *TPasswordWidgets::NewDataFilePasswordEdit(QWidget *AParent, const char *AName)
+{
+    auto *edit = new QLineEdit(AParent);
+    edit->setObjectName(QLatin1String(AName));
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(TQvDBFileBase::GetInstance()->GetMaxUserPasswordLength());
+    return edit;
+}
 
 void TPasswordWidgets::SetPasswordHidden(QLineEdit *AEdit, bool AHide)
 {
