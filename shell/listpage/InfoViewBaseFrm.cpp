@@ -840,12 +840,18 @@ void TInfoViewBaseForm::SaveViewSetting()
 {
     if (!FDataSet || !FViewSetting)
         return;
-    TGridViewSetting *gridSetting = FViewSetting->GetGridSetting();
-    FGridCustomizer->ReadSetting(gridSetting);
+    StoreGridIntoSetting();
     if (FFilterInfo)
-        gridSetting->SetFilterInfo(FFilterInfo->GetFilterSettingsText());
+        FViewSetting->GetGridSetting()->SetFilterInfo(FFilterInfo->GetFilterSettingsText());
     StoreLayoutIntoSetting();
     FViewSetting->Save();
+}
+
+void TInfoViewBaseForm::StoreGridIntoSetting()
+{
+    if (!FDataSet || !FViewSetting)
+        return;
+    FGridCustomizer->ReadSetting(FViewSetting->GetGridSetting());
 }
 
 void TInfoViewBaseForm::StoreLayoutIntoSetting()

@@ -305,6 +305,9 @@ public:
     // Loads records and layout of the current mode again.
     void LoadData();
     void SaveViewSetting();
+    // The grid's columns as the user sees them (order, widths, which show) and its sort, into the
+    // view setting, so that what works from the setting (print, export) follows the list.
+    void StoreGridIntoSetting();
     void StoreLayoutIntoSetting();
     void ApplyLayout();
     void ApplyViewSetting();

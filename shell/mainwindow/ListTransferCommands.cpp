@@ -32,6 +32,9 @@ void PageListOf(TInfoViewBaseForm *APage, TDataSet *&ARecords, TGridViewSetting 
         ARecords = APage->GetDataSet()->GetDataSet();
     if (APage->GetViewSetting())
     {
+        // The stored layout may name only some of the kind's columns (the others would print, hidden
+        // or not): the setting takes the grid's columns as the list shows them.
+        APage->StoreGridIntoSetting();
         APage->StoreLayoutIntoSetting();
         ASetting = APage->GetViewSetting()->GetGridSetting();
     }

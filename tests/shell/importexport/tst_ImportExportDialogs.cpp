@@ -19,6 +19,7 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/ViewSetting.h"
+#include "shell/mainwindow/ListTransferCommands.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include <QComboBox>
@@ -65,6 +66,16 @@ QStringList MappingTargets(TImportForm &AForm)
     for (int i = 0; i < AForm.lvMapping->topLevelItemCount(); ++i)
         targets << AForm.lvMapping->topLevelItem(i)->text(1);
     return targets;
+}
+
+// The text of a PDF file as pdftotext reads it; a null text when pdftotext is missing.
+QString PdfText(const QString &AFileName)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), AFileName, QStringLiteral("-")});
+    if (!text.waitForFinished(30000) || text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 } // namespace
 
@@ -394,14 +405,57 @@ private slots:
         QTRY_VERIFY(printSystem.IsLoaded());
         QVERIFY(printSystem.Document()->isEmpty());
 
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        const QString printed = PdfText(pdf);
+        if (printed.isNull())
             QSKIP("pdftotext is not available");
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         for (int i = 0; i < count; ++i)
             QVERIFY2(printed.contains(QStringLiteral("联系人%1").arg(i, 4, 10, QLatin1Char('0'))),
                      qPrintable(QString::number(i)));
+    }
+
+    // The print command prints the columns the list shows, also when the stored layout names only
+    // some of the kind's columns (a file written before columns were added, or by another tool):
+    // the columns it did not name were printed, hidden or not.
+    void printedListHasTheListsColumns()
+    {
+        NewContact(QStringLiteral("王小明"), FRoot);
+        const QString pdf = KqTest::NewTempFileName(QStringLiteral(".pdf"));
+        THtmlPrintSystem::SetCommandRunner([&](int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *) {
+            if (ACommand != THtmlPrintSystem::cmdPrintPreview)
+                return false;
+            APrinter->setOutputFormat(QPrinter::PdfFormat);
+            APrinter->setOutputFileName(pdf);
+            return TPagedDocument::Print(ADocument, APrinter);
+        });
+        const TScopeExit noRunner([] { THtmlPrintSystem::SetCommandRunner(nullptr); });
+        std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
+        TGridViewSetting *stored = page->GetViewSetting()->GetGridSetting();
+        stored->ClearColumnInfos();
+        stored->AddColumnInfo(QStringLiteral("C_FullName"), 90, false, true);
+        stored->AddColumnInfo(QStringLiteral("C_Company"), 150, false, true);
+        QWidget host;
+        TListTransferCommands commands(&host,
+                                       [&] {
+                                           return TListTransferContext{ContactType(), MinInt, page.get()};
+                                       },
+                                       {});
+        QTimer clicker;
+        connect(&clicker, &QTimer::timeout, this, [] {
+            if (auto *form = qobject_cast<TReportBuilderForm *>(QApplication::activeModalWidget()))
+                if (form->btnOK->isEnabled())
+                    form->btnOK->click();
+        });
+        clicker.start(50);
+        commands.PrintReport(true);
+        clicker.stop();
+        QVERIFY(QFile::exists(pdf));
+        const QString printed = PdfText(pdf);
+        if (printed.isNull())
+            QSKIP("pdftotext is not available");
+        QVERIFY(printed.contains(QStringLiteral("王小明")));
+        QVERIFY(printed.contains(QStringLiteral("单位")));
+        for (const char *hidden : {"昵称", "配偶", "业余爱好", "办公室"})
+            QVERIFY2(!printed.contains(QString::fromUtf8(hidden)), hidden);
     }
 };
 
