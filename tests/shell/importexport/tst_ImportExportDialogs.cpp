@@ -68,6 +68,19 @@ QStringList MappingTargets(TImportForm &AForm)
     return targets;
 }
 
+// A print preview writes the PDF file AFileName instead of showing a window.
+void PreviewInto(const QString &AFileName)
+{
+    THtmlPrintSystem::SetCommandRunner(
+        [AFileName](int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *) {
+            if (ACommand != THtmlPrintSystem::cmdPrintPreview)
+                return false;
+            APrinter->setOutputFormat(QPrinter::PdfFormat);
+            APrinter->setOutputFileName(AFileName);
+            return TPagedDocument::Print(ADocument, APrinter);
+        });
+}
+
 // The text of a PDF file as pdftotext reads it; a null text when pdftotext is missing.
 QString PdfText(const QString &AFileName)
 {
@@ -369,13 +382,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             NewContact(QStringLiteral("联系人%1").arg(i, 4, 10, QLatin1Char('0')), FRoot);
         const QString pdf = KqTest::NewTempFileName(QStringLiteral(".pdf"));
-        THtmlPrintSystem::SetCommandRunner([&](int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *) {
-            if (ACommand != THtmlPrintSystem::cmdPrintPreview)
-                return false;
-            APrinter->setOutputFormat(QPrinter::PdfFormat);
-            APrinter->setOutputFileName(pdf);
-            return TPagedDocument::Print(ADocument, APrinter);
-        });
+        PreviewInto(pdf);
         QWidget host;
         THtmlPrintSystem printSystem(&host);
         std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
@@ -420,13 +427,7 @@ private slots:
     {
         NewContact(QStringLiteral("王小明"), FRoot);
         const QString pdf = KqTest::NewTempFileName(QStringLiteral(".pdf"));
-        THtmlPrintSystem::SetCommandRunner([&](int ACommand, QPrinter *APrinter, QTextDocument *ADocument, QWidget *) {
-            if (ACommand != THtmlPrintSystem::cmdPrintPreview)
-                return false;
-            APrinter->setOutputFormat(QPrinter::PdfFormat);
-            APrinter->setOutputFileName(pdf);
-            return TPagedDocument::Print(ADocument, APrinter);
-        });
+        PreviewInto(pdf);
         const TScopeExit noRunner([] { THtmlPrintSystem::SetCommandRunner(nullptr); });
         std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
         TGridViewSetting *stored = page->GetViewSetting()->GetGridSetting();
