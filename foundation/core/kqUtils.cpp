@@ -660,6 +660,11 @@ QDate TDateUtils::ParseTypedDate(const QString &AText, int ACurrentYear)
 {
     static const QRegularExpression Form(
         QStringLiteral("^\\s*([0-9]{4}|[0-9]{2})([-/.])([0-9]{1,2})\\2([0-9]{1,2})\\s*$"));
+    // Eight digits, as the year, month and day typed one after another without a separator.
+    static const QRegularExpression Digits(QStringLiteral("^\\s*([0-9]{4})([0-9]{2})([0-9]{2})\\s*$"));
+    const QRegularExpressionMatch digits = Digits.match(AText);
+    if (digits.hasMatch())
+        return QDate(digits.captured(1).toInt(), digits.captured(2).toInt(), digits.captured(3).toInt());
     const QRegularExpressionMatch match = Form.match(AText);
     if (!match.hasMatch())
         return QDate();

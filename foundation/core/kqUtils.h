@@ -195,8 +195,9 @@ public:
     static QString FormatTime(TDateTime AValue);
     static QString DateTimeToText(TDateTime AValue);
     // A date typed whole as year, month and day with "-", "/" or "." between them ("2027-03-01",
-    // "2027/3/1", "27.3.1"): a two-digit year is the one of that ending nearest to ACurrentYear (at most
-    // 49 years later). An invalid date for a text of another form or a day the month does not have.
+    // "2027/3/1", "27.3.1") or as eight digits ("20270301"): a two-digit year is the one of that ending
+    // nearest to ACurrentYear (at most 49 years later). An invalid date for a text of another form or
+    // a day the month does not have.
     static QDate ParseTypedDate(const QString &AText, int ACurrentYear);
 };
 

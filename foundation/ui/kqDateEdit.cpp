@@ -53,10 +53,12 @@ constexpr int ListTop = 24;
 std::function<int()> GFirstDayOfWeekProvider;
 
 // The Gregorian editor. Its sections take digits one by one, as a spin box does; a date typed whole
-// over the selected text, or into the empty box of the null date, is taken as typed instead. While
-// it is typed the text is the box's own and the date follows it: the date typed as soon as the text
-// is one, else the date the box had before. Enter and leaving the box end the typing; a text that
-// is no date then is refused with a message, and the box keeps the focus and the text to mend.
+// over the selected text, over the selected year (as Tab into the box leaves it), or into the empty
+// box of the null date, is taken as typed instead. While it is typed the text is the box's own and
+// the date follows it: the date typed as soon as the text is one, else the date the box had before.
+// Typed over the year alone, four digits and nothing more change the year only, and Tab then goes
+// on to the month as before. Enter and leaving the box end the typing; a text that is no date then
+// is refused with a message, and the box keeps the focus and the text to mend.
 class TkqGregorianDateEditor : public QDateEdit
 {
 public:
@@ -88,8 +90,11 @@ protected:
         {
             FTyping = true;
             FDateBefore = ShownDate();
+            FOverYear = FDateBefore.isValid() && lineEdit()->selectedText() != lineEdit()->text();
             if (!FDateBefore.isValid())
                 SetEditText(QString());
+            else if (FOverYear)
+                lineEdit()->selectAll();
         }
         if (!FTyping)
         {
@@ -105,6 +110,11 @@ protected:
             TakeDate(FDateBefore);
             ShowValue();
             AEvent->accept();
+            return;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            AEvent->accept();
+            focusNextPrevChild(AEvent->key() == Qt::Key_Tab && (AEvent->modifiers() & Qt::ShiftModifier) == 0);
             return;
         case Qt::Key_Enter:
         case Qt::Key_Return:
@@ -147,6 +157,15 @@ protected:
             QDateEdit::focusOutEvent(AEvent);
             return;
         }
+        if (AEvent->reason() == Qt::ActiveWindowFocusReason)
+        {
+            // Another window took the focus (a message about the text, another program): the typing
+            // goes on when it comes back.
+            const QString typed = lineEdit()->text();
+            QDateEdit::focusOutEvent(AEvent);
+            SetEditText(typed);
+            return;
+        }
         const QString typed = lineEdit()->text();
         const bool taken = Commit();
         QDateEdit::focusOutEvent(AEvent);
@@ -155,6 +174,26 @@ protected:
         // The spin box showed its value again on the way out: the typed text stays until it is mended.
         SetEditText(typed);
         QTimer::singleShot(0, this, [this] { RefuseTyped(); });
+    }
+
+    // Tab while a date is typed ends the typing: a year typed alone goes on to the month, a whole
+    // date on to the next field; a text that is no date keeps the focus.
+    bool focusNextPrevChild(bool ANext) override
+    {
+        if (!FTyping)
+            return QDateEdit::focusNextPrevChild(ANext);
+        const bool yearAlone = IsYearAlone();
+        if (!Commit())
+        {
+            RefuseTyped();
+            return true;
+        }
+        if (yearAlone)
+        {
+            setSelectedSection(YearSection);
+            return QDateEdit::focusNextPrevChild(ANext);
+        }
+        return QAbstractSpinBox::focusNextPrevChild(ANext);
     }
 
     void focusInEvent(QFocusEvent *AEvent) override
@@ -186,14 +225,23 @@ private:
                (AEvent->key() == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier) != 0);
     }
 
-    // A digit typed over the whole text, or into the empty box.
+    // A digit typed over the whole text, over the selected first section (the year), or into the
+    // empty box.
     bool StartsTyping(const QKeyEvent *AEvent) const
     {
         if (isReadOnly() || AEvent->text().size() != 1 || !AEvent->text().at(0).isDigit() ||
             (AEvent->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != 0)
             return false;
         const QLineEdit *edit = lineEdit();
-        return ShowsNull() || (edit->hasSelectedText() && edit->selectedText() == edit->text());
+        return ShowsNull() || (edit->hasSelectedText() && edit->selectionStart() == 0 &&
+                               (edit->selectedText() == edit->text() || currentSection() == YearSection));
+    }
+
+    // Four digits typed over the selected year, and nothing else.
+    bool IsYearAlone() const
+    {
+        static const QRegularExpression Year(QStringLiteral("^\\s*[0-9]{4}\\s*$"));
+        return FOverYear && Year.match(lineEdit()->text()).hasMatch();
     }
 
     void SetEditText(const QString &AText)
@@ -210,6 +258,14 @@ private:
 
     QDate TypedDate() const
     {
+        if (IsYearAlone())
+        {
+            // The month and day stay; 29 February of a common year becomes the 28th.
+            const int year = lineEdit()->text().trimmed().toInt();
+            const QDate first(year, FDateBefore.month(), 1);
+            return first.isValid() ? QDate(year, FDateBefore.month(), qMin(FDateBefore.day(), first.daysInMonth()))
+                                   : QDate();
+        }
         return TDateUtils::ParseTypedDate(lineEdit()->text(), TClock::Today().year());
     }
 
@@ -277,6 +333,7 @@ private:
     }
 
     bool FTyping = false;
+    bool FOverYear = false; // the typing began over the selected year
     QDate FDateBefore;
 };
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # An event made from the contact list: the Action menu's 新事件 opens the event window linked to
-# the focused contact; a subject, a start date typed whole over the selected one (two years on, so
+# the focused contact; a subject, a start date typed whole over the year Tab selects (two years on, so
 # that the year typed is the one kept) and a start time are typed, Ctrl+S saves and closes; the row
 # is in T_Event with those values and the contact link.
 # Then a series with one deleted and one changed occurrence (written into the file between two
@@ -32,13 +32,14 @@ focus_window "$edit"
 # The subject has the initial focus.
 type_text "$subject"
 wait_title "$edit" "$subject - 事件" 5 || fail "the subject did not name the window: '$(xdotool getwindowname "$edit")'"
-# The start date box: everything in it selected and a date typed over it. The start time box is right
-# of the start date and its today button (the date box keeps Tab for its own fields, so the boxes are
-# clicked: window coordinates read from a screenshot).
+# The start date box, reached with Tab from the subject over the location and the label: Tab selects
+# its year, and a whole date typed over the year is the date typed (Tab then goes on to the box's
+# today button). The start time box is right of it (clicked: window coordinates read from a
+# screenshot).
 start_date=$(date -d '+2 years' '+%Y')-03-01
-xdotool mousemove --window "$edit" 140 189 click 1
-xdotool key ctrl+a
+xdotool key Tab Tab Tab
 type_text "$start_date"
+xdotool key Tab
 xdotool mousemove --window "$edit" 282 189 click 1
 xdotool key ctrl+a
 type_text '14:30'

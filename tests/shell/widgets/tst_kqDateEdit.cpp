@@ -161,23 +161,49 @@ private slots:
         QCOMPARE(edit.size(), QSize(180, 21));
     }
 
-    void TypingSetsTheDate()
+    // Tab into the box selects the year; a year typed there goes on to the month with Tab, and the
+    // sections are typed one by one; a whole date typed over the year leaves the box with Tab.
+    void TabThroughTheSections_data()
     {
-        TkqDateEdit edit;
-        edit.SetDate(EncodeDate(2020, 1, 1));
-        edit.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QSignalSpy changed(&edit, &TkqDateEditBase::OnDateChanged);
-        QDateEdit *editor = edit.DateEditor();
-        editor->setFocus();
-        // Each section is typed over after selecting it, as a user tabbing through the fields does.
-        editor->setSelectedSection(QDateTimeEdit::YearSection);
-        QTest::keyClicks(editor, "2024");
-        editor->setSelectedSection(QDateTimeEdit::MonthSection);
-        QTest::keyClicks(editor, "03");
-        editor->setSelectedSection(QDateTimeEdit::DaySection);
-        QTest::keyClicks(editor, "15");
-        QCOMPARE(edit.GetDate(), EncodeDate(2024, 3, 15));
+        QTest::addColumn<QStringList>("keys"); // texts typed, a Tab after each
+        QTest::addColumn<QDate>("expected");
+        // A month of one digit that could go on waits for Tab; "15" fills the day.
+        QTest::newRow("section by section") << QStringList{"2024", "1", "15"} << QDate(2024, 1, 15);
+        QTest::newRow("year, then the day") << QStringList{"2024", "", "15"} << QDate(2024, 6, 15);
+        QTest::newRow("eight digits over the year") << QStringList{"20240315"} << QDate(2024, 3, 15);
+        QTest::newRow("whole date over the year") << QStringList{"2024-03-15"} << QDate(2024, 3, 15);
+        QTest::newRow("whole date over the year, two-digit year") << QStringList{"24/3/15"} << QDate(2024, 3, 15);
+    }
+    void TabThroughTheSections()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QDate, expected);
+        TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *before = new QLineEdit(&form);
+        auto *edit = new TkqDateEdit(&form);
+        layout->addWidget(before);
+        layout->addWidget(edit);
+        edit->SetDate(EncodeDate(2020, 6, 1));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QSignalSpy changed(edit, &TkqDateEditBase::OnDateChanged);
+        QDateEdit *editor = edit->DateEditor();
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(editor->currentSection(), QDateTimeEdit::YearSection);
+        for (const QString &text : keys)
+        {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(DateTimeToQDate(edit->GetDate()), expected);
+        QCOMPARE(editor->text(), expected.toString(QStringLiteral("yyyy-MM-dd")));
+        // The last Tab leaves the box (for its own buttons).
+        QTRY_VERIFY(!editor->hasFocus());
         QVERIFY(changed.count() > 0);
     }
 
@@ -190,23 +216,36 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("enter");     // Enter instead of leaving the box
         QTest::addColumn<QDate>("expected"); // invalid: refused
+        QTest::addColumn<bool>("overYear");  // typed over the year only, as Tab into the box selects it
         const QDate start(2026, 3, 1);
         const QDate typed(2027, 3, 1);
-        QTest::newRow("over the selection") << start << "2027-03-01" << false << typed;
-        QTest::newRow("over the selection, Enter") << start << "2027-03-01" << true << typed;
-        QTest::newRow("two-digit year") << start << "27-03-01" << false << typed;
-        QTest::newRow("short form with slashes") << start << "2027/3/1" << false << typed;
-        QTest::newRow("two-digit year, dots") << start << "27.3.1" << false << typed;
-        QTest::newRow("two-digit year of the last century") << start << "80-12-31" << false << QDate(1980, 12, 31);
-        QTest::newRow("empty box") << QDate() << "2027-03-01" << false << typed;
-        QTest::newRow("empty box, two-digit year") << QDate() << "27-3-1" << false << typed;
-        QTest::newRow("empty box, Enter") << QDate() << "2027-03-01" << true << typed;
-        QTest::newRow("31 February") << start << "2027-02-31" << false << QDate();
-        QTest::newRow("31 February, Enter") << start << "2027-02-31" << true << QDate();
-        QTest::newRow("29 February of a common year") << start << "27-02-29" << false << QDate();
-        QTest::newRow("month 13") << start << "2027-13-01" << false << QDate();
-        QTest::newRow("empty box, 31 April") << QDate() << "2027-04-31" << false << QDate();
-        QTest::newRow("year alone") << start << "2027" << false << QDate();
+        QTest::newRow("over the selection") << start << "2027-03-01" << false << typed << false;
+        QTest::newRow("over the selection, Enter") << start << "2027-03-01" << true << typed << false;
+        QTest::newRow("two-digit year") << start << "27-03-01" << false << typed << false;
+        QTest::newRow("short form with slashes") << start << "2027/3/1" << false << typed << false;
+        QTest::newRow("two-digit year, dots") << start << "27.3.1" << false << typed << false;
+        QTest::newRow("two-digit year of the last century")
+            << start << "80-12-31" << false << QDate(1980, 12, 31) << false;
+        QTest::newRow("empty box") << QDate() << "2027-03-01" << false << typed << false;
+        QTest::newRow("empty box, two-digit year") << QDate() << "27-3-1" << false << typed << false;
+        QTest::newRow("empty box, Enter") << QDate() << "2027-03-01" << true << typed << false;
+        QTest::newRow("31 February") << start << "2027-02-31" << false << QDate() << false;
+        QTest::newRow("31 February, Enter") << start << "2027-02-31" << true << QDate() << false;
+        QTest::newRow("29 February of a common year") << start << "27-02-29" << false << QDate() << false;
+        QTest::newRow("month 13") << start << "2027-13-01" << false << QDate() << false;
+        QTest::newRow("empty box, 31 April") << QDate() << "2027-04-31" << false << QDate() << false;
+        QTest::newRow("year alone") << start << "2027" << false << QDate() << false;
+        QTest::newRow("over the year") << start << "2027-03-01" << false << typed << true;
+        QTest::newRow("over the year, Enter") << start << "27/3/1" << true << typed << true;
+        QTest::newRow("over the year, 30 February") << start << "2027-02-30" << false << QDate() << true;
+        QTest::newRow("over the year, month 13") << start << "2027-13-01" << false << QDate() << true;
+        QTest::newRow("over the year, the year alone") << start << "2027" << false << typed << true;
+        QTest::newRow("over the year, the year alone, Enter") << start << "2027" << true << typed << true;
+        QTest::newRow("over the year, the year alone from 29 February")
+            << QDate(2024, 2, 29) << "2027" << false << QDate(2027, 2, 28) << true;
+        QTest::newRow("over the year, two digits alone") << start << "27" << false << QDate() << true;
+        QTest::newRow("eight digits") << start << "20270301" << false << typed << false;
+        QTest::newRow("over the year, eight digits of 30 February") << start << "20270230" << false << QDate() << true;
     }
     void TypedDates()
     {
@@ -214,6 +253,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, enter);
         QFETCH(QDate, expected);
+        QFETCH(bool, overYear);
         TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
         TScriptedDialogService dialogs;
         dialogs.Install();
@@ -233,7 +273,9 @@ private slots:
         QDateEdit *editor = edit->DateEditor();
         editor->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(editor->hasFocus());
-        if (start.isValid())
+        if (overYear)
+            editor->setSelectedSection(QDateTimeEdit::YearSection);
+        else if (start.isValid())
             editor->selectAll();
         QTest::keyClicks(editor, typed);
         // The date follows the text while it is typed (a command from the keyboard, Ctrl+S, takes
@@ -296,6 +338,43 @@ private slots:
         QTRY_VERIFY(editor->calendarWidget()->isVisible());
         QCOMPARE(int(editor->calendarWidget()->firstDayOfWeek()), firstDay);
         editor->calendarWidget()->window()->close();
+    }
+
+    // Another window taking the focus (the message about a wrong date, another program) neither
+    // ends the typing nor refuses the text: one message, when the box itself is left.
+    void AnotherWindowKeepsTheTyping()
+    {
+        TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *edit = new TkqDateEdit(&form);
+        auto *other = new QLineEdit(&form);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        edit->SetDate(EncodeDate(2026, 3, 1));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QDateEdit *editor = edit->DateEditor();
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("2027-02-3"));
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(editor, &away);
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(editor, &back);
+        QCoreApplication::processEvents();
+        QVERIFY(dialogs.MessageBoxes.isEmpty());
+        QCOMPARE(editor->text(), QStringLiteral("2027-02-3"));
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, QStringLiteral("0"));
+        QCOMPARE(editor->text(), QStringLiteral("2027-02-30"));
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(dialogs.MessageBoxes.size(), 1);
+        QCOMPARE(DateTimeToQDate(edit->GetDate()), QDate(2026, 3, 1));
     }
 
     void NullDateThroughTheGregorianEditor()
