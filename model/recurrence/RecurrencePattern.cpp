@@ -20,9 +20,11 @@ void CheckWholeDay(TDateTime ADate)
 
 // Moments compare to the millisecond, so that a start time built from text and one built by adding a time of day
 // to a date agree.
+constexpr qint64 MSecsPerDay = 86400000;
+
 qint64 Milliseconds(TDateTime AValue)
 {
-    return std::llround(AValue * 86400000.0);
+    return std::llround(AValue * double(MSecsPerDay));
 }
 } // namespace
 
@@ -204,12 +206,21 @@ TDateTime TRecurrencePatternBase::FindOccurrence(bool AStartOnly, TDateTime AMom
             result = first;
         else
         {
-            TDateTime day = TDateUtils::DateOf(AMoment);
+            // An occurrence still running at the moment may have begun days before it (one that begins
+            // in the evening and ends after midnight, or one of several days): the search starts as
+            // many days back as one occurrence lasts, and goes past those that are over.
+            const qint64 reach = AStartOnly ? 0 : startTime + duration;
+            TDateTime day = TDateUtils::DateOf(AMoment) - TDateTime(reach / MSecsPerDay);
             if (day <= first)
                 day = first + 1;
-            else if (!acceptable(day))
-                day += 1;
             result = GetFirstOccurrenceFromStart(day, first);
+            while (!TDateUtils::IsNullDate(result) && !acceptable(result))
+            {
+                const TDateTime next = GetFirstOccurrenceFromStart(result + 1, first);
+                if (TDateUtils::IsNullDate(next) || next <= result)
+                    return NullDateTime;
+                result = next;
+            }
         }
         if (TDateUtils::IsNullDate(result))
             return NullDateTime;

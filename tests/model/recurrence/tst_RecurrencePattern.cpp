@@ -252,6 +252,47 @@ private slots:
         QCOMPARE(pattern->GetNextOccurrence(D(2023, 6, 1)), D(2024, 1, 1));
     }
 
+    // An occurrence that began on an earlier day and still runs is the current one: one from the evening
+    // to past midnight, and one of several days.
+    void runningOccurrencesFromEarlierDays_data()
+    {
+        QTest::addColumn<int>("pattern");
+        QTest::addColumn<int>("frequency");
+        QTest::addColumn<TDateTime>("startTime");
+        QTest::addColumn<int>("duration"); // minutes
+        QTest::addColumn<TDateTime>("moment");
+        QTest::addColumn<TDateTime>("current");
+        QTest::addColumn<TDateTime>("next");
+        // Every third day from 2024-01-01, 22:00 to 02:00.
+        QTest::newRow("past midnight, running")
+            << int(rpDaily) << 3 << T(22, 0) << 240 << D(2024, 1, 5) + T(1, 0) << D(2024, 1, 4) << D(2024, 1, 7);
+        QTest::newRow("past midnight, over")
+            << int(rpDaily) << 3 << T(22, 0) << 240 << D(2024, 1, 5) + T(2, 0) << D(2024, 1, 7) << D(2024, 1, 7);
+        QTest::newRow("past midnight, before it starts")
+            << int(rpDaily) << 3 << T(22, 0) << 240 << D(2024, 1, 4) + T(21, 0) << D(2024, 1, 4) << D(2024, 1, 4);
+        // Every day, three days long: the earliest still running is current.
+        QTest::newRow("three days long") << int(rpDaily) << 1 << T(9, 0) << 3 * 1440 << D(2024, 1, 10) + T(8, 0)
+                                         << D(2024, 1, 7) << D(2024, 1, 10);
+        QTest::newRow("the first of the series, running the next day")
+            << int(rpDaily) << 3 << T(22, 0) << 240 << D(2024, 1, 2) + T(1, 0) << D(2024, 1, 1) << D(2024, 1, 4);
+    }
+    void runningOccurrencesFromEarlierDays()
+    {
+        QFETCH(int, pattern);
+        QFETCH(int, frequency);
+        QFETCH(TDateTime, startTime);
+        QFETCH(int, duration);
+        QFETCH(TDateTime, moment);
+        QFETCH(TDateTime, current);
+        QFETCH(TDateTime, next);
+        Reset(pattern, D(2024, 1, 1), frequency);
+        FInfo.SetStartTime(startTime);
+        FInfo.SetDuration(duration);
+        const auto recurrence = TRecurrencePatternFactory::CreatePattern(&FInfo);
+        QCOMPARE(Texts({recurrence->GetCurrentOrNextOccurrence(moment)}), Texts({current}));
+        QCOMPARE(Texts({recurrence->GetNextOccurrence(moment)}), Texts({next}));
+    }
+
     void theRangeEnd()
     {
         Reset(rpDaily, D(2024, 1, 1));
