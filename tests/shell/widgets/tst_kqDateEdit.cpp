@@ -110,6 +110,33 @@ public:
     }
 };
 
+// A window with a line edit, a date box and another line edit, in that order, shown and active.
+struct TDateBoxForm
+{
+    QWidget Form;
+    QLineEdit *Before = new QLineEdit(&Form);
+    TkqDateEdit *Edit = new TkqDateEdit(&Form);
+    QLineEdit *After = new QLineEdit(&Form);
+
+    explicit TDateBoxForm(QDate AStart)
+    {
+        auto *layout = new QVBoxLayout(&Form);
+        layout->addWidget(Before);
+        layout->addWidget(Edit);
+        layout->addWidget(After);
+        if (AStart.isValid())
+            Edit->SetDate(QDateToDateTime(AStart));
+        else
+            Edit->ClearDate();
+    }
+    bool Show()
+    {
+        Form.show();
+        QApplication::setActiveWindow(&Form);
+        return QTest::qWaitForWindowActive(&Form);
+    }
+};
+
 class TestKqDateEdit : public QObject
 {
     Q_OBJECT
@@ -179,20 +206,13 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QDate, expected);
         TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
-        QWidget form;
-        auto *layout = new QVBoxLayout(&form);
-        auto *before = new QLineEdit(&form);
-        auto *edit = new TkqDateEdit(&form);
-        layout->addWidget(before);
-        layout->addWidget(edit);
-        edit->SetDate(EncodeDate(2020, 6, 1));
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TDateBoxForm form(QDate(2020, 6, 1));
+        QVERIFY(form.Show());
+        TkqDateEdit *edit = form.Edit;
         QSignalSpy changed(edit, &TkqDateEditBase::OnDateChanged);
         QDateEdit *editor = edit->DateEditor();
-        before->setFocus();
-        QTest::keyClick(before, Qt::Key_Tab);
+        form.Before->setFocus();
+        QTest::keyClick(form.Before, Qt::Key_Tab);
         QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(editor->currentSection(), QDateTimeEdit::YearSection);
         for (const QString &text : keys)
@@ -257,19 +277,10 @@ private slots:
         TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
         TScriptedDialogService dialogs;
         dialogs.Install();
-        QWidget form;
-        auto *layout = new QVBoxLayout(&form);
-        auto *edit = new TkqDateEdit(&form);
-        auto *other = new QLineEdit(&form);
-        layout->addWidget(edit);
-        layout->addWidget(other);
-        if (start.isValid())
-            edit->SetDate(QDateToDateTime(start));
-        else
-            edit->ClearDate();
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TDateBoxForm form(start);
+        QVERIFY(form.Show());
+        TkqDateEdit *edit = form.Edit;
+        QLineEdit *other = form.After;
         QDateEdit *editor = edit->DateEditor();
         editor->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(editor->hasFocus());
@@ -347,16 +358,9 @@ private slots:
         TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
         TScriptedDialogService dialogs;
         dialogs.Install();
-        QWidget form;
-        auto *layout = new QVBoxLayout(&form);
-        auto *edit = new TkqDateEdit(&form);
-        auto *other = new QLineEdit(&form);
-        layout->addWidget(edit);
-        layout->addWidget(other);
-        edit->SetDate(EncodeDate(2026, 3, 1));
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TDateBoxForm form(QDate(2026, 3, 1));
+        QVERIFY(form.Show());
+        TkqDateEdit *edit = form.Edit;
         QDateEdit *editor = edit->DateEditor();
         editor->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(editor->hasFocus());
@@ -372,7 +376,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_End);
         QTest::keyClicks(editor, QStringLiteral("0"));
         QCOMPARE(editor->text(), QStringLiteral("2027-02-30"));
-        other->setFocus(Qt::TabFocusReason);
+        form.After->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(dialogs.MessageBoxes.size(), 1);
         QCOMPARE(DateTimeToQDate(edit->GetDate()), QDate(2026, 3, 1));
     }
