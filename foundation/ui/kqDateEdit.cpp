@@ -180,6 +180,9 @@ protected:
     // date on to the next field; a text that is no date keeps the focus.
     bool focusNextPrevChild(bool ANext) override
     {
+        // The empty box has no sections to go through: Tab leaves it at once.
+        if (!FTyping && ShowsNull())
+            return QAbstractSpinBox::focusNextPrevChild(ANext);
         if (!FTyping)
             return QDateEdit::focusNextPrevChild(ANext);
         const bool yearAlone = IsYearAlone();

@@ -351,6 +351,23 @@ private slots:
         editor->calendarWidget()->window()->close();
     }
 
+    // The empty box has no sections to go through: one Tab passes it, forward and back.
+    void TabPassesTheEmptyBox()
+    {
+        TDateBoxForm form{QDate()};
+        QVERIFY(form.Show());
+        form.Before->setFocus();
+        QTest::keyClick(form.Before, Qt::Key_Tab);
+        QTRY_VERIFY(form.Edit->DateEditor()->hasFocus());
+        QTest::keyClick(form.Edit->DateEditor(), Qt::Key_Tab);
+        QVERIFY(!form.Edit->DateEditor()->hasFocus());
+        QVERIFY(form.Edit->IsDateNull());
+        form.Edit->DateEditor()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(form.Edit->DateEditor()->hasFocus());
+        QTest::keyClick(form.Edit->DateEditor(), Qt::Key_Backtab);
+        QTRY_VERIFY(form.Before->hasFocus());
+    }
+
     // Another window taking the focus (the message about a wrong date, another program) neither
     // ends the typing nor refuses the text: one message, when the box itself is left.
     void AnotherWindowKeepsTheTyping()
