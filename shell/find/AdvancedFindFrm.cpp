@@ -89,6 +89,7 @@ TAdvancedFindForm::TAdvancedFindForm(QWidget *AParent) : QWidget(AParent)
     textLayout->addWidget(cbTextCondition, 1, 1);
     textLayout->addWidget(edtText, 1, 2);
     textLayout->setColumnStretch(2, 1);
+    textLayout->setRowStretch(2, 1);
 
     gbDate = new QGroupBox(QStringLiteral("时间"), tabTextDate);
     gbDate->setObjectName(QStringLiteral("gbDate"));
@@ -109,12 +110,14 @@ TAdvancedFindForm::TAdvancedFindForm(QWidget *AParent) : QWidget(AParent)
     dateLayout->addWidget(cbDateField, 0, 1, 1, 2);
     dateLayout->addWidget(lblDateCondition, 1, 0);
     dateLayout->addWidget(cbDateCondition, 1, 1);
-    dateLayout->addWidget(deDate, 1, 2);
+    // The date with its today, clear and calendar buttons needs a row of its own to be readable.
+    dateLayout->addWidget(deDate, 2, 1, 1, 2);
     dateLayout->setColumnStretch(2, 1);
+    dateLayout->setRowStretch(3, 1);
 
     auto *textDateLayout = new QHBoxLayout(tabTextDate);
-    textDateLayout->addWidget(gbText, 3);
-    textDateLayout->addWidget(gbDate, 2);
+    textDateLayout->addWidget(gbText, 1);
+    textDateLayout->addWidget(gbDate, 1);
     pcConditions->addTab(tabTextDate, QStringLiteral("按文字或时间  "));
 
     // Categories.

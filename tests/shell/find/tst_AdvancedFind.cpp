@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -478,6 +479,15 @@ private slots:
         QVERIFY(form->deDate->isHidden());
         form->cbDateCondition->setCurrentIndex(dckBefore);
         QVERIFY(!form->deDate->isHidden());
+        // The date box is wide enough to read a date in the window's first size (which a 1024 pixels
+        // wide screen holds).
+        FHost->resize(1000, 600);
+        QTRY_COMPARE(FHost->width(), 1000);
+        QCoreApplication::processEvents();
+        QDateEdit *editor = form->deDate->DateEditor();
+        QVERIFY2(editor->width() >= editor->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-14")) + 16,
+                 qPrintable(QString::number(editor->width())));
+        FHost->resize(1100, 700);
 
         SetText(QStringLiteral("姓名相关字段"), tckContains, QStringLiteral("张"));
         QTest::keyClick(form->edtText->lineEdit(), Qt::Key_Return);
