@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -346,9 +347,14 @@ private slots:
         TDomainPtr<Qv::TEvent> edited = Qv::TEvent::Create(single->GetID(), true);
         edited->Edit();
         edited->SetContent(QStringLiteral("见新客户"));
+        auto *tree = FForm->findChild<QTreeWidget *>(QStringLiteral("lvReminders"));
+        QSignalSpy repainted(tree->model(), &QAbstractItemModel::dataChanged);
         edited->Save();
         QCOMPARE(FForm->ItemCount(), 1);
         QCOMPARE(FForm->ItemText(0, 0), QStringLiteral("见新客户"));
+        // The view is told, so that the line shows its new title at once.
+        QVERIFY(!repainted.isEmpty());
+        QCOMPARE(repainted.first().at(0).value<QModelIndex>().row(), 0);
 
         // ... then moves it to tomorrow: the reminder is no longer due and the line goes.
         edited->Edit();
