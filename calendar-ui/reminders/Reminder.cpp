@@ -17,6 +17,9 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -78,12 +81,52 @@ void TRemindEventTaskDataSetBase::Open(TDateTime ANextRebuild)
 
 IkqPendingRowsPtr TRemindEventTaskDataSetBase::StartReading(TDateTime ANextRebuild, std::function<void()> ADone)
 {
-    return SelectRowsInBackground(ANextRebuild, std::move(ADone));
+    // A part at a time: only the rows of a part or two are in memory at once, not those of the
+    // whole table, beside the rows the list keeps of them.
+    std::tie(FNextRowID, FLastRowID) = TQvDataGateway::RowIDRange(FClass->GetTableName());
+    FNextRebuild = ANextRebuild;
+    FPartRead = std::move(ADone);
+    return ReadPart();
+}
+
+IkqPendingRowsPtr TRemindEventTaskDataSetBase::ReadPart()
+{
+    const qint64 last = std::min(FLastRowID, FNextRowID + ReadPartRows - 1);
+    // The last part reads on to the end of the table: rows added after the parts were laid out,
+    // before the list follows the model, are read with it.
+    const qint64 to = last < FLastRowID ? last : std::numeric_limits<qint64>::max();
+    IkqPendingRowsPtr part = SelectRowsInBackground(FNextRebuild, FNextRowID, to, FPartRead);
+    FNextRowID = last + 1;
+    return part;
 }
 
 void TRemindEventTaskDataSetBase::BeginFill(TDateTime ANextRebuild, IkqPendingRows &ARead)
 {
     BeginFill(ANextRebuild, ARead.Take());
+    ReadNextPart();
+}
+
+void TRemindEventTaskDataSetBase::ReadNextPart()
+{
+    if (FNextRowID <= FLastRowID)
+        FNextPart = ReadPart();
+}
+
+bool TRemindEventTaskDataSetBase::TakeNextPart(const QDeadlineTimer &ADeadline)
+{
+    // A list filled at once waits for the part; one filled in slices comes back when it is there.
+    if (!FNextPart->IsDone() && !ADeadline.isForever())
+        return false;
+    const IkqPendingRowsPtr part = std::move(FNextPart);
+    FFilling = std::make_unique<TDomainDataSet>(part->Take(), FClass);
+    FFilling->First();
+    ReadNextPart();
+    return true;
+}
+
+bool TRemindEventTaskDataSetBase::IsWaitingForRows() const
+{
+    return !FFilling && FNextPart && !FNextPart->IsDone();
 }
 
 void TRemindEventTaskDataSetBase::BeginFill(TDateTime ANextRebuild, const IDataSetSourcePtr &ARows)
@@ -93,6 +136,7 @@ void TRemindEventTaskDataSetBase::BeginFill(TDateTime ANextRebuild, const IDataS
     FRowIndex.clear();
     FShown.clear();
     FReported.clear();
+    FNextPart.reset();
     FFilling = std::make_unique<TDomainDataSet>(ARows, FClass);
     FFilling->First();
     FFillMoment = NowDateTime();
@@ -101,20 +145,26 @@ void TRemindEventTaskDataSetBase::BeginFill(TDateTime ANextRebuild, const IDataS
 
 bool TRemindEventTaskDataSetBase::FillSome(const QDeadlineTimer &ADeadline)
 {
-    if (!FFilling)
-        return true;
     int count = 0;
-    while (!FFilling->Eof())
+    while (FFilling || FNextPart)
     {
-        auto *record = dynamic_cast<TEventTaskBase *>(FFilling->GetRowObject());
-        KQ_ASSERT(record != nullptr);
-        if (!FReported.contains(record->GetID()))
-            FillRow(record);
-        FFilling->Next();
-        if (++count % 64 == 0 && !FFilling->Eof() && ADeadline.hasExpired())
+        if (!FFilling && !TakeNextPart(ADeadline))
+            return false;
+        while (!FFilling->Eof())
+        {
+            auto *record = dynamic_cast<TEventTaskBase *>(FFilling->GetRowObject());
+            KQ_ASSERT(record != nullptr);
+            if (!FReported.contains(record->GetID()))
+                FillRow(record);
+            FFilling->Next();
+            if (++count % 64 == 0 && !FFilling->Eof() && ADeadline.hasExpired())
+                return false;
+        }
+        // The part's rows are gone through: their memory goes to the next part.
+        FFilling.reset();
+        if (FNextPart && ADeadline.hasExpired())
             return false;
     }
-    FFilling.reset();
     FReported.clear();
     return true;
 }
@@ -234,7 +284,7 @@ void TRemindEventTaskDataSetBase::RemoveShown(int AID)
 void TRemindEventTaskDataSetBase::DeleteRow(int AID)
 {
     // Reported by the model while the list fills: its row as read no longer counts.
-    if (FFilling)
+    if (FFilling || FNextPart)
         FReported.insert(AID);
     if (FShown.contains(AID))
         RemoveShown(AID);
@@ -254,7 +304,7 @@ void TRemindEventTaskDataSetBase::DeleteRow(int AID)
 void TRemindEventTaskDataSetBase::PutRow(TEventTaskBase *ARecord)
 {
     const int id = ARecord->GetID();
-    if (FFilling)
+    if (FFilling || FNextPart)
         FReported.insert(id);
     const TDateTime now = NowDateTime();
     TRemindRow row;
@@ -311,9 +361,10 @@ IDataSetSourcePtr TRemindEventDataSet::SelectRows(TDateTime ANextRebuild)
     return TEventGateway::FindEventsToRemind(ANextRebuild);
 }
 
-IkqPendingRowsPtr TRemindEventDataSet::SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone)
+IkqPendingRowsPtr TRemindEventDataSet::SelectRowsInBackground(TDateTime ANextRebuild, qint64 AFromRowID,
+                                                              qint64 AToRowID, std::function<void()> ADone)
 {
-    return TEventGateway::FindEventsToRemindInBackground(ANextRebuild, std::move(ADone));
+    return TEventGateway::FindEventsToRemindInBackground(ANextRebuild, AFromRowID, AToRowID, std::move(ADone));
 }
 
 bool TRemindEventDataSet::Accepts(TEventTaskBase *ARecord) const
@@ -399,9 +450,10 @@ IDataSetSourcePtr TRemindTaskDataSet::SelectRows(TDateTime ANextRebuild)
     return TTaskGateway::FindTasksToRemind(ANextRebuild);
 }
 
-IkqPendingRowsPtr TRemindTaskDataSet::SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone)
+IkqPendingRowsPtr TRemindTaskDataSet::SelectRowsInBackground(TDateTime ANextRebuild, qint64 AFromRowID, qint64 AToRowID,
+                                                             std::function<void()> ADone)
 {
-    return TTaskGateway::FindTasksToRemindInBackground(ANextRebuild, std::move(ADone));
+    return TTaskGateway::FindTasksToRemindInBackground(ANextRebuild, AFromRowID, AToRowID, std::move(ADone));
 }
 
 bool TRemindTaskDataSet::Accepts(TEventTaskBase *ARecord) const
@@ -502,6 +554,8 @@ struct TReminder::TRebuild
     // The rows are taken and the lists being filled, in slices or not.
     bool Filling = false;
     bool Sliced = false;
+    // The filling waits for the rows of a list's next part: the end of that read goes on with it.
+    bool Waiting = false;
 };
 
 void TReminder::RebuildDueLists()
@@ -533,8 +587,12 @@ void TReminder::RebuildDueLists()
     const quint64 work = FWork;
     const auto done = [this, work] {
         TCommandGuard::Run([this, work] {
-            if (work == FWork)
+            if (work != FWork || !FRebuild)
+                return;
+            if (!FRebuild->Filling)
                 FinishRebuild(true);
+            else if (std::exchange(FRebuild->Waiting, false))
+                ContinueRebuild();
         });
     };
     rebuild->EventRows = rebuild->Events->StartReading(FNextRebuildTime, done);
@@ -569,9 +627,23 @@ void TReminder::ContinueRebuild()
     const QDeadlineTimer deadline(FRebuild->Sliced ? QDeadlineTimer(SliceMilliseconds)
                                                    : QDeadlineTimer(QDeadlineTimer::Forever));
     bool filled = false;
+    bool waiting = false;
     {
         const TScopeFail dropRebuild([&] { FRebuild.reset(); });
-        filled = FRebuild->Events->FillSome(deadline) && FRebuild->Tasks->FillSome(deadline);
+        TRemindEventDataSet *events = FRebuild->Events.get();
+        TRemindTaskDataSet *tasks = FRebuild->Tasks.get();
+        // While the events wait for their next rows, the tasks go on.
+        const bool eventsFilled = events->FillSome(deadline);
+        const bool eventsWait = !eventsFilled && events->IsWaitingForRows();
+        const bool tasksFilled = (eventsFilled || eventsWait) && tasks->FillSome(deadline);
+        const bool tasksWait = !tasksFilled && tasks->IsWaitingForRows();
+        filled = eventsFilled && tasksFilled;
+        waiting = (eventsFilled || eventsWait) && (tasksFilled || tasksWait) && !filled;
+    }
+    if (waiting)
+    {
+        FRebuild->Waiting = true;
+        return;
     }
     if (!filled)
     {

@@ -72,13 +72,19 @@ public:
 
     // Loads the rows that can fall due by ANextRebuild and starts following the model.
     void Open(TDateTime ANextRebuild);
-    // The same in steps: the rows are read where the user's thread stays free, ADone runs in the
-    // user's thread when they can be taken; BeginFill takes them (waiting if need be) and starts
-    // following the model, and FillSome goes through them until ADeadline, true when all are done.
-    // A record the model reports on meanwhile is listed as the report says, not as its row read.
+    // The same in steps: the rows are read where the user's thread stays free, a part of the
+    // table (ReadPartRows rowids) at a time, and ADone runs in the user's thread each time a
+    // part's rows can be taken. StartReading reads the first part; BeginFill takes its rows
+    // (waiting if need be), starts reading the next part and following the model; FillSome goes
+    // through the rows until ADeadline, taking each next part when it is there and dropping the
+    // rows gone through, true when all are done. False with IsWaitingForRows: the next part is
+    // still being read, and FillSome goes on when its ADone has come. A record the model reports
+    // on meanwhile is listed as the report says, not as its row read.
+    static inline qint64 ReadPartRows = 4096;
     IkqPendingRowsPtr StartReading(TDateTime ANextRebuild, std::function<void()> ADone);
     void BeginFill(TDateTime ANextRebuild, IkqPendingRows &ARead);
     bool FillSome(const QDeadlineTimer &ADeadline);
+    bool IsWaitingForRows() const;
     // Tells the windows what is due at AMoment, inside one update bracket.
     void Scan(TDateTime AMoment);
     // The same for the rows from APosition on until ADeadline; APosition moves on, and the
@@ -111,7 +117,9 @@ public:
 
 protected:
     virtual IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) = 0;
-    virtual IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) = 0;
+    // The rows of SelectRows whose rowid lies in [AFromRowID, AToRowID].
+    virtual IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, qint64 AFromRowID, qint64 AToRowID,
+                                                     std::function<void()> ADone) = 0;
     virtual bool Accepts(TEventTaskBase *ARecord) const = 0;
     // The row of the record as the windows see it at AMoment; false when it can never fall due.
     virtual bool MakeRow(TEventTaskBase *ARecord, TDateTime AMoment, TRemindRow &ARow) const;
@@ -124,6 +132,12 @@ protected:
 private:
     void Follow(bool AOn);
     void BeginFill(TDateTime ANextRebuild, const IDataSetSourcePtr &ARows);
+    // Reads the next part of the table in the background: ReadPart that from FNextRowID on,
+    // ReadNextPart that into FNextPart, if any is left.
+    IkqPendingRowsPtr ReadPart();
+    void ReadNextPart();
+    // Goes on with the rows of the part read next; false while they are still being read.
+    bool TakeNextPart(const QDeadlineTimer &ADeadline);
     void FillRow(TEventTaskBase *ARecord);
     void AppendRow(const TRemindRow &ARow);
     int IndexOf(int AID) const;
@@ -144,8 +158,13 @@ private:
     // Shown ids with the occurrence key they were shown with.
     QHash<int, int> FShown;
     // While filling: the rows not gone through yet, the moment they are judged at, and the ids
-    // the model reported on meanwhile.
+    // the model reported on meanwhile; while reading in parts, the part being read, the rowids
+    // still to read, and what runs when a part's rows are there.
     std::unique_ptr<TDomainDataSet> FFilling;
+    IkqPendingRowsPtr FNextPart;
+    qint64 FNextRowID = 0;
+    qint64 FLastRowID = -1;
+    std::function<void()> FPartRead;
     TDateTime FFillMoment = 0;
     QSet<int> FReported;
 };
@@ -157,7 +176,8 @@ public:
 
 protected:
     IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) override;
-    IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) override;
+    IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, qint64 AFromRowID, qint64 AToRowID,
+                                             std::function<void()> ADone) override;
     bool Accepts(TEventTaskBase *ARecord) const override;
     // A series stands for the occurrence its pending reminder belongs to: the current or next one,
     // or a later one when a dismissal moved the reminder on; a changed occurrence there lends its
@@ -172,7 +192,8 @@ public:
 
 protected:
     IDataSetSourcePtr SelectRows(TDateTime ANextRebuild) override;
-    IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, std::function<void()> ADone) override;
+    IkqPendingRowsPtr SelectRowsInBackground(TDateTime ANextRebuild, qint64 AFromRowID, qint64 AToRowID,
+                                             std::function<void()> ADone) override;
     bool Accepts(TEventTaskBase *ARecord) const override;
 };
 

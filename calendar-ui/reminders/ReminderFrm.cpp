@@ -47,18 +47,6 @@ constexpr int ContentMaxLines = 3;
 // How often a window waiting for the user to leave a menu or dialog looks again (milliseconds).
 constexpr int ShowWhenFreeInterval = 250;
 
-// A list line and what it stands for.
-class TReminderListItem : public QTreeWidgetItem
-{
-public:
-    TRemindingItemInfo Info;
-};
-
-TReminderListItem *AsItem(QTreeWidgetItem *AItem)
-{
-    return static_cast<TReminderListItem *>(AItem);
-}
-
 bool IsNull(TDateTime AValue)
 {
     return TDateUtils::IsNullDateTime(AValue);
@@ -74,6 +62,39 @@ QIcon KindIcon(int AKind)
 bool IsWholeDay(const TRemindingItemInfo &AInfo)
 {
     return !IsNull(AInfo.StartTime) && TEventTaskUtils::IsWholeDaySpan(AInfo.StartTime, AInfo.EndTime);
+}
+
+// A list line and what it stands for. Its icon and texts are made when the view asks for them,
+// from what it stands for: a list of thousands of due reminders keeps no icon and texts of its
+// own for each line, of which the view shows a few dozen.
+class TReminderListItem : public QTreeWidgetItem
+{
+public:
+    TRemindingItemInfo Info;
+    QString Content;
+    // The moment the due text counts from.
+    TDateTime Now = 0;
+
+    QVariant data(int AColumn, int ARole) const override
+    {
+        if (ARole == Qt::DisplayRole && AColumn == 0)
+            return Content;
+        if (ARole == Qt::DisplayRole && AColumn == 1)
+            return TReminderForm::GetDueText(IsWholeDay(Info), Info.DueTime, Now);
+        if (ARole == Qt::DecorationRole && AColumn == 0)
+            return KindIcon(Info.Kind);
+        return QTreeWidgetItem::data(AColumn, ARole);
+    }
+    // Tells the view that the line's values changed.
+    void Changed()
+    {
+        emitDataChanged();
+    }
+};
+
+TReminderListItem *AsItem(QTreeWidgetItem *AItem)
+{
+    return static_cast<TReminderListItem *>(AItem);
 }
 
 QString LongDateText(TDateTime AValue)
@@ -400,18 +421,17 @@ QTreeWidgetItem *TReminderForm::FindItem(int AKind, int AID, int AOccurrenceID, 
 bool TReminderForm::SetItem(QTreeWidgetItem *AItem, int AKind, int AID, int AOccurrenceID, TDateTime AStartTime,
                             TDateTime AEndTime, TDateTime ADueTime, const QString &APlace, const QString &AContent)
 {
-    TRemindingItemInfo &info = AsItem(AItem)->Info;
-    const bool isNew = info.ID == MinInt;
-    const bool dueChanged = isNew || !TDateUtils::SameDateTime(info.DueTime, ADueTime);
-    const bool kindChanged = isNew || info.Kind != AKind;
+    TReminderListItem *item = AsItem(AItem);
+    TRemindingItemInfo &info = item->Info;
+    const bool dueChanged = info.ID == MinInt || !TDateUtils::SameDateTime(info.DueTime, ADueTime);
+    KQ_ASSERT(AKind == rkEvent || AKind == rkTask);
     info = TRemindingItemInfo{AKind, AID, AOccurrenceID, ADueTime, AStartTime, AEndTime, APlace};
+    item->Content = AContent;
+    item->Now = FUpdateCount > 0 ? FUpdateNow : NowDateTime();
     // A line already in the list changes quietly during an update (which repaints the whole list
     // when it ends): each change would otherwise make the view look for the line among all.
-    const QSignalBlocker quiet(FUpdateCount > 0 && AItem->treeWidget() != nullptr ? lvReminders->model() : nullptr);
-    if (kindChanged)
-        AItem->setIcon(0, KindIcon(AKind));
-    AItem->setText(0, AContent);
-    AItem->setText(1, GetDueText(IsWholeDay(info), ADueTime, FUpdateCount > 0 ? FUpdateNow : NowDateTime()));
+    if (FUpdateCount == 0 && AItem->treeWidget() != nullptr)
+        item->Changed();
     return dueChanged;
 }
 

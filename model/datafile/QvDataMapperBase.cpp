@@ -135,6 +135,21 @@ IkqPendingRowsPtr TQvDataGateway::SelectColumnsWhereInBackground(const QString &
                                                     std::move(ADone));
 }
 
+std::pair<qint64, qint64> TQvDataGateway::RowIDRange(const QString &ATable)
+{
+    const IDataSetSourcePtr source = GetConnection()->OpenQuery(
+        QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(ATable), 0);
+    const TDataSet *rows = source->GetDataSet();
+    if (rows->IsEmpty() || rows->ValueAt(0, 0).isNull())
+        return {0, -1};
+    return {rows->ValueAt(0, 0).toLongLong(), rows->ValueAt(0, 1).toLongLong()};
+}
+
+QString TQvDataGateway::RowIDCondition(qint64 AFrom, qint64 ATo)
+{
+    return QStringLiteral("(rowid >= %1 AND rowid <= %2)").arg(AFrom).arg(ATo);
+}
+
 bool TQvDataGateway::ObjectExists(const TDomainClass *AClass, int AID)
 {
     KQ_ASSERT(AClass != nullptr);

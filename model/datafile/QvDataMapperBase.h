@@ -5,6 +5,8 @@
 #include "foundation/domain/kqDomainBase.h"
 #include "platform/system/ScopeExit.h"
 
+#include <utility>
+
 // The persistence framework bound to the open data file: mappers and gateways that always work on
 // its connection, and records that carry their creation and last-modification times.
 
@@ -94,6 +96,11 @@ public:
                                                             quint8 AMode, const QString &AWhere,
                                                             const QString &AOrderBy, const QStringList &AFolded,
                                                             std::function<void()> ADone);
+    // The first and the last rowid of ATable (0 and -1 when it is empty): a read that goes through a
+    // large table in parts, one range of rowids at a time, knows the ranges without reading it.
+    static std::pair<qint64, qint64> RowIDRange(const QString &ATable);
+    // The condition on a row's rowid that it lies in [AFrom, ATo].
+    static QString RowIDCondition(qint64 AFrom, qint64 ATo);
     // Whether the class's table has a row with that key.
     static bool ObjectExists(const TDomainClass *AClass, int AID);
     // The highest key of the class's table (0 when it is empty): how large it has grown, known

@@ -47,7 +47,8 @@ IDataSetSourcePtr TEventGateway::FindEventsToRemind(TDateTime AMoment)
                                        TRemindRule::EventMayRemindCondition(Connection(), AMoment));
 }
 
-IkqPendingRowsPtr TEventGateway::FindEventsToRemindInBackground(TDateTime AMoment, std::function<void()> ADone)
+IkqPendingRowsPtr TEventGateway::FindEventsToRemindInBackground(TDateTime AMoment, qint64 AFromRowID, qint64 AToRowID,
+                                                                std::function<void()> ADone)
 {
     // A large file may have tens of thousands of events to remind of: their rows are read with the
     // columns a single event's reminder shows, the others when needed (a series works out its
@@ -68,7 +69,9 @@ IkqPendingRowsPtr TEventGateway::FindEventsToRemindInBackground(TDateTime AMomen
                                              QStringLiteral("C_Place"),
                                              QStringLiteral("C_Content")};
     return TQvDataGateway::SelectColumnsWhereInBackground(
-        QStringLiteral("T_Event"), ReminderColumns, 1, TRemindRule::EventMayRemindCondition(Connection(), AMoment),
+        QStringLiteral("T_Event"), ReminderColumns, 1,
+        TRemindRule::EventMayRemindCondition(Connection(), AMoment) + QStringLiteral(" AND ") +
+            TQvDataGateway::RowIDCondition(AFromRowID, AToRowID),
         QStringLiteral("ORDER BY C_RecurrencePattern"), {}, std::move(ADone));
 }
 

@@ -18,9 +18,11 @@ public:
     static QString OverlapCondition(TkqConnectionBase *AConnection, TDateTime AFrom, TDateTime ARangeEnd);
     // Events whose reminder may fall due by AMoment, without the comment column; an editable copy.
     static IDataSetSourcePtr FindEventsToRemind(TDateTime AMoment);
-    // The same rows read in the background with the columns of a single event's reminder first,
-    // the others when needed (TQvDataGateway::SelectColumnsWhereInBackground), the series last.
-    static IkqPendingRowsPtr FindEventsToRemindInBackground(TDateTime AMoment, std::function<void()> ADone);
+    // Those of them whose rowid lies in [AFromRowID, AToRowID], read in the background with the
+    // columns of a single event's reminder first, the others when needed
+    // (TQvDataGateway::SelectColumnsWhereInBackground), the series last.
+    static IkqPendingRowsPtr FindEventsToRemindInBackground(TDateTime AMoment, qint64 AFromRowID, qint64 AToRowID,
+                                                            std::function<void()> ADone);
     static IDataSetSourcePtr FindAnniversaryEvents(int AContactID, int AType, bool AIncludeDeleted, quint8 AMode);
     static IDataSetSourcePtr OpenDeletedEventItems(int AEventID);
     static QList<TDateTime> GetDeletedOccurrenceTimes(int AEventID);

@@ -42,9 +42,12 @@ IDataSetSourcePtr TTaskGateway::FindTasksToRemind(TDateTime AMoment)
                                        TRemindRule::TaskMayRemindCondition(Connection(), AMoment));
 }
 
-IkqPendingRowsPtr TTaskGateway::FindTasksToRemindInBackground(TDateTime AMoment, std::function<void()> ADone)
+IkqPendingRowsPtr TTaskGateway::FindTasksToRemindInBackground(TDateTime AMoment, qint64 AFromRowID, qint64 AToRowID,
+                                                              std::function<void()> ADone)
 {
     return TQvDataGateway::SelectWhereInBackground(
         QStringLiteral("T_Task"), Connection()->GetColumnList(QStringLiteral("T_Task"), 1), 1,
-        TRemindRule::TaskMayRemindCondition(Connection(), AMoment), std::move(ADone));
+        TRemindRule::TaskMayRemindCondition(Connection(), AMoment) + QStringLiteral(" AND ") +
+            TQvDataGateway::RowIDCondition(AFromRowID, AToRowID),
+        std::move(ADone));
 }

@@ -14,6 +14,8 @@ public:
     // Unfinished tasks whose reminder falls due by AMoment, without the comment column; an editable
     // copy.
     static IDataSetSourcePtr FindTasksToRemind(TDateTime AMoment);
-    // The same rows read in the background (TQvDataGateway::SelectWhereInBackground).
-    static IkqPendingRowsPtr FindTasksToRemindInBackground(TDateTime AMoment, std::function<void()> ADone);
+    // Those of them whose rowid lies in [AFromRowID, AToRowID], read in the background
+    // (TQvDataGateway::SelectWhereInBackground).
+    static IkqPendingRowsPtr FindTasksToRemindInBackground(TDateTime AMoment, qint64 AFromRowID, qint64 AToRowID,
+                                                           std::function<void()> ADone);
 };

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -346,9 +347,14 @@ private slots:
         TDomainPtr<Qv::TEvent> edited = Qv::TEvent::Create(single->GetID(), true);
         edited->Edit();
         edited->SetContent(QStringLiteral("见新客户"));
+        auto *tree = FForm->findChild<QTreeWidget *>(QStringLiteral("lvReminders"));
+        QSignalSpy repainted(tree->model(), &QAbstractItemModel::dataChanged);
         edited->Save();
         QCOMPARE(FForm->ItemCount(), 1);
         QCOMPARE(FForm->ItemText(0, 0), QStringLiteral("见新客户"));
+        // The view is told, so that the line shows its new title at once.
+        QVERIFY(!repainted.isEmpty());
+        QCOMPARE(repainted.first().at(0).value<QModelIndex>().row(), 0);
 
         // ... then moves it to tomorrow: the reminder is no longer due and the line goes.
         edited->Edit();
@@ -468,6 +474,113 @@ private slots:
         QVERIFY(!Reminder()->IsRebuilding());
         QTest::qWait(50);
         QCOMPARE(FForm->ItemCount(), 0);
+    }
+
+    // A large file's rows are read a part of the table at a time, each part's rows dropped once gone
+    // through: the rows kept are those a read of the whole table keeps (past-due events with a
+    // pending reminder, series, unfinished tasks), whatever part they came in, and a record the
+    // model reported on while a later part was still being read is listed as reported.
+    void dueRowsReadInParts()
+    {
+        TQvDBFileBase *file = TQvDBFileBase::GetInstance();
+        file->Close();
+        file->NewFile(KqTest::NewTempFileName(), QStringLiteral("pw1"));
+        Reminder()->SetActive(true);
+        TkqConnectionBase *connection = file->GetConnection();
+        connection->BeginTrans();
+        QList<int> due;
+        for (int i = 0; i < 30; ++i)
+        {
+            TDomainPtr<Qv::TEvent> event = NewEvent(QStringLiteral("会议%1").arg(i), At(5, 1, 8), At(5, 1, 9), 15);
+            event->Save();
+            due << event->GetID();
+        }
+        TDomainPtr<Qv::TEvent> dismissed = NewEvent(QStringLiteral("已清除"), At(4, 1, 8), At(4, 1, 9), 15);
+        dismissed->Save();
+        TEventTaskBase::ClearReminder(Qv::TEvent::ClassInfo(), dismissed->GetID());
+        TDomainPtr<Qv::TEvent> silent = NewEvent(QStringLiteral("不提醒"), At(4, 1, 8), At(4, 1, 9), 15);
+        silent->SetRemindType(rtNoRemind);
+        silent->Save();
+        TDomainPtr<Qv::TEvent> later = NewEvent(QStringLiteral("下个月"), At(6, 1, 8), At(6, 1, 9), 15);
+        later->Save();
+        TDomainPtr<Qv::TEvent> daily = NewEvent(QStringLiteral("每天"), At(4, 1, 10), At(4, 1, 11), 10);
+        MakeDaily(daily.get());
+        daily->Save();
+        const int openTask = SaveTask(QStringLiteral("写报告"), At(5, 1, 8), At(5, 1, 17), 30);
+        const int doneTask = SaveTask(QStringLiteral("已完成"), At(5, 1, 8), At(5, 1, 17), 30);
+        TDomainPtr<TTask> done = TTask::Create(doneTask, true);
+        done->SetState(tsCompleted);
+        done->Save();
+        connection->CommitTrans();
+        SetNow(At(5, 1, 12));
+
+        const auto ids = [](const TRemindEventTaskDataSetBase &AList) {
+            QList<int> result;
+            for (const TRemindRow &row : AList.GetRows())
+                result << row.ID;
+            std::sort(result.begin(), result.end());
+            return result;
+        };
+        QList<int> expected = due;
+        expected << daily->GetID();
+        std::sort(expected.begin(), expected.end());
+        TRemindRow seriesWhole;
+        {
+            TRemindEventDataSet whole(Reminder());
+            whole.Open(At(5, 2, 12));
+            QCOMPARE(ids(whole), expected);
+            seriesWhole = *whole.FindRow(daily->GetID());
+        }
+
+        TSQLiteBackgroundReader::SetEnabled(true);
+        const TScopeExit off([] { TSQLiteBackgroundReader::SetEnabled(false); });
+        const qint64 partRows = TRemindEventTaskDataSetBase::ReadPartRows;
+        TRemindEventTaskDataSetBase::ReadPartRows = 8;
+        const TScopeExit usualParts([partRows] { TRemindEventTaskDataSetBase::ReadPartRows = partRows; });
+        {
+            // The next part waits behind other reads: the list waits for it, and goes on when told.
+            TRemindEventDataSet list(Reminder());
+            int partsRead = 0;
+            IkqPendingRowsPtr first = list.StartReading(At(5, 2, 12), [&partsRead] { ++partsRead; });
+            QTRY_VERIFY(first->IsDone());
+            TBusyReader busy(dynamic_cast<TkqSQLiteConnection *>(connection)->BackgroundReader());
+            list.BeginFill(At(5, 2, 12), *first);
+            QVERIFY(!list.FillSome(QDeadlineTimer(5000)));
+            QVERIFY(list.IsWaitingForRows());
+            QVERIFY(list.GetRows().size() <= 8);
+            // Records of later parts change meanwhile.
+            auto edited = Qv::TEvent::Create(due.last(), true);
+            edited->SetContent(QStringLiteral("改过的会议"));
+            edited->Save();
+            Qv::TEvent::Create(due.at(20), false)->Delete();
+            const int before = partsRead;
+            busy.Release();
+            QTRY_VERIFY(partsRead > before);
+            QVERIFY(!list.IsWaitingForRows());
+            QVERIFY(list.FillSome(QDeadlineTimer(QDeadlineTimer::Forever)));
+            QList<int> left = expected;
+            left.removeOne(due.at(20));
+            QCOMPARE(ids(list), left);
+            QCOMPARE(list.FindRow(due.last())->Content, QStringLiteral("改过的会议"));
+            const TRemindRow *series = list.FindRow(daily->GetID());
+            QCOMPARE(Text(series->StartTime), Text(seriesWhole.StartTime));
+            QCOMPARE(Text(series->NextRemindTime), Text(seriesWhole.NextRemindTime));
+        }
+
+        // The service itself, as on a large file: every part comes to the window.
+        const qint64 large = TReminder::LargeFileRows;
+        TReminder::LargeFileRows = 1;
+        const TScopeExit usual([large] { TReminder::LargeFileRows = large; });
+        Reminder()->Rebuild();
+        QTRY_VERIFY(!Reminder()->IsBusy());
+        // The due events left and the unfinished task; the series is listed for its next
+        // occurrence, tomorrow's.
+        QVERIFY2(FForm->ItemCount() == 29 + 1, qPrintable(Shown()));
+        QVERIFY(IndexOf(rkTask, openTask) >= 0);
+        QCOMPARE(IndexOf(rkTask, doneTask), -1);
+        QCOMPARE(IndexOf(rkEvent, due.at(20)), -1);
+        QCOMPARE(Text(Reminder()->GetEventList()->FindRow(daily->GetID())->StartTime), Text(At(5, 2, 10)));
+        QCOMPARE(FForm->ItemText(IndexOf(rkEvent, due.last()), 0), QStringLiteral("改过的会议"));
     }
 
     // A list filled in slices: a record edited or deleted between slices, before its row was gone

@@ -21,6 +21,9 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/core/kqUtils.h"
 
+#include <algorithm>
+#include <utility>
+
 // Events on a real data file: the shared event and task behaviour (defaults, save preparation,
 // reminder times, attachments, recurrence over the row), the event's own rules, its changed and
 // deleted occurrences, the queries, and the birthday events that follow their contacts.
@@ -518,7 +521,9 @@ private slots:
 
         // The rows a large file's reminder reads in the background: the same, with the columns of
         // a single event's reminder first and the others read when asked for, the series last.
-        IDataSetSourcePtr read = TEventGateway::FindEventsToRemindInBackground(At(2030, 1, 1, 9, 30), {})->Take();
+        const auto [first, last] = TQvDataGateway::RowIDRange(QStringLiteral("T_Event"));
+        IDataSetSourcePtr read =
+            TEventGateway::FindEventsToRemindInBackground(At(2030, 1, 1, 9, 30), first, last, {})->Take();
         TDataSet *rows = read->GetDataSet();
         QCOMPARE(rows->RecordCount(), dataSet->RecordCount());
         QVERIFY(rows->LoadedFieldCount() < rows->FieldCount());
@@ -535,6 +540,21 @@ private slots:
         QVERIFY(rows->Locate(QStringLiteral("C_ID"), series->GetID(), {}));
         QCOMPARE(rows->FieldByName(QStringLiteral("C_RecurrenceFrequency"))->Value(),
                  dataSet->FieldByName(QStringLiteral("C_RecurrenceFrequency"))->Value());
+
+        // Read a range of rowids at a time, the parts hold each row once.
+        QList<int> inParts;
+        for (const auto &[from, to] : {std::pair(first, first + 1), std::pair(first + 2, last)})
+        {
+            IDataSetSourcePtr part =
+                TEventGateway::FindEventsToRemindInBackground(At(2030, 1, 1, 9, 30), from, to, {})->Take();
+            QVERIFY(part->GetDataSet()->RecordCount() < rows->RecordCount());
+            for (part->GetDataSet()->First(); !part->GetDataSet()->Eof(); part->GetDataSet()->Next())
+                inParts << part->GetDataSet()->FieldByName(QStringLiteral("C_ID"))->AsInteger();
+        }
+        std::sort(inParts.begin(), inParts.end());
+        QList<int> all = singleIDs + seriesIDs;
+        std::sort(all.begin(), all.end());
+        QCOMPARE(inParts, all);
     }
 
     void eventExistsComparesMissingValues()
