@@ -236,29 +236,12 @@ void TEditEventForm::CreateGeneralTab()
     ConnectCommand(deEndDate, &TkqDateEditBase::OnDateChanged, this, [this] { EndChanged(); });
     TEventTaskEditParts::ConnectCommit(cboStartTime, this, [this] { StartChanged(); });
     TEventTaskEditParts::ConnectCommit(cboEndTime, this, [this] { EndChanged(); });
-    ConnectCommand(chkRemind, &QCheckBox::clicked, this, [this] { WriteReminder(); });
-    TEventTaskEditParts::ConnectCommit(cboRemindAmount, this, [this] { WriteReminder(); });
-    ConnectCommand(cboRemindUnit, &QComboBox::activated, this, [this] { RemindUnitChanged(); });
-    ConnectCommand(btnSound, &QPushButton::clicked, this, [this] { SoundSettingExecute(); });
+    TEventTaskEditParts::ConnectReminder(this);
 }
 
 void TEditEventForm::CreateOtherTabs()
 {
-    const TEventTaskOtherTabs tabs =
-        TEventTaskEditParts::CreateOtherTabs(pcMain, QStringLiteral("此事件会按规律重复发生"));
-    tsAttachment = tabs.Attachment;
-    tsRecurrence = tabs.Recurrence;
-    chkRecurrence = tabs.RecurrenceCheck;
-    pnlRecurrenceFrame = tabs.RecurrenceFrameHolder;
-    tsComment = tabs.Comment;
-    edtCommentAll = tabs.CommentEditor;
-    ConnectCommand(chkRecurrence, &QCheckBox::clicked, this, [this] { RecurrenceCheckClicked(); });
-    new TRecurrenceTabSwitch(
-        pcMain, tsRecurrence, [this] { return LeaveRecurrenceTab(); },
-        [this] {
-            if (GetInfo())
-                GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked());
-        });
+    FRecurrence.SetPages(pcMain, TEventTaskEditParts::CreateWindowTabs(this, QStringLiteral("此事件会按规律重复发生")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,7 +290,7 @@ void TEditEventForm::InfoLoaded()
     TEditInfoBaseForm::InfoLoaded();
     FOccurrence = nullptr;
     FOccurrenceTime = NullDateTime;
-    DropRecurrenceFrame();
+    FRecurrence.Drop();
     Qv::TEvent *event = GetEvent();
     InstallFieldHandlers(event, true);
     BindEditedObject(event);
@@ -435,11 +418,7 @@ void TEditEventForm::AfterValidateInfo()
     TEditInfoBaseForm::AfterValidateInfo();
     if (!IsOccurrenceMode())
     {
-        if (FRecurrenceFrame && chkRecurrence->isChecked() && !FRecurrenceFrame->Validate())
-        {
-            pcMain->setCurrentWidget(tsRecurrence);
-            throw EAbort(QString());
-        }
+        FRecurrence.ValidateForSave();
         ConfirmDroppedOccurrences();
         return;
     }
@@ -480,8 +459,7 @@ void TEditEventForm::ConfirmDroppedOccurrences()
 void TEditEventForm::RefreshAfterSave()
 {
     TEditInfoBaseForm::RefreshAfterSave();
-    if (FRecurrenceFrame)
-        FRecurrenceFrame->ResetModified();
+    FRecurrence.ResetModified();
     if (IsOccurrenceMode())
         EditOccurrence(FOccurrenceTime);
     else
@@ -506,18 +484,13 @@ void TEditEventForm::CommitActiveControlEdit()
 {
     TEditInfoBaseForm::CommitActiveControlEdit();
     QWidget *focus = focusWidget();
-    if (IsCommitControl(focus, cboStartTime))
+    if (TEventTaskEditParts::IsEditing(focus, cboStartTime))
         StartChanged();
-    else if (IsCommitControl(focus, cboEndTime))
+    else if (TEventTaskEditParts::IsEditing(focus, cboEndTime))
         EndChanged();
-    else if (IsCommitControl(focus, cboRemindAmount))
+    else if (TEventTaskEditParts::IsEditing(focus, cboRemindAmount))
         WriteReminder();
     WriteRecurrence();
-}
-
-bool TEditEventForm::IsCommitControl(QWidget *AFocus, QComboBox *ACombo) const
-{
-    return AFocus && (AFocus == ACombo || AFocus == ACombo->lineEdit());
 }
 
 QWidget *TEditEventForm::GetInitialFocusControl()
@@ -557,7 +530,7 @@ bool TEditEventForm::IsModified()
 
 bool TEditEventForm::HasOwnChanges()
 {
-    return FRecurrenceFrame && chkRecurrence->isChecked() && FRecurrenceFrame->IsModified();
+    return FRecurrence.HasChanges();
 }
 
 quint8 TEditEventForm::GetFieldControlOptions()
@@ -745,10 +718,7 @@ void TEditEventForm::LoadReminderControls()
 
 void TEditEventForm::RemindUnitChanged()
 {
-    DisableChangeEvents();
-    TEventTaskEditParts::UnitChanged(cboRemindAmount, cboRemindUnit);
-    EnableChangeEvents();
-    WriteReminder();
+    TEventTaskEditParts::RemindUnitChanged(this);
 }
 
 void TEditEventForm::UpdateRemindControls()
@@ -881,8 +851,8 @@ void TEditEventForm::LayoutInfoPanels()
 
 TRecurrenceSettingFrame *TEditEventForm::GetRecurrenceFrame()
 {
-    if (FRecurrenceFrame)
-        return FRecurrenceFrame;
+    if (TRecurrenceSettingFrame *frame = FRecurrence.Find())
+        return frame;
     Qv::TEvent *event = GetEvent();
     KQ_ASSERT(event != nullptr);
     auto *frame = new TRecurrenceSettingFrame(pnlRecurrenceFrame);
@@ -903,17 +873,7 @@ TRecurrenceSettingFrame *TEditEventForm::GetRecurrenceFrame()
     const bool anniversary = event->GetAnniversaryContactID() != MinInt;
     chkRecurrence->setEnabled(!anniversary);
     frame->setEnabled(!anniversary);
-    frame->setVisible(chkRecurrence->isChecked());
-    pnlRecurrenceFrame->layout()->addWidget(frame);
-    FRecurrenceFrame = frame;
-    return frame;
-}
-
-void TEditEventForm::DropRecurrenceFrame()
-{
-    if (FRecurrenceFrame)
-        delete FRecurrenceFrame.data();
-    FRecurrenceFrame = nullptr;
+    return FRecurrence.Adopt(frame);
 }
 
 void TEditEventForm::RecurrenceCheckClicked()
@@ -936,21 +896,16 @@ void TEditEventForm::WriteRecurrence()
     Qv::TEvent *event = GetEvent();
     if (!event || IsOccurrenceMode())
         return;
-    // A series is written when it is new or its editor was changed: an untouched series stays as
-    // stored, so that looking at it changes nothing.
-    if (chkRecurrence->isChecked() && FRecurrenceFrame && (!event->IsRecurring() || FRecurrenceFrame->IsModified()))
-        FRecurrenceFrame->SaveTo(event->GetRecurrenceInfo(), nullptr);
-    else if (!chkRecurrence->isChecked() && event->IsRecurring())
-        event->GetRecurrenceInfo()->SetPattern(rpNone);
+    FRecurrence.Write(event, nullptr);
 }
 
 bool TEditEventForm::LeaveRecurrenceTab()
 {
     if (!GetInfo())
         return true;
-    if (FRecurrenceFrame && chkRecurrence->isChecked() && !FRecurrenceFrame->Validate())
+    if (!FRecurrence.Validate())
         return false;
-    if (GetEvent()->GetModified() || (FRecurrenceFrame && FRecurrenceFrame->IsModified()))
+    if (GetEvent()->GetModified() || FRecurrence.IsModified())
         WriteRecurrence();
     DisableChangeEvents();
     LoadStartControls();

@@ -4,6 +4,7 @@
 #include "foundation/core/kqUtils.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 
+#include "calendar-ui/eventedit/EventTaskEditParts.h"
 #include "calendar-ui/eventedit/RecurrenceSettingFram.h"
 
 #include <QPointer>
@@ -73,7 +74,7 @@ public:
     TRecurrenceSettingFrame *GetRecurrenceFrame();
     TRecurrenceSettingFrame *FindRecurrenceFrame() const
     {
-        return FRecurrenceFrame;
+        return FRecurrence.Find();
     }
     void WriteRecurrence();
     void WriteStartTime();
@@ -161,16 +162,14 @@ private:
     void TimesChangedByField();
     void LoadControls();
     void ApplyOccurrenceMode();
-    void DropRecurrenceFrame();
     void MarkEventModified();
     // A changed recurrence drops the series' changed and deleted occurrences on save: the user
     // says yes first, or the save ends (EAbort) with nothing written.
     void ConfirmDroppedOccurrences();
-    bool IsCommitControl(QWidget *AFocus, QComboBox *ACombo) const;
 
     TEventItem *FOccurrence = nullptr;
     TDateTime FOccurrenceTime = NullDateTime;
-    QPointer<TRecurrenceSettingFrame> FRecurrenceFrame;
+    TEventTaskRecurrencePart FRecurrence;
     // The height the window has grown by for the information lines shown.
     int FInfoPanelsHeight = 0;
 };

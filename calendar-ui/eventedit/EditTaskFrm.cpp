@@ -202,30 +202,13 @@ void TEditTaskForm::CreateGeneralTab()
     frmLinks->setObjectName(QStringLiteral("frmLinks"));
     layout->addWidget(frmLinks);
 
-    ConnectCommand(chkRemind, &QCheckBox::clicked, this, [this] { WriteReminder(); });
     ConnectCommand(cboRemindKind, &QComboBox::currentIndexChanged, this, [this] { WriteReminder(); });
-    TEventTaskEditParts::ConnectCommit(cboRemindAmount, this, [this] { WriteReminder(); });
-    ConnectCommand(cboRemindUnit, &QComboBox::activated, this, [this] { RemindUnitChanged(); });
-    ConnectCommand(btnSound, &QPushButton::clicked, this, [this] { SoundSettingExecute(); });
+    TEventTaskEditParts::ConnectReminder(this);
 }
 
 void TEditTaskForm::CreateOtherTabs()
 {
-    const TEventTaskOtherTabs tabs =
-        TEventTaskEditParts::CreateOtherTabs(pcMain, QStringLiteral("此任务会按规律重复发生"));
-    tsAttachment = tabs.Attachment;
-    tsRecurrence = tabs.Recurrence;
-    chkRecurrence = tabs.RecurrenceCheck;
-    pnlRecurrenceFrame = tabs.RecurrenceFrameHolder;
-    tsComment = tabs.Comment;
-    edtCommentAll = tabs.CommentEditor;
-    ConnectCommand(chkRecurrence, &QCheckBox::clicked, this, [this] { RecurrenceCheckClicked(); });
-    new TRecurrenceTabSwitch(
-        pcMain, tsRecurrence, [this] { return LeaveRecurrenceTab(); },
-        [this] {
-            if (GetInfo())
-                GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked());
-        });
+    FRecurrence.SetPages(pcMain, TEventTaskEditParts::CreateWindowTabs(this, QStringLiteral("此任务会按规律重复发生")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,7 +257,7 @@ void TEditTaskForm::BindDateEdits(TDataSet *ADataSet)
 void TEditTaskForm::InfoLoaded()
 {
     TEditInfoBaseForm::InfoLoaded();
-    DropRecurrenceFrame();
+    FRecurrence.Drop();
     TTask *task = GetTask();
     task->AddFieldChangeHandler(SPattern, TMethod<>(this, &TEditTaskForm::UpdateRecurrencePanel));
     task->AddFieldChangeHandler(SEndTime, TMethod<>(this, &TEditTaskForm::UpdateDuePanel));
@@ -296,18 +279,13 @@ void TEditTaskForm::InfoLoaded()
 void TEditTaskForm::AfterValidateInfo()
 {
     TEditInfoBaseForm::AfterValidateInfo();
-    if (FRecurrenceFrame && chkRecurrence->isChecked() && !FRecurrenceFrame->Validate())
-    {
-        pcMain->setCurrentWidget(tsRecurrence);
-        throw EAbort(QString());
-    }
+    FRecurrence.ValidateForSave();
 }
 
 void TEditTaskForm::RefreshAfterSave()
 {
     TEditInfoBaseForm::RefreshAfterSave();
-    if (FRecurrenceFrame)
-        FRecurrenceFrame->ResetModified();
+    FRecurrence.ResetModified();
     // Completing a recurring task moves the series on: the window shows its next occurrence.
     if (dsInfo)
         dsInfo->ReadControls();
@@ -322,8 +300,7 @@ void TEditTaskForm::RefreshAfterSave()
 void TEditTaskForm::CommitActiveControlEdit()
 {
     TEditInfoBaseForm::CommitActiveControlEdit();
-    QWidget *focus = focusWidget();
-    if (focus && (focus == cboRemindAmount || focus == cboRemindAmount->lineEdit()))
+    if (TEventTaskEditParts::IsEditing(focusWidget(), cboRemindAmount))
         WriteReminder();
     WriteRecurrence();
 }
@@ -335,7 +312,7 @@ QWidget *TEditTaskForm::GetInitialFocusControl()
 
 bool TEditTaskForm::HasOwnChanges()
 {
-    return FRecurrenceFrame && chkRecurrence->isChecked() && FRecurrenceFrame->IsModified();
+    return FRecurrence.HasChanges();
 }
 
 void TEditTaskForm::closeEvent(QCloseEvent *AEvent)
@@ -384,10 +361,7 @@ void TEditTaskForm::LoadReminderControls()
 
 void TEditTaskForm::RemindUnitChanged()
 {
-    DisableChangeEvents();
-    TEventTaskEditParts::UnitChanged(cboRemindAmount, cboRemindUnit);
-    EnableChangeEvents();
-    WriteReminder();
+    TEventTaskEditParts::RemindUnitChanged(this);
 }
 
 void TEditTaskForm::RemindTypeChanged()
@@ -467,8 +441,8 @@ void TEditTaskForm::LayoutInfoPanels()
 
 TRecurrenceSettingFrame *TEditTaskForm::GetRecurrenceFrame()
 {
-    if (FRecurrenceFrame)
-        return FRecurrenceFrame;
+    if (TRecurrenceSettingFrame *frame = FRecurrence.Find())
+        return frame;
     TTask *task = GetTask();
     KQ_ASSERT(task != nullptr);
     auto *frame = new TRecurrenceSettingFrame(pnlRecurrenceFrame);
@@ -487,17 +461,7 @@ TRecurrenceSettingFrame *TEditTaskForm::GetRecurrenceFrame()
         TRecurrenceInfo::InitRecurrenceInfo(defaults, TDateUtils::DateOf(anchor), defaults.GetDuration());
         frame->LoadFrom(&defaults, &defaults);
     }
-    frame->setVisible(chkRecurrence->isChecked());
-    pnlRecurrenceFrame->layout()->addWidget(frame);
-    FRecurrenceFrame = frame;
-    return frame;
-}
-
-void TEditTaskForm::DropRecurrenceFrame()
-{
-    if (FRecurrenceFrame)
-        delete FRecurrenceFrame.data();
-    FRecurrenceFrame = nullptr;
+    return FRecurrence.Adopt(frame);
 }
 
 void TEditTaskForm::RecurrenceCheckClicked()
@@ -515,24 +479,17 @@ void TEditTaskForm::WriteRecurrence()
     TTask *task = GetTask();
     if (!task)
         return;
-    // A series is written when it is new or its editor was changed: an untouched series stays as
-    // stored, so that looking at it changes nothing.
-    if (chkRecurrence->isChecked() && FRecurrenceFrame && (!task->IsRecurring() || FRecurrenceFrame->IsModified()))
-    {
-        FRecurrenceFrame->SaveTo(task->GetRecurrenceInfo(), task);
+    if (FRecurrence.Write(task, task))
         EnsureTaskEndTime(task);
-    }
-    else if (!chkRecurrence->isChecked() && task->IsRecurring())
-        task->GetRecurrenceInfo()->SetPattern(rpNone);
 }
 
 bool TEditTaskForm::LeaveRecurrenceTab()
 {
     if (!GetInfo())
         return true;
-    if (FRecurrenceFrame && chkRecurrence->isChecked() && !FRecurrenceFrame->Validate())
+    if (!FRecurrence.Validate())
         return false;
-    if (GetTask()->GetModified() || (FRecurrenceFrame && FRecurrenceFrame->IsModified()))
+    if (GetTask()->GetModified() || FRecurrence.IsModified())
         WriteRecurrence();
     RefreshPanels();
     return true;

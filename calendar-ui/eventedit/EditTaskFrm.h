@@ -3,6 +3,7 @@
 #include "model/events/Task.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 
+#include "calendar-ui/eventedit/EventTaskEditParts.h"
 #include "calendar-ui/eventedit/RecurrenceSettingFram.h"
 
 #include <QPointer>
@@ -52,7 +53,7 @@ public:
     TRecurrenceSettingFrame *GetRecurrenceFrame();
     TRecurrenceSettingFrame *FindRecurrenceFrame() const
     {
-        return FRecurrenceFrame;
+        return FRecurrence.Find();
     }
     void WriteRecurrence();
     void WriteReminder();
@@ -111,10 +112,9 @@ private:
     void CreateGeneralTab();
     void CreateOtherTabs();
     void BindDateEdits(TDataSet *ADataSet);
-    void DropRecurrenceFrame();
     void RefreshPanels();
 
-    QPointer<TRecurrenceSettingFrame> FRecurrenceFrame;
+    TEventTaskRecurrencePart FRecurrence;
 };
 
 // Start-up registration of the unit: the window class for tasks.

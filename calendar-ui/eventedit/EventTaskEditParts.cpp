@@ -96,6 +96,11 @@ void TEventTaskEditParts::SetTimeText(QComboBox *ACombo, const QString &AText)
     ACombo->setCurrentText(AText);
 }
 
+bool TEventTaskEditParts::IsEditing(const QWidget *AFocus, QComboBox *ACombo)
+{
+    return AFocus && (AFocus == ACombo || AFocus == ACombo->lineEdit());
+}
+
 TEventTaskOtherTabs TEventTaskEditParts::CreateOtherTabs(QTabWidget *ATabs, const QString &ARecurrenceCaption)
 {
     TEventTaskOtherTabs tabs{};
@@ -130,6 +135,74 @@ TEventTaskOtherTabs TEventTaskEditParts::CreateOtherTabs(QTabWidget *ATabs, cons
     commentLayout->addWidget(tabs.CommentEditor);
     ATabs->addTab(tabs.Comment, QStringLiteral("备注"));
     return tabs;
+}
+
+void TEventTaskRecurrencePart::SetPages(QTabWidget *ATabs, const TEventTaskOtherTabs &APages)
+{
+    FTabs = ATabs;
+    FPages = APages;
+}
+
+TRecurrenceSettingFrame *TEventTaskRecurrencePart::Adopt(TRecurrenceSettingFrame *AFrame)
+{
+    AFrame->setVisible(IsOn());
+    FPages.RecurrenceFrameHolder->layout()->addWidget(AFrame);
+    FFrame = AFrame;
+    return AFrame;
+}
+
+void TEventTaskRecurrencePart::Drop()
+{
+    if (FFrame)
+        delete FFrame.data();
+    FFrame = nullptr;
+}
+
+bool TEventTaskRecurrencePart::IsModified()
+{
+    return FFrame && FFrame->IsModified();
+}
+
+bool TEventTaskRecurrencePart::HasChanges()
+{
+    return FFrame && IsOn() && FFrame->IsModified();
+}
+
+bool TEventTaskRecurrencePart::Validate()
+{
+    return !(FFrame && IsOn() && !FFrame->Validate());
+}
+
+void TEventTaskRecurrencePart::ValidateForSave()
+{
+    if (!Validate())
+    {
+        FTabs->setCurrentWidget(FPages.Recurrence);
+        throw EAbort(QString());
+    }
+}
+
+void TEventTaskRecurrencePart::ResetModified()
+{
+    if (FFrame)
+        FFrame->ResetModified();
+}
+
+bool TEventTaskRecurrencePart::Write(TEventTaskBase *ARecord, IWritableTaskRecurrenceInfo *ATaskTarget)
+{
+    if (IsOn() && FFrame && (!ARecord->IsRecurring() || FFrame->IsModified()))
+    {
+        FFrame->SaveTo(ARecord->GetRecurrenceInfo(), ATaskTarget);
+        return true;
+    }
+    if (!IsOn() && ARecord->IsRecurring())
+        ARecord->GetRecurrenceInfo()->SetPattern(rpNone);
+    return false;
+}
+
+bool TEventTaskRecurrencePart::IsOn() const
+{
+    return FPages.RecurrenceCheck->isChecked();
 }
 
 TRecurrenceTabSwitch::TRecurrenceTabSwitch(QTabWidget *ATabs, QWidget *ARecurrencePage, std::function<bool()> ALeave,

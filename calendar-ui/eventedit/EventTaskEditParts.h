@@ -1,12 +1,18 @@
 #pragma once
 
+#include "calendar-ui/eventedit/RecurrenceSettingFram.h"
+#include "foundation/app/kqCommandGuard.h"
+#include "model/events/EventTaskBase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
 class QTabWidget;
 class QWidget;
 class TkqDBRichViewEditFrame;
@@ -45,8 +51,22 @@ public:
     // A new unit: its presets and its default amount.
     static void UnitChanged(QComboBox *AAmount, QComboBox *AUnit);
     static void SetTimeText(QComboBox *ACombo, const QString &AText);
+    // Whether AFocus is ACombo or its line edit (the box is being typed in).
+    static bool IsEditing(const QWidget *AFocus, QComboBox *ACombo);
+    // Wires AWindow's reminder controls: the check box and the amount write the reminder
+    // (WriteReminder), another unit runs RemindUnitChanged, the sound button SoundSettingExecute.
+    template <class TWindow> static void ConnectReminder(TWindow *AWindow);
+    // Another unit chosen in AWindow's cboRemindUnit: its presets and default amount are shown,
+    // then the reminder is written.
+    template <class TWindow> static void RemindUnitChanged(TWindow *AWindow);
     // Adds the pages 附件, 重复周期 (its check box captioned ARecurrenceCaption) and 备注 to ATabs.
     static TEventTaskOtherTabs CreateOtherTabs(QTabWidget *ATabs, const QString &ARecurrenceCaption);
+    // The same pages added to AWindow's pcMain and kept in its members (tsAttachment, tsRecurrence,
+    // chkRecurrence, pnlRecurrenceFrame, tsComment, edtCommentAll), with the recurrence tab wired:
+    // clicking the check box runs RecurrenceCheckClicked, leaving the tab asks LeaveRecurrenceTab,
+    // coming to it shows the recurrence editor (while a record is loaded).
+    template <class TWindow>
+    static TEventTaskOtherTabs CreateWindowTabs(TWindow *AWindow, const QString &ARecurrenceCaption);
 };
 
 // The recurrence tab of the event and task windows: the user leaves it only when ALeave accepts its
@@ -68,3 +88,78 @@ private:
     int FLastTab;
     bool FChangingTab = false;
 };
+
+// The recurrence editor of the event and task windows: made by the window for its record the first
+// time it is needed, shown on the recurrence page while the page's check box is on.
+class TEventTaskRecurrencePart
+{
+public:
+    void SetPages(QTabWidget *ATabs, const TEventTaskOtherTabs &APages);
+    // The editor once made, else nullptr.
+    TRecurrenceSettingFrame *Find() const
+    {
+        return FFrame;
+    }
+    // Puts AFrame, loaded by the window, on the page (shown while the check box is on).
+    TRecurrenceSettingFrame *Adopt(TRecurrenceSettingFrame *AFrame);
+    // Drops the editor: the next record gets one of its own.
+    void Drop();
+    bool IsModified();
+    // Changes the user made in the editor while the recurrence is on.
+    bool HasChanges();
+    // False (the editor has told the user why) while the recurrence is on and its settings are
+    // invalid.
+    bool Validate();
+    // Before a save: invalid settings show the recurrence page and end the save (EAbort).
+    void ValidateForSave();
+    void ResetModified();
+    // Writes the editor's settings into ARecord (ATaskTarget: the task's own settings, else
+    // nullptr) when its series is new or the editor was changed, and ends ARecord's series when the
+    // check box is off. An untouched series stays as stored, so that looking at it changes nothing.
+    // True when the settings were written.
+    bool Write(TEventTaskBase *ARecord, IWritableTaskRecurrenceInfo *ATaskTarget);
+
+private:
+    bool IsOn() const;
+
+    QTabWidget *FTabs = nullptr;
+    TEventTaskOtherTabs FPages{};
+    QPointer<TRecurrenceSettingFrame> FFrame;
+};
+
+template <class TWindow>
+TEventTaskOtherTabs TEventTaskEditParts::CreateWindowTabs(TWindow *AWindow, const QString &ARecurrenceCaption)
+{
+    const TEventTaskOtherTabs tabs = CreateOtherTabs(AWindow->pcMain, ARecurrenceCaption);
+    AWindow->tsAttachment = tabs.Attachment;
+    AWindow->tsRecurrence = tabs.Recurrence;
+    AWindow->chkRecurrence = tabs.RecurrenceCheck;
+    AWindow->pnlRecurrenceFrame = tabs.RecurrenceFrameHolder;
+    AWindow->tsComment = tabs.Comment;
+    AWindow->edtCommentAll = tabs.CommentEditor;
+    ConnectCommand(AWindow->chkRecurrence, &QCheckBox::clicked, AWindow,
+                   [AWindow] { AWindow->RecurrenceCheckClicked(); });
+    new TRecurrenceTabSwitch(
+        AWindow->pcMain, AWindow->tsRecurrence, [AWindow] { return AWindow->LeaveRecurrenceTab(); },
+        [AWindow] {
+            if (AWindow->GetInfo())
+                AWindow->GetRecurrenceFrame()->setVisible(AWindow->chkRecurrence->isChecked());
+        });
+    return tabs;
+}
+
+template <class TWindow> void TEventTaskEditParts::ConnectReminder(TWindow *AWindow)
+{
+    ConnectCommand(AWindow->chkRemind, &QCheckBox::clicked, AWindow, [AWindow] { AWindow->WriteReminder(); });
+    ConnectCommit(AWindow->cboRemindAmount, AWindow, [AWindow] { AWindow->WriteReminder(); });
+    ConnectCommand(AWindow->cboRemindUnit, &QComboBox::activated, AWindow, [AWindow] { AWindow->RemindUnitChanged(); });
+    ConnectCommand(AWindow->btnSound, &QPushButton::clicked, AWindow, [AWindow] { AWindow->SoundSettingExecute(); });
+}
+
+template <class TWindow> void TEventTaskEditParts::RemindUnitChanged(TWindow *AWindow)
+{
+    AWindow->DisableChangeEvents();
+    UnitChanged(AWindow->cboRemindAmount, AWindow->cboRemindUnit);
+    AWindow->EnableChangeEvents();
+    AWindow->WriteReminder();
+}
