@@ -200,6 +200,10 @@ IDataSetSourcePtr TDataMapper::OpenQuery(const QString &ASQL, quint8 AMode)
 
 IDataSetSourcePtr TDataMapper::OpenEmptyTable(const QString &ATable, quint8 AMode)
 {
+    // The row of a new record, editable: from the connection's cached structure of the table, not
+    // a query prepared for each record saved.
+    if (AMode == 2)
+        return GetConnection()->OpenEmptyTable(ATable, true);
     return OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE 1<>1").arg(ATable), AMode);
 }
 

@@ -60,11 +60,15 @@ struct TDomainBatch
     enum TKind
     {
         bkChanged, // the rows were written
-        bkDeleted  // the records were deleted (moved out of their lists)
+        bkDeleted, // the records were deleted (moved out of their lists)
+        bkInserted // new records were saved: Objects holds them
     };
     TKind Kind = bkChanged;
     const TDomainClass *Class = nullptr;
     QList<int> IDs;
+    // bkInserted: the new records as saved (stand-alone objects, in the order of their saves), for
+    // the length of the notification.
+    std::vector<TDomainObject *> Objects;
     // The records' deleted flag after the write. bkChanged: only that flag changed, to this value
     // (-1: other columns changed). bkDeleted: 1 when the records only moved into the recycle bin
     // (their rows stay), -1 when they are gone.

@@ -117,10 +117,22 @@ void TDomainNotificationMgr::NotifyDeleted(TDomainObject *AObject, TkqConnection
     Notify(TKind::Deleted, AObject, AConnection);
 }
 
+TDomainNotificationMgr::TKind TDomainNotificationMgr::KindOf(const TDomainBatch &ABatch)
+{
+    switch (ABatch.Kind)
+    {
+    case TDomainBatch::bkDeleted:
+        return TKind::Deleted;
+    case TDomainBatch::bkInserted:
+        return TKind::Inserted;
+    default:
+        return TKind::Changed;
+    }
+}
+
 bool TDomainNotificationMgr::NeedsObjects(const TDomainBatch &ABatch) const
 {
-    const TKind kind = ABatch.Kind == TDomainBatch::bkDeleted ? TKind::Deleted : TKind::Changed;
-    IObserversIteratorPtr iterator = ObserversOf(kind).GetObservers(ABatch.Class);
+    IObserversIteratorPtr iterator = ObserversOf(KindOf(ABatch)).GetObservers(ABatch.Class);
     for (iterator->First(); !iterator->IsDone(); iterator->Next())
     {
         const auto *batchObserver = dynamic_cast<IDomainBatchObserver *>(iterator->CurrentItem());
@@ -132,7 +144,7 @@ bool TDomainNotificationMgr::NeedsObjects(const TDomainBatch &ABatch) const
 
 void TDomainNotificationMgr::NotifyBatch(const TDomainBatch &ABatch, const std::vector<TDomainObjectPtr> &AObjects)
 {
-    const TKind kind = ABatch.Kind == TDomainBatch::bkDeleted ? TKind::Deleted : TKind::Changed;
+    const TKind kind = KindOf(ABatch);
     IObserversIteratorPtr iterator = ObserversOf(kind).GetObservers(ABatch.Class);
     std::exception_ptr firstError;
     for (iterator->First(); !iterator->IsDone(); iterator->Next())
@@ -149,6 +161,8 @@ void TDomainNotificationMgr::NotifyBatch(const TDomainBatch &ABatch, const std::
             for (const TDomainObjectPtr &object : AObjects)
                 if (kind == TKind::Deleted)
                     observer->ObjectDeleted(object.get());
+                else if (kind == TKind::Inserted)
+                    observer->ObjectInserted(object.get());
                 else
                     observer->ObjectChanged(object.get());
         }
@@ -312,13 +326,23 @@ void TDomainNotificationMgr::FlushPending(TkqConnectionBase *AConnection)
     std::vector<TPending> items = std::move(it->second.Items);
     FPending.erase(it);
     std::exception_ptr firstError;
-    for (TPending &item : items)
+    for (size_t i = 0; i < items.size(); ++i)
     {
+        TPending &item = items[i];
         // Observers registered by now are told; for a class nobody observes no copy is made.
         if (!ObserversOf(item.Kind).HasObservers(item.Class))
             continue;
         try
         {
+            // New records of one class saved one after the other: told together to the observers
+            // that follow them so (a list adds them in one pass).
+            const size_t run = InsertedRun(items, i);
+            if (run > 1)
+            {
+                NotifyInsertedRun(items, i, run, AConnection);
+                i += run - 1;
+                continue;
+            }
             // One copy at a time, gone once its observers have seen it.
             const TDomainObjectPtr copy = StandAloneCopy(item, AConnection);
             item.Values.clear();
@@ -333,6 +357,50 @@ void TDomainNotificationMgr::FlushPending(TkqConnectionBase *AConnection)
     items.clear();
     if (firstError)
         std::rethrow_exception(firstError);
+}
+
+size_t TDomainNotificationMgr::InsertedRun(const std::vector<TPending> &AItems, size_t AFirst) const
+{
+    const TPending &first = AItems[AFirst];
+    if (first.Kind != TKind::Inserted)
+        return 1;
+    size_t end = AFirst + 1;
+    while (end < AItems.size() && end - AFirst < MaxInsertedRun && AItems[end].Kind == TKind::Inserted &&
+           AItems[end].Class == first.Class)
+        ++end;
+    if (end - AFirst < 2)
+        return 1;
+    TDomainBatch batch;
+    batch.Kind = TDomainBatch::bkInserted;
+    batch.Class = first.Class;
+    // Only when some observer follows the run: the others hear each record as before.
+    IObserversIteratorPtr iterator = FInserted.GetObservers(first.Class);
+    for (iterator->First(); !iterator->IsDone(); iterator->Next())
+    {
+        const auto *batchObserver = dynamic_cast<IDomainBatchObserver *>(iterator->CurrentItem());
+        if (batchObserver != nullptr && batchObserver->FollowsBatch(batch))
+            return end - AFirst;
+    }
+    return 1;
+}
+
+void TDomainNotificationMgr::NotifyInsertedRun(std::vector<TPending> &AItems, size_t AFirst, size_t ACount,
+                                               TkqConnectionBase *AConnection)
+{
+    TDomainBatch batch;
+    batch.Kind = TDomainBatch::bkInserted;
+    batch.Class = AItems[AFirst].Class;
+    std::vector<TDomainObjectPtr> objects;
+    objects.reserve(ACount);
+    batch.Objects.reserve(ACount);
+    for (size_t i = AFirst; i < AFirst + ACount; ++i)
+    {
+        objects.push_back(StandAloneCopy(AItems[i], AConnection));
+        AItems[i].Values.clear();
+        batch.Objects.push_back(objects.back().get());
+        batch.IDs << objects.back()->GetID();
+    }
+    NotifyBatch(batch, objects);
 }
 
 void TDomainNotificationMgr::DropPending(TkqConnectionBase *AConnection, int AEndedLevel)

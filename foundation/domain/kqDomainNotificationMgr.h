@@ -83,7 +83,8 @@ public:
     // A batch of records written together (its transaction committed): each observer of its kind
     // and class that follows it by keys hears it once; the others hear of each of AObjects (one
     // object per record, stand-alone) as of a single record. AObjects may be empty when
-    // NeedsObjects answered false.
+    // NeedsObjects answered false. The inserts of one class saved in a row inside a transaction
+    // go out as such a batch (bkInserted) when it commits.
     void NotifyBatch(const TDomainBatch &ABatch, const std::vector<TDomainObjectPtr> &AObjects);
     // Some observer of the batch's kind and class must be shown the records one by one.
     bool NeedsObjects(const TDomainBatch &ABatch) const;
@@ -129,6 +130,13 @@ private:
     void Dispatch(TKind AKind, TDomainObject *AObject);
     void Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
     void FlushPending(TkqConnectionBase *AConnection);
+    // The length of the run of inserts of one class from AFirst that some observer follows as a
+    // batch (bkInserted); 1 when there is no such run.
+    size_t InsertedRun(const std::vector<TPending> &AItems, size_t AFirst) const;
+    void NotifyInsertedRun(std::vector<TPending> &AItems, size_t AFirst, size_t ACount, TkqConnectionBase *AConnection);
+    static TKind KindOf(const TDomainBatch &ABatch);
+    // The most new records one bkInserted batch hands over (their objects live together).
+    static constexpr size_t MaxInsertedRun = 500;
     void DropPending(TkqConnectionBase *AConnection, int AEndedLevel);
     static TDomainObjectPtr StandAloneCopy(TDomainObject *AObject, TkqConnectionBase *AConnection);
     static TDomainObjectPtr StandAloneCopy(const TPending &APending, TkqConnectionBase *AConnection);

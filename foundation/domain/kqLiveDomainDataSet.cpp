@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 TLiveDomainDataSet::TLiveDomainDataSet(const IDataSetSourcePtr &ASource, IDataEditor *AEditor,
                                        const TDomainClass *ADomainClass)
     : TDomainDataSet(ASource, ADomainClass), FEditor(AEditor)
@@ -142,7 +144,10 @@ void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
     TDataSet *dataSet = GetDataSet();
     if (!CommitPendingRow())
         return;
-    SaveBookmark();
+    // Many rows appended together go back to the current row once, at their end.
+    const bool oneOfMany = FAppendingMany > 0;
+    if (!oneOfMany)
+        SaveBookmark();
     SetBeforePostEnabled(false);
     SetAfterPostEnabled(false);
     dataSet->DisableControls();
@@ -150,7 +155,8 @@ void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
     row->BeginUpdate();
     auto restore = [&] {
         row->EndUpdate();
-        RestoreBookmark();
+        if (!oneOfMany)
+            RestoreBookmark();
         SetBeforePostEnabled(true);
         SetAfterPostEnabled(true);
         dataSet->EnableControls();
@@ -162,7 +168,10 @@ void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
         dataSet->Post();
         AfterRowChanged();
     }
-    AfterAppendRow();
+    if (oneOfMany)
+        FAppendedMany = true;
+    else
+        AfterAppendRow();
 }
 
 void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
@@ -397,16 +406,50 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
 
 bool TLiveDomainDataSet::FollowsBatch(const TDomainBatch &ABatch) const
 {
-    return ABatch.Class == GetDomainClass() && ABatch.Kind == TDomainBatch::bkDeleted;
+    return ABatch.Class == GetDomainClass() &&
+           (ABatch.Kind == TDomainBatch::bkDeleted || ABatch.Kind == TDomainBatch::bkInserted);
 }
 
 void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
 {
     if (ABatch.Class != GetDomainClass())
         return;
+    if (ABatch.Kind == TDomainBatch::bkInserted)
+    {
+        InsertedTogether(ABatch.Objects);
+        return;
+    }
     if (!CommitPendingRow())
         return;
     RemoveRowsOf(ABatch.IDs);
+}
+
+void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AObjects)
+{
+    TDataSet *dataSet = GetDataSet();
+    // A pending edit that cannot be saved leaves the rows as they are, as it does for one record.
+    if (dataSet == nullptr || !CommitPendingRow())
+    {
+        for (TDomainObject *object : AObjects)
+            ObjectInserted(object);
+        return;
+    }
+    bool appended = false;
+    {
+        SaveBookmark();
+        dataSet->DisableControls();
+        ++FAppendingMany;
+        const TScopeExit cleanup([&] {
+            --FAppendingMany;
+            appended = std::exchange(FAppendedMany, false);
+            RestoreBookmark();
+            dataSet->EnableControls();
+        });
+        for (TDomainObject *object : AObjects)
+            ObjectInserted(object);
+    }
+    if (appended)
+        AfterAppendRow();
 }
 
 void TLiveDomainDataSet::RemoveRowsOf(const QList<int> &AIDs)

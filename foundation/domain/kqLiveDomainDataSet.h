@@ -113,11 +113,14 @@ public:
     void ObjectInserted(TDomainObject *AObject) override;
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
-    // IDomainBatchObserver: deleted records leave the rows together, in one pass over them.
+    // IDomainBatchObserver: deleted records leave the rows together, in one pass over them; new
+    // records join them together, the grid and the steps after an append (AfterAppendRow) told once.
     bool FollowsBatch(const TDomainBatch &ABatch) const override;
     void BatchWritten(const TDomainBatch &ABatch) override;
 
 protected:
+    // Each of AObjects as ObjectInserted takes it, the controls told and AfterAppendRow run once.
+    void InsertedTogether(const std::vector<TDomainObject *> &AObjects);
     // Takes the rows of the records AIDs out of the rows (in memory only); the listeners hear once.
     void RemoveRowsOf(const QList<int> &AIDs);
     void SetEventsEnabled(bool AEnabled) override;
@@ -169,6 +172,9 @@ private:
     TMethodList<TDataSet *> FScrollListeners;
     int FHookDisabled[heCount] = {};
     bool FOwnSave = false;
+    // Inside InsertedTogether: AppendRow leaves AfterAppendRow to its end.
+    int FAppendingMany = 0;
+    bool FAppendedMany = false;
     bool FOwnDelete = false;
     bool FReadOnly = false;
     bool FForceReadOnly = false;

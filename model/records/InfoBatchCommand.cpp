@@ -5,6 +5,7 @@
 #include "foundation/domain/kqPreloadedRows.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
+#include "model/records/PreloadedLinks.h"
 
 #include <QStringList>
 
@@ -112,8 +113,13 @@ void TInfoRecordJob::RunBatch()
     const int count = qMin(FBatchSize, Total() - FDone);
     RunInDataFileTransaction([&] {
         std::optional<TPreloadedRows> rows;
+        std::optional<TPreloadedLinks> links;
         if (FInfoClass != nullptr)
+        {
             rows.emplace(FInfoClass, FIDs.mid(FDone, count));
+            if (const auto *infoClass = dynamic_cast<const TInfoObjectClass *>(FInfoClass))
+                links.emplace(infoClass->GetInfoTypeID(), FIDs.mid(FDone, count));
+        }
         for (int i = FDone; i < FDone + count; ++i)
             FAction(FIDs.at(i));
     });

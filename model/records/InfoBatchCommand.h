@@ -66,7 +66,8 @@ private:
 // records by key in batches: each batch's records in one transaction, whose notifications go out
 // when it commits. The batches run stay done when the rest is left; a batch that fails is rolled
 // back whole and its error raised. Given the records' class, each batch's rows are read with one
-// query (TPreloadedRows) for the records AAction loads by key: AAction writes each record at most
+// query (TPreloadedRows) for the records AAction loads by key, and for a kind of records their
+// folder, category and contact links too (TPreloadedLinks): AAction writes each record at most
 // once, after it loaded it.
 class TInfoRecordJob : public IBatchJob
 {

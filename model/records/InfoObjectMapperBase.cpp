@@ -2,6 +2,7 @@
 
 #include "model/records/Folder.h"
 #include "model/records/InfoTypeMgr.h"
+#include "model/records/PreloadedLinks.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "platform/system/ScopeExit.h"
@@ -163,6 +164,8 @@ void FillList(TAssociatedInfos *AList, const IDataSetSourcePtr &ASource, const Q
 
 void TInfoObjectMapper::LoadContacts(TAssociatedInfos *AList)
 {
+    if (TPreloadedLinks::Fill(AList, TAssociatedInfoType::aitContact))
+        return;
     TInfoObject *owner = AList->GetOwner();
     FillList(AList, TContactGateway::SelectContactsOfInfo(owner->GetInfoTypeID(), owner->GetID()),
              QStringLiteral("C_Title"));
@@ -170,6 +173,8 @@ void TInfoObjectMapper::LoadContacts(TAssociatedInfos *AList)
 
 void TInfoObjectMapper::LoadFolders(TAssociatedInfos *AList)
 {
+    if (TPreloadedLinks::Fill(AList, TAssociatedInfoType::aitFolder))
+        return;
     TInfoObject *owner = AList->GetOwner();
     FillList(AList, TFolderGateway::SelectFoldersOfInfo(owner->GetInfoTypeID(), owner->GetID(), 0),
              QStringLiteral("C_Name"));
@@ -177,6 +182,8 @@ void TInfoObjectMapper::LoadFolders(TAssociatedInfos *AList)
 
 void TInfoObjectMapper::LoadCategories(TAssociatedInfos *AList)
 {
+    if (TPreloadedLinks::Fill(AList, TAssociatedInfoType::aitCategory))
+        return;
     TInfoObject *owner = AList->GetOwner();
     FillList(AList, TCategoryGateway::SelectCategoriesOfInfo(owner->GetInfoTypeID(), owner->GetID(), 0),
              QStringLiteral("C_Name"));

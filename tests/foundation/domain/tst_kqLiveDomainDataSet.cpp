@@ -178,6 +178,44 @@ private slots:
         QVERIFY2(!FStatements.contains(query), qPrintable(FStatements.join(u'\n')));
     }
 
+    // New records saved in one transaction are told when it commits: a list takes them in
+    // together (its steps after an append run once), other observers hear each one.
+    void insertsCommittedTogetherJoinTheListTogether()
+    {
+        TFixture fixture;
+        AddPeople();
+        TRecordingObserver observer(TPerson::ClassInfo());
+        TAdultsDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(3));
+
+        fixture.Connection()->BeginTrans();
+        AddPerson(QStringLiteral("王五"), 50);
+        AddPerson(QStringLiteral("小明"), 8);
+        AddPerson(QStringLiteral("赵六"), 60);
+        QVERIFY(observer.Events.isEmpty());
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4);
+        fixture.Connection()->CommitTrans();
+
+        QCOMPARE(observer.Events, (QStringList{QStringLiteral("inserted 5"), QStringLiteral("inserted 6"),
+                                               QStringLiteral("inserted 7")}));
+        QCOMPARE(observer.Names, (QStringList{QStringLiteral("王五"), QStringLiteral("小明"), QStringLiteral("赵六")}));
+        QCOMPARE(grid.Appends, 1);
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 6);
+        QCOMPARE(ValueOf(grid, 5, QStringLiteral("C_Name")).toString(), QStringLiteral("王五"));
+        QCOMPARE(ValueOf(grid, 6, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(ValueOf(grid, 7, QStringLiteral("C_Age")).toInt(), 60);
+        QCOMPARE(grid.GetRowObject()->GetID(), 3); // the cursor stays
+
+        // None of them belongs in the view: nothing is appended.
+        fixture.Connection()->BeginTrans();
+        AddPerson(QStringLiteral("小红"), 6);
+        AddPerson(QStringLiteral("小刚"), 7);
+        fixture.Connection()->CommitTrans();
+        QCOMPARE(observer.Events.size(), 5);
+        QCOMPARE(grid.Appends, 1);
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 6);
+    }
+
     void viewRulesDecideWhatStays()
     {
         TFixture fixture;

@@ -400,8 +400,11 @@ private slots:
     // give is the same as loading them one by one: a copy of each, with its links, is the same.
     void aRecordJobReadsEachBatchsRowsTogether()
     {
+        const int otherFolder = NewFolder(NoteType, NoteType, QStringLiteral("乙"));
         const int folder = NewFolder(NoteType, NoteType, QStringLiteral("甲"));
+        const int otherCategory = NewCategory(NoteType, QStringLiteral("次要"));
         const int category = NewCategory(NoteType, QStringLiteral("重要"));
+        const int otherContact = NewContact(QStringLiteral("李四"));
         const int contact = NewContact(QStringLiteral("张三"));
         QList<int> ids;
         for (int i = 0; i < 5; ++i)
@@ -412,6 +415,14 @@ private slots:
             if (i % 2 == 0)
                 note->GetCategories()->Add(category, QString());
             note->GetContacts()->Add(contact, QString());
+            // Two links of a kind: in the linked table's order, as a record's own read gives them.
+            if (i % 2 == 1)
+            {
+                note->GetFolders()->Add(otherFolder, QString());
+                note->GetCategories()->Add(otherCategory, QString());
+                note->GetCategories()->Add(category, QString());
+                note->GetContacts()->Add(otherContact, QString());
+            }
             note->Save();
             ids << note->GetID();
         }
@@ -450,6 +461,13 @@ private slots:
         const QStringList oneByOne = copyAll(nullptr);
         QCOMPARE(oneByOne.size(), 5);
         QCOMPARE(oneByOne.at(0), QStringLiteral("便条0|内容 0|false|%1|%2|%3").arg(folder).arg(category).arg(contact));
+        QCOMPARE(oneByOne.at(1), QStringLiteral("便条1|内容 1|false|%1|%2|%3|%4|%5|%6")
+                                     .arg(otherFolder)
+                                     .arg(folder)
+                                     .arg(otherCategory)
+                                     .arg(category)
+                                     .arg(otherContact)
+                                     .arg(contact));
 
         QStringList statements;
         Db()->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
@@ -460,9 +478,15 @@ private slots:
         // one by one above.
         const QString originals = QStringLiteral("SELECT * FROM T_Note WHERE C_ID IN (");
         QCOMPARE(statements.filter(originals).size(), 3);
+        // Their links: a query per link table and batch, none per record.
+        QCOMPARE(statements.filter(QStringLiteral("FROM T_InfoFolder l JOIN")).size(), 3);
         for (int id : ids)
+        {
             QVERIFY(statements.filter(QRegularExpression(QStringLiteral("FROM T_Note WHERE C_ID = %1$").arg(id)))
                         .isEmpty());
+            QVERIFY(
+                statements.filter(QRegularExpression(QStringLiteral("SELECT .*C_InfoID = %1\\b").arg(id))).isEmpty());
+        }
     }
 
     void linkSetsAreRewrittenOnlyWhenModified()
