@@ -70,7 +70,7 @@ IkqPendingRowsPtr TEventGateway::FindEventsToRemindInBackground(TDateTime AMomen
                                              QStringLiteral("C_Content")};
     return TQvDataGateway::SelectColumnsWhereInBackground(
         QStringLiteral("T_Event"), ReminderColumns, 1,
-        TRemindRule::EventMayRemindCondition(Connection(), AMoment) + QStringLiteral(" AND ") +
+        QStringLiteral("(") + TRemindRule::EventMayRemindCondition(Connection(), AMoment) + QStringLiteral(") AND ") +
             TQvDataGateway::RowIDCondition(AFromRowID, AToRowID),
         QStringLiteral("ORDER BY C_RecurrencePattern"), {}, std::move(ADone));
 }

@@ -47,7 +47,7 @@ IkqPendingRowsPtr TTaskGateway::FindTasksToRemindInBackground(TDateTime AMoment,
 {
     return TQvDataGateway::SelectWhereInBackground(
         QStringLiteral("T_Task"), Connection()->GetColumnList(QStringLiteral("T_Task"), 1), 1,
-        TRemindRule::TaskMayRemindCondition(Connection(), AMoment) + QStringLiteral(" AND ") +
+        QStringLiteral("(") + TRemindRule::TaskMayRemindCondition(Connection(), AMoment) + QStringLiteral(") AND ") +
             TQvDataGateway::RowIDCondition(AFromRowID, AToRowID),
         std::move(ADone));
 }
