@@ -274,14 +274,9 @@ public:
         const int count = NextBatchCount();
         TkqConnectionBase *connection = TMapperRegistry::GetMapperClass(FClass)->Create()->GetConnection();
         connection->BeginTrans();
-        bool committed = false;
-        const TScopeExit rollback([&] {
-            if (!committed)
-                connection->RollbackTrans();
-        });
+        const TScopeFail rollback([&] { connection->RollbackTrans(); });
         const int pasted = FClipboard->PasteRange(FClass, Done(), count, FEditor, FOnPrepare);
         connection->CommitTrans();
-        committed = true;
         CountDone(pasted);
         if (pasted < count)
             Stop();
