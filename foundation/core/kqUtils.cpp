@@ -1049,9 +1049,13 @@ void TGraphicsUtils::DrawGradient(QPainter *ACanvas, const QColor &AFromColor, b
 
 namespace
 {
-// Exec lines quote an argument in double quotes, escaping ", `, $ and \ with a backslash;
-// a percent sign is written twice.
-QString QuoteExecArgument(const QString &AArgument)
+QString AutostartFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+}
+} // namespace
+
+QString TRegistryUtils::QuoteExecArgument(const QString &AArgument)
 {
     QString quoted;
     for (const QChar c : AArgument)
@@ -1060,15 +1064,10 @@ QString QuoteExecArgument(const QString &AArgument)
             quoted += QLatin1Char('\\');
         quoted += c;
     }
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
-
-QString AutostartFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
-}
-} // namespace
 
 QStringList TRegistryUtils::SplitCommand(const QString &ACommand)
 {

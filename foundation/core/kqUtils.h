@@ -284,4 +284,8 @@ public:
     static QString AutoRunFileName(const QString &ACommand);
     // ACommand split into program and arguments (a quoted program path may hold blanks).
     static QStringList SplitCommand(const QString &ACommand);
+    // One argument of a desktop entry's Exec line: quoted, with the characters that are special
+    // inside the quotes (", `, $ and \) escaped, then escaped again as the entry's string value
+    // (each backslash doubled); "%" is doubled because it introduces the launcher's field codes.
+    static QString QuoteExecArgument(const QString &AArgument);
 };

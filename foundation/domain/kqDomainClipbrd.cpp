@@ -73,9 +73,8 @@ void TDomainClipboard::Copy(TDomainObject *AObject)
 
 namespace
 {
-// What the clipboard's jobs share: the count of records, those done, the batch size, and an end
-// before the last record (a record refused).
-class TClipboardJob : public IBatchJob
+// A job of the clipboard: its records are counted when it starts.
+class TClipboardJob : public TBatchJobBase
 {
 public:
     explicit TClipboardJob(int ATotal) : FTotal(ATotal)
@@ -85,28 +84,9 @@ public:
     {
         return FTotal;
     }
-    int Done() const override
-    {
-        return FDone;
-    }
-    bool Finished() const override
-    {
-        return FStopped || FDone >= FTotal;
-    }
-    int BatchSize() const override
-    {
-        return FBatchSize;
-    }
-    void SetBatchSize(int AValue) override
-    {
-        FBatchSize = qMax(1, AValue);
-    }
 
-protected:
+private:
     int FTotal;
-    int FDone = 0;
-    int FBatchSize = DefaultBatchSize;
-    bool FStopped = false;
 };
 } // namespace
 
@@ -125,19 +105,19 @@ public:
     {
         if (Finished())
             return;
-        const int count = qMin(FBatchSize, Total() - FDone);
-        std::vector<TDomainObjectPtr> objects = TDomainClipboard::LoadObjects(FClass, FIDs.mid(FDone, count));
+        const int count = NextBatchCount();
+        std::vector<TDomainObjectPtr> objects = TDomainClipboard::LoadObjects(FClass, FIDs.mid(Done(), count));
         if (FCut)
             for (const TDomainObjectPtr &object : objects)
                 if (!CheckDelete(object.get(), FEditor))
                 {
-                    FStopped = true;
+                    Stop();
                     return;
                 }
         for (TDomainObjectPtr &object : objects)
             FEntry->Objects.push_back(std::move(object));
-        FDone += count;
-        if (FDone < Total())
+        CountDone(count);
+        if (Done() < Total())
             return;
         FEntry->CutPending.assign(FEntry->Objects.size(), FCut);
         FClipboard->Store(FClass, FEntry.release());
@@ -291,19 +271,15 @@ public:
     {
         if (Finished())
             return;
-        const int count = qMin(FBatchSize, FTotal - FDone);
+        const int count = NextBatchCount();
         TkqConnectionBase *connection = TMapperRegistry::GetMapperClass(FClass)->Create()->GetConnection();
         connection->BeginTrans();
-        bool committed = false;
-        const TScopeExit rollback([&] {
-            if (!committed)
-                connection->RollbackTrans();
-        });
-        const int pasted = FClipboard->PasteRange(FClass, FDone, count, FEditor, FOnPrepare);
+        const TScopeFail rollback([&] { connection->RollbackTrans(); });
+        const int pasted = FClipboard->PasteRange(FClass, Done(), count, FEditor, FOnPrepare);
         connection->CommitTrans();
-        committed = true;
-        FDone += pasted;
-        FStopped = pasted < count;
+        CountDone(pasted);
+        if (pasted < count)
+            Stop();
     }
 
 private:

@@ -68,23 +68,6 @@ int ValueOfColor(const QColor &AColor)
     return AColor.red() | (AColor.green() << 8) | (AColor.blue() << 16);
 }
 
-// One argument of a desktop entry's Exec line: quoted, with the characters that are special inside
-// the quotes escaped, then escaped again as the entry's string value; "%" is doubled because it
-// introduces the launcher's field codes.
-QString QuoteExecArgument(const QString &AArgument)
-{
-    QString quoted;
-    for (const QChar c : AArgument)
-    {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
-    }
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 // A string value of a desktop entry: backslashes and line breaks escaped, so a path cannot end the line.
 QString DesktopEntryValue(const QString &AValue)
 {
@@ -747,7 +730,7 @@ void TOptions::SetAutoStart(bool AValue)
                        "Icon=%3\n"
                        "Terminal=false\n"
                        "X-GNOME-Autostart-enabled=true\n")
-            .arg(TAppInfo::GetProductName(), QuoteExecArgument(QCoreApplication::applicationFilePath()),
+            .arg(TAppInfo::GetProductName(), TRegistryUtils::QuoteExecArgument(QCoreApplication::applicationFilePath()),
                  DesktopEntryValue(TAppInfo::GetIconFileName()));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())

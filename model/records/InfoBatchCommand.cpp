@@ -14,8 +14,12 @@
 #include <utility>
 #include <vector>
 
+TInfoKeysJob::TInfoKeysJob(QList<int> AIDs) : FIDs(std::move(AIDs))
+{
+}
+
 TInfoBatchCommand::TInfoBatchCommand(const TDomainClass *AInfoClass, TKind AKind, QList<int> AIDs)
-    : FInfoClass(AInfoClass), FKind(AKind), FIDs(std::move(AIDs))
+    : TInfoKeysJob(std::move(AIDs)), FInfoClass(AInfoClass), FKind(AKind)
 {
     KQ_ASSERT(dynamic_cast<const TInfoObjectClass *>(AInfoClass) != nullptr);
     // In key order, a batch writes rows that lie together in the table, not rows spread over it.
@@ -39,14 +43,14 @@ void TInfoBatchCommand::RunBatch()
 {
     if (Finished())
         return;
-    const int count = qMin(FBatchSize, Total() - FDone);
+    const QList<int> ids = NextBatchIDs();
     TkqConnectionBase *connection = OpenDataFileConnection();
     const QString table = FInfoClass->GetTableName();
     const QString keyField = FInfoClass->GetKeyFieldName();
     // The records the batch changes: those in the state it starts from.
     const bool fromBin = FKind != bcMoveToRecycleBin;
-    const QString condition = QStringLiteral("%1 IN (%2) AND C_DeletedFlag = %3")
-                                  .arg(keyField, KeyList(FIDs.mid(FDone, count)), connection->BoolToSQL(fromBin));
+    const QString condition =
+        QStringLiteral("%1 IN (%2) AND C_DeletedFlag = %3").arg(keyField, KeyList(ids), connection->BoolToSQL(fromBin));
 
     TDomainBatch batch;
     batch.Class = FInfoClass;
@@ -87,7 +91,7 @@ void TInfoBatchCommand::RunBatch()
             break;
         }
     });
-    FDone += count;
+    CountDone(int(ids.size()));
     if (batch.IDs.isEmpty())
         return;
     if (needsObjects && FKind != bcDeleteForGood)
@@ -102,7 +106,7 @@ void TInfoBatchCommand::RunAll()
 }
 
 TInfoRecordJob::TInfoRecordJob(QList<int> AIDs, TAction AAction, const TDomainClass *AInfoClass)
-    : FIDs(std::move(AIDs)), FAction(std::move(AAction)), FInfoClass(AInfoClass)
+    : TInfoKeysJob(std::move(AIDs)), FAction(std::move(AAction)), FInfoClass(AInfoClass)
 {
 }
 
@@ -110,18 +114,18 @@ void TInfoRecordJob::RunBatch()
 {
     if (Finished())
         return;
-    const int count = qMin(FBatchSize, Total() - FDone);
+    const QList<int> ids = NextBatchIDs();
     RunInDataFileTransaction([&] {
         std::optional<TPreloadedRows> rows;
         std::optional<TPreloadedLinks> links;
         if (FInfoClass != nullptr)
         {
-            rows.emplace(FInfoClass, FIDs.mid(FDone, count));
+            rows.emplace(FInfoClass, ids);
             if (const auto *infoClass = dynamic_cast<const TInfoObjectClass *>(FInfoClass))
-                links.emplace(infoClass->GetInfoTypeID(), FIDs.mid(FDone, count));
+                links.emplace(infoClass->GetInfoTypeID(), ids);
         }
-        for (int i = FDone; i < FDone + count; ++i)
-            FAction(FIDs.at(i));
+        for (int id : ids)
+            FAction(id);
     });
-    FDone += count;
+    CountDone(int(ids.size()));
 }

@@ -7,12 +7,33 @@
 
 #include <functional>
 
+// A job over many records by key (the rows selected in a list), in batches of keys in the order
+// kept here.
+class TInfoKeysJob : public TBatchJobBase
+{
+public:
+    int Total() const override
+    {
+        return int(FIDs.size());
+    }
+
+protected:
+    explicit TInfoKeysJob(QList<int> AIDs);
+    // The keys of the next batch.
+    QList<int> NextBatchIDs() const
+    {
+        return FIDs.mid(Done(), NextBatchCount());
+    }
+
+    QList<int> FIDs;
+};
+
 // A command on many records of one kind, by key (the rows selected in a list), run in batches:
 // each batch is one transaction of set-based statements, and once it is committed the observers
 // hear of its records together (TDomainNotificationMgr::NotifyBatch). The records of the batches
 // run stay done when the rest is left (a cancel between batches); a batch that fails is rolled
 // back whole, its error raised, and the batches before it stay done.
-class TInfoBatchCommand : public IBatchJob
+class TInfoBatchCommand : public TInfoKeysJob
 {
 public:
     enum TKind
@@ -24,30 +45,9 @@ public:
     // The records are taken in the order of their keys; a key given twice counts once.
     TInfoBatchCommand(const TDomainClass *AInfoClass, TKind AKind, QList<int> AIDs);
 
-    void SetBatchSize(int AValue) override
-    {
-        FBatchSize = qMax(1, AValue);
-    }
-    int BatchSize() const override
-    {
-        return FBatchSize;
-    }
     TKind Kind() const
     {
         return FKind;
-    }
-    int Total() const override
-    {
-        return int(FIDs.size());
-    }
-    // The records of the batches run so far.
-    int Done() const override
-    {
-        return FDone;
-    }
-    bool Finished() const override
-    {
-        return FDone >= Total();
     }
     // Runs the next batch.
     void RunBatch() override;
@@ -57,9 +57,6 @@ public:
 private:
     const TDomainClass *FInfoClass;
     TKind FKind;
-    QList<int> FIDs;
-    int FBatchSize = DefaultBatchSize;
-    int FDone = 0;
 };
 
 // A change made record by record (a copy into a folder, new folders or categories), over many
@@ -69,38 +66,15 @@ private:
 // query (TPreloadedRows) for the records AAction loads by key, and for a kind of records their
 // folder, category and contact links too (TPreloadedLinks): AAction writes each record at most
 // once, after it loaded it.
-class TInfoRecordJob : public IBatchJob
+class TInfoRecordJob : public TInfoKeysJob
 {
 public:
     using TAction = std::function<void(int AID)>;
     TInfoRecordJob(QList<int> AIDs, TAction AAction, const TDomainClass *AInfoClass = nullptr);
 
-    int Total() const override
-    {
-        return int(FIDs.size());
-    }
-    int Done() const override
-    {
-        return FDone;
-    }
-    bool Finished() const override
-    {
-        return FDone >= Total();
-    }
     void RunBatch() override;
-    int BatchSize() const override
-    {
-        return FBatchSize;
-    }
-    void SetBatchSize(int AValue) override
-    {
-        FBatchSize = qMax(1, AValue);
-    }
 
 private:
-    QList<int> FIDs;
     TAction FAction;
     const TDomainClass *FInfoClass;
-    int FBatchSize = DefaultBatchSize;
-    int FDone = 0;
 };

@@ -1495,6 +1495,12 @@ bool TField::IsText() const
     return IsTextType(FDef.DataType);
 }
 
+bool TField::IsNumber() const
+{
+    return IsIntegerType(FDef.DataType) || FDef.DataType == TFieldType::ftFloat ||
+           FDef.DataType == TFieldType::ftCurrency;
+}
+
 bool TField::IsNull() const
 {
     TDataSet::TPrivate *d = FDataSet->d.get();

@@ -122,8 +122,9 @@ public:
     {
         return FDef;
     }
-    bool IsBlob() const; // ftBlob and ftMemo
-    bool IsText() const; // ftString, ftWideString, ftMemo
+    bool IsBlob() const;   // ftBlob and ftMemo
+    bool IsText() const;   // ftString, ftWideString, ftMemo
+    bool IsNumber() const; // ftSmallint, ftInteger, ftWord, ftLargeint, ftFloat, ftCurrency
 
     // Values of the current row. Null is the invalid QVariant. Values have the field's own type:
     // int (ftSmallint, ftInteger, ftWord), qint64, bool, double, QDateTime (see SysUtils.h),

@@ -12,22 +12,6 @@
 
 namespace
 {
-bool IsNumberField(const TField *AField)
-{
-    switch (AField->DataType())
-    {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Empty input is Null, except in text fields where it is the empty text.
 QVariant TextValue(const QString &AText, const TField *AField)
 {
@@ -263,7 +247,7 @@ void TDataBinding::ShowValue(QWidget *AControl, TField *AField)
             combo->setCurrentIndex(-1);
         else if (combo->count() > 0 && combo->itemData(0).isValid())
             combo->setCurrentIndex(combo->findData(value));
-        else if (IsNumberField(AField))
+        else if (AField->IsNumber())
             combo->setCurrentIndex(AField->AsInteger() < combo->count() ? AField->AsInteger() : -1);
         else
             combo->setCurrentIndex(combo->findText(text));
@@ -305,7 +289,7 @@ QVariant TDataBinding::ControlValue(QWidget *AControl, TField *AField) const
             return QVariant();
         if (combo->itemData(combo->currentIndex()).isValid())
             return combo->currentData();
-        if (IsNumberField(AField))
+        if (AField->IsNumber())
             return combo->currentIndex();
         return combo->currentText();
     }

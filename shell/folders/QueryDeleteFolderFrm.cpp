@@ -231,11 +231,7 @@ void TQueryDeleteFolderForm::btnOKClick()
         TkqConnectionBase *connection = GetDataFileConnection();
         KQ_ASSERT(connection != nullptr);
         connection->BeginTrans();
-        bool committed = false;
-        const TScopeExit rollback([&] {
-            if (!committed)
-                connection->RollbackTrans();
-        });
+        const TScopeFail rollback([&] { connection->RollbackTrans(); });
         if (targetID != MinInt)
             MoveRecords(targetID, targetName);
         else
@@ -243,7 +239,6 @@ void TQueryDeleteFolderForm::btnOKClick()
         TDomainPtr<TFolder> folder = TFolder::Create(FFolderID, true);
         folder->Delete();
         connection->CommitTrans();
-        committed = true;
     }
     SetModalResult(mrOk);
 }

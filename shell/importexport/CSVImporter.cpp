@@ -716,27 +716,18 @@ TImportFileProblem SkippedValueProblem(int ALine, const QString &AHeader, const 
                                        const QString &ATargetField)
 {
     QString reason;
-    switch (AField->DataType())
+    if (AField->DataType() == TFieldType::ftDateTime)
     {
-    case TFieldType::ftDateTime:
         if (!ATargetField.endsWith(QLatin1String("_Time"), Qt::CaseInsensitive) &&
             TImportOriginalDataParser::IsDateWithoutYear(AText))
             reason = QStringLiteral("没有年份，而该字段只能存放完整的日期");
         else
             reason = QStringLiteral("不是能识别的日期或时间");
-        break;
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-        reason = QStringLiteral("不是数字");
-        break;
-    default:
-        reason = QStringLiteral("不能存入该字段");
-        break;
     }
+    else if (AField->IsNumber())
+        reason = QStringLiteral("不是数字");
+    else
+        reason = QStringLiteral("不能存入该字段");
     return {ALine,
             QStringLiteral("第 %1 行：“%2”的值“%3”%4，未导入。").arg(ALine).arg(AHeader, AText.trimmed(), reason)};
 }

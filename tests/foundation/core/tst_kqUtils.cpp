@@ -661,6 +661,43 @@ private slots:
         TFontUtils::TextToFont(QString(), damaged, color, true);
         QCOMPARE(damaged.family(), QStringLiteral("新字体"));
     }
+
+    // ---- desktop entries
+
+    // An argument quoted for an Exec line so that a launcher reads it back as it was: the entry's
+    // string value is unescaped first (each backslash written as two), then the quoted argument
+    // (a backslash before each of the four characters special inside the quotes); "%" is doubled.
+    void quoteExecArgument_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain path") << "/opt/infokeeper/infokeeper"
+                                    << "\"/opt/infokeeper/infokeeper\"";
+        QTest::newRow("blanks and Chinese") << "/opt/个人 程序/infokeeper"
+                                            << "\"/opt/个人 程序/infokeeper\"";
+        QTest::newRow("empty") << ""
+                               << "\"\"";
+        QTest::newRow("double quote") << "a\"b"
+                                      << "\"a\\\\\"b\"";
+        QTest::newRow("backtick") << "a`b"
+                                  << "\"a\\\\`b\"";
+        QTest::newRow("dollar") << "a$b"
+                                << "\"a\\\\$b\"";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "\"a\\\\\\\\b\"";
+        QTest::newRow("backslash last") << "/opt/a\\"
+                                        << "\"/opt/a\\\\\\\\\"";
+        QTest::newRow("percent") << "100%x"
+                                 << "\"100%%x\"";
+        QTest::newRow("single quote") << "it's"
+                                      << "\"it's\"";
+    }
+    void quoteExecArgument()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, quoted);
+        QCOMPARE(TRegistryUtils::QuoteExecArgument(argument), quoted);
+    }
 };
 
 KQ_TEST_MAIN(TestKqUtils)

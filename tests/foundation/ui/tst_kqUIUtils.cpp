@@ -341,7 +341,7 @@ private slots:
         // Characters the Exec line would read specially are escaped.
         TRegistryUtils::SetAutoRun(QStringLiteral("/opt/a$b%c/infokeeper"), true);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Exec=\"/opt/a\\$b%%c/infokeeper\"")));
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Exec=\"/opt/a\\\\$b%%c/infokeeper\"")));
         file.close();
         TRegistryUtils::SetAutoRun(command, false);
         QVERIFY(!TRegistryUtils::IsAutoRunEnabled(command));
