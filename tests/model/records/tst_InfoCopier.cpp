@@ -512,9 +512,9 @@ private slots:
                                      ? stored->GetFieldValue(QStringLiteral("C_FullName")).toString()
                                      : stored->GetName();
             QVERIFY2(name.startsWith(QStringLiteral("复件 ")), qPrintable(name));
-            // Its birthday and anniversary remind; of a contact filed by company, whose title stays
-            // as it was, the copy of one record makes no events (the comparison holds the two equal).
-            if (variant == QLatin1String("filed by name"))
+            // A contact copied reminds of its birthday and anniversary as the record does, filed by
+            // company too (its title, the name of the events, stays as it was).
+            if (kind == QLatin1String("TContact"))
                 QCOMPARE(
                     Value(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_AnniversaryContactID = %1").arg(copy)),
                     2);
