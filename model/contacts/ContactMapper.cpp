@@ -87,8 +87,12 @@ void TContactMapper::Save(TDomainObject *AObject)
     const bool nameChanged = contact->IsNameChanged();
     const bool birthdayChanged = contact->IsBirthdayChanged();
     const bool anniversaryChanged = contact->IsAnniversaryChanged();
-    const bool remindBirthdayChanged = contact->IsRemindBirthdayChanged();
-    const bool remindAnniversaryChanged = contact->IsRemindAnniversaryChanged();
+    // A new contact that reminds needs its events, also when it took its remind flags from the
+    // record it was copied from and so has not changed them.
+    const bool isNew = contact->IsNew();
+    const bool remindBirthdayChanged = contact->IsRemindBirthdayChanged() || (isNew && contact->GetRemindBirthday());
+    const bool remindAnniversaryChanged =
+        contact->IsRemindAnniversaryChanged() || (isNew && contact->GetRemindAnniversary());
     TInfoObjectMapper::Save(AObject);
     TOptions *options = TOptions::GetInstance();
     UpdateAnniversaryEvent(contact, cakBirthday, remindBirthdayChanged, contact->GetRemindBirthday(), birthdayChanged,
