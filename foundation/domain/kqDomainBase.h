@@ -69,6 +69,10 @@ struct TDomainBatch
     // bkInserted: the new records as saved (stand-alone objects, in the order of their saves), for
     // the length of the notification.
     std::vector<TDomainObject *> Objects;
+    // bkInserted: more new records of the class follow at once in further batches (a long run is
+    // handed over in parts); an observer may leave what it does once for them all (a list's sort)
+    // to the last part, which has this false.
+    bool MoreFollow = false;
     // The records' deleted flag after the write. bkChanged: only that flag changed, to this value
     // (-1: other columns changed). bkDeleted: 1 when the records only moved into the recycle bin
     // (their rows stay), -1 when they are gone.

@@ -192,13 +192,17 @@ std::vector<TDomainObjectPtr> TDomainNotificationMgr::LoadStandAlone(const TDoma
         QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(table, AClass->GetKeyFieldName(), keys.join(u',')), 0);
     TDataSet *dataSet = rows->GetDataSet();
     const int count = structure->FieldCount();
+    // The columns found once, not for each row.
+    std::vector<const TField *> fields(size_t(count), nullptr);
+    for (int i = 0; i < count; ++i)
+        fields[size_t(i)] = dataSet->FindField(structure->Fields(i)->FieldName());
     objects.reserve(size_t(dataSet->RecordCount()));
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
     {
         TPending pending{TKind::Changed, AClass, table, {}, 0};
         pending.Values.resize(count);
         for (int i = 0; i < count; ++i)
-            if (const TField *field = dataSet->FindField(structure->Fields(i)->FieldName()))
+            if (const TField *field = fields[size_t(i)])
                 pending.Values[i] = field->Value();
         objects.push_back(StandAloneCopy(pending, AConnection));
     }
@@ -365,8 +369,7 @@ size_t TDomainNotificationMgr::InsertedRun(const std::vector<TPending> &AItems, 
     if (first.Kind != TKind::Inserted)
         return 1;
     size_t end = AFirst + 1;
-    while (end < AItems.size() && end - AFirst < MaxInsertedRun && AItems[end].Kind == TKind::Inserted &&
-           AItems[end].Class == first.Class)
+    while (end < AItems.size() && AItems[end].Kind == TKind::Inserted && AItems[end].Class == first.Class)
         ++end;
     if (end - AFirst < 2)
         return 1;
@@ -387,20 +390,49 @@ size_t TDomainNotificationMgr::InsertedRun(const std::vector<TPending> &AItems, 
 void TDomainNotificationMgr::NotifyInsertedRun(std::vector<TPending> &AItems, size_t AFirst, size_t ACount,
                                                TkqConnectionBase *AConnection)
 {
-    TDomainBatch batch;
-    batch.Kind = TDomainBatch::bkInserted;
-    batch.Class = AItems[AFirst].Class;
-    std::vector<TDomainObjectPtr> objects;
-    objects.reserve(ACount);
-    batch.Objects.reserve(ACount);
-    for (size_t i = AFirst; i < AFirst + ACount; ++i)
+    const TDomainClass *domainClass = AItems[AFirst].Class;
+    // In parts, whose objects live together; the last part (empty when a part failed) tells the
+    // observers that follow the run that it ended.
+    std::exception_ptr error;
+    for (size_t part = AFirst; part < AFirst + ACount && !error; part += MaxInsertedPart)
     {
-        objects.push_back(StandAloneCopy(AItems[i], AConnection));
-        AItems[i].Values.clear();
-        batch.Objects.push_back(objects.back().get());
-        batch.IDs << objects.back()->GetID();
+        const size_t end = std::min(part + MaxInsertedPart, AFirst + ACount);
+        try
+        {
+            TDomainBatch batch;
+            batch.Kind = TDomainBatch::bkInserted;
+            batch.Class = domainClass;
+            batch.MoreFollow = end < AFirst + ACount;
+            std::vector<TDomainObjectPtr> objects;
+            objects.reserve(end - part);
+            batch.Objects.reserve(end - part);
+            for (size_t i = part; i < end; ++i)
+            {
+                objects.push_back(StandAloneCopy(AItems[i], AConnection));
+                AItems[i].Values.clear();
+                batch.Objects.push_back(objects.back().get());
+                batch.IDs << objects.back()->GetID();
+            }
+            NotifyBatch(batch, objects);
+        }
+        catch (...)
+        {
+            error = std::current_exception();
+        }
     }
-    NotifyBatch(batch, objects);
+    if (!error)
+        return;
+    TDomainBatch last;
+    last.Kind = TDomainBatch::bkInserted;
+    last.Class = domainClass;
+    try
+    {
+        NotifyBatch(last, {});
+    }
+    catch (...)
+    {
+    }
+    std::rethrow_exception(error);
 }
 
 void TDomainNotificationMgr::DropPending(TkqConnectionBase *AConnection, int AEndedLevel)

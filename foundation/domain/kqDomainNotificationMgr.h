@@ -129,14 +129,16 @@ private:
     const TSubjectObserversMap &ObserversOf(TKind AKind) const;
     void Dispatch(TKind AKind, TDomainObject *AObject);
     void Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
+
     void FlushPending(TkqConnectionBase *AConnection);
     // The length of the run of inserts of one class from AFirst that some observer follows as a
     // batch (bkInserted); 1 when there is no such run.
     size_t InsertedRun(const std::vector<TPending> &AItems, size_t AFirst) const;
     void NotifyInsertedRun(std::vector<TPending> &AItems, size_t AFirst, size_t ACount, TkqConnectionBase *AConnection);
     static TKind KindOf(const TDomainBatch &ABatch);
-    // The most new records one bkInserted batch hands over (their objects live together).
-    static constexpr size_t MaxInsertedRun = 500;
+    // The most new records one bkInserted batch hands over (their objects live together); a longer
+    // run goes out in parts of this size.
+    static constexpr size_t MaxInsertedPart = 500;
     void DropPending(TkqConnectionBase *AConnection, int AEndedLevel);
     static TDomainObjectPtr StandAloneCopy(TDomainObject *AObject, TkqConnectionBase *AConnection);
     static TDomainObjectPtr StandAloneCopy(const TPending &APending, TkqConnectionBase *AConnection);

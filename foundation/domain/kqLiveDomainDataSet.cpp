@@ -416,7 +416,7 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
         return;
     if (ABatch.Kind == TDomainBatch::bkInserted)
     {
-        InsertedTogether(ABatch.Objects);
+        InsertedTogether(ABatch.Objects, ABatch.MoreFollow);
         return;
     }
     if (!CommitPendingRow())
@@ -424,7 +424,7 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
     RemoveRowsOf(ABatch.IDs);
 }
 
-void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AObjects)
+void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow)
 {
     TDataSet *dataSet = GetDataSet();
     // A pending edit that cannot be saved leaves the rows as they are, as it does for one record.
@@ -432,6 +432,8 @@ void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AO
     {
         for (TDomainObject *object : AObjects)
             ObjectInserted(object);
+        if (!AMoreFollow && std::exchange(FAppendOwed, false))
+            AfterAppendRow();
         return;
     }
     bool appended = false;
@@ -448,8 +450,14 @@ void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AO
         for (TDomainObject *object : AObjects)
             ObjectInserted(object);
     }
-    if (appended)
+    // What follows appended rows is done once, after the last part of a run.
+    if (appended && AMoreFollow)
+        FAppendOwed = true;
+    else if (appended || (!AMoreFollow && FAppendOwed))
+    {
+        FAppendOwed = false;
         AfterAppendRow();
+    }
 }
 
 void TLiveDomainDataSet::RemoveRowsOf(const QList<int> &AIDs)

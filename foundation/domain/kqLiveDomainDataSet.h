@@ -119,8 +119,9 @@ public:
     void BatchWritten(const TDomainBatch &ABatch) override;
 
 protected:
-    // Each of AObjects as ObjectInserted takes it, the controls told and AfterAppendRow run once.
-    void InsertedTogether(const std::vector<TDomainObject *> &AObjects);
+    // Each of AObjects as ObjectInserted takes it, the controls told and AfterAppendRow run once,
+    // or, while more parts of the same run follow (AMoreFollow), once after the last part.
+    void InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow = false);
     // Takes the rows of the records AIDs out of the rows (in memory only); the listeners hear once.
     void RemoveRowsOf(const QList<int> &AIDs);
     void SetEventsEnabled(bool AEnabled) override;
@@ -175,6 +176,8 @@ private:
     // Inside InsertedTogether: AppendRow leaves AfterAppendRow to its end.
     int FAppendingMany = 0;
     bool FAppendedMany = false;
+    // Rows of a run of parts were appended and the run has not ended yet (InsertedTogether).
+    bool FAppendOwed = false;
     bool FOwnDelete = false;
     bool FReadOnly = false;
     bool FForceReadOnly = false;

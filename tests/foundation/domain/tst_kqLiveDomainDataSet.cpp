@@ -216,6 +216,32 @@ private slots:
         QCOMPARE(grid.GetDataSet()->RecordCount(), 6);
     }
 
+    void aLongRunJoinsTheListOnceAfterItsLastPart()
+    {
+        TFixture fixture;
+        AddPeople();
+        TRecordingObserver observer(TPerson::ClassInfo());
+        TAdultsDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(3));
+
+        // More new records than one part hands over, adults among them in every part but the last,
+        // which appends nothing and still ends the run.
+        fixture.Connection()->BeginTrans();
+        for (int i = 0; i < 1201; ++i)
+            AddPerson(QStringLiteral("人%1").arg(i), i % 4 == 0 && i < 1000 ? 30 : 10);
+        fixture.Connection()->CommitTrans();
+
+        QCOMPARE(observer.Events.size(), 1201);
+        QCOMPARE(grid.Appends, 1);
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4 + 250);
+        QCOMPARE(grid.GetRowObject()->GetID(), 3);
+
+        // A later single save is told and appended on its own.
+        AddPerson(QStringLiteral("赵六"), 60);
+        QCOMPARE(grid.Appends, 2);
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4 + 251);
+    }
+
     void viewRulesDecideWhatStays()
     {
         TFixture fixture;
