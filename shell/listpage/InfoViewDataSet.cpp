@@ -739,8 +739,26 @@ void TInfoViewDataSet::AfterUpdateRow()
     NotifyListeners();
 }
 
+void TInfoViewDataSet::HoldSort(bool AHold)
+{
+    if (AHold)
+    {
+        ++FSortHeld;
+        return;
+    }
+    if (FSortHeld == 0 || --FSortHeld > 0 || !std::exchange(FSortOwed, false))
+        return;
+    KeepSorted();
+    NotifyListeners();
+}
+
 void TInfoViewDataSet::KeepSorted()
 {
+    if (FSortHeld > 0)
+    {
+        FSortOwed = true;
+        return;
+    }
     // A row saved elsewhere joins or changes at the end of the view; sorting again puts it in its
     // place (the current row stays current).
     TDataSet *dataSet = GetDataSet();
@@ -928,8 +946,17 @@ void TInfoViewController::SetGridView(TGridView *AGridView)
     RebuildExtender();
 }
 
+void TInfoViewController::ReleaseSort()
+{
+    if (TInfoViewDataSet *held = std::exchange(FSortHeldOn, nullptr))
+        held->HoldSort(false);
+}
+
 void TInfoViewController::SetDataSet(TInfoViewDataSet *ADataSet)
 {
+    // The rows a running command holds unsorted are let go while they still exist.
+    if (ADataSet != FDataSet)
+        ReleaseSort();
     FDataSet = ADataSet;
     RebuildExtender();
 }
@@ -989,7 +1016,13 @@ void TInfoViewController::RunJob(std::unique_ptr<IBatchJob> AJob, const QString 
     if (IsBusy() || AJob == nullptr)
         return;
     FBatchRun = std::make_unique<TInfoBatchRun>(std::move(AJob), ACaption, FGridView);
+    // The list is sorted once, after the last batch, not after each (a copy adds rows to it).
+    ReleaseSort();
+    FSortHeldOn = FDataSet;
+    if (FSortHeldOn != nullptr)
+        FSortHeldOn->HoldSort(true);
     QObject::connect(FBatchRun.get(), &TInfoBatchRun::Finished, FBatchRun.get(), [this, AKeepSelection] {
+        ReleaseSort();
         if (FExtender != nullptr && !AKeepSelection)
             FExtender->SelectFocusedRecordOnly();
         // The commands on records are free again.

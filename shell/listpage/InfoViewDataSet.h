@@ -218,6 +218,9 @@ public:
     {
         NotifyListeners();
     }
+    // While held (a command on many records runs in batches), rows that join or change stay where
+    // they are shown; the rows are sorted again once, when the last hold ends.
+    void HoldSort(bool AHold);
 
 protected:
     // True: the sort belongs in the query rather than in memory. False here and in every
@@ -288,6 +291,8 @@ private:
     TMethodList<IInfoRecordNavigator *> FListeners;
     // A change was heard of while the filter was off: the listeners hear once it is back.
     bool FNotifyPending = false;
+    int FSortHeld = 0;
+    bool FSortOwed = false;
     // The connection's WritePosition when the rows were last as the file holds them (-1: not
     // known), and the records taken in since (at most MaxTakenIn), each with the WritePosition then.
     static constexpr qsizetype MaxTakenIn = 10000;
@@ -360,9 +365,13 @@ public:
 
 private:
     void RebuildExtender();
+    // Ends the hold of a running command on its list's sort.
+    void ReleaseSort();
 
     TGridView *FGridView;
     TInfoViewDataSet *FDataSet;
+    // The list a running command holds unsorted (HoldSort).
+    TInfoViewDataSet *FSortHeldOn = nullptr;
     std::unique_ptr<TkqCxGridTableViewExtender> FExtender;
     std::unique_ptr<TInfoBatchRun> FBatchRun;
 };

@@ -955,6 +955,53 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_Note")), 2);
     }
 
+    // The rows a command in batches adds stay where they joined until its last batch is done; the
+    // list is then sorted once.
+    void aCommandInBatchesSortsTheListWhenItEnds()
+    {
+        const int b = NewNote("b");
+        const int c = NewNote("c");
+        auto ds = AllNotes(QStringLiteral("ORDER BY C_Title"));
+        TGridView grid;
+        grid.SetDataSet(ds->GetDataSet());
+        TInfoViewController controller(&grid, ds.get());
+        // One new record a batch; each batch first notes the list's rows as shown.
+        class TNewNotesJob : public TBatchJobBase
+        {
+        public:
+            TNewNotesJob(TInfoViewDataSet *AList, QList<QList<int>> &ASeen) : FList(AList), FSeen(ASeen)
+            {
+            }
+            int Total() const override
+            {
+                return 2;
+            }
+            void RunBatch() override
+            {
+                FSeen << RowIDs(FList);
+                FAdded << NewNote(Done() == 0 ? QStringLiteral("a") : QStringLiteral("bb"));
+                CountDone(1);
+            }
+            QList<int> FAdded;
+
+        private:
+            TInfoViewDataSet *FList;
+            QList<QList<int>> &FSeen;
+        };
+        QList<QList<int>> seen;
+        auto job = std::make_unique<TNewNotesJob>(ds.get(), seen);
+        TNewNotesJob *steps = job.get();
+        controller.RunJob(std::move(job), QStringLiteral("正在复制"));
+        QTRY_VERIFY(!controller.IsBusy());
+        const int a = steps->FAdded.value(0);
+        const int bb = steps->FAdded.value(1);
+        QCOMPARE(seen, (QList<QList<int>>{{b, c}, {b, c, a}}));
+        QCOMPARE(RowIDs(ds.get()), (QList<int>{a, b, bb, c}));
+        // Without a command the list sorts at once again.
+        const int aa = NewNote("aa");
+        QCOMPARE(RowIDs(ds.get()), (QList<int>{a, aa, b, bb, c}));
+    }
+
     void controllerStopsAtRefusedDeleteAndRestoresTheList()
     {
         for (const char *title : {"a", "b", "c"})
