@@ -3,6 +3,7 @@
 #include "model/contacts/Contact.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "model/options/Options.h"
+#include "foundation/db/kqSQLiteDB.h"
 #include "foundation/domain/kqMapperRegistry.h"
 
 namespace
@@ -63,6 +64,54 @@ void TContactMapper::SavePhotos(TContact *AContact)
                 .arg(connection->StrToSQL(photo->GetFilePathName()), connection->BoolToSQL(false),
                      connection->StrToSQL(photo->GetPhotoType()), connection->StrToSQL(photo->GetComment())));
     }
+}
+
+void TContactMapper::CopyOwnRows(const TDomainClass *, int AFromID, int AToID)
+{
+    // As SavePhotos writes a loaded contact's photos: numbered from 1, the path as loaded.
+    auto *connection = dynamic_cast<TkqSQLiteConnection *>(GetConnection());
+    KQ_ASSERT(connection != nullptr);
+    connection->ExecPrepared(
+        QStringLiteral("INSERT INTO T_ContactPhoto (C_ContactID, C_Order, C_PhotoFilePathName, C_IsRelativePath, "
+                       "C_Photo, C_PhotoType, C_Comment) SELECT ?1, (SELECT count(*) FROM T_ContactPhoto o WHERE "
+                       "o.C_ContactID = p.C_ContactID AND o.C_Order <= p.C_Order), C_PhotoFilePathName, %1, NULL, "
+                       "C_PhotoType, C_Comment FROM T_ContactPhoto p WHERE C_ContactID = ?2 ORDER BY C_Order")
+            .arg(connection->BoolToSQL(false)),
+        {AToID, AFromID});
+}
+
+void TContactMapper::CopiesWritten(const QList<int> &ACopyIDs)
+{
+    IContactAnniversaryEvents *events = AnniversaryEvents();
+    if (events == nullptr || ACopyIDs.isEmpty())
+        return;
+    QStringList keys;
+    for (const int id : ACopyIDs)
+        keys << QString::number(id);
+    const QString remind = GetConnection()->BoolToSQL(true);
+    IDataSetSourcePtr rows =
+        OpenQuery(QStringLiteral("SELECT C_ID FROM T_Contact WHERE C_ID IN (%1) AND (C_RemindBirthday = %2 OR "
+                                 "C_RemindAnniversary = %2)")
+                      .arg(keys.join(u','), remind),
+                  0);
+    TOptions *options = TOptions::GetInstance();
+    for (rows->First(); !rows->Eof(); rows->Next())
+    {
+        // A copy's name is marked as a copy, so its reminding events are made as for a renamed
+        // contact.
+        TDomainPtr<TContact> copy = TContact::Create(rows->Fields(0)->AsInteger(), false);
+        if (copy->GetRemindBirthday())
+            events->SaveAnniversaryEvent(copy.get(), cakBirthday, options->GetDefaultRemindBirthdayBeforeDays() * 1440);
+        if (copy->GetRemindAnniversary())
+            events->SaveAnniversaryEvent(copy.get(), cakAnniversary,
+                                         options->GetDefaultRemindAnniversaryBeforeDays() * 1440);
+    }
+}
+
+void TContactMapper::RunCopies(const std::function<void()> &AWork)
+{
+    const TContactNameSettings::TKept names;
+    AWork();
 }
 
 void TContactMapper::Insert(TDomainObject *AObject)

@@ -36,6 +36,12 @@ public:
     // deleted for good or the recycle bin is emptied.
     void Delete(TDomainObject *AObject) override;
 
+    // A copy takes the contact's photo rows; a copy that reminds of its birthday or anniversary
+    // gets its event, as a saved copy does (its name is not the contact's).
+    void CopyOwnRows(const TDomainClass *AClass, int AFromID, int AToID) override;
+    void CopiesWritten(const QList<int> &ACopyIDs) override;
+    void RunCopies(const std::function<void()> &AWork) override;
+
     // Rewrites the photo rows of the contact.
     void SavePhotos(TContact *AContact);
 

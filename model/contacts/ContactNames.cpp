@@ -134,8 +134,26 @@ void AddSuggestion(QStringList &AList, const QString &AText)
 
 // Settings
 
+namespace
+{
+thread_local TContactNameSettings::TKept *InnermostKept = nullptr;
+} // namespace
+
+TContactNameSettings::TKept::TKept() : FOuter(InnermostKept)
+{
+    FSettings = std::make_unique<TContactNameSettings>(FromOptions());
+    InnermostKept = this;
+}
+
+TContactNameSettings::TKept::~TKept()
+{
+    InnermostKept = FOuter;
+}
+
 TContactNameSettings TContactNameSettings::FromOptions()
 {
+    if (InnermostKept != nullptr)
+        return *InnermostKept->FSettings;
     TOptions *options = TOptions::GetInstance();
     TContactNameSettings settings;
     settings.DefaultFullNameOrder = options->GetDefaultFullNameOrder();

@@ -27,8 +27,25 @@ public:
     std::shared_ptr<const TAbbrArithmetic> AbbrArithmetic;
 
     // The options as they stand now (Contact/DefaultFullNameOrder, DefaultEngFullNameOrder,
-    // DefaultContactTitleOrder, EnterContactNameKind, SurnameManager, AbbrArithmetic).
+    // DefaultContactTitleOrder, EnterContactNameKind, SurnameManager, AbbrArithmetic), or those a
+    // TKept of this thread holds.
     static TContactNameSettings FromOptions();
+
+    // While it lives, FromOptions answers in this thread with the settings read when it was made:
+    // work over many contacts that changes no option reads them once.
+    class TKept
+    {
+    public:
+        TKept();
+        ~TKept();
+        TKept(const TKept &) = delete;
+        TKept &operator=(const TKept &) = delete;
+
+    private:
+        std::unique_ptr<TContactNameSettings> FSettings;
+        TKept *FOuter;
+        friend class TContactNameSettings;
+    };
 };
 
 struct TContactNameParts

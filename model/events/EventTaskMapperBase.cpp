@@ -17,6 +17,11 @@ void TEventTaskMapperBase::Insert(TDomainObject *AObject)
         SaveAttachments(object);
 }
 
+bool TEventTaskMapperBase::CopiesAsRows() const
+{
+    return false;
+}
+
 void TEventTaskMapperBase::Update(TDomainObject *AObject)
 {
     TEventTaskBase *object = AsEventTask(AObject);

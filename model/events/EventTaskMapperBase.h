@@ -20,6 +20,9 @@ public:
 
     // Clears the list, then one item per stored row, in order.
     virtual void LoadAttachments(TEventTaskAttachments *AList);
+    // A copy of an event or task is saved as a new record: an event's occurrence rows have keys of
+    // their own, and a task saved new and completed is written twice.
+    bool CopiesAsRows() const override;
     void SaveAttachments(TEventTaskBase *AObject);
     void DeleteAttachments(TEventTaskBase *AObject);
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "model/records/InfoBatchCommand.h"
+
 #include <QList>
 
 class TInfoObjectClass;
+class TInfoObjectMapper;
+class TkqSQLiteConnection;
 
 // Copies of records of one kind saved into one folder: each copy holds the record's values (its
 // name marked "复件" as the record's Duplicate makes it), its category and contact links and what
@@ -22,6 +26,25 @@ public:
     QList<int> Copy(const QList<int> &AIDs);
 
 private:
+    // Each record loaded, cloned and saved as a new record.
+    QList<int> CopyOneByOne(const QList<int> &AIDs);
+    // The rows copied with SQL, each copy's Duplicate written over its row.
+    QList<int> CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMapper, TkqSQLiteConnection &AConnection);
+
     const TInfoObjectClass *FInfoClass;
     int FFolderID;
+};
+
+// Copies of many records of one kind (the rows selected in a list) into a folder, in batches: each
+// batch one transaction, whose notifications go out when it commits. The batches run stay done
+// when the rest is left; a batch that fails is rolled back whole and its error raised.
+class TInfoCopyJob : public TInfoKeysJob
+{
+public:
+    TInfoCopyJob(const TInfoObjectClass *AInfoClass, int AFolderID, QList<int> AIDs);
+
+    void RunBatch() override;
+
+private:
+    TInfoCopier FCopier;
 };

@@ -133,6 +133,24 @@ void TInfoObjectMapper::DeleteManyForGood(const QString &ATable, int AInfoTypeID
     ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(ATable, condition));
 }
 
+bool TInfoObjectMapper::CopiesAsRows() const
+{
+    return true;
+}
+
+void TInfoObjectMapper::CopyOwnRows(const TDomainClass *, int, int)
+{
+}
+
+void TInfoObjectMapper::CopiesWritten(const QList<int> &)
+{
+}
+
+void TInfoObjectMapper::RunCopies(const std::function<void()> &AWork)
+{
+    AWork();
+}
+
 void TInfoObjectMapper::Undelete(TInfoObject *AInfo)
 {
     KQ_ASSERT(AInfo->GetDeletedFlag());

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Stores information records: their link lists, the move into and out of the recycle bin, the
 // deletion for good with every row that depends on the record, and the standard list queries.
 
@@ -43,6 +45,16 @@ public:
     virtual void SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted);
     // The records in the recycle bin among AKeys, for good, with every row that depends on them.
     void DeleteManyForGood(const QString &ATable, int AInfoTypeID, const QString &AKeys);
+
+    // Copies made row by row (TInfoCopier): whether a copy of the kind is its row, its links and
+    // the rows CopyOwnRows copies; false when a copy needs the record saved as an object.
+    virtual bool CopiesAsRows() const;
+    // Copies the rows that belong to the record AFromID of AClass alone to its copy AToID.
+    virtual void CopyOwnRows(const TDomainClass *AClass, int AFromID, int AToID);
+    // After the copies' rows are written: what the kind keeps beside its records for them.
+    virtual void CopiesWritten(const QList<int> &ACopyIDs);
+    // Runs AWork with what a row copy of the kind reads many times read once.
+    virtual void RunCopies(const std::function<void()> &AWork);
 
 protected:
     // Removes the record for good: the rows that depend on it first, then the row.

@@ -17,6 +17,7 @@
 #include "shell/listpage/InfoCommentFram.h"
 #include "shell/listpage/InfoDetailsFram.h"
 #include "model/records/InfoObject.h"
+#include "model/records/InfoCopier.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "shell/listpage/InfoViewDataSet.h"
@@ -1384,18 +1385,9 @@ void TInfoViewBaseForm::CopySelectedToFolder()
         int folderID = FFolderID;
         if (!TSelectFolderForm::SelectCopyTarget(FInfoTypeID, folderID, TUIUtils::MainForm()))
             return;
-        const TDomainClass *infoClass = FInfoClass;
-        const QString folderName = TDomainObject::GetNameOfID(TFolder::ClassInfo(), folderID);
-        FController->RunJob(std::make_unique<TInfoRecordJob>(
-                                ids,
-                                [infoClass, folderID, folderName](int AID) {
-                                    TDomainObjectPtr record = infoClass->Create(AID, false);
-                                    auto *info = dynamic_cast<TInfoObject *>(record.get());
-                                    if (info != nullptr && !info->IsNew())
-                                        TSelectFolderForm::CopyInfoToFolder(info, folderID, folderName);
-                                },
-                                infoClass),
-                            QStringLiteral("正在复制"));
+        const auto *infoClass = dynamic_cast<const TInfoObjectClass *>(FInfoClass);
+        KQ_ASSERT(infoClass != nullptr);
+        FController->RunJob(std::make_unique<TInfoCopyJob>(infoClass, folderID, ids), QStringLiteral("正在复制"));
         return;
     }
     TSelectedInfo selected(GetSelectedInfo(), FDataSet ? FDataSet->GetRowObject() : nullptr);
