@@ -819,8 +819,12 @@ void TInfoViewBaseForm::CurrentRowChanged()
         static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->ApplyFieldRange();
 }
 
-void TInfoViewBaseForm::DataSetScrolled(TDataSet *)
+void TInfoViewBaseForm::DataSetScrolled(TDataSet *ADataSet)
 {
+    // Rows appended or moved with the controls off: the frame follows the row they end on when
+    // the controls are told.
+    if (ADataSet != nullptr && ADataSet->ControlsDisabled())
+        return;
     if (IsAllFieldsDetailsFrame())
         static_cast<TInfoAllFieldsFrame *>(FDetailsFrame)->ApplyFieldRange();
 }
