@@ -5,8 +5,8 @@
 //   - reading the selection (the ids of the selected rows);
 //   - Delete: every contact into the recycle bin, until the list is empty;
 //   - Undelete from the recycle bin's list, until that list is empty;
-//   - Copy to a folder of the first 300 rows (a new record each, made record by record), until
-//     the last copy is saved.
+//   - Copy to a folder: a copy of every row in the kind's root folder, until the last copy is
+//     saved and listed.
 //
 //   selection [data file]   (default: bigfile.qvf beside this program, made by
 //                            ../tools/make_bigfile on first use)
@@ -36,11 +36,6 @@
 
 namespace
 {
-// The rows copied to a folder: a copy is a new record made and saved as the program saves one,
-// which reads the record's contact links with a query over the whole contact table (a few
-// hundred rows show the rate; all 100,000 would take hours).
-const int CopyCount = 300;
-
 void WaitUntil(const std::function<bool()> &ADone)
 {
     while (!ADone())
@@ -139,13 +134,9 @@ int main(int argc, char *argv[])
     const int leftInBin = page->GetGridView()->model()->rowCount();
     const int live = Count(db, "SELECT count(*) FROM T_Contact WHERE C_DeletedFlag = 0");
 
-    // Copy to a folder: the first rows of the list, into the kind's root folder.
+    // Copy to a folder: every row of the list, into the kind's root folder.
     ShowPage(page.get(), false);
-    const int copied = qMin(CopyCount, page->GetGridView()->model()->rowCount());
-    QAbstractItemModel *model = page->GetGridView()->model();
-    page->GetGridView()->selectionModel()->select(
-        QItemSelection(model->index(0, 0), model->index(copied - 1, model->columnCount() - 1)),
-        QItemSelectionModel::ClearAndSelect);
+    page->SelectAll();
     QStringList copiedIDs;
     for (const int id : page->GetSelectedIDs())
         copiedIDs << QString::number(id);
@@ -172,6 +163,8 @@ int main(int argc, char *argv[])
     WaitUntil([&page] { return !page->IsBusy(); });
     const double copyMs = watch.Ms();
     const int copies = Count(db, "SELECT count(*) FROM T_Contact") - contactsBefore;
+    const int copied = int(copiedIDs.size());
+    const int listedAfterCopy = page->GetGridView()->model()->rowCount();
 
     out << QStringLiteral("selection benchmark, %1 contacts listed, %2 selected\n").arg(listed).arg(selected);
     out << QStringLiteral("selection: the ids of %1 selected rows in %2 ms\n")
@@ -191,10 +184,11 @@ int main(int argc, char *argv[])
                .arg(chosen);
     out << Bench::RatioLine(QStringLiteral("copy:     "), QStringLiteral("plain SQL update"), rawCopyBase,
                             QStringLiteral("Copy to folder"), copyMs, QStringLiteral("3"));
-    out << QStringLiteral("          %1 rows selected, %2 copies saved (%3 ms a copy)\n")
+    out << QStringLiteral("          %1 rows selected, %2 copies saved (%3 ms a copy), %4 rows listed after\n")
                .arg(copied)
                .arg(copies)
-               .arg(copies > 0 ? copyMs / copies : 0.0, 0, 'f', 3);
+               .arg(copies > 0 ? copyMs / copies : 0.0, 0, 'f', 3)
+               .arg(listedAfterCopy);
     page.reset();
     file->Close();
     return 0;
