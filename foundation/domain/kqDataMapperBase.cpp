@@ -63,6 +63,10 @@ IDataSetSourcePtr TDataMapper::LoadRecordSource(const QString &ATable, const QSt
     return OpenByID(ATable, AKeyField, AConnected ? 2 : 1, AID);
 }
 
+void TDataMapper::CopySavedApart(int, int)
+{
+}
+
 void TDataMapper::Save(TDomainObject *AObject)
 {
     if (AObject->IsNew())

@@ -84,6 +84,9 @@ public:
     virtual void SaveInTransaction(TDomainObject *AObject);
     virtual void Validate(TDomainObject *AObject);
     virtual void ValidateDelete(TDomainObject *AObject);
+    // After a copy of the stored record AFromID was saved as a new record AToID: the rows of the
+    // record that its object does not carry (an event's changed and deleted occurrences).
+    virtual void CopySavedApart(int AFromID, int AToID);
 
     void DeleteInTransaction(TDomainObject *AObject);
     bool CanDelete(TDomainObject *AObject);

@@ -1,5 +1,7 @@
 #include "model/events/EventMapper.h"
 
+#include "foundation/domain/kqKeyGeneratorBase.h"
+
 #include "model/contacts/Contact.h"
 #include "model/events/Event.h"
 #include "model/events/EventGateway.h"
@@ -87,6 +89,39 @@ void TEventMapper::SetDeletedStates(const QString &ATable, const QString &AKeys,
                     .arg(column, connection->BoolToSQL(!ADeleted), ATable, AKeys, connection->BoolToSQL(!ADeleted))
                     .arg(type));
     TEventTaskMapperBase::SetDeletedStates(ATable, AKeys, ADeleted);
+}
+
+void TEventMapper::CopySavedApart(int AFromID, int AToID)
+{
+    TkqConnectionBase *connection = GetConnection();
+    ExecSQL(QStringLiteral("INSERT INTO T_DeletedEventItem (C_EventID, C_ScheduledTime) SELECT %1, C_ScheduledTime "
+                           "FROM T_DeletedEventItem WHERE C_EventID = %2")
+                .arg(AToID)
+                .arg(AFromID));
+    QStringList columns;
+    const TDataSet *structure = connection->GetTableStructure(QStringLiteral("T_EventItem"));
+    for (int i = 0; i < structure->FieldCount(); ++i)
+    {
+        const QString name = structure->Fields(i)->FieldName();
+        if (name.compare(QLatin1String("C_ID"), Qt::CaseInsensitive) != 0 &&
+            name.compare(QLatin1String("C_EventID"), Qt::CaseInsensitive) != 0)
+            columns << name;
+    }
+    const QString columnList = columns.join(QStringLiteral(", "));
+    IDataSetSourcePtr items =
+        OpenQuery(QStringLiteral("SELECT C_ID FROM T_EventItem WHERE C_EventID = %1 ORDER BY C_ID").arg(AFromID), 0);
+    QList<int> itemIDs;
+    for (items->First(); !items->Eof(); items->Next())
+        itemIDs << items->Fields(0)->AsInteger();
+    TKeyGeneratorBase *keys = TKeyGeneratorBase::GetInstance(true);
+    for (const int itemID : itemIDs)
+        ExecSQL(QStringLiteral("INSERT INTO T_EventItem (C_ID, C_EventID, %1) SELECT %2, %3, %1 FROM T_EventItem "
+                               "WHERE C_ID = %4")
+                    .arg(columnList)
+                    .arg(keys->NewKey(QStringLiteral("T_EventItem"), QStringLiteral("C_ID")))
+                    .arg(AToID)
+                    .arg(itemID));
+    UpdateHasSpecialItem(AToID);
 }
 
 void TEventMapper::UpdateHasSpecialItem(int AEventID)

@@ -21,6 +21,9 @@ public:
     void Delete(TDomainObject *AObject) override;
     void Undelete(TInfoObject *AInfo) override;
     void SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted) override;
+    // A copy of a series takes its changed occurrences (each a row with a key of its own) and its
+    // deleted ones.
+    void CopySavedApart(int AFromID, int AToID) override;
 
     static void UpdateHasSpecialItem(int AEventID);
     static void SaveDeletedItems(TDeletedEventItems *AList, int AEventID);

@@ -56,18 +56,35 @@ QList<int> TInfoCopier::CopyOneByOne(const QList<int> &AIDs)
     {
         TDomainObjectPtr record = FInfoClass->Create(id, false);
         auto *info = dynamic_cast<TInfoObject *>(record.get());
-        if (info == nullptr || info->IsNew())
-            continue;
-        TDomainObjectPtr cloned = info->Clone(false);
-        auto *copy = dynamic_cast<TInfoObject *>(cloned.get());
-        copy->ClearID();
-        copy->Duplicate();
-        copy->GetFolders()->Clear();
-        copy->GetFolders()->Add(FFolderID, folderName);
-        copy->Save();
-        copies << copy->GetID();
+        if (info != nullptr && !info->IsNew())
+            copies << CopyRecord(info, FFolderID, folderName);
     }
     return copies;
+}
+
+int TInfoCopier::CopyRecord(TInfoObject *AInfo, int AFolderID, const QString &AFolderName)
+{
+    KQ_ASSERT(AInfo != nullptr);
+    TDomainObjectPtr cloned = AInfo->Clone(false);
+    auto *copy = dynamic_cast<TInfoObject *>(cloned.get());
+    KQ_ASSERT(copy != nullptr);
+    copy->ClearID();
+    copy->Duplicate();
+    copy->GetFolders()->Clear();
+    copy->GetFolders()->Add(AFolderID, AFolderName);
+    const IDataMapperSourcePtr source = TDataMapper::GetMapperSource(AInfo->GetDomainClass());
+    auto *mapper = dynamic_cast<TInfoObjectMapper *>(source->GetMapper());
+    if (AInfo->IsNew() || mapper == nullptr)
+    {
+        copy->Save();
+        return copy->GetID();
+    }
+    // The copy and the rows it takes from the stored record, together.
+    RunInDataFileTransaction([&] {
+        copy->Save();
+        mapper->CopySavedApart(AInfo->GetID(), copy->GetID());
+    });
+    return copy->GetID();
 }
 
 QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMapper, TkqSQLiteConnection &AConnection)

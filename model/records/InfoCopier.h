@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class TInfoObject;
 class TInfoObjectClass;
 class TInfoObjectMapper;
 class TkqSQLiteConnection;
@@ -24,6 +25,11 @@ public:
     // Copies the records of AIDs (records of the kind no longer in the file are passed over) and
     // returns the copies' keys, in the order of AIDs.
     QList<int> Copy(const QList<int> &AIDs);
+
+    // The copy of one record as it is in memory (an edit window's, with its changes): a clone with
+    // the name marked, linked only to the folder AFolderID (named AFolderName), saved as a new
+    // record, with the rows of a stored record that its object does not carry; returns its key.
+    static int CopyRecord(TInfoObject *AInfo, int AFolderID, const QString &AFolderName);
 
 private:
     // Each record loaded, cloned and saved as a new record.

@@ -4,6 +4,7 @@
 #include "model/records/Folder.h"
 #include "model/records/FolderUtils.h"
 #include "model/records/ImagesForm.h"
+#include "model/records/InfoCopier.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/SysUtils.h"
@@ -163,21 +164,8 @@ bool TSelectFolderForm::SelectFolder(int AInfoTypeID, int &AFolderID, QWidget *A
 
 int TSelectFolderForm::CopyInfoToFolder(TInfoObject *AInfo, int AFolderID)
 {
-    return CopyInfoToFolder(AInfo, AFolderID, TDomainObject::GetNameOfID(TFolder::ClassInfo(), AFolderID));
-}
-
-int TSelectFolderForm::CopyInfoToFolder(TInfoObject *AInfo, int AFolderID, const QString &AFolderName)
-{
     KQ_ASSERT(AInfo != nullptr);
-    TDomainObjectPtr cloned = AInfo->Clone(false);
-    auto *copy = dynamic_cast<TInfoObject *>(cloned.get());
-    KQ_ASSERT(copy != nullptr);
-    copy->ClearID();
-    copy->Duplicate();
-    copy->GetFolders()->Clear();
-    copy->GetFolders()->Add(AFolderID, AFolderName);
-    copy->Save();
-    return copy->GetID();
+    return TInfoCopier::CopyRecord(AInfo, AFolderID, TDomainObject::GetNameOfID(TFolder::ClassInfo(), AFolderID));
 }
 
 bool TSelectFolderForm::SelectCopyTarget(int AInfoTypeID, int &AFolderID, QWidget *AOwner)

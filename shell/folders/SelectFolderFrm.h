@@ -40,8 +40,6 @@ public:
     static bool SelectCopyTarget(int AInfoTypeID, int &AFolderID, QWidget *AOwner);
     // Saves a copy of AInfo, linked only to AFolderID, as a new record; returns its id.
     static int CopyInfoToFolder(TInfoObject *AInfo, int AFolderID);
-    // The same with the folder's name given (a copy of many records reads it once).
-    static int CopyInfoToFolder(TInfoObject *AInfo, int AFolderID, const QString &AFolderName);
 
     // Moves a folder under a chosen parent: the folder itself and its sub-folders are refused as
     // targets, and a name already used below the target fails the folder's name check. True when

@@ -12,6 +12,7 @@
 #include "model/records/StickyNote.h"
 #include "KqTest.h"
 #include "TestEventTimes.h"
+#include "foundation/domain/kqDomainClipbrd.h"
 #include "foundation/domain/kqLiveDomainDataSet.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "platform/system/Clock.h"
@@ -102,14 +103,7 @@ int CopyOneRecord(const TInfoObjectClass *AClass, int AID, int AFolderID)
     TDomainObjectPtr record = AClass->Create(AID, false);
     auto *info = dynamic_cast<TInfoObject *>(record.get());
     KQ_ASSERT(info != nullptr && !info->IsNew());
-    TDomainObjectPtr cloned = info->Clone(false);
-    auto *copy = dynamic_cast<TInfoObject *>(cloned.get());
-    copy->ClearID();
-    copy->Duplicate();
-    copy->GetFolders()->Clear();
-    copy->GetFolders()->Add(AFolderID, TDomainObject::GetNameOfID(TFolder::ClassInfo(), AFolderID));
-    copy->Save();
-    return copy->GetID();
+    return TInfoCopier::CopyRecord(info, AFolderID, TDomainObject::GetNameOfID(TFolder::ClassInfo(), AFolderID));
 }
 
 bool IsBookkeeping(const QString &AName)
@@ -518,6 +512,12 @@ private slots:
                 QCOMPARE(
                     Value(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_AnniversaryContactID = %1").arg(copy)),
                     2);
+            // A series keeps its changed and its deleted occurrence.
+            for (const QString &occurrences : {QStringLiteral("T_EventItem"), QStringLiteral("T_DeletedEventItem")})
+            {
+                const QString times = QStringLiteral("SELECT C_ScheduledTime FROM %1 WHERE C_EventID = %2 ORDER BY 1");
+                QCOMPARE(ReadRows(times.arg(occurrences).arg(copy)), ReadRows(times.arg(occurrences).arg(first)));
+            }
             QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID = "
                                           "%2 AND C_FolderID = %3")
                                .arg(typeID)
@@ -588,6 +588,28 @@ private slots:
         const QString nameColumn = infoClass->GetNameFieldName();
         for (const int copy : copies)
             QCOMPARE(listed(copy, nameColumn), QVariant(infoClass->Create(copy, false)->GetName()));
+    }
+
+    // A series pasted from the clipboard keeps its changed and deleted occurrences, as its copy into
+    // a folder does.
+    void aPastedSeriesKeepsItsOccurrences()
+    {
+        const TInfoObjectClass *eventClass = ClassByName(QStringLiteral("TEvent"));
+        const int series = NewRecord(eventClass, QStringLiteral("recurring"), QStringLiteral("七"));
+        TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
+        clipboard->CopyByIDs(eventClass, {series});
+        const int before = Value(QStringLiteral("SELECT MAX(C_ID) FROM T_Event"));
+        QVERIFY(clipboard->Paste(eventClass, nullptr, {}));
+        const int pasted = Value(QStringLiteral("SELECT MAX(C_ID) FROM T_Event"));
+        QVERIFY(pasted > before);
+        const QString times = QStringLiteral("SELECT C_ScheduledTime FROM %1 WHERE C_EventID = %2 ORDER BY 1");
+        for (const QString &occurrences : {QStringLiteral("T_EventItem"), QStringLiteral("T_DeletedEventItem")})
+        {
+            const QList<TRowValues> original = ReadRows(times.arg(occurrences).arg(series));
+            QCOMPARE(original.size(), 1);
+            QCOMPARE(ReadRows(times.arg(occurrences).arg(pasted)), original);
+        }
+        clipboard->Clear();
     }
 };
 
