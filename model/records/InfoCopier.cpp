@@ -190,8 +190,10 @@ QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMap
             AConnection.ExecPrepared(insertLink, {copyID, typeID, id});
         AConnection.ExecPrepared(insertFolder, {typeID, copyID, FFolderID});
         AMapper.CopyOwnRows(FInfoClass, id, copyID);
-        // The observers hear of the copy as of a saved record, from its row as written.
+        // The observers hear of the copy as of a saved record: its row as written, then read back
+        // (secrets in the clear, as a saved record holds them).
         scratch->SetID(copyID);
+        static_cast<IMappedObject *>(scratch)->AfterRead();
         notifications->NotifyInserted(scratch, &AConnection);
         copies << copyID;
     }

@@ -585,9 +585,20 @@ private slots:
         });
         QCOMPARE(copies.size(), records.size());
         QCOMPARE(list.GetDataSet()->RecordCount(), rowsBefore + int(copies.size()));
-        const QString nameColumn = infoClass->GetNameFieldName();
+        // Each copy's row holds what a load of the copy holds, secrets read back as for a saved record.
+        TDataSet *rows = list.GetDataSet();
         for (const int copy : copies)
-            QCOMPARE(listed(copy, nameColumn), QVariant(infoClass->Create(copy, false)->GetName()));
+        {
+            TDomainObjectPtr stored = infoClass->Create(copy, false);
+            for (int i = 0; i < rows->FieldCount(); ++i)
+            {
+                const QString column = rows->Fields(i)->FieldName();
+                QVERIFY2(listed(copy, column) == stored->GetFieldValue(column),
+                         qPrintable(QStringLiteral("%1: listed %2, stored %3")
+                                        .arg(column, listed(copy, column).toString(),
+                                             stored->GetFieldValue(column).toString())));
+            }
+        }
     }
 
     // A series pasted from the clipboard keeps its changed and deleted occurrences, as its copy into
