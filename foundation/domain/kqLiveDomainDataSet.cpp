@@ -432,8 +432,7 @@ void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AO
     {
         for (TDomainObject *object : AObjects)
             ObjectInserted(object);
-        if (!AMoreFollow && std::exchange(FAppendOwed, false))
-            AfterAppendRow();
+        EndInsertedPart(false, AMoreFollow);
         return;
     }
     bool appended = false;
@@ -450,14 +449,15 @@ void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AO
         for (TDomainObject *object : AObjects)
             ObjectInserted(object);
     }
+    EndInsertedPart(appended, AMoreFollow);
+}
+
+void TLiveDomainDataSet::EndInsertedPart(bool AAppended, bool AMoreFollow)
+{
     // What follows appended rows is done once, after the last part of a run.
-    if (appended && AMoreFollow)
-        FAppendOwed = true;
-    else if (appended || (!AMoreFollow && FAppendOwed))
-    {
-        FAppendOwed = false;
+    FAppendOwed = FAppendOwed || AAppended;
+    if (!AMoreFollow && std::exchange(FAppendOwed, false))
         AfterAppendRow();
-    }
 }
 
 void TLiveDomainDataSet::RemoveRowsOf(const QList<int> &AIDs)

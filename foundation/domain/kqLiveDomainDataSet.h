@@ -122,6 +122,9 @@ protected:
     // Each of AObjects as ObjectInserted takes it, the controls told and AfterAppendRow run once,
     // or, while more parts of the same run follow (AMoreFollow), once after the last part.
     void InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow = false);
+    // The end of one part of a run of new records: AfterAppendRow once the run has ended, when any
+    // of its parts appended rows.
+    void EndInsertedPart(bool AAppended, bool AMoreFollow);
     // Takes the rows of the records AIDs out of the rows (in memory only); the listeners hear once.
     void RemoveRowsOf(const QList<int> &AIDs);
     void SetEventsEnabled(bool AEnabled) override;
