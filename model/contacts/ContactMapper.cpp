@@ -66,18 +66,19 @@ void TContactMapper::SavePhotos(TContact *AContact)
     }
 }
 
-void TContactMapper::CopyOwnRows(const TDomainClass *, int AFromID, int AToID)
+void TContactMapper::CopyOwnRows(const TDomainClass *, const QString &AWithKeys)
 {
     // As SavePhotos writes a loaded contact's photos: numbered from 1, the path as loaded.
     auto *connection = dynamic_cast<TkqSQLiteConnection *>(GetConnection());
     KQ_ASSERT(connection != nullptr);
-    connection->ExecPrepared(
-        QStringLiteral("INSERT INTO T_ContactPhoto (C_ContactID, C_Order, C_PhotoFilePathName, C_IsRelativePath, "
-                       "C_Photo, C_PhotoType, C_Comment) SELECT ?1, (SELECT count(*) FROM T_ContactPhoto o WHERE "
-                       "o.C_ContactID = p.C_ContactID AND o.C_Order <= p.C_Order), C_PhotoFilePathName, %1, NULL, "
-                       "C_PhotoType, C_Comment FROM T_ContactPhoto p WHERE C_ContactID = ?2 ORDER BY C_Order")
-            .arg(connection->BoolToSQL(false)),
-        {AToID, AFromID});
+    connection->ExecSQL(AWithKeys +
+                        QStringLiteral("INSERT INTO T_ContactPhoto (C_ContactID, C_Order, C_PhotoFilePathName, "
+                                       "C_IsRelativePath, C_Photo, C_PhotoType, C_Comment) SELECT K.C_ToID, (SELECT "
+                                       "count(*) FROM T_ContactPhoto o WHERE o.C_ContactID = p.C_ContactID AND "
+                                       "o.C_Order <= p.C_Order), C_PhotoFilePathName, %1, NULL, C_PhotoType, C_Comment "
+                                       "FROM K JOIN T_ContactPhoto p ON p.C_ContactID = K.C_FromID ORDER BY K.C_Order, "
+                                       "p.C_Order")
+                            .arg(connection->BoolToSQL(false)));
 }
 
 void TContactMapper::CopiesWritten(const QList<int> &ACopyIDs)

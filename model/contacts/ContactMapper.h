@@ -38,7 +38,7 @@ public:
 
     // A copy takes the contact's photo rows; a copy that reminds of its birthday or anniversary
     // gets its event, as a saved copy does (its name is not the contact's).
-    void CopyOwnRows(const TDomainClass *AClass, int AFromID, int AToID) override;
+    void CopyOwnRows(const TDomainClass *AClass, const QString &AWithKeys) override;
     void CopiesWritten(const QList<int> &ACopyIDs) override;
     void RunCopies(const std::function<void()> &AWork) override;
 

@@ -94,7 +94,6 @@ QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMap
         return copies;
     const QString table = FInfoClass->GetTableName();
     const QString keyField = FInfoClass->GetKeyFieldName();
-    const int typeID = FInfoClass->GetInfoTypeID();
     QStringList keys;
     keys.reserve(AIDs.size());
     for (const int id : AIDs)
@@ -111,39 +110,37 @@ QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMap
         return copies;
 
     // One record of the kind, loaded as a record is, takes each row in turn: its Duplicate makes the
-    // copy's values (a name marked as a copy, with whatever the kind derives from it), and the
-    // columns it changed are written over the copied row.
+    // copy's values (a name marked as a copy, with whatever the kind derives from it), which are
+    // written as the copy's row.
     TDomainObjectPtr scratchHolder = FInfoClass->Create(rowOfKey.constBegin().key(), false);
     auto *scratch = dynamic_cast<TInfoObject *>(scratchHolder.get());
     KQ_ASSERT(scratch != nullptr);
     TDataSet *values = scratch->GetDataSet();
     const int count = values->FieldCount();
+    // The columns of the table the record holds, each with the record's field and the read one.
+    std::vector<int> written;
     std::vector<const TField *> sourceFields(size_t(count), nullptr);
-    QStringList copiedColumns;
+    QStringList columns;
+    QStringList placeholders;
     for (int i = 0; i < count; ++i)
     {
         const QString name = values->Fields(i)->FieldName();
         sourceFields[size_t(i)] = read->FindField(name);
-        if (name.compare(keyField, Qt::CaseInsensitive) != 0 && sourceFields[size_t(i)] != nullptr)
-            copiedColumns << name;
+        if (sourceFields[size_t(i)] == nullptr)
+            continue;
+        written.push_back(i);
+        columns << name;
+        placeholders << QStringLiteral("?%1").arg(columns.size());
     }
-    const QString columnList = copiedColumns.join(QStringLiteral(", "));
     const QString insertRow =
-        QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?1, %3 FROM %1 WHERE %2 = ?2").arg(table, keyField, columnList);
-    const QString insertFolder =
-        QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (?1, ?2, ?3)");
-    QStringList insertLinks;
-    for (const TKeptLink &link : KeptLinks)
-        insertLinks << QStringLiteral("INSERT INTO %1 (C_InfoTypeID, C_InfoID, %2) SELECT l.C_InfoTypeID, ?1, l.%2 "
-                                      "FROM %1 l JOIN %3 t ON t.C_ID = l.%2 WHERE l.C_InfoTypeID = ?2 AND "
-                                      "l.C_InfoID = ?3 ORDER BY t.rowid")
-                           .arg(QLatin1String(link.LinkTable), QLatin1String(link.LinkColumn),
-                                QLatin1String(link.LinkedTable));
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
 
     TKeyGeneratorBase *keyGenerator = TKeyGeneratorBase::GetInstance(true);
     TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
     const TDateTime now = NowDateTime();
-    QVariantList before(count);
+    QList<QPair<int, int>> copied; // (record, copy)
+    QVariantList params;
     for (const int id : AIDs)
     {
         const auto found = rowOfKey.constFind(id);
@@ -160,45 +157,57 @@ QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMap
         // Another row, as a load of the record gives it, then what a new copy's save does to it.
         static_cast<TDomainObject *>(scratch)->Changed();
         scratch->ClearID();
-        for (int i = 0; i < count; ++i)
-            before[i] = values->Fields(i)->Value();
         scratch->Duplicate();
         static_cast<IMappedObject *>(scratch)->PrepareForSave();
         scratch->UpdateModificationTimes(now);
 
         const int copyID = keyGenerator->NewKey(table, keyField);
-        AConnection.ExecPrepared(insertRow, {copyID, id});
-        QStringList changed;
-        QVariantList params;
-        for (int i = 0; i < count; ++i)
-        {
-            const TField *field = values->Fields(i);
-            if (field->FieldName().compare(keyField, Qt::CaseInsensitive) == 0 || field->Value() == before[i])
-                continue;
-            params << field->Value();
-            changed << QStringLiteral("%1 = ?%2").arg(field->FieldName()).arg(params.size());
-        }
-        if (!changed.isEmpty())
-        {
-            params << copyID;
-            AConnection.ExecPrepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                                         .arg(table, changed.join(QStringLiteral(", ")), keyField)
-                                         .arg(params.size()),
-                                     params);
-        }
-        for (const QString &insertLink : insertLinks)
-            AConnection.ExecPrepared(insertLink, {copyID, typeID, id});
-        AConnection.ExecPrepared(insertFolder, {typeID, copyID, FFolderID});
-        AMapper.CopyOwnRows(FInfoClass, id, copyID);
+        scratch->SetID(copyID);
+        params.clear();
+        for (const int i : written)
+            params << values->Fields(i)->Value();
+        AConnection.ExecPrepared(insertRow, params);
         // The observers hear of the copy as of a saved record: its row as written, then read back
         // (secrets in the clear, as a saved record holds them).
-        scratch->SetID(copyID);
         static_cast<IMappedObject *>(scratch)->AfterRead();
         notifications->NotifyInserted(scratch, &AConnection);
+        copied << qMakePair(id, copyID);
         copies << copyID;
     }
+    CopyLinks(copied, AMapper, AConnection);
     AMapper.CopiesWritten(copies);
     return copies;
+}
+
+void TInfoCopier::CopyLinks(const QList<QPair<int, int>> &ACopied, TInfoObjectMapper &AMapper,
+                            TkqSQLiteConnection &AConnection)
+{
+    const int typeID = FInfoClass->GetInfoTypeID();
+    // The records and their copies as a table of the statements (K), in parts that keep each
+    // statement short.
+    constexpr qsizetype PartSize = 500;
+    for (qsizetype first = 0; first < ACopied.size(); first += PartSize)
+    {
+        QStringList pairs;
+        const qsizetype end = std::min(first + PartSize, ACopied.size());
+        for (qsizetype i = first; i < end; ++i)
+            pairs << QStringLiteral("(%1, %2, %3)").arg(ACopied.at(i).first).arg(ACopied.at(i).second).arg(i);
+        const QString withKeys =
+            QStringLiteral("WITH K (C_FromID, C_ToID, C_Order) AS (VALUES %1) ").arg(pairs.join(u','));
+        for (const TKeptLink &link : KeptLinks)
+            AConnection.ExecSQL(
+                withKeys +
+                QStringLiteral("INSERT INTO %1 (C_InfoTypeID, C_InfoID, %2) SELECT l.C_InfoTypeID, "
+                               "K.C_ToID, l.%2 FROM K JOIN %1 l ON l.C_InfoTypeID = %4 AND l.C_InfoID "
+                               "= K.C_FromID JOIN %3 t ON t.C_ID = l.%2 ORDER BY K.C_Order, t.rowid")
+                    .arg(QLatin1String(link.LinkTable), QLatin1String(link.LinkColumn), QLatin1String(link.LinkedTable))
+                    .arg(typeID));
+        AConnection.ExecSQL(withKeys + QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) "
+                                                      "SELECT %1, K.C_ToID, %2 FROM K ORDER BY K.C_Order")
+                                           .arg(typeID)
+                                           .arg(FFolderID));
+        AMapper.CopyOwnRows(FInfoClass, withKeys);
+    }
 }
 
 TInfoCopyJob::TInfoCopyJob(const TInfoObjectClass *AInfoClass, int AFolderID, QList<int> AIDs)

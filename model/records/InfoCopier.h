@@ -3,6 +3,7 @@
 #include "model/records/InfoBatchCommand.h"
 
 #include <QList>
+#include <QPair>
 
 class TInfoObject;
 class TInfoObjectClass;
@@ -36,6 +37,9 @@ private:
     QList<int> CopyOneByOne(const QList<int> &AIDs);
     // The rows copied with SQL, each copy's Duplicate written over its row.
     QList<int> CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMapper, TkqSQLiteConnection &AConnection);
+    // The copies' links (categories, contacts, the target folder) and own rows, for all of
+    // ACopied (record, copy) at once.
+    void CopyLinks(const QList<QPair<int, int>> &ACopied, TInfoObjectMapper &AMapper, TkqSQLiteConnection &AConnection);
 
     const TInfoObjectClass *FInfoClass;
     int FFolderID;

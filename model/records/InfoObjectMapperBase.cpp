@@ -138,7 +138,7 @@ bool TInfoObjectMapper::CopiesAsRows() const
     return true;
 }
 
-void TInfoObjectMapper::CopyOwnRows(const TDomainClass *, int, int)
+void TInfoObjectMapper::CopyOwnRows(const TDomainClass *, const QString &)
 {
 }
 

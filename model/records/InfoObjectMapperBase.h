@@ -49,8 +49,10 @@ public:
     // Copies made row by row (TInfoCopier): whether a copy of the kind is its row, its links and
     // the rows CopyOwnRows copies; false when a copy needs the record saved as an object.
     virtual bool CopiesAsRows() const;
-    // Copies the rows that belong to the record AFromID of AClass alone to its copy AToID.
-    virtual void CopyOwnRows(const TDomainClass *AClass, int AFromID, int AToID);
+    // Copies the rows that belong to each record of AClass alone to its copy. AWithKeys starts a
+    // statement with the table K of the records and their copies (C_FromID, C_ToID, and C_Order,
+    // the order of the copies): "WITH K (...) AS (...) ".
+    virtual void CopyOwnRows(const TDomainClass *AClass, const QString &AWithKeys);
     // After the copies' rows are written: what the kind keeps beside its records for them.
     virtual void CopiesWritten(const QList<int> &ACopyIDs);
     // Runs AWork with what a row copy of the kind reads many times read once.
