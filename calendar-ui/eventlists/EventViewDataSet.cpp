@@ -94,6 +94,12 @@ void TEventViewDataSet::AfterRowChanged()
     PlaceRowAtOccurrence();
 }
 
+bool TEventViewDataSet::AppendsAsLoaded() const
+{
+    // Each new row is placed at its occurrence.
+    return false;
+}
+
 void TEventViewDataSet::PlaceRowAtOccurrence()
 {
     auto *event = GetRowObjectAs<Qv::TEvent>();

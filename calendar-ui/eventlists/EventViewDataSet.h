@@ -53,6 +53,7 @@ protected:
 
     void AfterDataLoaded() override;
     void AfterRowChanged() override;
+    bool AppendsAsLoaded() const override;
     void DoBeforePost() override;
     void DoAfterPost() override;
 

@@ -146,6 +146,12 @@ void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
         return;
     // Many rows appended together go back to the current row once, at their end.
     const bool oneOfMany = FAppendingMany > 0;
+    if (oneOfMany && AppendsAsLoaded())
+    {
+        AppendAsLoaded(AObject->GetDataSet());
+        FAppendedMany = true;
+        return;
+    }
     if (!oneOfMany)
         SaveBookmark();
     SetBeforePostEnabled(false);
@@ -172,6 +178,38 @@ void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
         FAppendedMany = true;
     else
         AfterAppendRow();
+}
+
+void TLiveDomainDataSet::AppendAsLoaded(TDataSet *ASource)
+{
+    TDataSet *dataSet = GetDataSet();
+    const int count = dataSet->FieldCount();
+    // The columns matched by name once for the rows of one table.
+    const void *columnsOf = ASource->FieldDefs().constData();
+    if (columnsOf != FAppendColumnsOf || int(FAppendColumns.size()) != count)
+    {
+        FAppendColumns.assign(size_t(count), -1);
+        for (int i = 0; i < count; ++i)
+            if (const TField *source = ASource->FindField(dataSet->Fields(i)->FieldName()))
+                FAppendColumns[size_t(i)] = source->Index();
+        FAppendColumnsOf = columnsOf;
+    }
+    QVector<QVariant> values(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const int column = FAppendColumns[size_t(i)];
+        if (column < 0)
+            continue;
+        const TField *source = ASource->Fields(column);
+        if (!source->IsNull())
+            values[i] = dataSet->Fields(i)->ConvertValue(source->Value());
+    }
+    dataSet->AppendLoadedRow(std::move(values), true);
+}
+
+bool TLiveDomainDataSet::AppendsAsLoaded() const
+{
+    return true;
 }
 
 void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
@@ -442,6 +480,7 @@ void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AO
         ++FAppendingMany;
         const TScopeExit cleanup([&] {
             --FAppendingMany;
+            FAppendColumnsOf = nullptr;
             appended = std::exchange(FAppendedMany, false);
             RestoreBookmark();
             dataSet->EnableControls();

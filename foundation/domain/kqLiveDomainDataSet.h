@@ -141,6 +141,9 @@ protected:
     virtual bool AcceptsObject(TDomainObject *AObject);
     // Runs after a row was appended or rewritten from an object, the cursor on that row.
     virtual void AfterRowChanged();
+    // Whether the rows of many new records may join the rows as loaded ones do, without the
+    // cursor on each (no AfterRowChanged for them).
+    virtual bool AppendsAsLoaded() const;
     // Runs once the rows follow a save of AObject told by a notification (this data set's own
     // included): its row shows what was written, or is not in the rows. Not for deletes, which
     // do not tell what the record's row holds afterwards.
@@ -167,6 +170,8 @@ private:
     void HandleBeforeScroll(TDataSet *);
     void HandleAfterScroll(TDataSet *);
     bool IsOwnClass(TDomainObject *AObject) const;
+    // One of many new records' rows (ASource) joins the rows as a loaded one.
+    void AppendAsLoaded(TDataSet *ASource);
     // Before a notification changes rows: saves a pending edited row, cancels an untouched one;
     // false when the pending row was refused and must stay as it is.
     bool CommitPendingRow();
@@ -181,6 +186,10 @@ private:
     bool FAppendedMany = false;
     // Rows of a run of parts were appended and the run has not ended yet (InsertedTogether).
     bool FAppendOwed = false;
+    // Inside InsertedTogether: the column of the new records' rows for each column of the rows
+    // (-1: none), for rows with the columns FAppendColumnsOf.
+    std::vector<int> FAppendColumns;
+    const void *FAppendColumnsOf = nullptr;
     bool FOwnDelete = false;
     bool FReadOnly = false;
     bool FForceReadOnly = false;
