@@ -69,6 +69,10 @@ struct TDomainBatch
     // bkInserted: the new records as saved (stand-alone objects, in the order of their saves), for
     // the length of the notification.
     std::vector<TDomainObject *> Objects;
+    // bkInserted: the same records' rows as saved, one for each key of IDs and in their order, for
+    // the length of the notification. Set without Objects when every observer follows the batch
+    // from its rows alone (asked with FollowsBatch on such a batch).
+    const TDataSet *Rows = nullptr;
     // bkInserted: more new records of the class follow at once in further batches (a long run is
     // handed over in parts); an observer may leave what it does once for them all (a list's sort)
     // to the last part, which has this false.

@@ -403,6 +403,27 @@ void TDomainNotificationMgr::NotifyInsertedRun(std::vector<TPending> &AItems, si
             batch.Kind = TDomainBatch::bkInserted;
             batch.Class = domainClass;
             batch.MoreFollow = end < AFirst + ACount;
+            // The rows alone, when every observer follows them so: no object made for each.
+            IDataSetSourcePtr rows = AConnection->OpenEmptyTable(AItems[part].Table, false);
+            TDataSet *rowSet = rows->GetDataSet();
+            for (size_t i = part; i < end; ++i)
+            {
+                QVector<QVariant> values = AItems[i].Values;
+                rowSet->AppendLoadedRow(std::move(values), true);
+            }
+            const int keyIndex = rowSet->FieldByName(domainClass->GetKeyFieldName())->Index();
+            for (int row = 0; row < int(end - part); ++row)
+                batch.IDs << rowSet->ValueAt(row, keyIndex).toInt();
+            batch.Rows = rowSet;
+            if (AllFollowRows(batch))
+            {
+                for (size_t i = part; i < end; ++i)
+                    AItems[i].Values.clear();
+                NotifyBatch(batch, {});
+                continue;
+            }
+            batch.IDs.clear();
+            batch.Rows = nullptr;
             std::vector<TDomainObjectPtr> objects;
             objects.reserve(end - part);
             batch.Objects.reserve(end - part);
@@ -433,6 +454,18 @@ void TDomainNotificationMgr::NotifyInsertedRun(std::vector<TPending> &AItems, si
     {
     }
     std::rethrow_exception(error);
+}
+
+bool TDomainNotificationMgr::AllFollowRows(const TDomainBatch &ABatch) const
+{
+    IObserversIteratorPtr iterator = FInserted.GetObservers(ABatch.Class);
+    for (iterator->First(); !iterator->IsDone(); iterator->Next())
+    {
+        const auto *batchObserver = dynamic_cast<IDomainBatchObserver *>(iterator->CurrentItem());
+        if (batchObserver == nullptr || !batchObserver->FollowsBatch(ABatch))
+            return false;
+    }
+    return true;
 }
 
 void TDomainNotificationMgr::DropPending(TkqConnectionBase *AConnection, int AEndedLevel)

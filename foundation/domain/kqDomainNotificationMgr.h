@@ -135,6 +135,8 @@ private:
     // batch (bkInserted); 1 when there is no such run.
     size_t InsertedRun(const std::vector<TPending> &AItems, size_t AFirst) const;
     void NotifyInsertedRun(std::vector<TPending> &AItems, size_t AFirst, size_t ACount, TkqConnectionBase *AConnection);
+    // Whether every observer of new records of the batch's class follows it from its rows alone.
+    bool AllFollowRows(const TDomainBatch &ABatch) const;
     static TKind KindOf(const TDomainBatch &ABatch);
     // The most new records one bkInserted batch hands over (their objects live together); a longer
     // run goes out in parts of this size.

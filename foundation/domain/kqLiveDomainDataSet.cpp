@@ -180,7 +180,7 @@ void TLiveDomainDataSet::AppendRow(TDomainObject *AObject)
         AfterAppendRow();
 }
 
-void TLiveDomainDataSet::AppendAsLoaded(TDataSet *ASource)
+void TLiveDomainDataSet::AppendAsLoaded(const TDataSet *ASource, int ARow)
 {
     TDataSet *dataSet = GetDataSet();
     const int count = dataSet->FieldCount();
@@ -200,9 +200,9 @@ void TLiveDomainDataSet::AppendAsLoaded(TDataSet *ASource)
         const int column = FAppendColumns[size_t(i)];
         if (column < 0)
             continue;
-        const TField *source = ASource->Fields(column);
-        if (!source->IsNull())
-            values[i] = dataSet->Fields(i)->ConvertValue(source->Value());
+        const QVariant value = ARow < 0 ? ASource->Fields(column)->Value() : ASource->ValueAt(ARow, column);
+        if (!value.isNull())
+            values[i] = dataSet->Fields(i)->ConvertValue(value);
     }
     dataSet->AppendLoadedRow(std::move(values), true);
 }
@@ -210,6 +210,16 @@ void TLiveDomainDataSet::AppendAsLoaded(TDataSet *ASource)
 bool TLiveDomainDataSet::AppendsAsLoaded() const
 {
     return true;
+}
+
+bool TLiveDomainDataSet::TakesRows() const
+{
+    return false;
+}
+
+std::vector<bool> TLiveDomainDataSet::AcceptsRows(const TDataSet &ARows)
+{
+    return std::vector<bool>(size_t(ARows.RecordCount()), false);
 }
 
 void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
@@ -381,12 +391,12 @@ void TLiveDomainDataSet::ObjectInserted(TDomainObject *AObject)
     if (FOwnSave)
     {
         FOwnSave = false;
-        TookIn(AObject);
+        TookIn(AObject->GetID());
         return;
     }
     if (AcceptsObject(AObject))
         AppendRow(AObject);
-    TookIn(AObject);
+    TookIn(AObject->GetID());
 }
 
 void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
@@ -396,7 +406,7 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
     if (FOwnSave)
     {
         FOwnSave = false;
-        TookIn(AObject);
+        TookIn(AObject->GetID());
         return;
     }
     // The user's pending edit of this very record is saved after the other one: the later save
@@ -418,7 +428,7 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
         }
         return false;
     });
-    TookIn(AObject);
+    TookIn(AObject->GetID());
 }
 
 void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
@@ -444,8 +454,15 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
 
 bool TLiveDomainDataSet::FollowsBatch(const TDomainBatch &ABatch) const
 {
-    return ABatch.Class == GetDomainClass() &&
-           (ABatch.Kind == TDomainBatch::bkDeleted || ABatch.Kind == TDomainBatch::bkInserted);
+    if (ABatch.Class != GetDomainClass())
+        return false;
+    if (ABatch.Kind == TDomainBatch::bkDeleted)
+        return true;
+    if (ABatch.Kind != TDomainBatch::bkInserted)
+        return false;
+    // Told by rows alone: not the data set's own save, which it takes in as an object.
+    const bool rowsAlone = ABatch.Objects.empty() && ABatch.Rows != nullptr;
+    return !rowsAlone || (TakesRows() && AppendsAsLoaded() && !FOwnSave);
 }
 
 void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
@@ -454,7 +471,10 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
         return;
     if (ABatch.Kind == TDomainBatch::bkInserted)
     {
-        InsertedTogether(ABatch.Objects, ABatch.MoreFollow);
+        if (ABatch.Objects.empty() && ABatch.Rows != nullptr)
+            InsertedRowsTogether(*ABatch.Rows, ABatch.MoreFollow);
+        else
+            InsertedTogether(ABatch.Objects, ABatch.MoreFollow);
         return;
     }
     if (!CommitPendingRow())
@@ -491,6 +511,40 @@ void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AO
     EndInsertedPart(appended, AMoreFollow);
 }
 
+void TLiveDomainDataSet::InsertedRowsTogether(const TDataSet &ARows, bool AMoreFollow)
+{
+    TDataSet *dataSet = GetDataSet();
+    // A pending edit that cannot be saved leaves the rows as they are; the rows not taken in make
+    // the list read again when it is next shown.
+    if (dataSet == nullptr || !dataSet->Active() || !CommitPendingRow())
+    {
+        EndInsertedPart(false, AMoreFollow);
+        return;
+    }
+    const std::vector<bool> accepted = AcceptsRows(ARows);
+    const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    bool appended = false;
+    {
+        SaveBookmark();
+        dataSet->DisableControls();
+        const TScopeExit cleanup([&] {
+            FAppendColumnsOf = nullptr;
+            RestoreBookmark();
+            dataSet->EnableControls();
+        });
+        for (int row = 0; row < int(accepted.size()); ++row)
+        {
+            if (accepted[size_t(row)])
+            {
+                AppendAsLoaded(&ARows, row);
+                appended = true;
+            }
+            TookIn(ARows.ValueAt(row, keyIndex).toInt());
+        }
+    }
+    EndInsertedPart(appended, AMoreFollow);
+}
+
 void TLiveDomainDataSet::EndInsertedPart(bool AAppended, bool AMoreFollow)
 {
     // What follows appended rows is done once, after the last part of a run.
@@ -518,9 +572,9 @@ void TLiveDomainDataSet::RemoveRowsOf(const QList<int> &AIDs)
     AfterChangeApplied();
 }
 
-void TLiveDomainDataSet::TookIn(TDomainObject *AObject)
+void TLiveDomainDataSet::TookIn(int AID)
 {
-    Q_UNUSED(AObject);
+    Q_UNUSED(AID);
 }
 
 // A change saved elsewhere is applied with filtering off, so that rows filtered out follow it too;

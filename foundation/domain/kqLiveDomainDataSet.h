@@ -122,6 +122,8 @@ protected:
     // Each of AObjects as ObjectInserted takes it, the controls told and AfterAppendRow run once,
     // or, while more parts of the same run follow (AMoreFollow), once after the last part.
     void InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow = false);
+    // The same for new records told by their rows alone (ARows, as saved).
+    void InsertedRowsTogether(const TDataSet &ARows, bool AMoreFollow);
     // The end of one part of a run of new records: AfterAppendRow once the run has ended, when any
     // of its parts appended rows.
     void EndInsertedPart(bool AAppended, bool AMoreFollow);
@@ -144,10 +146,15 @@ protected:
     // Whether the rows of many new records may join the rows as loaded ones do, without the
     // cursor on each (no AfterRowChanged for them).
     virtual bool AppendsAsLoaded() const;
+    // Whether this data set can tell from the rows of new records alone which of them belong in it
+    // (AcceptsRows); false: they are told as objects.
+    virtual bool TakesRows() const;
+    // For each row of new records as saved (ARows), whether it belongs in this view.
+    virtual std::vector<bool> AcceptsRows(const TDataSet &ARows);
     // Runs once the rows follow a save of AObject told by a notification (this data set's own
     // included): its row shows what was written, or is not in the rows. Not for deletes, which
     // do not tell what the record's row holds afterwards.
-    virtual void TookIn(TDomainObject *AObject);
+    virtual void TookIn(int AID);
     // Runs once a change told by a notification has been applied and the filter is back on: the
     // rows are those shown again.
     virtual void AfterChangeApplied();
@@ -170,8 +177,9 @@ private:
     void HandleBeforeScroll(TDataSet *);
     void HandleAfterScroll(TDataSet *);
     bool IsOwnClass(TDomainObject *AObject) const;
-    // One of many new records' rows (ASource) joins the rows as a loaded one.
-    void AppendAsLoaded(TDataSet *ASource);
+    // One of many new records' rows joins the rows as a loaded one: the current row of ASource,
+    // or its row ARow.
+    void AppendAsLoaded(const TDataSet *ASource, int ARow = -1);
     // Before a notification changes rows: saves a pending edited row, cancels an untouched one;
     // false when the pending row was refused and must stay as it is.
     bool CommitPendingRow();

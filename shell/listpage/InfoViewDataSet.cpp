@@ -620,7 +620,7 @@ void TInfoViewDataSet::MarkCurrent()
     FTakenIn.clear();
 }
 
-void TInfoViewDataSet::TookIn(TDomainObject *AObject)
+void TInfoViewDataSet::TookIn(int AID)
 {
     if (FCurrentAt < 0)
         return;
@@ -631,7 +631,7 @@ void TInfoViewDataSet::TookIn(TDomainObject *AObject)
         FTakenIn.clear();
         return;
     }
-    FTakenIn.insert(AObject->GetID(), Connection()->WritePosition());
+    FTakenIn.insert(AID, Connection()->WritePosition());
 }
 
 bool TInfoViewDataSet::StillCurrent()
@@ -709,6 +709,60 @@ bool TInfoViewDataSet::AcceptsObject(TDomainObject *AObject)
     if (folders->ContainsID(FFolderID))
         return true;
     return FIncludeSubFolders && FSubFolderIDs && folders->ContainsAnyID(FSubFolderIDs->ToArray());
+}
+
+bool TInfoViewDataSet::TakesRows() const
+{
+    return true;
+}
+
+std::vector<bool> TInfoViewDataSet::AcceptsRows(const TDataSet &ARows)
+{
+    // As AcceptsObject decides for each record, from the rows and, for a folder, their links.
+    const int count = ARows.RecordCount();
+    std::vector<bool> accepted(size_t(count), false);
+    const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    const int deletedIndex = ARows.FieldByName(QStringLiteral("C_DeletedFlag"))->Index();
+    QSet<int> inFolders;
+    const bool byFolders = FFolderID != MinInt && !FWholeType;
+    if (byFolders && count > 0)
+    {
+        QStringList keys;
+        keys.reserve(count);
+        for (int row = 0; row < count; ++row)
+            keys << QString::number(ARows.ValueAt(row, keyIndex).toInt());
+        QStringList folders(QString::number(FFolderID));
+        if (FIncludeSubFolders && FSubFolderIDs)
+            for (const int folder : FSubFolderIDs->ToArray())
+                folders << QString::number(folder);
+        const IDataSetSourcePtr links = Connection()->OpenQuery(
+            QStringLiteral("SELECT DISTINCT C_InfoID FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID IN (%2) "
+                           "AND C_FolderID IN (%3)")
+                .arg(InfoClassOf(GetDomainClass())->GetInfoTypeID())
+                .arg(keys.join(u','), folders.join(u',')),
+            0);
+        for (links->First(); !links->Eof(); links->Next())
+            inFolders.insert(links->Fields(0)->AsInteger());
+    }
+    for (int row = 0; row < count; ++row)
+    {
+        const int id = ARows.ValueAt(row, keyIndex).toInt();
+        const bool deleted = ARows.ValueAt(row, deletedIndex).toBool();
+        bool accepts;
+        if (FFolderID == MinInt)
+        {
+            if (FAllInfos)
+                accepts = !deleted;
+            else if (FDeletedInfos)
+                accepts = deleted;
+            else // find results: never gain records
+                accepts = !deleted && RowOfID(id) >= 0;
+        }
+        else
+            accepts = !deleted && (FWholeType || inFolders.contains(id));
+        accepted[size_t(row)] = accepts;
+    }
+    return accepted;
 }
 
 void TInfoViewDataSet::DoAfterPost()

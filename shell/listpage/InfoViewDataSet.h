@@ -236,7 +236,9 @@ protected:
     void AfterAppendRow() override;
     void AfterUpdateRow() override;
     void AfterDeleteRow() override;
-    void TookIn(TDomainObject *AObject) override;
+    void TookIn(int AID) override;
+    bool TakesRows() const override;
+    std::vector<bool> AcceptsRows(const TDataSet &ARows) override;
     void AfterChangeApplied() override;
 
     // Sorts the rows again after one joined or changed.

@@ -12,6 +12,7 @@
 #include "model/datafile/ModelRegistration.h"
 #include "model/records/Note.h"
 #include "model/datafile/QvDBFileBase.h"
+#include "model/datafile/QvDataMapperBase.h"
 #include "foundation/grid/kqCxGridExtender.h"
 #include "foundation/db/kqDB.h"
 #include "foundation/domain/kqMapperRegistry.h"
@@ -111,6 +112,59 @@ std::unique_ptr<TInfoViewDataSet> Scope(const QList<int> &ASubFolderIDs, bool AI
 std::unique_ptr<TInfoViewDataSet> AllNotes(const QString &ASort = QString())
 {
     return Scope({}, false, false, true, MinInt, TNote::ClassInfo(), ASort);
+}
+
+// root > A > B, root > C.
+struct TFolders
+{
+    int Root, A, B, C;
+};
+
+TFolders NewFolders()
+{
+    TFolders folders{};
+    folders.Root = NoteRoot();
+    folders.A = NewFolder(folders.Root, QStringLiteral("A"));
+    folders.B = NewFolder(folders.A, QStringLiteral("B"));
+    folders.C = NewFolder(folders.Root, QStringLiteral("C"));
+    return folders;
+}
+
+// One note in each folder, one linked to no folder and one deleted in A, by the names the scopes'
+// tables use.
+QMap<QString, int> NewNoteInEach(const TFolders &AFolders)
+{
+    QMap<QString, int> notes{{"none", NewNote("none")},
+                             {"root", NewNote("root", {AFolders.Root})},
+                             {"a", NewNote("a", {AFolders.A})},
+                             {"b", NewNote("b", {AFolders.B})},
+                             {"c", NewNote("c", {AFolders.C})}};
+    auto deleted = TNote::Create(MinInt, true);
+    deleted->SetTitle(QStringLiteral("deleted"));
+    deleted->GetFolders()->Add(AFolders.A, QString());
+    deleted->SetDeletedFlag(true);
+    deleted->Save();
+    notes.insert(QStringLiteral("deleted"), deleted->GetID());
+    return notes;
+}
+
+// The list of a scope named as the scope tables name it.
+std::unique_ptr<TInfoViewDataSet> OpenScope(const QString &AScope, const TFolders &AFolders)
+{
+    if (AScope == "all")
+        return AllNotes();
+    if (AScope == "deleted")
+        return Scope({}, false, true, false, MinInt);
+    if (AScope == "a")
+        return Scope({}, false, false, false, AFolders.A);
+    if (AScope == "a+")
+        return Scope({AFolders.B}, true, false, false, AFolders.A);
+    if (AScope == "root+")
+        return Scope({AFolders.A, AFolders.B, AFolders.C}, true, false, false, AFolders.Root);
+    if (AScope == "found")
+        return TInfoViewDataSet::ClassInfo()->CreateFindResults(QStringLiteral("C_Title LIKE 'a%'"), QString(),
+                                                                TNote::ClassInfo());
+    return Scope({}, false, false, false, AFolders.Root);
 }
 
 // Counts the change notices of a navigator.
@@ -237,32 +291,50 @@ private slots:
         QFETCH(QString, scope);
         QFETCH(QStringList, expected);
         // root > A > B, root > C; one note in each, one linked to no folder, one deleted in A.
-        const int root = NoteRoot();
-        const int a = NewFolder(root, QStringLiteral("A"));
-        const int b = NewFolder(a, QStringLiteral("B"));
-        const int c = NewFolder(root, QStringLiteral("C"));
-        const QMap<QString, int> notes{{"none", NewNote("none")}, {"root", NewNote("root", {root})},
-                                       {"a", NewNote("a", {a})},  {"b", NewNote("b", {b})},
-                                       {"c", NewNote("c", {c})},  {"deleted", NewNote("deleted", {a}, true)}};
-        std::unique_ptr<TInfoViewDataSet> ds;
-        if (scope == "all")
-            ds = AllNotes();
-        else if (scope == "deleted")
-            ds = Scope({}, false, true, false, MinInt);
-        else if (scope == "a")
-            ds = Scope({}, false, false, false, a);
-        else if (scope == "a+")
-            ds = Scope({b}, true, false, false, a);
-        else if (scope == "root+")
-            ds = Scope({a, b, c}, true, false, false, root);
-        else
-            ds = Scope({}, false, false, false, root);
+        const TFolders folders = NewFolders();
+        const QMap<QString, int> notes = NewNoteInEach(folders);
+        std::unique_ptr<TInfoViewDataSet> ds = OpenScope(scope, folders);
         QList<int> ids;
         for (const QString &name : expected)
             ids << notes.value(name);
         QCOMPARE(Sorted(RowIDs(ds.get())), Sorted(ids));
         QCOMPARE(ds->GetForceReadOnly(), scope == "deleted");
         QCOMPARE(ds->GetInfoTypeID(), NoteType);
+    }
+
+    // New records saved in one transaction join the open lists of their scopes together, each row
+    // as the list read afresh shows it.
+    void newRecordsSavedTogetherJoinTheirScopes_data()
+    {
+        scopesListTheirRows_data();
+        QTest::newRow("find results") << "found" << QStringList{};
+    }
+    void newRecordsSavedTogetherJoinTheirScopes()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QStringList, expected);
+        const TFolders folders = NewFolders();
+        const QMap<QString, int> before = NewNoteInEach(folders);
+        std::unique_ptr<TInfoViewDataSet> ds = OpenScope(scope, folders);
+        QList<int> ids = RowIDs(ds.get());
+        QMap<QString, int> notes;
+        RunInDataFileTransaction([&] { notes = NewNoteInEach(folders); });
+        for (const QString &name : expected)
+            ids << notes.value(name);
+        QCOMPARE(Sorted(RowIDs(ds.get())), Sorted(ids));
+
+        std::unique_ptr<TInfoViewDataSet> fresh = OpenScope(scope, folders);
+        TDataSet *rows = ds->GetDataSet();
+        TDataSet *read = fresh->GetDataSet();
+        QCOMPARE(rows->FieldCount(), read->FieldCount());
+        for (const int id : ids)
+        {
+            QVERIFY(ds->LocateID(id));
+            QVERIFY(fresh->LocateID(id));
+            for (int i = 0; i < rows->FieldCount(); ++i)
+                QVERIFY2(rows->Fields(i)->Value() == read->FieldByName(rows->Fields(i)->FieldName())->Value(),
+                         qPrintable(rows->Fields(i)->FieldName()));
+        }
     }
 
     void scopeWithoutFolderMustBeAllOrDeleted()
