@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace
 {
 // The links a copy keeps, in the order a record's lists load them (by the linked row), so that a
@@ -213,6 +215,9 @@ void TInfoCopier::CopyLinks(const QList<QPair<int, int>> &ACopied, TInfoObjectMa
 TInfoCopyJob::TInfoCopyJob(const TInfoObjectClass *AInfoClass, int AFolderID, QList<int> AIDs)
     : TInfoKeysJob(std::move(AIDs)), FCopier(AInfoClass, AFolderID)
 {
+    // In the order of the keys, so that each batch reads neighbouring rows of the file, not rows
+    // spread over all of it (the order of a sorted list).
+    std::sort(FIDs.begin(), FIDs.end());
 }
 
 void TInfoCopyJob::RunBatch()
