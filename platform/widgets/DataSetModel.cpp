@@ -54,22 +54,25 @@ void TDataSetModel::Rebuild()
     if (!FDataSet || !FDataSet->Active())
     {
         for (const QString &name : FColumnNames)
-            FColumns << TModelColumn{name, -1};
+            FColumns << TModelColumn{name, -1, name.toLower()};
         return;
     }
     if (FColumnNames.isEmpty())
     {
         for (int i = 0; i < FDataSet->FieldCount(); ++i)
-            FColumns << TModelColumn{FDataSet->Fields(i)->FieldName(), i};
+        {
+            const QString name = FDataSet->Fields(i)->FieldName();
+            FColumns << TModelColumn{name, i, name.toLower()};
+        }
     }
     else
     {
         for (const QString &name : FColumnNames)
         {
             if (FUnboundColumns.contains(name.toLower()))
-                FColumns << TModelColumn{name, -1};
+                FColumns << TModelColumn{name, -1, name.toLower()};
             else if (const TField *field = FDataSet->FindField(name))
-                FColumns << TModelColumn{field->FieldName(), field->Index()};
+                FColumns << TModelColumn{field->FieldName(), field->Index(), field->FieldName().toLower()};
         }
     }
     FRowCount = FDataSet->RecordCount();
@@ -419,11 +422,16 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &AIndex) const
     Qt::ItemFlags result = QAbstractTableModel::flags(AIndex);
     if (!AIndex.isValid() || !FDataSet)
         return result;
-    const QString name = FieldNameOfColumn(AIndex.column());
-    const int fieldIndex = FieldIndexOfColumn(AIndex.column());
-    const bool editable = !FReadOnly && FDataSet->CanModify() && !FReadOnlyColumns.contains(name.toLower()) &&
-                          fieldIndex >= 0 &&
-                          (ColumnDisplay(name) != TColumnDisplay::cdImage || FEditItems.contains(name.toLower()));
+    if (AIndex.column() >= FColumns.size())
+        return result;
+    // Asked for every row of a column (a header drawn over a selection of many rows): the
+    // column's settings are looked up by its key, made once.
+    const TModelColumn &column = FColumns.at(AIndex.column());
+    const int fieldIndex = column.FieldIndex;
+    const bool editable = !FReadOnly && fieldIndex >= 0 && FDataSet->CanModify() &&
+                          !FReadOnlyColumns.contains(column.Key) &&
+                          (FDisplays.value(column.Key, TColumnDisplay::cdDefault) != TColumnDisplay::cdImage ||
+                           FEditItems.contains(column.Key));
     const TFieldType type = fieldIndex >= 0 ? FDataSet->Fields(fieldIndex)->DataType() : TFieldType::ftUnknown;
     if (type == TFieldType::ftBoolean)
         return editable ? (result | Qt::ItemIsUserCheckable) : result;

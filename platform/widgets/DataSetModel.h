@@ -161,6 +161,7 @@ private:
     {
         QString Name;
         int FieldIndex = -1; // -1: no field backs the column
+        QString Key;         // the name in lower case, as the column settings are kept
     };
     int ColumnOfFieldIndex(int AFieldIndex) const;
 
