@@ -2659,7 +2659,12 @@ void TDataSet::AppendLoadedRow(QVector<QVariant> &&AValues, bool AInDatabase)
     const bool visible = !d->HasFilter() || d->FilterEvaluator().Matches(d->Rows.back().Values);
     if (visible)
         d->View.push_back(storage);
-    d->PosValid = false;
+    // The positions of the other rows stay: the one of the new row is added to them (many rows
+    // appended one by one find their places without the whole view read again).
+    if (d->PosValid && int(d->PosInView.size()) == storage)
+        d->PosInView.push_back(visible ? int(d->View.size()) - 1 : -1);
+    else
+        d->PosValid = false;
     ++d->RowsVersion;
     const bool wasEmpty = d->Current < 0;
     if (wasEmpty && !d->View.empty())

@@ -663,6 +663,39 @@ private slots:
         QCOMPARE(ds->RecordCount(), 8);
     }
 
+    // Rows appended as loaded, one after another, each with its place known at once: the rows
+    // already there keep theirs, a new row the filter hides has none.
+    void rowsAppendedAsLoadedKeepEveryPlace()
+    {
+        auto ds = People();
+        ds->SetFilter(QStringLiteral("C_Flag = -1"));
+        ds->SetFiltered(true);
+        ds->Last();
+        const TBookmark last = ds->GetBookmark(); // 阿强, the fourth visible row
+        QCOMPARE(ds->RowOfBookmark(last), 3);
+        QList<TBookmark> added;
+        for (int i = 0; i < 4; ++i)
+        {
+            ds->AppendLoadedRow(
+                {100 + i, QStringLiteral("新%1").arg(i), i % 2 == 0, QVariant(), QVariant(), QVariant()}, true);
+            const int before = ds->RecNo();
+            ds->Last();
+            added << ds->GetBookmark();
+            ds->SetRecNo(before);
+            QCOMPARE(ds->RowOfBookmark(last), 3);
+        }
+        QCOMPARE(VisibleIds(ds.get()), (QList<int>{1, 3, 6, 8, 100, 102}));
+        QCOMPARE(ds->RowOfBookmark(added.at(0)), 4);
+        QCOMPARE(ds->RowOfBookmark(added.at(2)), 5);
+        ds->GotoBookmark(added.at(2));
+        QCOMPARE(ds->FieldByName(QStringLiteral("C_ID"))->AsInteger(), 102);
+        // Shown again without the filter, every row has its place.
+        ds->SetFiltered(false);
+        QCOMPARE(VisibleIds(ds.get()), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 100, 101, 102, 103}));
+        ds->GotoBookmark(last);
+        QCOMPARE(ds->RecNo(), 8);
+    }
+
     void filterWithBinaryCollation()
     {
         TDataSet ds;
