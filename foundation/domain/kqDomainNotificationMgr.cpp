@@ -296,15 +296,6 @@ void TDomainNotificationMgr::Dispatch(TKind AKind, TDomainObject *AObject)
 
 void TDomainNotificationMgr::Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection)
 {
-    auto it = FPending.find(AConnection);
-    if (it == FPending.end())
-    {
-        it = FPending.emplace(AConnection, TConnectionQueue()).first;
-        it->second.CommitConnection =
-            AConnection->AfterOutermostCommit.Connect([this, AConnection] { FlushPending(AConnection); });
-        it->second.RollbackConnection = AConnection->AfterRollback.Connect(
-            [this, AConnection](int AEndedLevel) { DropPending(AConnection, AEndedLevel); });
-    }
     TPending pending{AKind, AObject->GetDomainClass(), AObject->GetTableName(), {}, AConnection->GetTransactionLevel()};
     const TDataSet *structure = AConnection->GetTableStructure(pending.Table);
     const TDataSet *row = AObject->GetRowSource()->GetDataSet();
@@ -319,7 +310,38 @@ void TDomainNotificationMgr::Defer(TKind AKind, TDomainObject *AObject, TkqConne
         if (field != nullptr && !field->IsNull())
             pending.Values[i] = field->Value();
     }
-    it->second.Items.push_back(std::move(pending));
+    Queue(std::move(pending), AConnection);
+}
+
+void TDomainNotificationMgr::Queue(TPending &&APending, TkqConnectionBase *AConnection)
+{
+    auto it = FPending.find(AConnection);
+    if (it == FPending.end())
+    {
+        it = FPending.emplace(AConnection, TConnectionQueue()).first;
+        it->second.CommitConnection =
+            AConnection->AfterOutermostCommit.Connect([this, AConnection] { FlushPending(AConnection); });
+        it->second.RollbackConnection = AConnection->AfterRollback.Connect(
+            [this, AConnection](int AEndedLevel) { DropPending(AConnection, AEndedLevel); });
+    }
+    it->second.Items.push_back(std::move(APending));
+}
+
+void TDomainNotificationMgr::NotifyInsertedRow(const TDomainClass *AClass, QVector<QVariant> AValues,
+                                               TkqConnectionBase *AConnection)
+{
+    KQ_ASSERT(AClass != nullptr && AConnection != nullptr);
+    TPending pending{TKind::Inserted, AClass, AClass->GetTableName(), std::move(AValues),
+                     AConnection->GetTransactionLevel()};
+    if (pending.Level > 0)
+    {
+        Queue(std::move(pending), AConnection);
+        return;
+    }
+    if (!FInserted.HasObservers(AClass))
+        return;
+    const TDomainObjectPtr copy = StandAloneCopy(pending, AConnection);
+    Dispatch(TKind::Inserted, copy.get());
 }
 
 void TDomainNotificationMgr::FlushPending(TkqConnectionBase *AConnection)

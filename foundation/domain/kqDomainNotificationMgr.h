@@ -79,6 +79,10 @@ public:
     void NotifyInserted(TDomainObject *AObject, TkqConnectionBase *AConnection);
     void NotifyChanged(TDomainObject *AObject, TkqConnectionBase *AConnection);
     void NotifyDeleted(TDomainObject *AObject, TkqConnectionBase *AConnection);
+    // A new record of AClass saved on AConnection, told by its row as written: AValues in the order
+    // of its table's columns (GetTableStructure), Null where the row holds Null. The same as
+    // NotifyInserted of an object holding that row.
+    void NotifyInsertedRow(const TDomainClass *AClass, QVector<QVariant> AValues, TkqConnectionBase *AConnection);
 
     // A batch of records written together (its transaction committed): each observer of its kind
     // and class that follows it by keys hears it once; the others hear of each of AObjects (one
@@ -129,6 +133,8 @@ private:
     const TSubjectObserversMap &ObserversOf(TKind AKind) const;
     void Dispatch(TKind AKind, TDomainObject *AObject);
     void Defer(TKind AKind, TDomainObject *AObject, TkqConnectionBase *AConnection);
+    // Queues APending until the outermost commit of AConnection.
+    void Queue(TPending &&APending, TkqConnectionBase *AConnection);
 
     void FlushPending(TkqConnectionBase *AConnection);
     // The length of the run of inserts of one class from AFirst that some observer follows as a

@@ -138,6 +138,14 @@ QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMap
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
 
+    // The place of each of the record's columns in the table's, as the observers are told a row.
+    const TDataSet *structure = AConnection.GetTableStructure(table);
+    std::vector<int> toldAt(size_t(count), -1);
+    for (int i = 0; i < count; ++i)
+        if (const TField *column = structure->FindField(values->Fields(i)->FieldName()))
+            toldAt[size_t(i)] = column->Index();
+    const int toldCount = structure->FieldCount();
+
     TKeyGeneratorBase *keyGenerator = TKeyGeneratorBase::GetInstance(true);
     TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
     const TDateTime now = NowDateTime();
@@ -172,7 +180,12 @@ QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMap
         // The observers hear of the copy as of a saved record: its row as written, then read back
         // (secrets in the clear, as a saved record holds them).
         static_cast<IMappedObject *>(scratch)->AfterRead();
-        notifications->NotifyInserted(scratch, &AConnection);
+        QVector<QVariant> told(toldCount);
+        for (int i = 0; i < count; ++i)
+            if (const int at = toldAt[size_t(i)]; at >= 0)
+                if (const TField *field = values->Fields(i); !field->IsNull())
+                    told[at] = field->Value();
+        notifications->NotifyInsertedRow(FInfoClass, std::move(told), &AConnection);
         copied << qMakePair(id, copyID);
         copies << copyID;
     }
