@@ -67,6 +67,17 @@ void TDataMapper::CopySavedApart(int, int)
 {
 }
 
+void TDataMapper::SaveCopyOf(TDomainObject *ACopy, int AFromID)
+{
+    KQ_ASSERT(ACopy != nullptr);
+    TkqConnectionBase *connection = GetConnection();
+    connection->BeginTrans();
+    const TScopeFail rollback([connection] { connection->RollbackTrans(); });
+    ACopy->Save();
+    CopySavedApart(AFromID, ACopy->GetID());
+    connection->CommitTrans();
+}
+
 void TDataMapper::Save(TDomainObject *AObject)
 {
     if (AObject->IsNew())

@@ -87,6 +87,9 @@ public:
     // After a copy of the stored record AFromID was saved as a new record AToID: the rows of the
     // record that its object does not carry (an event's changed and deleted occurrences).
     virtual void CopySavedApart(int AFromID, int AToID);
+    // Saves ACopy, a new record made from the stored record AFromID, with the rows CopySavedApart
+    // copies, in one transaction.
+    void SaveCopyOf(TDomainObject *ACopy, int AFromID);
 
     void DeleteInTransaction(TDomainObject *AObject);
     bool CanDelete(TDomainObject *AObject);

@@ -71,7 +71,7 @@ struct TDomainBatch
     std::vector<TDomainObject *> Objects;
     // bkInserted: the same records' rows as saved, one for each key of IDs and in their order, for
     // the length of the notification. Set without Objects when every observer follows the batch
-    // from its rows alone (asked with FollowsBatch on such a batch).
+    // from its rows alone (asked with FollowsBatch on such a batch, before its rows are in).
     const TDataSet *Rows = nullptr;
     // bkInserted: more new records of the class follow at once in further batches (a long run is
     // handed over in parts); an observer may leave what it does once for them all (a list's sort)

@@ -310,19 +310,9 @@ bool TDomainClipboard::PasteObject(TDomainObject *AStored, IDataEditor *AEditor,
         return false;
     const int storedID = AStored->GetID();
     if (storedID == MinInt)
-    {
         copy->Save();
-        return true;
-    }
-    // The copy and the rows it takes from the stored record, together.
-    const IDataMapperSourcePtr source = TDataMapper::GetMapperSource(copy->GetDomainClass());
-    TDataMapper *mapper = source->GetMapper();
-    TkqConnectionBase *connection = mapper->GetConnection();
-    connection->BeginTrans();
-    const TScopeFail rollback([connection] { connection->RollbackTrans(); });
-    copy->Save();
-    mapper->CopySavedApart(storedID, copy->GetID());
-    connection->CommitTrans();
+    else
+        TDataMapper::GetMapperSource(copy->GetDomainClass())->GetMapper()->SaveCopyOf(copy.get(), storedID);
     return true;
 }
 

@@ -428,23 +428,18 @@ void TDomainNotificationMgr::NotifyInsertedRun(std::vector<TPending> &AItems, si
             // The rows alone, when every observer follows them so: no object made for each.
             IDataSetSourcePtr rows = AConnection->OpenEmptyTable(AItems[part].Table, false);
             TDataSet *rowSet = rows->GetDataSet();
-            for (size_t i = part; i < end; ++i)
-            {
-                QVector<QVariant> values = AItems[i].Values;
-                rowSet->AppendLoadedRow(std::move(values), true);
-            }
-            const int keyIndex = rowSet->FieldByName(domainClass->GetKeyFieldName())->Index();
-            for (int row = 0; row < int(end - part); ++row)
-                batch.IDs << rowSet->ValueAt(row, keyIndex).toInt();
             batch.Rows = rowSet;
             if (AllFollowRows(batch))
             {
+                const int keyIndex = rowSet->FieldByName(domainClass->GetKeyFieldName())->Index();
                 for (size_t i = part; i < end; ++i)
-                    AItems[i].Values.clear();
+                {
+                    rowSet->AppendLoadedRow(std::move(AItems[i].Values), true);
+                    batch.IDs << rowSet->ValueAt(int(i - part), keyIndex).toInt();
+                }
                 NotifyBatch(batch, {});
                 continue;
             }
-            batch.IDs.clear();
             batch.Rows = nullptr;
             std::vector<TDomainObjectPtr> objects;
             objects.reserve(end - part);

@@ -493,22 +493,12 @@ void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AO
         EndInsertedPart(false, AMoreFollow);
         return;
     }
-    bool appended = false;
-    {
-        SaveBookmark();
-        dataSet->DisableControls();
-        ++FAppendingMany;
-        const TScopeExit cleanup([&] {
-            --FAppendingMany;
-            FAppendColumnsOf = nullptr;
-            appended = std::exchange(FAppendedMany, false);
-            RestoreBookmark();
-            dataSet->EnableControls();
-        });
-        for (TDomainObject *object : AObjects)
-            ObjectInserted(object);
-    }
-    EndInsertedPart(appended, AMoreFollow);
+    AppendPart(
+        [&] {
+            for (TDomainObject *object : AObjects)
+                ObjectInserted(object);
+        },
+        AMoreFollow);
 }
 
 void TLiveDomainDataSet::InsertedRowsTogether(const TDataSet &ARows, bool AMoreFollow)
@@ -523,24 +513,37 @@ void TLiveDomainDataSet::InsertedRowsTogether(const TDataSet &ARows, bool AMoreF
     }
     const std::vector<bool> accepted = AcceptsRows(ARows);
     const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    AppendPart(
+        [&] {
+            for (int row = 0; row < int(accepted.size()); ++row)
+            {
+                if (accepted[size_t(row)])
+                {
+                    AppendAsLoaded(&ARows, row);
+                    FAppendedMany = true;
+                }
+                TookIn(ARows.ValueAt(row, keyIndex).toInt());
+            }
+        },
+        AMoreFollow);
+}
+
+void TLiveDomainDataSet::AppendPart(const std::function<void()> &AAppend, bool AMoreFollow)
+{
+    TDataSet *dataSet = GetDataSet();
     bool appended = false;
     {
         SaveBookmark();
         dataSet->DisableControls();
+        ++FAppendingMany;
         const TScopeExit cleanup([&] {
+            --FAppendingMany;
             FAppendColumnsOf = nullptr;
+            appended = std::exchange(FAppendedMany, false);
             RestoreBookmark();
             dataSet->EnableControls();
         });
-        for (int row = 0; row < int(accepted.size()); ++row)
-        {
-            if (accepted[size_t(row)])
-            {
-                AppendAsLoaded(&ARows, row);
-                appended = true;
-            }
-            TookIn(ARows.ValueAt(row, keyIndex).toInt());
-        }
+        AAppend();
     }
     EndInsertedPart(appended, AMoreFollow);
 }

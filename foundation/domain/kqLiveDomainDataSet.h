@@ -124,6 +124,9 @@ protected:
     void InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow = false);
     // The same for new records told by their rows alone (ARows, as saved).
     void InsertedRowsTogether(const TDataSet &ARows, bool AMoreFollow);
+    // One part of a run of new records: AAppend appends its rows (each marking FAppendedMany) with
+    // the controls off and the cursor kept, then EndInsertedPart.
+    void AppendPart(const std::function<void()> &AAppend, bool AMoreFollow);
     // The end of one part of a run of new records: AfterAppendRow once the run has ended, when any
     // of its parts appended rows.
     void EndInsertedPart(bool AAppended, bool AMoreFollow);
@@ -194,8 +197,8 @@ private:
     bool FAppendedMany = false;
     // Rows of a run of parts were appended and the run has not ended yet (InsertedTogether).
     bool FAppendOwed = false;
-    // Inside InsertedTogether: the column of the new records' rows for each column of the rows
-    // (-1: none), for rows with the columns FAppendColumnsOf.
+    // Inside AppendPart: the column of the new records' rows for each column of the rows (-1:
+    // none), for rows with the columns FAppendColumnsOf.
     std::vector<int> FAppendColumns;
     const void *FAppendColumnsOf = nullptr;
     bool FOwnDelete = false;

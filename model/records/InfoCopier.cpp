@@ -74,18 +74,10 @@ int TInfoCopier::CopyRecord(TInfoObject *AInfo, int AFolderID, const QString &AF
     copy->Duplicate();
     copy->GetFolders()->Clear();
     copy->GetFolders()->Add(AFolderID, AFolderName);
-    const IDataMapperSourcePtr source = TDataMapper::GetMapperSource(AInfo->GetDomainClass());
-    auto *mapper = dynamic_cast<TInfoObjectMapper *>(source->GetMapper());
-    if (AInfo->IsNew() || mapper == nullptr)
-    {
+    if (AInfo->IsNew())
         copy->Save();
-        return copy->GetID();
-    }
-    // The copy and the rows it takes from the stored record, together.
-    RunInDataFileTransaction([&] {
-        copy->Save();
-        mapper->CopySavedApart(AInfo->GetID(), copy->GetID());
-    });
+    else
+        TDataMapper::GetMapperSource(AInfo->GetDomainClass())->GetMapper()->SaveCopyOf(copy, AInfo->GetID());
     return copy->GetID();
 }
 

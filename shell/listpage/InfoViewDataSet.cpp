@@ -691,24 +691,28 @@ bool TInfoViewDataSet::AcceptsObject(TDomainObject *AObject)
 {
     auto *info = dynamic_cast<TInfoObject *>(AObject);
     KQ_ASSERT(info != nullptr);
+    return AcceptsRecord(info->GetID(), info->GetDeletedFlag(), [this, info] {
+        TInfoFolders *folders = info->GetFolders();
+        return folders->ContainsID(FFolderID) ||
+               (FIncludeSubFolders && FSubFolderIDs && folders->ContainsAnyID(FSubFolderIDs->ToArray()));
+    });
+}
+
+bool TInfoViewDataSet::AcceptsRecord(int AID, bool ADeleted, const std::function<bool()> &AInScopeFolders)
+{
     if (FFolderID == MinInt)
     {
         if (FAllInfos)
-            return !info->GetDeletedFlag();
+            return !ADeleted;
         if (FDeletedInfos)
-            return info->GetDeletedFlag();
+            return ADeleted;
         // Find results: never gain records, but keep following the ones they have.
-        return !info->GetDeletedFlag() && RowOfID(info->GetID()) >= 0;
+        return !ADeleted && RowOfID(AID) >= 0;
     }
-    if (info->GetDeletedFlag())
+    if (ADeleted)
         return false;
     // The whole kind was queried: a record linked to no folder belongs as well.
-    if (FWholeType)
-        return true;
-    TInfoFolders *folders = info->GetFolders();
-    if (folders->ContainsID(FFolderID))
-        return true;
-    return FIncludeSubFolders && FSubFolderIDs && folders->ContainsAnyID(FSubFolderIDs->ToArray());
+    return FWholeType || AInScopeFolders();
 }
 
 bool TInfoViewDataSet::TakesRows() const
@@ -718,7 +722,8 @@ bool TInfoViewDataSet::TakesRows() const
 
 std::vector<bool> TInfoViewDataSet::AcceptsRows(const TDataSet &ARows)
 {
-    // As AcceptsObject decides for each record, from the rows and, for a folder, their links.
+    // As AcceptsObject decides for each record, from the rows and, for a folder, their links read
+    // together.
     const int count = ARows.RecordCount();
     std::vector<bool> accepted(size_t(count), false);
     const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
@@ -747,20 +752,8 @@ std::vector<bool> TInfoViewDataSet::AcceptsRows(const TDataSet &ARows)
     for (int row = 0; row < count; ++row)
     {
         const int id = ARows.ValueAt(row, keyIndex).toInt();
-        const bool deleted = ARows.ValueAt(row, deletedIndex).toBool();
-        bool accepts;
-        if (FFolderID == MinInt)
-        {
-            if (FAllInfos)
-                accepts = !deleted;
-            else if (FDeletedInfos)
-                accepts = deleted;
-            else // find results: never gain records
-                accepts = !deleted && RowOfID(id) >= 0;
-        }
-        else
-            accepts = !deleted && (FWholeType || inFolders.contains(id));
-        accepted[size_t(row)] = accepts;
+        accepted[size_t(row)] = AcceptsRecord(id, ARows.ValueAt(row, deletedIndex).toBool(),
+                                              [&inFolders, id] { return inFolders.contains(id); });
     }
     return accepted;
 }

@@ -239,6 +239,9 @@ protected:
     void TookIn(int AID) override;
     bool TakesRows() const override;
     std::vector<bool> AcceptsRows(const TDataSet &ARows) override;
+    // Whether the record AID (in the recycle bin: ADeleted) belongs in this view; AInScopeFolders
+    // answers whether it is linked to the folder or, with sub-folders, to one of them.
+    bool AcceptsRecord(int AID, bool ADeleted, const std::function<bool()> &AInScopeFolders);
     void AfterChangeApplied() override;
 
     // Sorts the rows again after one joined or changed.
