@@ -189,32 +189,36 @@ QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMap
 void TInfoCopier::CopyLinks(const QList<QPair<int, int>> &ACopied, TInfoObjectMapper &AMapper,
                             TkqSQLiteConnection &AConnection)
 {
+    if (ACopied.isEmpty())
+        return;
     const int typeID = FInfoClass->GetInfoTypeID();
-    // The records and their copies as a table of the statements (K), in parts that keep each
-    // statement short.
-    constexpr qsizetype PartSize = 500;
-    for (qsizetype first = 0; first < ACopied.size(); first += PartSize)
-    {
-        QStringList pairs;
-        const qsizetype end = std::min(first + PartSize, ACopied.size());
-        for (qsizetype i = first; i < end; ++i)
-            pairs << QStringLiteral("(%1, %2, %3)").arg(ACopied.at(i).first).arg(ACopied.at(i).second).arg(i);
-        const QString withKeys =
-            QStringLiteral("WITH K (C_FromID, C_ToID, C_Order) AS (VALUES %1) ").arg(pairs.join(u','));
-        for (const TKeptLink &link : KeptLinks)
-            AConnection.ExecSQL(
-                withKeys +
-                QStringLiteral("INSERT INTO %1 (C_InfoTypeID, C_InfoID, %2) SELECT l.C_InfoTypeID, "
-                               "K.C_ToID, l.%2 FROM K JOIN %1 l ON l.C_InfoTypeID = %4 AND l.C_InfoID "
-                               "= K.C_FromID JOIN %3 t ON t.C_ID = l.%2 ORDER BY K.C_Order, t.rowid")
-                    .arg(QLatin1String(link.LinkTable), QLatin1String(link.LinkColumn), QLatin1String(link.LinkedTable))
-                    .arg(typeID));
-        AConnection.ExecSQL(withKeys + QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) "
-                                                      "SELECT %1, K.C_ToID, %2 FROM K ORDER BY K.C_Order")
-                                           .arg(typeID)
-                                           .arg(FFolderID));
-        AMapper.CopyOwnRows(FInfoClass, withKeys);
-    }
+    // The records and their copies as a table of the connection's own (K to the statements), each
+    // pair written with one prepared statement, so that the statements that copy are the same text
+    // for every batch, however many records it holds.
+    AConnection.ExecSQL(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS T_CopiedKeys (C_FromID INT NOT NULL, C_ToID "
+                                       "INT NOT NULL, C_Order INT NOT NULL)"));
+    const QString emptyKeys = QStringLiteral("DELETE FROM temp.T_CopiedKeys");
+    AConnection.ExecSQL(emptyKeys);
+    const QString addKeys =
+        QStringLiteral("INSERT INTO temp.T_CopiedKeys (C_FromID, C_ToID, C_Order) VALUES (?1, ?2, ?3)");
+    for (qsizetype i = 0; i < ACopied.size(); ++i)
+        AConnection.ExecPrepared(addKeys, {ACopied.at(i).first, ACopied.at(i).second, i});
+    const QString withKeys = QStringLiteral("WITH K AS (SELECT C_FromID, C_ToID, C_Order FROM temp.T_CopiedKeys) ");
+    for (const TKeptLink &link : KeptLinks)
+        AConnection.ExecSQL(
+            withKeys +
+            QStringLiteral("INSERT INTO %1 (C_InfoTypeID, C_InfoID, %2) SELECT l.C_InfoTypeID, "
+                           "K.C_ToID, l.%2 FROM K JOIN %1 l ON l.C_InfoTypeID = %4 AND l.C_InfoID "
+                           "= K.C_FromID JOIN %3 t ON t.C_ID = l.%2 ORDER BY K.C_Order, t.rowid")
+                .arg(QLatin1String(link.LinkTable), QLatin1String(link.LinkColumn), QLatin1String(link.LinkedTable))
+                .arg(typeID));
+    AConnection.ExecSQL(withKeys + QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) "
+                                                  "SELECT %1, K.C_ToID, %2 FROM K ORDER BY K.C_Order")
+                                       .arg(typeID)
+                                       .arg(FFolderID));
+    AMapper.CopyOwnRows(FInfoClass, withKeys);
+    // (A batch that fails rolls its rows of the table back with the rest.)
+    AConnection.ExecSQL(emptyKeys);
 }
 
 TInfoCopyJob::TInfoCopyJob(const TInfoObjectClass *AInfoClass, int AFolderID, QList<int> AIDs)
