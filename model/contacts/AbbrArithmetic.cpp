@@ -61,9 +61,13 @@ QByteArray EncodeGbkWithIconv(const QString &AText)
 
 QString DecodeGbk(const QByteArray &ABytes)
 {
-    QStringDecoder decoder("GBK");
+    // Opening the codec costs more than converting a name: each thread keeps one open.
+    thread_local QStringDecoder decoder("GBK");
     if (decoder.isValid())
+    {
+        decoder.resetState();
         return decoder.decode(ABytes);
+    }
     return QString::fromLatin1(ABytes);
 }
 
@@ -99,9 +103,13 @@ const char *const GreekTexts[24] = {"A", "B", "G", "D", "E", "Z", "E", "TH", "I"
 
 QByteArray EncodeGbk(const QString &AText)
 {
-    QStringEncoder encoder("GBK");
+    // As DecodeGbk: one codec open for each thread.
+    thread_local QStringEncoder encoder("GBK");
     if (encoder.isValid())
+    {
+        encoder.resetState();
         return encoder.encode(AText);
+    }
     return EncodeGbkWithIconv(AText);
 }
 
