@@ -81,20 +81,17 @@ void TContactMapper::CopyOwnRows(const TDomainClass *, const QString &AWithKeys)
                             .arg(connection->BoolToSQL(false)));
 }
 
-void TContactMapper::CopiesWritten(const QList<int> &ACopyIDs)
+void TContactMapper::CopiesWritten(const QString &AWithKeys)
 {
     IContactAnniversaryEvents *events = AnniversaryEvents();
-    if (events == nullptr || ACopyIDs.isEmpty())
+    if (events == nullptr)
         return;
-    QStringList keys;
-    for (const int id : ACopyIDs)
-        keys << QString::number(id);
     const QString remind = GetConnection()->BoolToSQL(true);
-    IDataSetSourcePtr rows =
-        OpenQuery(QStringLiteral("SELECT C_ID FROM T_Contact WHERE C_ID IN (%1) AND (C_RemindBirthday = %2 OR "
-                                 "C_RemindAnniversary = %2)")
-                      .arg(keys.join(u','), remind),
-                  0);
+    IDataSetSourcePtr rows = OpenQuery(AWithKeys + QStringLiteral("SELECT c.C_ID FROM K JOIN T_Contact c ON c.C_ID = "
+                                                                  "K.C_ToID WHERE c.C_RemindBirthday = %1 OR "
+                                                                  "c.C_RemindAnniversary = %1 ORDER BY K.C_Order")
+                                                       .arg(remind),
+                                       0);
     TOptions *options = TOptions::GetInstance();
     for (rows->First(); !rows->Eof(); rows->Next())
     {

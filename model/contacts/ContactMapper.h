@@ -39,7 +39,7 @@ public:
     // A copy takes the contact's photo rows; a copy that reminds of its birthday or anniversary
     // gets its event, as a saved copy does (its name is not the contact's).
     void CopyOwnRows(const TDomainClass *AClass, const QString &AWithKeys) override;
-    void CopiesWritten(const QList<int> &ACopyIDs) override;
+    void CopiesWritten(const QString &AWithKeys) override;
     void RunCopies(const std::function<void()> &AWork) override;
 
     // Rewrites the photo rows of the contact.

@@ -182,7 +182,6 @@ QList<int> TInfoCopier::CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMap
         copies << copyID;
     }
     CopyLinks(copied, AMapper, AConnection);
-    AMapper.CopiesWritten(copies);
     return copies;
 }
 
@@ -217,6 +216,7 @@ void TInfoCopier::CopyLinks(const QList<QPair<int, int>> &ACopied, TInfoObjectMa
                                        .arg(typeID)
                                        .arg(FFolderID));
     AMapper.CopyOwnRows(FInfoClass, withKeys);
+    AMapper.CopiesWritten(withKeys);
     // (A batch that fails rolls its rows of the table back with the rest.)
     AConnection.ExecSQL(emptyKeys);
 }

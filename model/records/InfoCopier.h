@@ -37,8 +37,8 @@ private:
     QList<int> CopyOneByOne(const QList<int> &AIDs);
     // The rows copied with SQL, each copy's Duplicate written over its row.
     QList<int> CopyRows(const QList<int> &AIDs, TInfoObjectMapper &AMapper, TkqSQLiteConnection &AConnection);
-    // The copies' links (categories, contacts, the target folder) and own rows, for all of
-    // ACopied (record, copy) at once.
+    // The copies' links (categories, contacts, the target folder), own rows and what the kind
+    // keeps beside them, for all of ACopied (record, copy) at once.
     void CopyLinks(const QList<QPair<int, int>> &ACopied, TInfoObjectMapper &AMapper, TkqSQLiteConnection &AConnection);
 
     const TInfoObjectClass *FInfoClass;

@@ -142,7 +142,7 @@ void TInfoObjectMapper::CopyOwnRows(const TDomainClass *, const QString &)
 {
 }
 
-void TInfoObjectMapper::CopiesWritten(const QList<int> &)
+void TInfoObjectMapper::CopiesWritten(const QString &)
 {
 }
 

@@ -53,8 +53,9 @@ public:
     // statement with the table K of the records and their copies (C_FromID, C_ToID, and C_Order,
     // the order of the copies): "WITH K (...) AS (...) ".
     virtual void CopyOwnRows(const TDomainClass *AClass, const QString &AWithKeys);
-    // After the copies' rows are written: what the kind keeps beside its records for them.
-    virtual void CopiesWritten(const QList<int> &ACopyIDs);
+    // After the copies' rows and links are written: what the kind keeps beside its records for
+    // them. AWithKeys as for CopyOwnRows.
+    virtual void CopiesWritten(const QString &AWithKeys);
     // Runs AWork with what a row copy of the kind reads many times read once.
     virtual void RunCopies(const std::function<void()> &AWork);
 
