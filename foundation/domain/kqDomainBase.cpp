@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <exception>
+#include <QVarLengthArray>
 
 namespace
 {
@@ -117,18 +118,23 @@ void TFieldOnChangeInfos::AddExclusivePair(const TMethod<> &AHandlerA, const TMe
 
 void TFieldOnChangeInfos::NotifyFieldChanged(TField *ASender)
 {
-    // A snapshot, so that a handler may subscribe or unsubscribe while it runs.
-    const std::vector<TFieldOnChangeInfo> items = FItems;
-    for (const TFieldOnChangeInfo &info : items)
+    // A snapshot of the handlers of ASender, so that a handler may subscribe or unsubscribe while
+    // it runs (only those: a field set by a handler comes back here, many times over for a change
+    // that others follow).
+    QVarLengthArray<TMethod<>, 4> handlers;
+    for (const TFieldOnChangeInfo &info : FItems)
+        if (info.Field == ASender)
+            handlers.append(info.Handler);
+    for (const TMethod<> &handler : handlers)
     {
-        if (info.Field != ASender || FSuppressed.IndexOf(info.Handler) >= 0)
+        if (FSuppressed.IndexOf(handler) >= 0)
             continue;
         std::vector<TMethod<>> partners;
         for (int i = 0; i < FPairA.GetCount(); ++i)
         {
-            if (FPairA.GetItem(i) == info.Handler)
+            if (FPairA.GetItem(i) == handler)
                 partners.push_back(FPairB.GetItem(i));
-            if (FPairB.GetItem(i) == info.Handler)
+            if (FPairB.GetItem(i) == handler)
                 partners.push_back(FPairA.GetItem(i));
         }
         for (const TMethod<> &partner : partners)
@@ -137,7 +143,7 @@ void TFieldOnChangeInfos::NotifyFieldChanged(TField *ASender)
             for (const TMethod<> &partner : partners)
                 FSuppressed.Remove(partner);
         });
-        info.Handler();
+        handler();
     }
 }
 
