@@ -6,7 +6,8 @@
 //   - Delete: every contact into the recycle bin, until the list is empty;
 //   - Undelete from the recycle bin's list, until that list is empty;
 //   - Copy to a folder: a copy of every row in the kind's root folder, until the last copy is
-//     saved and listed.
+//     saved and listed. Beside it, for reference, the same copy as SQL alone: the rows, their
+//     category and contact links and the folder link, each one INSERT ... SELECT, committed.
 //
 //   selection [data file]   (default: bigfile.qvf beside this program, made by
 //                            ../tools/make_bigfile on first use)
@@ -55,6 +56,20 @@ __attribute__((noinline)) double RawUpdate(sqlite3 *ADb, bool ADeleted, const ch
     return watch.Ms();
 }
 
+// The columns of ATable but its key.
+QStringList ColumnsButKey(sqlite3 *ADb, const char *ATable)
+{
+    QStringList columns;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(ADb, (QByteArrayLiteral("PRAGMA table_info(") + ATable + ")").constData(), -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        if (const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+            name != QLatin1String("C_ID"))
+            columns << name;
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
 int Count(sqlite3 *ADb, const char *ASql)
 {
     sqlite3_stmt *stmt = nullptr;
@@ -62,6 +77,37 @@ int Count(sqlite3 *ADb, const char *ASql)
     const int count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
     sqlite3_finalize(stmt);
     return count;
+}
+
+// A copy of the rows of temp.T_Copied as SQL alone, in one transaction: each row with a new key
+// (past every key in the file), its category and contact links, and its link to AFolderID.
+__attribute__((noinline)) double RawCopy(sqlite3 *ADb, int AInfoTypeID, int AFolderID)
+{
+    const QString columns = ColumnsButKey(ADb, "T_Contact").join(QStringLiteral(", "));
+    const QString offset = QString::number(Count(ADb, "SELECT max(C_ID) FROM T_Contact"));
+    const QString typeID = QString::number(AInfoTypeID);
+    const QStringList statements = {
+        QStringLiteral("INSERT INTO T_Contact (C_ID, %1) SELECT C_ID + %2, %1 FROM T_Contact WHERE C_ID IN (SELECT "
+                       "C_ID FROM temp.T_Copied) ORDER BY C_ID")
+            .arg(columns, offset),
+        QStringLiteral("INSERT INTO T_InfoCategory (C_InfoTypeID, C_InfoID, C_CategoryID) SELECT C_InfoTypeID, "
+                       "C_InfoID + %1, C_CategoryID FROM T_InfoCategory WHERE C_InfoTypeID = %2 AND C_InfoID IN "
+                       "(SELECT C_ID FROM temp.T_Copied)")
+            .arg(offset, typeID),
+        QStringLiteral("INSERT INTO T_InfoContact (C_InfoTypeID, C_InfoID, C_ContactID) SELECT C_InfoTypeID, "
+                       "C_InfoID + %1, C_ContactID FROM T_InfoContact WHERE C_InfoTypeID = %2 AND C_InfoID IN "
+                       "(SELECT C_ID FROM temp.T_Copied)")
+            .arg(offset, typeID),
+        QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) SELECT %1, C_ID + %2, %3 FROM "
+                       "temp.T_Copied ORDER BY C_ID")
+            .arg(typeID, offset)
+            .arg(AFolderID)};
+    const Bench::TStopwatch watch;
+    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+    for (const QString &statement : statements)
+        sqlite3_exec(ADb, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
+    return watch.Ms();
 }
 
 // Every row of the page selected, then ACommand run until the page is done with it.
@@ -165,6 +211,13 @@ int main(int argc, char *argv[])
     const int copies = Count(db, "SELECT count(*) FROM T_Contact") - contactsBefore;
     const int copied = int(copiedIDs.size());
     const int listedAfterCopy = page->GetGridView()->model()->rowCount();
+    // The same copy as SQL alone, after the program's (each run adds the rows it copies), the best
+    // of three.
+    const int contactsBeforeRaw = Count(db, "SELECT count(*) FROM T_Contact");
+    double rawCopy = 1e300;
+    for (int run = 0; run < 3; ++run)
+        rawCopy = std::min(rawCopy, RawCopy(db, TContact::ClassInfo()->GetInfoTypeID(), root));
+    const int rawCopies = Count(db, "SELECT count(*) FROM T_Contact") - contactsBeforeRaw;
 
     out << QStringLiteral("selection benchmark, %1 contacts listed, %2 selected\n").arg(listed).arg(selected);
     out << QStringLiteral("selection: the ids of %1 selected rows in %2 ms\n")
@@ -189,6 +242,12 @@ int main(int argc, char *argv[])
                .arg(copies)
                .arg(copies > 0 ? copyMs / copies : 0.0, 0, 'f', 3)
                .arg(listedAfterCopy);
+    out << QStringLiteral("          for reference: the same copy as SQL alone (%1 rows a run) %2 ms, %3 times the "
+                          "update; Copy to folder is %4 times it\n")
+               .arg(rawCopies / 3)
+               .arg(rawCopy, 0, 'f', 1)
+               .arg(rawCopy / rawCopyBase, 0, 'f', 2)
+               .arg(copyMs / rawCopy, 0, 'f', 2);
     page.reset();
     file->Close();
     return 0;
