@@ -427,8 +427,8 @@ void TQvDBFileBase::AttachConnection(std::unique_ptr<TkqConnectionBase> AConnect
     std::exception_ptr firstError;
     RunKeepingFirstError(firstError, [&] { Close(ABeforeClose); });
     FConnection = std::move(AConnection);
-    // A list's layout, stored as its page goes, changes no list's rows.
-    FConnection->SetQuietTables({QStringLiteral("T_ViewSetting")});
+    // A list's layout, stored as its page goes, changes no list's rows; nor does a table of keys.
+    FConnection->SetQuietTables({QStringLiteral("T_ViewSetting"), CopiedKeysTable()});
     std::exception_ptr openedError =
         NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileOpened(this); });
     if (!firstError)

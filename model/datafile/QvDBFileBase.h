@@ -82,6 +82,12 @@ public:
     static constexpr int MajorVersion = 1;
     static constexpr int MinorVersion = 0;
     static constexpr int RevisionVersion = 0;
+    // A table of the connection's own, not of the file: the records and their copies that a copy
+    // of many records fills for its statements. Its writes change no list's rows.
+    static QString CopiedKeysTable()
+    {
+        return QStringLiteral("T_CopiedKeys");
+    }
 
     // Class level ------------------------------------------------------------------------------
     // Frees the current instance (closing its file) and remembers the class to instantiate.

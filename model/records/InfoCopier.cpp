@@ -4,6 +4,7 @@
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqKeyGeneratorBase.h"
 #include "foundation/domain/kqPreloadedRows.h"
+#include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "model/records/Folder.h"
 #include "model/records/InfoObject.h"
@@ -194,15 +195,18 @@ void TInfoCopier::CopyLinks(const QList<QPair<int, int>> &ACopied, TInfoObjectMa
     // The records and their copies as a table of the connection's own (K to the statements), each
     // pair written with one prepared statement, so that the statements that copy are the same text
     // for every batch, however many records it holds.
-    AConnection.ExecSQL(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS T_CopiedKeys (C_FromID INT NOT NULL, C_ToID "
-                                       "INT NOT NULL, C_Order INT NOT NULL)"));
-    const QString emptyKeys = QStringLiteral("DELETE FROM temp.T_CopiedKeys");
+    const QString keys = QStringLiteral("temp.") + TQvDBFileBase::CopiedKeysTable();
+    AConnection.ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (C_FromID INT NOT NULL, C_ToID INT NOT NULL, "
+                                       "C_Order INT NOT NULL)")
+                            .arg(keys));
+    // (With a condition: a delete of every row at once is one SQLite does not report row by row, and
+    // the lists would take it for a change of any of their rows.)
+    const QString emptyKeys = QStringLiteral("DELETE FROM %1 WHERE C_Order >= 0").arg(keys);
     AConnection.ExecSQL(emptyKeys);
-    const QString addKeys =
-        QStringLiteral("INSERT INTO temp.T_CopiedKeys (C_FromID, C_ToID, C_Order) VALUES (?1, ?2, ?3)");
+    const QString addKeys = QStringLiteral("INSERT INTO %1 (C_FromID, C_ToID, C_Order) VALUES (?1, ?2, ?3)").arg(keys);
     for (qsizetype i = 0; i < ACopied.size(); ++i)
         AConnection.ExecPrepared(addKeys, {ACopied.at(i).first, ACopied.at(i).second, i});
-    const QString withKeys = QStringLiteral("WITH K AS (SELECT C_FromID, C_ToID, C_Order FROM temp.T_CopiedKeys) ");
+    const QString withKeys = QStringLiteral("WITH K AS (SELECT C_FromID, C_ToID, C_Order FROM %1) ").arg(keys);
     for (const TKeptLink &link : KeptLinks)
         AConnection.ExecSQL(
             withKeys +

@@ -18,6 +18,7 @@
 #include "platform/system/Clock.h"
 
 #include <QDateTime>
+#include <QSet>
 
 // Copies of records into a folder: what TInfoCopier writes is what the copy of one record writes
 // (clone, new key, "复件" name, the target as the only folder, save), column by column and row by
@@ -577,6 +578,7 @@ private slots:
             return QVariant(QStringLiteral("<no row>"));
         };
         const int rowsBefore = list.GetDataSet()->RecordCount();
+        const qint64 position = Connection()->WritePosition();
         QList<int> copies;
         RunInDataFileTransaction([&] {
             copies = TInfoCopier(infoClass, target).Copy(records);
@@ -585,6 +587,16 @@ private slots:
         });
         QCOMPARE(copies.size(), records.size());
         QCOMPARE(list.GetDataSet()->RecordCount(), rowsBefore + int(copies.size()));
+        // The writes the lists look at to know whether they are still current: the copies' rows,
+        // and nothing of the table of keys a copy fills for its statements.
+        std::vector<TkqRowWrite> writes;
+        QVERIFY(Connection()->RowsWrittenSince(position, writes));
+        QSet<QString> written;
+        for (const TkqRowWrite &write : writes)
+            written << write.Table.toLower();
+        QVERIFY(written.contains(table.toLower()));
+        QVERIFY2(!written.contains(TQvDBFileBase::CopiedKeysTable().toLower()),
+                 qPrintable(QStringList(written.values()).join(u',')));
         // Each copy's row holds what a load of the copy holds, secrets read back as for a saved record.
         TDataSet *rows = list.GetDataSet();
         for (const int copy : copies)
