@@ -73,6 +73,11 @@ struct TDomainBatch
     // the length of the notification. Set without Objects when every observer follows the batch
     // from its rows alone (asked with FollowsBatch on such a batch, before its rows are in).
     const TDataSet *Rows = nullptr;
+    // The new records are told by their rows alone.
+    bool RowsAlone() const
+    {
+        return Objects.empty() && Rows != nullptr;
+    }
     // bkInserted: more new records of the class follow at once in further batches (a long run is
     // handed over in parts); an observer may leave what it does once for them all (a list's sort)
     // to the last part, which has this false.

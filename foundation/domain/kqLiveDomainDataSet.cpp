@@ -461,8 +461,7 @@ bool TLiveDomainDataSet::FollowsBatch(const TDomainBatch &ABatch) const
     if (ABatch.Kind != TDomainBatch::bkInserted)
         return false;
     // Told by rows alone: not the data set's own save, which it takes in as an object.
-    const bool rowsAlone = ABatch.Objects.empty() && ABatch.Rows != nullptr;
-    return !rowsAlone || (TakesRows() && AppendsAsLoaded() && !FOwnSave);
+    return !ABatch.RowsAlone() || (TakesRows() && AppendsAsLoaded() && !FOwnSave);
 }
 
 void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
@@ -471,7 +470,7 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
         return;
     if (ABatch.Kind == TDomainBatch::bkInserted)
     {
-        if (ABatch.Objects.empty() && ABatch.Rows != nullptr)
+        if (ABatch.RowsAlone())
             InsertedRowsTogether(*ABatch.Rows, ABatch.MoreFollow);
         else
             InsertedTogether(ABatch.Objects, ABatch.MoreFollow);

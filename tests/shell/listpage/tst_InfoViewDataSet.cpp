@@ -314,7 +314,7 @@ private slots:
         QFETCH(QString, scope);
         QFETCH(QStringList, expected);
         const TFolders folders = NewFolders();
-        const QMap<QString, int> before = NewNoteInEach(folders);
+        NewNoteInEach(folders); // the notes the list reads first
         std::unique_ptr<TInfoViewDataSet> ds = OpenScope(scope, folders);
         QList<int> ids = RowIDs(ds.get());
         QMap<QString, int> notes;
