@@ -1133,6 +1133,12 @@ bool TEditInfoFormRegistry::CloseQueryAll()
     return true;
 }
 
+void TEditInfoFormRegistry::AgreeToCloseAll()
+{
+    for (TEditInfoBaseForm *form : std::as_const(FForms))
+        form->FNoCloseQuery = true;
+}
+
 void TEditInfoFormRegistry::FreeAll()
 {
     while (!FForms.isEmpty())

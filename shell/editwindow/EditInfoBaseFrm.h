@@ -337,6 +337,9 @@ public:
     int CountIdle(const QMetaObject *AFormClass) const;
     // Each window's close question in order; false at the first refusal (later ones not asked).
     bool CloseQueryAll();
+    // Every window has agreed to close (CloseQueryAll, its changes saved or dropped): each closes
+    // from now on without asking again.
+    void AgreeToCloseAll();
     // Frees every window, last registered first, without asking anything.
     void FreeAll();
 

@@ -1295,10 +1295,16 @@ void TMainForm::changeEvent(QEvent *AEvent)
 
 void TMainForm::closeEvent(QCloseEvent *AEvent)
 {
-    if (!FFirstShow && !CanCloseAll())
+    if (!FFirstShow)
     {
-        AEvent->ignore();
-        return;
+        if (!CanCloseAll())
+        {
+            AEvent->ignore();
+            return;
+        }
+        // The edit windows have been asked: the program's end closes them without asking again.
+        if (TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance())
+            editors->AgreeToCloseAll();
     }
     tiMain->hide();
     AEvent->accept();

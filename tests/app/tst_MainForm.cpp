@@ -56,8 +56,10 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QScopeGuard>
@@ -1006,6 +1008,38 @@ private slots:
         QCOMPARE(editor->InfoClass()->ClassName(), QStringLiteral("TNote"));
         QVERIFY(editor->isVisible());
         editor->close();
+    }
+
+    // Closing the program while an edit window holds changes asks once: the answer stands when the
+    // program's end then closes that window.
+    void exitAsksOnceForAnEditWindowsChanges()
+    {
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        form.ShowWorkPage(wpkInfo, TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TNote"))->GetID());
+        const int before = TEditInfoFormRegistry::GetInstance()->Count();
+        form.actActionNewInfo->trigger();
+        QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), before + 1);
+        const QPointer<TEditInfoBaseForm> editor(TEditInfoFormRegistry::GetInstance()->Item(before));
+        auto *title = editor->findChild<QLineEdit *>(QStringLiteral("edtTitle"));
+        QVERIFY(title != nullptr);
+        title->setFocus();
+        title->insert(QStringLiteral("不存的备忘")); // as typed
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        dialogs.AnswerMessageBox(QMessageBox::No);
+        form.close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(dialogs.MessageBoxes.size(), 1);
+        QCOMPARE(dialogs.MessageBoxes.at(0).Text, QStringLiteral("是否保存对“不存的备忘”的更改？"));
+        // As the program's end closes the windows left open.
+        QVERIFY(editor->close());
+        QCOMPARE(dialogs.MessageBoxes.size(), 1);
+        QTRY_VERIFY(editor.isNull());
+        IDataSetSourcePtr saved = DBFile()->GetConnection()->OpenQuery(
+            QStringLiteral("SELECT COUNT(*) FROM T_Note WHERE C_Title = '不存的备忘'"), 0);
+        QCOMPARE(saved->Fields(0)->AsInteger(), 0);
     }
 
     // "新事件", "新任务" and "新日记" of the contact page are for the selected contacts: with none
