@@ -136,10 +136,12 @@ protected:
             break;
         }
         // The line edit takes the key as it comes (its validator keeps out what is no part of a
-        // date); the spin box hears nothing of the text, and the date follows it.
+        // date); the spin box hears nothing of the text, and the date follows it. The key goes to
+        // the line edit alone, as the spin box itself hands it keys: one it leaves (Ctrl on its way
+        // to Ctrl+S, a function key) goes on to the box's parents, not back to the box.
         {
             const QSignalBlocker blocker(lineEdit());
-            QCoreApplication::sendEvent(lineEdit(), AEvent);
+            static_cast<QObject *>(lineEdit())->event(AEvent);
         }
         FollowText();
     }

@@ -368,6 +368,44 @@ private slots:
         QTRY_VERIFY(form.Before->hasFocus());
     }
 
+    // A key the text does not take (Ctrl on its way to Ctrl+S or Ctrl+A, Shift, a function key)
+    // while a date is typed passes the box by; the typing goes on.
+    void KeysTheTextLeavesWhileTyping_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl") << int(Qt::Key_Control) << int(Qt::ControlModifier);
+        QTest::newRow("Shift") << int(Qt::Key_Shift) << int(Qt::ShiftModifier);
+        QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier);
+        QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier);
+    }
+    void KeysTheTextLeavesWhileTyping()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        for (const QDate start : {QDate(2026, 3, 1), QDate()})
+        {
+            TDateBoxForm form(start);
+            QVERIFY(form.Show());
+            QDateEdit *editor = form.Edit->DateEditor();
+            editor->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(editor->hasFocus());
+            if (start.isValid())
+                editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("2027-03-0"));
+            QTest::keyPress(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QTest::keyRelease(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(editor->text(), QStringLiteral("2027-03-0"));
+            QTest::keyClicks(editor, QStringLiteral("1"));
+            form.After->setFocus(Qt::TabFocusReason);
+            QCOMPARE(DateTimeToQDate(form.Edit->GetDate()), QDate(2027, 3, 1));
+        }
+        QVERIFY(dialogs.MessageBoxes.isEmpty());
+    }
+
     // Another window taking the focus (the message about a wrong date, another program) neither
     // ends the typing nor refuses the text: one message, when the box itself is left.
     void AnotherWindowKeepsTheTyping()
