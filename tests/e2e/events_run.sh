@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # An event made from the contact list: the Action menu's 新事件 opens the event window linked to
-# the focused contact; a subject, a start date typed whole over the year Tab selects (two years on, so
-# that the year typed is the one kept) and a start time are typed, Ctrl+S saves and closes; the row
-# is in T_Event with those values and the contact link.
+# the focused contact; a subject, a start time and a start date typed whole over the year Tab selects
+# (two years on, so that the year typed is the one kept) are typed, and Ctrl+S, pressed while the date
+# is still being typed, saves and closes; the row is in T_Event with those values and the contact
+# link.
 # Then a series with one deleted and one changed occurrence (written into the file between two
 # starts): opened from the event list as a series, its time is changed on the recurrence tab and
 # Ctrl+S asks before dropping the two occurrences. No keeps the window and the file as they were;
@@ -32,18 +33,19 @@ focus_window "$edit"
 # The subject has the initial focus.
 type_text "$subject"
 wait_title "$edit" "$subject - 事件" 5 || fail "the subject did not name the window: '$(xdotool getwindowname "$edit")'"
-# The start date box, reached with Tab from the subject over the location and the label: Tab selects
-# its year, and a whole date typed over the year is the date typed (Tab then goes on to the box's
-# today button). The start time box is right of it (clicked: window coordinates read from a
-# screenshot).
+# The start time box, right of the start date box, and the subject box are clicked (window
+# coordinates read from a screenshot). The start date box is reached with Tab from the subject over
+# the location and the label: Tab selects its year, and a whole date typed over the year is the date
+# typed. Ctrl+S comes while the date is still being typed: the Ctrl key on its own reaches the box
+# first and must pass it by.
 start_date=$(date -d '+2 years' '+%Y')-03-01
-xdotool key Tab Tab Tab
-type_text "$start_date"
-xdotool key Tab
 xdotool mousemove --window "$edit" 282 189 click 1
 xdotool key ctrl+a
 type_text '14:30'
 xdotool key Return
+xdotool mousemove --window "$edit" 328 101 click 1
+xdotool key Tab Tab Tab
+type_text "$start_date"
 [ -n "${KQ_E2E_SHOT_DIR:-}" ] && import -window root "$KQ_E2E_SHOT_DIR/event-typed.png"
 xdotool key ctrl+s
 wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the event window"
