@@ -1,5 +1,6 @@
 #include "platform/widgets/DBRichTextEdit.h"
 
+#include "platform/widgets/PlainTextEdit.h"
 #include "platform/widgets/RichTextCodec.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/system/ScopeExit.h"
@@ -181,7 +182,8 @@ bool TDBRichTextEdit::canInsertFromMimeData(const QMimeData *ASource) const
 
 void TDBRichTextEdit::insertFromMimeData(const QMimeData *ASource)
 {
-    if (isReadOnly())
+    // (A clipboard nobody owns gives data without formats, which Qt's paste does not survive.)
+    if (isReadOnly() || !TPlainTextEdit::HoldsData(ASource))
         return;
     if (ASource->hasHtml())
     {

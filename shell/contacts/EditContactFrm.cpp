@@ -3,6 +3,7 @@
 
 #include "model/contacts/ContactNames.h"
 #include "platform/widgets/DataBinding.h"
+#include "platform/widgets/PlainTextEdit.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
 #include "shell/editwindow/MRUItemsManager.h"
@@ -254,7 +255,7 @@ void TEditContactForm::CreateGeneralTab()
     edtZipcode = NewEdit(tsGeneral, QStringLiteral("edtZipcode"));
     cboState = CreateDropDown(QStringLiteral("cboState"), tsGeneral);
     cboCity = CreateDropDown(QStringLiteral("cboCity"), tsGeneral);
-    memStreet = new QPlainTextEdit(tsGeneral);
+    memStreet = new TPlainTextEdit(tsGeneral);
     memStreet->setObjectName(QStringLiteral("memStreet"));
     memStreet->setTabChangesFocus(true);
     memStreet->setFixedHeight(48);

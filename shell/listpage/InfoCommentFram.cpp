@@ -5,6 +5,7 @@
 #include "foundation/ui/kqBaseFrm.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "platform/widgets/DBRichTextEdit.h"
+#include "platform/widgets/PlainTextEdit.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -124,7 +125,7 @@ TInfoAdvancedRichViewEditCommentFrame::TInfoAdvancedRichViewEditCommentFrame(QWi
 
 TInfoMemoCommentFrame::TInfoMemoCommentFrame(QWidget *AOwner) : TInfoCommentFrame(AOwner)
 {
-    mmComment = new QPlainTextEdit(this);
+    mmComment = new TPlainTextEdit(this);
     mmComment->setObjectName(QStringLiteral("mmComment"));
     mmComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmComment->setFrameShape(QFrame::StyledPanel);

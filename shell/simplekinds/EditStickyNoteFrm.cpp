@@ -1,6 +1,7 @@
 #include "shell/simplekinds/EditStickyNoteFrm.h"
 
 #include "platform/system/DialogService.h"
+#include "platform/widgets/PlainTextEdit.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "model/records/StickyNoteMapper.h"
 #include "shell/widgets/StickyNoteWidgets.h"
@@ -109,7 +110,7 @@ TEditStickyNoteForm::TEditStickyNoteForm(QObject *AOwner) : TEditInfoBaseForm(AO
     tbMain->addAction(actActionFont);
     tbMain->addWidget(cpBackColor);
 
-    mmContent = new QPlainTextEdit(this);
+    mmContent = new TPlainTextEdit(this);
     mmContent->setObjectName(QStringLiteral("mmContent"));
     mmContent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ClientLayout()->addWidget(mmContent, 1);

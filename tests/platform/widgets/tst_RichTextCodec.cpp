@@ -1,11 +1,15 @@
 #include "KqTest.h"
 
 #include "platform/widgets/DBRichTextEdit.h"
+#include "platform/widgets/PlainTextEdit.h"
 #include "platform/widgets/RichTextCodec.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/system/ShellOpen.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -193,6 +197,53 @@ private slots:
         QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(9));
         QCOMPARE(opened.size(), 1);
         TShellOpen::SetOpener(nullptr);
+    }
+
+    // Paste (Ctrl+V, Shift+Insert) over a clipboard that holds nothing, as one nobody has copied to
+    // since the session began, leaves the text as it was; text on the clipboard is pasted.
+    void PasteFromAnEmptyClipboard_data()
+    {
+        QTest::addColumn<bool>("rich");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("rich text, Ctrl+V") << true << int(Qt::Key_V) << int(Qt::ControlModifier);
+        QTest::newRow("rich text, Shift+Insert") << true << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+        QTest::newRow("plain text, Ctrl+V") << false << int(Qt::Key_V) << int(Qt::ControlModifier);
+        QTest::newRow("plain text, Shift+Insert") << false << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+    }
+    void PasteFromAnEmptyClipboard()
+    {
+        QFETCH(bool, rich);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        std::unique_ptr<QWidget> edit;
+        std::function<QString()> text;
+        if (rich)
+        {
+            auto *richEdit = new TDBRichTextEdit;
+            edit.reset(richEdit);
+            text = [richEdit] { return richEdit->toPlainText(); };
+        }
+        else
+        {
+            auto *plainEdit = new TPlainTextEdit;
+            edit.reset(plainEdit);
+            text = [plainEdit] { return plainEdit->toPlainText(); };
+        }
+        edit->resize(300, 120);
+        edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(edit.get()));
+        edit->setFocus();
+        QTest::keyClicks(edit.get(), QStringLiteral("Note"));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setMimeData(new QMimeData);
+        QVERIFY(clipboard->mimeData() != nullptr && clipboard->mimeData()->formats().isEmpty());
+        QTest::keyClick(edit.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(text(), QStringLiteral("Note"));
+        clipboard->setText(QStringLiteral("：电话"));
+        QTest::keyClick(edit.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(text(), QStringLiteral("Note：电话"));
+        clipboard->clear();
     }
 
     // The editor bound to a blob column of a plain data set: showing rows never edits them.
