@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A note written through the keyboard on the whole program: the Go-to menu opens the note list,
-# Ctrl+N the edit window, Tab leads from the subject to the text, Ctrl+S saves and closes. The
-# note is in the file after Exit, and the next start shows it again.
+# Ctrl+N the edit window, Tab leads from the subject to the text, Ctrl+S saves and closes. Paste
+# there (Ctrl+V, Shift+Insert) before anything was ever copied in the session pastes nothing and the
+# program goes on. The note is in the file after Exit, and the next start shows it again.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -27,6 +28,10 @@ focus_window "$edit"
 # The subject has the initial focus and names the window.
 type_checked "$edit" "$note_title" "$note_title - 备忘"
 xdotool key Tab
+# The display is new: nobody owns its clipboard.
+xdotool key ctrl+v shift+Insert
+sleep 0.5
+app_running || fail "paste with nothing on the clipboard ended the program"
 type_text "$note_text"
 xdotool key ctrl+s
 wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the edit window"
