@@ -15,6 +15,9 @@ namespace
 const char *KeyVariable = "KQ_SINGLE_INSTANCE_KEY";
 const char *ModeVariable = "KQ_SINGLE_INSTANCE_MODE";
 const char *RuntimeVariable = "KQ_SINGLE_INSTANCE_RUNTIME";
+// How long a copy of the program may take to start and end (a sanitizer build on a busy machine
+// takes seconds); a copy that ends sooner is not waited for.
+constexpr int ProcessTimeout = 30000;
 
 QString NewKey()
 {
@@ -56,7 +59,14 @@ private slots:
         const QString file = mode.startsWith(QLatin1String("open:")) ? mode.mid(5) : QString();
         const bool previous = TUniqueAppInstance::HasPreviousInstance(key, file);
         if (!previous && qEnvironmentVariable(ModeVariable) == QLatin1String("race"))
-            QTest::qWait(1500); // stay the running instance while the other copy starts
+        {
+            // Stay the running instance until the other copy, however slow its start (a sanitizer
+            // build on a busy machine), has found it and woken it.
+            QWidget mainForm;
+            TUIUtils::SetMainForm(&mainForm);
+            static_cast<void>(QTest::qWaitFor([&mainForm] { return mainForm.isVisible(); }, ProcessTimeout));
+            TUIUtils::SetMainForm(nullptr);
+        }
         ::_exit(previous ? 0 : 1);
     }
 
@@ -71,7 +81,7 @@ private slots:
 
         // A wake-up before the main form exists is ignored.
         auto early = StartInstance(key, QStringLiteral("second"));
-        QTRY_COMPARE_WITH_TIMEOUT(early->state(), QProcess::NotRunning, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(early->state(), QProcess::NotRunning, ProcessTimeout);
         QCOMPARE(early->exitCode(), 0);
         QVERIFY(!mainForm.isVisible());
 
@@ -79,7 +89,7 @@ private slots:
         mainForm.showMinimized();
         QTRY_VERIFY(mainForm.isMinimized());
         auto second = StartInstance(key, QStringLiteral("second"));
-        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, ProcessTimeout);
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         QTRY_VERIFY(!mainForm.isMinimized());
@@ -88,7 +98,7 @@ private slots:
         // A hidden main window (minimised to the tray) is shown.
         mainForm.hide();
         auto third = StartInstance(key, QStringLiteral("second"));
-        QTRY_COMPARE_WITH_TIMEOUT(third->state(), QProcess::NotRunning, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(third->state(), QProcess::NotRunning, ProcessTimeout);
         QCOMPARE(third->exitCode(), 0);
         QTRY_VERIFY(mainForm.isVisible());
 
@@ -96,7 +106,7 @@ private slots:
         TUniqueAppInstance::ReleaseInstance();
         // Once the first instance has ended, the next start runs.
         auto after = StartInstance(key, QStringLiteral("second"));
-        QTRY_COMPARE_WITH_TIMEOUT(after->state(), QProcess::NotRunning, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(after->state(), QProcess::NotRunning, ProcessTimeout);
         QCOMPARE(after->exitCode(), 1);
     }
 
@@ -107,7 +117,7 @@ private slots:
         QSignalSpy opened(TUniqueAppInstance::Instance(), &TUniqueAppInstance::FileOpenRequested);
         const QString file = QStringLiteral("/data/我的 信息\n第二份.qvf");
         auto second = StartInstance(key, QStringLiteral("open:") + file);
-        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, ProcessTimeout);
         QCOMPARE(second->exitCode(), 0);
         QTRY_COMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).toString(), file);
@@ -137,7 +147,8 @@ private slots:
             const QString key = NewKey();
             auto a = StartInstance(key, QStringLiteral("race"));
             auto b = StartInstance(key, QStringLiteral("race"));
-            QTRY_VERIFY_WITH_TIMEOUT(a->state() == QProcess::NotRunning && b->state() == QProcess::NotRunning, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(a->state() == QProcess::NotRunning && b->state() == QProcess::NotRunning,
+                                     2 * ProcessTimeout);
             QList<int> codes{a->exitCode(), b->exitCode()};
             std::sort(codes.begin(), codes.end());
             QCOMPARE(codes, (QList<int>{0, 1}));
