@@ -216,20 +216,9 @@ private slots:
         QFETCH(bool, rich);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        std::unique_ptr<QWidget> edit;
-        std::function<QString()> text;
-        if (rich)
-        {
-            auto *richEdit = new TDBRichTextEdit;
-            edit.reset(richEdit);
-            text = [richEdit] { return richEdit->toPlainText(); };
-        }
-        else
-        {
-            auto *plainEdit = new TPlainTextEdit;
-            edit.reset(plainEdit);
-            text = [plainEdit] { return plainEdit->toPlainText(); };
-        }
+        const std::unique_ptr<QWidget> edit(rich ? static_cast<QWidget *>(new TDBRichTextEdit) : new TPlainTextEdit);
+        // Both kinds of box have the property.
+        const auto text = [&edit] { return edit->property("plainText").toString(); };
         edit->resize(300, 120);
         edit->show();
         QVERIFY(QTest::qWaitForWindowExposed(edit.get()));
