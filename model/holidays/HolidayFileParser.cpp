@@ -14,10 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace
 {
 constexpr int EasterFestivalID = 1;
-constexpr int MaxWeekdayCount = 5;
 
 bool ParseInt(const QString &AText, int &AValue)
 {
@@ -108,11 +109,13 @@ bool THolidayFileParser::ParseDateSpec(const QString &ASpec, const TCalendarArit
                 last = i;
         if (last < 0)
             return false;
-        // A weekday falls at most five times in a month: a count beyond that, either way, is no entry
-        // of the format (and the smallest integer could not be turned round for the last-weekday form).
+        // A count beyond the weekdays the month has gives its last such weekday ("5.6Sun"), or its
+        // first one for a count from the end ("5.-9Mon"). The smallest integer counts as the next one
+        // up, so that turning it round for the count from the end cannot overflow.
         int count = 0;
-        if (!ParseInt(text.left(last + 1), count) || count == 0 || count < -MaxWeekdayCount || count > MaxWeekdayCount)
+        if (!ParseInt(text.left(last + 1), count) || count == 0)
             return false;
+        count = qMax(count, -std::numeric_limits<int>::max());
         const int weekday = ParseWeekday(text.mid(last + 1));
         if (weekday == 0)
             return false;

@@ -154,9 +154,12 @@ private slots:
                                         << "5.0Mon,X" << none;
         QTest::newRow("no count") << "Gregorian"
                                   << "5.Mon,X" << none;
-        QTest::newRow("counts beyond five weekdays") << "Gregorian"
-                                                     << "1.-2147483648Mon,X,1.6Mon,Y,1.-6Mon,Z,1.-5Mon,W,1.5Mon,V"
-                                                     << QStringList{"W 2024-01-01 7 4", "V 2024-01-29 6 4"};
+        // Beyond the weekdays a month has, the last of them, or the first counting from the end.
+        QTest::newRow("counts beyond the weekdays of the month")
+            << "Gregorian"
+            << "5.6Sun,A,5.-9Mon,B,1.2147483647Mon,C,1.-2147483648Mon,D,1.-6Mon,E,1.-5Mon,F,1.5Mon,G"
+            << QStringList{"A 2024-05-26 6 4", "B 2024-05-06 7 4", "C 2024-01-29 6 4", "D 2024-01-01 7 4",
+                           "E 2024-01-01 7 4", "F 2024-01-01 7 4", "G 2024-01-29 6 4"};
         QTest::newRow("lunar day") << "Lunar"
                                    << "8.15,中秋节,1.1,春节"
                                    << QStringList{"中秋节 2024-09-17 0 4", "春节 2024-02-10 0 4"};
