@@ -9,7 +9,6 @@
 #include "model/events/EventGateway.h"
 #include "model/events/EventTaskUtils.h"
 #include "platform/widgets/DataSetModel.h"
-#include "shell/editwindow/EditInfoBaseFrm.h"
 
 #include <QApplication>
 #include <QFont>
@@ -245,19 +244,4 @@ void TTodayEventViewFrame::LoadEvents(TDateTime AReferenceDay, int ADays)
     // the range and runs into it counts, as in the calendar's views.
     dataSet->SetFilter(TEventGateway::OverlapCondition(GetDataFileConnection(), day, day + days));
     SetDataSet(std::move(dataSet));
-}
-
-void TTodayEventViewFrame::OpenCurrentRecord()
-{
-    auto *dataSet = dynamic_cast<TEventViewDataSet *>(GetDataSet());
-    auto *event = dataSet ? dataSet->GetRowObjectAs<Qv::TEvent>() : nullptr;
-    if (!event || !event->HasRecord() || !event->IsRecurring() || TInfoViewController::GetOpenEditorHook())
-    {
-        TTodayEventTaskViewBaseFrame::OpenCurrentRecord();
-        return;
-    }
-    // The occurrence the row shows overlaps the page's days, so it always exists.
-    const int id = event->GetID();
-    const TDateTime occurrence = dataSet->GetShownOccurrenceTime();
-    TEditInfoBaseForm::OpenEditorWithKey(qApp, Qv::TEvent::ClassInfo(), MinInt, DateTimeToVariant(occurrence), id);
 }

@@ -74,9 +74,6 @@ public:
     static QString TimeText(TDateTime AStart, TDateTime AEnd, bool AWholeDay);
     static QString ContentText(const QString &AContent, const QString &APlace);
 
-protected:
-    void OpenCurrentRecord() override;
-
 private:
     void ApplySpans();
 

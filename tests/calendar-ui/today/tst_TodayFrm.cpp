@@ -13,11 +13,14 @@
 #include "model/records/ImagesForm.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DialogService.h"
+#include "platform/system/ScopeExit.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/mainwindow/ShellRegistration.h"
 #include "shell/mainwindow/WorkPageShower.h"
 #include "KqTest.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -208,6 +211,42 @@ private slots:
         TInfoViewController::SetOpenEditorHook({});
         QCOMPARE(opened.size(), 1);
         QCOMPARE(Qv::TEvent::Create(opened.constFirst(), true)->GetContent(), QStringLiteral("今天的会"));
+    }
+
+    // A recurring event opens the record's own editor, by a click as by "编辑": the series, not the
+    // occurrence the row shows.
+    void aRecurringEventOpensTheEventItself()
+    {
+        TDomainPtr<Qv::TEvent> weekly = Qv::TEvent::Create(MinInt, true);
+        weekly->SetContent(QStringLiteral("每周二例会"));
+        weekly->SetStartTime(At(2026, 1, 6, 16));
+        weekly->SetEndTime(At(2026, 1, 6, 17));
+        MakeWeekly(weekly.get(), 2, EncodeDate(2026, 1, 6));
+        weekly->Save();
+        SetTodayOptions(1, false);
+        TTodayForm *page = ShowToday();
+        QCOMPARE(page->frmEvents->RowTexts(), (QStringList{"今天 (星期二)", "16:00 - 17:00 | 每周二例会"}));
+        QTableView *grid = page->frmEvents->grdView;
+        int column = 0;
+        while (grid->isColumnHidden(column))
+            ++column;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, column)).center());
+        TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
+        const TScopeExit closeEditors([editors] { editors->FreeAll(); });
+        QCOMPARE(editors->Count(), 1);
+        TEditInfoBaseForm *editor = editors->Item(0);
+        QCOMPARE(editor->GetInfoID(), weekly->GetID());
+        QVERIFY2(!editor->GetKey().isValid(), "the editor edits one occurrence");
+        QVERIFY(editor->isVisible());
+        // "编辑" on the row, with that editor gone, opens the series' editor again.
+        editors->FreeAll();
+        QCOMPARE(editors->Count(), 0);
+        grid->setCurrentIndex(grid->model()->index(1, column));
+        QVERIFY(page->frmEvents->actEdit->isEnabled());
+        page->frmEvents->actEdit->trigger();
+        QCOMPARE(editors->Count(), 1);
+        QVERIFY(editors->FindEditor(Qv::TEvent::ClassInfo()->GetInfoTypeID(), QVariant(), weekly->GetID()));
     }
 
     void anEventIsListedUnderEveryDayItOverlaps_data()
