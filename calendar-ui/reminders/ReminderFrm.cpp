@@ -520,10 +520,13 @@ void TReminderForm::PlayQueuedSounds()
 
 void TReminderForm::PlaySounds(const QStringList &APaths)
 {
+    // A sound file that is gone is skipped silently. The others sound one after the other, after
+    // those of earlier reminders still sounding, and the window goes on meanwhile.
+    QStringList existing;
     for (const QString &path : APaths)
-        // A sound file that is gone is skipped silently; playing never waits for the player.
         if (QFileInfo(path).isFile())
-            TSoundPlayer::Play(path, false);
+            existing.append(path);
+    TSoundPlayer::PlayInTurn(existing);
 }
 
 // --- texts ----------------------------------------------------------------------------------

@@ -114,7 +114,7 @@ private:
     static bool UserIsBusy();
     void HideIfEmpty();
     void QueueSound(const QString &AStoredName);
-    // Plays the queued sounds after the list has been painted, without blocking the window.
+    // Plays the queued sounds one after the other, without blocking the window.
     void PlayQueuedSounds();
     void PlaySounds(const QStringList &APaths);
     void PauseUnitChanged();

@@ -12,6 +12,12 @@ public:
     // Asynchronous play returns at once; synchronous play waits until the player ends (at most
     // a minute). False when the file could not be played and the beep sounded instead.
     static bool Play(const QString &AFileName, bool ASynchronous = false);
+    // Plays the files one after the other, after whatever such files are still sounding or waiting,
+    // without waiting for any of them: each starts when the one before has ended (or after a minute,
+    // when the player has not ended by then). A file that cannot be played beeps instead, in turn.
+    static void PlayInTurn(const QStringList &AFileNames);
+    // Files of PlayInTurn still sounding or waiting.
+    static bool PlayingInTurn();
     static void Beep();
 
     // The player program's full path, empty when none is installed.

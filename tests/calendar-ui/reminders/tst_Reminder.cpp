@@ -414,6 +414,67 @@ private slots:
         QVERIFY(TSoundPlayer::Played().isEmpty());
     }
 
+    // Different sounds of one scan sound one after the other, never over each other, and the
+    // window is not held up meanwhile; a reminder due while they sound waits for its turn.
+    void soundsOfOneScanPlayOneAfterTheOther()
+    {
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-sounds"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString log = folder + QStringLiteral("/log");
+        {
+            // A player that takes a moment, writing down when it starts and ends.
+            QFile player(folder + QStringLiteral("/aplay"));
+            QVERIFY(player.open(QIODevice::WriteOnly));
+            player.write(QStringLiteral("#!/bin/sh\necho \"start $(basename \"$1\")\" >> '%1'\nsleep 0.2\n"
+                                        "echo \"end $(basename \"$1\")\" >> '%1'\n")
+                             .arg(log)
+                             .toUtf8());
+            player.close();
+            player.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        QStringList sounds;
+        for (const QString &name : {QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.wav")})
+        {
+            sounds << folder + QLatin1Char('/') + name;
+            QFile file(sounds.constLast());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("RIFF");
+        }
+        const QStringList searchPath{KqTest::TempPath() + QStringLiteral("/players")};
+        TSoundPlayer::SetSearchPath({folder});
+        TSoundPlayer::SetRecording(false);
+        const TScopeExit restore([&] {
+            TSoundPlayer::SetRecording(true);
+            TSoundPlayer::SetSearchPath(searchPath);
+        });
+        for (int i = 0; i < 2; ++i)
+        {
+            TDomainPtr<Qv::TEvent> event =
+                NewEvent(QStringLiteral("事件%1").arg(i), At(5, 1, 9, 30 + i), At(5, 1, 10, 30), 15);
+            event->SetRemindSoundFile(sounds[i]);
+            event->Save();
+        }
+        const auto played = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       : QStringList();
+        };
+        TickAt(At(5, 1, 9, 30));
+        QCOMPARE(FForm->ItemCount(), 2);
+        QTRY_VERIFY(played().contains(QStringLiteral("start a.wav")));
+        QVERIFY(FForm->isVisible());
+        // Saved while the first sounds and due at once: it sounds after the two of the scan.
+        TDomainPtr<Qv::TEvent> late = NewEvent(QStringLiteral("迟到的事件"), At(5, 1, 9, 40), At(5, 1, 10, 30), 15);
+        late->SetRemindSoundFile(sounds[2]);
+        late->Save();
+        QCOMPARE(FForm->ItemCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(played().size(), 6, 20000);
+        QCOMPARE(played(),
+                 (QStringList{"start a.wav", "end a.wav", "start b.wav", "end b.wav", "start c.wav", "end c.wav"}));
+        QTRY_VERIFY(!TSoundPlayer::PlayingInTurn());
+    }
+
     void reminderDueWhileClosedShowsAtTheFirstScan()
     {
         NewEvent(QStringLiteral("昨天的约会"), At(4, 30, 20), At(4, 30, 21), 15)->Save();

@@ -342,6 +342,13 @@ private slots:
         QVERIFY(TSoundPlayer::FindPlayer().isEmpty());
         QVERIFY(!TSoundPlayer::Play(wave)); // no player: a beep
         QCOMPARE(TSoundPlayer::Played(), (QStringList{QFileInfo(wave).absoluteFilePath(), "beep", "beep"}));
+        // In turn: each file in its order, a missing one as a beep in its place.
+        TSoundPlayer::SetSearchPath({bin});
+        TSoundPlayer::ClearPlayed();
+        TSoundPlayer::PlayInTurn({wave, KqTest::NewTempFileName(QStringLiteral(".wav")), wave});
+        QCOMPARE(TSoundPlayer::Played(),
+                 (QStringList{QFileInfo(wave).absoluteFilePath(), "beep", QFileInfo(wave).absoluteFilePath()}));
+        QVERIFY(!TSoundPlayer::PlayingInTurn());
         TSoundPlayer::SetRecording(false);
         TSoundPlayer::SetSearchPath({});
     }
