@@ -17,13 +17,13 @@
 
 namespace
 {
-void PaintLabel(QLabel *ALabel, const QFont &AFont, const QColor &AColor)
+void PaintLabel(QLabel *ALabel, const QFont &AFont, const QColor &ATextColor, const QColor &AColor)
 {
     ALabel->setFont(AFont);
     ALabel->setAutoFillBackground(true);
     QPalette palette = ALabel->palette();
     palette.setColor(QPalette::Window, AColor);
-    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::WindowText, ATextColor);
     ALabel->setPalette(palette);
 }
 } // namespace
@@ -36,6 +36,8 @@ TStickyNoteOptionsFrame::TStickyNoteOptionsFrame(QWidget *AParent) : TOptionsBas
     cpBackColor->setMinimumWidth(60);
     btnFont = new QPushButton(QStringLiteral("默认字体..."), this);
     btnFont->setObjectName(QStringLiteral("btnFont"));
+    cpFontColor = new TStickyNoteColorPalette(QStringLiteral("字体颜色"), TStickyNoteColorPalette::TextColors(), this);
+    cpFontColor->setObjectName(QStringLiteral("cpFontColor"));
     lblFont = new QLabel(this);
     lblFont->setObjectName(QStringLiteral("lblFont"));
     lblFont->setMargin(4);
@@ -55,6 +57,7 @@ TStickyNoteOptionsFrame::TStickyNoteOptionsFrame(QWidget *AParent) : TOptionsBas
     form->addRow(QStringLiteral("默认背景色:"), colorRow);
     auto *fontRow = new QHBoxLayout;
     fontRow->addWidget(btnFont);
+    fontRow->addWidget(cpFontColor);
     fontRow->addWidget(lblFont, 1);
     form->addRow(fontRow);
     form->addRow(QStringLiteral("预览:"), lblPreview);
@@ -64,6 +67,7 @@ TStickyNoteOptionsFrame::TStickyNoteOptionsFrame(QWidget *AParent) : TOptionsBas
     layout->addStretch();
 
     ConnectCommand(cpBackColor, &TStickyNoteColorPalette::ColorChanged, this, [this] { UpdatePreview(); });
+    ConnectCommand(cpFontColor, &TStickyNoteColorPalette::ColorChanged, this, [this] { UpdatePreview(); });
     ConnectCommand(btnFont, &QPushButton::clicked, this, [this] { ChooseFont(); });
 }
 
@@ -76,6 +80,7 @@ void TStickyNoteOptionsFrame::LoadOptions()
 {
     TOptions *options = TOptions::GetInstance();
     FFont = options->GetDefaultStickyNoteFont();
+    cpFontColor->SetColor(options->GetDefaultStickyNoteFontColor());
     cpBackColor->SetColor(TStickyNote::ValueToColor(options->GetDefaultStickyNoteBackColor()));
     UpdatePreview();
 }
@@ -83,8 +88,8 @@ void TStickyNoteOptionsFrame::LoadOptions()
 void TStickyNoteOptionsFrame::UpdatePreview()
 {
     lblFont->setText(TFontUtils::FontToShortText(FFont));
-    PaintLabel(lblFont, FFont, cpBackColor->Color());
-    PaintLabel(lblPreview, FFont, cpBackColor->Color());
+    PaintLabel(lblFont, FFont, cpFontColor->Color(), cpBackColor->Color());
+    PaintLabel(lblPreview, FFont, cpFontColor->Color(), cpBackColor->Color());
 }
 
 void TStickyNoteOptionsFrame::ChooseFont()
@@ -100,10 +105,12 @@ quint8 TStickyNoteOptionsFrame::SaveOptions()
 {
     TOptions *options = TOptions::GetInstance();
     bool written = false;
-    if (TFontUtils::FontToText(FFont).compare(TFontUtils::FontToText(options->GetDefaultStickyNoteFont()),
-                                              Qt::CaseInsensitive) != 0)
+    // The font is stored with its colour, and compared as stored.
+    const QString stored =
+        TFontUtils::FontToText(options->GetDefaultStickyNoteFont(), options->GetDefaultStickyNoteFontColor(), true);
+    if (TFontUtils::FontToText(FFont, cpFontColor->Color(), true).compare(stored, Qt::CaseInsensitive) != 0)
     {
-        options->SetDefaultStickyNoteFont(FFont);
+        options->SetDefaultStickyNoteFont(FFont, cpFontColor->Color());
         written = true;
     }
     const int color = TStickyNote::ColorToValue(cpBackColor->Color());

@@ -8,7 +8,7 @@ class QLabel;
 class QPushButton;
 class TStickyNoteColorPalette;
 
-// The defaults of new sticky notes: background colour and font, with a preview.
+// The defaults of new sticky notes: background colour, font and the font's colour, with a preview.
 class TStickyNoteOptionsFrame : public TOptionsBaseFrame
 {
     Q_OBJECT
@@ -29,6 +29,7 @@ public:
 
     TStickyNoteColorPalette *cpBackColor;
     QPushButton *btnFont;
+    TStickyNoteColorPalette *cpFontColor;
     QLabel *lblFont;
     QLabel *lblPreview;
 

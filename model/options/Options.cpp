@@ -504,18 +504,34 @@ void TOptions::SetDefaultStickyNoteBackColor(int AValue)
                       TFontUtils::ColorToText(ColorOfValue(AValue)));
 }
 
-QFont TOptions::GetDefaultStickyNoteFont() const
+void TOptions::ReadDefaultStickyNoteFont(QFont &AFont, QColor &AColor) const
 {
-    QFont font = QGuiApplication::font();
+    AFont = QGuiApplication::font();
+    AColor = QColor(Qt::black);
     const QString text = FIni->ReadString(StickyNote, QStringLiteral("DefaultStickyNoteFont"), QString());
     if (!text.isEmpty())
-        TFontUtils::TextToFont(text, font);
+        TFontUtils::TextToFont(text, AFont, AColor, true);
+}
+
+QFont TOptions::GetDefaultStickyNoteFont() const
+{
+    QFont font;
+    QColor color;
+    ReadDefaultStickyNoteFont(font, color);
     return font;
 }
 
-void TOptions::SetDefaultStickyNoteFont(const QFont &AFont)
+QColor TOptions::GetDefaultStickyNoteFontColor() const
 {
-    FIni->WriteString(StickyNote, QStringLiteral("DefaultStickyNoteFont"), TFontUtils::FontToText(AFont));
+    QFont font;
+    QColor color;
+    ReadDefaultStickyNoteFont(font, color);
+    return color;
+}
+
+void TOptions::SetDefaultStickyNoteFont(const QFont &AFont, const QColor &AColor)
+{
+    FIni->WriteString(StickyNote, QStringLiteral("DefaultStickyNoteFont"), TFontUtils::FontToText(AFont, AColor, true));
 }
 
 int TOptions::GetFirstDayOfWeek() const

@@ -4,6 +4,7 @@
 #include "platform/system/SysUtils.h"
 #include "foundation/core/kqTipOfTheDayIntf.h"
 
+#include <QColor>
 #include <QFont>
 #include <QStringList>
 #include <QUuid>
@@ -159,8 +160,12 @@ public:
     // StickyNote: the colour as a stored colour value (0x00BBGGRR).
     int GetDefaultStickyNoteBackColor() const;
     void SetDefaultStickyNoteBackColor(int AValue);
+    // The font and its colour, stored together as one text ("name", size, [styles], [colour]). A
+    // text without the colour, as earlier versions wrote it, still reads: its colour is black, as
+    // is that of an empty or unreadable text.
     QFont GetDefaultStickyNoteFont() const;
-    void SetDefaultStickyNoteFont(const QFont &AFont);
+    QColor GetDefaultStickyNoteFontColor() const;
+    void SetDefaultStickyNoteFont(const QFont &AFont, const QColor &AColor);
 
     // Calendar
     int GetFirstDayOfWeek() const override;
@@ -217,5 +222,7 @@ public:
 
 private:
     TOptions();
+    void ReadDefaultStickyNoteFont(QFont &AFont, QColor &AColor) const;
+
     std::unique_ptr<TIniFile> FIni;
 };

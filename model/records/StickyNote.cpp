@@ -221,6 +221,12 @@ void TStickyNote::SetFont(const QFont &AFont)
         SetIntegerField(FontCharsetField, ChineseCharset);
 }
 
+void TStickyNote::SetFont(const QFont &AFont, const QColor &AColor)
+{
+    SetFont(AFont);
+    SetFontQColor(AColor);
+}
+
 QColor TStickyNote::GetFontQColor() const
 {
     return ValueToColor(GetFontColor());
@@ -362,8 +368,7 @@ void TStickyNote::InitNew()
     SetContent(QString());
     TOptions *options = TOptions::GetInstance();
     SetBackColor(options->GetDefaultStickyNoteBackColor());
-    SetFont(options->GetDefaultStickyNoteFont());
-    SetFontColor(0);
+    SetFont(options->GetDefaultStickyNoteFont(), options->GetDefaultStickyNoteFontColor());
     SetFormLeft(NewNoteLeft);
     SetFormTop(NewNoteTop);
     SizeToContent();

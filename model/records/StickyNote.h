@@ -92,10 +92,12 @@ public:
     QRect GetFormBounds() const;
 
     // The font columns (name, size, height, pitch, style, character set) as a font and back; the
-    // colour is the separate font colour column. Writing keeps a stored character set, since a
-    // font of this platform has none.
+    // colour is the font colour column, which a font of this platform does not carry. Writing keeps
+    // a stored character set, since such a font has none either. SetFont with a colour writes all
+    // of the font's columns; without one it leaves the colour as it is.
     QFont GetFont() const;
     void SetFont(const QFont &AFont);
+    void SetFont(const QFont &AFont, const QColor &AColor);
     QColor GetFontQColor() const;
     void SetFontQColor(const QColor &AColor);
 

@@ -1,5 +1,6 @@
 #include "shell/simplekinds/EditStickyNoteFrm.h"
 
+#include "foundation/app/kqCommandGuard.h"
 #include "platform/system/DialogService.h"
 #include "platform/widgets/PlainTextEdit.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
@@ -41,14 +42,21 @@ QIcon ColorIcon(const QColor &AColor, int ASize = 16)
 // ---------------------------------------------------------------------------------------------
 // TStickyNoteColorPalette
 
-TStickyNoteColorPalette::TStickyNoteColorPalette(const QString &ACaption, QWidget *AParent) : QToolButton(AParent)
+TStickyNoteColorPalette::TStickyNoteColorPalette(const QString &ACaption, QWidget *AParent)
+    : TStickyNoteColorPalette(ACaption, PaletteColors(), AParent)
+{
+}
+
+TStickyNoteColorPalette::TStickyNoteColorPalette(const QString &ACaption, const QList<QColor> &AColors,
+                                                 QWidget *AParent)
+    : QToolButton(AParent)
 {
     setText(ACaption);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pmColors"));
-    for (const QColor &color : PaletteColors())
+    for (const QColor &color : AColors)
     {
         QAction *action = menu->addAction(ColorIcon(color), color.name(QColor::HexRgb).toUpper());
         connect(action, &QAction::triggered, this, [this, color]() { ChooseColor(color); });
@@ -71,6 +79,13 @@ QList<QColor> TStickyNoteColorPalette::PaletteColors()
             QColor(204, 230, 255), QColor(230, 204, 255), QColor(255, 204, 230), QColor(255, 230, 204),
             QColor(255, 255, 255), QColor(192, 192, 192), QColor(255, 255, 0),   QColor(0, 255, 0),
             QColor(0, 255, 255),   QColor(255, 0, 255),   QColor(255, 128, 0),   QColor(255, 0, 0)};
+}
+
+QList<QColor> TStickyNoteColorPalette::TextColors()
+{
+    return {QColor(0, 0, 0),    QColor(64, 64, 64),  QColor(128, 128, 128), QColor(128, 0, 0),    QColor(192, 0, 0),
+            QColor(153, 51, 0), QColor(128, 128, 0), QColor(0, 100, 0),     QColor(0, 128, 128),  QColor(0, 0, 128),
+            QColor(0, 0, 255),  QColor(102, 0, 153), QColor(128, 0, 128),   QColor(255, 255, 255)};
 }
 
 void TStickyNoteColorPalette::SetColor(const QColor &AColor)
@@ -104,10 +119,14 @@ TEditStickyNoteForm::TEditStickyNoteForm(QObject *AOwner) : TEditInfoBaseForm(AO
 
     actActionFont = new QAction(QStringLiteral("字体..."), this);
     actActionFont->setObjectName(QStringLiteral("actActionFont"));
+    cpFontColor =
+        new TStickyNoteColorPalette(QStringLiteral("字体颜色"), TStickyNoteColorPalette::TextColors(), tbMain);
+    cpFontColor->setObjectName(QStringLiteral("cpFontColor"));
     cpBackColor = new TStickyNoteColorPalette(QStringLiteral("背景色"), tbMain);
     cpBackColor->setObjectName(QStringLiteral("cpBackColor"));
     tbMain->addSeparator();
     tbMain->addAction(actActionFont);
+    tbMain->addWidget(cpFontColor);
     tbMain->addWidget(cpBackColor);
 
     mmContent = new TPlainTextEdit(this);
@@ -147,8 +166,11 @@ TEditStickyNoteForm::TEditStickyNoteForm(QObject *AOwner) : TEditInfoBaseForm(AO
     BindControl(cbShowOnDesktop, QStringLiteral("C_ShowOnDesktop"));
 
     connect(cbAutoSize, &QCheckBox::toggled, this, [this]() { FAutoSizeChanged = true; });
-    connect(cpBackColor, &TStickyNoteColorPalette::ColorChanged, this, &TEditStickyNoteForm::cpBackColorChange);
-    connect(actActionFont, &QAction::triggered, this, &TEditStickyNoteForm::actActionFontExecute);
+    ConnectCommand(cpBackColor, &TStickyNoteColorPalette::ColorChanged, this,
+                   [this](const QColor &AColor) { cpBackColorChange(AColor); });
+    ConnectCommand(cpFontColor, &TStickyNoteColorPalette::ColorChanged, this,
+                   [this](const QColor &AColor) { cpFontColorChange(AColor); });
+    ConnectCommand(actActionFont, &QAction::triggered, this, [this] { actActionFontExecute(); });
 }
 
 bool TEditStickyNoteForm::LayeredWindowsAvailable()
@@ -200,7 +222,9 @@ void TEditStickyNoteForm::InfoLoaded()
     const QSignalBlocker blockGradient(cbUseGradientBackground);
     const QSignalBlocker blockTransparency(cboTransparency);
     const QSignalBlocker blockPalette(cpBackColor);
+    const QSignalBlocker blockFontPalette(cpFontColor);
     cpBackColor->SetColor(TStickyNote::ValueToColor(note->GetBackColor()));
+    cpFontColor->SetColor(note->GetFontQColor());
     ApplyNoteLook();
     cbAutoSize->setChecked(note->IsSizedToContent());
     FAutoSizeChanged = false;
@@ -266,6 +290,15 @@ void TEditStickyNoteForm::cpBackColorChange(const QColor &AColor)
     if (!note)
         return;
     note->SetBackColor(TStickyNote::ColorToValue(AColor));
+    ApplyNoteLook();
+}
+
+void TEditStickyNoteForm::cpFontColorChange(const QColor &AColor)
+{
+    TStickyNote *note = GetStickyNote();
+    if (!note)
+        return;
+    note->SetFontQColor(AColor);
     ApplyNoteLook();
 }
 

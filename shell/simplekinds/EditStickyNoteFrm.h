@@ -8,13 +8,14 @@
 class QComboBox;
 class QPlainTextEdit;
 
-// A tool button that picks a colour: a drop-down of colour swatches and "其他颜色..." for the colour
-// dialog. Its face shows the colour.
+// A tool button that picks a colour: a drop-down of colour swatches (by default the shades of a
+// note's background) and "其他颜色..." for the colour dialog. Its face shows the colour.
 class TStickyNoteColorPalette : public QToolButton
 {
     Q_OBJECT
 public:
     explicit TStickyNoteColorPalette(const QString &ACaption, QWidget *AParent = nullptr);
+    TStickyNoteColorPalette(const QString &ACaption, const QList<QColor> &AColors, QWidget *AParent = nullptr);
 
     QColor Color() const
     {
@@ -24,7 +25,10 @@ public:
     void SetColor(const QColor &AColor);
     // What choosing a colour does: shows it and tells ColorChanged when it differs.
     void ChooseColor(const QColor &AColor);
+    // The pale shades of a background.
     static QList<QColor> PaletteColors();
+    // The dark colours that text is readable in on those shades.
+    static QList<QColor> TextColors();
 
 signals:
     void ColorChanged(const QColor &AColor);
@@ -36,7 +40,7 @@ private:
 
 // The edit window of a sticky note: its text in the note's font and colour, whether it stands on
 // the desktop, whether its desktop window follows the size of its text, gradient background and
-// transparency of that window, and the links; "字体..." and "背景色" on the toolbar.
+// transparency of that window, and the links; "字体...", "字体颜色" and "背景色" on the toolbar.
 class TEditStickyNoteForm : public TEditInfoBaseForm
 {
     Q_OBJECT
@@ -57,6 +61,7 @@ public:
     void RefreshAfterSave() override;
 
     void cpBackColorChange(const QColor &AColor);
+    void cpFontColorChange(const QColor &AColor);
     void actActionFontExecute();
 
     // Whether windows can be made translucent here; the transparency choice is hidden otherwise.
@@ -77,6 +82,7 @@ public:
     QComboBox *cboTransparency;
     TEditInfoContactsCategoriesFrame *frmLinks;
     QAction *actActionFont;
+    TStickyNoteColorPalette *cpFontColor;
     TStickyNoteColorPalette *cpBackColor;
 
 private:

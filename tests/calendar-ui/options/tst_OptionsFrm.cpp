@@ -37,6 +37,7 @@
 #include "shell/simplekinds/EditStickyNoteFrm.h"
 #include "KqTest.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -44,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -567,6 +569,38 @@ private slots:
         QCOMPARE(TOptions::GetInstance()->GetDefaultStickyNoteFont().pointSize(), 14);
         QVERIFY(TOptions::GetInstance()->GetDefaultStickyNoteFont().bold());
         QCOMPARE(TOptions::GetInstance()->GetDefaultStickyNoteBackColor(), 204 | (255 << 8) | (204 << 16));
+    }
+
+    // The text colour is chosen beside the font, shows in the preview, is stored with the font and
+    // is what a new note's text takes.
+    void stickyNotePageChoosesTheTextColour()
+    {
+        auto form = NewForm(TOptionsForm::opStickyNote);
+        auto *page = qobject_cast<TStickyNoteOptionsFrame *>(form->GetPage(TOptionsForm::opStickyNote));
+        QCOMPARE(page->cpFontColor->Color(), QColor(Qt::black));
+        QCOMPARE(page->lblPreview->palette().color(QPalette::WindowText), QColor(Qt::black));
+        const QColor navy(0, 0, 128);
+        QVERIFY(TStickyNoteColorPalette::TextColors().contains(navy));
+        // The swatch of the palette's menu, as a user picks it.
+        QAction *swatch = nullptr;
+        for (QAction *action : page->cpFontColor->menu()->actions())
+            if (action->text() == navy.name(QColor::HexRgb).toUpper())
+                swatch = action;
+        QVERIFY(swatch);
+        swatch->trigger();
+        QCOMPARE(page->lblPreview->palette().color(QPalette::WindowText), navy);
+        QCOMPARE(page->lblFont->palette().color(QPalette::WindowText), navy);
+        TBitsRecorder recorder;
+        form->OK();
+        QCOMPARE(recorder.Bits, QList<int>{ocbStickyNote});
+        QCOMPARE(TOptions::GetInstance()->GetDefaultStickyNoteFontColor(), navy);
+        QCOMPARE(TStickyNote::Create(MinInt, true)->GetFontQColor(), navy);
+
+        // Opened again, the page shows the stored colour, and saving without a change writes nothing.
+        auto again = NewForm(TOptionsForm::opStickyNote);
+        auto *second = qobject_cast<TStickyNoteOptionsFrame *>(again->GetPage(TOptionsForm::opStickyNote));
+        QCOMPARE(second->cpFontColor->Color(), navy);
+        QCOMPARE(second->SaveOptions(), quint8(0));
     }
 
     // Several pages changed: one notification with every bit.

@@ -267,11 +267,49 @@ private slots:
 
         QFont font(QStringLiteral("WenQuanYi Micro Hei"), 14);
         font.setBold(true);
-        o->SetDefaultStickyNoteFont(font);
+        o->SetDefaultStickyNoteFont(font, QColor(0x80, 0, 0));
         const QFont back = o->GetDefaultStickyNoteFont();
         QCOMPARE(back.family(), font.family());
         QCOMPARE(back.pointSize(), 14);
         QVERIFY(back.bold());
+        QCOMPARE(o->GetDefaultStickyNoteFontColor(), QColor(0x80, 0, 0));
+    }
+
+    // The font is stored with its colour; the form without the colour, as earlier versions wrote
+    // it, still reads.
+    void stickyNoteFontKeepsItsColour_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("with colour") << "\"宋体\", 12, [Italic], [clNavy]"
+                                     << "宋体" << 12 << QColor(0, 0, 0x80);
+        QTest::newRow("without colour") << "\"宋体\", 10, [Bold]"
+                                        << "宋体" << 10 << QColor(Qt::black);
+        QTest::newRow("unreadable colour") << "\"宋体\", 11, [], [不是颜色]"
+                                           << "宋体" << 11 << QColor(Qt::black);
+    }
+    void stickyNoteFontKeepsItsColour()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, family);
+        QFETCH(int, size);
+        QFETCH(QColor, colour);
+        KqTest::WriteTextFile(TAppInfo::GetOptionsFileName(),
+                              QStringLiteral("[StickyNote]\nDefaultStickyNoteFont=%1\n").arg(stored));
+        TOptions *o = TOptions::GetInstance();
+        QCOMPARE(o->GetDefaultStickyNoteFont().family(), family);
+        QCOMPARE(o->GetDefaultStickyNoteFont().pointSize(), size);
+        QCOMPARE(o->GetDefaultStickyNoteFontColor(), colour);
+
+        // What is written back is the form with the colour, and reads as written.
+        o->SetDefaultStickyNoteFont(o->GetDefaultStickyNoteFont(), QColor(0x12, 0x34, 0x56));
+        QVERIFY(o->Ini()
+                    ->ReadString(QStringLiteral("StickyNote"), QStringLiteral("DefaultStickyNoteFont"), QString())
+                    .endsWith(QStringLiteral(", [#123456]")));
+        QCOMPARE(o->GetDefaultStickyNoteFont().family(), family);
+        QCOMPARE(o->GetDefaultStickyNoteFontColor(), QColor(0x12, 0x34, 0x56));
     }
 
     void localeFileGivesTheDefaultsAndGuardsTheSecondCalendar()

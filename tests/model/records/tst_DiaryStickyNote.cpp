@@ -54,7 +54,8 @@ private slots:
         RegisterDiaryClasses();
         RegisterStickyNoteClasses();
         TOptions::GetInstance()->SetDefaultStickyNoteBackColor(0x80FF00);
-        TOptions::GetInstance()->SetDefaultStickyNoteFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 11));
+        TOptions::GetInstance()->SetDefaultStickyNoteFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 11),
+                                                          QColor(0x00, 0x00, 0x80));
         FFileName = KqTest::NewTempFileName();
         TQvDBFileBase::GetInstance()->NewFile(FFileName, QString());
     }
@@ -243,6 +244,8 @@ private slots:
         QCOMPARE(note->GetFont().pointSize(), 11);
         QCOMPARE(note->GetIntegerField("C_FontHeight"), -15);
         QCOMPARE(note->GetIntegerField("C_FontCharset"), 134);
+        // The default font's colour, as a stored colour value 0x00BBGGRR.
+        QCOMPARE(note->GetFontColor(), 0x800000);
         QVERIFY(note->GetSettings()->GetFormUseGradientBackground());
         QCOMPARE(note->GetSettings()->GetFormTransparency(), 30);
         TStickyNoteSettings stored;
@@ -275,6 +278,12 @@ private slots:
         QCOMPARE(back.pointSize(), 14);
         QVERIFY(back.bold() && back.underline() && !back.italic() && !back.strikeOut() && back.fixedPitch());
         QCOMPARE(note->GetFontQColor(), QColor(0x12, 0x34, 0x56));
+        // With a colour every font column is written; without one the colour stays.
+        note->SetFont(QFont(QStringLiteral("DejaVu Sans"), 9), QColor(0xAB, 0xCD, 0xEF));
+        QCOMPARE(note->GetFontColor(), 0xEFCDAB);
+        QCOMPARE(note->GetFont().pointSize(), 9);
+        note->SetFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        QCOMPARE(note->GetFontColor(), 0xEFCDAB);
     }
 
     void transparency_data()

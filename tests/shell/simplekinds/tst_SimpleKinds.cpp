@@ -653,11 +653,20 @@ private slots:
         FDialogs->AnswerFontDialog(font);
         form->actActionFont->trigger();
         QCOMPARE(form->mmContent->font().pointSize(), 14);
+        // The text colour beside the font: the memo shows it, and the font dialog keeps it.
+        QCOMPARE(form->cpFontColor->Color(), QColor(Qt::black));
+        const QColor textColor(128, 0, 0);
+        form->cpFontColor->ChooseColor(textColor);
+        QCOMPARE(form->mmContent->palette().color(QPalette::Text), textColor);
+        FDialogs->AnswerFontDialog(font);
+        form->actActionFont->trigger();
+        QCOMPARE(form->mmContent->palette().color(QPalette::Text), textColor);
         QVERIFY(form->ValidateAndSave());
 
         auto stored = TStickyNote::Create(form->GetInfoID(), false);
         QCOMPARE(TStickyNote::ValueToColor(stored->GetBackColor()), color);
         QCOMPARE(stored->GetFont().pointSize(), 14);
+        QCOMPARE(stored->GetFontQColor(), textColor);
         QCOMPARE(stored->GetSettings()->GetFormUseGradientBackground(), false);
         QCOMPARE(stored->GetSettings()->GetFormTransparency(), 50);
     }
