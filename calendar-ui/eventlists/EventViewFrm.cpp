@@ -319,6 +319,10 @@ void TEventViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFie
             field = {QString::fromLatin1(part->Field), QString::fromUtf8(part->Caption)};
     // Not a column of the list, but files of other calendars say which events are all-day.
     AFields.append({QStringLiteral("C_WholeDayFlag"), QStringLiteral("全天事件")});
+    // Whether and when the event reminds, as calendars write it: on or off, and the moment.
+    AFields.append({QStringLiteral("RemindOn"), QStringLiteral("提醒")});
+    AFields.append({QStringLiteral("Remind_Date"), QStringLiteral("提醒日期")});
+    AFields.append({QStringLiteral("Remind_Time"), QStringLiteral("提醒时间")});
 }
 
 void TEventViewForm::GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields)

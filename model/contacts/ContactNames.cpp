@@ -258,10 +258,33 @@ QString TContactFullNameMgr::Compose(const TContactNameParts &AParts, int AOrder
     return text;
 }
 
+namespace
+{
+// A name written in Chinese, Japanese or Korean characters takes the default order; any other
+// (English, "María García", "Zoë") the western one.
+bool IsEastAsianName(const QString &AText)
+{
+    for (const QChar ch : AText)
+        switch (ch.script())
+        {
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+        case QChar::Script_Bopomofo:
+        case QChar::Script_Yi:
+            return true;
+        default:
+            break;
+        }
+    return false;
+}
+} // namespace
+
 int TContactFullNameMgr::ChooseOrder(const TContactNameParts &AParts, const TContactNameSettings &ASettings)
 {
     const QString joined = AParts.FirstName + QLatin1Char(' ') + AParts.MiddleName + QLatin1Char(' ') + AParts.LastName;
-    return TStrUtils::ContainsNonAsciiChar(joined) ? ASettings.DefaultFullNameOrder : ASettings.DefaultEngFullNameOrder;
+    return IsEastAsianName(joined) ? ASettings.DefaultFullNameOrder : ASettings.DefaultEngFullNameOrder;
 }
 
 int TContactFullNameMgr::DetectOrder(const QString &AFullName, const TContactNameParts &AParts,
@@ -270,7 +293,7 @@ int TContactFullNameMgr::DetectOrder(const QString &AFullName, const TContactNam
     if (AFullName.isEmpty())
         return 0;
     QList<int> candidates;
-    if (!TStrUtils::ContainsNonAsciiChar(AFullName))
+    if (!IsEastAsianName(AFullName))
         candidates.append(ASettings.DefaultEngFullNameOrder);
     candidates.append(ASettings.DefaultFullNameOrder);
     for (int order = 1; order <= TContactTypesUtils::MaxFullNameOrder; ++order)
@@ -288,8 +311,7 @@ bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TCon
     if (ASettings.EnterContactNameKind != 1 || name.isEmpty())
         return false;
 
-    const bool western =
-        !TStrUtils::ContainsNonAsciiChar(name) || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(','));
+    const bool western = !IsEastAsianName(name) || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(','));
     if (western)
     {
         int order = AOrder;

@@ -197,6 +197,14 @@ void TContactViewForm::OptionsChanged(quint8 AChangedBits)
         ApplyIMTitles();
 }
 
+void TContactViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFields)
+{
+    TInfoViewBaseForm::GetImportableFields(AFields);
+    AFields.append({QStringLiteral("Birthday_Year"), QStringLiteral("生日（年）")});
+    AFields.append({QStringLiteral("Birthday_Month"), QStringLiteral("生日（月）")});
+    AFields.append({QStringLiteral("Birthday_Day"), QStringLiteral("生日（日）")});
+}
+
 void RegisterContactViewFrmUnit()
 {
     TInfoViewBaseForm::RegisterViewClass(TInfoViewClass::Of<TContactViewForm>());

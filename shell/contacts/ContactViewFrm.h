@@ -40,6 +40,10 @@ public:
     // Option changes: the contact group renames the instant-messenger columns.
     void OptionsChanged(quint8 AChangedBits);
 
+    // The columns, and the year, month and day of the birthday, which files of some address books
+    // give in three columns.
+    void GetImportableFields(TFieldNameDisplayNamePairDynArray &AFields) override;
+
 private:
     bool FOptionsSubscribed = false;
 };

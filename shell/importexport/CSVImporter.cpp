@@ -13,18 +13,22 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "model/events/EventTaskBaseRec.h"
+#include "model/records/InfoObject.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/ScopeExit.h"
+#include "platform/widgets/RichTextCodec.h"
 #include "shell/importexport/ImportExportEnumTexts.h"
 
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -191,6 +195,7 @@ bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &
     static const QRegularExpression datePattern(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[T\\s]+(.*))?$"));
     static const QRegularExpression usDatePattern(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(.*))?$"));
+    static const QRegularExpression compactDatePattern(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[T\\s]+(.*))?$"));
     const auto parseTime = [](const QString &ATime, TDateTime &ATimeValue) {
         const QRegularExpressionMatch match = timePattern.match(ATime.trimmed());
         if (!match.hasMatch())
@@ -228,6 +233,13 @@ bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &
         month = match.captured(1).toInt();
         day = match.captured(2).toInt();
         year = match.captured(3).toInt();
+        rest = match.captured(4);
+    }
+    else if ((match = compactDatePattern.match(text)).hasMatch())
+    {
+        year = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        day = match.captured(3).toInt();
         rest = match.captured(4);
     }
     else
@@ -344,12 +356,27 @@ std::unique_ptr<TImportInfoHelper> TImportInfoHelper::CreateHelper(const TDomain
     return it == Helpers().cend() ? std::make_unique<TImportInfoHelper>() : it.value()();
 }
 
+QList<int> TImportInfoHelper::Prepare(const QStringList &, const QStringList &)
+{
+    return {};
+}
+
+QString TImportInfoHelper::DerivedFrom(const QString &)
+{
+    return QString();
+}
+
+void TImportInfoHelper::RouteRecord(IImportDataProvider *, TDomainObject *, const TImportRouteSink &)
+{
+}
+
 void TImportInfoHelper::BeforeSetFields(TDomainObject *)
 {
 }
 
 void TImportInfoHelper::FinishRecord(TDomainObject *AInfo)
 {
+    FinishComment(AInfo);
     static_cast<IMappedObject *>(AInfo)->PrepareForSave();
     // The names are looked up once per class: an import finishes thousands of records of one.
     const TDomainClass *infoClass = AInfo->GetDomainClass();
@@ -371,6 +398,16 @@ QString TImportInfoHelper::GetDataFieldName(const QString &ATargetField)
 
 void TImportInfoHelper::SetFieldValue(TField *AField, const QString &, const QVariant &AValue)
 {
+    if (AField->DataType() == TFieldType::ftBlob)
+    {
+        // Plain text, a line per column; FinishComment stores it in the comment's form.
+        const QString text = AValue.toString();
+        if (text.trimmed().isEmpty())
+            return;
+        const QString before = AField->IsNull() ? QString() : QString::fromUtf8(AField->AsBytes());
+        AField->SetAsBytes((before.isEmpty() ? text : before + QLatin1Char('\n') + text).toUtf8());
+        return;
+    }
     if (AField->IsText() && !AField->IsNull() && !AField->AsString().isEmpty() && AValue.toString().isEmpty())
         return;
     AField->SetValue(AValue);
@@ -391,11 +428,395 @@ bool TImportInfoHelper::IsDateInCalendarRange(TDateTime ADate, int ACalendarID)
     return !arithmetic || arithmetic->IsDateInRange(ADate);
 }
 
+void TImportInfoHelper::FinishComment(TDomainObject *AInfo)
+{
+    // A comment is stored as formatted text; plain text is read back as it is unless it looks like
+    // formatted text itself, and such a text is stored escaped so that it shows as written.
+    TField *field = AInfo->GetDataSet()->FindField(QStringLiteral("C_Comment"));
+    if (!field || field->DataType() != TFieldType::ftBlob || field->IsNull())
+        return;
+    const QString text = QString::fromUtf8(field->AsBytes());
+    if (TRichTextCodec::LooksLikeHtml(text))
+        field->SetAsBytes(QStringLiteral("<html><body><p style=\"white-space:pre-wrap\">%1</p></body></html>")
+                              .arg(text.toHtmlEscaped())
+                              .toUtf8());
+}
+
 void TImportInfoHelper::KeepDatePart(TField *AField)
 {
     if (!IsEmptyDate(AField))
         AField->SetAsDateTime(TDateUtils::DateOf(AField->AsDateTime()));
 }
+
+// --- values placed by their label ---------------------------------------------------------------
+
+// Address books write a phone, an e-mail address, a web page or an address as a numbered group of
+// columns: "Phone 1 - Type" (or "- Label") names what "Phone 1 - Value" holds, "Address 1 - Type"
+// what "Address 1 - Street", "- City", ... hold. Several values of one kind may share one cell,
+// separated by ":::". A group whose label column is there and whose values the mapping sends to a
+// field of their kind is placed by its label: a work number to a free work phone, a second address
+// of a cell to the next free e-mail field, and so on. A value with no free field of its kind left
+// is named on the result page.
+namespace
+{
+enum class TGroupKind
+{
+    Phone,
+    Email,
+    Web,
+    Address
+};
+
+const QStringList &MobileFields()
+{
+    static const QStringList fields{"C_Mobile", "C_Mobile2", "C_Mobile3", "C_Mobile4"};
+    return fields;
+}
+const QStringList &HomePhoneFields()
+{
+    static const QStringList fields{"C_HomePhone", "C_HomePhone2", "C_HomePhone3", "C_HomePhone4"};
+    return fields;
+}
+const QStringList &WorkPhoneFields()
+{
+    static const QStringList fields{"C_BusinessPhone", "C_BusinessPhone2", "C_BusinessPhone3", "C_BusinessPhone4"};
+    return fields;
+}
+const QStringList &EmailFields()
+{
+    static const QStringList fields{"C_Email", "C_Email2", "C_Email3", "C_Email4"};
+    return fields;
+}
+const QStringList &OtherPhoneFields()
+{
+    static const QStringList fields{"C_HomeFax", "C_BusinessFax", "C_Pager"};
+    return fields;
+}
+const QStringList &WebFields()
+{
+    static const QStringList fields{"C_PersonalWebPage", "C_BusinessWebPage"};
+    return fields;
+}
+
+bool ContainsField(const QStringList &AFields, const QString &AField)
+{
+    return AFields.contains(AField, Qt::CaseInsensitive);
+}
+
+// The kind of a field for the groups, false when it is of none.
+bool KindOfField(const QString &AField, TGroupKind &AKind)
+{
+    if (ContainsField(MobileFields(), AField) || ContainsField(HomePhoneFields(), AField) ||
+        ContainsField(WorkPhoneFields(), AField) || ContainsField(OtherPhoneFields(), AField))
+        AKind = TGroupKind::Phone;
+    else if (ContainsField(EmailFields(), AField))
+        AKind = TGroupKind::Email;
+    else if (ContainsField(WebFields(), AField))
+        AKind = TGroupKind::Web;
+    else
+    {
+        static const QRegularExpression address(
+            QStringLiteral("^C_(Home|Business)(Street|City|State|Zipcode|Country)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!address.match(AField).hasMatch())
+            return false;
+        AKind = TGroupKind::Address;
+    }
+    return true;
+}
+
+// The values of a cell: one, or several separated by ":::".
+QStringList SplitPacked(const QString &AText)
+{
+    QStringList values;
+    for (const QString &part : AText.split(QLatin1String(":::")))
+        values << part.trimmed();
+    while (!values.isEmpty() && values.last().isEmpty())
+        values.removeLast();
+    return values;
+}
+
+// A label as the file writes it ("* Home", "Work", "Mobile"), in lower case, without the mark of
+// the primary value.
+QString PlainLabel(const QString &ALabel)
+{
+    QString label = ALabel.trimmed();
+    while (label.startsWith(QLatin1Char('*')))
+        label = label.mid(1).trimmed();
+    return label.toLower();
+}
+
+bool HasAny(const QString &AText, std::initializer_list<const char *> AWords)
+{
+    for (const char *word : AWords)
+        if (AText.contains(QString::fromUtf8(word)))
+            return true;
+    return false;
+}
+
+bool IsWorkLabel(const QString &ALabel)
+{
+    return HasAny(ALabel, {"work", "business", "office", "company", "单位", "工作", "公司", "办公", "商务"});
+}
+
+bool IsHomeLabel(const QString &ALabel)
+{
+    return HasAny(ALabel, {"home", "private", "personal", "家", "住宅", "私人", "个人"});
+}
+
+// The phone fields a labelled number goes to, in order of preference; AMapped is the field the
+// mapping gave its column (it stands for numbers whose label names no kind).
+QStringList PhoneFieldsOfLabel(const QString &ALabel, const QString &AMapped)
+{
+    const auto familyOf = [](const QString &AField) -> QStringList {
+        for (const QStringList *family : {&MobileFields(), &HomePhoneFields(), &WorkPhoneFields()})
+            if (ContainsField(*family, AField))
+                return *family;
+        return {AField};
+    };
+    if (HasAny(ALabel, {"fax", "传真"}))
+        return IsHomeLabel(ALabel) ? QStringList{"C_HomeFax", "C_BusinessFax"}
+                                   : QStringList{"C_BusinessFax", "C_HomeFax"};
+    if (HasAny(ALabel, {"pager", "寻呼"}))
+        return {"C_Pager"};
+    QStringList fields;
+    if (HasAny(ALabel, {"mobile", "cell", "手机", "移动"}))
+        fields = MobileFields();
+    else if (IsHomeLabel(ALabel))
+        fields = HomePhoneFields();
+    else if (IsWorkLabel(ALabel))
+        fields = WorkPhoneFields();
+    else
+        fields = familyOf(AMapped);
+    // Then any free phone of the three kinds.
+    for (const QStringList *family : {&MobileFields(), &HomePhoneFields(), &WorkPhoneFields()})
+        for (const QString &field : *family)
+            if (!fields.contains(field))
+                fields << field;
+    return fields;
+}
+
+struct TLabelledGroup
+{
+    TGroupKind Kind = TGroupKind::Phone;
+    int LabelColumn = -1;
+    int ValueColumn = -1;
+    QString MappedField;
+    // Addresses: the column of each part ("street", "city", ...), and the side its mapping chose.
+    QHash<QString, int> Parts;
+    bool MappedHome = true;
+};
+
+bool IsFieldFree(TDomainObject *AInfo, const QString &AField)
+{
+    TField *field = AInfo->FieldByName(AField);
+    return field->IsNull() || field->AsString().isEmpty();
+}
+
+class TLabelledValueRouter
+{
+public:
+    // The columns of the groups that are placed by their label.
+    QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets)
+    {
+        static const QRegularExpression header(
+            QStringLiteral("^(e-?mail|phone|address|website|web page)\\s*(\\d+)\\s*-\\s*(type|label|value|formatted|"
+                           "street|city|po box|region|postal code|country|extended address)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        // In the order of kind and number, so that the first e-mail of a file is its first.
+        QMap<QPair<int, int>, TLabelledGroup> groups;
+        for (int i = 0; i < AHeaders.size(); ++i)
+        {
+            const QRegularExpressionMatch match = header.match(AHeaders.at(i).trimmed());
+            if (!match.hasMatch())
+                continue;
+            const QString name = match.captured(1).toLower();
+            const TGroupKind kind = name.startsWith(QLatin1Char('e'))  ? TGroupKind::Email
+                                    : name == QLatin1String("phone")   ? TGroupKind::Phone
+                                    : name == QLatin1String("address") ? TGroupKind::Address
+                                                                       : TGroupKind::Web;
+            TLabelledGroup &group = groups[{int(kind), match.captured(2).toInt()}];
+            group.Kind = kind;
+            const QString part = match.captured(3).toLower();
+            if (part == QLatin1String("type") || part == QLatin1String("label"))
+            {
+                if (group.LabelColumn < 0)
+                    group.LabelColumn = i;
+                continue;
+            }
+            const QString target = ATargets.value(i);
+            TGroupKind targetKind;
+            if (kind == TGroupKind::Address)
+            {
+                // A part the user took out of the mapping stays out; the formatted address is the
+                // parts again and stands in only for a record without them.
+                if (part == QLatin1String("formatted") ? !target.isEmpty()
+                                                       : !KindOfField(target, targetKind) || targetKind != kind)
+                    continue;
+                if (part != QLatin1String("formatted") && group.MappedField.isEmpty())
+                {
+                    group.MappedField = target;
+                    group.MappedHome = target.startsWith(QLatin1String("C_Home"), Qt::CaseInsensitive);
+                }
+                group.Parts.insert(part, i);
+            }
+            else if (part == QLatin1String("value") && KindOfField(target, targetKind) && targetKind == kind)
+            {
+                group.ValueColumn = i;
+                group.MappedField = target;
+            }
+        }
+        QList<int> columns;
+        for (const TLabelledGroup &group : std::as_const(groups))
+        {
+            const bool hasValues =
+                group.Kind == TGroupKind::Address ? !group.MappedField.isEmpty() : group.ValueColumn >= 0;
+            if (group.LabelColumn < 0 || !hasValues)
+                continue;
+            FGroups.append(group);
+            columns << group.LabelColumn;
+            if (group.ValueColumn >= 0)
+                columns << group.ValueColumn;
+            for (int column : group.Parts)
+                columns << column;
+        }
+        return columns;
+    }
+
+    void Route(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink) const
+    {
+        for (const TLabelledGroup &group : FGroups)
+        {
+            const QStringList labels = SplitPacked(AProvider->GetFieldValue(group.LabelColumn));
+            const auto labelAt = [&](int AIndex) {
+                return labels.isEmpty() ? QString() : PlainLabel(labels.at(std::min<int>(AIndex, labels.size() - 1)));
+            };
+            bool used = false;
+            if (group.Kind == TGroupKind::Address)
+                used = RouteAddress(group, AProvider, AInfo, ASink, labelAt);
+            else
+            {
+                const QStringList values = SplitPacked(AProvider->GetFieldValue(group.ValueColumn));
+                for (int i = 0; i < values.size(); ++i)
+                {
+                    if (values.at(i).isEmpty())
+                        continue;
+                    used = true;
+                    const QStringList fields = FieldsOf(group, labelAt(i));
+                    const auto free = std::find_if(fields.begin(), fields.end(),
+                                                   [&](const QString &AField) { return IsFieldFree(AInfo, AField); });
+                    if (free == fields.end())
+                        ASink.Left(group.ValueColumn);
+                    else
+                        ASink.Place(*free, values.at(i), group.ValueColumn);
+                }
+            }
+            if (used && !AProvider->GetFieldValue(group.LabelColumn).trimmed().isEmpty())
+                ASink.Taken(group.LabelColumn);
+        }
+    }
+
+private:
+    static QStringList FieldsOf(const TLabelledGroup &AGroup, const QString &ALabel)
+    {
+        switch (AGroup.Kind)
+        {
+        case TGroupKind::Phone:
+            return PhoneFieldsOfLabel(ALabel, AGroup.MappedField);
+        case TGroupKind::Email:
+            return EmailFields();
+        case TGroupKind::Web:
+            if (IsWorkLabel(ALabel))
+                return {"C_BusinessWebPage", "C_PersonalWebPage"};
+            if (IsHomeLabel(ALabel) || !ALabel.isEmpty())
+                return {"C_PersonalWebPage", "C_BusinessWebPage"};
+            return {AGroup.MappedField, ContainsField({"C_PersonalWebPage"}, AGroup.MappedField)
+                                            ? QStringLiteral("C_BusinessWebPage")
+                                            : QStringLiteral("C_PersonalWebPage")};
+        case TGroupKind::Address:
+            break;
+        }
+        return {};
+    }
+
+    // Each address of the group (several when its cells are packed) goes to the side its label
+    // names, else to the side the mapping chose, else to the other side while that is empty.
+    template <class TLabelAt>
+    static bool RouteAddress(const TLabelledGroup &AGroup, IImportDataProvider *AProvider, TDomainObject *AInfo,
+                             const TImportRouteSink &ASink, const TLabelAt &ALabelAt)
+    {
+        QHash<QString, QStringList> values;
+        int count = 0;
+        for (auto it = AGroup.Parts.cbegin(); it != AGroup.Parts.cend(); ++it)
+        {
+            values.insert(it.key(), SplitPacked(AProvider->GetFieldValue(it.value())));
+            count = std::max<int>(count, values.value(it.key()).size());
+        }
+        static const QList<QPair<QString, QString>> parts{
+            {"street", "Street"}, {"extended address", "Street"}, {"po box", "Street"},  {"city", "City"},
+            {"region", "State"},  {"postal code", "Zipcode"},     {"country", "Country"}};
+        bool used = false;
+        for (int i = 0; i < count; ++i)
+        {
+            bool hasParts = false;
+            for (const auto &[part, field] : parts)
+                hasParts = hasParts || !values.value(part).value(i).isEmpty();
+            const QString formatted = values.value(QStringLiteral("formatted")).value(i);
+            if (!hasParts && formatted.isEmpty())
+                continue;
+            used = true;
+            const QString label = ALabelAt(i);
+            const bool home = IsWorkLabel(label) ? false : IsHomeLabel(label) ? true : AGroup.MappedHome;
+            const auto sideFree = [&](bool AHome) {
+                const QString side = AHome ? QStringLiteral("C_Home") : QStringLiteral("C_Business");
+                for (const char *field : {"Street", "City", "State", "Zipcode"})
+                    if (!IsFieldFree(AInfo, side + QLatin1String(field)))
+                        return false;
+                return true;
+            };
+            std::optional<bool> side;
+            if (sideFree(home))
+                side = home;
+            else if (sideFree(!home))
+                side = !home;
+            const QString prefix = side.value_or(true) ? QStringLiteral("C_Home") : QStringLiteral("C_Business");
+            const auto place = [&](const QString &APart, const QString &AField, const QString &AText) {
+                const int column = AGroup.Parts.value(APart, -1);
+                if (AText.isEmpty() || column < 0)
+                    return;
+                if (side)
+                    ASink.Place(prefix + AField, AText, column);
+                else
+                    ASink.Left(column);
+            };
+            if (hasParts)
+            {
+                for (const auto &[part, field] : parts)
+                    place(part, field, values.value(part).value(i));
+                if (!formatted.isEmpty())
+                    ASink.Taken(AGroup.Parts.value(QStringLiteral("formatted")));
+            }
+            else
+                place(QStringLiteral("formatted"), QStringLiteral("Street"), formatted);
+        }
+        return used;
+    }
+
+    QList<TLabelledGroup> FGroups;
+};
+
+// A birthday in three columns, year, month and day, as some address books write it.
+struct TDatePartColumns
+{
+    int Year = -1;
+    int Month = -1;
+    int Day = -1;
+    bool Any() const
+    {
+        return Year >= 0 || Month >= 0 || Day >= 0;
+    }
+};
+} // namespace
 
 namespace
 {
@@ -413,6 +834,40 @@ void RepairRange(TDomainObject *AInfo, const QString &AField, int AMin, int AMax
 class TImportContactHelper : public TImportInfoHelper
 {
 public:
+    QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets) override
+    {
+        FNameSettings = TContactNameSettings::FromOptions();
+        // A full name alone is split into its parts as the edit window splits a full name typed.
+        FNameSettings.EnterContactNameKind = 1;
+        QList<int> columns = FLabelled.Prepare(AHeaders, ATargets);
+        for (int i = 0; i < ATargets.size(); ++i)
+        {
+            const QString &target = ATargets.at(i);
+            int *part = SameText(target, QLatin1String("Birthday_Year"))    ? &FBirthdayParts.Year
+                        : SameText(target, QLatin1String("Birthday_Month")) ? &FBirthdayParts.Month
+                        : SameText(target, QLatin1String("Birthday_Day"))   ? &FBirthdayParts.Day
+                                                                            : nullptr;
+            if (part && *part < 0)
+            {
+                *part = i;
+                columns << i;
+            }
+        }
+        return columns;
+    }
+    QString DerivedFrom(const QString &AColumn) override
+    {
+        for (const char *part : {"C_FirstName", "C_MiddleName", "C_LastName"})
+            if (SameText(AColumn, QLatin1String(part)))
+                return QStringLiteral("C_FullName");
+        return QString();
+    }
+    void RouteRecord(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink) override
+    {
+        FLabelled.Route(AProvider, AInfo, ASink);
+        if (FBirthdayParts.Any())
+            RouteBirthday(AProvider, ASink);
+    }
     void BeforeSetFields(TDomainObject *AInfo) override
     {
         TImportInfoHelper::BeforeSetFields(AInfo);
@@ -422,9 +877,11 @@ public:
     void FinishRecord(TDomainObject *AInfo) override
     {
         // The names go in together, whatever the order of their columns: a full name the file
-        // gives stays as given, the parts never overwrite it.
+        // gives stays as given, the parts never overwrite it; a full name without parts is split.
         auto *contact = dynamic_cast<TContact *>(AInfo);
         KQ_ASSERT(contact != nullptr);
+        if (FNameParts.FirstName.isEmpty() && FNameParts.MiddleName.isEmpty() && FNameParts.LastName.isEmpty())
+            TContactFullNameMgr::Split(FFullName, 0, FNameSettings, FNameParts);
         contact->SetGivenName(FNameParts, FFullName);
         RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
         // Each date with the column of its calendar; the names made once, not per record.
@@ -476,8 +933,47 @@ private:
         return nullptr;
     }
 
+    // The year, month and day columns make the birthday together; a month and day without a year
+    // have no place in the field and are named.
+    void RouteBirthday(IImportDataProvider *AProvider, const TImportRouteSink &ASink)
+    {
+        const auto text = [&](int AColumn) {
+            return AColumn < 0 ? QString() : AProvider->GetFieldValue(AColumn).trimmed();
+        };
+        const QString year = text(FBirthdayParts.Year);
+        const QString month = text(FBirthdayParts.Month);
+        const QString day = text(FBirthdayParts.Day);
+        if (year.isEmpty() && month.isEmpty() && day.isEmpty())
+            return;
+        const int first = !year.isEmpty()    ? FBirthdayParts.Year
+                          : !month.isEmpty() ? FBirthdayParts.Month
+                                             : FBirthdayParts.Day;
+        const QString shown = QStringList{year, month, day}.join(QLatin1Char('-'));
+        bool yearOk = false;
+        bool monthOk = false;
+        bool dayOk = false;
+        const int y = year.toInt(&yearOk);
+        const int m = month.toInt(&monthOk);
+        const int d = day.toInt(&dayOk);
+        if (yearOk && monthOk && dayOk && y > 0 && QDate::isValid(y, m, d))
+        {
+            if (ASink.Place(QStringLiteral("C_Birthday"), QDate(y, m, d).toString(Qt::ISODate), first))
+                for (int column : {FBirthdayParts.Year, FBirthdayParts.Month, FBirthdayParts.Day})
+                    if (column >= 0 && column != first && !text(column).isEmpty())
+                        ASink.Taken(column);
+            return;
+        }
+        ASink.Refuse(first, shown,
+                     (year.isEmpty() || (yearOk && y == 0)) && monthOk && dayOk && QDate::isValid(2000, m, d)
+                         ? QStringLiteral("没有年份，而该字段只能存放完整的日期")
+                         : QStringLiteral("不是能识别的日期"));
+    }
+
     TContactNameParts FNameParts;
     QString FFullName;
+    TContactNameSettings FNameSettings;
+    TLabelledValueRouter FLabelled;
+    TDatePartColumns FBirthdayParts;
 };
 
 // Start and end come from separate date and time columns. An event whose dates come without a
@@ -486,20 +982,70 @@ private:
 // the time 0:00 is that moment, the day before being the last). An event the file gives a start
 // but no end for lasts an hour (a day when all-day), as a new one does. An event that ended
 // before the import has no reminder.
+//
+// A file's reminder columns say whether the event reminds and when: a reminder switched off stays
+// off, a reminder moment before the start reminds that many minutes before it, one after the start
+// at that moment. A file that says nothing of a reminder leaves the new event's default.
 class TImportEventHelper : public TImportInfoHelper
 {
 public:
+    QList<int> Prepare(const QStringList &, const QStringList &ATargets) override
+    {
+        QList<int> columns;
+        for (int i = 0; i < ATargets.size(); ++i)
+        {
+            int *column = SameText(ATargets.at(i), QLatin1String("RemindOn"))      ? &FRemindOnColumn
+                          : SameText(ATargets.at(i), QLatin1String("Remind_Date")) ? &FRemindDateColumn
+                          : SameText(ATargets.at(i), QLatin1String("Remind_Time")) ? &FRemindTimeColumn
+                                                                                   : nullptr;
+            if (column && *column < 0)
+            {
+                *column = i;
+                columns << i;
+            }
+        }
+        return columns;
+    }
+    void RouteRecord(IImportDataProvider *AProvider, TDomainObject *, const TImportRouteSink &ASink) override
+    {
+        const auto read = [&](int AColumn, bool ADate, bool &AGiven, TDateTime &AValue) {
+            AGiven = false;
+            const QString text = AColumn < 0 ? QString() : AProvider->GetFieldValue(AColumn).trimmed();
+            if (text.isEmpty() || TImportOriginalDataParser::IsNoDate(text))
+                return;
+            TDateTime value = 0;
+            if (!TImportOriginalDataParser::TextToDateTime(text, value))
+            {
+                ASink.Refuse(AColumn, text, QStringLiteral("不是能识别的日期或时间"));
+                return;
+            }
+            AGiven = true;
+            AValue = ADate ? TDateUtils::DateOf(value) : TDateUtils::TimeOf(value);
+            ASink.Taken(AColumn);
+        };
+        read(FRemindDateColumn, true, FRemind.HasDate, FRemind.Date);
+        read(FRemindTimeColumn, false, FRemind.HasTime, FRemind.Time);
+        const QString on = FRemindOnColumn < 0 ? QString() : AProvider->GetFieldValue(FRemindOnColumn).trimmed();
+        FRemindOnGiven = !on.isEmpty();
+        FRemindOn = FRemindOnGiven && TkqUtils::TextToBool(on);
+        if (FRemindOnGiven)
+            ASink.Taken(FRemindOnColumn);
+    }
     void BeforeSetFields(TDomainObject *AInfo) override
     {
         TImportInfoHelper::BeforeSetFields(AInfo);
         FStart = TParts();
         FEnd = TParts();
+        FRemind = TParts();
+        FRemindOnGiven = false;
+        FRemindOn = false;
         FWholeDay = false;
     }
     void FinishRecord(TDomainObject *AInfo) override
     {
         ApplyStartEnd(AInfo);
         RepairStartEnd(AInfo);
+        ApplyReminder(AInfo);
         RepairRange(AInfo, QStringLiteral("C_Priority"), 0, 2, 1);
         TField *end = AInfo->FieldByName(EndTimeField);
         TField *start = AInfo->FieldByName(StartTimeField);
@@ -544,6 +1090,33 @@ public:
     }
 
 protected:
+    void ApplyReminder(TDomainObject *AInfo)
+    {
+        TField *type = AInfo->FieldByName(QStringLiteral("C_RemindType"));
+        if (FRemindOnGiven && !FRemindOn)
+        {
+            type->SetAsInteger(rtNoRemind);
+            return;
+        }
+        TField *start = AInfo->FieldByName(StartTimeField);
+        if (!FRemind.Given() || IsEmptyDate(start))
+            return;
+        const TDateTime startTime = start->AsDateTime();
+        const TDateTime moment = TDateUtils::CombineDateTime(
+            FRemind.HasDate ? FRemind.Date : TDateUtils::DateOf(startTime), FRemind.HasTime ? FRemind.Time : 0);
+        if (moment <= startTime)
+        {
+            type->SetAsInteger(rtBeforeStart);
+            AInfo->FieldByName(QStringLiteral("C_RemindBeforeMinutes"))
+                ->SetAsInteger(int(std::llround((startTime - moment) * 24 * 60)));
+        }
+        else
+        {
+            type->SetAsInteger(rtSpecialTime);
+            AInfo->FieldByName(QStringLiteral("C_RemindSpecialTime"))->SetAsDateTime(moment);
+        }
+    }
+
     // The start and end from the parts the file gave; the new event's defaults stand for the rest.
     void ApplyStartEnd(TDomainObject *AInfo)
     {
@@ -608,12 +1181,22 @@ private:
     };
     TParts FStart;
     TParts FEnd;
+    TParts FRemind;
+    bool FRemindOnGiven = false;
+    bool FRemindOn = false;
+    int FRemindOnColumn = -1;
+    int FRemindDateColumn = -1;
+    int FRemindTimeColumn = -1;
     bool FWholeDay = false;
 };
 
 class TImportTaskHelper : public TImportEventHelper
 {
 public:
+    QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets) override
+    {
+        return TImportInfoHelper::Prepare(AHeaders, ATargets);
+    }
     void BeforeSetFields(TDomainObject *AInfo) override
     {
         TImportInfoHelper::BeforeSetFields(AInfo);
@@ -712,8 +1295,7 @@ private:
 };
 
 // A value of the file that its column could not take, in the user's words.
-TImportFileProblem SkippedValueProblem(int ALine, const QString &AHeader, const QString &AText, TField *AField,
-                                       const QString &ATargetField)
+QString SkippedValueProblem(const QString &AHeader, const QString &AText, TField *AField, const QString &ATargetField)
 {
     QString reason;
     if (AField->DataType() == TFieldType::ftDateTime)
@@ -728,8 +1310,37 @@ TImportFileProblem SkippedValueProblem(int ALine, const QString &AHeader, const 
         reason = QStringLiteral("不是数字");
     else
         reason = QStringLiteral("不能存入该字段");
-    return {ALine,
-            QStringLiteral("第 %1 行：“%2”的值“%3”%4，未导入。").arg(ALine).arg(AHeader, AText.trimmed(), reason)};
+    return QStringLiteral("“%1”的值“%2”%3，未导入。").arg(AHeader, AText.trimmed(), reason);
+}
+
+// What a column that reaches no field holds without it being data: the word address books write
+// for a setting left at its default (an ordinary priority or sensitivity, not private, shown as
+// busy, an internet address), or a text they make of other columns (an e-mail's display name, the
+// initials). Such cells are not counted as values left out; any other text of the column is.
+struct TNoValueColumn
+{
+    bool Derived = false; // every text of the column restates others
+    QString DefaultText;  // "" when the column has no default word
+};
+
+TNoValueColumn NoValueColumnOf(const QString &AHeader)
+{
+    static const QRegularExpression derived(QStringLiteral("^(e-?mail( \\d)? display name|initials)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression address(QStringLiteral("^e-?mail( \\d)? type$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString header = AHeader.trimmed();
+    if (derived.match(header).hasMatch())
+        return {true, QString()};
+    if (address.match(header).hasMatch())
+        return {false, QStringLiteral("SMTP")};
+    if (SameText(header, QLatin1String("Priority")) || SameText(header, QLatin1String("Sensitivity")))
+        return {false, QStringLiteral("Normal")};
+    if (SameText(header, QLatin1String("Private")))
+        return {false, QStringLiteral("False")};
+    if (SameText(header, QLatin1String("Show time as")))
+        return {false, QStringLiteral("2")};
+    return {};
 }
 
 // The parser operation of a column's type; false for a type that imports nothing.
@@ -741,6 +1352,7 @@ bool ConvertValue(IImportOriginalDataParser *AParser, TField *AField, const QStr
     case TFieldType::ftString:
     case TFieldType::ftWideString:
     case TFieldType::ftMemo:
+    case TFieldType::ftBlob: // the comment, as plain text
         return AParser->ToString(column, AText, AValue);
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
@@ -798,22 +1410,59 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
         QString Field;
         TField *Column;
     };
-    QList<TTarget> targets;
-    for (int i = 0; i < AMapping->GetSourceCount() && i < AProvider->GetFieldCount(); ++i)
+    const int sourceCount = std::min(AMapping->GetSourceCount(), AProvider->GetFieldCount());
+    QStringList headers;
+    QStringList targetFields;
+    for (int i = 0; i < sourceCount; ++i)
     {
-        const QString field = AMapping->GetTargetFieldAt(i);
-        if (field.isEmpty())
+        headers << AProvider->GetFieldName(i);
+        targetFields << AMapping->GetTargetFieldAt(i);
+    }
+    // The columns the kind places itself, those mapped to a column, and the rest, whose values are
+    // left out and counted.
+    const QList<int> routed = helper->Prepare(headers, targetFields);
+    QList<TTarget> targets;
+    QList<int> unplaced;
+    for (int i = 0; i < sourceCount; ++i)
+    {
+        if (routed.contains(i))
             continue;
-        TField *column = rowSet->FindField(helper->GetDataFieldName(field));
+        const QString &field = targetFields.at(i);
+        TField *column = field.isEmpty() ? nullptr : rowSet->FindField(helper->GetDataFieldName(field));
         if (column)
             targets.append({i, field, column});
+        else
+            unplaced << i;
     }
+    QList<TNoValueColumn> unplacedNoValue;
+    for (int source : std::as_const(unplaced))
+        unplacedNoValue << NoValueColumnOf(headers.at(source));
+    QList<int> taken(sourceCount, 0);
+    QList<int> refused(sourceCount, 0);
+    QList<int> left(sourceCount, 0);
+    // The record's name in the messages about its values.
+    // (The main field, else the full name of a contact whose title is made when it is saved.)
+    const auto *infoObjectClass = dynamic_cast<const TInfoObjectClass *>(infoClass);
+    QList<int> nameColumns;
+    for (const QString &name :
+         {infoObjectClass ? infoObjectClass->GetMainFieldName() : QString(), QStringLiteral("C_FullName")})
+        if (TField *field = name.isEmpty() ? nullptr : rowSet->FindField(name))
+            nameColumns << field->Index();
 
     // The header that fills each column, for the messages.
     QHash<QString, QString> sourceOfColumn;
     for (const TTarget &target : std::as_const(targets))
         if (!sourceOfColumn.contains(target.Column->FieldName()))
             sourceOfColumn.insert(target.Column->FieldName(), AProvider->GetFieldName(target.Source));
+    // Columns the kind fills from another (a contact's name parts from the full name) are named
+    // after that one's column.
+    for (int i = 0; i < rowSet->FieldCount(); ++i)
+    {
+        const QString column = rowSet->Fields(i)->FieldName();
+        const QString from = helper->DerivedFrom(column);
+        if (!sourceOfColumn.contains(column) && !from.isEmpty() && sourceOfColumn.contains(from))
+            sourceOfColumn.insert(column, sourceOfColumn.value(from));
+    }
 
     const TColumnRules columnRules(rowSet, sourceOfColumn);
 
@@ -889,7 +1538,41 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
 
     TDomainObjectPtr info;
     QList<QPair<int, QVariant>> defaults;
-    QList<TImportFileProblem> skipped;
+    // What became of the current record's values, counted per column once the record is stored.
+    enum TCount
+    {
+        Taken,
+        Refused,
+        Left
+    };
+    QList<QPair<int, TCount>> counts;
+    QList<QPair<int, QString>> skipped;
+    QHash<QString, TField *> routedColumns;
+    TImportRouteSink sink;
+    sink.Place = [&](const QString &AField, const QString &AText, int ASource) {
+        auto it = routedColumns.constFind(AField);
+        if (it == routedColumns.cend())
+            it = routedColumns.insert(AField, rowSet->FindField(helper->GetDataFieldName(AField)));
+        TField *column = it.value();
+        QVariant value;
+        if (column && ConvertValue(AParser, column, AText, value))
+        {
+            helper->SetFieldValue(column, AField, value);
+            counts.append({ASource, Taken});
+            return true;
+        }
+        if (column)
+            skipped.append({ASource, SkippedValueProblem(AProvider->GetFieldName(ASource), AText, column, AField)});
+        counts.append({ASource, column ? Refused : Left});
+        return false;
+    };
+    sink.Taken = [&](int ASource) { counts.append({ASource, Taken}); };
+    sink.Left = [&](int ASource) { counts.append({ASource, Left}); };
+    sink.Refuse = [&](int ASource, const QString &AText, const QString &AReason) {
+        skipped.append({ASource, QStringLiteral("“%1”的值“%2”%3，未导入。")
+                                     .arg(AProvider->GetFieldName(ASource), AText.trimmed(), AReason)});
+        counts.append({ASource, Refused});
+    };
     connection->BeginTrans();
     bool finished = false;
     const TScopeExit rollback([&] {
@@ -938,17 +1621,34 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
                 }
                 helper->BeforeSetFields(info.get());
                 skipped.clear();
+                counts.clear();
                 for (const TTarget &target : std::as_const(targets))
                 {
                     QVariant value;
                     const QString text = AProvider->GetFieldValue(target.Source);
                     if (ConvertValue(AParser, target.Column, text, value))
+                    {
                         helper->SetFieldValue(target.Column, target.Field, value);
+                        if (!text.isEmpty())
+                            counts.append({target.Source, Taken});
+                    }
                     else if (!text.trimmed().isEmpty() && !TImportOriginalDataParser::IsNoDate(text))
-                        skipped.append(SkippedValueProblem(AProvider->GetRecordLineNumber(),
-                                                           AProvider->GetFieldName(target.Source), text, target.Column,
-                                                           target.Field));
+                    {
+                        skipped.append({target.Source, SkippedValueProblem(AProvider->GetFieldName(target.Source), text,
+                                                                           target.Column, target.Field)});
+                        counts.append({target.Source, Refused});
+                    }
                 }
+                for (int i = 0; i < unplaced.size(); ++i)
+                {
+                    const QString text = AProvider->GetFieldValue(unplaced.at(i)).trimmed();
+                    const TNoValueColumn &noValue = unplacedNoValue.at(i);
+                    if (!text.isEmpty() && !noValue.Derived &&
+                        (noValue.DefaultText.isEmpty() || !SameText(text, noValue.DefaultText)))
+                        counts.append({unplaced.at(i), Left});
+                }
+                if (!routed.isEmpty())
+                    helper->RouteRecord(AProvider, info.get(), sink);
                 helper->FinishRecord(info.get());
                 if (tableDef)
                     tableDef->Validate(info.get(), nullptr);
@@ -960,9 +1660,24 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
             }
             wrote = true;
             write(record);
+            // Each value refused is named with its record.
+            QString name;
+            if (!skipped.isEmpty())
+                for (int column : std::as_const(nameColumns))
+                    if (name.isEmpty())
+                        name = record.Values.value(column).toString().trimmed();
             batch.push_back(std::move(record));
             ++result.Imported;
-            result.SkippedValues.append(skipped);
+            if (!skipped.isEmpty())
+            {
+                const int line = AProvider->GetRecordLineNumber();
+                const QString where = name.isEmpty() ? QStringLiteral("第 %1 行").arg(line)
+                                                     : QStringLiteral("第 %1 行（%2）").arg(line).arg(name);
+                for (const auto &[source, text] : std::as_const(skipped))
+                    result.SkippedValues.append({line, where + QStringLiteral("：") + text});
+            }
+            for (const auto &[source, count] : std::as_const(counts))
+                (count == Taken ? taken : count == Refused ? refused : left)[source]++;
         }
         catch (const EAbort &)
         {
@@ -991,6 +1706,11 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
     }
     connection->CommitTrans();
     finished = true;
+    result.TakenByColumn = taken;
+    result.RefusedByColumn = refused;
+    for (int i = 0; i < sourceCount; ++i)
+        if (left.at(i) > 0)
+            result.LeftColumns.append({AProvider->GetFieldName(i), left.at(i)});
     return result;
 }
 

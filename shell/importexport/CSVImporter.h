@@ -155,6 +155,7 @@ public:
     bool ToInt64(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
     bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
 
+    // Also the eight digits of a date without separators ("19790118").
     static bool TextToDateTime(const QString &AText, TDateTime &AValue);
     // A month and day without a year: "--11-16", "11-16", "11月16日".
     static bool IsDateWithoutYear(const QString &AText);
@@ -165,12 +166,37 @@ private:
     QString FTableName;
 };
 
+// Where a kind places the values of the columns it handles itself (see TImportInfoHelper::Prepare).
+struct TImportRouteSink
+{
+    // Converts the text for the field and stores it, counted for the source column; false when the
+    // field cannot take it (the value is then named as refused).
+    std::function<bool(const QString &AField, const QString &AText, int ASource)> Place;
+    // A value of the column that was used without a field of its own (a label that chose the field).
+    std::function<void(int ASource)> Taken;
+    // A value that found no free field: named on the result page with its column.
+    std::function<void(int ASource)> Left;
+    // A value that cannot be stored, with the reason in the user's words.
+    std::function<void(int ASource, const QString &AText, const QString &AReason)> Refuse;
+};
+
 // What a kind does with the values of a record being imported. One handler per information class,
 // found by its class name (letter case counts); a class without one gets the base handler.
 class TImportInfoHelper
 {
 public:
     virtual ~TImportInfoHelper() = default;
+    // Told the file's column names and the target field of each ("" = none) before the first
+    // record. Returns the columns the kind places itself, record by record, in RouteRecord: values
+    // whose field another column names (a "Type" or "Label" column beside a value) and values that
+    // several columns make together. The base handles none.
+    virtual QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets);
+    // Places the current record's values of the columns Prepare returned; runs after the other
+    // columns' values are set.
+    virtual void RouteRecord(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);
+    // The column whose value the kind makes another column's from ("" when none): a message about
+    // the column names the file's column of that one.
+    virtual QString DerivedFrom(const QString &AColumn);
     virtual void BeforeSetFields(TDomainObject *AInfo);
     // The kind's repairs, then the record's own preparation for saving, its key and its creation
     // and change times (the time stamp when one is set, else the current time).
@@ -183,7 +209,8 @@ public:
     }
     // The column that receives a target field's value.
     virtual QString GetDataFieldName(const QString &ATargetField);
-    // An empty value leaves a text column's text; anything else is stored.
+    // An empty value leaves a text column's text; anything else is stored. The comment (a binary
+    // column of formatted text) takes plain text: the values of several columns each on a line.
     virtual void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue);
 
     using TFactory = std::function<std::unique_ptr<TImportInfoHelper>()>;
@@ -196,6 +223,8 @@ protected:
     static bool IsEmptyDate(TField *AField);
     // Keeps the date part of a set date.
     static void KeepDatePart(TField *AField);
+    // The comment's text, stored so that the comment reads it back as plain text.
+    static void FinishComment(TDomainObject *AInfo);
 
 private:
     TDateTime FTimeStamp = NullDateTime;
@@ -215,6 +244,24 @@ struct TImportResult
     // One line per value of an imported record that its field could not take (a date without a
     // year, a number that is none): the record is imported without it.
     QList<TImportFileProblem> SkippedValues;
+    // Columns whose values reached no field: the column's name and the count of its values (those
+    // not empty) left out of the imported records.
+    struct TLeftColumn
+    {
+        QString Header;
+        int Values = 0;
+    };
+    QList<TLeftColumn> LeftColumns;
+    // Per column of the file: the values stored in a field and the values a field refused.
+    QList<int> TakenByColumn;
+    QList<int> RefusedByColumn;
+    // Whether the mapping of a column worked: it placed values and its field refused no more of
+    // them than it took. Only such a mapping is worth remembering.
+    bool ColumnWorked(int AColumn) const
+    {
+        const int refused = RefusedByColumn.value(AColumn);
+        return refused == 0 || TakenByColumn.value(AColumn) > refused;
+    }
 };
 
 class TImporter

@@ -1,6 +1,7 @@
 #include "shell/importexport/ImportFieldMatchRule.h"
 
 #include "foundation/domain/kqDataSchema.h"
+#include "model/datafile/QvSQLiteDBFile.h"
 #include "model/options/Options.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/IniFiles.h"
@@ -402,4 +403,16 @@ void TImportableFieldInfoProvider::GetImportableFields(TFieldNameDisplayNamePair
         return;
     std::unique_ptr<TInfoViewBaseForm> page(viewClass->CreateBare(nullptr));
     page->GetImportableFields(AFields);
+    // The record's comment takes notes and descriptions as plain text.
+    const QString comment = QStringLiteral("C_Comment");
+    bool hasComment = false;
+    const QString create = QStringLiteral("CREATE TABLE %1 (").arg(infoClass->GetTableName());
+    for (const QString &statement : TQvSQLiteDBFile::TableStatements())
+        if (statement.startsWith(create, Qt::CaseInsensitive))
+            hasComment = statement.contains(comment + QLatin1Char(' '), Qt::CaseInsensitive);
+    const bool listed = std::any_of(AFields.cbegin(), AFields.cend(), [&](const TFieldNameDisplayNamePair &AField) {
+        return AField.FieldName.compare(comment, Qt::CaseInsensitive) == 0;
+    });
+    if (hasComment && !listed)
+        AFields.append({comment, QStringLiteral("备注")});
 }

@@ -429,16 +429,9 @@ void TImportForm::StartImport()
     btnNext->setEnabled(false);
     btnStart->setEnabled(false);
 
-    // The mapping as the list shows it, and what the user chose is learned.
-    IImportFieldMatchRuleStorage *storage = FRuleManager->Storage();
+    // The mapping as the list shows it.
     for (int i = 0; i < lvMapping->topLevelItemCount() && i < FMapping->GetSourceCount(); ++i)
-    {
-        const QString display = lvMapping->topLevelItem(i)->text(1);
-        const QString field = FieldNameOfDisplayName(display);
-        FMapping->SetTargetFieldAt(i, field);
-        if (!display.isEmpty())
-            storage->Learn(FMapping->GetSourceName(i), {field, display});
-    }
+        FMapping->SetTargetFieldAt(i, FieldNameOfDisplayName(lvMapping->topLevelItem(i)->text(1)));
 
     int folderID = FFolderID;
     if (QTreeWidgetItem *node = tvFolders->currentItem())
@@ -462,6 +455,14 @@ void TImportForm::StartImport()
         close();
         return;
     }
+    // What the user chose is learned, except a mapping whose field refused the column's values.
+    IImportFieldMatchRuleStorage *storage = FRuleManager->Storage();
+    for (int i = 0; i < lvMapping->topLevelItemCount() && i < FMapping->GetSourceCount(); ++i)
+    {
+        const QString display = lvMapping->topLevelItem(i)->text(1);
+        if (!display.isEmpty() && FResult.ColumnWorked(i))
+            storage->Learn(FMapping->GetSourceName(i), {FieldNameOfDisplayName(display), display});
+    }
     storage->Save();
     if (FResult.Imported > 0)
     {
@@ -477,11 +478,24 @@ void TImportForm::StartImport()
         problems << failure.Text;
     for (const TImportFileProblem &value : std::as_const(FResult.SkippedValues))
         problems << value.Text;
+    // The columns whose values reached no field, each with the count of its values.
+    int leftValues = 0;
+    if (!FResult.LeftColumns.isEmpty())
+        problems << QStringLiteral("以下各列的内容没有导入到任何字段：");
+    for (const TImportResult::TLeftColumn &column : std::as_const(FResult.LeftColumns))
+    {
+        problems << QStringLiteral("“%1”：%2 个值").arg(column.Header).arg(column.Values);
+        leftValues += column.Values;
+    }
     // The values left out of imported records are named too: nothing the file held is lost unseen.
-    const QString values =
+    QString values =
         FResult.SkippedValues.isEmpty()
             ? QString()
             : QStringLiteral("有 %1 个值未能存入字段，这些记录导入时不含这些值。").arg(FResult.SkippedValues.size());
+    if (leftValues > 0)
+        values += QStringLiteral("有 %1 列共 %2 个值没有对应的字段，未导入。")
+                      .arg(FResult.LeftColumns.size())
+                      .arg(leftValues);
     if (skipped + FResult.Failed == 0)
         lblImportingPrompt->setText(QStringLiteral("导入成功！共导入了 %1 条记录。").arg(FResult.Imported) +
                                     (values.isEmpty() ? QString() : values + QStringLiteral("详情见下面的列表。")));

@@ -4,7 +4,8 @@
 # file dialog, and Return walks the three steps (the file, the mapping the shipped rules propose,
 # the import) and closes the dialog. The contacts of the file are then in the data file, each with
 # its full name as the file gives it, its e-mail, mobile number, street, company and position, in
-# the contacts' root folder, and the list shows them with their e-mail and phone.
+# the contacts' root folder, a work number and a packed second e-mail where their labels say and a
+# note in the comment; the list shows them with their e-mail and phone.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -13,12 +14,13 @@ e2e_init "$0" "$@"
 shot_prefix=import-
 
 # A web address book's export: numbered type and value columns, a comma inside a value, a birthday
-# without a year, the last empty cells of a row left out.
+# without a year, the last empty cells of a row left out, a note, a second e-mail address packed
+# into the first one's cell and a work number in the column that would otherwise be the home phone.
 fixture=$work/contacts-export.csv
-printf '%s\r\n' 'Name,Given Name,Family Name,Birthday,E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Address 1 - Type,Address 1 - Street,Organization 1 - Name,Organization 1 - Title' \
-    'Import Tester One,One,Import Tester,--11-16,* Home,one@tester.example,Mobile,13812340001,Home,1 Long Road,"Acme, Ltd.",Engineer' \
-    'Import Tester Two,Two,Import Tester,1990-05-06,* Work,two@tester.example,Mobile,13812340002,,,Globex,' \
-    'Import Tester Three,Three,Import Tester,,* Other,three@tester.example,Mobile,13812340003' >"$fixture"
+printf '%s\r\n' 'Name,Given Name,Family Name,Birthday,Notes,Group Membership,E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Address 1 - Type,Address 1 - Street,Organization 1 - Name,Organization 1 - Title' \
+    'Import Tester One,One,Import Tester,--11-16,"Met at the fair, 2019",* myContacts,* Home,one@tester.example ::: one.second@tester.example,Mobile,13812340001,Work,010-55501001,Home,1 Long Road,"Acme, Ltd.",Engineer' \
+    'Import Tester Two,Two,Import Tester,1990-05-06,,* myContacts,* Work,two@tester.example,Mobile,13812340002,,,,,Globex,' \
+    'Import Tester Three,Three,Import Tester,,,* myContacts,* Other,three@tester.example,Mobile,13812340003' >"$fixture"
 
 start_program first
 win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
@@ -85,6 +87,12 @@ expected=$'Import Tester One|one@tester.example|13812340001|Acme, Ltd.|Engineer|
 Import Tester Two|two@tester.example|13812340002|Globex|||1990-05-06
 Import Tester Three|three@tester.example|13812340003||||'
 [ "$rows" = "$expected" ] || fail "imported rows: '$rows'"
+# The work number where its label says, the packed second address in the second e-mail field, the
+# note in the comment.
+placed=$(db_query "$copy" "SELECT ifnull(C_BusinessPhone, '') || '|' || ifnull(C_HomePhone, '') || '|' ||
+    ifnull(C_Email2, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '')
+    FROM T_Contact WHERE C_FullName = 'Import Tester One';" | grep -v '^ok$')
+[ "$placed" = '010-55501001||one.second@tester.example|Met at the fair, 2019' ] || fail "placed by label: '$placed'"
 # Folder links are of every kind: the contacts' are those of the kind of the contacts' root folder.
 linked=$(db_query "$copy" "SELECT count(*) FROM T_InfoFolder f JOIN T_Contact c ON c.C_ID = f.C_InfoID
     JOIN T_Folder r ON r.C_ParentID IS NULL AND r.C_Name = '联系人' AND r.C_InfoTypeID = f.C_InfoTypeID

@@ -128,11 +128,14 @@ private slots:
                                       << QStringList{"Subject=C_Content",         "Start Date=StartTime_Date",
                                                      "Start Time=StartTime_Time", "End Date=EndTime_Date",
                                                      "End Time=EndTime_Time",     "All day event=C_WholeDayFlag",
+                                                     "Reminder on/off=RemindOn",  "Reminder Date=Remind_Date",
+                                                     "Reminder Time=Remind_Time", "Description=C_Comment",
                                                      "Location=C_Place",          "Priority=C_Priority"}
-                                      << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|1|1|",
+                                      // Reminders the file switches off stay off.
+                                      << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|0|1|",
                                                      "项目评审|2025-03-05 14:30:00|2025-03-05 16:00:00|0|0|2|3号会议室",
                                                      "出差|2025-05-06 00:00:00|2025-05-09 00:00:00|-1|0|1|上海",
-                                                     "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|-1|1|1|",
+                                                     "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|-1|0|1|",
                                                      "年会|2026-01-20 09:00:00|2026-01-20 12:00:00|0|1|0|大礼堂"};
         QTest::newRow("web calendar, Chinese headers")
             << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间,全天事件,说明,地点\r\n"
@@ -140,9 +143,10 @@ private slots:
                               "早会,2025/6/3,9:00,2025/6/3,9:30,FALSE,每日,A区\r\n"
                               "体检,2025/5/20\r\n")
                    .toUtf8()
-            << QStringList{"主题=C_Content",        "开始日期=StartTime_Date", "开始时间=StartTime_Time",
-                           "结束日期=EndTime_Date", "结束时间=EndTime_Time",   "全天事件=C_WholeDayFlag",
-                           "地点=C_Place"}
+            << QStringList{"主题=C_Content",          "开始日期=StartTime_Date",
+                           "开始时间=StartTime_Time", "结束日期=EndTime_Date",
+                           "结束时间=EndTime_Time",   "全天事件=C_WholeDayFlag",
+                           "说明=C_Comment",          "地点=C_Place"}
             << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|1|1|",
                            "早会|2025-06-03 09:00:00|2025-06-03 09:30:00|0|1|1|A区",
                            "体检|2025-05-20 00:00:00|2025-05-21 00:00:00|-1|0|1|"};
@@ -194,6 +198,61 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Event WHERE C_RemindType <> 0 AND "
                                       "C_NextRemindTime IS NULL")),
                  0);
+    }
+
+    // A calendar exported by an office suite, imported with the mapping the rules propose: every
+    // event with its start, end, all-day flag, priority, place, description in the comment, and the
+    // reminder the file gives (off where it is off, its moment where it has one, a new event's where
+    // it says only "on"); what has no field is named with the count of its values.
+    void officeSuiteCalendarKeepsEveryValue()
+    {
+        TMockClock clock(QDateTime(QDate(2025, 1, 1), QTime(8, 0)));
+        const int type = TypeOf(QStringLiteral("TEvent"));
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/moving-in/office-calendar.csv")));
+        QVERIFY(reader.IsValid());
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Event"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QCOMPARE(result.Failed, 0);
+        QCOMPARE(result.Imported, 6);
+        // Content|start|end|all-day|priority|remind type|minutes before|place|comment
+        QCOMPARE(
+            Rows(QStringLiteral(
+                "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
+                "C_Priority || '|' || C_RemindType || '|' || "
+                "CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE '' END || '|' || "
+                "ifnull(C_Place, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event ORDER BY C_ID")),
+            (QStringList{"国庆节|2025-10-01 00:00:00|2025-10-09 00:00:00|-1|1|0|||",
+                         "项目评审|2025-03-05 14:30:00|2025-03-05 16:00:00|0|2|1|15|3号会议室|带上样机\n提前打印材料",
+                         "出差|2025-05-06 00:00:00|2025-05-09 00:00:00|-1|1|1|900|上海|住锦江饭店",
+                         "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|-1|1|0|||",
+                         "年会|2026-01-20 09:00:00|2026-01-20 12:00:00|0|1|1|30|大礼堂|",
+                         "牙医复诊|2025-06-03 10:00:00|2025-06-03 10:30:00|0|0|1|120||"}));
+        // Each reminder's next moment follows what the file said.
+        QCOMPARE(Rows(QStringLiteral("SELECT ifnull(C_NextRemindTime, '') FROM T_Event ORDER BY C_ID")),
+                 (QStringList{"", "2025-03-05 14:15:00", "2025-05-05 09:00:00", "", "2026-01-20 08:30:00",
+                              "2025-06-03 08:00:00"}));
+        QStringList left;
+        int leftValues = 0;
+        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
+        {
+            left << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+            leftValues += column.Values;
+        }
+        QCOMPARE(left, (QStringList{"Categories=1", "Show time as=1"}));
+        QVERIFY(result.SkippedValues.isEmpty());
+        // At least 95 of every hundred values are in their place; "not private", an ordinary
+        // sensitivity and "busy" (17 cells) only restate the usual setting.
+        int values = -17;
+        for (reader.First(); !reader.Eof(); reader.Next())
+            for (int i = 0; i < reader.GetFieldCount(); ++i)
+                if (!reader.GetFieldValue(i).trimmed().isEmpty())
+                    ++values;
+        QVERIFY2((values - leftValues) * 100 >= values * 95, qPrintable(QString::number(values)));
     }
 
     void readsBack_data()

@@ -20,6 +20,8 @@
 #include <QStringEncoder>
 #include <QHash>
 
+#include <functional>
+
 // The CSV import: the matching rules and what they learn, the reader's handling of real and broken
 // files, and the import into a data file.
 namespace
@@ -71,6 +73,57 @@ QStringList ExpectedTargets(const QStringList &AHeaders, const QStringList &AMap
     for (const QString &header : AHeaders)
         targets << fieldOf.value(header);
     return targets;
+}
+
+// The stored records of a table in key order, each as the sorted "C_Field=value" of the fields that
+// hold what a file could have given (dates as days, times to the minute, the comment as its text).
+QList<QStringList> StoredRecords(const QString &ATable, const QStringList &ASkipped,
+                                 const std::function<bool(const QString &, const QString &)> &AKeep)
+{
+    QList<QStringList> records;
+    IDataSetSourcePtr rows = TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(
+        QStringLiteral("SELECT * FROM %1 ORDER BY C_ID").arg(ATable));
+    for (rows->First(); !rows->Eof(); rows->Next())
+    {
+        QStringList record;
+        for (int i = 0; i < rows->GetDataSet()->FieldCount(); ++i)
+        {
+            TField *field = rows->Fields(i);
+            const QString name = field->FieldName();
+            if (field->IsNull() || ASkipped.contains(name))
+                continue;
+            QString value;
+            if (field->DataType() == TFieldType::ftBlob)
+                value = QString::fromUtf8(field->AsBytes());
+            else if (field->DataType() == TFieldType::ftDateTime)
+            {
+                const QDateTime moment = DateTimeToQDateTime(field->AsDateTime());
+                value = moment.time() == QTime(0, 0) && name.startsWith(QLatin1String("C_Birthday"))
+                            ? moment.toString(QStringLiteral("yyyy-MM-dd"))
+                            : moment.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+                if (name == QLatin1String("C_Anniversary"))
+                    value = value.left(10);
+            }
+            else
+                value = field->AsString();
+            if (!value.isEmpty() && AKeep(name, value))
+                record << name + QLatin1Char('=') + value;
+        }
+        record.sort();
+        records << record;
+    }
+    return records;
+}
+
+QList<QStringList> StoredContacts()
+{
+    return StoredRecords(QStringLiteral("T_Contact"),
+                         {"C_ID", "C_CreationTime", "C_LastModificationTime", "C_DeletedFlag", "C_FullNameOrder",
+                          "C_FullNameAbbr", "C_Title", "C_TitleOrder", "C_TitleAbbr", "C_BirthdayCalendarID",
+                          "C_AnniversaryCalendarID", "C_RemindBirthday", "C_RemindAnniversary", "C_MailingAddressType"},
+                         [](const QString &AName, const QString &AValue) {
+                             return AName != QLatin1String("C_Gender") || AValue != QLatin1String("2");
+                         });
 }
 
 struct TRun
@@ -132,6 +185,8 @@ private slots:
     void init()
     {
         QDir(TAppInfo::GetCustomImportRuleFolder()).removeRecursively();
+        // A country given to every new contact would stand for one the file gave.
+        TOptions::GetInstance()->SetDefaultCountry(QString());
         for (int i = 1; i <= 4; ++i)
             TOptions::GetInstance()->SetIMTitle(i, QStringLiteral("IM%1").arg(i));
         TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
@@ -463,6 +518,7 @@ private slots:
                            "Birthday=C_Birthday",
                            "Gender=C_Gender",
                            "Hobby=C_Hobby",
+                           "Notes=C_Comment",
                            "E-mail 1 - Value=C_Email",
                            "E-mail 2 - Value=C_Email2",
                            "Phone 1 - Value=C_Mobile",
@@ -470,12 +526,14 @@ private slots:
                            "Phone 3 - Value=C_BusinessPhone",
                            "Address 1 - Street=C_HomeStreet",
                            "Address 1 - City=C_HomeCity",
+                           "Address 1 - PO Box=C_HomeStreet",
                            "Address 1 - Region=C_HomeState",
                            "Address 1 - Postal Code=C_HomeZipcode",
                            "Address 1 - Country=C_HomeCountry",
                            "Address 1 - Extended Address=C_HomeStreet",
                            "Address 2 - Street=C_BusinessStreet",
                            "Address 2 - City=C_BusinessCity",
+                           "Address 2 - PO Box=C_BusinessStreet",
                            "Address 2 - Region=C_BusinessState",
                            "Address 2 - Postal Code=C_BusinessZipcode",
                            "Address 2 - Country=C_BusinessCountry",
@@ -502,9 +560,11 @@ private slots:
                                                     "Work State=C_BusinessState",      "Work ZipCode=C_BusinessZipcode",
                                                     "Work Country=C_BusinessCountry",  "Job Title=C_WorkPosition",
                                                     "Department=C_Department",         "Organization=C_Company",
-                                                    "Web Page 1=C_BusinessWebPage",    "Web Page 2=C_PersonalWebPage"}
+                                                    "Web Page 1=C_BusinessWebPage",    "Web Page 2=C_PersonalWebPage",
+                                                    "Birth Year=Birthday_Year",        "Birth Month=Birthday_Month",
+                                                    "Birth Day=Birthday_Day",          "Notes=C_Comment"}
                                      // The full name as given, not its parts joined in another order.
-                                     << QStringList{"阿依古丽·买买提", "Tom Smith"} << QStringList{"", ""}
+                                     << QStringList{"阿依古丽·买买提", "Tom Smith"} << QStringList{"1988-03-08", ""}
                                      << QStringList{"2", "2"} << QList<int>{};
         QTest::newRow("office suite") << "office-suite.csv"
                                       << QStringList{"Title=C_Salutation",
@@ -531,6 +591,8 @@ private slots:
                                                      "Business Fax=C_BusinessFax",
                                                      "Business Phone=C_BusinessPhone",
                                                      "Business Phone 2=C_BusinessPhone2",
+                                                     "Car Phone=C_Mobile2",
+                                                     "Company Main Phone=C_BusinessPhone3",
                                                      "Home Fax=C_HomeFax",
                                                      "Home Phone=C_HomePhone",
                                                      "Home Phone 2=C_HomePhone2",
@@ -545,6 +607,7 @@ private slots:
                                                      "Gender=C_Gender",
                                                      "Hobby=C_Hobby",
                                                      "Manager's Name=C_Chief",
+                                                     "Notes=C_Comment",
                                                      "Office Location=C_Office",
                                                      "Spouse=C_Spouse",
                                                      "Web Page=C_BusinessWebPage"}
@@ -553,8 +616,8 @@ private slots:
                                       << QStringList{"0", "1"} << QList<int>{};
         QTest::newRow("spreadsheet GB18030, empty cells left out")
             << "spreadsheet-gb18030.csv"
-            << QStringList{"姓名=C_FullName",          "单位=C_Company",   "职务=C_WorkPosition",  "手机号码=C_Mobile",
-                           "办公电话=C_BusinessPhone", "电子邮箱=C_Email", "家庭地址=C_HomeStreet"}
+            << QStringList{"姓名=C_FullName",          "单位=C_Company",   "职务=C_WorkPosition",   "手机号码=C_Mobile",
+                           "办公电话=C_BusinessPhone", "电子邮箱=C_Email", "家庭地址=C_HomeStreet", "备注=C_Comment"}
             << QStringList{"赵六", "钱七", "孙八", "李九"} << QStringList{"", "", "", ""}
             << QStringList{"2", "2", "2", "2"} << QList<int>{};
     }
@@ -585,7 +648,7 @@ private slots:
         for (const QString &field : std::as_const(fields))
         {
             if (field == QLatin1String("C_Birthday") || field == QLatin1String("C_Anniversary") ||
-                field == QLatin1String("C_Gender"))
+                field == QLatin1String("C_Gender") || !field.startsWith(QLatin1String("C_")))
                 continue;
             const QStringList stored = StoredValues(field);
             int record = 0;
@@ -615,6 +678,294 @@ private slots:
             lines << value.Line;
         }
         QCOMPARE(lines, yearlessLines);
+    }
+
+    // Files written in the layouts of the common address books, each imported with
+    // the mapping the rules propose into a new file: every value lands in its own field (a phone or
+    // address where its label says, packed values in the free fields of their kind, notes in the
+    // comment, a birthday of three columns, a name split or composed as the contact window does),
+    // every record is there, and what has no field is named with the count of its values.
+    void movingInKeepsEveryValue_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("refused");
+        // Cells that only restate a default or another cell (an ordinary priority, "not private",
+        // "SMTP", an e-mail's display name, "0/0/00"): not values a person brings.
+        QTest::addColumn<int>("restating");
+
+        QTest::newRow("web address book, current layout")
+            << "web-current.csv"
+            << QList<QStringList>{{"C_FirstName=María",
+                                   "C_LastName=García",
+                                   "C_FullName=María García",
+                                   "C_Company=Acme Iberia",
+                                   "C_WorkPosition=Directora comercial",
+                                   "C_Department=Ventas",
+                                   "C_Birthday=1979-01-18",
+                                   "C_Comment=Prefiere llamadas por la tarde",
+                                   "C_Email=maria.garcia@acme.example.es",
+                                   "C_Email2=mgarcia@correo.example.es",
+                                   "C_Email3=maria@casa.example.es",
+                                   "C_BusinessPhone=+34 91 555 0101",
+                                   "C_Mobile=+34 600 555 101",
+                                   "C_HomePhone=+34 91 555 0202",
+                                   "C_BusinessStreet=Calle Mayor 10\nPlanta 3",
+                                   "C_BusinessCity=Madrid",
+                                   "C_BusinessState=Madrid",
+                                   "C_BusinessZipcode=28013",
+                                   "C_BusinessCountry=España",
+                                   "C_HomeStreet=Calle del Prado 5",
+                                   "C_HomeCity=Madrid",
+                                   "C_HomeState=Madrid",
+                                   "C_HomeZipcode=28014",
+                                   "C_HomeCountry=España",
+                                   "C_BusinessWebPage=https://acme.example.es"},
+                                  {"C_FirstName=伟",
+                                   "C_LastName=张",
+                                   "C_FullName=张伟",
+                                   "C_Nickname=小伟",
+                                   "C_Company=星光科技",
+                                   "C_WorkPosition=工程师",
+                                   "C_Department=研发部",
+                                   "C_Birthday=1985-11-16",
+                                   "C_Comment=老同学\n喜欢围棋",
+                                   "C_Email=zhangwei@example.cn",
+                                   "C_Email2=zw@xingguang.example.cn",
+                                   "C_Mobile=13900000001",
+                                   "C_Mobile2=13900000002",
+                                   "C_BusinessPhone=010-88000001",
+                                   "C_HomePhone=010-62000001",
+                                   "C_BusinessStreet=朝阳区建国路88号",
+                                   "C_BusinessCity=北京",
+                                   "C_BusinessState=北京市",
+                                   "C_BusinessZipcode=100022",
+                                   "C_BusinessCountry=中国",
+                                   "C_PersonalWebPage=https://zhangwei.example.cn"},
+                                  {"C_Salutation=Dr.", "C_FirstName=Ann", "C_LastName=Lee", "C_FullName=Ann Lee",
+                                   "C_Company=Acme, Ltd.", "C_WorkPosition=CTO", "C_Department=Engineering",
+                                   "C_Birthday=1990-05-06", "C_Comment=met at \"PyCon\", 2019",
+                                   "C_Email=ann@example.org", "C_Email2=ann.lee@acme.example.com",
+                                   "C_BusinessFax=+1 415 555 0199", "C_HomePhone=+1 415 555 0100",
+                                   "C_Mobile=+1 415 555 0111", "C_HomeStreet=1 Long Road\nSpringfield, OR 97477",
+                                   "C_PersonalWebPage=https://ann.example.org"}}
+            << QStringList{"Labels=3"} << QStringList{} << 0;
+        QTest::newRow("web address book, older layout")
+            << "web-older.csv"
+            << QList<QStringList>{{"C_FullName=王小明",
+                                   "C_FirstName=小明",
+                                   "C_LastName=王",
+                                   "C_Nickname=明明",
+                                   "C_Birthday=1985-04-12",
+                                   "C_Gender=0",
+                                   "C_Hobby=围棋",
+                                   "C_Comment=大学同学",
+                                   "C_Email=wxm@corp.example.cn",
+                                   "C_Email2=xiaoming@example.cn",
+                                   "C_Email3=xm2@example.cn",
+                                   "C_BusinessPhone=010-88000001",
+                                   "C_Mobile=13900000001",
+                                   "C_HomePhone=010-62000001",
+                                   "C_BusinessStreet=朝阳区建国路88号",
+                                   "C_BusinessCity=北京",
+                                   "C_BusinessState=北京市",
+                                   "C_BusinessZipcode=100022",
+                                   "C_BusinessCountry=中国",
+                                   "C_Company=星光科技",
+                                   "C_WorkPosition=工程师",
+                                   "C_Department=研发部",
+                                   "C_Office=A座501",
+                                   "C_PersonalWebPage=https://xm.example.cn"},
+                                  {"C_FullName=Ann Lee",
+                                   "C_FirstName=Ann",
+                                   "C_LastName=Lee",
+                                   "C_Salutation=Dr.",
+                                   "C_Gender=1",
+                                   "C_Hobby=Sailing",
+                                   "C_Comment=met at \"PyCon\", 2019\nprefers e-mail",
+                                   "C_Email=ann.lee@acme.example.com",
+                                   "C_Email2=ann@example.org",
+                                   "C_Mobile=+1 415 555 0100",
+                                   "C_Mobile2=+1 415 555 0101",
+                                   "C_BusinessFax=+1 415 555 0199",
+                                   "C_HomePhone=+1 415 555 0123",
+                                   "C_HomeStreet=1 Long Road",
+                                   "C_HomeCity=Springfield",
+                                   "C_HomeState=OR",
+                                   "C_HomeZipcode=97477",
+                                   "C_HomeCountry=United States",
+                                   "C_Company=Acme, Ltd.",
+                                   "C_WorkPosition=CTO",
+                                   "C_Department=Engineering",
+                                   "C_BusinessWebPage=https://acme.example.com"},
+                                  {"C_FullName=李丽", "C_FirstName=丽", "C_LastName=李", "C_Nickname=丽丽",
+                                   "C_Birthday=1992-07-01", "C_Gender=1", "C_Comment=供应商联系人",
+                                   "C_Email=lili@example.cn", "C_HomePhone=021-55550000", "C_Mobile=13900000003",
+                                   "C_BusinessStreet=浦东新区世纪大道100号", "C_BusinessCity=上海",
+                                   "C_BusinessState=上海市", "C_BusinessZipcode=200120", "C_BusinessCountry=中国",
+                                   "C_Company=红星机械厂", "C_WorkPosition=采购"}}
+            << QStringList{"Group Membership=3"}
+            << QStringList{"第 5 行（Ann Lee）：“Birthday”的值“--05-06”没有年份，而该字段只能存放完整的日期，未导入。"}
+            << 0;
+        QTest::newRow("office suite contacts")
+            << "office-contacts.csv"
+            << QList<QStringList>{{"C_Salutation=先生",
+                                   "C_FirstName=建国",
+                                   "C_LastName=赵",
+                                   "C_FullName=赵建国",
+                                   "C_Company=红星机械厂",
+                                   "C_Department=总装车间",
+                                   "C_WorkPosition=厂长",
+                                   "C_BusinessStreet=工业路8号\n3号楼",
+                                   "C_BusinessCity=沈阳",
+                                   "C_BusinessState=辽宁",
+                                   "C_BusinessZipcode=110000",
+                                   "C_BusinessCountry=中国",
+                                   "C_HomeStreet=和平区南京街1号",
+                                   "C_HomeCity=沈阳",
+                                   "C_HomeState=辽宁",
+                                   "C_HomeZipcode=110001",
+                                   "C_HomeCountry=中国",
+                                   "C_BusinessFax=024-22220002",
+                                   "C_BusinessPhone=024-22220001",
+                                   "C_BusinessPhone2=024-22220003",
+                                   "C_BusinessPhone3=024-22220000",
+                                   "C_HomeFax=024-33330002",
+                                   "C_HomePhone=024-33330001",
+                                   "C_HomePhone2=024-33330003",
+                                   "C_Mobile=13700000001",
+                                   "C_Pager=192-5555",
+                                   "C_Anniversary=2000-10-01",
+                                   "C_Assistant=孙秘书",
+                                   "C_Birthday=1960-04-12",
+                                   "C_Email=zjg@hongxing.example.cn",
+                                   "C_Email2=zjg@home.example.cn",
+                                   "C_Gender=0",
+                                   "C_Hobby=钓鱼",
+                                   "C_Chief=钱总",
+                                   "C_Comment=每年春节前拜访\n喜欢喝茶",
+                                   "C_Office=行政楼201",
+                                   "C_Spouse=周梅",
+                                   "C_BusinessWebPage=http://hongxing.example.cn"},
+                                  {"C_FirstName=Mary", "C_LastName=Jones", "C_FullName=Mary Jones", "C_Company=Globex",
+                                   "C_WorkPosition=Buyer", "C_BusinessPhone=555-0100", "C_Mobile=555-0101",
+                                   "C_Email=mary@globex.example.com", "C_Gender=1",
+                                   "C_Comment=Prefers e-mail, not calls"},
+                                  {"C_FirstName=娜", "C_LastName=李", "C_FullName=李娜",
+                                   "C_HomeStreet=幸福路1号\n2单元", "C_HomeCity=上海", "C_HomePhone=021-66660001",
+                                   "C_Mobile=13600000001", "C_Email=lina@example.cn"}}
+            << QStringList{"Categories=2"} << QStringList{} << 21;
+        QTest::newRow("mail client address book")
+            << "mail-client-book.csv"
+            << QList<QStringList>{{"C_FirstName=阿依古丽",
+                                   "C_LastName=买买提",
+                                   "C_FullName=阿依古丽·买买提",
+                                   "C_Nickname=古丽",
+                                   "C_Email=guli@example.cn",
+                                   "C_Email2=guli@mail.example.com",
+                                   "C_BusinessPhone=0991-5550001",
+                                   "C_HomePhone=0991-4440001",
+                                   "C_BusinessFax=0991-5550002",
+                                   "C_Pager=126-12345",
+                                   "C_Mobile=13999000001",
+                                   "C_HomeStreet=天山区解放北路1号\n2单元301",
+                                   "C_HomeCity=乌鲁木齐",
+                                   "C_HomeState=新疆",
+                                   "C_HomeZipcode=830000",
+                                   "C_HomeCountry=中国",
+                                   "C_BusinessStreet=新市区北京南路40号\nB座",
+                                   "C_BusinessCity=乌鲁木齐",
+                                   "C_BusinessState=新疆",
+                                   "C_BusinessZipcode=830011",
+                                   "C_BusinessCountry=中国",
+                                   "C_WorkPosition=经理",
+                                   "C_Department=市场部",
+                                   "C_Company=丝路贸易",
+                                   "C_BusinessWebPage=http://silk.example.cn",
+                                   "C_PersonalWebPage=http://guli.example.cn",
+                                   "C_Birthday=1988-03-08",
+                                   "C_Comment=生日前一周提醒送花"},
+                                  {"C_FirstName=Tom", "C_LastName=Smith", "C_FullName=Tom Smith",
+                                   "C_Email=tom@example.com", "C_Mobile=07700 900123",
+                                   "C_BusinessStreet=10 Downing Road", "C_BusinessCity=London",
+                                   "C_BusinessZipcode=SW1A 2AA", "C_BusinessCountry=United Kingdom",
+                                   "C_Company=Smith & Sons", "C_Birthday=1975-11-05",
+                                   "C_Comment=Met at the trade fair"},
+                                  {"C_FirstName=三", "C_LastName=张", "C_FullName=张三", "C_Email=zs@example.cn",
+                                   "C_Mobile=13600000000", "C_Birthday=1990-06-01"}}
+            << QStringList{"Screen Name=1", "Custom 1=1"} << QStringList{} << 0;
+        QTest::newRow("spreadsheet GB18030, 姓名 only, short rows")
+            << "sheet-gb18030.csv"
+            << QList<QStringList>{{"C_FullName=赵六", "C_LastName=赵", "C_FirstName=六", "C_Gender=0",
+                                   "C_Company=红星机械厂", "C_WorkPosition=厂长", "C_Mobile=13700000001",
+                                   "C_BusinessPhone=010-66668888", "C_Email=zl@example.com",
+                                   "C_HomeStreet=北京市朝阳区", "C_Birthday=1979-01-18", "C_Comment=老客户，每月回访"},
+                                  {"C_FullName=钱七", "C_LastName=钱", "C_FirstName=七", "C_Gender=1",
+                                   "C_Mobile=13700000002"},
+                                  {"C_FullName=孙八", "C_LastName=孙", "C_FirstName=八", "C_Gender=0",
+                                   "C_Company=蓝天公司", "C_WorkPosition=经理", "C_Mobile=13700000003",
+                                   "C_BusinessPhone=010-12345678", "C_Email=sb@example.com", "C_HomeStreet=上海市",
+                                   "C_Birthday=1985-06-01"},
+                                  {"C_FullName=李九", "C_LastName=李", "C_FirstName=九", "C_Company=绿地集团",
+                                   "C_Mobile=13700000004"}}
+            << QStringList{} << QStringList{} << 0;
+    }
+
+    void movingInKeepsEveryValue()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QList<QStringList>, records);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, refused);
+        QFETCH(int, restating);
+        const int type = ContactType();
+        const QString fileName = KqTest::FixturePath(QStringLiteral("import/moving-in/") + fixture);
+        TCSVFileReader reader(fileName);
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        QVERIFY(reader.GetProblems().isEmpty());
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QCOMPARE(result.Failed, 0);
+        QCOMPARE(result.Imported, records.size());
+
+        // Every record, each field holding exactly what the file gave it and nothing else.
+        const QList<QStringList> stored = StoredContacts();
+        QCOMPARE(stored.size(), records.size());
+        for (int i = 0; i < records.size(); ++i)
+        {
+            QStringList expected = records.at(i);
+            expected.sort();
+            QCOMPARE(stored.at(i), expected);
+        }
+
+        // What reached no field is named, column by column.
+        QStringList leftColumns;
+        int leftValues = 0;
+        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
+        {
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+            leftValues += column.Values;
+        }
+        QCOMPARE(leftColumns, left);
+        QStringList refusedTexts;
+        for (const TImportFileProblem &value : result.SkippedValues)
+            refusedTexts << value.Text;
+        QCOMPARE(refusedTexts, refused);
+
+        // At least 95 of every hundred values are in their place.
+        int values = -restating;
+        for (reader.First(); !reader.Eof(); reader.Next())
+            for (int i = 0; i < reader.GetFieldCount(); ++i)
+                if (!reader.GetFieldValue(i).trimmed().isEmpty())
+                    ++values;
+        const int inPlace = values - leftValues - int(result.SkippedValues.size());
+        QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
     }
 
     // The forms of a month and day without a year, and what they are not.

@@ -236,7 +236,8 @@ private slots:
             QStringLiteral("导入完成。共导入了 2 条记录；1 条记录未能导入")));
         // The birthday without a year is named too.
         QVERIFY(form.lblImportingPrompt->text().contains(QStringLiteral("有 1 个值未能存入字段")));
-        QVERIFY(form.memProblems->toPlainText().contains(QStringLiteral("第 2 行：“Birthday”的值“--11-16”没有年份")));
+        QVERIFY(form.memProblems->toPlainText().contains(
+            QStringLiteral("第 2 行（张三）：“Birthday”的值“--11-16”没有年份")));
         QCOMPARE(form.btnCancel->text(), QStringLiteral("关闭"));
         QCOMPARE(form.pbProgress->value(), form.pbProgress->maximum());
         Shoot(&form, QStringLiteral("import-done.png"));
@@ -249,6 +250,59 @@ private slots:
         TImportForm again(ContactType(), FRoot, nullptr);
         QVERIFY(again.LoadFile(FContactsFile));
         QCOMPARE(MappingTargets(again).at(2), QStringLiteral("手机2"));
+    }
+
+    // The result names what the file held and the import left: each value refused, with its
+    // record, and each column whose values reached no field, with their count. A mapping whose
+    // field refused the column's values is not remembered; one that worked is.
+    void resultNamesWhatWasLeft()
+    {
+        const QString file = WriteCSV(QString::fromUtf8("Display Name,Birth Year,Birth Month,Birth Day,Labels,Handy\r\n"
+                                                        "Tom Smith,1975,11,5,* myContacts ::: VIP,h1\r\n"
+                                                        "张三,1990,6,1,* myContacts,h2\r\n"
+                                                        "李四,,,,,h3\r\n")
+                                          .toUtf8());
+        TImportForm form(ContactType(), FRoot, nullptr);
+        QVERIFY(form.LoadFile(file));
+        form.GoToStep(1);
+        // The three birthday columns are proposed as the year, month and day of the birthday.
+        QCOMPARE(MappingTargets(form),
+                 (QStringList{QStringLiteral("姓名"), QStringLiteral("生日（年）"), QStringLiteral("生日（月）"),
+                              QStringLiteral("生日（日）"), QString(), QString()}));
+        // Mapped by hand, each to the birthday itself: none of them is a date.
+        for (int i = 1; i <= 3; ++i)
+        {
+            form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(i));
+            form.cbTargetField->setCurrentText(QStringLiteral("生日"));
+        }
+        form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(5));
+        form.cbTargetField->setCurrentText(QStringLiteral("手机2"));
+        form.GoToStep(2);
+        form.btnStart->click();
+        QCOMPARE(form.GetResult().Imported, 3);
+        const QString problems = form.memProblems->toPlainText();
+        QVERIFY2(problems.contains(
+                     QStringLiteral("第 2 行（Tom Smith）：“Birth Year”的值“1975”不是能识别的日期或时间，未导入。")),
+                 qPrintable(problems));
+        QVERIFY(
+            problems.contains(QStringLiteral("第 3 行（张三）：“Birth Day”的值“1”不是能识别的日期或时间，未导入。")));
+        QVERIFY(problems.contains(QStringLiteral("以下各列的内容没有导入到任何字段：\n“Labels”：2 个值")));
+        QVERIFY2(form.lblImportingPrompt->text().contains(QStringLiteral("有 6 个值未能存入字段")),
+                 qPrintable(form.lblImportingPrompt->text()));
+        QVERIFY(form.lblImportingPrompt->text().contains(QStringLiteral("有 1 列共 2 个值没有对应的字段，未导入。")));
+        form.btnCancel->click();
+
+        // The next import proposes the year, month and day again, and the column that worked.
+        TImportForm again(ContactType(), FRoot, nullptr);
+        QVERIFY(again.LoadFile(file));
+        QCOMPARE(MappingTargets(again),
+                 (QStringList{QStringLiteral("姓名"), QStringLiteral("生日（年）"), QStringLiteral("生日（月）"),
+                              QStringLiteral("生日（日）"), QString(), QStringLiteral("手机2")}));
+        again.GoToStep(2);
+        again.btnStart->click();
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Contact WHERE substr(C_Birthday, 1, 10) IN "
+                                      "('1975-11-05', '1990-06-01')")),
+                 2);
     }
 
     void refusedFiles()
