@@ -1051,7 +1051,7 @@ void TInfoViewBaseForm::SetDetailsPopupMenu(QMenu *AMenu)
 
 QString TInfoViewBaseForm::GetColumnFullCaption(const QString &AColumnName) const
 {
-    return GetGridView()->DataModel()->Caption(AColumnName);
+    return TkqCxGridUtils::GetColumnFullCaption(GetGridView(), AColumnName);
 }
 
 void TInfoViewBaseForm::GetColumnList(QStringList &ACaptions, QStringList &AFieldNames) const

@@ -231,8 +231,9 @@ public:
     void SetDetailsPopupMenu(QMenu *AMenu);
     // Every grid column in grid order: its full caption, and its field name in AFieldNames.
     void GetColumnList(QStringList &ACaptions, QStringList &AFieldNames) const;
-    // Band captions and the column's caption joined with "|"; the base has no bands.
-    virtual QString GetColumnFullCaption(const QString &AColumnName) const;
+    // The band's caption and the column's caption joined with "|" (the caption alone for a column
+    // in no band).
+    QString GetColumnFullCaption(const QString &AColumnName) const;
     // 1 ascending, 2 descending.
     bool HasSortOrder(int AOrder) const;
     bool IsSortedColumn(const QString &AColumnName) const;
