@@ -470,13 +470,13 @@ void TMainForm::CreateActions()
     actHelpSendEmailToAuthor->setVisible(!TLocal::GetInstance()->GetSupportEmail().trimmed().isEmpty());
     actHelpVisitSoftwareWebsite->setVisible(!TLocal::GetInstance()->GetProductWebsiteURL().trimmed().isEmpty());
     ConnectCommand(actHelpContents, &QAction::triggered, this, [this] {
-        // The plain page that stands in without a navigator has no topic: the help opens
-        // on its index.
+        // Each page opens its own topic; without a page (no file open), or on a page of no known
+        // kind or type, the help opens on its index.
         TWorkPageKind kind = wpkInfo;
         int typeID = MinInt;
         if (FCurrWorkPage)
             GetShownWorkPage(kind, typeID);
-        if (FCurrWorkPage && kind != wpkInfo)
+        if (FCurrWorkPage && THelpManager::HasTopicKey(kind, typeID))
             THelpManager::ShowHelp(kind, typeID);
         else
             THelpManager::ShowHelpTopic(QString());
