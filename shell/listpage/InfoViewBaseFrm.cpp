@@ -525,6 +525,7 @@ void TInfoViewBaseForm::LoadData()
     CancelLoading();
     FreeDataSet();
     LoadViewSetting();
+    emit ListLoaded();
     {
         const TScopeFail freeRows([&] {
             // A load that failed half-way leaves no rows behind, rather than rows nothing shows.

@@ -407,6 +407,12 @@ public:
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
 
+signals:
+    // The page loaded its list and the layout of the place shown (another folder or range, or the
+    // same one again): the list is not quick-filtered, and the layout's locate-or-filter choice
+    // holds. Told before the rows may have been read.
+    void ListLoaded();
+
 protected:
     // Creates the comment frame in AParent (the rich-text frame by default).
     virtual TInfoCommentFrame *CreateCommentFrame(QWidget *AParent);

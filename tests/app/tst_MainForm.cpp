@@ -596,6 +596,62 @@ private slots:
         QVERIFY(!form.actActionInfoDelete->isEnabled());
     }
 
+    // The locate/filter box belongs to the folder shown: another folder shows with its own choice of
+    // locate or filter and an empty box, unfiltered, and the next Enter there writes that folder's
+    // choice, not the one of the folder left.
+    void locateBoxFollowsTheFolderShown()
+    {
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show(true));
+        TMainForm &form = started.Form;
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page);
+        TInfoNavigatorFrame *navigator = nullptr;
+        for (TInfoNavigatorFrame *frame : form.findChildren<TInfoNavigatorFrame *>())
+            if (frame->isVisible())
+                navigator = frame;
+        QVERIFY(navigator);
+        auto folderNode = [navigator](const QString &AName) {
+            const QList<QTreeWidgetItem *> found =
+                navigator->tvInfoFolder->findItems(AName, Qt::MatchExactly | Qt::MatchRecursive);
+            return found.value(0);
+        };
+        QTreeWidgetItem *colleagues = folderNode(QStringLiteral("同事"));
+        QTreeWidgetItem *friends = folderNode(QStringLiteral("朋友"));
+        QVERIFY(colleagues && friends);
+        auto rows = [page] { return page->GetGridView()->model()->rowCount(); };
+
+        navigator->tvInfoFolder->setCurrentItem(colleagues);
+        QCOMPARE(page->GetFolderID(), TFolderTreeWidgets::NodeData(colleagues));
+        const int colleagueRows = rows();
+        QVERIFY(colleagueRows > 1);
+        QLineEdit *box = form.cbiLocateOrFilterText->lineEdit();
+        box->setFocus();
+        box->insert(QStringLiteral("张")); // as an input method types it
+        form.actEditInfoFilter->trigger();
+        QCOMPARE(rows(), 1);
+        QCOMPARE(form.actEditInfoLocateOrFilter->text(), QStringLiteral("过滤"));
+
+        navigator->tvInfoFolder->setCurrentItem(friends);
+        QCOMPARE(page->GetFolderID(), TFolderTreeWidgets::NodeData(friends));
+        QCOMPARE(form.cbiLocateOrFilterText->currentText(), QString());
+        QCOMPARE(form.actEditInfoLocateOrFilter->text(), QStringLiteral("定位"));
+        QVERIFY(form.actEditInfoLocate->isChecked());
+        const int friendRows = rows();
+        QVERIFY(friendRows > 0);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(rows(), friendRows);
+        QCOMPARE(page->GetViewSetting()->GetGeneralSetting()->GetLocateOrFilterType(), TLocateOrFilterType::loftLocate);
+
+        // Back in the first folder: its own choice, filter, with an empty box over all its rows.
+        navigator->tvInfoFolder->setCurrentItem(colleagues);
+        QCOMPARE(form.cbiLocateOrFilterText->currentText(), QString());
+        QCOMPARE(form.actEditInfoLocateOrFilter->text(), QStringLiteral("过滤"));
+        QVERIFY(form.actEditInfoFilter->isChecked());
+        QCOMPARE(rows(), colleagueRows);
+    }
+
     // The record keys on a focused list row act on the record: it goes to the recycle bin and
     // none of its fields changes, however the row was clicked before.
     void recordKeysOnAFocusedRowDeleteTheRecord_data()
