@@ -1,5 +1,6 @@
 #include "foundation/grid/kqCxGridViewCustomizer.h"
 
+#include "platform/widgets/GridBands.h"
 #include "platform/widgets/GridView.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/domain/kqGridViewSetting.h"
@@ -34,10 +35,7 @@ bool TcxGridViewCustomizer::IsHiddenFromCustomization(TGridView *AView, const QS
 
 QString TcxGridViewCustomizer::GetColumnCaption(const QString &AColumnName) const
 {
-    TGridView *view = GetTableView();
-    if (view->DataModel()->ColumnOfField(AColumnName) < 0)
-        return QString();
-    return view->DataModel()->Caption(AColumnName);
+    return TkqCxGridUtils::GetColumnFullCaption(GetTableView(), AColumnName);
 }
 
 QString TcxGridViewCustomizer::GetColumnFieldName(const QString &AColumnName) const
@@ -70,7 +68,9 @@ void TcxGridViewCustomizer::ReadSetting(TGridViewSetting *ASetting)
     const QStringList columns = view->DataModel()->Columns();
     for (const QString &name : columns)
     {
-        const bool fixed = IsHiddenFromCustomization(view, name) || GetColumnCaption(name).trimmed().isEmpty();
+        // A column without a caption of its own (an icon column) is fixed, whatever band it is in.
+        const bool fixed =
+            IsHiddenFromCustomization(view, name) || view->DataModel()->Caption(name).trimmed().isEmpty();
         ASetting->AddColumnInfo(name, view->ColumnWidthByName(name), fixed, view->IsColumnVisible(name));
     }
     ASetting->SortColumnInfos(
@@ -160,6 +160,15 @@ int TkqCxGridUtils::CompareColumnPositions(TGridView *AView, const QString &A, c
     if (a < 0 || b < 0)
         return 0;
     return a - b;
+}
+
+QString TkqCxGridUtils::GetColumnFullCaption(TGridView *AView, const QString &AColumnName)
+{
+    if (AView->DataModel()->ColumnOfField(AColumnName) < 0)
+        return QString();
+    if (TGridBands *bands = AView->Bands())
+        return bands->FullCaption(AColumnName);
+    return AView->DataModel()->Caption(AColumnName);
 }
 
 bool TkqCxGridUtils::IsSameBandPath(const QString &A, const QString &B)

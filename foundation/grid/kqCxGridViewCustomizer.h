@@ -16,6 +16,7 @@ public:
 
     TGridView *GetTableView() const;
 
+    // The full caption: "band|caption" for a column of a band (TkqCxGridUtils::GetColumnFullCaption).
     QString GetColumnCaption(const QString &AColumnName) const override;
     QString GetColumnFieldName(const QString &AColumnName) const override;
     bool CanSortColumn(const QString &AColumnName) const override;
@@ -41,6 +42,9 @@ class TkqCxGridUtils
 public:
     // By shown position; a missing column on either side compares equal.
     static int CompareColumnPositions(TGridView *AView, const QString &A, const QString &B);
+    // The column's band caption and its own caption joined with "|", the caption alone for a column
+    // in no band (or a grid without bands); empty when the grid has no such column.
+    static QString GetColumnFullCaption(TGridView *AView, const QString &AColumnName);
     // "|"-joined captions whose last "|" lies at the same position and whose parts up to it are
     // equal without regard to letter case.
     static bool IsSameBandPath(const QString &A, const QString &B);

@@ -12,7 +12,8 @@ class TGridViewCustomizer
 public:
     virtual ~TGridViewCustomizer() = default;
 
-    // The column's caption (empty when there is no such column).
+    // The column's full caption: its band's caption and its own joined with "|" for a column of a
+    // band, else its caption (empty when there is no such column).
     virtual QString GetColumnCaption(const QString &AColumnName) const = 0;
     virtual QString GetColumnFieldName(const QString &AColumnName) const = 0;
     virtual bool CanSortColumn(const QString &AColumnName) const = 0;

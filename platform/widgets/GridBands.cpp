@@ -18,6 +18,7 @@ TGridBands::TGridBands(TGridView *AGrid, QWidget *AParent) : QWidget(AParent), F
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (!FGrid)
         return;
+    FGrid->SetBands(this);
     QHeaderView *header = Header();
     auto repaint = [this]() { update(); };
     connect(header, &QHeaderView::sectionMoved, this, &TGridBands::SectionMoved);

@@ -1,5 +1,7 @@
 #include "platform/widgets/GridView.h"
 
+#include "platform/widgets/GridBands.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -95,6 +97,16 @@ TGridView::TGridView(QWidget *AParent) : QTableView(AParent), FModel(new TDataSe
 }
 
 TGridView::~TGridView() = default;
+
+TGridBands *TGridView::Bands() const
+{
+    return FBands;
+}
+
+void TGridView::SetBands(TGridBands *ABands)
+{
+    FBands = ABands;
+}
 
 void TGridView::keyboardSearch(const QString &ASearch)
 {

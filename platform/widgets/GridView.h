@@ -4,10 +4,13 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
 // One column of a grid's layout.
+class TGridBands;
+
 struct TGridColumnSetting
 {
     QString FieldName;
@@ -122,6 +125,11 @@ public:
     // What a header click does; AAdd is the Ctrl key.
     void ClickColumnHeader(int ALogicalColumn, bool AAdd);
 
+    // The row of band captions over the grid's columns, or none; a TGridBands made over the grid
+    // names itself here.
+    TGridBands *Bands() const;
+    void SetBands(TGridBands *ABands);
+
     // The data set's field at the current cell's column (empty when none).
     QString FocusedFieldName() const;
 
@@ -166,4 +174,5 @@ private:
     Qt::KeyboardModifiers FClickModifiers;
     QString FSearchText;
     QElapsedTimer FSearchTimer;
+    QPointer<TGridBands> FBands;
 };

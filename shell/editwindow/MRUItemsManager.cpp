@@ -108,24 +108,27 @@ QStringList TMRUItemsManager::LoadItems(const QString &AName)
     return ReadFile(GetFileName(AName), ok);
 }
 
-QStringList TMRUItemsManager::MergeItems(const QStringList &AStored, const QStringList &AItems)
+QStringList TMRUItemsManager::CleanItems(const QStringList &AItems)
 {
     QStringList result;
-    QSet<QString> seen;
-    auto add = [&](const QString &AValue) {
-        const QString value = CleanValue(AValue);
-        if (IsBlank(value) || value.size() > MaxItemLength)
-            return;
-        const QString key = value.toCaseFolded();
-        if (seen.contains(key))
-            return;
-        seen.insert(key);
-        result << value;
-    };
-    for (const QString &value : AItems)
-        add(value);
+    for (const QString &item : AItems)
+    {
+        const QString value = CleanValue(item);
+        if (!IsBlank(value) && value.size() <= MaxItemLength)
+            result << value;
+    }
+    return result;
+}
+
+QStringList TMRUItemsManager::MergeItems(const QStringList &AStored, const QStringList &AItems)
+{
+    QSet<QString> stored;
     for (const QString &value : AStored)
-        add(value);
+        stored.insert(value.toCaseFolded());
+    QStringList result = AStored;
+    for (const QString &value : CleanItems(AItems))
+        if (!stored.contains(value.toCaseFolded()))
+            result << value;
     return result;
 }
 
@@ -134,22 +137,24 @@ void TMRUItemsManager::UseItem(QStringList &AItems, const QString &AValue)
     const QString value = CleanValue(AValue);
     if (IsBlank(value))
         return;
-    AItems = MergeItems(AItems, {value});
+    const QString key = value.toCaseFolded();
+    AItems.removeIf([&key](const QString &AItem) { return AItem.toCaseFolded() == key; });
+    AItems.prepend(value);
 }
 
 void TMRUItemsManager::WriteItems(const QString &AName, const QStringList &AItems, bool AReplace)
 {
     const QString fileName = GetFileName(AName);
     QStringList items;
-    if (AReplace)
-        items = MergeItems({}, AItems);
+    if (AReplace || !QFile::exists(fileName))
+        items = CleanItems(AItems);
     else
     {
         // A file that cannot be read is rewritten from the items alone.
         bool ok = false;
         const QStringList stored = ReadFile(fileName, ok);
         items = MergeItems(stored, AItems);
-        if (ok && QFile::exists(fileName) && items == stored)
+        if (ok && items == stored)
             return;
     }
     QByteArray bytes;

@@ -16,8 +16,9 @@ public:
 
 // The recently used input lists of the text boxes that offer what the user typed before (company,
 // department, salutation and work position of contacts, find texts, reminder sound files). Each
-// list is a text file of the per-user folder "MRUItems", one value per line, most recent first,
-// shared by every data file.
+// list is a text file of the per-user folder "MRUItems", one value per line, in the order in which
+// the values were first saved, shared by every data file. The boxes may show them in an order of
+// their own (the value used last first, see UseItem).
 //
 // Windows load a list when they set up their box and save it when they close (never from a
 // destructor). Saving merges with what the file holds by then, so that two windows saving the same
@@ -41,16 +42,20 @@ public:
         AItems = LoadItems(AName);
     }
 
-    // AItems first, then the stored values that AItems lacks, in their stored order; values are
-    // compared without regard to letter case, and each is kept once (its first spelling wins).
-    // Blank values are dropped, line breaks inside a value become spaces.
+    // AItems as a file holds them: blank values are dropped, line breaks inside a value become
+    // spaces; nothing else changes (order and repeated values stay).
+    static QStringList CleanItems(const QStringList &AItems);
+    // The stored values as they are, in their order, followed by each of AItems (cleaned, in their
+    // order) that the stored values lack; letter case is ignored in that comparison. Stored values
+    // are never removed or moved; two equal new values are both added.
     static QStringList MergeItems(const QStringList &AStored, const QStringList &AItems);
     // Puts AValue at the front of AItems, removing an equal value (letter case ignored) further
     // back; blank values change nothing. Boxes call it when the user has used a value.
     static void UseItem(QStringList &AItems, const QString &AValue);
 
-    // Writes the list: AReplace writes AItems alone, else they are merged into the stored values.
-    // An unchanged list is not written again. Raises EMRUItemsError when the file cannot be written.
+    // Writes the list: AReplace, or no file yet, writes AItems (cleaned) alone; else they are merged
+    // into the stored values and an unchanged list is not written again. Raises EMRUItemsError when the file cannot be
+    // written.
     static void WriteItems(const QString &AName, const QStringList &AItems, bool AReplace = false);
     // WriteItems that reports a failure in a warning box (owned by AOwner) instead of raising;
     // false when the list was not written. Never throws.

@@ -525,6 +525,7 @@ void TInfoViewBaseForm::LoadData()
     CancelLoading();
     FreeDataSet();
     LoadViewSetting();
+    emit ListLoaded();
     {
         const TScopeFail freeRows([&] {
             // A load that failed half-way leaves no rows behind, rather than rows nothing shows.
@@ -1051,7 +1052,7 @@ void TInfoViewBaseForm::SetDetailsPopupMenu(QMenu *AMenu)
 
 QString TInfoViewBaseForm::GetColumnFullCaption(const QString &AColumnName) const
 {
-    return GetGridView()->DataModel()->Caption(AColumnName);
+    return TkqCxGridUtils::GetColumnFullCaption(GetGridView(), AColumnName);
 }
 
 void TInfoViewBaseForm::GetColumnList(QStringList &ACaptions, QStringList &AFieldNames) const

@@ -231,8 +231,9 @@ public:
     void SetDetailsPopupMenu(QMenu *AMenu);
     // Every grid column in grid order: its full caption, and its field name in AFieldNames.
     void GetColumnList(QStringList &ACaptions, QStringList &AFieldNames) const;
-    // Band captions and the column's caption joined with "|"; the base has no bands.
-    virtual QString GetColumnFullCaption(const QString &AColumnName) const;
+    // The band's caption and the column's caption joined with "|" (the caption alone for a column
+    // in no band).
+    QString GetColumnFullCaption(const QString &AColumnName) const;
     // 1 ascending, 2 descending.
     bool HasSortOrder(int AOrder) const;
     bool IsSortedColumn(const QString &AColumnName) const;
@@ -405,6 +406,12 @@ public:
     void ObjectInserted(TDomainObject *AObject) override;
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
+
+signals:
+    // The page loaded its list and the layout of the place shown (another folder or range, or the
+    // same one again): the list is not quick-filtered, and the layout's locate-or-filter choice
+    // holds. Told before the rows may have been read.
+    void ListLoaded();
 
 protected:
     // Creates the comment frame in AParent (the rich-text frame by default).

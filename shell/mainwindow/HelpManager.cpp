@@ -43,7 +43,10 @@ THelpManager::THelpManager(const QString &AHelpInfoFileName) : FIni(std::make_un
 
 THelpManager::~THelpManager() = default;
 
-QString THelpManager::GetTopicKey(int AKind, int AInfoTypeID)
+namespace
+{
+// The key of the page, empty for a type id of no kind or a kind outside TWorkPageKind.
+QString TopicKeyOf(int AKind, int AInfoTypeID)
 {
     switch (AKind)
     {
@@ -54,7 +57,6 @@ QString THelpManager::GetTopicKey(int AKind, int AInfoTypeID)
             if (typeID != MinInt && typeID == AInfoTypeID)
                 return InfoTopicKey(def);
         }
-        KQ_ASSERT(false);
         return QString();
     case wpkToday:
         return QStringLiteral("TodayView");
@@ -65,9 +67,21 @@ QString THelpManager::GetTopicKey(int AKind, int AInfoTypeID)
     case wpkRecycleBin:
         return QStringLiteral("RecycleBin");
     default:
-        KQ_ASSERT(false);
         return QString();
     }
+}
+} // namespace
+
+QString THelpManager::GetTopicKey(int AKind, int AInfoTypeID)
+{
+    const QString key = TopicKeyOf(AKind, AInfoTypeID);
+    KQ_ASSERT(!key.isEmpty());
+    return key;
+}
+
+bool THelpManager::HasTopicKey(int AKind, int AInfoTypeID)
+{
+    return !TopicKeyOf(AKind, AInfoTypeID).isEmpty();
 }
 
 QString THelpManager::GetTopicForWorkPage(int AKind, int AInfoTypeID) const

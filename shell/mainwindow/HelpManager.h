@@ -26,6 +26,9 @@ public:
     QString GetTopicForWorkPage(int AKind, int AInfoTypeID) const;
     // The key of HelpInfo.ini for the page (same rules).
     static QString GetTopicKey(int AKind, int AInfoTypeID);
+    // Whether the page has a key: a kind of TWorkPageKind and, for wpkInfo, the type id of one of
+    // the information kinds.
+    static bool HasTopicKey(int AKind, int AInfoTypeID);
 
     // A manager made for one question.
     static QString GetHelpTopic(int AKind, int AInfoTypeID);

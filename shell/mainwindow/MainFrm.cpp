@@ -470,13 +470,13 @@ void TMainForm::CreateActions()
     actHelpSendEmailToAuthor->setVisible(!TLocal::GetInstance()->GetSupportEmail().trimmed().isEmpty());
     actHelpVisitSoftwareWebsite->setVisible(!TLocal::GetInstance()->GetProductWebsiteURL().trimmed().isEmpty());
     ConnectCommand(actHelpContents, &QAction::triggered, this, [this] {
-        // The plain page that stands in without a navigator has no topic: the help opens
-        // on its index.
+        // Each page opens its own topic; without a page (no file open), or on a page of no known
+        // kind or type, the help opens on its index.
         TWorkPageKind kind = wpkInfo;
         int typeID = MinInt;
         if (FCurrWorkPage)
             GetShownWorkPage(kind, typeID);
-        if (FCurrWorkPage && kind != wpkInfo)
+        if (FCurrWorkPage && THelpManager::HasTopicKey(kind, typeID))
             THelpManager::ShowHelp(kind, typeID);
         else
             THelpManager::ShowHelpTopic(QString());
@@ -1602,7 +1602,14 @@ TWorkPageBaseForm *TMainForm::CreateWorkPage(const TWorkPageClass *APageClass)
     stack->addWidget(FCurrWorkPage);
     stack->setCurrentWidget(FPrevWorkPage);
     if (auto *infoView = qobject_cast<TInfoViewBaseForm *>(FCurrWorkPage))
+    {
         infoView->AddChangeListener(TChangeListener(this, &TMainForm::PageRecordsChanged));
+        // Another folder or range in the page: the box belongs to the list now shown.
+        ConnectCommand(infoView, &TInfoViewBaseForm::ListLoaded, this, [this, infoView] {
+            if (infoView == FCurrWorkPage)
+                ShowLocateStateOfPage();
+        });
+    }
     FCalendarCommands->PageCreated(FCurrWorkPage);
     UpdateActionsForPage();
     RecordNavigatorChanged();
@@ -1892,17 +1899,9 @@ void TMainForm::UpdateActionsForPage()
         }
         actActionNewInfo->setVisible(canNew);
     }
-    cbiLocateOrFilterText->setEditText(QString());
-    FLocateText.clear();
     FLocateBoxAction->setVisible(infoActions);
     FLocateButtonAction->setVisible(infoActions);
-    if (page && page->GetViewSetting())
-        FFilterMode =
-            page->GetViewSetting()->GetGeneralSetting()->GetLocateOrFilterType() == TLocateOrFilterType::loftFilter;
-    else
-        FFilterMode = false;
-    (FFilterMode ? actEditInfoFilter : actEditInfoLocate)->setChecked(true);
-    actEditInfoLocateOrFilter->setText(FFilterMode ? QStringLiteral("过滤") : QStringLiteral("定位"));
+    ShowLocateStateOfPage();
     tbNewInfo->setVisible(actActionNewInfo->isVisible());
     if (FCalendarCommands)
         FCalendarCommands->UpdateForPage();
@@ -2055,6 +2054,18 @@ void TMainForm::UpdateLocateOrFilterMenu()
     actEditInfoFilter->setChecked(FFilterMode);
     actEditInfoCancelLocate->setVisible(!FFilterMode);
     actEditInfoCancelFilter->setVisible(FFilterMode);
+}
+
+void TMainForm::ShowLocateStateOfPage()
+{
+    cbiLocateOrFilterText->setEditText(QString());
+    FLocateText.clear();
+    const TInfoViewBaseForm *page = GetCurrentInfoView();
+    FFilterMode =
+        page && page->GetViewSetting() &&
+        page->GetViewSetting()->GetGeneralSetting()->GetLocateOrFilterType() == TLocateOrFilterType::loftFilter;
+    (FFilterMode ? actEditInfoFilter : actEditInfoLocate)->setChecked(true);
+    actEditInfoLocateOrFilter->setText(FFilterMode ? QStringLiteral("过滤") : QStringLiteral("定位"));
 }
 
 void TMainForm::LocateOrFilter(bool AFilter)

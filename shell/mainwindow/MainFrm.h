@@ -390,6 +390,9 @@ private:
     void BuildDetailsFieldRangeMenu();
     void UpdateViewInfoMenus();
     void UpdateLocateOrFilterMenu();
+    // The locate/filter box shows the state of the list shown: no text, and the list's
+    // locate-or-filter choice.
+    void ShowLocateStateOfPage();
     void LocateOrFilter(bool AFilter);
     void CancelLocateOrFilter();
     void NewInfoOfClass(const TDomainClass *AInfoClass);

@@ -75,11 +75,6 @@ TEmailAccountViewForm::TEmailAccountViewForm(QWidget *AOwner) : TInfoViewBaseFor
     ConnectCommand(grdListBands, &TGridBands::BandMoved, this, [this](int ABand) { BandMoved(ABand); });
 }
 
-QString TEmailAccountViewForm::GetColumnFullCaption(const QString &AColumnName) const
-{
-    return grdListBands->FullCaption(AColumnName);
-}
-
 void TEmailAccountViewForm::BandMoved(int ABand)
 {
     Q_UNUSED(ABand);

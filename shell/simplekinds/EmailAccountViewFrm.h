@@ -15,9 +15,6 @@ class TEmailAccountViewForm : public TInfoViewBaseForm
 public:
     explicit TEmailAccountViewForm(QWidget *AOwner = nullptr);
 
-    // "接收邮件服务器|服务器地址"; the column caption alone for the icon column.
-    QString GetColumnFullCaption(const QString &AColumnName) const override;
-
     TGridBands *grdListBands;
     int bndIcon;
     int bndGeneral;

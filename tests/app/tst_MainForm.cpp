@@ -11,12 +11,17 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "shell/listpage/InfoActions.h"
 #include "model/records/InfoTypeMgr.h"
+#include "model/records/InfoTypeRegistry.h"
+#include "platform/system/IniFiles.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
+#include "shell/listpage/ViewSetting.h"
 #include "KqTest.h"
 #include "shell/find/AdvancedFindFrm.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "shell/navigation/RecycleBinNavigatorFram.h"
+#include "shell/navigation/InfoNavigatorFram.h"
+#include "shell/widgets/FolderTreeWidgets.h"
 #include "foundation/ui/kqTreeView.h"
 #include "shell/mainwindow/PaneFocusCycler.h"
 #include "platform/widgets/GridView.h"
@@ -589,6 +594,62 @@ private slots:
         QVERIFY(page->GetGridView()->hasFocus());
         QVERIFY(!form.actActionInfoEdit->isEnabled());
         QVERIFY(!form.actActionInfoDelete->isEnabled());
+    }
+
+    // The locate/filter box belongs to the folder shown: another folder shows with its own choice of
+    // locate or filter and an empty box, unfiltered, and the next Enter there writes that folder's
+    // choice, not the one of the folder left.
+    void locateBoxFollowsTheFolderShown()
+    {
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show(true));
+        TMainForm &form = started.Form;
+        TInfoViewBaseForm *page = form.GetCurrentInfoView();
+        QVERIFY(page);
+        TInfoNavigatorFrame *navigator = nullptr;
+        for (TInfoNavigatorFrame *frame : form.findChildren<TInfoNavigatorFrame *>())
+            if (frame->isVisible())
+                navigator = frame;
+        QVERIFY(navigator);
+        auto folderNode = [navigator](const QString &AName) {
+            const QList<QTreeWidgetItem *> found =
+                navigator->tvInfoFolder->findItems(AName, Qt::MatchExactly | Qt::MatchRecursive);
+            return found.value(0);
+        };
+        QTreeWidgetItem *colleagues = folderNode(QStringLiteral("同事"));
+        QTreeWidgetItem *friends = folderNode(QStringLiteral("朋友"));
+        QVERIFY(colleagues && friends);
+        auto rows = [page] { return page->GetGridView()->model()->rowCount(); };
+
+        navigator->tvInfoFolder->setCurrentItem(colleagues);
+        QCOMPARE(page->GetFolderID(), TFolderTreeWidgets::NodeData(colleagues));
+        const int colleagueRows = rows();
+        QVERIFY(colleagueRows > 1);
+        QLineEdit *box = form.cbiLocateOrFilterText->lineEdit();
+        box->setFocus();
+        box->insert(QStringLiteral("张")); // as an input method types it
+        form.actEditInfoFilter->trigger();
+        QCOMPARE(rows(), 1);
+        QCOMPARE(form.actEditInfoLocateOrFilter->text(), QStringLiteral("过滤"));
+
+        navigator->tvInfoFolder->setCurrentItem(friends);
+        QCOMPARE(page->GetFolderID(), TFolderTreeWidgets::NodeData(friends));
+        QCOMPARE(form.cbiLocateOrFilterText->currentText(), QString());
+        QCOMPARE(form.actEditInfoLocateOrFilter->text(), QStringLiteral("定位"));
+        QVERIFY(form.actEditInfoLocate->isChecked());
+        const int friendRows = rows();
+        QVERIFY(friendRows > 0);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(rows(), friendRows);
+        QCOMPARE(page->GetViewSetting()->GetGeneralSetting()->GetLocateOrFilterType(), TLocateOrFilterType::loftLocate);
+
+        // Back in the first folder: its own choice, filter, with an empty box over all its rows.
+        navigator->tvInfoFolder->setCurrentItem(colleagues);
+        QCOMPARE(form.cbiLocateOrFilterText->currentText(), QString());
+        QCOMPARE(form.actEditInfoLocateOrFilter->text(), QStringLiteral("过滤"));
+        QVERIFY(form.actEditInfoFilter->isChecked());
+        QCOMPARE(rows(), colleagueRows);
     }
 
     // The record keys on a focused list row act on the record: it goes to the recycle bin and
@@ -1482,6 +1543,54 @@ private slots:
         QCOMPARE(opened.size(), 2);
         QCOMPARE(opened.constLast(), QUrl(QStringLiteral("https://example.org/infokeeper/")));
         QCOMPARE(dialogs.MessageBoxes.size(), 1);
+    }
+
+    // F1 on each list page opens that page's topic of HelpInfo.ini; only where no file (and so no
+    // page) is open does the help open on its index.
+    void helpOpensTheTopicOfTheListPage_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::newRow("no file open") << QString();
+        for (const TInfoTypeDef &def : TInfoTypeDefs::All())
+            QTest::newRow(qPrintable(def.ClassName)) << def.ClassName;
+    }
+    void helpOpensTheTopicOfTheListPage()
+    {
+        QFETCH(QString, className);
+        QList<QUrl> opened;
+        TShellOpen::SetOpener([&opened](const QUrl &AUrl) {
+            opened.append(AUrl);
+            return true;
+        });
+        const auto restore = qScopeGuard([] { TShellOpen::SetOpener({}); });
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        const QString helpFile = TAppInfo::GetHelpFileName();
+        if (className.isEmpty())
+        {
+            TMainForm form;
+            form.actHelpContents->trigger();
+            QCOMPARE(opened, QList<QUrl>{THelpUtils::HelpUrl(helpFile, QString())});
+            return;
+        }
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        const int typeID = TInfoTypeMgr::GetInstance()->FindByClassName(className)->GetID();
+        form.ShowWorkPage(wpkInfo, typeID);
+        QVERIFY(form.GetCurrentInfoView());
+        QCOMPARE(form.GetCurrentInfoTypeID(), typeID);
+        form.actHelpContents->trigger();
+        const QString key = className.mid(1) + QStringLiteral("View");
+        const QString topic =
+            TMemIniFile(TLocal::GetHelpInfoFileName()).ReadString(QStringLiteral("General"), key, QString());
+        QVERIFY2(!topic.isEmpty(), qPrintable(key));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.constFirst(), THelpUtils::HelpUrl(helpFile, topic));
+        QCOMPARE(opened.constFirst().fragment(), key);
+        QVERIFY(QFileInfo(opened.constFirst().toLocalFile()).fileName() != QStringLiteral("index.html"));
+        QVERIFY(QFileInfo::exists(opened.constFirst().toLocalFile()));
+        QVERIFY(dialogs.MessageBoxes.isEmpty());
     }
 
     // Last: the whole program start and end, which finalises the units.

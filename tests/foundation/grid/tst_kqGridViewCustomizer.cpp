@@ -3,6 +3,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/system/DialogService.h"
+#include "platform/widgets/GridBands.h"
 #include "platform/widgets/GridView.h"
 #include "foundation/grid/kqCustomizeGridColumnsFram.h"
 #include "foundation/grid/kqCustomizeGridColumnsFrm.h"
@@ -210,6 +211,66 @@ private slots:
             QCOMPARE(grid->IsColumnVisible("C_Phone"), !ok);
             QCOMPARE(grid->ColumnOrder(), order);
         }
+    }
+
+    // Columns of two bands with the same captions, as an account's incoming and outgoing server:
+    // the chooser tells them apart by their band and keeps each in its band.
+    void BandedColumnChooser()
+    {
+        TDataSet rows;
+        rows.SetFieldDefs({Def("C_Icon", TFieldType::ftInteger), Def("C_InHost", TFieldType::ftWideString),
+                           Def("C_InPort", TFieldType::ftInteger), Def("C_OutHost", TFieldType::ftWideString),
+                           Def("C_OutPort", TFieldType::ftInteger)});
+        rows.LoadRows({}, false);
+        TGridView grid;
+        grid.SetDataSet(&rows);
+        grid.DataModel()->SetCaption("C_Icon", QString());
+        for (const char *name : {"C_InHost", "C_OutHost"})
+            grid.DataModel()->SetCaption(name, QStringLiteral("服务器地址"));
+        for (const char *name : {"C_InPort", "C_OutPort"})
+            grid.DataModel()->SetCaption(name, QStringLiteral("端口号"));
+        TGridBands bands(&grid);
+        const int icon = bands.AddBand(QString(), false);
+        const int incoming = bands.AddBand(QStringLiteral("接收邮件服务器"));
+        const int outgoing = bands.AddBand(QStringLiteral("发送邮件服务器"));
+        bands.SetColumnBand("C_Icon", icon);
+        bands.SetColumnBand("C_InHost", incoming);
+        bands.SetColumnBand("C_InPort", incoming);
+        bands.SetColumnBand("C_OutHost", outgoing);
+        bands.SetColumnBand("C_OutPort", outgoing);
+
+        TcxGridViewCustomizer customizer(&grid);
+        QCOMPARE(customizer.GetColumnCaption("C_OutPort"), QStringLiteral("发送邮件服务器|端口号"));
+        QCOMPARE(customizer.GetColumnCaption("C_Gone"), QString());
+        TGridViewSetting setting;
+        TCustomizeGridColumnsForm form(&setting, &customizer, nullptr);
+        // The captionless icon column stays fixed though its band gives it a path.
+        QVERIFY(setting.GetColumnInfo(0)->Fixed());
+        QListWidget *list = form.frmColumns->lbColumns;
+        QStringList lines;
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("接收邮件服务器|服务器地址"), QStringLiteral("接收邮件服务器|端口号"),
+                              QStringLiteral("发送邮件服务器|服务器地址"), QStringLiteral("发送邮件服务器|端口号")}));
+
+        // The last column of a band goes no further down, the first of the next no further up.
+        list->setCurrentRow(1);
+        QVERIFY(form.frmColumns->actMoveUp->isEnabled());
+        QVERIFY(!form.frmColumns->actMoveDown->isEnabled());
+        list->setCurrentRow(2);
+        QVERIFY(!form.frmColumns->actMoveUp->isEnabled());
+        QVERIFY(form.frmColumns->actMoveDown->isEnabled());
+        form.frmColumns->actMoveUp->trigger();
+        QCOMPARE(list->currentRow(), 2);
+        form.frmColumns->actMoveDown->trigger();
+        QCOMPARE(list->currentRow(), 3);
+        form.show();
+        QVERIFY(form.grab().save(KqTest::ShotPath(QStringLiteral("kqCustomizeGridColumnsBanded.png"))));
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        QCOMPARE(form.ModalResult(), int(mrOk));
+        QCOMPARE(grid.ColumnOrder(), (QStringList{"C_Icon", "C_InHost", "C_InPort", "C_OutPort", "C_OutHost"}));
+        QCOMPARE(bands.BandOfColumn("C_OutPort"), outgoing);
     }
 
     void ExtenderSelectionOfDomainRows()

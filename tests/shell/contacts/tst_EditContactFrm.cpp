@@ -654,7 +654,8 @@ private slots:
         // Closing writes the lists; the window stays, hidden, for the next contact.
         form->close();
         QVERIFY(form->IsIdle());
-        QCOMPARE(TMRUItemsManager::LoadCompanies(), (QStringList{"乙公司", "甲公司"}));
+        // The file keeps the values in the order they were first saved.
+        QCOMPARE(TMRUItemsManager::LoadCompanies(), (QStringList{"甲公司", "乙公司"}));
         QCOMPARE(TMRUItemsManager::LoadSalutations(), QStringList{"先生"});
         QCOMPARE(TMRUItemsManager::LoadDepartments(), QStringList{"研发部"});
         QVERIFY(TMRUItemsManager::LoadWorkPositions().isEmpty());
@@ -668,10 +669,14 @@ private slots:
         QCOMPARE(form->cboFullName->currentText(), QStringLiteral("赵"));
         QVERIFY(Items(form->cboFullName).contains(QStringLiteral("赵")));
         Choose(form->cboCompany, QStringLiteral("甲公司"));
+        TypeInto(form->cboDepartment->lineEdit(), QStringLiteral("市场部"));
         form->actFileSave->trigger();
-        // A value used again moves to the front; a window freed without closing still writes.
+        // A value used again comes first in the box, and stays where it is in the file; a window
+        // freed without closing still writes.
+        QCOMPARE(Items(form->cboCompany), (QStringList{"甲公司", "乙公司"}));
         KqTest::DeleteEditWindows();
         QCOMPARE(TMRUItemsManager::LoadCompanies(), (QStringList{"甲公司", "乙公司"}));
+        QCOMPARE(TMRUItemsManager::LoadDepartments(), (QStringList{"研发部", "市场部"}));
         QVERIFY(FDialogs->MessageBoxes.isEmpty());
     }
 

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QStringEncoder>
 
-// The recently used input lists on disk: merging, most recent first, failures reported instead of
-// thrown, and damaged files read without harm.
+// The recently used input lists on disk: merging (stored values stay in their order, new ones go to
+// the end), failures reported instead of thrown, and damaged files read without harm.
 class TestMRUItemsManager : public QObject
 {
     Q_OBJECT
@@ -52,24 +52,24 @@ private slots:
         QCOMPARE(TMRUItemsManager::LoadDepartments(), (QStringList{QStringLiteral("研发部"), QStringLiteral("Sales")}));
     }
 
-    void mergePutsNewValuesFirstAndKeepsEachOnce_data()
+    void mergeKeepsTheStoredOrderAndAppendsNewValues_data()
     {
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("new values first, equal one once")
-            << QStringList{"b", "c"} << QStringList{"a", "B"} << QStringList{"a", "B", "c"};
-        QTest::newRow("equal new values within one list")
-            << QStringList{"c"} << QStringList{"x", "X", "x"} << QStringList{"x", "c"};
-        QTest::newRow("a used value moves to the front")
-            << QStringList{"甲", "乙", "丙"} << QStringList{"丙"} << QStringList{"丙", "甲", "乙"};
+        QTest::newRow("new values at the end, letter case ignored")
+            << QStringList{"b", "c"} << QStringList{"a", "B"} << QStringList{"b", "c", "a"};
+        QTest::newRow("equal new values within one list are both added")
+            << QStringList{"c"} << QStringList{"x", "X", "C"} << QStringList{"c", "x", "X"};
+        QTest::newRow("a used value stays where it is stored")
+            << QStringList{"甲", "乙", "丙"} << QStringList{"丙", "丁", "甲"} << QStringList{"甲", "乙", "丙", "丁"};
         QTest::newRow("blank values and line breaks")
-            << QStringList{"a"} << QStringList{"", "  ", "第一行\r\n第二行"} << QStringList{"第一行  第二行", "a"};
-        QTest::newRow("stored duplicates collapse")
-            << QStringList{"k", "K", "l"} << QStringList{} << QStringList{"k", "l"};
+            << QStringList{"a"} << QStringList{"", "  ", "第一行\r\n第二行"} << QStringList{"a", "第一行  第二行"};
+        QTest::newRow("stored values are never removed")
+            << QStringList{"k", "K", "l"} << QStringList{} << QStringList{"k", "K", "l"};
     }
 
-    void mergePutsNewValuesFirstAndKeepsEachOnce()
+    void mergeKeepsTheStoredOrderAndAppendsNewValues()
     {
         QFETCH(QStringList, stored);
         QFETCH(QStringList, items);
@@ -78,6 +78,7 @@ private slots:
 
         // The same through the file.
         TMRUItemsManager::WriteItems(QStringLiteral("Merge"), stored, true);
+        QCOMPARE(TMRUItemsManager::LoadItems(QStringLiteral("Merge")), stored);
         QVERIFY(TMRUItemsManager::SaveItems(QStringLiteral("Merge"), items));
         QCOMPARE(TMRUItemsManager::LoadItems(QStringLiteral("Merge")), expected);
     }
@@ -91,11 +92,18 @@ private slots:
         QCOMPARE(items.size(), 3);
     }
 
-    void replaceWritesTheItemsAlone()
+    void replaceAndTheFirstSaveWriteTheItemsUnchanged()
     {
         TMRUItemsManager::WriteItems(QStringLiteral("Salutations"), {QStringLiteral("先生"), QStringLiteral("女士")});
-        QVERIFY(TMRUItemsManager::SaveItems(QStringLiteral("Salutations"), {QStringLiteral("博士")}, true));
-        QCOMPARE(TMRUItemsManager::LoadSalutations(), QStringList{QStringLiteral("博士")});
+        const QStringList items{QStringLiteral("博士"), QStringLiteral("先生"), QStringLiteral("博士"),
+                                QStringLiteral("  "), QStringLiteral("教授\n")};
+        const QStringList written{QStringLiteral("博士"), QStringLiteral("先生"), QStringLiteral("博士"),
+                                  QStringLiteral("教授 ")};
+        QVERIFY(TMRUItemsManager::SaveItems(QStringLiteral("Salutations"), items, true));
+        QCOMPARE(TMRUItemsManager::LoadSalutations(), written);
+        Remove(QStringLiteral("Salutations"));
+        QVERIFY(TMRUItemsManager::SaveSalutations(items));
+        QCOMPARE(TMRUItemsManager::LoadSalutations(), written);
     }
 
     void twoWindowsKeepEachOthersValues()
@@ -110,7 +118,7 @@ private slots:
         QVERIFY(TMRUItemsManager::SaveWorkPositions(first));
         QVERIFY(TMRUItemsManager::SaveWorkPositions(second));
         QCOMPARE(TMRUItemsManager::LoadWorkPositions(),
-                 (QStringList{QStringLiteral("工程师"), QStringLiteral("经理"), QStringLiteral("主管")}));
+                 (QStringList{QStringLiteral("经理"), QStringLiteral("主管"), QStringLiteral("工程师")}));
     }
 
     void unchangedListIsNotWrittenAgain()
@@ -120,9 +128,11 @@ private slots:
         QVERIFY(TMRUItemsManager::SaveFindTexts({}));
         QVERIFY(TMRUItemsManager::SaveFindTexts({QStringLiteral("张三")}));
         QCOMPARE(FileBytes(QStringLiteral("FindTexts")), QStringLiteral("张三\n李四\n").toUtf8());
-        // A new order is a change.
-        QVERIFY(TMRUItemsManager::SaveFindTexts({QStringLiteral("李四")}));
-        QCOMPARE(FileBytes(QStringLiteral("FindTexts")), QStringLiteral("李四\r\n张三\r\n").toUtf8());
+        // Another order of the stored values is no change; a new value is.
+        QVERIFY(TMRUItemsManager::SaveFindTexts({QStringLiteral("李四"), QStringLiteral("张三")}));
+        QCOMPARE(FileBytes(QStringLiteral("FindTexts")), QStringLiteral("张三\n李四\n").toUtf8());
+        QVERIFY(TMRUItemsManager::SaveFindTexts({QStringLiteral("李四"), QStringLiteral("王五")}));
+        QCOMPARE(FileBytes(QStringLiteral("FindTexts")), QStringLiteral("张三\r\n李四\r\n王五\r\n").toUtf8());
     }
 
     void failedWriteIsReportedNotThrown()
@@ -179,7 +189,7 @@ private slots:
         QCOMPARE(TMRUItemsManager::LoadCompanies(), expected);
         // The next save keeps the good lines and leaves the damage behind.
         QVERIFY(TMRUItemsManager::SaveCompanies({QStringLiteral("新公司")}));
-        QCOMPARE(TMRUItemsManager::LoadCompanies(), QStringList{QStringLiteral("新公司")} + expected);
+        QCOMPARE(TMRUItemsManager::LoadCompanies(), expected + QStringList{QStringLiteral("新公司")});
         const QByteArray written = FileBytes(QStringLiteral("Companies"));
         QVERIFY(!written.contains('\0'));
         QVERIFY(written.size() < 1000);
