@@ -1,4 +1,5 @@
 #include "foundation/richtext/kqRtfReader.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QBrush>
 #include <QColor>
@@ -168,32 +169,104 @@ const std::unordered_map<std::string_view, TWordEntry> &Words()
               "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
             map.emplace(word, TWordEntry{TWord::Underline});
         // Destinations whose content is no text of the document, marked ignorable or not.
-        for (const std::string_view word :
-             {"aftncn",      "aftnsep",     "aftnsepc",   "annotation",
-              "atnauthor",   "atndate",     "atnicn",     "atnid",
-              "atnparent",   "atnref",      "atntime",    "atrfend",
-              "atrfstart",   "author",      "background", "bkmkend",
-              "bkmkstart",   "buptim",      "category",   "colorschememapping",
-              "comment",     "company",     "creatim",    "datastore",
-              "do",          "doccomm",     "docvar",     "falt",
-              "fchars",      "ffdeftext",   "ffentrymcr", "ffexitmcr",
-              "ffformat",    "ffhelptext",  "ffl",        "ffname",
-              "ffstattext",  "file",        "filetbl",    "fldinst",
-              "fontemb",     "fontfile",    "footer",     "footerf",
-              "footerl",     "footerr",     "footnote",   "ftncn",
-              "ftnsep",      "ftnsepc",     "generator",  "header",
-              "headerf",     "headerl",     "headerr",    "hlinkbase",
-              "info",        "keywords",    "latentstyles", "lchars",
-              "listoverridetable", "listpicture", "listtable", "manager",
-              "mmathPr",     "nonshppict",  "object",     "objdata",
-              "operator",    "panose",      "pgdsctbl",   "pict",
-              "pn",          "pnseclvl",    "pntxta",     "pntxtb",
-              "printim",     "private",     "revtbl",     "revtim",
-              "rsidtbl",     "shp",         "shpinst",    "shprslt",
-              "sn",          "sp",          "stylesheet", "subject",
-              "sv",          "tc",          "template",   "themedata",
-              "title",       "txe",         "userprops",  "xe",
-              "xmlnstbl",    "xmlopen"})
+        for (const std::string_view word : {"aftncn",
+                                            "aftnsep",
+                                            "aftnsepc",
+                                            "annotation",
+                                            "atnauthor",
+                                            "atndate",
+                                            "atnicn",
+                                            "atnid",
+                                            "atnparent",
+                                            "atnref",
+                                            "atntime",
+                                            "atrfend",
+                                            "atrfstart",
+                                            "author",
+                                            "background",
+                                            "bkmkend",
+                                            "bkmkstart",
+                                            "buptim",
+                                            "category",
+                                            "colorschememapping",
+                                            "comment",
+                                            "company",
+                                            "creatim",
+                                            "datastore",
+                                            "do",
+                                            "doccomm",
+                                            "docvar",
+                                            "falt",
+                                            "fchars",
+                                            "ffdeftext",
+                                            "ffentrymcr",
+                                            "ffexitmcr",
+                                            "ffformat",
+                                            "ffhelptext",
+                                            "ffl",
+                                            "ffname",
+                                            "ffstattext",
+                                            "file",
+                                            "filetbl",
+                                            "fldinst",
+                                            "fontemb",
+                                            "fontfile",
+                                            "footer",
+                                            "footerf",
+                                            "footerl",
+                                            "footerr",
+                                            "footnote",
+                                            "ftncn",
+                                            "ftnsep",
+                                            "ftnsepc",
+                                            "generator",
+                                            "header",
+                                            "headerf",
+                                            "headerl",
+                                            "headerr",
+                                            "hlinkbase",
+                                            "info",
+                                            "keywords",
+                                            "latentstyles",
+                                            "lchars",
+                                            "listoverridetable",
+                                            "listpicture",
+                                            "listtable",
+                                            "manager",
+                                            "mmathPr",
+                                            "nonshppict",
+                                            "object",
+                                            "objdata",
+                                            "operator",
+                                            "panose",
+                                            "pgdsctbl",
+                                            "pict",
+                                            "pn",
+                                            "pnseclvl",
+                                            "pntxta",
+                                            "pntxtb",
+                                            "printim",
+                                            "private",
+                                            "revtbl",
+                                            "revtim",
+                                            "rsidtbl",
+                                            "shp",
+                                            "shpinst",
+                                            "shprslt",
+                                            "sn",
+                                            "sp",
+                                            "stylesheet",
+                                            "subject",
+                                            "sv",
+                                            "tc",
+                                            "template",
+                                            "themedata",
+                                            "title",
+                                            "txe",
+                                            "userprops",
+                                            "xe",
+                                            "xmlnstbl",
+                                            "xmlopen"})
             map.emplace(word, TWordEntry{TWord::SkipDest});
         return map;
     }();
@@ -213,8 +286,8 @@ int CharsetCodePage(int ACharset)
 {
     switch (ACharset)
     {
-    case 0:   // ANSI
-    case 2:   // symbol: the bytes are the font's own; shown as the Western letters they are
+    case 0: // ANSI
+    case 2: // symbol: the bytes are the font's own; shown as the Western letters they are
         return 1252;
     case 77:
         return 10000;
@@ -321,7 +394,7 @@ enum class TAlign : quint8
 
 struct TCharProps
 {
-    int Font = -1; // the default font (\deffN)
+    int Font = -1;      // the default font (\deffN)
     int HalfPoints = 0; // the editor's own size
     int Color = -1;
     int Back = -1;
@@ -428,6 +501,10 @@ private:
 
 bool TRtfParser::Parse()
 {
+    // One edit: a cursor outside an edit block lays its paragraph out after every insertion, which
+    // takes time that grows with the square of a paragraph's length.
+    FCursor.beginEditBlock();
+    const TScopeExit endEdit([this] { FCursor.endEditBlock(); });
     const char *data = FData.constData();
     const qsizetype size = FData.size();
     qsizetype pos = 0;

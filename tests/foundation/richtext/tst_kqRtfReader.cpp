@@ -204,10 +204,10 @@ private slots:
     {
         const auto doc = ReadDocument(Fixture(QStringLiteral("tables-pictures.rtf")));
         QVERIFY(doc);
-        QCOMPARE(BlockTexts(doc.get()),
-                 QStringList({QStringLiteral("Before the table"), QStringLiteral("A1\t表格\tC1"),
-                              QStringLiteral("A2\t\tC2"), QStringLiteral("Picture: after picture end"),
-                              QStringLiteral("After shapes")}));
+        QCOMPARE(
+            BlockTexts(doc.get()),
+            QStringList({QStringLiteral("Before the table"), QStringLiteral("A1\t表格\tC1"), QStringLiteral("A2\t\tC2"),
+                         QStringLiteral("Picture: after picture end"), QStringLiteral("After shapes")}));
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 QVERIFY(!it.fragment().charFormat().isImageFormat());
@@ -217,8 +217,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rtf");
         QTest::addColumn<QString>("text");
-        QTest::newRow("GBK by the file's code page") << QByteArray(R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})")
-                                                     << QStringLiteral("中文");
+        QTest::newRow("GBK by the file's code page")
+            << QByteArray(R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})") << QStringLiteral("中文");
         QTest::newRow("GBK by the font's character set")
             << QByteArray(R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fswiss Arial;}{\f1\fnil\fcharset134 SimSun;}})"
                           R"(\f0 caf\'e9 \f1\'d6\'d0})")
@@ -227,8 +227,8 @@ private slots:
             << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\cpg936 X;}}\f0\'d6\'d0})") << QStringLiteral("中");
         QTest::newRow("windows-1252") << QByteArray(R"({\rtf1\ansi \'93x\'94 \'80})")
                                       << QStringLiteral("\u201Cx\u201D \u20AC");
-        QTest::newRow("Big5 with a plain trail byte") << QByteArray(R"({\rtf1\ansi\ansicpg950 \'c1c\'c5\'e9})")
-                                                      << QStringLiteral("繁體");
+        QTest::newRow("Big5 with a plain trail byte")
+            << QByteArray(R"({\rtf1\ansi\ansicpg950 \'c1c\'c5\'e9})") << QStringLiteral("繁體");
         QTest::newRow("Shift_JIS with an escaped brace as trail byte")
             << QByteArray(R"({\rtf1\ansi\ansicpg932 \'93\'fa\'96\'7b})") << QStringLiteral("日本");
         QTest::newRow("Cyrillic font") << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fcharset204 Arial;}}\f0\'cf\'f0\'e8})")
@@ -241,29 +241,27 @@ private slots:
         QTest::newRow("\\uc2 passes over two bytes")
             << QByteArray(R"({\rtf1\ansicpg936\uc2\u20013\'d6\'d0\u25991\'ce\'c4!})") << QStringLiteral("中文!");
         QTest::newRow("\\uc0") << QByteArray(R"({\rtf1\uc0\u20013\u25991 x})") << QStringLiteral("中文x");
-        QTest::newRow("\\uc belongs to its group") << QByteArray(R"({\rtf1{\uc2\u20013\'d6\'d0}\u25991?})")
-                                                   << QStringLiteral("中文");
-        QTest::newRow("a group ends the fallback") << QByteArray(R"({\rtf1\uc3\u20013{ab}c})")
-                                                   << QStringLiteral("中abc");
-        QTest::newRow("special characters")
-            << QByteArray(R"({\rtf1 a\~b\-c\_d\emdash\bullet\lquote\rquote})")
-            << QStringLiteral("a\u00A0b\u00ADc\u2011d\u2014\u2022\u2018\u2019");
+        QTest::newRow("\\uc belongs to its group")
+            << QByteArray(R"({\rtf1{\uc2\u20013\'d6\'d0}\u25991?})") << QStringLiteral("中文");
+        QTest::newRow("a group ends the fallback")
+            << QByteArray(R"({\rtf1\uc3\u20013{ab}c})") << QStringLiteral("中abc");
+        QTest::newRow("special characters") << QByteArray(R"({\rtf1 a\~b\-c\_d\emdash\bullet\lquote\rquote})")
+                                            << QStringLiteral("a\u00A0b\u00ADc\u2011d\u2014\u2022\u2018\u2019");
         QTest::newRow("line and tab") << QByteArray(R"({\rtf1 a\line b\tab c})") << QStringLiteral("a\u2028b\tc");
         QTest::newRow("hidden text") << QByteArray(R"({\rtf1 a{\v hidden}b})") << QStringLiteral("ab");
         QTest::newRow("field result without instruction")
             << QByteArray(R"({\rtf1{\field{\fldinst HYPERLINK "x"}{\fldrslt shown}}})") << QStringLiteral("shown");
-        QTest::newRow("unknown ignorable destination") << QByteArray(R"({\rtf1 a{\*\unknownthing b{c}}d})")
-                                                       << QStringLiteral("ad");
+        QTest::newRow("unknown ignorable destination")
+            << QByteArray(R"({\rtf1 a{\*\unknownthing b{c}}d})") << QStringLiteral("ad");
         QTest::newRow("unknown control word") << QByteArray(R"({\rtf1 a\foo12 b\bar-3 c})") << QStringLiteral("abc");
-        QTest::newRow("list text kept") << QByteArray(R"({\rtf1{\listtext 1.\tab}Item})")
-                                        << QStringLiteral("1.\tItem");
+        QTest::newRow("list text kept") << QByteArray(R"({\rtf1{\listtext 1.\tab}Item})") << QStringLiteral("1.\tItem");
         QTest::newRow("control characters") << QByteArray(R"({\rtf1 a\'00\'0a)"
                                                           "\x01"
                                                           R"(\uc0\u13 \u65533 b\u64976 c\u8233 d})")
                                             << QStringLiteral("a\uFFFDbcd");
         QTest::newRow("text after the document") << QByteArray(R"({\rtf1 a}b}{\rtf1 c})") << QStringLiteral("a");
-        QTest::newRow("byte-order mark and blank lines first") << QByteArray("\xEF\xBB\xBF\r\n {\\rtf1 a}")
-                                                               << QStringLiteral("a");
+        QTest::newRow("byte-order mark and blank lines first")
+            << QByteArray("\xEF\xBB\xBF\r\n {\\rtf1 a}") << QStringLiteral("a");
     }
     void ReadsText()
     {
@@ -297,8 +295,8 @@ private slots:
 
     void ParagraphAndCharacterStateFollowGroups()
     {
-        const auto doc = ReadDocument(
-            QByteArray(R"({\rtf1\qc a\par\pard b\par{\qr\b c\par}d{\i e}f\b g\plain h\par})"));
+        const auto doc =
+            ReadDocument(QByteArray(R"({\rtf1\qc a\par\pard b\par{\qr\b c\par}d{\i e}f\b g\plain h\par})"));
         QVERIFY(doc);
         QCOMPARE(BlockTexts(doc.get()), QStringList({"a", "b", "c", "defgh"}));
         QCOMPARE(doc->findBlockByNumber(0).blockFormat().alignment(), Qt::AlignHCenter);
@@ -332,8 +330,8 @@ private slots:
         QTest::newRow("a group left open") << QByteArray(R"({\rtf1 a{\b b})");
         QTest::newRow("a backslash last") << QByteArray("{\\rtf1 a\\");
         QTest::newRow("binary data longer than the file") << QByteArray(R"({\rtf1 a{\pict\bin99999999999999 xyz}})");
-        QTest::newRow("nested too deep")
-            << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "x" + QByteArray(100001, '}');
+        QTest::newRow("nested too deep") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "x" +
+                                                QByteArray(100001, '}');
     }
     void RefusesWhatIsNoReadableRtf()
     {
