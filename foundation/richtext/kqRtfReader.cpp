@@ -88,6 +88,17 @@ struct TWordEntry
     char16_t Char = 0;
 };
 
+// Destinations whose content is no text of the document, marked ignorable or not.
+constexpr std::string_view SkippedDestinations =
+    "aftncn aftnsep aftnsepc annotation atnauthor atndate atnicn atnid atnparent atnref atntime atrfend "
+    "atrfstart author background bkmkend bkmkstart buptim category colorschememapping comment company "
+    "creatim datastore do doccomm docvar falt fchars ffdeftext ffentrymcr ffexitmcr ffformat ffhelptext "
+    "ffl ffname ffstattext file filetbl fldinst fontemb fontfile footer footerf footerl footerr footnote "
+    "ftncn ftnsep ftnsepc generator header headerf headerl headerr hlinkbase info keywords latentstyles "
+    "lchars listoverridetable listpicture listtable manager mmathPr nonshppict object objdata operator "
+    "panose pgdsctbl pict pn pnseclvl pntxta pntxtb printim private revtbl revtim rsidtbl shp shpinst "
+    "shprslt sn sp stylesheet subject sv tc template themedata title txe userprops xe xmlnstbl xmlopen";
+
 const std::unordered_map<std::string_view, TWordEntry> &Words()
 {
     static const std::unordered_map<std::string_view, TWordEntry> words = [] {
@@ -168,106 +179,12 @@ const std::unordered_map<std::string_view, TWordEntry> &Words()
              {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd", "ulthdash",
               "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
             map.emplace(word, TWordEntry{TWord::Underline});
-        // Destinations whose content is no text of the document, marked ignorable or not.
-        for (const std::string_view word : {"aftncn",
-                                            "aftnsep",
-                                            "aftnsepc",
-                                            "annotation",
-                                            "atnauthor",
-                                            "atndate",
-                                            "atnicn",
-                                            "atnid",
-                                            "atnparent",
-                                            "atnref",
-                                            "atntime",
-                                            "atrfend",
-                                            "atrfstart",
-                                            "author",
-                                            "background",
-                                            "bkmkend",
-                                            "bkmkstart",
-                                            "buptim",
-                                            "category",
-                                            "colorschememapping",
-                                            "comment",
-                                            "company",
-                                            "creatim",
-                                            "datastore",
-                                            "do",
-                                            "doccomm",
-                                            "docvar",
-                                            "falt",
-                                            "fchars",
-                                            "ffdeftext",
-                                            "ffentrymcr",
-                                            "ffexitmcr",
-                                            "ffformat",
-                                            "ffhelptext",
-                                            "ffl",
-                                            "ffname",
-                                            "ffstattext",
-                                            "file",
-                                            "filetbl",
-                                            "fldinst",
-                                            "fontemb",
-                                            "fontfile",
-                                            "footer",
-                                            "footerf",
-                                            "footerl",
-                                            "footerr",
-                                            "footnote",
-                                            "ftncn",
-                                            "ftnsep",
-                                            "ftnsepc",
-                                            "generator",
-                                            "header",
-                                            "headerf",
-                                            "headerl",
-                                            "headerr",
-                                            "hlinkbase",
-                                            "info",
-                                            "keywords",
-                                            "latentstyles",
-                                            "lchars",
-                                            "listoverridetable",
-                                            "listpicture",
-                                            "listtable",
-                                            "manager",
-                                            "mmathPr",
-                                            "nonshppict",
-                                            "object",
-                                            "objdata",
-                                            "operator",
-                                            "panose",
-                                            "pgdsctbl",
-                                            "pict",
-                                            "pn",
-                                            "pnseclvl",
-                                            "pntxta",
-                                            "pntxtb",
-                                            "printim",
-                                            "private",
-                                            "revtbl",
-                                            "revtim",
-                                            "rsidtbl",
-                                            "shp",
-                                            "shpinst",
-                                            "shprslt",
-                                            "sn",
-                                            "sp",
-                                            "stylesheet",
-                                            "subject",
-                                            "sv",
-                                            "tc",
-                                            "template",
-                                            "themedata",
-                                            "title",
-                                            "txe",
-                                            "userprops",
-                                            "xe",
-                                            "xmlnstbl",
-                                            "xmlopen"})
-            map.emplace(word, TWordEntry{TWord::SkipDest});
+        for (std::string_view rest = SkippedDestinations; !rest.empty();)
+        {
+            const size_t space = std::min(rest.find(' '), rest.size());
+            map.emplace(rest.substr(0, space), TWordEntry{TWord::SkipDest});
+            rest.remove_prefix(std::min(space + 1, rest.size()));
+        }
         return map;
     }();
     return words;
