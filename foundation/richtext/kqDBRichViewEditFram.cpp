@@ -2,11 +2,13 @@
 #include "platform/system/Clock.h"
 
 #include "platform/system/DialogService.h"
+#include "platform/system/ScopeExit.h"
 #include "foundation/richtext/RVStyleFrm.h"
 #include "platform/widgets/RichTextCodec.h"
 #include "foundation/ui/kqDialogFactory.h"
 #include "foundation/ui/kqDialogs.h"
 #include "foundation/richtext/kqGridSizePicker.h"
+#include "foundation/richtext/kqRtfReader.h"
 #include "foundation/richtext/kqSplitCellsFrm.h"
 #include "foundation/richtext/kqTableSizeFrm.h"
 
@@ -1079,8 +1081,9 @@ TkqDBRichViewEditFrame::TkqDBRichViewEditFrame(QWidget *AParent) : QFrame(AParen
     dlgOpen = new TkqOpenDialog(this);
     dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
     dlgOpen->Title = QStringLiteral("插入文件中的内容");
-    // Documents are stored as HTML: that, and plain text, are what can be inserted.
-    dlgOpen->Filter = QStringLiteral("HTML文件(*.htm;*.html)|*.htm;*.html|文本文件(*.txt)|*.txt");
+    // Documents are stored as HTML: that, the files of word processors (RTF) and plain text are what
+    // can be inserted.
+    dlgOpen->Filter = QStringLiteral("HTML文件(*.htm;*.html)|*.htm;*.html|RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt");
     dlgOpen->Options = TDialogFactory::OpenOptions();
     dlgOpenPicture = new TkqOpenPictureDialog(this);
     dlgOpenPicture->setObjectName(QStringLiteral("dlgOpenPicture"));
@@ -1886,7 +1889,17 @@ bool TkqDBRichViewEditFrame::InsertTextFile(const QString &AFileName)
     bool ok = false;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if ((html || suffix == QLatin1String("txt")) && file.open(QIODevice::ReadOnly))
+        const TScopeExit restoreCursor([] { QApplication::restoreOverrideCursor(); });
+        if (suffix == QLatin1String("rtf") && file.open(QIODevice::ReadOnly))
+        {
+            // Nothing goes in unless the whole file was read.
+            if (const std::optional<QTextDocumentFragment> fragment = TkqRtfReader::Read(file.readAll()))
+            {
+                rveMain->textCursor().insertFragment(*fragment);
+                ok = true;
+            }
+        }
+        else if ((html || suffix == QLatin1String("txt")) && file.open(QIODevice::ReadOnly))
         {
             const QString text = DecodeTextFile(file.readAll());
             QTextCursor cursor = rveMain->textCursor();
@@ -1897,7 +1910,6 @@ bool TkqDBRichViewEditFrame::InsertTextFile(const QString &AFileName)
                 cursor.insertText(text);
             ok = true;
         }
-        QApplication::restoreOverrideCursor();
     }
     if (!ok)
         Warning(QStringLiteral("文件格式不支持！"));

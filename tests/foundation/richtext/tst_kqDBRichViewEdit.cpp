@@ -336,6 +336,48 @@ private slots:
         QCOMPARE(dialogs.MessageBoxes.last().Text, QStringLiteral("文件格式不支持！"));
     }
 
+    // A word processor's file (RTF) goes in at the caret with its formats, and is stored with them;
+    // a file that is no readable RTF leaves the text as it was and says so.
+    void InsertRtfFile()
+    {
+        TkqDBRichViewEditFrame frame;
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        frame.rveMain->setPlainText(QStringLiteral("前后"));
+        QTextCursor caret = frame.rveMain->textCursor();
+        caret.setPosition(1);
+        frame.rveMain->setTextCursor(caret);
+        dialogs.AnswerFileDialog(KqTest::FixturePath(QStringLiteral("rtf/wordpad-gbk.rtf")));
+        frame.actInsTextFromFile->trigger();
+        QCOMPARE(dialogs.FileDialogs.size(), 1);
+        QVERIFY(dialogs.FileDialogs.first().Filter.contains(QStringLiteral("|RTF文件(*.rtf)|*.rtf|")));
+        QVERIFY(dialogs.MessageBoxes.isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        const QString text = frame.rveMain->toPlainText();
+        QVERIFY2(text.startsWith(QStringLiteral("前中文备忘 Bold, italic")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("back\\slash {braces}后")), qPrintable(text));
+
+        TRichTextDocument stored;
+        TRichTextCodec::FromHtml(&stored, TRichTextCodec::ToHtml(frame.rveMain->document()));
+        const int bold = stored.find(QStringLiteral("Bold"), 0, QTextDocument::FindCaseSensitively).selectionEnd();
+        QCOMPARE(FormatAt(&stored, bold - 1).fontWeight(), int(QFont::Bold));
+        const int heading = stored.find(QStringLiteral("红色标题")).selectionEnd();
+        QCOMPARE(FormatAt(&stored, heading - 1).foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(FormatAt(&stored, heading - 1).fontPointSize(), 16.0);
+
+        for (const char *name : {"truncated.rtf", "plain-text.rtf"})
+        {
+            const QString before = frame.rveMain->toHtml();
+            QVERIFY(!frame.InsertTextFile(KqTest::FixturePath(QStringLiteral("rtf/") + QLatin1String(name))));
+            QCOMPARE(dialogs.MessageBoxes.size(), 1);
+            QCOMPARE(dialogs.MessageBoxes.last().Text, QStringLiteral("文件格式不支持！"));
+            QCOMPARE(dialogs.MessageBoxes.last().Icon, QMessageBox::Warning);
+            QCOMPARE(frame.rveMain->toHtml(), before);
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+            dialogs.MessageBoxes.clear();
+        }
+    }
+
     // A screenshot pasted into a narrow editor is shown as wide as the editor, in proportion; the
     // embedded picture keeps every pixel. A small picture keeps its own size.
     void PastedPictureIsFittedToTheEditorWidth_data()
