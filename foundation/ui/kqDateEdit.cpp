@@ -55,19 +55,34 @@ std::function<int()> GFirstDayOfWeekProvider;
 // The Gregorian editor. Its sections take digits one by one, as a spin box does; a date typed whole
 // over the selected text, over the selected year (as Tab into the box leaves it), or into the empty
 // box of the null date, is taken as typed instead. While it is typed the text is the box's own and
-// the date follows it: the date typed as soon as the text is one, else the date the box had before.
-// Typed over the year alone, four digits and nothing more change the year only, and Tab then goes
-// on to the month as before. Enter and leaving the box end the typing; a text that is no date then
-// is refused with a message, and the box keeps the focus and the text to mend.
+// the date stays the one the box had: a text that is a date only on the way to another ("2026-12-1"
+// on the way to "2026-12-19") is no date to act on. The date typed is taken once the typing is done:
+// when the box is left, with Enter, when the window's command takes the pending edit
+// (CommitTyping), or as soon as the text is a whole date, its day typed with both digits. The
+// sections typed one by one hand their date on the same way (no keyboard tracking). Typed over the
+// year alone, four digits and nothing more change the year only, and Tab then goes on to the month
+// as before. A text that is no date when the typing ends is refused with a message, and the box
+// keeps the focus and the text to mend.
 class TkqGregorianDateEditor : public QDateEdit
 {
 public:
     explicit TkqGregorianDateEditor(QWidget *AParent) : QDateEdit(AParent)
     {
+        setKeyboardTracking(false);
     }
 
     // The date typed, or an invalid date for the null date.
     std::function<void(QDate)> OnDateTyped;
+
+    // Takes what is being typed, as leaving the box would, but keeps the focus and does not refuse:
+    // a text that is no date leaves the date as it was and the typing goes on.
+    void CommitTyping()
+    {
+        if (FTyping)
+            Commit();
+        else
+            interpretText();
+    }
 
 protected:
     QValidator::State validate(QString &AInput, int &APos) const override
@@ -143,7 +158,8 @@ protected:
             const QSignalBlocker blocker(lineEdit());
             static_cast<QObject *>(lineEdit())->event(AEvent);
         }
-        FollowText();
+        if (IsWholeDate())
+            TakeDate(TypedDate());
     }
 
     void mousePressEvent(QMouseEvent *AEvent) override
@@ -289,11 +305,16 @@ private:
         }
     }
 
-    // While a date is typed, the date is the typed one, or the one before while the text is none.
-    void FollowText()
+    // The text is a whole date: a date whose day has all its digits (two, or eight digits in all),
+    // typed up to the cursor at its end; not a year typed alone, which the month and day may follow.
+    // A day of one digit may still be the first of two ("2026-12-1" of "2026-12-19"), or of a day
+    // the month does not have: it is taken when the typing ends.
+    bool IsWholeDate() const
     {
-        const QDate typed = TypedDate();
-        TakeDate(typed.isValid() ? typed : FDateBefore);
+        static const QRegularExpression DayOfTwoDigits(QStringLiteral("(^\\s*[0-9]{8}|[-/.][0-9]{2})\\s*$"));
+        const QString text = lineEdit()->text();
+        return !IsYearAlone() && lineEdit()->cursorPosition() == text.size() && DayOfTwoDigits.match(text).hasMatch() &&
+               TDateUtils::ParseTypedDate(text, TClock::Today().year()).isValid();
     }
 
     // Ends the typing with the typed date: false, still typing, when the text is no date. An empty
@@ -1008,6 +1029,12 @@ bool TkqDateEditBase::ShowPopup()
     FPopup->move(FEditorHost->mapToGlobal(QPoint(0, FEditorHost->height())));
     FPopup->show();
     return true;
+}
+
+void TkqDateEditBase::CommitTyping()
+{
+    if (FDateEditor != nullptr)
+        static_cast<TkqGregorianDateEditor *>(FDateEditor)->CommitTyping();
 }
 
 void TkqDateEditBase::PopupPicked(TDateTime ADate)

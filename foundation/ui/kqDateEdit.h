@@ -185,6 +185,9 @@ public:
     }
     // Opens the popup of the calendar-text editor; false when there is none (default calendar, read-only).
     bool ShowPopup();
+    // Takes the date being typed, as leaving the box does (a command such as Ctrl+S acts on it
+    // while the box keeps the focus); a text that is no date leaves the date as it was.
+    void CommitTyping();
 
     QSize sizeHint() const override;
 

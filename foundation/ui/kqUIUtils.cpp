@@ -1,6 +1,7 @@
 #include "foundation/ui/kqUIUtils.h"
 
 #include "foundation/core/kqVersionInfo.h"
+#include "foundation/ui/kqDateEdit.h"
 
 #include "platform/widgets/DataBinding.h"
 #include "platform/system/DialogService.h"
@@ -414,7 +415,13 @@ void TUIUtils::CommitControlEdit(QWidget *AControl)
             return;
         }
     for (QWidget *widget = AControl; widget; widget = widget->parentWidget())
-        if (TDataBinding *binding = TDataBinding::BindingOf(widget))
+        if (auto *dateEdit = qobject_cast<TkqDateEditBase *>(widget))
+        {
+            // The date being typed is the date box's own until the typing is done.
+            dateEdit->CommitTyping();
+            return;
+        }
+        else if (TDataBinding *binding = TDataBinding::BindingOf(widget))
         {
             binding->WriteControl(widget);
             return;

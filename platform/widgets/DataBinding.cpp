@@ -142,11 +142,32 @@ void TDataBinding::SetReadOnly(bool AValue)
     FReadOnly = AValue;
 }
 
+namespace
+{
+TDataBinding::TTextFullHandler &TextFullHandler()
+{
+    static TDataBinding::TTextFullHandler handler;
+    return handler;
+}
+} // namespace
+
+void TDataBinding::SetTextFullHandler(TTextFullHandler AHandler)
+{
+    TextFullHandler() = std::move(AHandler);
+}
+
 void TDataBinding::ConnectControl(QWidget *AControl)
 {
     auto changed = [this, AControl]() { ControlChanged(AControl); };
     if (auto *edit = qobject_cast<QLineEdit *>(AControl))
-        connect(edit, &QLineEdit::textEdited, this, changed);
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            // The line edit drops what goes past its length without a word (a paste of a long text
+            // keeps its start): an edit that leaves it full is told, after the field took the text.
+            const bool full = edit->text().size() >= edit->maxLength();
+            ControlChanged(edit);
+            if (full && TextFullHandler())
+                TextFullHandler()(edit);
+        });
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(AControl))
         connect(plain, &QPlainTextEdit::textChanged, this, changed);
     else if (auto *rich = qobject_cast<QTextEdit *>(AControl))

@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+class QLineEdit;
+
 // Data-aware edit widgets: binds ordinary Qt edit widgets to the fields of a data set's current
 // row. A bound widget shows its field's value whenever the row, the record or the field changes,
 // and a change the user makes is written to the field at once (the data set goes into edit state
@@ -62,6 +66,12 @@ public:
     {
         return FReadOnly;
     }
+
+    // Told when the user's edit (typing, a paste, a drop) leaves a bound line edit full: the box
+    // holds as many characters as it takes (QLineEdit::maxLength) and what went beyond was not
+    // taken. The program says so; the binding itself shows nothing.
+    using TTextFullHandler = std::function<void(QLineEdit *AEdit)>;
+    static void SetTextFullHandler(TTextFullHandler AHandler);
 
     // The message of the last write the field refused (a value of the wrong kind).
     QString LastError() const

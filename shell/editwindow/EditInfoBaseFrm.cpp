@@ -15,6 +15,7 @@
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/ui/kqEventManager.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "foundation/app/kqCommandGuard.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -1152,9 +1154,22 @@ void TEditInfoFormRegistry::FreeAll()
 void RegisterEditInfoBaseFrmUnit()
 {
     TEditInfoFormRegistry::GetInstance();
+    // A text box bound to a field that an edit left full says that what went beyond it was not
+    // taken, once the key or paste that filled it is done.
+    TDataBinding::SetTextFullHandler([](QLineEdit *AEdit) {
+        QTimer::singleShot(0, AEdit, [AEdit] {
+            TCommandGuard::Run([AEdit] {
+                TMsgBoxUtils::ShowWarning(
+                    QStringLiteral("此框最多可容纳 %1 个字符，文字已填满此框，超出的部分没有输入。")
+                        .arg(AEdit->maxLength()),
+                    AEdit->window());
+            });
+        });
+    });
 }
 
 void FinalizeEditInfoBaseFrmUnit()
 {
+    TDataBinding::SetTextFullHandler(nullptr);
     TEditInfoFormRegistry::FreeInstance();
 }

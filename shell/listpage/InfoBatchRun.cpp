@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <utility>
@@ -96,7 +97,15 @@ void TInfoBatchRun::ShowProgress()
     dialog->setObjectName(QStringLiteral("BatchProgressForm"));
     dialog->setWindowTitle(FCaption);
     dialog->setLabelText(QStringLiteral("%1 %2 项记录，请稍候...").arg(FCaption).arg(FCommand->Total()));
-    dialog->setCancelButtonText(QStringLiteral("取消"));
+    // 取消 stops a long command only when it is pressed: it is no default button, so a Return typed
+    // for the window or a menu beneath never reaches it, and the window does not take the keyboard
+    // from the one the user types in as it comes up.
+    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
+    dialog->setCancelButton(cancel);
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
@@ -147,5 +156,24 @@ void TInfoBatchRun::Finish()
         FDialog = nullptr;
     }
     FRunning = false;
+    const bool cancelled = FCancelled && !FCommand->Finished();
+    const QString message = cancelled ? CancelledMessage() : QString();
+    const QPointer<QWidget> owner = FOwner;
     emit Finished();
+    // The one who cancelled hears what was done: told after the list took the run's end in.
+    if (cancelled)
+        TCommandGuard::Run([&] { TMsgBoxUtils::ShowInfo(message, owner ? owner->window() : nullptr); });
+}
+
+QString TInfoBatchRun::CancelledMessage() const
+{
+    // The caption says what the run does ("正在删除"); the message says it was done to so many.
+    QString verb = FCaption;
+    if (verb.startsWith(QStringLiteral("正在")))
+        verb.remove(0, 2);
+    const int done = FCommand->Done();
+    return QStringLiteral("已取消%1：已%1 %2 项记录，其余 %3 项记录保持原样。")
+        .arg(verb)
+        .arg(done)
+        .arg(qMax(0, FCommand->Total() - done));
 }

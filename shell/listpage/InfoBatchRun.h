@@ -14,9 +14,10 @@ class QWidget;
 
 // Runs a command on many records (an IBatchJob) from the event loop, one batch per turn, so
 // that the window answers between batches. Once the run takes longer than about a second a
-// progress dialog (not modal) shows how far it got; its "取消" button stops the run after the
-// batch under way: the records done stay done, the others stay as they were. A batch that fails
-// ends the run with the error shown; the batches before it stay done.
+// progress dialog (not modal) shows how far it got; its "取消" button (only a click or Space on it,
+// never a Return meant for another window) stops the run after the batch under way: the records
+// done stay done, the others stay as they were, and a message says how many were done. A batch that
+// fails ends the run with the error shown; the batches before it stay done.
 class TInfoBatchRun : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,7 @@ private:
     void AdaptBatchSize(qint64 AElapsedMs);
     void ShowProgress();
     void Finish();
+    QString CancelledMessage() const;
 
     std::unique_ptr<IBatchJob> FCommand;
     QString FCaption;

@@ -3,7 +3,9 @@
 # the focused contact; a subject, a start time and a start date typed whole over the year Tab selects
 # (two years on, so that the year typed is the one kept) are typed, and Ctrl+S, pressed while the date
 # is still being typed, saves and closes; the row is in T_Event with those values and the contact
-# link.
+# link. A second new event gets its start date and then its end date typed key by key, each left
+# with Tab: the end date's text on the way ("...-03-1") moves neither date, and the file holds both
+# as typed.
 # Then a series with one deleted and one changed occurrence (written into the file between two
 # starts): opened from the event list as a series, its time is changed on the recurrence tab and
 # Ctrl+S asks before dropping the two occurrences. No keeps the window and the file as they were;
@@ -57,6 +59,41 @@ start=$(cut -d'|' -f2 <<<"$row")
 echo "T_Event row: content|start|end = $row"
 links=$(db_query "$copy" "SELECT COUNT(*) FROM T_InfoContact ic JOIN T_Event e ON e.C_ID = ic.C_InfoID WHERE e.C_Content = '$subject';" | tail -n 1)
 [ "$links" = "1" ] || fail "the new event is not linked to the focused contact (links: '$links')"
+
+# A second new event: its start date typed whole over the selected text and left with Tab (the end
+# follows, half an hour on), then its end date typed key by key over the selected text, four days
+# later, and left with Tab. On the way the end date's text reads "...-03-1", a date before the
+# start: the start must stay where it was typed, in the window and in the file.
+subject2='Design review'
+start2=$(date -d '+2 years' '+%Y')-03-15
+end2=$(date -d '+2 years' '+%Y')-03-19
+open_menu "$win" alt+a
+for ((i = 0; i < 8; i++)); do xdotool key Down; done
+xdotool key Return
+edit=$(wait_window '* - 事件' 15) || fail "新事件 opened no event window the second time"
+focus_window "$edit"
+type_text "$subject2"
+wait_title "$edit" "$subject2 - 事件" 5 || fail "the second subject did not name the window"
+xdotool mousemove --window "$edit" 282 189 click 1
+xdotool key ctrl+a
+type_text '14:30'
+xdotool key Return
+# The start date box, left of the start time, and the end date box below it.
+xdotool mousemove --window "$edit" 150 189 click 1
+xdotool key ctrl+a
+type_text "$start2"
+xdotool key Tab
+xdotool mousemove --window "$edit" 150 216 click 1
+xdotool key ctrl+a
+type_text "$end2" 60
+xdotool key Tab
+sleep 0.3
+shot end-typed
+xdotool key ctrl+s
+wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the second event window"
+row=$(db_query "$copy" "SELECT strftime('%Y-%m-%d %H:%M', C_StartTime) || '|' || strftime('%Y-%m-%d %H:%M', C_EndTime) FROM T_Event WHERE C_DeletedFlag = 0 AND C_Content = '$subject2';" | tail -n 1)
+[ "$row" = "$start2 14:30|$end2 15:30" ] || fail "the event typed key by key is stored as '$row', not '$start2 14:30|$end2 15:30'"
+echo "T_Event row typed key by key: start|end = $row"
 
 exit_program "$win" "$app_pid"
 [ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly"

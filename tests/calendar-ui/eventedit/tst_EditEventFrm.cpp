@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -184,6 +185,99 @@ private slots:
         // A time that does not read as one counts as midnight.
         TypeTime(form->cboStartTime, QStringLiteral("soon"));
         QCOMPARE(Text(event->GetStartTime()), QStringLiteral("2024-05-02 00:00"));
+    }
+
+    // An end date typed key by key over the end date box is taken once the typing is done (Tab, or
+    // the save taking the pending edit): on the way to "2024-05-19" the text "2024-05-1" reads as a
+    // date before the start, and taking it moved the start with it. The rule that keeps the start
+    // before the end runs on the date typed alone.
+    void typedEndDateMovesOnlyWhatItMust_data()
+    {
+        QTest::addColumn<QString>("kind"); // "new", "stored", "whole day"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("tab"); // Tab after the text; else the save takes it while it is typed
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");      // in the event
+        QTest::addColumn<QString>("endShown"); // in the box
+        QTest::newRow("new event") << "new"
+                                   << "2024-05-19" << true << "2024-05-15 08:30"
+                                   << "2024-05-19 09:30"
+                                   << "2024-05-19";
+        QTest::newRow("stored event") << "stored"
+                                      << "2024-05-19" << true << "2024-05-15 13:00"
+                                      << "2024-05-19 13:30"
+                                      << "2024-05-19";
+        QTest::newRow("whole-day event") << "whole day"
+                                         << "2024-05-19" << true << "2024-05-15 00:00"
+                                         << "2024-05-20 00:00"
+                                         << "2024-05-19";
+        QTest::newRow("short form") << "stored"
+                                    << "2024/5/19" << true << "2024-05-15 13:00"
+                                    << "2024-05-19 13:30"
+                                    << "2024-05-19";
+        QTest::newRow("saved while typed") << "new"
+                                           << "2024-05-19" << false << "2024-05-15 08:30"
+                                           << "2024-05-19 09:30"
+                                           << "2024-05-19";
+        // A date still open to another digit, saved as it stands: an end before the start takes the
+        // start with it.
+        QTest::newRow("saved while open to a digit") << "stored"
+                                                     << "2024-05-2" << false << "2024-05-02 13:30"
+                                                     << "2024-05-02 13:30"
+                                                     << "2024-05-02";
+    }
+    void typedEndDateMovesOnlyWhatItMust()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(bool, tab);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, endShown);
+        TEditEventForm *form = nullptr;
+        if (kind == QLatin1String("new"))
+        {
+            form = OpenNewEvent();
+            form->edtContent->setText(QStringLiteral("评审"));
+            form->deStartDate->SetDate(EncodeDate(2024, 5, 15));
+        }
+        else
+        {
+            const bool wholeDay = kind == QLatin1String("whole day");
+            form = OpenEvent(StoreEvent(QStringLiteral("评审"), At(2024, 5, 15, wholeDay ? 0 : 13),
+                                        wholeDay ? At(2024, 5, 16) : At(2024, 5, 15, 13, 30),
+                                        [wholeDay](Qv::TEvent *AEvent) { AEvent->SetWholeDayFlag(wholeDay); }));
+        }
+        QVERIFY(form);
+        Qv::TEvent *event = form->GetEvent();
+        const QString startBefore = Text(event->GetStartTime());
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QDateEdit *editor = form->deEndDate->DateEditor();
+        auto *text = editor->findChild<QLineEdit *>();
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar key : typed)
+        {
+            QTest::keyClicks(editor, QString(key));
+            QCOMPARE(Text(event->GetStartTime()), startBefore);
+        }
+        if (tab)
+        {
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QTRY_VERIFY(!editor->hasFocus());
+            QCOMPARE(Text(event->GetStartTime()), start);
+            QCOMPARE(Text(event->GetEndTime()), end);
+        }
+        QVERIFY(form->ValidateAndSave());
+        QVERIFY2(FDialogs->MessageBoxes.isEmpty(), qPrintable(FDialogs->MessageBoxes.value(0).Text));
+        const int id = form->GetInfoID();
+        QCOMPARE(Stored(QStringLiteral("SELECT C_StartTime FROM T_Event WHERE C_ID = %1").arg(id)).left(16), start);
+        QCOMPARE(Stored(QStringLiteral("SELECT C_EndTime FROM T_Event WHERE C_ID = %1").arg(id)).left(16), end);
+        QCOMPARE(DateText(form->deEndDate), endShown);
+        QCOMPARE(editor->text(), endShown);
     }
 
     void anEventWithoutStartIsRefusedWithItsMessage()

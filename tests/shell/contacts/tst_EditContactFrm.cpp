@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -246,6 +247,24 @@ private slots:
         Choose(form->cboAddressType, QStringLiteral("家庭地址"));
         QVERIFY(Items(form->cboCity).isEmpty());
         QVERIFY(FDialogs->MessageBoxes.isEmpty());
+    }
+
+    // The given name's box takes 32,767 characters; a longer paste keeps its start and says so.
+    void aGivenNameTooLongToHoldIsTold()
+    {
+        TEditContactForm *form = OpenNew();
+        QVERIFY(form);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->edtFirstName->setFocus();
+        QApplication::clipboard()->setText(QString(100000, QChar(u'名')));
+        QTest::keyClick(form->edtFirstName, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Warning);
+        QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("32767")),
+                 qPrintable(FDialogs->MessageBoxes.first().Text));
+        QCOMPARE(form->GetContact()->GetFirstName().size(), 32767);
     }
 
     void shippedRegionFileListsChina()

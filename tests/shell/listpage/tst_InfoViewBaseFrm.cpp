@@ -749,10 +749,25 @@ private slots:
         auto *cancel = run->ProgressDialog()->findChild<QPushButton *>();
         QVERIFY(cancel);
         QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        // A Return, to the dialog or to its button, is no click of 取消: the command goes on.
+        QVERIFY(!cancel->isDefault());
+        QVERIFY(!cancel->autoDefault());
+        run->ProgressDialog()->activateWindow();
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QTest::keyClick(run->ProgressDialog(), Qt::Key_Enter);
+        QVERIFY(!run->WasCancelled());
+        QCOMPARE(run->Command().Done(), done);
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!FPage->IsBusy(), 60000);
         QVERIFY(run->WasCancelled());
         QCOMPARE(run->Command().Done(), done);
+        // One message says what was done and that the rest is as it was.
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Information);
+        QCOMPARE(FDialogs->MessageBoxes.first().Text,
+                 QStringLiteral("已取消删除：已删除 %1 项记录，其余 %2 项记录保持原样。").arg(done).arg(listed - done));
         QCOMPARE(Grid()->model()->rowCount(), listed - done);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag <> 0")), done + 1);
         FPage->ShowDeletedInfos();

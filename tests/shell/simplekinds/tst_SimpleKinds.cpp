@@ -43,6 +43,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -607,6 +608,44 @@ private slots:
                     form->grab().save(folder + QStringLiteral("/%1-edit-tab%2.png").arg(name).arg(n));
                 }
         }
+    }
+
+    // A text box takes as many characters as it holds (QLineEdit's length); a paste longer than
+    // that keeps its start, and the user is told, at the paste, that the rest was not taken.
+    void aPasteTheSubjectCannotHoldIsTold_data()
+    {
+        QTest::addColumn<int>("pasted");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("100,000 characters") << 100000 << 32767 << true;
+        QTest::newRow("as many as it holds") << 32767 << 32767 << true;
+        QTest::newRow("fewer") << 32766 << 32766 << false;
+    }
+    void aPasteTheSubjectCannotHoldIsTold()
+    {
+        QFETCH(int, pasted);
+        QFETCH(int, stored);
+        QFETCH(bool, told);
+        auto *form = OpenNew<TEditNoteForm>();
+        QVERIFY(form);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->edtTitle->setFocus();
+        QApplication::clipboard()->setText(QString(pasted, QLatin1Char('x')));
+        QTest::keyClick(form->edtTitle, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->edtTitle->text().size(), stored);
+        if (told)
+        {
+            QTRY_COMPARE(FDialogs->MessageBoxes.size(), 1);
+            QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Warning);
+            QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("32767")),
+                     qPrintable(FDialogs->MessageBoxes.first().Text));
+        }
+        QVERIFY(form->ValidateAndSave());
+        QCoreApplication::processEvents();
+        QCOMPARE(FDialogs->MessageBoxes.size(), told ? 1 : 0);
+        QCOMPARE(StoredText(QStringLiteral("T_Note"), QStringLiteral("C_Title"), form->GetInfoID()).size(), stored);
     }
 
     void stickyNoteAutoSizeAloneEnablesSaving()

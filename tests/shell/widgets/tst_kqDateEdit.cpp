@@ -289,15 +289,19 @@ private slots:
         else if (start.isValid())
             editor->selectAll();
         QTest::keyClicks(editor, typed);
-        // The date follows the text while it is typed (a command from the keyboard, Ctrl+S, takes
-        // it without the box being left); a text that is no date leaves the date as it was.
+        QCOMPARE(editor->text(), typed);
+        // A command from the keyboard (Ctrl+S) takes the date typed without the box being left; a
+        // text that is no date leaves the date as it was, and the typing goes on.
+        edit->CommitTyping();
+        QVERIFY(editor->hasFocus());
         if (expected.isValid())
             QCOMPARE(DateTimeToQDate(edit->GetDate()), expected);
         else if (start.isValid())
             QCOMPARE(DateTimeToQDate(edit->GetDate()), start);
         else
             QVERIFY(edit->IsDateNull());
-        QCOMPARE(editor->text(), typed);
+        if (!expected.isValid())
+            QCOMPARE(editor->text(), typed);
         if (enter)
             QTest::keyClick(editor, Qt::Key_Return);
         else
@@ -324,6 +328,75 @@ private slots:
         other->setFocus(Qt::TabFocusReason);
         QCOMPARE(DateTimeToQDate(edit->GetDate()), QDate(2027, 2, 28));
         QCOMPARE(dialogs.MessageBoxes.size(), 1);
+    }
+
+    // While a date is typed key by key the box keeps the date it had: a text that is a date only on
+    // the way to another ("2027-03-1" of "2027-03-19") is not taken. A date that no further digit
+    // could change is taken as soon as it is typed; any other when the typing ends. The sections
+    // typed one by one are taken when the box is left, too.
+    void TypedKeyByKeyIsTakenWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("select"); // "all", "year" (as Tab leaves it) or "day"
+        QTest::addColumn<QDate>("whileTyped");
+        QTest::addColumn<QDate>("left");
+        const QDate start(2026, 3, 1);
+        QTest::newRow("a day of two digits") << "2027-03-19"
+                                             << "all" << QDate(2027, 3, 19) << QDate(2027, 3, 19);
+        QTest::newRow("a day of one digit") << "2027-3-1"
+                                            << "all" << start << QDate(2027, 3, 1);
+        QTest::newRow("a day of one digit no other can follow") << "2027-3-4"
+                                                                << "all" << start << QDate(2027, 3, 4);
+        QTest::newRow("31 February on the way") << "2027-02-3"
+                                                << "all" << start << QDate(2027, 2, 3);
+        QTest::newRow("eight digits") << "20270319"
+                                      << "all" << QDate(2027, 3, 19) << QDate(2027, 3, 19);
+        QTest::newRow("two-digit year") << "27/3/19"
+                                        << "all" << QDate(2027, 3, 19) << QDate(2027, 3, 19);
+        QTest::newRow("a year alone over the year") << "2027"
+                                                    << "year" << start << QDate(2027, 3, 1);
+        QTest::newRow("a whole date over the year") << "2027-03-19"
+                                                    << "year" << QDate(2027, 3, 19) << QDate(2027, 3, 19);
+        QTest::newRow("the day section") << "19"
+                                         << "day" << start << QDate(2026, 3, 19);
+    }
+    void TypedKeyByKeyIsTakenWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, select);
+        QFETCH(QDate, whileTyped);
+        QFETCH(QDate, left);
+        TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        const QDate start(2026, 3, 1);
+        TDateBoxForm form(start);
+        QVERIFY(form.Show());
+        TkqDateEdit *edit = form.Edit;
+        QDateEdit *editor = edit->DateEditor();
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        if (select == QLatin1String("all"))
+            editor->selectAll();
+        else
+            editor->setSelectedSection(select == QLatin1String("year") ? QDateTimeEdit::YearSection
+                                                                       : QDateTimeEdit::DaySection);
+        QList<QDate> taken;
+        connect(edit, &TkqDateEditBase::OnDateChanged, edit,
+                [&taken, edit] { taken << DateTimeToQDate(edit->GetDate()); });
+        for (int i = 0; i < typed.size(); ++i)
+        {
+            QTest::keyClicks(editor, typed.mid(i, 1));
+            const QDate now = DateTimeToQDate(edit->GetDate());
+            QVERIFY2(now == start || (i == typed.size() - 1 && now == whileTyped),
+                     qPrintable(QStringLiteral("after \"%1\": %2").arg(typed.left(i + 1), now.toString(Qt::ISODate))));
+        }
+        QCOMPARE(DateTimeToQDate(edit->GetDate()), whileTyped);
+        form.After->setFocus(Qt::TabFocusReason);
+        QCOMPARE(DateTimeToQDate(edit->GetDate()), left);
+        // One change, to the date typed.
+        QCOMPARE(taken, QList<QDate>{left});
+        QVERIFY(dialogs.MessageBoxes.isEmpty());
     }
 
     // The drop-down calendar starts its week on the day the options give.
