@@ -5,6 +5,7 @@
 #include "calendar-ui/eventlists/EventViewDataSet.h"
 #include "calendar-ui/eventlists/QueryEventKindFrm.h"
 #include "foundation/app/kqCommandGuard.h"
+#include "foundation/db/kqFind.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/records/ImagesStore.h"
@@ -319,6 +320,17 @@ void TEventViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFie
             field = {QString::fromLatin1(part->Field), QString::fromUtf8(part->Caption)};
     // Not a column of the list, but files of other calendars say which events are all-day.
     AFields.append({QStringLiteral("C_WholeDayFlag"), QStringLiteral("全天事件")});
+}
+
+void TEventViewForm::GetFindFieldInfos(int AKind, TFindFieldInfoDynArray &AInfos)
+{
+    TInfoViewBaseForm::GetFindFieldInfos(AKind, AInfos);
+    // The grid shows the start and end as texts of their own, which the base does not offer.
+    if (AKind == ffkDate)
+    {
+        TFindUtils::AddFindFieldInfo(AInfos, QStringLiteral("开始时间"), QStringLiteral("C_StartTime"));
+        TFindUtils::AddFindFieldInfo(AInfos, QStringLiteral("结束时间"), QStringLiteral("C_EndTime"));
+    }
 }
 
 void TEventViewForm::GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields)
