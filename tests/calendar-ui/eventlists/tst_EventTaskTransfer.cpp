@@ -8,9 +8,11 @@
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/Clock.h"
 #include "shell/importexport/CSVImporter.h"
+#include "shell/importexport/ExportFrm.h"
 #include "shell/importexport/Exporter.h"
 
 #include <QFile>
+#include <QRadioButton>
 
 #include <functional>
 
@@ -301,6 +303,47 @@ private slots:
         TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
         QCOMPARE(ImportCSV(TypeOf(QStringLiteral("TTask")), exported), 5);
         QCOMPARE(Rows(query), stored);
+    }
+
+    // Every range of the export gives a series as its list shows it: at its current or next
+    // occurrence, not at its first one.
+    void everyRangeGivesTheShownOccurrence()
+    {
+        TMockClock clock(QDateTime(QDate(2026, 2, 10), QTime(9, 30)));
+        const int type = TypeOf(QStringLiteral("TEvent"));
+        const int root = TInfoTypeMgr::GetInstance()->GetRootFolderID(type);
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+            event->SetContent(QStringLiteral("每日晨会"));
+            event->SetStartTime(EncodeDate(2025, 1, 6) + EncodeTime(10, 0, 0));
+            event->SetEndTime(EncodeDate(2025, 1, 6) + EncodeTime(11, 0, 0));
+            TEventTaskRecurrence *recurrence = event->GetRecurrenceInfo();
+            recurrence->SetPattern(rpDaily);
+            recurrence->SetDailySubPattern(dspEveryNDays);
+            recurrence->SetFrequency(1);
+            recurrence->SetRangeStartDate(EncodeDate(2025, 1, 6));
+            recurrence->SetRangeType(rrtNoEnd);
+            event->GetFolders()->Clear();
+            event->GetFolders()->Add(root, QString());
+            event->Save();
+        }
+        QWidget box;
+        TRangeRadios radios;
+        radios.Create(&box);
+        TInfoRecordRangeSelectionController range(radios.CurrentView, nullptr, nullptr, root, type, radios.All,
+                                                  radios.FolderAndSubFolders, radios.Folder);
+        for (QRadioButton *radio : {radios.Folder, radios.FolderAndSubFolders, radios.All})
+        {
+            radio->setChecked(true);
+            TDataSet *rows = range.GetRecordSource();
+            QVERIFY(rows);
+            QCOMPARE(rows->RecordCount(), 1);
+            rows->First();
+            QCOMPARE(DateTimeToQDateTime(rows->FieldByName(QStringLiteral("C_StartTime"))->AsDateTime()),
+                     QDateTime(QDate(2026, 2, 10), QTime(10, 0)));
+            QCOMPARE(DateTimeToQDateTime(rows->FieldByName(QStringLiteral("C_EndTime"))->AsDateTime()),
+                     QDateTime(QDate(2026, 2, 10), QTime(11, 0)));
+        }
     }
 };
 
