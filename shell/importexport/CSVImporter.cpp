@@ -616,7 +616,8 @@ private:
 // A task's state, percent complete and completion date go together: setting one moves the others
 // (a percent between 0 and 100 makes the task "in progress", a completed state sets the completion
 // date to now). The file's values are one task's own, so what it gives stays as given, as far as
-// it agrees with the state: a task waiting at 0 % or deferred at 30 % comes back as it was.
+// it agrees with the state: a task waiting at 0 % or deferred at 30 % comes back as it was. A task
+// due at a time of day comes back due at that time.
 class TImportTaskHelper : public TImportEventHelper
 {
 public:
@@ -630,8 +631,20 @@ public:
     void FinishRecord(TDomainObject *AInfo) override
     {
         KeepStateAsGiven(AInfo);
-        KeepDatePart(AInfo->FieldByName(StartTimeField));
-        KeepDatePart(AInfo->FieldByName(EndTimeField));
+        // Start and due times of day make a timed task, as the task's window makes one; a date
+        // without a time among them makes a whole-day task over the dates.
+        TField *start = AInfo->FieldByName(StartTimeField);
+        TField *end = AInfo->FieldByName(EndTimeField);
+        const auto timeOrEmpty = [](TField *AField) {
+            return IsEmptyDate(AField) || !TDateUtils::SameTime(AField->AsDateTime(), 0);
+        };
+        if ((!IsEmptyDate(start) || !IsEmptyDate(end)) && timeOrEmpty(start) && timeOrEmpty(end))
+            AInfo->FieldByName(QStringLiteral("C_WholeDayFlag"))->SetAsBoolean(false);
+        else
+        {
+            KeepDatePart(start);
+            KeepDatePart(end);
+        }
         RepairStartEnd(AInfo);
         RepairRange(AInfo, QStringLiteral("C_Priority"), 0, 2, 1);
         RepairRange(AInfo, QStringLiteral("C_State"), 0, 4, 0);

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Event.h"
@@ -264,11 +265,14 @@ private slots:
             {"装修", prNormal, tsDeferred, 30, NullDateTime, NullDateTime, NullDateTime},
             {"等回复", prHigh, tsWaiting, 0, NullDateTime, EncodeDate(2024, 6, 1), NullDateTime},
             {"新任务", prNormal, tsNotStarted, 0, EncodeDate(2024, 7, 1), NullDateTime, NullDateTime},
+            {"备份", prNormal, tsNotStarted, 0, EncodeDate(2024, 8, 3) + EncodeTime(9, 0, 0),
+             EncodeDate(2024, 8, 3) + EncodeTime(18, 30, 0), NullDateTime},
         };
         for (const TTaskFixture &fixture : fixtures)
         {
             TDomainPtr<TTask> task = TTask::Create(MinInt, true);
             task->SetContent(QString::fromUtf8(fixture.Content));
+            task->SetWholeDayFlag(TDateUtils::SameTime(fixture.Due, 0) || fixture.Due == NullDateTime);
             task->SetPriority(fixture.Priority);
             if (fixture.Start != NullDateTime)
                 task->SetStartTime(fixture.Start);
@@ -284,14 +288,15 @@ private slots:
         const QString fields =
             QStringLiteral("C_Content || '|' || C_Priority || '|' || C_State || '|' || C_CompletionPercent || '|' || "
                            "ifnull(C_StartTime, '') || '|' || ifnull(C_EndTime, '') || '|' || C_EndTimeIsNull || "
-                           "'|' || ifnull(C_CompletionTime, '') || '|' || C_CompletedFlag");
+                           "'|' || ifnull(C_CompletionTime, '') || '|' || C_CompletedFlag || '|' || C_WholeDayFlag");
         const QString query = QStringLiteral("SELECT %1 FROM T_Task ORDER BY C_ID").arg(fields);
         const QStringList stored = Rows(query);
-        QCOMPARE(stored.size(), 5);
+        QCOMPARE(stored.size(), 6);
         // What the tasks were given, as stored (a check of the fixture itself).
         QCOMPARE(stored.at(1), QStringLiteral("交材料|0|2|100|2024-02-01 00:00:00|2024-02-05 00:00:00|0|"
-                                              "2024-02-04 00:00:00|-1"));
-        QCOMPARE(stored.at(2), QStringLiteral("装修|1|4|30|||-1||0"));
+                                              "2024-02-04 00:00:00|-1|-1"));
+        QCOMPARE(stored.at(2), QStringLiteral("装修|1|4|30|||-1||0|-1"));
+        QCOMPARE(stored.at(5), QStringLiteral("备份|1|0|0|2024-08-03 09:00:00|2024-08-03 18:30:00|0||0|0"));
 
         const QString exported = ExportCSV(TypeOf(QStringLiteral("TTask")));
         const QString header = exported.section(QStringLiteral("\r\n"), 0, 0);
@@ -301,7 +306,7 @@ private slots:
 
         TQvDBFileBase::GetInstance()->Close();
         TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
-        QCOMPARE(ImportCSV(TypeOf(QStringLiteral("TTask")), exported), 5);
+        QCOMPARE(ImportCSV(TypeOf(QStringLiteral("TTask")), exported), 6);
         QCOMPARE(Rows(query), stored);
     }
 
