@@ -5,6 +5,7 @@
 #include "calendar-ui/eventlists/EventViewDataSet.h"
 #include "calendar-ui/eventlists/QueryEventKindFrm.h"
 #include "foundation/app/kqCommandGuard.h"
+#include "foundation/db/kqFind.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/records/ImagesStore.h"
@@ -323,6 +324,17 @@ void TEventViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFie
     AFields.append({QStringLiteral("RemindOn"), QStringLiteral("提醒")});
     AFields.append({QStringLiteral("Remind_Date"), QStringLiteral("提醒日期")});
     AFields.append({QStringLiteral("Remind_Time"), QStringLiteral("提醒时间")});
+}
+
+void TEventViewForm::GetFindFieldInfos(int AKind, TFindFieldInfoDynArray &AInfos)
+{
+    TInfoViewBaseForm::GetFindFieldInfos(AKind, AInfos);
+    // The grid shows the start and end as texts of their own, which the base does not offer.
+    if (AKind == ffkDate)
+    {
+        TFindUtils::AddFindFieldInfo(AInfos, QStringLiteral("开始时间"), QStringLiteral("C_StartTime"));
+        TFindUtils::AddFindFieldInfo(AInfos, QStringLiteral("结束时间"), QStringLiteral("C_EndTime"));
+    }
 }
 
 void TEventViewForm::GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields)

@@ -54,6 +54,8 @@ public:
     bool IsExportableColumn(const QString &AColumnName) override;
     void GetImportableFields(TFieldNameDisplayNamePairDynArray &AFields) override;
     void GetExportableFields(TGridViewSetting *ASetting, TExportableFieldInfoDynArray &AFields) override;
+    // The find's date fields add the start and the end ("开始时间", "结束时间").
+    void GetFindFieldInfos(int AKind, TFindFieldInfoDynArray &AInfos) override;
 
 protected:
     void DetailsFrameCreated() override;

@@ -6,6 +6,37 @@
 #include "platform/widgets/GridView.h"
 #include "shell/simplekinds/PasswordViewFrm.h"
 
+namespace
+{
+// The dates are changed in the task's window (a due date may be cleared, a whole-day task has no
+// time), but they belong to the task as much as its subject: the find, the import and the export
+// take them, with the priority and the state.
+bool IsTaskOwnColumn(const QString &AColumnName)
+{
+    for (const char *name : {"C_Priority", "C_State", "C_EndTime", "C_StartTime", "C_CompletionTime"})
+        if (AColumnName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+TColumnEditItems TTaskViewForm::PriorityEditItems()
+{
+    TColumnEditItems items;
+    for (int priority = prLow; priority <= prHigh; ++priority)
+        items.append({TEventTaskUtils::GetPriorityItemText(priority), priority,
+                      TEventTaskUtils::GetPriorityImageIndex(priority)});
+    return items;
+}
+
+TColumnEditItems TTaskViewForm::StateEditItems()
+{
+    TColumnEditItems items;
+    for (int state = tsNotStarted; state <= tsDeferred; ++state)
+        items.append({TEventTaskUtils::GetTaskStateText(state), state});
+    return items;
+}
+
 QString TTaskViewForm::PriorityText(const QVariant &AValue)
 {
     if (!AValue.isValid() || AValue.isNull())
@@ -27,11 +58,11 @@ TTaskViewForm::TTaskViewForm(QWidget *AOwner) : TInfoViewBaseForm(AOwner)
     setObjectName(QStringLiteral("TaskViewForm"));
     using U = TSimpleKindViewUtils;
     TGridColumnDef priority = U::Column(QStringLiteral("C_Priority"), QStringLiteral("优先级"), 60);
-    priority.ReadOnly = true;
     priority.Text = &TTaskViewForm::PriorityText;
+    priority.EditItems = PriorityEditItems();
     TGridColumnDef state = U::Column(QStringLiteral("C_State"), QStringLiteral("状态"), 70);
-    state.ReadOnly = true;
     state.Text = &TTaskViewForm::StateText;
+    state.EditItems = StateEditItems();
     TGridColumnDef color =
         U::Column(QStringLiteral("C_Color"), QStringLiteral("颜色"), 40, TColumnDisplay::cdDefault, false);
     color.ReadOnly = true;
@@ -57,6 +88,21 @@ TTaskViewForm::TTaskViewForm(QWidget *AOwner) : TInfoViewBaseForm(AOwner)
 TTaskViewForm::~TTaskViewForm()
 {
     FPainter.reset();
+}
+
+bool TTaskViewForm::IsFindableColumn(const QString &AColumnName)
+{
+    return IsTaskOwnColumn(AColumnName) || TInfoViewBaseForm::IsFindableColumn(AColumnName);
+}
+
+bool TTaskViewForm::IsImportableColumn(const QString &AColumnName)
+{
+    return IsTaskOwnColumn(AColumnName) || TInfoViewBaseForm::IsImportableColumn(AColumnName);
+}
+
+bool TTaskViewForm::IsExportableColumn(const QString &AColumnName)
+{
+    return IsTaskOwnColumn(AColumnName) || TInfoViewBaseForm::IsExportableColumn(AColumnName);
 }
 
 void RegisterTaskViewFrmUnit()

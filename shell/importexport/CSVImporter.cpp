@@ -13,6 +13,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "model/events/EventTaskBaseRec.h"
+#include "model/events/EventTaskUtils.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/ScopeExit.h"
@@ -1190,6 +1191,11 @@ private:
     bool FWholeDay = false;
 };
 
+// A task's state, percent complete and completion date go together: setting one moves the others
+// (a percent between 0 and 100 makes the task "in progress", a completed state sets the completion
+// date to now). The file's values are one task's own, so what it gives stays as given, as far as
+// it agrees with the state: a task waiting at 0 % or deferred at 30 % comes back as it was. A task
+// due at a time of day comes back due at that time.
 class TImportTaskHelper : public TImportEventHelper
 {
 public:
@@ -1200,11 +1206,27 @@ public:
     void BeforeSetFields(TDomainObject *AInfo) override
     {
         TImportInfoHelper::BeforeSetFields(AInfo);
+        FState.reset();
+        FPercent.reset();
+        FCompletionTime.reset();
     }
     void FinishRecord(TDomainObject *AInfo) override
     {
-        KeepDatePart(AInfo->FieldByName(StartTimeField));
-        KeepDatePart(AInfo->FieldByName(EndTimeField));
+        KeepStateAsGiven(AInfo);
+        // Start and due times of day make a timed task, as the task's window makes one; a date
+        // without a time among them makes a whole-day task over the dates.
+        TField *start = AInfo->FieldByName(StartTimeField);
+        TField *end = AInfo->FieldByName(EndTimeField);
+        const auto timeOrEmpty = [](TField *AField) {
+            return IsEmptyDate(AField) || !TDateUtils::SameTime(AField->AsDateTime(), 0);
+        };
+        if ((!IsEmptyDate(start) || !IsEmptyDate(end)) && timeOrEmpty(start) && timeOrEmpty(end))
+            AInfo->FieldByName(QStringLiteral("C_WholeDayFlag"))->SetAsBoolean(false);
+        else
+        {
+            KeepDatePart(start);
+            KeepDatePart(end);
+        }
         RepairStartEnd(AInfo);
         RepairRange(AInfo, QStringLiteral("C_Priority"), 0, 2, 1);
         RepairRange(AInfo, QStringLiteral("C_State"), 0, 4, 0);
@@ -1217,7 +1239,42 @@ public:
     void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue) override
     {
         TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
+        const QString name = AField->FieldName();
+        if (SameText(name, QLatin1String("C_State")))
+            FState = AField->AsInteger();
+        else if (SameText(name, QLatin1String("C_CompletionPercent")))
+            FPercent = AField->Value();
+        else if (SameText(name, QLatin1String("C_CompletionTime")))
+            FCompletionTime = AField->Value();
     }
+
+private:
+    void KeepStateAsGiven(TDomainObject *AInfo)
+    {
+        if (!FState || *FState < tsNotStarted || *FState > tsDeferred)
+            return;
+        const int state = *FState;
+        TField *percent = AInfo->FieldByName(QStringLiteral("C_CompletionPercent"));
+        TField *completionTime = AInfo->FieldByName(QStringLiteral("C_CompletionTime"));
+        AInfo->BeginUpdate();
+        const TScopeExit endUpdate([AInfo] { AInfo->EndUpdate(); });
+        AInfo->FieldByName(QStringLiteral("C_State"))->SetAsInteger(state);
+        AInfo->FieldByName(QStringLiteral("C_CompletedFlag"))->SetAsBoolean(state == tsCompleted);
+        if (state == tsNotStarted)
+            percent->SetAsInteger(0);
+        else if (state == tsCompleted)
+            percent->SetAsInteger(100);
+        else if (FPercent)
+            percent->SetValue(*FPercent);
+        if (state != tsCompleted)
+            completionTime->Clear();
+        else if (FCompletionTime)
+            completionTime->SetValue(*FCompletionTime);
+    }
+
+    std::optional<int> FState;
+    std::optional<QVariant> FPercent;
+    std::optional<QVariant> FCompletionTime;
 };
 
 class TImportDiaryHelper : public TImportInfoHelper

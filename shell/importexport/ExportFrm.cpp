@@ -15,6 +15,7 @@
 #include "platform/system/ScopeExit.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/importexport/Exporter.h"
+#include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/ViewSetting.h"
 
 #include <QApplication>
@@ -102,19 +103,25 @@ void TInfoRecordRangeSelectionController::Rebuild()
     if (selected == FCurrentView)
         return;
     const QString table = FInfoClass->GetTableName();
+    IDataSetSourcePtr rows;
     if (selected == FAll)
     {
         FViewSetting = TViewSetting::Create(FInfoTypeID, false, MinInt, vstAllInfos);
-        FRecords = TInfoObjectGateway::SelectUndeletedInfos(table, 0, OrderByOf(FViewSetting->GetGridSetting(), table));
-        return;
+        rows = TInfoObjectGateway::SelectUndeletedInfos(table, 1, QString());
     }
-    FViewSetting = TViewSetting::Create(FInfoTypeID, false, FFolderID, vstFolder);
-    const QString orderBy = OrderByOf(FViewSetting->GetGridSetting(), table);
-    if (selected == FFolder)
-        FRecords = TInfoObjectGateway::SelectUndeletedInfosInFolder(table, 0, FFolderID, orderBy);
     else
-        FRecords = TInfoObjectGateway::SelectUndeletedInfosInFolders(
-            table, 0, TFolderUtils::GetDescendantFolderIDs(FInfoTypeID, FFolderID, true), orderBy);
+    {
+        FViewSetting = TViewSetting::Create(FInfoTypeID, false, FFolderID, vstFolder);
+        if (selected == FFolder)
+            rows = TInfoObjectGateway::SelectUndeletedInfosInFolder(table, 1, FFolderID, QString());
+        else
+            rows = TInfoObjectGateway::SelectUndeletedInfosInFolders(
+                table, 1, TFolderUtils::GetDescendantFolderIDs(FInfoTypeID, FFolderID, true), QString());
+    }
+    // The rows as the kind's list shows them (a series at its current or next occurrence), sorted
+    // as that list sorts: by what it shows.
+    FRecords = TInfoViewDataSet::FindDataSetClass(FInfoClass)
+                   ->CreateForRecordset(rows, OrderByOf(FViewSetting->GetGridSetting(), table), FInfoClass);
 }
 
 TGridViewSetting *TInfoRecordRangeSelectionController::GetGridViewSetting()

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -17,6 +19,7 @@ class QStackedWidget;
 class TDataSet;
 class TGridViewSetting;
 class TInfoObjectClass;
+class TInfoViewDataSet;
 class TViewSetting;
 
 // The records a list command works on: the current view (the page's rows, filtered and sorted as
@@ -58,7 +61,7 @@ private:
     const TInfoObjectClass *FInfoClass;
     QRadioButton *FBuiltRadio = nullptr;
     TDomainPtr<TViewSetting> FViewSetting;
-    IDataSetSourcePtr FRecords;
+    std::unique_ptr<TInfoViewDataSet> FRecords;
     int FBuildCount = 0;
 };
 

@@ -3,9 +3,11 @@
 # the page names today's date, and among its rows are the demo's events of the coming days (a click
 # on one opens it). Its 新事件 and 新任务 links make an event and a task through their windows; both
 # are then on the Today page, where a click opens each. The task list lists the demo's tasks and the
-# new one; Ctrl+N there opens a task window. Filtered to the new task, a double click reopens it, an
-# edited subject is saved, and the row opens under the new subject; the event list shows the new
-# event likewise. After Exit the file holds both. Set KQ_E2E_SHOT_DIR to keep pictures of the pages.
+# new one; Ctrl+N there opens a task window, and Tools, 导出... writes the list to a CSV file whose
+# rows carry each task's due date, priority and state. Filtered to the new task, a double click
+# reopens it, an edited subject is saved, and the row opens under the new subject; the event list
+# shows the new event likewise. After Exit the file holds both. Set KQ_E2E_SHOT_DIR to keep pictures
+# of the pages.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -103,6 +105,63 @@ xdotool key ctrl+n
 edit=$(wait_window '未命名 - 任务' 10) || fail "Ctrl+N on the task list opened no task window"
 echo "Ctrl+N opened '$(xdotool getwindowname "$edit")'"
 close_edit_window "$edit"
+
+# Tools, 导出... on the task list: the list as shown goes to a CSV file through the two steps (Return
+# on 下一步 without a file asks for one). Each task's row carries its due date, priority and state
+# as the list shows them: the demo's high-priority report and its completed broadband bill.
+export_file=$work/tasks-export.csv
+dialog=""
+for try in 1 2 3; do
+    open_menu "$win" alt+t
+    xdotool key Down Down Down Return
+    if dialog=$(wait_window '导出任务' 5); then
+        break
+    fi
+    xdotool key Escape
+done
+[ -n "$dialog" ] || fail "Tools, 导出... did not open 导出任务"
+focus_window "$dialog"
+xdotool key Return
+picker=""
+sleep 1
+for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    name=$(xdotool getwindowname "$id" 2>/dev/null || true)
+    case "$name" in
+    "$title_prefix"* | 导出任务 | 每日一帖) ;;
+    *) picker=$id ;;
+    esac
+done
+[ -n "$picker" ] || fail "下一步 without a file did not open the file dialog"
+focus_window "$picker"
+type_text "$export_file"
+xdotool key Return
+wait_window_gone "$picker" 10 || fail "the file dialog did not take the file"
+sleep 1
+shot export-summary
+# Step 1: Return presses 开始导出, then 关闭.
+focus_window "$dialog"
+xdotool key Return
+for ((i = 0; i < 50; i++)); do
+    [ -s "$export_file" ] && break
+    sleep 0.2
+done
+[ -s "$export_file" ] || fail "开始导出 wrote no file"
+sleep 1
+focus_window "$dialog"
+xdotool key Return
+wait_window_gone "$dialog" 10 || fail "关闭 did not close the export dialog"
+header=$(head -n 1 "$export_file" | tr -d '\r' | sed 's/^\xEF\xBB\xBF//')
+echo "export header: $header"
+for caption in 优先级 主题 截止日期 开始日期 状态 '完成率(%)' 完成日期; do
+    case ",$header," in
+    *",$caption,"*) ;;
+    *) fail "the exported header lacks $caption: '$header'" ;;
+    esac
+done
+grep -q '^高,准备季度报告,2026/12/18,2026/12/14,未开始,0,' "$export_file" ||
+    fail "the report's row lacks its due date, priority or state: $(grep 准备季度报告 "$export_file")"
+grep -q '^普通,续交宽带费,2026/12/5,2026/12/1,已完成,100,' "$export_file" ||
+    fail "the bill's row lacks its due date, priority or state: $(grep 续交宽带费 "$export_file")"
 
 # Filtered to the new task, a double click reopens it; the edited subject is saved and the row
 # opens under it.

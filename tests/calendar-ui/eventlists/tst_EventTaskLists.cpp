@@ -8,6 +8,7 @@
 #include "calendar-ui/eventlists/QueryEventKindFrm.h"
 #include "calendar-ui/eventlists/TaskViewFrm.h"
 #include "foundation/core/FoundationRegistration.h"
+#include "foundation/db/kqFindIntf.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "model/datafile/ModelRegistration.h"
@@ -25,6 +26,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 #include "KqTest.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -593,6 +595,79 @@ private slots:
         TDomainPtr<TTask> series = TTask::Create(id, true);
         QCOMPARE(series->GetState(), tsNotStarted);
         QCOMPARE(Text(series->GetEndTime()), QStringLiteral("2026-02-19 17:00"));
+    }
+
+    // The priority and state cells are picked from their lists; the state carries the percent and
+    // the completion date with it, as in the task's window.
+    void taskPriorityAndStateArePickedInTheGrid()
+    {
+        const int id = NewTask(QStringLiteral("准备报告"), At(2026, 2, 12), tsNotStarted, prNormal, true);
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        QVERIFY(Focus(page, QStringLiteral("准备报告")));
+        TGridView *grid = page->GetGridView();
+        TDataSetModel *model = grid->DataModel();
+        const int row = page->GetDataSet()->GetDataSet()->RecNo() - 1;
+        const auto pick = [&](const QString &AColumn, const QString &AText) {
+            const QModelIndex cell = model->index(row, model->ColumnOfField(AColumn));
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            auto *choices = grid->findChild<QComboBox *>(QStringLiteral("cbCellChoice"));
+            if (!choices)
+                return QStringLiteral("<no list>");
+            QStringList texts;
+            for (int i = 0; i < choices->count(); ++i)
+                texts << choices->itemText(i);
+            const int index = choices->findText(AText);
+            choices->setCurrentIndex(index);
+            emit choices->activated(index);
+            return texts.join(QLatin1Char(','));
+        };
+        QCOMPARE(pick(QStringLiteral("C_Priority"), QStringLiteral("高")), QStringLiteral("低,普通,高"));
+        QTRY_VERIFY(!grid->findChild<QComboBox *>(QStringLiteral("cbCellChoice")));
+        QCOMPARE(pick(QStringLiteral("C_State"), QStringLiteral("已完成")),
+                 QStringLiteral("未开始,进行中,已完成,正在等待其他人,已推迟"));
+        QTRY_VERIFY(!grid->findChild<QComboBox *>(QStringLiteral("cbCellChoice")));
+        TDomainPtr<TTask> task = TTask::Create(id, true);
+        QCOMPARE(task->GetPriority(), prHigh);
+        QCOMPARE(task->GetState(), tsCompleted);
+        QCOMPARE(task->GetCompletionPercent(), 100);
+        QCOMPARE(Text(task->GetCompletionTime()), QStringLiteral("2026-02-10 00:00"));
+        QCOMPARE(Cell(page, QStringLiteral("准备报告"), QStringLiteral("C_Priority")), QStringLiteral("高"));
+        QCOMPARE(Cell(page, QStringLiteral("准备报告"), QStringLiteral("C_State")), QStringLiteral("已完成"));
+        // The dates stay with the task's window.
+        for (const char *column : {"C_EndTime", "C_StartTime", "C_CompletionTime"})
+            QVERIFY2(
+                !(model->flags(model->index(row, model->ColumnOfField(QLatin1String(column)))) & Qt::ItemIsEditable),
+                column);
+    }
+
+    // The advanced find offers the dates of both kinds, though their grid columns show texts of
+    // their own (events) or are changed in the record's window (tasks).
+    void findOffersTheDates_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("events") << "TEvent" << QStringList{"开始时间=C_StartTime", "结束时间=C_EndTime"};
+        QTest::newRow("tasks") << "TTask"
+                               << QStringList{"截止日期=C_EndTime", "开始日期=C_StartTime",
+                                              "完成日期=C_CompletionTime"};
+    }
+
+    void findOffersTheDates()
+    {
+        QFETCH(QString, className);
+        QFETCH(QStringList, expected);
+        const TDomainClass *infoClass = TTask::ClassInfo();
+        if (className == QLatin1String("TEvent"))
+            infoClass = Qv::TEvent::ClassInfo();
+        TInfoViewBaseForm *page = ShowPage(infoClass);
+        TFindFieldInfoDynArray infos;
+        page->GetFindFieldInfos(ffkDate, infos);
+        QStringList fields;
+        for (const TFindFieldInfo &info : std::as_const(infos))
+            fields << info.Caption + QLatin1Char('=') + info.FieldNames.join(QLatin1Char(','));
+        for (const QString &field : std::as_const(expected))
+            QVERIFY2(fields.contains(field), qPrintable(fields.join(QLatin1Char(' '))));
     }
 
 private:

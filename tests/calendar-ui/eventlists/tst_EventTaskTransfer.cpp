@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Event.h"
@@ -8,9 +9,11 @@
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/Clock.h"
 #include "shell/importexport/CSVImporter.h"
+#include "shell/importexport/ExportFrm.h"
 #include "shell/importexport/Exporter.h"
 
 #include <QFile>
+#include <QRadioButton>
 
 #include <functional>
 
@@ -298,6 +301,113 @@ private slots:
         TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
         QCOMPARE(ImportCSV(type, exported), 3);
         QCOMPARE(ExportCSV(type), exported);
+    }
+
+    // Tasks come back from their CSV file with everything the list shows of them: compared with the
+    // stored tasks, not with another export.
+    void tasksKeepTheirDatesStateAndPriority()
+    {
+        TMockClock clock(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        struct TTaskFixture
+        {
+            const char *Content;
+            int Priority;
+            int State;
+            int Percent;
+            TDateTime Start;
+            TDateTime Due;
+            TDateTime Completed;
+        };
+        const TTaskFixture fixtures[] = {
+            {"写周报", prHigh, tsInProgress, 40, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 10), NullDateTime},
+            {"交材料", prLow, tsCompleted, 100, EncodeDate(2024, 2, 1), EncodeDate(2024, 2, 5), EncodeDate(2024, 2, 4)},
+            {"装修", prNormal, tsDeferred, 30, NullDateTime, NullDateTime, NullDateTime},
+            {"等回复", prHigh, tsWaiting, 0, NullDateTime, EncodeDate(2024, 6, 1), NullDateTime},
+            {"新任务", prNormal, tsNotStarted, 0, EncodeDate(2024, 7, 1), NullDateTime, NullDateTime},
+            {"备份", prNormal, tsNotStarted, 0, EncodeDate(2024, 8, 3) + EncodeTime(9, 0, 0),
+             EncodeDate(2024, 8, 3) + EncodeTime(18, 30, 0), NullDateTime},
+        };
+        for (const TTaskFixture &fixture : fixtures)
+        {
+            TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+            task->SetContent(QString::fromUtf8(fixture.Content));
+            task->SetWholeDayFlag(TDateUtils::SameTime(fixture.Due, 0) || fixture.Due == NullDateTime);
+            task->SetPriority(fixture.Priority);
+            if (fixture.Start != NullDateTime)
+                task->SetStartTime(fixture.Start);
+            if (fixture.Due != NullDateTime)
+                task->SetEndTime(fixture.Due);
+            task->SetState(fixture.State);
+            task->SetCompletionPercent(fixture.Percent);
+            task->SetState(fixture.State);
+            if (fixture.Completed != NullDateTime)
+                task->SetCompletionTime(fixture.Completed);
+            task->Save();
+        }
+        const QString fields =
+            QStringLiteral("C_Content || '|' || C_Priority || '|' || C_State || '|' || C_CompletionPercent || '|' || "
+                           "ifnull(C_StartTime, '') || '|' || ifnull(C_EndTime, '') || '|' || C_EndTimeIsNull || "
+                           "'|' || ifnull(C_CompletionTime, '') || '|' || C_CompletedFlag || '|' || C_WholeDayFlag");
+        const QString query = QStringLiteral("SELECT %1 FROM T_Task ORDER BY C_ID").arg(fields);
+        const QStringList stored = Rows(query);
+        QCOMPARE(stored.size(), 6);
+        // What the tasks were given, as stored (a check of the fixture itself).
+        QCOMPARE(stored.at(1), QStringLiteral("交材料|0|2|100|2024-02-01 00:00:00|2024-02-05 00:00:00|0|"
+                                              "2024-02-04 00:00:00|-1|-1"));
+        QCOMPARE(stored.at(2), QStringLiteral("装修|1|4|30|||-1||0|-1"));
+        QCOMPARE(stored.at(5), QStringLiteral("备份|1|0|0|2024-08-03 09:00:00|2024-08-03 18:30:00|0||0|0"));
+
+        const QString exported = ExportCSV(TypeOf(QStringLiteral("TTask")));
+        const QString header = exported.section(QStringLiteral("\r\n"), 0, 0);
+        for (const char *caption : {"优先级", "主题", "截止日期", "开始日期", "状态", "完成率(%)", "完成日期"})
+            QVERIFY2(header.split(QLatin1Char(',')).contains(QString::fromUtf8(caption)), qPrintable(header));
+        QVERIFY2(exported.contains(QStringLiteral("正在等待其他人")), qPrintable(exported));
+
+        TQvDBFileBase::GetInstance()->Close();
+        TQvDBFileBase::GetInstance()->NewFile(KqTest::NewTempFileName(), QString());
+        QCOMPARE(ImportCSV(TypeOf(QStringLiteral("TTask")), exported), 6);
+        QCOMPARE(Rows(query), stored);
+    }
+
+    // Every range of the export gives a series as its list shows it: at its current or next
+    // occurrence, not at its first one.
+    void everyRangeGivesTheShownOccurrence()
+    {
+        TMockClock clock(QDateTime(QDate(2026, 2, 10), QTime(9, 30)));
+        const int type = TypeOf(QStringLiteral("TEvent"));
+        const int root = TInfoTypeMgr::GetInstance()->GetRootFolderID(type);
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(MinInt, true);
+            event->SetContent(QStringLiteral("每日晨会"));
+            event->SetStartTime(EncodeDate(2025, 1, 6) + EncodeTime(10, 0, 0));
+            event->SetEndTime(EncodeDate(2025, 1, 6) + EncodeTime(11, 0, 0));
+            TEventTaskRecurrence *recurrence = event->GetRecurrenceInfo();
+            recurrence->SetPattern(rpDaily);
+            recurrence->SetDailySubPattern(dspEveryNDays);
+            recurrence->SetFrequency(1);
+            recurrence->SetRangeStartDate(EncodeDate(2025, 1, 6));
+            recurrence->SetRangeType(rrtNoEnd);
+            event->GetFolders()->Clear();
+            event->GetFolders()->Add(root, QString());
+            event->Save();
+        }
+        QWidget box;
+        TRangeRadios radios;
+        radios.Create(&box);
+        TInfoRecordRangeSelectionController range(radios.CurrentView, nullptr, nullptr, root, type, radios.All,
+                                                  radios.FolderAndSubFolders, radios.Folder);
+        for (QRadioButton *radio : {radios.Folder, radios.FolderAndSubFolders, radios.All})
+        {
+            radio->setChecked(true);
+            TDataSet *rows = range.GetRecordSource();
+            QVERIFY(rows);
+            QCOMPARE(rows->RecordCount(), 1);
+            rows->First();
+            QCOMPARE(DateTimeToQDateTime(rows->FieldByName(QStringLiteral("C_StartTime"))->AsDateTime()),
+                     QDateTime(QDate(2026, 2, 10), QTime(10, 0)));
+            QCOMPARE(DateTimeToQDateTime(rows->FieldByName(QStringLiteral("C_EndTime"))->AsDateTime()),
+                     QDateTime(QDate(2026, 2, 10), QTime(11, 0)));
+        }
     }
 };
 
