@@ -6,6 +6,8 @@
 //     a single letter and longer texts;
 //   - switching to the notes list page and back to contacts, and the first locate there;
 //   - the peak memory with the contact list shown and after the notes page;
+//   - folder pages of the contacts beside the whole list read the same way: the smallest folder
+//     (two records), the folder of most records and the root folder (see make_bigfile);
 //   - the whole program (bin/infokeeper) started on the file as a user starts it: its peak memory
 //     a second after the contact list showed, beside the list page's.
 //
@@ -80,6 +82,38 @@ std::unique_ptr<TInfoViewBaseForm> OpenPage(const TDomainClass *AInfoClass, doub
     QCoreApplication::processEvents();
     AMs = timer.nsecsElapsed() / 1e6;
     return page;
+}
+
+// Makes a contact list page as the main window does when a folder is clicked, AMs until its rows
+// show.
+std::unique_ptr<TInfoViewBaseForm> OpenFolderPage(int AFolderID, double &AMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<TInfoViewBaseForm> page(TInfoViewClass::Of<TContactViewForm>()->Create(nullptr));
+    page->resize(1000, 700);
+    page->SetInfoTypeID(dynamic_cast<const TInfoObjectClass *>(TContact::ClassInfo())->GetInfoTypeID());
+    page->ShowFolder(AFolderID);
+    page->show();
+    while (page->IsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+    AMs = timer.nsecsElapsed() / 1e6;
+    return page;
+}
+
+// The contact folder named AName (the first of that name), MinInt when there is none.
+int ContactFolderID(const QString &AName)
+{
+    const int typeID = dynamic_cast<const TInfoObjectClass *>(TContact::ClassInfo())->GetInfoTypeID();
+    TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+    const IDataSetSourcePtr rows =
+        connection->OpenQuery(QStringLiteral("SELECT min(C_ID) FROM T_Folder WHERE C_InfoTypeID = %1 AND C_Name = %2")
+                                  .arg(typeID)
+                                  .arg(connection->StrToSQL(AName)),
+                              0);
+    TField *id = rows->GetDataSet()->Fields(0);
+    return id->IsNull() ? MinInt : id->AsInteger();
 }
 
 // The whole program started on AFileName with a home of its own, as a user starts it: AShownMs
@@ -300,6 +334,38 @@ int main(int argc, char *argv[])
     const double againMB = PeakMB();
     page.reset();
 
+    // Folder pages, each read afresh: the whole list again (nothing kept), the smallest folder,
+    // the folder of most records and the root folder with the records filed there. Files made
+    // before make_bigfile filed its records have no such folders: their figures are left out.
+    struct TFolderFigure
+    {
+        QString Name;
+        int ID = MinInt;
+        int Rows = 0;
+        double Ms = 0;
+    };
+    std::vector<TFolderFigure> folderFigures{
+        {QStringLiteral("同事")}, {QStringLiteral("客户")}, {QStringLiteral("联系人")}};
+    double wholeListMs = 0;
+    double foldersMB = 0;
+    if (std::all_of(folderFigures.begin(), folderFigures.end(), [](TFolderFigure &AFigure) {
+            AFigure.ID = ContactFolderID(AFigure.Name);
+            return AFigure.ID != MinInt;
+        }))
+    {
+        file->GetConnection()->DropKeptRows();
+        page = OpenPage<TContactViewForm>(TContact::ClassInfo(), wholeListMs);
+        page.reset();
+        for (TFolderFigure &figure : folderFigures)
+        {
+            file->GetConnection()->DropKeptRows();
+            page = OpenFolderPage(figure.ID, figure.Ms);
+            figure.Rows = page->GetGridView()->model()->rowCount();
+            page.reset();
+        }
+        foldersMB = PeakMB();
+    }
+
     // The baselines, last, so that their memory does not count in the peaks above.
     auto *connection = dynamic_cast<TkqSQLiteConnection *>(file->GetConnection());
     sqlite3 *raw = connection->Database()->Handle();
@@ -371,6 +437,25 @@ int main(int argc, char *argv[])
         QStringLiteral("under 200 ms"));
     Row(QStringLiteral("  then the first locate there"), backLocateMs, contactsBase, againMB,
         QStringLiteral("under 50 ms"));
+    if (wholeListMs > 0)
+    {
+        Out << QStringLiteral("folder pages of the contacts, each read afresh; the whole list read again the same way "
+                              "%1 ms (ratio %2):\n")
+                   .arg(wholeListMs, 0, 'f', 1)
+                   .arg(wholeListMs / contactsBase, 0, 'f', 2);
+        const QStringList aims{QStringLiteral("under 100 ms"), QStringLiteral("within 2x of the whole list"),
+                               QStringLiteral("within 2x of the whole list")};
+        for (size_t i = 0; i < folderFigures.size(); ++i)
+        {
+            const TFolderFigure &figure = folderFigures[i];
+            Row(QStringLiteral("  folder %1 (%2 rows)").arg(figure.Name).arg(figure.Rows), figure.Ms, contactsBase,
+                foldersMB, aims.at(int(i)));
+            Out << QStringLiteral("    %1x the whole list\n").arg(figure.Ms / wholeListMs, 0, 'f', 2);
+        }
+    }
+    else
+        Out << QStringLiteral("folder pages: the file has no contact folders 同事, 客户 (made before make_bigfile "
+                              "filed its records)\n");
     Out << QStringLiteral("peak memory: with the contact list shown %1 MB, after the notes page %2 MB, "
                           "after switching back and forth %3 MB (aim: under 150 MB)\n")
                .arg(contactsMB, 0, 'f', 0)

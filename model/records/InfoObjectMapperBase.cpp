@@ -214,22 +214,25 @@ QString TInfoObjectGateway::UndeletedInfosCondition()
     return QStringLiteral("C_DeletedFlag = %1 ").arg(FalseLiteral());
 }
 
-QString TInfoObjectGateway::UndeletedInfosInFolderCondition(int AFolderID)
+QString TInfoObjectGateway::UndeletedInfosInFolderCondition(int AInfoTypeID, int AFolderID)
 {
-    return QStringLiteral("C_DeletedFlag = %1 AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
-                          "T_InfoFolder.C_InfoID = C_ID AND C_FolderID = %2) ")
-        .arg(FalseLiteral())
-        .arg(AFolderID);
+    return UndeletedInfosInFoldersCondition(AInfoTypeID, {AFolderID});
 }
 
-QString TInfoObjectGateway::UndeletedInfosInFoldersCondition(const QList<int> &AFolderIDs)
+QString TInfoObjectGateway::UndeletedInfosInFoldersCondition(int AInfoTypeID, const QList<int> &AFolderIDs)
 {
     QStringList ids;
     for (int id : AFolderIDs)
         ids << QString::number(id);
-    return QStringLiteral("C_DeletedFlag = %1 AND EXISTS (SELECT C_InfoID FROM T_InfoFolder WHERE "
-                          "T_InfoFolder.C_InfoID = C_ID AND C_FolderID IN (%2)) ")
-        .arg(FalseLiteral(), ids.join(QLatin1Char(',')));
+    // The links of the kind are the first part of the link table's key: the keys of the records in
+    // the folders come from one read of that part, and each record is then found by its key. A
+    // test of each record against the links would read the whole table, and without the kind the
+    // whole link table for every record.
+    return QStringLiteral("C_DeletedFlag = %1 AND C_ID IN (SELECT C_InfoID FROM T_InfoFolder WHERE "
+                          "C_InfoTypeID = %2 AND C_FolderID IN (%3)) ")
+        .arg(FalseLiteral())
+        .arg(AInfoTypeID)
+        .arg(ids.join(QLatin1Char(',')));
 }
 
 QString TInfoObjectGateway::DeletedInfosCondition()
@@ -246,16 +249,18 @@ IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfos(const QString &ATable
 IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfosInFolder(const QString &ATable, quint8 AMode, int AFolderID,
                                                                    const QString &AExtra, const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode,
-                                              UndeletedInfosInFolderCondition(AFolderID) + AExtra);
+    return TQvDataGateway::SelectColumnsWhere(
+        ATable, AColumns, AMode,
+        UndeletedInfosInFolderCondition(InfoTypeIDOfClassName(DefOfTable(ATable).ClassName), AFolderID) + AExtra);
 }
 
 IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfosInFolders(const QString &ATable, quint8 AMode,
                                                                     const QList<int> &AFolderIDs, const QString &AExtra,
                                                                     const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode,
-                                              UndeletedInfosInFoldersCondition(AFolderIDs) + AExtra);
+    return TQvDataGateway::SelectColumnsWhere(
+        ATable, AColumns, AMode,
+        UndeletedInfosInFoldersCondition(InfoTypeIDOfClassName(DefOfTable(ATable).ClassName), AFolderIDs) + AExtra);
 }
 
 IDataSetSourcePtr TInfoObjectGateway::SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra,

@@ -79,10 +79,11 @@ public:
                                                            const QStringList &AColumns = {});
     static IDataSetSourcePtr SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {},
                                                 const QStringList &AColumns = {});
-    // The conditions of the four selections above (without AExtra).
+    // The conditions of the four selections above (without AExtra); those of folders for the
+    // records of kind AInfoTypeID (the type id of the open file).
     static QString UndeletedInfosCondition();
-    static QString UndeletedInfosInFolderCondition(int AFolderID);
-    static QString UndeletedInfosInFoldersCondition(const QList<int> &AFolderIDs);
+    static QString UndeletedInfosInFolderCondition(int AInfoTypeID, int AFolderID);
+    static QString UndeletedInfosInFoldersCondition(int AInfoTypeID, const QList<int> &AFolderIDs);
     static QString DeletedInfosCondition();
 
     // Deletes every record of the class that is in the recycle bin, with everything that depends

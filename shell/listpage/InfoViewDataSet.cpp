@@ -229,18 +229,19 @@ QString TInfoViewDataSet::ScopeCondition(const QList<int> &ASubFolderIDs, bool A
         KQ_ASSERT(ADeletedInfos);
         return TInfoObjectGateway::DeletedInfosCondition();
     }
+    const int infoTypeID = InfoClassOf(AInfoClass)->GetInfoTypeID();
     if (AIncludeSubFolders && !ASubFolderIDs.isEmpty())
     {
         // Below the root folder lies every folder of the kind: the list is the whole kind, also
         // the records linked to no folder at all.
-        const int rootID = TInfoTypeMgr::GetInstance()->GetRootFolderID(InfoClassOf(AInfoClass)->GetInfoTypeID());
+        const int rootID = TInfoTypeMgr::GetInstance()->GetRootFolderID(infoTypeID);
         if (AFolderID == rootID)
             return TInfoObjectGateway::UndeletedInfosCondition();
         QList<int> folderIDs = ASubFolderIDs;
         folderIDs.append(AFolderID);
-        return TInfoObjectGateway::UndeletedInfosInFoldersCondition(folderIDs);
+        return TInfoObjectGateway::UndeletedInfosInFoldersCondition(infoTypeID, folderIDs);
     }
-    return TInfoObjectGateway::UndeletedInfosInFolderCondition(AFolderID);
+    return TInfoObjectGateway::UndeletedInfosInFolderCondition(infoTypeID, AFolderID);
 }
 
 QStringList TInfoViewDataSet::FirstReadFields(const TDomainClass *AInfoClass)

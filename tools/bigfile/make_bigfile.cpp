@@ -6,6 +6,12 @@
 // At scale 1: 100,000 contacts, 100,000 notes, 20,000 passwords, 50,000 events (1,000 of them
 // recurring) and 20,000 tasks. The content is made up but repeatable: the same scale gives the
 // same file contents (apart from the creation and modification times the model stamps).
+//
+// Every record is filed in folders as people file theirs (TFolderPlan): each kind has one large
+// folder with most of its records (60%), a fifth in the kind's root folder, a tenth in a folder of
+// old records, the rest spread over small folders nested two and three deep; a folder of two
+// records and one of ten whatever the scale; and some records (one in 25, and the two of the
+// smallest folder) in a second folder too.
 
 #include "model/events/EventTaskBase.h"
 #include "model/records/InfoObject.h"
@@ -14,6 +20,8 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "model/options/Options.h"
+#include "model/records/Folder.h"
+#include "model/records/InfoTypeMgr.h"
 #include "model/recurrence/RecurrenceInfo.h"
 #include "platform/system/SysUtils.h"
 
@@ -24,6 +32,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -85,6 +94,131 @@ const TDomainClass *InfoClassOf(const QString &AClassName)
     return infoClass;
 }
 
+// The folders of one kind below its root folder, by name. Groups hold the small folders; the first
+// small folder of the first group holds two more (three levels below the root).
+struct TFolderPlan
+{
+    const char16_t *Large;     // most of the records
+    const char16_t *Old;       // a tenth of them
+    const char16_t *Pair;      // two records, also in the large folder
+    const char16_t *Ten;       // ten records
+    const char16_t *Shared;    // one record in 25, beside its own folder
+    const char16_t *Nested[2]; // below the first small folder
+    struct TGroup
+    {
+        const char16_t *Name;
+        std::vector<const char16_t *> Children;
+    };
+    std::vector<TGroup> Groups;
+};
+
+const TFolderPlan &FolderPlanOf(const QString &AClassName)
+{
+    static const TFolderPlan contacts{
+        u"客户",
+        u"旧联系人",
+        u"同事",
+        u"家人",
+        u"常用",
+        {u"前端组", u"后端组"},
+        {{u"公司", {u"技术部", u"销售部", u"财务部", u"人事部", u"行政部"}},
+         {u"同学", {u"小学", u"中学", u"大学", u"研究生"}},
+         {u"城市", {u"北京", u"上海", u"广州", u"深圳", u"杭州", u"成都", u"武汉", u"南京", u"西安", u"天津"}},
+         {u"朋友", {u"球友", u"驴友", u"书友", u"网友"}}}};
+    static const TFolderPlan notes{u"工作",
+                                   u"归档",
+                                   u"草稿",
+                                   u"待整理",
+                                   u"收藏",
+                                   {u"周报", u"月报"},
+                                   {{u"项目", {u"总结", u"需求", u"设计", u"测试"}},
+                                    {u"学习", {u"英语", u"编程", u"历史", u"摄影"}},
+                                    {u"生活", {u"菜谱", u"旅行", u"装修", u"健身", u"理财", u"育儿"}}}};
+    static const TFolderPlan others{u"日常",
+                                    u"归档",
+                                    u"重要",
+                                    u"临时",
+                                    u"常用",
+                                    {u"上半年", u"下半年"},
+                                    {{u"工作", {u"会议", u"客户", u"出差", u"培训"}},
+                                     {u"个人", {u"家庭", u"健康", u"财务", u"爱好"}},
+                                     {u"其他", {u"一", u"二", u"三"}}}};
+    if (AClassName == QLatin1String("TContact"))
+        return contacts;
+    if (AClassName == QLatin1String("TNote"))
+        return notes;
+    return others;
+}
+
+// The folders of one kind, made from its plan.
+class TKindFolders
+{
+public:
+    TKindFolders(const TDomainClass *AInfoClass, const TFolderPlan &APlan)
+    {
+        const int typeID = dynamic_cast<const TInfoObjectClass *>(AInfoClass)->GetInfoTypeID();
+        FRoot = TInfoTypeMgr::GetInstance()->GetRootFolderID(typeID);
+        const auto add = [typeID](int AParentID, const char16_t *AName) {
+            auto folder = TFolder::Create(MinInt, true);
+            folder->SetInfoTypeID(typeID);
+            folder->SetParentID(AParentID);
+            folder->SetName(QString::fromUtf16(AName));
+            folder->Save();
+            return folder->GetID();
+        };
+        RunInDataFileTransaction([&] {
+            FLarge = add(FRoot, APlan.Large);
+            FOld = add(FRoot, APlan.Old);
+            FPair = add(FRoot, APlan.Pair);
+            FTen = add(FRoot, APlan.Ten);
+            FShared = add(FRoot, APlan.Shared);
+            for (const TFolderPlan::TGroup &group : APlan.Groups)
+            {
+                const int groupID = add(FRoot, group.Name);
+                for (const char16_t *child : group.Children)
+                {
+                    const int childID = add(groupID, child);
+                    FSmall.push_back(childID);
+                    if (FSmall.size() == 1)
+                        for (const char16_t *nested : APlan.Nested)
+                            FSmall.push_back(add(childID, nested));
+                }
+            }
+        });
+    }
+
+    // The folders of the record of row ARow.
+    QList<int> Of(int ARow) const
+    {
+        if (ARow < 2)
+            return {FPair, FLarge};
+        if (ARow < 12)
+            return {FTen};
+        const int share = ARow % 100;
+        QList<int> folders;
+        if (share < 60)
+            folders << FLarge;
+        else if (share < 80)
+            folders << FRoot;
+        else if (share < 90)
+            folders << FOld;
+        else
+            folders << FSmall.at(size_t(ARow / 100) % FSmall.size());
+        if (ARow % 25 == 7)
+            folders << FShared;
+        return folders;
+    }
+
+private:
+    int FRoot = MinInt;
+    int FLarge = MinInt;
+    int FOld = MinInt;
+    int FPair = MinInt;
+    int FTen = MinInt;
+    int FShared = MinInt;
+    std::vector<int> FSmall;
+};
+
 class TBigFileBuilder
 {
 public:
@@ -112,6 +246,7 @@ private:
     template <class F> void Kind(QTextStream &AOut, const QString &AClassName, int AAtScaleOne, F AFill)
     {
         const TDomainClass *infoClass = InfoClassOf(AClassName);
+        const TKindFolders folders(infoClass, FolderPlanOf(AClassName));
         const int count = Count(AAtScaleOne);
         const int batch = 5000;
         for (int first = 0; first < count; first += batch)
@@ -122,6 +257,8 @@ private:
                     auto *info = dynamic_cast<TInfoObject *>(object.get());
                     KQ_ASSERT(info != nullptr);
                     AFill(info, row);
+                    for (int folderID : folders.Of(row))
+                        info->GetFolders()->Add(folderID, QString());
                     info->Save();
                 }
             });

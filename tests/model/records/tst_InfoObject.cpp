@@ -646,6 +646,100 @@ private slots:
         QVERIFY(order.indexOf(b) < order.indexOf(a));
     }
 
+    // The folder selections give the undeleted records of the kind linked to any of the folders,
+    // each once, and find them through the keys: no step of the plan reads a whole table, also in
+    // the form a list reads in parts.
+    void folderSelectionsFindTheRecordsOfTheFoldersByKey_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one folder") << QStringList{"甲"} << QStringList{"甲一", "甲乙", "甲丙"};
+        QTest::newRow("a sub-folder alone") << QStringList{"丙"} << QStringList{"甲丙", "丙一"};
+        QTest::newRow("a folder with its sub-folder")
+            << QStringList{"甲", "丙"} << QStringList{"甲一", "甲乙", "甲丙", "丙一"};
+        QTest::newRow("two folders, a record in both once")
+            << QStringList{"甲", "乙"} << QStringList{"甲一", "甲乙", "甲丙", "乙一"};
+        QTest::newRow("the root folder: its own links only") << QStringList{"便笺"} << QStringList{"根一"};
+        QTest::newRow("an empty folder") << QStringList{"空"} << QStringList{};
+        QTest::newRow("no folder") << QStringList{} << QStringList{};
+    }
+    void folderSelectionsFindTheRecordsOfTheFoldersByKey()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, expected);
+        QHash<QString, int> ids{{QStringLiteral("便笺"), NoteType}};
+        ids.insert(QStringLiteral("甲"), NewFolder(NoteType, NoteType, QStringLiteral("甲")));
+        ids.insert(QStringLiteral("乙"), NewFolder(NoteType, NoteType, QStringLiteral("乙")));
+        ids.insert(QStringLiteral("丙"), NewFolder(NoteType, ids.value(QStringLiteral("甲")), QStringLiteral("丙")));
+        ids.insert(QStringLiteral("空"), NewFolder(NoteType, NoteType, QStringLiteral("空")));
+        const auto note = [&ids](const QString &ATitle, const QStringList &AFolders, bool ADeleted = false) {
+            auto record = NewNote(ATitle);
+            for (const QString &folder : AFolders)
+                record->GetFolders()->Add(ids.value(folder), QString());
+            record->Save();
+            if (ADeleted)
+                record->Delete();
+            return record->GetID();
+        };
+        note(QStringLiteral("甲一"), {QStringLiteral("甲")});
+        note(QStringLiteral("甲乙"), {QStringLiteral("甲"), QStringLiteral("乙")});
+        note(QStringLiteral("甲丙"), {QStringLiteral("甲"), QStringLiteral("丙")});
+        note(QStringLiteral("乙一"), {QStringLiteral("乙")});
+        note(QStringLiteral("丙一"), {QStringLiteral("丙")});
+        note(QStringLiteral("根一"), {QStringLiteral("便笺")});
+        note(QStringLiteral("无"), {});
+        note(QStringLiteral("甲删"), {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, true);
+        // A link of another kind whose record key is a note's: it names no note.
+        const int stranger = note(QStringLiteral("他类"), {});
+        Exec(QStringLiteral("INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (%1, %2, %3), "
+                            "(%1, %2, %4), (%1, %2, %5), (%1, %2, %6)")
+                 .arg(ContactType)
+                 .arg(stranger)
+                 .arg(ids.value(QStringLiteral("甲")))
+                 .arg(ids.value(QStringLiteral("乙")))
+                 .arg(ids.value(QStringLiteral("丙")))
+                 .arg(NoteType));
+        QList<int> folderIDs;
+        for (const QString &folder : folders)
+            folderIDs << ids.value(folder);
+
+        const auto titles = [](const IDataSetSourcePtr &ARows) {
+            QStringList result;
+            for (ARows->First(); !ARows->Eof(); ARows->Next())
+                result << ARows->FieldByName(QStringLiteral("C_Title"))->AsString();
+            result.sort();
+            return result;
+        };
+        expected.sort();
+        const QString table = QStringLiteral("T_Note");
+        QCOMPARE(titles(TInfoObjectGateway::SelectUndeletedInfosInFolders(table, 0, folderIDs)), expected);
+        if (folderIDs.size() == 1)
+            QCOMPARE(titles(TInfoObjectGateway::SelectUndeletedInfosInFolder(table, 0, folderIDs.first())), expected);
+
+        // No folder is a condition that holds for no row: nothing is read, whatever the plan says.
+        if (folderIDs.isEmpty())
+            return;
+        QStringList conditions{TInfoObjectGateway::UndeletedInfosInFoldersCondition(NoteType, folderIDs)};
+        if (folderIDs.size() == 1)
+            conditions << TInfoObjectGateway::UndeletedInfosInFolderCondition(NoteType, folderIDs.first());
+        for (const QString &condition : conditions)
+            for (const QString &read :
+                 {QStringLiteral("SELECT * FROM T_Note WHERE %1").arg(condition),
+                  QStringLiteral("SELECT C_ID, C_Title FROM T_Note WHERE (%1) AND rowid >= 1 AND rowid < 1000")
+                      .arg(condition)})
+            {
+                IDataSetSourcePtr plan =
+                    GetDataFileConnection()->OpenQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + read, 0);
+                QVERIFY(!plan->GetDataSet()->IsEmpty());
+                for (plan->First(); !plan->Eof(); plan->Next())
+                {
+                    const QString step = plan->FieldByName(QStringLiteral("detail"))->AsString();
+                    static const QRegularExpression wholeTable(QStringLiteral("^SCAN (TABLE )?T_"));
+                    QVERIFY2(!step.contains(wholeTable), qPrintable(read + QStringLiteral(": ") + step));
+                }
+            }
+    }
+
     void recycleBinKeepsEveryLinkUntilTheFinalDelete()
     {
         const int folder = NewFolder(NoteType, NoteType, QStringLiteral("目录"));
