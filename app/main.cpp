@@ -24,12 +24,13 @@ int main(int argc, char *argv[])
     RegisterModelUnits();
     RegisterShellUnits();
     RegisterCalendarUiUnits();
-    if (!StartProgram(&app))
+    const TProgramStart start = StartProgram(&app);
+    if (start != TProgramStart::Started)
     {
-        // Another instance runs and has been brought to the front.
+        // Another instance runs and has been brought to the front, or the start failed and said why.
         ShutdownProgram();
         FinalizeCalendarUiUnits();
-        return 0;
+        return start == TProgramStart::Failed ? 1 : 0;
     }
     // Earlier versions left the lists they printed on disk, in plain text.
     TAppInfo::RemoveLeftoverReports();

@@ -29,7 +29,10 @@ TUniqueAppInstance::TUniqueAppInstance(const QString &AName, bool &APreviousExis
         connect(FGuard.get(), &TSingleInstance::FileOpenRequested, this, &TUniqueAppInstance::FileOpenRequested);
         break;
     default:
-        throw Exception(QStringLiteral("创建互斥对象出错！"));
+        // The cause on a line of its own: the user can do something about a folder in the way.
+        throw Exception(FGuard->ErrorString().isEmpty()
+                            ? QStringLiteral("创建互斥对象出错！")
+                            : QStringLiteral("创建互斥对象出错！\n%1").arg(FGuard->ErrorString()));
     }
 }
 

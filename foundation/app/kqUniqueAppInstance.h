@@ -21,7 +21,8 @@ public:
         return QStringLiteral("{3C72D87F-ADE1-4E38-96D8-F41181B4116D}");
     }
 
-    // Raises Exception "创建互斥对象出错！" when neither the lock nor the socket can be made.
+    // Raises Exception "创建互斥对象出错！" (and the cause on a second line) when neither the lock nor
+    // the socket can be made.
     // AFileToOpen (absolute) goes to a running instance.
     TUniqueAppInstance(const QString &AName, bool &APreviousExists, const QString &AFileToOpen = QString());
     ~TUniqueAppInstance() override;

@@ -479,6 +479,52 @@ void TQvDBFileBase::Close(const TBeforeCloseCallback &ABeforeClose)
         std::rethrow_exception(firstError);
 }
 
+void TQvDBFileBase::SaveCopyAndClose(const QString &ANewFileName, const TBeforeCloseCallback &ABeforeClose)
+{
+    KQ_ASSERT(IsOpen());
+    // What the windows and listeners hold goes into the file, as at any close; an error of this
+    // file does not stop the copy, which is what the user asked for.
+    std::exception_ptr closeError;
+    RunKeepingFirstError(closeError, [&] { ABeforeClose(); });
+    RunKeepingFirstError(closeError, [this] { BeforeClose(); });
+    const QString tempFile = TemporarySibling(ANewFileName);
+    try
+    {
+        // A transaction that a failed listener left would keep the copy from being written.
+        if (FConnection->InTransaction())
+            FConnection->RollbackTrans();
+        WriteClosedCopy(FConnection.get(), tempFile, FPassword);
+        const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
+        ReplaceFile(tempFile, ANewFileName);
+    }
+    catch (const Exception &E)
+    {
+        // Nothing closes: the file is open as before, and counts as open again.
+        if (CanWrite(FConnection.get()))
+            RunKeepingFirstError(closeError, [this] { SetCloseOK(FConnection.get(), false); });
+        NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileOpened(this); });
+        QString message = E.Message();
+        throw EQvDBFileCopyFailed(message.replace(tempFile, ANewFileName));
+    }
+    RunKeepingFirstError(closeError, [this] { FConnection->Close(); });
+    FConnection.reset();
+    FFileName.clear();
+    FPassword.clear();
+    if (closeError)
+        std::rethrow_exception(closeError);
+}
+
+void TQvDBFileBase::WriteClosedCopy(TkqConnectionBase *ASource, const QString &ATempFile, const QString &AUserPassword)
+{
+    const TScopeFail removeTemp([&] { RemoveIfExists(ATempFile); });
+    ExportDatabase(ASource, ATempFile, MakeDatabasePassword(AUserPassword));
+    // The copy is opened with its password before it replaces anything, and carries the close
+    // flag from the start.
+    std::unique_ptr<TkqConnectionBase> target = OpenRawConnection(ATempFile, AUserPassword);
+    SetCloseOK(target.get(), true);
+    target->Close();
+}
+
 // Probes -----------------------------------------------------------------------------------------
 
 void TQvDBFileBase::TestPassword(const QString &AFileName, const QString &AUserPassword)
@@ -636,14 +682,7 @@ void TQvDBFileBase::CompactDatabase(const QString &AFileName, const QString &AOl
     try
     {
         const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
-        ExportDatabase(source.get(), tempFile, MakeDatabasePassword(ANewPassword));
-        {
-            // The copy is opened with the new password before it replaces anything, and carries
-            // the close flag from the start.
-            std::unique_ptr<TkqConnectionBase> target = OpenRawConnection(tempFile, ANewPassword);
-            SetCloseOK(target.get(), true);
-            target->Close();
-        }
+        WriteClosedCopy(source.get(), tempFile, ANewPassword);
         source->Close();
         ReplaceFile(tempFile, AFileName);
     }

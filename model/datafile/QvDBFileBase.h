@@ -39,6 +39,13 @@ public:
     using EQvDBFileException::EQvDBFileException;
 };
 
+// A copy of the open file could not be written; the file stays open as it was.
+class EQvDBFileCopyFailed : public EQvDBFileException
+{
+public:
+    using EQvDBFileException::EQvDBFileException;
+};
+
 // Told when a data file has been opened (its name is not recorded yet: use the connection) and
 // when it is about to close (its connection still works). Not owned by the component.
 class IQvDBFileListener
@@ -156,6 +163,18 @@ public:
     // told and the file is closed even when one of them fails; the first error is raised afterwards.
     void Close(const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
 
+    // Save as: writes the open file, as a close leaves it, to ANewFileName under the same password
+    // and closes it; the caller opens the copy. The callback and the listeners are told the file
+    // closes first, so that what they hold is in the copy, and the copy carries the close flag.
+    // The copy is written from the open connection, not from the file on disk, so it holds every
+    // record even when the file or its folder is gone. It is made beside ANewFileName and takes
+    // that name only when complete. Raises EQvDBFileCopyFailed when it cannot be written: nothing
+    // is closed then, and the listeners are told the file opened again. An error of the closing
+    // file itself (a listener, its close flag) is raised once the copy is in place and the file
+    // closed.
+    void SaveCopyAndClose(const QString &ANewFileName,
+                          const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
+
     // A new open connection to a file that passed VerifyFile; the caller owns it.
     std::unique_ptr<TkqConnectionBase> OpenConnection(const QString &AFileName, const QString &AUserPassword);
     // Raises what OpenConnection raises.
@@ -206,6 +225,9 @@ protected:
     void InsertInitialRows(TkqConnectionBase *AConnection);
     virtual void BeforeClose();
     void SetCloseOK(TkqConnectionBase *AConnection, bool AValue);
+    // Writes the database of ASource to ATempFile (which does not exist) under the database
+    // password of AUserPassword, marked as closed normally. A failure leaves no ATempFile.
+    void WriteClosedCopy(TkqConnectionBase *ASource, const QString &ATempFile, const QString &AUserPassword);
     // A connection to AFileName opened with the database password of AUserPassword, unchecked.
     std::unique_ptr<TkqConnectionBase> OpenRawConnection(const QString &AFileName, const QString &AUserPassword);
 

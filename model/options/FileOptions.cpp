@@ -176,6 +176,9 @@ void TFileOptions::Save()
     TkqConnectionBase *connection = GetDataFileConnection();
     if (connection == nullptr || !connection->GetConnected())
         return;
+    // A file opened read-only takes no write: what was changed holds until the file closes.
+    if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsReadOnly())
+        return;
     WriteToRecord();
     // Only the columns of objects that were handed out can have changed; the others stay exactly
     // as stored.

@@ -183,6 +183,7 @@ public:
 
     void Load();
     // Writes the objects that were created back to the file; the others keep their stored text.
+    // Nothing for a file opened read-only: the objects keep their values while it stays open.
     void Save();
 
     void FileOpened(TQvDBFileBase *AFile) override;

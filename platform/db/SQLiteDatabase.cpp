@@ -881,6 +881,24 @@ ESQLiteError::ESQLiteError(const QString &AMessage, int AResultCode, const QStri
 {
 }
 
+namespace
+{
+// Why a file that is open can no longer be written, as far as its name tells now.
+QString MovedFileText(const QString &AFileName)
+{
+    const QString advice =
+        QStringLiteral("修改不能再保存到该文件中。可以用“文件”菜单中的“另存为”把数据保存到其他位置。");
+    if (AFileName.isEmpty())
+        return QStringLiteral("数据文件已被删除或移走，") + advice;
+    const QFileInfo info(AFileName);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return QStringLiteral("文件 %1 所在的文件夹已被删除或移走，").arg(AFileName) + advice;
+    if (!info.exists())
+        return QStringLiteral("文件 %1 已被删除或移走，").arg(AFileName) + advice;
+    return QStringLiteral("文件 %1 已被其他文件替换，").arg(AFileName) + advice;
+}
+} // namespace
+
 QString SQLiteErrorText(int AResultCode, const QString &AFileName)
 {
     // "文件 /a/b.qvf" with a space before the text that follows it, so a path never runs into a word.
@@ -891,6 +909,10 @@ QString SQLiteErrorText(int AResultCode, const QString &AFileName)
     case SQLITE_FULL:
         return QStringLiteral("磁盘空间已满，不能写入%1。请腾出磁盘空间后再试。").arg(file);
     case SQLITE_READONLY:
+        // SQLite stops writing into a file whose name no longer leads to it: it was deleted or
+        // moved, or its folder was.
+        if (AResultCode == SQLITE_READONLY_DBMOVED)
+            return MovedFileText(AFileName);
         return QStringLiteral("%1是只读的，不能保存修改。").arg(fileSp);
     case SQLITE_IOERR:
         return QStringLiteral("读写%1时发生输入输出错误，可能是磁盘已满、已被移除或已损坏。").arg(fileSp);
@@ -1643,6 +1665,13 @@ void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APass
         throw ESQLiteError(QStringLiteral("An empty passphrase would leave the copy unencrypted"));
     if (QFileInfo::exists(AFileName))
         throw ESQLiteError(QStringLiteral("The file \"%1\" already exists").arg(AFileName));
+    if (d->ReadOnly)
+    {
+        // A read-only connection attaches read-only too: the copy is written through a connection
+        // of its own, page by page from this one.
+        BackupTo(AFileName, APassphrase);
+        return;
+    }
     const int userVersion = SelectValue(QStringLiteral("PRAGMA user_version")).toInt();
 
     // The passphrase is bound, never part of a statement's text, and no statement of the export
@@ -1681,6 +1710,41 @@ void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APass
     run("PRAGMA foreign_keys = ON");
     run(QByteArray("DETACH DATABASE ") + ExportSchema);
     attached = false;
+}
+
+void TSQLiteDatabase::BackupTo(const QString &AFileName, const QByteArray &APassphrase)
+{
+    sqlite3 *target = nullptr;
+    const auto closeTarget = qScopeGuard([&] {
+        if (target)
+            sqlite3_close_v2(target);
+    });
+    const TScopeFail removeCopy([&] {
+        if (target)
+            sqlite3_close_v2(target);
+        target = nullptr;
+        QFile::remove(AFileName);
+        QFile::remove(AFileName + QStringLiteral("-journal"));
+    });
+    const QByteArray path = QFile::encodeName(AFileName);
+    const int openResult = sqlite3_open_v2(path.constData(), &target,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (openResult != SQLITE_OK)
+        ThrowSQLiteError(target, AFileName, openResult);
+    if (sqlite3_key(target, APassphrase.constData(), int(APassphrase.size())) != SQLITE_OK ||
+        sqlite3_exec(target, CipherSettings(TKeyDerivation::Iterations()).constData(), nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+        ThrowSQLiteError(target, AFileName);
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", d->Db, "main");
+    if (!backup)
+        ThrowSQLiteError(target, AFileName);
+    const int stepResult = sqlite3_backup_step(backup, -1);
+    const int finishResult = sqlite3_backup_finish(backup);
+    if (stepResult != SQLITE_DONE || finishResult != SQLITE_OK)
+        ThrowSQLiteError(target, AFileName, stepResult != SQLITE_DONE ? stepResult : finishResult);
+    if (sqlite3_close_v2(target) != SQLITE_OK)
+        ThrowSQLiteError(target, AFileName);
+    target = nullptr;
 }
 
 void TSQLiteDatabase::SetTraceCallback(std::function<void(const QString &)> ACallback)

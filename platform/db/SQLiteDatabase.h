@@ -222,6 +222,8 @@ public:
     void DataSetAttached(TDataSet *ADataSet) override;
 
 private:
+    // ExportTo for a read-only connection: SQLite's backup into a new keyed database.
+    void BackupTo(const QString &AFileName, const QByteArray &APassphrase);
     struct TPrivate;
     std::unique_ptr<TPrivate> d;
 };

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHash>
@@ -13,6 +14,7 @@
 namespace
 {
 IDialogService *GService = nullptr;
+bool GProgramEnding = false;
 
 TQtDialogService &QtService()
 {
@@ -64,6 +66,16 @@ QMessageBox::StandardButton DefaultOf(const TMessageBoxRequest &ARequest)
     return FirstButton(ARequest.Buttons);
 }
 
+// What Escape answers: Cancel, else No, else the box's one button (else its default).
+QMessageBox::StandardButton EscapeOf(const TMessageBoxRequest &ARequest)
+{
+    if (ARequest.Buttons & QMessageBox::Cancel)
+        return QMessageBox::Cancel;
+    if (ARequest.Buttons & QMessageBox::No)
+        return QMessageBox::No;
+    return DefaultOf(ARequest);
+}
+
 // Texts of Qt's file dialogs that its Chinese translation lacks (the type column of the file list).
 class TQtGapTranslator : public QTranslator
 {
@@ -109,26 +121,48 @@ const TDialogService::TModalHook &TDialogService::ModalHook()
     return Hook();
 }
 
+void TDialogService::SetProgramEnding(bool AEnding)
+{
+    GProgramEnding = AEnding;
+}
+
+bool TDialogService::ProgramEnding()
+{
+    return GProgramEnding;
+}
+
 QMessageBox::StandardButton TDialogService::MessageBox(const TMessageBoxRequest &ARequest)
 {
+    if (GProgramEnding)
+    {
+        // Nobody is there to read it: the log keeps it.
+        qWarning().noquote() << QStringLiteral("Not shown, the program ends:") << ARequest.Text;
+        return EscapeOf(ARequest);
+    }
     const TModalScope scope(ARequest.Owner);
     return Instance()->MessageBox(ARequest);
 }
 
 QString TDialogService::FileDialog(const TFileDialogRequest &ARequest)
 {
+    if (GProgramEnding)
+        return QString();
     const TModalScope scope(ARequest.Owner);
     return Instance()->FileDialog(ARequest);
 }
 
 bool TDialogService::ColorDialog(QWidget *AOwner, QColor &AColor)
 {
+    if (GProgramEnding)
+        return false;
     const TModalScope scope(AOwner);
     return Instance()->ColorDialog(AOwner, AColor);
 }
 
 bool TDialogService::FontDialog(QWidget *AOwner, QFont &AFont)
 {
+    if (GProgramEnding)
+        return false;
     const TModalScope scope(AOwner);
     return Instance()->FontDialog(AOwner, AFont);
 }
@@ -175,7 +209,11 @@ QMessageBox::StandardButton TQtDialogService::MessageBox(const TMessageBoxReques
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(ARequest);
     box->exec();
     const QMessageBox::StandardButton result = box->standardButton(box->clickedButton());
-    return result == QMessageBox::NoButton ? DefaultOf(ARequest) : result;
+    if (result != QMessageBox::NoButton)
+        return result;
+    // A box the program's end took away answers as Escape would; one closed otherwise, with its
+    // default.
+    return GProgramEnding ? EscapeOf(ARequest) : DefaultOf(ARequest);
 }
 
 QString TQtDialogService::FileDialog(const TFileDialogRequest &ARequest)

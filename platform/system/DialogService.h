@@ -70,6 +70,13 @@ public:
     static void SetModalHook(TModalHook AHook);
     static const TModalHook &ModalHook();
 
+    // The program ends without its user (a termination signal): from then on no dialog waits for
+    // an answer. A message box answers as Escape would (Cancel, else No, else its one button) and
+    // its text goes to the log; file, colour and font dialogs are cancelled. A box that is up when
+    // the program's loops end answers so too.
+    static void SetProgramEnding(bool AEnding);
+    static bool ProgramEnding();
+
     static QMessageBox::StandardButton MessageBox(const TMessageBoxRequest &ARequest);
     static QString FileDialog(const TFileDialogRequest &ARequest);
     static bool ColorDialog(QWidget *AOwner, QColor &AColor);

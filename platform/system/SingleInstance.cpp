@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -92,7 +93,7 @@ TSingleInstance::TResult TSingleInstance::Acquire(const QString &AFileToOpen)
         FLock.reset();
         if (error != QLockFile::LockFailedError)
         {
-            FError = QStringLiteral("不能创建锁文件 %1").arg(LockFileName());
+            FError = QStringLiteral("不能建立锁文件 %1。").arg(LockFileName());
             return FResult = TResult::Error;
         }
         WakeRunningInstance(AFileToOpen);
@@ -104,7 +105,8 @@ TSingleInstance::TResult TSingleInstance::Acquire(const QString &AFileToOpen)
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!FServer->listen(ServerName()))
     {
-        FError = FServer->errorString();
+        qWarning().noquote() << QStringLiteral("Cannot listen on \"%1\": %2").arg(ServerName(), FServer->errorString());
+        FError = QStringLiteral("不能建立本地套接字 %1。").arg(ServerName());
         delete FServer;
         FServer = nullptr;
         FLock->unlock();

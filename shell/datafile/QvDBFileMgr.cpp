@@ -8,8 +8,10 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "shell/datafile/QvDialogFactory.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -346,7 +348,7 @@ bool TQvDBFileMgr::SaveAs()
     dialog->InitialDir = QFileInfo(file->GetFileName()).absolutePath();
     if (!dialog->Execute() || dialog->FileName.isEmpty())
         return false;
-    QString newName = dialog->FileName;
+    const QString newName = dialog->FileName;
     const QString oldName = file->GetFileName();
     if (IsSameDataFile(newName, oldName))
         return false;
@@ -362,14 +364,41 @@ bool TQvDBFileMgr::SaveAs()
         return false;
     }
     const QString password = file->GetPassword();
-    CloseCurrentFile();
-
+    // The copy is written from the open file before it closes: it holds everything even when the
+    // file on disk has gone (its folder removed), and a copy that fails leaves the file open.
+    bool copied = true;
     QString error;
-    if (!CopyDataFile(oldName, newName, error))
+    {
+        TUIUtils::ShowWaitCursor(true);
+        const TScopeExit restoreCursor([] { TUIUtils::ShowWaitCursor(false); });
+        try
+        {
+            file->SaveCopyAndClose(newName, TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile));
+        }
+        catch (const EQvDBFileCopyFailed &e)
+        {
+            copied = false;
+            error = e.Message();
+        }
+        catch (const std::exception &e)
+        {
+            // The copy is in place; the old file had a complaint as it closed.
+            qWarning().noquote() << QStringLiteral("Closing \"%1\" after saving it as \"%2\":").arg(oldName, newName)
+                                 << QString::fromUtf8(e.what());
+            error = ErrorText(e);
+        }
+    }
+    if (!copied)
     {
         ShowDataFileError(CopyFailureMessage(oldName, newName, error));
-        newName = oldName;
+        // The windows come back to the file, which is still open.
+        FClient->FileOpened();
+        return false;
     }
+    // Said only while the old file is there to be used again: one already gone from the disk
+    // (its folder removed) has nothing left to lose.
+    if (!error.isEmpty() && QFileInfo::exists(oldName))
+        ShowDataFileError(QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n%2").arg(oldName, error));
     if (!OpenWithPassword(newName, password))
         return false;
     FileOpened(newName, true);

@@ -48,6 +48,8 @@
 #include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "platform/system/DialogService.h"
+#include "platform/system/TerminationSignals.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -2168,11 +2170,75 @@ void TMainForm::RemoveChangeListener(const TChangeListener &AListener)
 
 // -- Program start and end -----------------------------------------------------------------------
 
-bool StartProgram(QApplication *AApplication)
+namespace
 {
-    if (TUniqueAppInstance::HasPreviousInstance(TUniqueAppInstance::ProgramInstanceName(),
-                                                DataFileArgument(QCoreApplication::arguments())))
-        return false;
+QPointer<TTerminationSignals> TerminationSignalsInstance;
+
+// One step of the program's end: an error is said (in the log only once the program ends by a
+// signal), and the end goes on with the next step.
+void RunEndStep(const std::function<void()> &AStep, const std::function<QString(const QString &)> &AText = {})
+{
+    try
+    {
+        AStep();
+    }
+    catch (const std::exception &e)
+    {
+        qWarning().noquote() << "At the program's end:" << QString::fromUtf8(e.what());
+        const QString text = TCommandGuard::ErrorText(e);
+        try
+        {
+            TMsgBoxUtils::ShowError(AText ? AText(text) : text, nullptr, mboTaskModal | mboTopMost);
+        }
+        catch (...)
+        {
+            qCritical("The error box could not be shown.");
+        }
+    }
+    catch (...)
+    {
+        qCritical("A step of the program's end failed with an unknown error.");
+    }
+}
+} // namespace
+
+void EndProgramOnSignal(int ASignal)
+{
+    qWarning("Signal %d: the program ends.", ASignal);
+    // Nobody is there to answer: no box may wait, and the edit windows go without asking, their
+    // changes unsaved.
+    TDialogService::SetProgramEnding(true);
+    if (TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance())
+        editors->AgreeToCloseAll();
+    // Every loop ends, the modal ones of open dialogs too (each answers as cancelled); the program
+    // then ends as after Exit, closing its file.
+    QCoreApplication::exit(0);
+    // Before the main loop runs, exit() would be forgotten when it starts.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+TProgramStart StartProgram(QApplication *AApplication)
+{
+    bool previousInstance = false;
+    try
+    {
+        previousInstance = TUniqueAppInstance::HasPreviousInstance(TUniqueAppInstance::ProgramInstanceName(),
+                                                                   DataFileArgument(QCoreApplication::arguments()));
+    }
+    catch (const std::exception &e)
+    {
+        // Said in a box (with Qt's Chinese buttons), and the program ends before its loop.
+        LoadQtChineseTranslations(AApplication);
+        TCommandGuard::ShowError(e);
+        return TProgramStart::Failed;
+    }
+    if (previousInstance)
+        return TProgramStart::OtherInstanceRuns;
+    // A termination signal (kill, the session's end) ends the program as Exit does.
+    TerminationSignalsInstance = new TTerminationSignals(AApplication);
+    QObject::connect(TerminationSignalsInstance.data(), &TTerminationSignals::Received, AApplication,
+                     [](int ASignal) { TCommandGuard::Run([ASignal] { EndProgramOnSignal(ASignal); }); });
     SetApplicationTitle();
     AApplication->setWindowIcon(TImagesForm::ProgramIcon());
     StartGuiFoundation(AApplication);
@@ -2195,13 +2261,13 @@ bool StartProgram(QApplication *AApplication)
     if (TReminderHooks::Instance().CreateWindow)
         TReminderHooks::Instance().CreateWindow();
     mainForm->showMaximized();
-    return true;
+    return TProgramStart::Started;
 }
 
 void ShutdownProgram()
 {
     // The desktop notes go first, each storing its rectangle while the file is still open.
-    TDesktopStickyNoteManager::FreeInstance();
+    RunEndStep([] { TDesktopStickyNoteManager::FreeInstance(); });
     if (TMainForm *mainForm = TMainForm::Instance())
     {
         TUIUtils::SetMainForm(nullptr);
@@ -2213,12 +2279,22 @@ void ShutdownProgram()
         delete ImagesFormInstance.data();
         StopGuiFoundation();
     }
-    FinalizeShellUnits();
+    RunEndStep([] { FinalizeShellUnits(); });
     TWorkPageBaseForm::FreeNullPage();
     // The file closes while every listener and option store is still registered, so each saves
-    // what it holds into the file before the units go.
+    // what it holds into the file before the units go. A file that cannot be written (its folder
+    // gone, a full disk) is closed all the same, and the user is told.
     if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsOpen())
-        file->Close();
-    FinalizeModelUnits();
+    {
+        const QString fileName = file->GetFileName();
+        RunEndStep([file] { file->Close(); },
+                   [&fileName](const QString &AError) {
+                       return QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n%2").arg(fileName, AError);
+                   });
+    }
+    RunEndStep([] { FinalizeModelUnits(); });
     TUniqueAppInstance::ReleaseInstance();
+    // From here a termination signal ends the process at once, as it did before the start.
+    delete TerminationSignalsInstance.data();
+    TDialogService::SetProgramEnding(false);
 }

@@ -1597,7 +1597,7 @@ private slots:
     void programStartShowsTheDemoCopyAndExitClosesTheFileNormally()
     {
         TOptions::GetInstance()->SetNavBarWidth(220);
-        QVERIFY(StartProgram(qApp));
+        QCOMPARE(StartProgram(qApp), TProgramStart::Started);
         TMainForm *form = TMainForm::Instance();
         QVERIFY(form);
         QTRY_VERIFY(!form->IsFirstShow());

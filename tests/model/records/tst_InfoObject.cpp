@@ -1072,6 +1072,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TFileOptions::GetInstance(false)->GetGeneralFileOptionsText());
         TQvDBFileBase::GetInstance()->Open(FFileName, QStringLiteral("密码"));
     }
+
+    // A file opened read-only: the options change for the session (the calendar saves at each
+    // change), nothing is written, and closing it or opening another file raises nothing.
+    void fileOptionsOfAReadOnlyFileHoldForTheSessionAlone()
+    {
+        TQvDBFileBase *file = TQvDBFileBase::GetInstance();
+        file->Close();
+        file->OpenReadOnly(FFileName, QStringLiteral("密码"));
+        QVERIFY(file->IsReadOnly());
+        TFileOptions *options = TFileOptions::GetInstance(false);
+        const QString stored = options->GetGeneralFileOptionsText();
+        TGeneralFileOptions *general = options->GetGeneralFileOptions();
+        general->SetCalendarViewKind(TCalendarViewKind::cvkDay);
+        options->GetCalendarTaskPaneGridViewSetting();
+        options->Save();
+        QCOMPARE(options->GetGeneralFileOptions()->CalendarViewKind(), TCalendarViewKind::cvkDay);
+        file->Close();
+        file->Open(FFileName, QStringLiteral("密码"));
+        QCOMPARE(TFileOptions::GetInstance(false)->GetGeneralFileOptionsText(), stored);
+        QVERIFY(TFileOptions::GetInstance(false)->GetGeneralFileOptions()->CalendarViewKind() !=
+                TCalendarViewKind::cvkDay);
+    }
 };
 
 KQ_TEST_MAIN(TestInfoObject)

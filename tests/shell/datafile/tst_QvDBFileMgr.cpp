@@ -713,6 +713,112 @@ private slots:
         QVERIFY(FDialogs->MessageBoxes.isEmpty());
     }
 
+    // The folder of the open file is removed from outside. A save says so; Save As writes every
+    // record the open file holds into the new file, with its password, and goes on with it.
+    void saveAsAfterTheFolderWentKeepsEveryRecord()
+    {
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-gone"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        DBFile()->NewFile(name, QStringLiteral("pw"));
+        TkqConnectionBase *connection = DBFile()->GetConnection();
+        connection->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        connection->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (2, 1, '家庭')"));
+        QVERIFY(QDir(folder).removeRecursively());
+        try
+        {
+            connection->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (3, 1, '朋友')"));
+            QFAIL("a file whose folder is gone took a row");
+        }
+        catch (const Exception &e)
+        {
+            QCOMPARE(e.Message(),
+                     QStringLiteral("文件 %1 所在的文件夹已被删除或移走，修改不能再保存到该文件中。可以用“文件”"
+                                    "菜单中的“另存为”把数据保存到其他位置。")
+                         .arg(name));
+        }
+
+        const QString target = KqTest::NewTempFileName();
+        FDialogs->AnswerFileDialog(target);
+        QVERIFY(FMgr->SaveAs());
+        QCOMPARE(Texts(*FDialogs), QStringList());
+        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
+                                            QStringLiteral("Opened ") + target}));
+        QCOMPARE(DBFile()->GetFileName(), target);
+        QCOMPARE(DBFile()->GetPassword(), QStringLiteral("pw"));
+        QCOMPARE(DBFile()
+                     ->GetConnection()
+                     ->OpenReadOnly(QStringLiteral("SELECT group_concat(C_Name, ',') AS Names FROM "
+                                                   "(SELECT C_Name FROM T_Category ORDER BY C_ID)"))
+                     ->FieldByName(QStringLiteral("Names"))
+                     ->AsString(),
+                 QStringLiteral("工作,家庭"));
+        // The copy takes changes and is closed normally.
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (3, 1, '朋友')"));
+        DBFile()->Close();
+        QVERIFY(OpensWith(target, QStringLiteral("pw")));
+        QVERIFY(!OpensWith(target, QString()));
+        QCOMPARE(
+            QDir(QFileInfo(target).absolutePath()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden),
+            QStringList());
+    }
+
+    // A copy that cannot be written (its folder is missing) leaves the open file open, and the
+    // windows come back to it.
+    void saveAsThatCannotWriteTheCopyLeavesTheFileOpen()
+    {
+        const QString name = NewClosedFile();
+        DBFile()->Open(name, QString());
+        const QString target = KqTest::NewTempFileName(QStringLiteral("-missing")) + QStringLiteral("/副本.qvf");
+        FDialogs->AnswerFileDialog(target);
+        QVERIFY(!FMgr->SaveAs());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(FDialogs->MessageBoxes.at(0).Text.startsWith(
+            QStringLiteral("不能复制文件 %1 到 %2。\n可能原因是：\n").arg(name, target)));
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Critical);
+        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
+                                            QStringLiteral("Opened ") + name}));
+        QCOMPARE(DBFile()->GetFileName(), name);
+        QVERIFY(!QFileInfo::exists(target));
+        // Still open as before: it takes changes, and a crash now would leave it to be repaired.
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        QCOMPARE(Raw(name, QString(), TSQLiteDatabase::ofNoLock)
+                     ->SelectValue(QStringLiteral("SELECT CAST(C_CloseOK AS INTEGER) FROM T_Common"))
+                     .toInt(),
+                 0);
+    }
+
+    // A file opened read-only is saved as a writable copy of itself.
+    void saveAsOfAFileOpenedReadOnly()
+    {
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        DBFile()->Open(name, QStringLiteral("pw"));
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        DBFile()->Close();
+        const QByteArray before = [&name] {
+            QFile file(name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        DBFile()->OpenReadOnly(name, QStringLiteral("pw"));
+        const QString target = KqTest::NewTempFileName();
+        FDialogs->AnswerFileDialog(target);
+        QVERIFY(FMgr->SaveAs());
+        QCOMPARE(Texts(*FDialogs), QStringList());
+        QCOMPARE(DBFile()->GetFileName(), target);
+        QVERIFY(!DBFile()->IsReadOnly());
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (2, 1, '家庭')"));
+        DBFile()->Close();
+        QVERIFY(OpensWith(target, QStringLiteral("pw")));
+        QCOMPARE(Raw(target, QStringLiteral("pw"), TSQLiteDatabase::ofNoLock)
+                     ->SelectValue(QStringLiteral("SELECT group_concat(C_Name, ',') FROM "
+                                                  "(SELECT C_Name FROM T_Category ORDER BY C_ID)"))
+                     .toString(),
+                 QStringLiteral("工作,家庭"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
     void saveAsNeverReplacesAFileInUse()
     {
         const QString name = NewClosedFile();

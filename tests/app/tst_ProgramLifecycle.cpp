@@ -1,0 +1,275 @@
+#include "KqTest.h"
+#include "KqFileProbes.h"
+#include "calendar-ui/CalendarUiRegistration.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "model/datafile/QvDBFileBase.h"
+#include "model/options/Options.h"
+#include "platform/db/SQLiteDatabase.h"
+#include "platform/system/DialogService.h"
+#include "platform/system/SingleInstance.h"
+#include "shell/datafile/QvDBFileMgr.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/mainwindow/CalendarCommands.h"
+#include "shell/mainwindow/MainFrm.h"
+#include "foundation/app/kqUniqueAppInstance.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <csignal>
+
+// The whole program's start and end at their edges: a start whose single-instance guard cannot be
+// made, a termination signal, and an end or a file switch with a file that cannot be written.
+// Each test starts the program as main does and ends it with its shutdown.
+namespace
+{
+TQvDBFileBase *DBFile()
+{
+    return TQvDBFileBase::GetInstance(true);
+}
+
+// A closed data file without password in a folder of its own.
+QString NewFileInFolder(const QString &AFolderSuffix)
+{
+    const QString folder = KqTest::NewTempFileName(AFolderSuffix);
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString name = folder + QStringLiteral("/数据.qvf");
+    DBFile()->NewFile(name, QString());
+    DBFile()->Close();
+    return name;
+}
+
+QVariant RawValue(const QString &AFileName, const QString &ASQL)
+{
+    TSQLiteDatabase db;
+    db.Open(AFileName, TkqSQLiteConnection::PassphraseOf(TQvDBFileBase::MakeDatabasePassword(QString())),
+            TSQLiteDatabase::ofNoLock);
+    return db.SelectValue(ASQL);
+}
+
+int CloseFlag(const QString &AFileName)
+{
+    return RawValue(AFileName, QStringLiteral("SELECT CAST(C_CloseOK AS INTEGER) FROM T_Common")).toInt();
+}
+
+QByteArray FileBytes(const QString &AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Texts(const TScriptedDialogService &ADialogs)
+{
+    QStringList texts;
+    for (const TMessageBoxRequest &request : ADialogs.MessageBoxes)
+        texts << request.Text;
+    return texts;
+}
+
+// Runs the event loop as main does until the program ends it; 99 when it did not within the time
+// a loaded machine may take.
+int RunEventLoop()
+{
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    stop.start(60000);
+    return QCoreApplication::exec();
+}
+} // namespace
+
+class TestProgramLifecycle : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedDialogService> FDialogs;
+
+    // The program started as main starts it, on AFile (the most recent file), once it is open.
+    bool Start(const QString &AFile)
+    {
+        TOptions::GetInstance()->SaveRecentFiles(AFile.isEmpty() ? QStringList() : QStringList{AFile});
+        if (StartProgram(qApp) != TProgramStart::Started)
+            return false;
+        TMainForm *form = TMainForm::Instance();
+        return form && QTest::qWaitFor([form] { return !form->IsFirstShow(); }, 30000) && DBFile()->IsOpen();
+    }
+    void End()
+    {
+        ShutdownProgram();
+        FinalizeCalendarUiUnits();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
+    }
+    void init()
+    {
+        KqTest::RegisterProgramUnits();
+        // The tip window would take the focus from the window under test.
+        TOptions::GetInstance()->SetShowTipsAtStartup(false);
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+    }
+    void cleanup()
+    {
+        FDialogs.reset();
+    }
+
+    // The folder where the guard keeps its lock is taken by a file (and so is every folder it falls
+    // back on): the start says so in an error box and ends before any window.
+    void aGuardThatCannotBeMadeIsShownAndEndsTheStart()
+    {
+        const QString root = KqTest::NewTempFileName(QStringLiteral("-guard"));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/tmp")));
+        for (const QString &file : {root + QStringLiteral("/runtime"), root + QStringLiteral("/tmp/runtime-root"),
+                                    root + QStringLiteral("/tmp/runtime-%1").arg(::getuid())})
+            KqTest::WriteTextFile(file, QStringLiteral("一个文件"));
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            if (tmp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmp);
+        });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+        qputenv("TMPDIR", QFile::encodeName(root + QStringLiteral("/tmp")));
+
+        QCOMPARE(StartProgram(qApp), TProgramStart::Failed);
+        QVERIFY(!TMainForm::Instance());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Critical);
+        QVERIFY2(FDialogs->MessageBoxes.at(0).Text.startsWith(QStringLiteral("创建互斥对象出错！\n")),
+                 qPrintable(FDialogs->MessageBoxes.at(0).Text));
+        End();
+        QVERIFY(!TQvDBFileBase::GetInstance(false));
+    }
+
+    // SIGTERM (a session that ends, kill) ends the program as Exit does, asking nothing: the edit
+    // window with unsaved changes goes without them and the file is closed normally.
+    void aTerminationSignalEndsTheProgramAndClosesTheFile()
+    {
+        const QString name = NewFileInFolder(QStringLiteral("-term"));
+        QVERIFY(Start(name));
+        TMainForm *form = TMainForm::Instance();
+        QCOMPARE(CloseFlag(name), 0);
+        const int contacts = RawValue(name, QStringLiteral("SELECT count(*) FROM T_Contact")).toInt();
+
+        form->actActionNewInfo->trigger();
+        TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
+        QCOMPARE(editors->Count(), 1);
+        TEditInfoBaseForm *editor = editors->Item(0);
+        QLineEdit *edit = nullptr;
+        for (QLineEdit *candidate : editor->findChildren<QLineEdit *>())
+            if (candidate->isVisibleTo(editor) && candidate->isEnabled() && !candidate->isReadOnly())
+            {
+                edit = candidate;
+                break;
+            }
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("unsaved"));
+        QVERIFY(editor->IsModified());
+
+        QCOMPARE(::raise(SIGTERM), 0);
+        QCOMPARE(RunEventLoop(), 0);
+        End();
+        QVERIFY(Texts(*FDialogs).isEmpty());
+        QVERIFY(!TQvDBFileBase::GetInstance(false));
+        QVERIFY(CloseFlag(name) != 0);
+        QCOMPARE(RawValue(name, QStringLiteral("SELECT count(*) FROM T_Contact")).toInt(), contacts);
+        QVERIFY(!TDialogService::ProgramEnding());
+    }
+
+    // A box that is up when the signal comes goes, answering as Escape would.
+    void aTerminationSignalTakesAwayABoxThatIsUp()
+    {
+        const QString name = NewFileInFolder(QStringLiteral("-box"));
+        QVERIFY(Start(name));
+        // The real boxes, as the user sees them.
+        FDialogs.reset();
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        QTimer::singleShot(0, [&answer] {
+            answer = TDialogService::MessageBox({nullptr, QStringLiteral("个人信息管家"), QStringLiteral("继续吗？"),
+                                                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                                 QMessageBox::Yes});
+        });
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            ::raise(SIGTERM);
+        });
+        QCOMPARE(RunEventLoop(), 0);
+        QCOMPARE(answer, QMessageBox::No);
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        End();
+        QVERIFY(CloseFlag(name) != 0);
+    }
+
+    // The folder of the open file was removed: Exit closes what it can, says why the file could not
+    // be written, and the program ends.
+    void anEndWithAFileThatCannotBeWrittenSaysSoAndEnds()
+    {
+        const QString name = NewFileInFolder(QStringLiteral("-removed"));
+        QVERIFY(Start(name));
+        TMainForm *form = TMainForm::Instance();
+        QVERIFY(QDir(QFileInfo(name).absolutePath()).removeRecursively());
+        form->actFileExit->trigger();
+        QVERIFY(!form->isVisible());
+        End();
+        QVERIFY(!TQvDBFileBase::GetInstance(false));
+        const QStringList texts = Texts(*FDialogs);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Critical);
+        QVERIFY2(texts.at(0).startsWith(QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n").arg(name)),
+                 qPrintable(texts.at(0)));
+        QVERIFY2(texts.at(0).contains(QStringLiteral("所在的文件夹已被删除或移走")), qPrintable(texts.at(0)));
+    }
+
+    // A file opened read-only: the calendar's task-pane toggles, a switch to another file and the
+    // program's end say nothing, and the file is not touched.
+    void aReadOnlyFileIsUsedAndClosedWithoutAWord()
+    {
+        const QString writable = NewFileInFolder(QStringLiteral("-writable"));
+        const QString readOnly = NewFileInFolder(QStringLiteral("-readonly"));
+        const QByteArray before = FileBytes(readOnly);
+        QVERIFY(Start(writable));
+        TMainForm *form = TMainForm::Instance();
+        IQvDBFileMgrClient *client = form;
+        const auto openReadOnly = [&] {
+            DBFile()->OpenReadOnly(readOnly, QString(),
+                                   TQvDBFileBase::TBeforeCloseCallback(client, &IQvDBFileMgrClient::BeforeCloseFile));
+            client->FileOpened();
+        };
+        openReadOnly();
+        QVERIFY(DBFile()->IsReadOnly());
+        form->ShowWorkPage(wpkCalendar, MinInt);
+        TCalendarCommands *commands = form->CalendarCommands();
+        commands->actViewCalendarTaskPane->trigger();
+        commands->actViewCalendarTaskPane->trigger();
+        commands->actViewCalendarTaskPaneViewOverdue->trigger();
+        QCOMPARE(Texts(*FDialogs), QStringList());
+
+        form->OpenRequestedFile(writable);
+        QCOMPARE(DBFile()->GetFileName(), writable);
+        QCOMPARE(Texts(*FDialogs), QStringList());
+
+        openReadOnly();
+        form->ShowWorkPage(wpkCalendar, MinInt);
+        commands->actViewCalendarTaskPane->trigger();
+        form->actFileExit->trigger();
+        End();
+        QCOMPARE(Texts(*FDialogs), QStringList());
+        QCOMPARE(FileBytes(readOnly), before);
+    }
+};
+
+KQ_TEST_MAIN(TestProgramLifecycle)
+#include "tst_ProgramLifecycle.moc"
