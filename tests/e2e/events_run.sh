@@ -16,6 +16,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
 
 subject='Quarterly review'
+# The time typed into a new event of today: a time already past would show the window's "in the past"
+# line above the subject and move every box the run clicks. An event at 23:59 ends after midnight, so
+# it is never past while the run types into it, whatever the hour.
+start_time='23:59'
 shot_prefix='event-'
 
 start_program first
@@ -43,7 +47,7 @@ wait_title "$edit" "$subject - 事件" 5 || fail "the subject did not name the w
 start_date=$(date -d '+2 years' '+%Y')-03-01
 xdotool mousemove --window "$edit" 282 189 click 1
 xdotool key ctrl+a
-type_text '14:30'
+type_text "$start_time"
 xdotool key Return
 xdotool mousemove --window "$edit" 328 101 click 1
 xdotool key Tab Tab Tab
@@ -55,7 +59,7 @@ wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the event window"
 row=$(db_query "$copy" "SELECT C_Content, strftime('%Y-%m-%d %H:%M', C_StartTime), strftime('%H:%M', C_EndTime) FROM T_Event WHERE C_DeletedFlag = 0 AND C_Content = '$subject';" | tail -n 1)
 [ "${row%%|*}" = "$subject" ] || fail "T_Event has no row '$subject' (got '$row')"
 start=$(cut -d'|' -f2 <<<"$row")
-[ "$start" = "$start_date 14:30" ] || fail "the event starts at '$start', not $start_date 14:30 (row '$row')"
+[ "$start" = "$start_date $start_time" ] || fail "the event starts at '$start', not $start_date $start_time (row '$row')"
 echo "T_Event row: content|start|end = $row"
 links=$(db_query "$copy" "SELECT COUNT(*) FROM T_InfoContact ic JOIN T_Event e ON e.C_ID = ic.C_InfoID WHERE e.C_Content = '$subject';" | tail -n 1)
 [ "$links" = "1" ] || fail "the new event is not linked to the focused contact (links: '$links')"
@@ -76,7 +80,7 @@ type_text "$subject2"
 wait_title "$edit" "$subject2 - 事件" 5 || fail "the second subject did not name the window"
 xdotool mousemove --window "$edit" 282 189 click 1
 xdotool key ctrl+a
-type_text '14:30'
+type_text "$start_time"
 xdotool key Return
 # The start date box, left of the start time, and the end date box below it.
 xdotool mousemove --window "$edit" 150 189 click 1
@@ -92,7 +96,7 @@ shot end-typed
 xdotool key ctrl+s
 wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the second event window"
 row=$(db_query "$copy" "SELECT strftime('%Y-%m-%d %H:%M', C_StartTime) || '|' || strftime('%Y-%m-%d %H:%M', C_EndTime) FROM T_Event WHERE C_DeletedFlag = 0 AND C_Content = '$subject2';" | tail -n 1)
-[ "$row" = "$start2 14:30|$end2 15:30" ] || fail "the event typed key by key is stored as '$row', not '$start2 14:30|$end2 15:30'"
+[ "$row" = "$start2 $start_time|$end2 00:59" ] || fail "the event typed key by key is stored as '$row', not '$start2 $start_time|$end2 00:59'"
 echo "T_Event row typed key by key: start|end = $row"
 
 exit_program "$win" "$app_pid"
