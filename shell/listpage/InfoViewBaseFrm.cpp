@@ -850,6 +850,9 @@ void TInfoViewBaseForm::SaveViewSetting()
     if (FFilterInfo)
         FViewSetting->GetGridSetting()->SetFilterInfo(FFilterInfo->GetFilterSettingsText());
     StoreLayoutIntoSetting();
+    // A file opened read-only cannot take the layout: it lives in the setting for the session.
+    if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsReadOnly())
+        return;
     FViewSetting->Save();
 }
 

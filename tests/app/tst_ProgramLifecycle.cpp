@@ -4,11 +4,13 @@
 #include "foundation/db/kqSQLiteDB.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/options/Options.h"
+#include "model/records/InfoTypeMgr.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/system/DialogService.h"
 #include "platform/system/SingleInstance.h"
 #include "shell/datafile/QvDBFileMgr.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/mainwindow/CalendarCommands.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
@@ -255,6 +257,18 @@ private slots:
         commands->actViewCalendarTaskPane->trigger();
         commands->actViewCalendarTaskPane->trigger();
         commands->actViewCalendarTaskPaneViewOverdue->trigger();
+        QCOMPARE(Texts(*FDialogs), QStringList());
+        // A list page keeps its layout in the file: in a file that cannot take it, another folder is
+        // shown all the same and the layout of the folder left lives for the session.
+        const int contactType = TInfoTypeMgr::GetInstance()->FindByClassName(QStringLiteral("TContact"))->GetID();
+        const int contactRoot = TInfoTypeMgr::GetInstance()->GetRootFolderID(contactType);
+        form->ShowWorkPage(wpkInfo, contactType);
+        TInfoViewBaseForm *page = form->GetCurrentInfoView();
+        QVERIFY(page);
+        page->ShowDeletedInfos();
+        page->ShowAllInfos();
+        page->ShowFolder(contactRoot);
+        QCOMPARE(page->GetFolderID(), contactRoot);
         QCOMPARE(Texts(*FDialogs), QStringList());
 
         form->OpenRequestedFile(writable);
