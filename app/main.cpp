@@ -6,6 +6,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include "foundation/app/kqCommandGuard.h"
+#include "platform/db/SQLiteBackgroundReader.h"
 #include "platform/system/ProcessProtection.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
     // Before anything is read: the data file's key and the passwords shown never reach a core file
     // or another process of the user.
     ProtectProcessMemory();
+    // Before any thread runs (Qt starts some of its own), so that every thread shares the one heap.
+    TSQLiteBackgroundReader::PrepareHeap();
     // Every text of the program is Chinese: Qt's own dialogs show their dates the Chinese way too,
     // whatever the session's language (an explicit LC_ALL still rules).
     if (qEnvironmentVariableIsEmpty("LC_ALL"))

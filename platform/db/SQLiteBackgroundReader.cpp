@@ -360,6 +360,22 @@ bool TSQLiteBackgroundReader::Enabled()
     return ReadsEnabled;
 }
 
+void TSQLiteBackgroundReader::PrepareHeap()
+{
+    // The rows a reader makes are freed in the user's thread, later, when the list goes. With a
+    // heap of its own per thread, that memory would wait in the reader thread's heap while the
+    // next list fills another: one heap for all threads lets each list reuse what the last freed.
+    // Lists of a large file are made and freed again and again: large blocks come from the heap
+    // too (not from mappings of their own), and what a list freed stays there for the next one,
+    // rather than going back to the system and each page being handed over afresh, which costs
+    // more than the reading itself.
+    static const bool oneHeap = [] {
+        return mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 &&
+               mallopt(M_TRIM_THRESHOLD, 128 << 20) == 1;
+    }();
+    Q_UNUSED(oneHeap);
+}
+
 TSQLiteBackgroundReader::TParts::TParts(TContext *AContext) : FContext(AContext)
 {
 }
@@ -380,18 +396,7 @@ TSQLiteBackgroundReader::TSQLiteBackgroundReader(const QString &AFileName, const
 {
     d->FileName = AFileName;
     d->Passphrase = APassphrase;
-    // The rows a reader makes are freed in the user's thread, later, when the list goes. With a
-    // heap of its own per thread, that memory would wait in the reader thread's heap while the
-    // next list fills another: one heap for all threads lets each list reuse what the last freed.
-    // Lists of a large file are made and freed again and again: large blocks come from the heap
-    // too (not from mappings of their own), and what a list freed stays there for the next one,
-    // rather than going back to the system and each page being handed over afresh, which costs
-    // more than the reading itself.
-    static const bool oneHeap = [] {
-        return mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 &&
-               mallopt(M_TRIM_THRESHOLD, 128 << 20) == 1;
-    }();
-    Q_UNUSED(oneHeap);
+    PrepareHeap();
     // Two threads: a read the user waits for need not wait behind one still running (the rows of a
     // page left before they came).
     for (int i = 0; i < 2; ++i)

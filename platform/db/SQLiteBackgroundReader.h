@@ -78,6 +78,10 @@ public:
     // a list shows right after loading it switch it off, and their lists are read at once.
     static void SetEnabled(bool AValue);
     static bool Enabled();
+    // Sets the heap up for the lists the reader makes (once; a reader does it when made). The
+    // program calls it first thing at start, before any thread runs: a thread that allocated
+    // before keeps a heap of its own, and threads made later may be handed such a heap too.
+    static void PrepareHeap();
 
     QString FileName() const;
     // Whether the reader opens its connection with this key.
