@@ -46,10 +46,21 @@ for try in 1 2 3 4 5; do
     shot 2-results
     # The result list: Ctrl+A selects its rows, Ctrl+O opens an edit window for each. The click
     # goes to the list's lower left, beside the reminder window that the demo's weekly task raises.
-    xdotool mousemove --window "$win" 300 640 click 1
-    xdotool key ctrl+a ctrl+o
-    sleep 2
-    mapfile -t opened < <(list_windows | cut -f2 | grep -- ' - 联系人$' | sed 's/ - 联系人$//' | sort)
+    # The edit windows come one by one, slowly on a loaded machine: the list is read until it holds
+    # some and stays the same for a second. A search still running took the keys: they go again.
+    opened=()
+    for ((poll = 0; poll < 40; poll++)); do
+        if [ $((poll % 20)) -eq 0 ] && [ "${#opened[@]}" -eq 0 ]; then
+            xdotool mousemove --window "$win" 300 640 click 1
+            xdotool key ctrl+a ctrl+o
+        fi
+        sleep 1
+        mapfile -t now < <(list_windows | cut -f2 | grep -- ' - 联系人$' | sed 's/ - 联系人$//' | sort)
+        if [ "${#now[@]}" -gt 0 ] && [ "${now[*]}" = "${opened[*]}" ]; then
+            break
+        fi
+        opened=("${now[@]}")
+    done
     if [ "${#opened[@]}" -lt "$all_count" ]; then
         break
     fi
