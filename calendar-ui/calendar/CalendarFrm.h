@@ -2,7 +2,7 @@
 
 #include "calendar-ui/calendar/QvCxSchedulerStorage.h"
 #include "shell/mainwindow/CalendarViewIntf.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 #include "model/options/OptionsNotificationMgr.h"
 
 #include <QDate>

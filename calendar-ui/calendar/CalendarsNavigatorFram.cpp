@@ -3,7 +3,7 @@
 #include "calendar-ui/options/OptionsFrm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/mainwindow/CalendarViewIntf.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqTreeView.h"

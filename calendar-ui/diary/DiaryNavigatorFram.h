@@ -2,8 +2,8 @@
 
 #include "foundation/domain/kqDomainBase.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
-#include "shell/mainwindow/WorkPageNavigatorIntf.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageNavigatorIntf.h"
+#include "shell/workpage/WorkPageShower.h"
 
 #include <QDate>
 #include <QFrame>

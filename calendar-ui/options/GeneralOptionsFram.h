@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar-ui/options/OptionsBaseFram.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageShower.h"
 
 #include <QList>
 

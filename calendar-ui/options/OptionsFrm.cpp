@@ -13,7 +13,7 @@
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoObject.h"
 #include "platform/system/SysUtils.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageShower.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageShower.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "platform/system/SysUtils.h"
 #include "shell/mainwindow/CalendarViewIntf.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 
 class QLabel;
 class TKqPanel;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/find/FindInfoFoldersConditionInfo.h"
-#include "shell/mainwindow/WorkPageNavigatorIntf.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageNavigatorIntf.h"
+#include "shell/workpage/WorkPageShower.h"
 
 #include <QFrame>
 #include <QList>

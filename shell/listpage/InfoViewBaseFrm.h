@@ -3,7 +3,7 @@
 #include "shell/listpage/InfoImportExportIntf.h"
 #include "shell/listpage/InfoRecordNavigator.h"
 #include "platform/system/Method.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 #include "foundation/core/kqContnrs.h"
 #include "foundation/db/kqFindIntf.h"
 #include "foundation/domain/kqDomainBase.h"

@@ -1,7 +1,7 @@
 #include "shell/mainwindow/CalendarCommands.h"
 
 #include "shell/editwindow/EditInfoBaseFrm.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 #include "foundation/app/kqCommandGuard.h"
 #include "model/options/FileOptions.h"
 

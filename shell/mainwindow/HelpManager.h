@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageShower.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/listpage/InfoViewBaseFrm.h"
-#include "shell/mainwindow/WorkPageNavigatorIntf.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageNavigatorIntf.h"
+#include "shell/workpage/WorkPageShower.h"
 #include "foundation/domain/kqDomainBase.h"
 
 #include <QFrame>

@@ -9,8 +9,8 @@
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
-#include "shell/mainwindow/MainFrm.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/NavigatorFactory.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

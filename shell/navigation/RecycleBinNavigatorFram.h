@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/mainwindow/WorkPageNavigatorIntf.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageNavigatorIntf.h"
+#include "shell/workpage/WorkPageShower.h"
 
 #include <QFrame>
 

@@ -10,7 +10,7 @@
 #include "shell/find/AdvancedFindNavigatorFram.h"
 #include "shell/mainwindow/HelpManager.h"
 #include "shell/mainwindow/MainFrm.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageShower.h"
 #include "shell/navigation/RecycleBinNavigatorFram.h"
 
 #include <QComboBox>

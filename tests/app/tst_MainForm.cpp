@@ -38,7 +38,7 @@
 #include "shell/datafile/QvDBFileMgr.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "shell/mainwindow/ShellRegistration.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "foundation/app/kqApplicationEvents.h"
 #include "foundation/app/kqUniqueAppInstance.h"

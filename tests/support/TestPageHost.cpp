@@ -2,7 +2,7 @@
 
 #include "model/records/InfoObject.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 
 #include <QBoxLayout>
 #include <QWidget>

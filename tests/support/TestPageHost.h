@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/system/SysUtils.h"
-#include "shell/mainwindow/WorkPageNavigatorIntf.h"
+#include "shell/workpage/WorkPageNavigatorIntf.h"
 
 #include <QHBoxLayout>
 #include <QString>

@@ -33,7 +33,7 @@
 #include "platform/system/DialogService.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/mainwindow/ShellRegistration.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageShower.h"
 #include "shell/simplekinds/EditStickyNoteFrm.h"
 #include "KqTest.h"
 

@@ -17,7 +17,7 @@
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/mainwindow/ShellRegistration.h"
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageShower.h"
 #include "KqTest.h"
 
 #include <QAction>

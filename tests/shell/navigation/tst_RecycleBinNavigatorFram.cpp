@@ -15,7 +15,7 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/mainwindow/ShellRegistration.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 #include "shell/navigation/RecycleBinNavigatorFram.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "shell/mainwindow/WorkPageShower.h"
+#include "shell/workpage/WorkPageShower.h"
 
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 
 #include "foundation/ui/KqPanel.h"
 #include "foundation/ui/kqUIUtils.h"

@@ -1,6 +1,6 @@
 #include "foundation/ui/KqPanel.h"
 #include "KqTest.h"
-#include "shell/mainwindow/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
 #include "foundation/ui/kqUIUtils.h"
 
 #include <QClipboard>

@@ -1,0 +1,171 @@
+#include "shell/workpage/NavigatorFactory.h"
+
+#include "model/records/InfoObject.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/navigation/InfoNavigatorFram.h"
+#include "shell/navigation/MultiTypesInfoNavigatorFram.h"
+#include "platform/widgets/NavBar.h"
+#include "shell/workpage/WorkPageBaseFrm.h"
+#include "shell/workpage/WorkPageShower.h"
+#include "platform/system/SysUtils.h"
+
+#include <QHash>
+#include <QMenu>
+
+#include <utility>
+
+namespace
+{
+const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
+{
+    return static_cast<const TInfoObjectClass *>(AClass);
+}
+} // namespace
+
+QList<const TDomainClass *> PanelClasses(const TNavBarPanelInfo &AInfo)
+{
+    QList<const TDomainClass *> classes;
+    if (AInfo.NavigatorKind == nkInfo)
+        classes.append(FindInfoClassByName(QString::fromLatin1(AInfo.InfoClass)));
+    else if (AInfo.NavigatorKind == nkMultiInfo)
+        for (const QString &name : QString::fromLatin1(AInfo.InfoClassNames).split(QLatin1Char(',')))
+            classes.append(FindInfoClassByName(name.trimmed()));
+    return classes;
+}
+
+// -- Navigation-bar panels -----------------------------------------------------------------------
+
+const QList<TNavBarPanelInfo> &GetNavBarPanelInfos()
+{
+    static const QList<TNavBarPanelInfo> Infos = {
+        {"pnlCalendars", nkCalendars, nullptr, nullptr, "日历"},
+        {"pnlContact", nkInfo, "TContact", nullptr, "联系人"},
+        {"pnlDiary", nkDiary, nullptr, nullptr, "日记"},
+        {"pnlEvent", nkInfo, "TEvent", nullptr, "事件"},
+        {"pnlTask", nkInfo, "TTask", nullptr, "任务"},
+        {"pnlNote", nkMultiInfo, nullptr, "TStickyNote,TNote", "桌面便笺 & 备忘"},
+        {"pnlPassword", nkMultiInfo, nullptr, "TPassword,TSoftRegCode,TEmailAccount,TFTPAccount", "密码管理器"},
+        {"pnlFavorite", nkInfo, "TFavoriteURL", nullptr, "网址收藏夹"},
+        {"pnlAdvancedFind", nkAdvancedFind, nullptr, nullptr, "搜索"},
+        {"pnlRecycleBin", nkRecycleBin, nullptr, nullptr, "回收站"},
+    };
+    return Infos;
+}
+
+TNavBarPanelInfo FindNavBarPanelInfo(const QString &APanelName)
+{
+    for (const TNavBarPanelInfo &info : GetNavBarPanelInfos())
+        if (APanelName.compare(QString::fromLatin1(info.PanelName), Qt::CaseInsensitive) == 0)
+            return info;
+    return {"", nkNone, nullptr, nullptr, ""};
+}
+
+namespace
+{
+QHash<int, TNavigatorFrameFactory> &NavigatorFrameClasses()
+{
+    static QHash<int, TNavigatorFrameFactory> Classes;
+    return Classes;
+}
+} // namespace
+
+void RegisterNavigatorFrameClass(TNavigatorKind AKind, TNavigatorFrameFactory AFactory)
+{
+    if (AFactory)
+        NavigatorFrameClasses().insert(int(AKind), AFactory);
+    else
+        NavigatorFrameClasses().remove(int(AKind));
+}
+
+TNavigatorFrameFactory FindNavigatorFrameClass(TNavigatorKind AKind)
+{
+    return NavigatorFrameClasses().value(int(AKind));
+}
+
+bool CanMakeNavigator(const TNavBarPanelInfo &AInfo)
+{
+    if (AInfo.NavigatorKind != nkInfo && AInfo.NavigatorKind != nkMultiInfo)
+        return AInfo.NavigatorKind != nkNone && FindNavigatorFrameClass(AInfo.NavigatorKind);
+    const QList<const TDomainClass *> classes = PanelClasses(AInfo);
+    for (const TDomainClass *infoClass : classes)
+        if (!infoClass || !TInfoViewBaseForm::FindViewClass(infoClass))
+            return false;
+    return !classes.isEmpty();
+}
+
+// -- TNavigatorFactory ---------------------------------------------------------------------------
+
+TNavigatorFactory::TNavigatorFactory(QMenu *AFolderMenu) : FFolderMenu(AFolderMenu)
+{
+}
+
+TNavigatorFactory::~TNavigatorFactory()
+{
+    for (const QPointer<QWidget> &navigator : std::as_const(FNavigators))
+        delete navigator.data();
+}
+
+IWorkPageNavigator *TNavigatorFactory::FindNavigator(TNavBarPanel *APanel) const
+{
+    if (!APanel)
+        return nullptr;
+    QWidget *navigator = FNavigators.value(APanel->objectName());
+    return navigator ? dynamic_cast<IWorkPageNavigator *>(navigator) : nullptr;
+}
+
+IWorkPageNavigator *TNavigatorFactory::GetNavigator(TNavBarPanel *APanel, IWorkPageNavigatorListener *AListener)
+{
+    if (!APanel)
+        return nullptr;
+    if (IWorkPageNavigator *navigator = FindNavigator(APanel))
+        return navigator;
+    const TNavBarPanelInfo info = FindNavBarPanelInfo(APanel->objectName());
+    KQ_ASSERT(int(info.NavigatorKind) <= int(nkRecycleBin));
+    if (!CanMakeNavigator(info))
+        return nullptr;
+    if (TNavigatorFrameFactory factory = FindNavigatorFrameClass(info.NavigatorKind))
+    {
+        QWidget *frame = factory(APanel);
+        auto *navigator = dynamic_cast<IWorkPageNavigator *>(frame);
+        KQ_ASSERT(navigator);
+        frame->setObjectName(QString::fromLatin1(info.PanelName) + QStringLiteral("Navigator"));
+        APanel->InsertClientControl(frame);
+        FNavigators.insert(APanel->objectName(), frame);
+        navigator->SetListener(AListener);
+        frame->show();
+        return navigator;
+    }
+    QWidget *frame = nullptr;
+    IInfoNavigator *infoNavigator = nullptr;
+    if (info.NavigatorKind == nkInfo)
+    {
+        auto *navigator = new TInfoNavigatorFrame(APanel);
+        frame = navigator;
+        infoNavigator = navigator;
+    }
+    else
+    {
+        auto *navigator = new TMultiTypesInfoNavigatorFrame(APanel);
+        navigator->SetInfoClasses(PanelClasses(info));
+        frame = navigator;
+        infoNavigator = navigator;
+    }
+    frame->setObjectName(QString::fromLatin1(info.PanelName) + QStringLiteral("Navigator"));
+    APanel->InsertClientControl(frame);
+    FNavigators.insert(APanel->objectName(), frame);
+    infoNavigator->SetListener(AListener);
+    infoNavigator->SetFolderPopupMenu(FFolderMenu);
+    if (info.NavigatorKind == nkInfo)
+        infoNavigator->SetInfoTypeID(AsInfoClass(PanelClasses(info).constFirst())->GetInfoTypeID());
+    frame->show();
+    return infoNavigator;
+}
+
+void TNullWorkPageNavigator::ShowSelectedPage()
+{
+    if (!FListener)
+        return;
+    FListener->SetWorkPageCaption(QString());
+    FListener->CreateWorkPage(TWorkPageClass::Of<TWorkPageBaseForm>());
+    FListener->ActivateWorkPage();
+}
