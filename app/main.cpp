@@ -1,6 +1,6 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "foundation/core/FoundationRegistration.h"
-#include "shell/mainwindow/MainFrm.h"
+#include "shell/mainwindow/ProgramLifecycle.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/options/Options.h"
 #include "shell/mainwindow/ShellRegistration.h"

@@ -18,7 +18,6 @@
 
 class QAction;
 class QActionGroup;
-class QApplication;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -373,23 +372,3 @@ private:
     QAction *FLocateBoxAction = nullptr;
     QAction *FLocateButtonAction = nullptr;
 };
-
-enum class TProgramStart
-{
-    Started,
-    OtherInstanceRuns, // it has been asked to come to the front; nothing was shown
-    Failed             // the single-instance guard could not be made; the error was shown
-};
-
-// The program's start: the single-instance guard, the termination signals, the application title,
-// the user-interface services, the main window and the windows made after it. The units'
-// registration has run. Anything but Started: the program ends without its event loop.
-TProgramStart StartProgram(QApplication *AApplication);
-// The windows in reverse order, then the units' singletons (which closes the open data file), then
-// the instance guard. An error on the way is shown and the end goes on. Safe to call whatever
-// StartProgram answered.
-void ShutdownProgram();
-// What a termination signal does once it reaches the event loop: the program ends as Exit ends it,
-// asking nothing. Edit windows close without saving, boxes and dialogs that are up answer as
-// cancelled, and none shows any more.
-void EndProgramOnSignal(int ASignal);

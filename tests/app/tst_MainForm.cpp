@@ -19,6 +19,7 @@
 #include "KqTest.h"
 #include "shell/find/AdvancedFindFrm.h"
 #include "shell/mainwindow/MainFrm.h"
+#include "shell/mainwindow/ProgramLifecycle.h"
 #include "shell/navigation/RecycleBinNavigatorFram.h"
 #include "shell/navigation/InfoNavigatorFram.h"
 #include "shell/widgets/FolderTreeWidgets.h"

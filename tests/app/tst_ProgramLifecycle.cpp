@@ -13,6 +13,7 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/mainwindow/CalendarCommands.h"
 #include "shell/mainwindow/MainFrm.h"
+#include "shell/mainwindow/ProgramLifecycle.h"
 #include "foundation/app/kqUniqueAppInstance.h"
 
 #include <QAction>
