@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -91,7 +92,10 @@ TSingleInstance::TResult TSingleInstance::Acquire(const QString &AFileToOpen)
     {
         const QLockFile::LockError error = FLock->error();
         FLock.reset();
-        if (error != QLockFile::LockFailedError)
+        // A folder (or any other thing but a file) where the lock file belongs is no lock another
+        // instance holds: Qt reports it as taken, and no instance would ever answer.
+        const QFileInfo lockPath(LockFileName());
+        if (error != QLockFile::LockFailedError || (lockPath.exists() && !lockPath.isFile()))
         {
             FError = QStringLiteral("不能建立锁文件 %1。").arg(LockFileName());
             return FResult = TResult::Error;

@@ -125,15 +125,28 @@ private slots:
         FDialogs.reset();
     }
 
-    // The folder where the guard keeps its lock is taken by a file (and so is every folder it falls
-    // back on): the start says so in an error box and ends before any window.
+    // The guard cannot be made: the folder where it keeps its lock is taken by a file (and so is
+    // every folder it falls back on), or the lock file's own name is taken by a folder. The start
+    // says so in an error box and ends before any window.
+    void aGuardThatCannotBeMadeIsShownAndEndsTheStart_data()
+    {
+        QTest::addColumn<bool>("lockNameIsAFolder");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("runtime folder is a file") << false << QString();
+        QTest::newRow("lock file is a folder") << true << QStringLiteral("不能建立锁文件");
+    }
     void aGuardThatCannotBeMadeIsShownAndEndsTheStart()
     {
+        QFETCH(bool, lockNameIsAFolder);
+        QFETCH(QString, cause);
         const QString root = KqTest::NewTempFileName(QStringLiteral("-guard"));
         QVERIFY(QDir().mkpath(root + QStringLiteral("/tmp")));
-        for (const QString &file : {root + QStringLiteral("/runtime"), root + QStringLiteral("/tmp/runtime-root"),
-                                    root + QStringLiteral("/tmp/runtime-%1").arg(::getuid())})
-            KqTest::WriteTextFile(file, QStringLiteral("一个文件"));
+        if (lockNameIsAFolder)
+            QVERIFY(QDir().mkpath(root + QStringLiteral("/runtime")));
+        else
+            for (const QString &file : {root + QStringLiteral("/runtime"), root + QStringLiteral("/tmp/runtime-root"),
+                                        root + QStringLiteral("/tmp/runtime-%1").arg(::getuid())})
+                KqTest::WriteTextFile(file, QStringLiteral("一个文件"));
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray tmp = qgetenv("TMPDIR");
         const auto restore = qScopeGuard([&] {
@@ -145,13 +158,16 @@ private slots:
         });
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
         qputenv("TMPDIR", QFile::encodeName(root + QStringLiteral("/tmp")));
+        if (lockNameIsAFolder)
+            QVERIFY(QDir().mkpath(TSingleInstance(TUniqueAppInstance::ProgramInstanceName()).LockFileName()));
 
         QCOMPARE(StartProgram(qApp), TProgramStart::Failed);
         QVERIFY(!TMainForm::Instance());
         QCOMPARE(FDialogs->MessageBoxes.size(), 1);
         QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Critical);
-        QVERIFY2(FDialogs->MessageBoxes.at(0).Text.startsWith(QStringLiteral("创建互斥对象出错！\n")),
-                 qPrintable(FDialogs->MessageBoxes.at(0).Text));
+        const QString text = FDialogs->MessageBoxes.at(0).Text;
+        QVERIFY2(text.startsWith(QStringLiteral("创建互斥对象出错！\n")), qPrintable(text));
+        QVERIFY2(text.contains(cause), qPrintable(text));
         End();
         QVERIFY(!TQvDBFileBase::GetInstance(false));
     }

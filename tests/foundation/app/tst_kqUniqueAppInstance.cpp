@@ -3,7 +3,10 @@
 #include "foundation/app/kqUniqueAppInstance.h"
 #include "foundation/ui/kqUIUtils.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QUuid>
@@ -182,6 +185,30 @@ private slots:
         QVERIFY(QFileInfo::exists(guard.ServerName()));
         guard.Release();
         QVERIFY(!QFileInfo::exists(guard.LockFileName()));
+    }
+
+    // A folder where the lock file belongs is no running instance: the guard says it cannot make its
+    // lock, naming it, instead of handing over to an instance that is not there.
+    void aFolderInPlaceOfTheLockIsAnError()
+    {
+        const QString key = NewKey();
+        TSingleInstance guard(key);
+        QVERIFY(QDir().mkpath(guard.LockFileName()));
+        const auto removeFolder = qScopeGuard([&] { QDir().rmdir(guard.LockFileName()); });
+        QCOMPARE(guard.Acquire(), TSingleInstance::TResult::Error);
+        QCOMPARE(guard.ErrorString(), QStringLiteral("不能建立锁文件 %1。").arg(guard.LockFileName()));
+        QVERIFY(!QFileInfo::exists(guard.ServerName()));
+        try
+        {
+            bool previous = true;
+            TUniqueAppInstance instance(key, previous);
+            QFAIL("the guard was made");
+        }
+        catch (const Exception &e)
+        {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("创建互斥对象出错！\n不能建立锁文件 %1。").arg(guard.LockFileName()));
+        }
     }
 
     void lockOfACrashedInstanceIsTakenOver()
