@@ -154,7 +154,16 @@ bool TQvDBFileMgr::OpenStartupFile(const QString &ARequestedFile)
     {
         if (candidate.isEmpty())
             candidate = GetDefaultFileName();
-        opened = QFileInfo::exists(candidate) ? OpenFile(candidate) : NewFile(candidate);
+        const bool exists = QFileInfo::exists(candidate);
+        // The file used last is gone (moved, renamed, deleted, its drive not there): the user hears
+        // so before the new-file dialog offers a file of that name.
+        if (!exists && !recent.isEmpty() && candidate == recent.first())
+            TMsgBoxUtils::ShowWarning(
+                QStringLiteral("上次使用的文件 %1 不存在，可能已被移动、改名或删除。\n\n"
+                               "接下来可以在原位置新建一个文件；要打开其他文件，请在新建窗口中单击“取消”。")
+                    .arg(QDir::toNativeSeparators(candidate)),
+                nullptr, mboTaskModal | mboTopMost);
+        opened = exists ? OpenFile(candidate) : NewFile(candidate);
     }
     while (!opened)
     {

@@ -264,12 +264,22 @@ private slots:
     {
         const QString missing = KqTest::NewTempFileName();
         FClient->Recent.SetItems({missing});
-        // The missing recent file leads to the new-file dialog, which the user cancels.
-        FDriver->When<TNewQvFileForm>([](TNewQvFileForm *AForm) { AForm->btnCancel->click(); });
+        // The missing recent file is said to be gone, then the new-file dialog offers its name; the
+        // user cancels.
+        FDriver->When<TNewQvFileForm>([&missing](TNewQvFileForm *AForm) {
+            QCOMPARE(AForm->edtLocation->text(), missing);
+            AForm->btnCancel->click();
+        });
+        FDialogs->AnswerMessageBox(QMessageBox::Ok);
         FDialogs->AnswerMessageBox(QMessageBox::Yes);
         QVERIFY(!FMgr->OpenStartupFile());
         QVERIFY(!DBFile()->IsOpen());
-        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 2);
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Warning);
+        QVERIFY2(FDialogs->MessageBoxes.at(0).Text.startsWith(
+                     QStringLiteral("上次使用的文件 %1 不存在，").arg(QDir::toNativeSeparators(missing))),
+                 qPrintable(FDialogs->MessageBoxes.at(0).Text));
+        QVERIFY(FDialogs->MessageBoxes.at(1).Text.startsWith(QStringLiteral("要退出程序还是打开或新建")));
         // Cancelling the new-file dialog leaves no file behind.
         QVERIFY(!QFileInfo::exists(missing));
     }
