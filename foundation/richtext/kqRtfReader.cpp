@@ -80,6 +80,15 @@ enum class TWord : quint8
     RightIndent,
     SpaceBefore,
     SpaceAfter,
+    LowAnsi,
+    HighAnsi,
+    DoubleByte,
+    RightToLeft,
+    LeftToRight,
+    AssocFont,
+    AssocFontSize,
+    AssocBold,
+    AssocItalic,
 };
 
 struct TWordEntry
@@ -173,6 +182,15 @@ const std::unordered_map<std::string_view, TWordEntry> &Words()
             {"rin", {TWord::RightIndent}},
             {"sb", {TWord::SpaceBefore}},
             {"sa", {TWord::SpaceAfter}},
+            {"loch", {TWord::LowAnsi}},
+            {"hich", {TWord::HighAnsi}},
+            {"dbch", {TWord::DoubleByte}},
+            {"rtlch", {TWord::RightToLeft}},
+            {"ltrch", {TWord::LeftToRight}},
+            {"af", {TWord::AssocFont}},
+            {"afs", {TWord::AssocFontSize}},
+            {"ab", {TWord::AssocBold}},
+            {"ai", {TWord::AssocItalic}},
         };
         // Every kind of underline the word processors know is an underline here (\ulc is its colour).
         for (const std::string_view word :
@@ -309,6 +327,14 @@ enum class TAlign : quint8
     Justify
 };
 
+// The class of characters the associated properties (\af, \afs, \ab, \ai) that follow describe.
+enum class TFontClass : quint8
+{
+    LowAnsi,    // \loch
+    HighAnsi,   // \hich
+    DoubleByte, // \dbch: East Asian text
+};
+
 struct TCharProps
 {
     int Font = -1;      // the default font (\deffN)
@@ -321,8 +347,80 @@ struct TCharProps
     bool Underline = false;
     bool StrikeOut = false;
     bool Hidden = false;
+    // East Asian text's own font, size, bold and italic, where a \dbch run gave them (word
+    // processors write them apart from the Western ones: \dbch\af8\afs32\ab); -1 where the
+    // Western ones stand.
+    int EastAsianFont = -1;
+    int EastAsianHalfPoints = -1;
+    qint8 EastAsianBold = -1;
+    qint8 EastAsianItalic = -1;
+    // What the associated properties that follow describe: only those of left-to-right text of the
+    // double-byte class are read (those of \rtlch describe right-to-left scripts).
+    TFontClass Class = TFontClass::LowAnsi;
+    bool RightToLeft = false;
     bool operator==(const TCharProps &) const = default;
+
+    bool HasEastAsian() const
+    {
+        return EastAsianFont >= 0 || EastAsianHalfPoints >= 0 || EastAsianBold >= 0 || EastAsianItalic >= 0;
+    }
+    bool ReadsEastAsian() const
+    {
+        return Class == TFontClass::DoubleByte && !RightToLeft;
+    }
+    // The properties of text of the one class or the other, without the East Asian ones apart.
+    TCharProps Of(bool AEastAsian) const
+    {
+        TCharProps result = *this;
+        if (AEastAsian)
+        {
+            if (EastAsianFont >= 0)
+                result.Font = EastAsianFont;
+            if (EastAsianHalfPoints >= 0)
+                result.HalfPoints = EastAsianHalfPoints;
+            if (EastAsianBold >= 0)
+                result.Bold = EastAsianBold != 0;
+            if (EastAsianItalic >= 0)
+                result.Italic = EastAsianItalic != 0;
+        }
+        result.EastAsianFont = result.EastAsianHalfPoints = -1;
+        result.EastAsianBold = result.EastAsianItalic = -1;
+        result.Class = TFontClass::LowAnsi;
+        result.RightToLeft = false;
+        return result;
+    }
 };
+
+// Whether the character at AIndex (a whole surrogate pair) is East Asian text: Chinese, Japanese,
+// Korean and Yi letters, and the punctuation and full-width forms written with them.
+bool IsEastAsian(QStringView AText, qsizetype AIndex)
+{
+    char32_t code = AText.at(AIndex).unicode();
+    if (QChar::isHighSurrogate(code) && AIndex + 1 < AText.size() && AText.at(AIndex + 1).isLowSurrogate())
+        code = QChar::surrogateToUcs4(AText.at(AIndex), AText.at(AIndex + 1));
+    switch (QChar::script(code))
+    {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+        return true;
+    default:
+        break;
+    }
+    // CJK symbols and punctuation, vertical and compatibility forms, full-width forms.
+    return (code >= 0x3000 && code <= 0x303F) || (code >= 0xFE10 && code <= 0xFE1F) ||
+           (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFFEF);
+}
+
+// The length of the character at AIndex: 2 for a surrogate pair.
+qsizetype CharLength(QStringView AText, qsizetype AIndex)
+{
+    return AText.at(AIndex).isHighSurrogate() && AIndex + 1 < AText.size() && AText.at(AIndex + 1).isLowSurrogate() ? 2
+                                                                                                                    : 1;
+}
 
 // In twips.
 struct TParaProps
@@ -374,6 +472,7 @@ private:
     void FlushBytes();
     void Emit(QStringView AText);
     void EmitText(QStringView AText);
+    void AppendRun(QStringView AText, const TCharProps &AProps);
     void FlushRun();
     void Paragraph();
     void Finish();
@@ -742,6 +841,37 @@ void TRtfParser::TextWord(const TWordEntry &AEntry, bool AHasParam, int AParam)
     case TWord::Plain:
         chars = TCharProps();
         break;
+    case TWord::LowAnsi:
+        chars.Class = TFontClass::LowAnsi;
+        break;
+    case TWord::HighAnsi:
+        chars.Class = TFontClass::HighAnsi;
+        break;
+    case TWord::DoubleByte:
+        chars.Class = TFontClass::DoubleByte;
+        break;
+    case TWord::RightToLeft:
+        chars.RightToLeft = true;
+        break;
+    case TWord::LeftToRight:
+        chars.RightToLeft = false;
+        break;
+    case TWord::AssocFont:
+        if (chars.ReadsEastAsian() && AHasParam)
+            chars.EastAsianFont = std::max(AParam, 0);
+        break;
+    case TWord::AssocFontSize:
+        if (chars.ReadsEastAsian() && AParam > 0)
+            chars.EastAsianHalfPoints = std::min(AParam, MaxHalfPoints);
+        break;
+    case TWord::AssocBold:
+        if (chars.ReadsEastAsian())
+            chars.EastAsianBold = on ? 1 : 0;
+        break;
+    case TWord::AssocItalic:
+        if (chars.ReadsEastAsian())
+            chars.EastAsianItalic = on ? 1 : 0;
+        break;
     case TWord::Bold:
         chars.Bold = on;
         break;
@@ -888,10 +1018,31 @@ void TRtfParser::EmitText(QStringView AText)
         FCursor.insertBlock();
         FPendingBreak = false;
     }
-    if (!(FState.Char == FRunProps))
+    const TCharProps &chars = FState.Char;
+    if (!chars.HasEastAsian())
+    {
+        AppendRun(AText, chars.Of(false));
+        return;
+    }
+    // East Asian text takes the properties a \dbch run gave it, the rest the run's own.
+    qsizetype start = 0;
+    while (start < AText.size())
+    {
+        const bool eastAsian = IsEastAsian(AText, start);
+        qsizetype end = start + CharLength(AText, start);
+        while (end < AText.size() && IsEastAsian(AText, end) == eastAsian)
+            end += CharLength(AText, end);
+        AppendRun(AText.sliced(start, end - start), chars.Of(eastAsian));
+        start = end;
+    }
+}
+
+void TRtfParser::AppendRun(QStringView AText, const TCharProps &AProps)
+{
+    if (!(AProps == FRunProps))
     {
         FlushRun();
-        FRunProps = FState.Char;
+        FRunProps = AProps;
     }
     if (FPendingCell)
     {

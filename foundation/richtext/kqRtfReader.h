@@ -7,7 +7,9 @@
 
 // Reads a document in Rich Text Format, as word processors write it, into formatted text for the
 // rich-text editor: paragraphs with their alignment, indents and spacing; bold, italic, underline,
-// strike-out, super- and subscript, font name and size, text and background colours. Text comes as
+// strike-out, super- and subscript, font name and size, text and background colours; East Asian
+// text takes the font, size, bold and italic a \dbch run gives it apart from the Western ones (the
+// associated properties \af, \afs, \ab, \ai, as word processors write them). Text comes as
 // \uN escapes (with the \ucN count of fallback characters after each) or as bytes in the code page
 // of the file or of the font they are written in (\ansicpgN, \fcharsetN, \cpgN): GBK, Big5,
 // windows-1252 and the other Windows code pages.

@@ -3,7 +3,12 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -108,6 +113,104 @@ QString SanitizeTag(const QString &ATag)
     result += ATag.mid(last);
     return result;
 }
+
+// A font name as the style sheet reads it back from between the quotes Qt's HTML writer puts
+// around it. The writer escapes nothing: a backslash (a font "A\" of an RTF file) escaped the
+// closing quote and swallowed the declarations after it (each empty paragraph in that font gained a
+// line at every save), and a name with both kinds of quote ended early.
+bool NeedsEscaping(const QString &AName)
+{
+    return AName.contains(QLatin1Char('\\')) || (AName.contains(QLatin1Char('\'')) && AName.contains(QLatin1Char('"')));
+}
+
+QString EscapedFamily(const QString &AName)
+{
+    const auto isHexDigit = [](QChar AChar) {
+        return (AChar >= u'0' && AChar <= u'9') || (AChar >= u'a' && AChar <= u'f') || (AChar >= u'A' && AChar <= u'F');
+    };
+    // A name with an apostrophe goes between double quotes.
+    const bool doubleQuoted = AName.contains(QLatin1Char('\''));
+    QString result;
+    for (qsizetype i = 0; i < AName.size(); ++i)
+    {
+        const QChar c = AName.at(i);
+        if (c == u'\\')
+        {
+            result += QLatin1String("\\\\");
+            // Qt's style sheets read the second backslash of "\\" again, as the start of a
+            // character code, when a hex digit follows: that digit goes as a code of its own.
+            if (i + 1 < AName.size() && isHexDigit(AName.at(i + 1)))
+                result += QStringLiteral("\\%1").arg(AName.at(++i).unicode(), 6, 16, QLatin1Char('0'));
+        }
+        else if (c == u'"' && doubleQuoted)
+            result += QLatin1String("\\\"");
+        else
+            result += c;
+    }
+    return result;
+}
+
+// AFormat's font names escaped for the HTML writer; false when none needed it.
+bool EscapeFamilies(QTextFormat &AFormat)
+{
+    bool changed = false;
+    if (AFormat.hasProperty(QTextFormat::FontFamilies))
+    {
+        QStringList families = AFormat.property(QTextFormat::FontFamilies).toStringList();
+        for (QString &family : families)
+            if (NeedsEscaping(family))
+            {
+                family = EscapedFamily(family);
+                changed = true;
+            }
+        if (changed)
+            AFormat.setProperty(QTextFormat::FontFamilies, families);
+    }
+    if (AFormat.hasProperty(QTextFormat::FontFamily))
+    {
+        const QString family = AFormat.stringProperty(QTextFormat::FontFamily);
+        if (NeedsEscaping(family))
+        {
+            AFormat.setProperty(QTextFormat::FontFamily, EscapedFamily(family));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// The document's HTML with its font names escaped, written from a copy (the document itself keeps
+// the names as they are).
+QString HtmlWithEscapedFamilies(const QTextDocument *ADocument)
+{
+    const std::unique_ptr<QTextDocument> copy(ADocument->clone());
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next())
+    {
+        QTextCursor cursor(block);
+        QTextFormat blockChars = block.charFormat();
+        if (EscapeFamilies(blockChars))
+            cursor.setBlockCharFormat(blockChars.toCharFormat());
+        struct TRun
+        {
+            int Position;
+            int Length;
+            QTextCharFormat Format;
+        };
+        QList<TRun> runs;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+        {
+            QTextFormat format = it.fragment().charFormat();
+            if (EscapeFamilies(format))
+                runs.append({it.fragment().position(), it.fragment().length(), format.toCharFormat()});
+        }
+        for (const TRun &run : runs)
+        {
+            cursor.setPosition(run.Position);
+            cursor.setPosition(run.Position + run.Length, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(run.Format);
+        }
+    }
+    return copy->toHtml();
+}
 } // namespace
 
 QVariant TRichTextDocument::loadResource(int AType, const QUrl &AName)
@@ -207,6 +310,9 @@ bool TRichTextCodec::LooksLikeHtml(const QString &AText)
 
 QString TRichTextCodec::ToHtml(const QTextDocument *ADocument)
 {
+    const QList<QTextFormat> formats = ADocument->allFormats();
+    if (std::any_of(formats.begin(), formats.end(), [](QTextFormat AFormat) { return EscapeFamilies(AFormat); }))
+        return HtmlWithEscapedFamilies(ADocument);
     return ADocument->toHtml();
 }
 

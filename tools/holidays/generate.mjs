@@ -227,13 +227,23 @@ function chineseName(country, holiday) {
 }
 
 // "rule (name)" of each holiday with a substitute day. The package gives a substitute only in the
-// years that have one, so the years of a whole weekday cycle from Year on are read.
+// years that have one, so the years of a whole weekday cycle from Year on are read. A substitute
+// day counts whatever type the package gives it, as long as the holiday it stands in for is one
+// written here: the US Veterans Day's observed day is typed as a bank holiday, though federal
+// offices close on it too.
 function substitutedHolidays(country, hd) {
+  const all = new Holidays(country.code, { languages: ['zh'] });
+  const holidayKeys = new Set();
+  for (let year = Year; year < Year + 28; ++year)
+    for (const holiday of hd.getHolidays(year, 'zh'))
+      if (Types.has(holiday.type) && !holiday.substitute)
+        holidayKeys.add(ruleKey(holiday.rule));
   const found = new Map();
   for (let year = Year; year < Year + 28; ++year)
-    for (const holiday of hd.getHolidays(year, 'zh')) {
+    for (const holiday of all.getHolidays(year, 'zh')) {
       const key = ruleKey(holiday.rule);
-      if (!Types.has(holiday.type) || found.has(key) || !(holiday.substitute || hasSubstitute(holiday.rule)))
+      const counts = Types.has(holiday.type) || (holiday.substitute && holidayKeys.has(key));
+      if (!counts || found.has(key) || !(holiday.substitute || hasSubstitute(holiday.rule)))
         continue;
       found.set(key, { day: holiday.date.slice(5, 10),
         text: `${holiday.rule.replace(/\s+#\d+$/, '')} (${chineseName(country, holiday)})` });

@@ -310,6 +310,81 @@ private slots:
         QVERIFY(!IsBold(FormatOf(doc.get(), QStringLiteral("h"))));
     }
 
+    // A word processor that keeps East Asian text's font, size and bold apart from the Western
+    // ones (saved as RTF by an office suite from one with Chinese text in SimHei 16 pt bold italic
+    // and Latin text in 12 pt): each takes its own, and a font named "A\" keeps its backslash.
+    void EastAsianTextTakesItsOwnFormat()
+    {
+        const auto doc = ReadDocument(Fixture(QStringLiteral("libreoffice-cjk.rtf")));
+        QVERIFY(doc);
+        QCOMPARE(BlockTexts(doc.get()),
+                 QStringList({QStringLiteral("中文粗体 Latin 文字 普通"), QStringLiteral("全粗 Both"),
+                              QStringLiteral("Backslash 字体"), QString(), QStringLiteral("End")}));
+        for (const QString &text : {QStringLiteral("中文粗体"), QStringLiteral("文字")})
+        {
+            const QTextCharFormat chinese = FormatOf(doc.get(), text);
+            QVERIFY2(IsBold(chinese), qPrintable(text));
+            QVERIFY(chinese.fontItalic());
+            QCOMPARE(chinese.fontPointSize(), 16.0);
+            QCOMPARE(Family(chinese), QStringLiteral("SimHei"));
+        }
+        const QTextCharFormat latin = FormatOf(doc.get(), QStringLiteral("Latin"));
+        QVERIFY(!IsBold(latin));
+        QCOMPARE(latin.fontPointSize(), 12.0);
+        QCOMPARE(Family(latin), QStringLiteral("Liberation Serif"));
+        // The paragraph's East Asian font, in the Western size.
+        const QTextCharFormat plain = FormatOf(doc.get(), QStringLiteral("普通"));
+        QVERIFY(!IsBold(plain));
+        QCOMPARE(plain.fontPointSize(), 12.0);
+        QCOMPARE(Family(plain), QStringLiteral("WenQuanYi Micro Hei"));
+        // Bold and 14 pt given to the Chinese text alone, and to the Latin text alone.
+        for (const QString &text : {QStringLiteral("全粗"), QStringLiteral("Both")})
+        {
+            QVERIFY2(IsBold(FormatOf(doc.get(), text)), qPrintable(text));
+            QCOMPARE(FormatOf(doc.get(), text).fontPointSize(), 14.0);
+        }
+        for (const QString &text : {QStringLiteral("Backslash"), QStringLiteral("字体")})
+            QCOMPARE(Family(FormatOf(doc.get(), text)), QStringLiteral("A\\"));
+    }
+
+    // The associated properties describe the text of their class only: those of right-to-left
+    // text and of the single-byte classes leave Chinese text as it is.
+    void AssociatedPropertiesOfTheirClassOnly_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<QString>("family");
+        const QByteArray fonts = R"({\fonttbl{\f0 Western;}{\f1 Eastern;}})";
+        QTest::newRow("double-byte") << QByteArray(R"({\rtf1)" + fonts + R"(\f0\fs20\dbch\af1\afs30\ab \u20013?})")
+                                     << true << 15.0 << "Eastern";
+        QTest::newRow("right-to-left") << QByteArray(R"({\rtf1)" + fonts +
+                                                     R"(\f0\fs20\rtlch\dbch\af1\afs30\ab\ltrch \u20013?})")
+                                       << false << 10.0 << "Western";
+        QTest::newRow("low and high ANSI")
+            << QByteArray(R"({\rtf1)" + fonts + R"(\f0\fs20\loch\af1\afs30\ab\hich\af1\ab \u20013?})") << false << 10.0
+            << "Western";
+        QTest::newRow("switched off") << QByteArray(R"({\rtf1)" + fonts + R"(\f0\b\fs20\dbch\ab0 \u20013?})") << false
+                                      << 10.0 << "Western";
+        QTest::newRow("plain resets") << QByteArray(R"({\rtf1)" + fonts +
+                                                    R"(\f0\fs20\dbch\af1\afs30\ab\plain\f0\fs20 \u20013?})")
+                                      << false << 10.0 << "Western";
+    }
+    void AssociatedPropertiesOfTheirClassOnly()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(bool, bold);
+        QFETCH(double, points);
+        QFETCH(QString, family);
+        const auto doc = ReadDocument(rtf);
+        QVERIFY(doc);
+        QCOMPARE(doc->toPlainText(), QStringLiteral("中"));
+        const QTextCharFormat format = FormatOf(doc.get(), QStringLiteral("中"));
+        QCOMPARE(IsBold(format), bold);
+        QCOMPARE(format.fontPointSize(), points);
+        QCOMPARE(Family(format), family);
+    }
+
     // The Unicode form of a font name (\upr with \ud) is the one taken.
     void FontNameInUnicode()
     {

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QFile>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -148,6 +149,56 @@ private slots:
         QVERIFY(again.toPlainText().endsWith(QChar::ObjectReplacementCharacter));
         QCOMPARE(again.resource(QTextDocument::ImageResource, QUrl(uri)).value<QImage>().pixelColor(0, 0),
                  QColor(Qt::magenta));
+    }
+
+    // Any font name comes back as it was, and the paragraphs with it: a name ending in a backslash
+    // (an RTF file's) swallowed the style after it, and each empty paragraph in it gained a line.
+    void FontNamesSurviveASaveAndAReload_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("plain") << QStringLiteral("宋体");
+        QTest::newRow("backslash at the end") << QStringLiteral("A\\");
+        QTest::newRow("backslash inside") << QStringLiteral("C:\\Fonts\\x");
+        QTest::newRow("both quotes") << QStringLiteral("B'C\"D");
+    }
+    void FontNamesSurviveASaveAndAReload()
+    {
+        QFETCH(QString, family);
+        TRichTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextCharFormat font;
+        font.setFontFamilies(QStringList{family});
+        cursor.setBlockCharFormat(font);
+        cursor.insertText(QStringLiteral("甲"), font);
+        cursor.insertBlock(QTextBlockFormat(), font);
+        cursor.insertBlock(QTextBlockFormat(), font);
+        cursor.insertText(QStringLiteral("乙"), font);
+        const auto families = [](const QTextDocument &ADocument) {
+            QStringList result;
+            for (QTextBlock block = ADocument.begin(); block.isValid(); block = block.next())
+            {
+                if (block.text().isEmpty())
+                    result << block.charFormat().fontFamilies().toStringList();
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    result << it.fragment().charFormat().fontFamilies().toStringList();
+            }
+            return result;
+        };
+        const QStringList before = families(doc);
+        QCOMPARE(before, QStringList({family, family, family}));
+        QByteArray stored = TRichTextCodec::Encode(&doc);
+        // Twice: what a reload gives is stored again as it was.
+        for (int round = 0; round < 2; ++round)
+        {
+            TRichTextDocument again;
+            TRichTextCodec::Decode(&again, stored);
+            QCOMPARE(again.blockCount(), 3);
+            QCOMPARE(again.toPlainText(), QStringLiteral("甲\n\n乙"));
+            QCOMPARE(families(again), before);
+            stored = TRichTextCodec::Encode(&again);
+        }
+        // The document written keeps its names as they are.
+        QCOMPARE(families(doc), before);
     }
 
     void NonHtmlTextIsPlainText_data()
