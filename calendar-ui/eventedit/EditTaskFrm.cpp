@@ -123,6 +123,10 @@ void TEditTaskForm::CreateGeneralTab()
     slInfoPanels->setObjectName(QStringLiteral("slInfoPanels"));
     slInfoPanels->hide();
     layout->addWidget(slInfoPanels);
+    // The due line comes and goes as the due date is typed: its place stays, so the boxes below it
+    // do not move under the user's pointer.
+    TEventTaskEditParts::KeepPlaceWhenHidden(pnlDue);
+    TEventTaskEditParts::KeepPlaceWhenHidden(slInfoPanels);
 
     edtContent = new QLineEdit(tsGeneral);
     edtContent->setObjectName(QStringLiteral("edtContent"));

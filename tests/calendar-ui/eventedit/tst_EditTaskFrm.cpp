@@ -6,6 +6,7 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
+#include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "foundation/ui/kqSepLine.h"
@@ -129,6 +130,33 @@ private slots:
         TEditTaskForm *form = OpenTask(id);
         QVERIFY(!form->pnlDue->isHidden());
         QCOMPARE(form->lblDue->text(), text);
+    }
+
+    // The due line comes and goes with the due date, and the boxes below it stay where they are.
+    void theDueLineMovesNoBox()
+    {
+        TEditTaskForm *form = OpenTask(StoreTask([](TTask *) {}));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const auto places = [form] {
+            // The layouts as they stand once the change is laid out.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QList<QRect> result;
+            for (QWidget *box : std::initializer_list<QWidget *>{form->edtContent, form->deEndDate, form->cboPriority,
+                                                                 form->chkRemind, form->btnSound, form->edtComment})
+                result << QRect(box->mapTo(form, QPoint()), box->size());
+            return result;
+        };
+        QVERIFY(form->pnlDue->isHidden());
+        const QList<QRect> before = places();
+        form->GetTask()->SetEndTime(At(2024, 5, 3));
+        QVERIFY(!form->pnlDue->isHidden());
+        QCOMPARE(form->lblDue->text(), QStringLiteral("2 天内到期。"));
+        QCOMPARE(places(), before);
+        form->deEndDate->ClearDate();
+        QVERIFY(form->pnlDue->isHidden());
+        QCOMPARE(places(), before);
     }
 
     void clearingTheStartSwitchesTheReminderToTheDueDate()
