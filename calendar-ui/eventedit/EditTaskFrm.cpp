@@ -206,6 +206,13 @@ void TEditTaskForm::CreateGeneralTab()
     frmLinks->setObjectName(QStringLiteral("frmLinks"));
     layout->addWidget(frmLinks);
 
+    // Tab goes through the boxes as they stand, row by row, not in the order they were made.
+    const QList<QWidget *> order{edtContent,      deStartDate,      cboState, deEndDate,  cboCompletionPercent,
+                                 cboPriority,     deCompletionTime, cboLabel, chkRemind,  cboRemindKind,
+                                 cboRemindAmount, cboRemindUnit,    btnSound, edtComment, frmLinks};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+
     ConnectCommand(cboRemindKind, &QComboBox::currentIndexChanged, this, [this] { WriteReminder(); });
     TEventTaskEditParts::ConnectReminder(this);
 }
