@@ -374,6 +374,44 @@ private slots:
         QCOMPARE(range.GetBuildCount(), 3);
     }
 
+    // The rows of a folder and of the whole kind go out in the order the list page shows them, also
+    // from a file that stores no layout for the page (the demo file): the page shows its designed
+    // sort then, and the export took the rows in the order they were added.
+    void exportTakesTheOrderThePageShows_data()
+    {
+        QTest::addColumn<bool>("storedLayouts");
+        QTest::newRow("layouts stored") << true;
+        QTest::newRow("no layout stored") << false;
+    }
+    void exportTakesTheOrderThePageShows()
+    {
+        QFETCH(bool, storedLayouts);
+        if (!storedLayouts)
+            TQvDBFileBase::GetInstance()->GetConnection()->ExecSQL(
+                QStringLiteral("UPDATE T_ViewSetting SET C_GridViewSetting = NULL"));
+        for (const char *name : {"Carol", "Alice", "Dave", "Bob"})
+            NewContact(QString::fromLatin1(name), FFolder);
+        const auto names = [](TDataSet *ARows) {
+            QStringList result;
+            for (ARows->First(); !ARows->Eof(); ARows->Next())
+                result << ARows->FieldByName(QStringLiteral("C_FullName"))->AsString();
+            return result;
+        };
+        std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
+        const QStringList shown = names(page->GetDataSet()->GetDataSet());
+        QCOMPARE(shown, QStringList({"Alice", "Bob", "Carol", "Dave"}));
+        QWidget box;
+        TRangeRadios radios;
+        radios.Create(&box);
+        TInfoRecordRangeSelectionController range(radios.CurrentView, nullptr, nullptr, FFolder, ContactType(),
+                                                  radios.All, radios.FolderAndSubFolders, radios.Folder);
+        for (QRadioButton *radio : {radios.Folder, radios.FolderAndSubFolders, radios.All})
+        {
+            radio->setChecked(true);
+            QCOMPARE(names(range.GetRecordSource()), shown);
+        }
+    }
+
     void exportThroughTheSteps()
     {
         for (int i = 0; i < 3; ++i)
