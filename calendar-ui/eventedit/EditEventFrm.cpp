@@ -156,6 +156,10 @@ void TEditEventForm::CreateGeneralTab()
     slInfoPanels->setObjectName(QStringLiteral("slInfoPanels"));
     slInfoPanels->hide();
     layout->addWidget(slInfoPanels);
+    // The past line comes and goes as the dates are typed: its place stays, so the boxes below it
+    // do not move under the user's pointer.
+    TEventTaskEditParts::KeepPlaceWhenHidden(pnlOverdue);
+    TEventTaskEditParts::KeepPlaceWhenHidden(slInfoPanels);
 
     auto *grid = new QGridLayout();
     grid->setColumnStretch(1, 1);
@@ -835,7 +839,7 @@ void TEditEventForm::LayoutInfoPanels()
     const int spacing = tsGeneral->layout()->spacing();
     int height = 0;
     for (QWidget *line : {pnlRecurrence, pnlPriority, pnlOverdue, static_cast<QWidget *>(slInfoPanels)})
-        if (!line->isHidden())
+        if (!line->isHidden() || line->sizePolicy().retainSizeWhenHidden())
             height += line->sizeHint().height() + spacing;
     if (height == FInfoPanelsHeight || isMaximized() || isFullScreen())
         return;

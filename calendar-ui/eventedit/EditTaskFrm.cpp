@@ -123,6 +123,10 @@ void TEditTaskForm::CreateGeneralTab()
     slInfoPanels->setObjectName(QStringLiteral("slInfoPanels"));
     slInfoPanels->hide();
     layout->addWidget(slInfoPanels);
+    // The due line comes and goes as the due date is typed: its place stays, so the boxes below it
+    // do not move under the user's pointer.
+    TEventTaskEditParts::KeepPlaceWhenHidden(pnlDue);
+    TEventTaskEditParts::KeepPlaceWhenHidden(slInfoPanels);
 
     edtContent = new QLineEdit(tsGeneral);
     edtContent->setObjectName(QStringLiteral("edtContent"));
@@ -201,6 +205,13 @@ void TEditTaskForm::CreateGeneralTab()
     frmLinks = new TEditInfoContactsCategoriesFrame(tsGeneral);
     frmLinks->setObjectName(QStringLiteral("frmLinks"));
     layout->addWidget(frmLinks);
+
+    // Tab goes through the boxes as they stand, row by row, not in the order they were made.
+    const QList<QWidget *> order{edtContent,      deStartDate,      cboState, deEndDate,  cboCompletionPercent,
+                                 cboPriority,     deCompletionTime, cboLabel, chkRemind,  cboRemindKind,
+                                 cboRemindAmount, cboRemindUnit,    btnSound, edtComment, frmLinks};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
     ConnectCommand(cboRemindKind, &QComboBox::currentIndexChanged, this, [this] { WriteReminder(); });
     TEventTaskEditParts::ConnectReminder(this);

@@ -96,6 +96,13 @@ void TEventTaskEditParts::SetTimeText(QComboBox *ACombo, const QString &AText)
     ACombo->setCurrentText(AText);
 }
 
+void TEventTaskEditParts::KeepPlaceWhenHidden(QWidget *AWidget)
+{
+    QSizePolicy policy = AWidget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    AWidget->setSizePolicy(policy);
+}
+
 bool TEventTaskEditParts::IsEditing(const QWidget *AFocus, QComboBox *ACombo)
 {
     return AFocus && (AFocus == ACombo || AFocus == ACombo->lineEdit());

@@ -51,6 +51,10 @@ public:
     // A new unit: its presets and its default amount.
     static void UnitChanged(QComboBox *AAmount, QComboBox *AUnit);
     static void SetTimeText(QComboBox *ACombo, const QString &AText);
+    // AWidget keeps its place in the layout while hidden, so that the controls below it stay where
+    // they are when it comes and goes (a line that follows the dates: a click aimed at a box landed
+    // on the one below it).
+    static void KeepPlaceWhenHidden(QWidget *AWidget);
     // Whether AFocus is ACombo or its line edit (the box is being typed in).
     static bool IsEditing(const QWidget *AFocus, QComboBox *ACombo);
     // Wires AWindow's reminder controls: the check box and the amount write the reminder

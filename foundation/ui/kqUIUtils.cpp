@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -519,6 +520,15 @@ QWidget *TMsgBoxUtils::OwnerWindow(QWidget *AOwnerWnd, int AOptions)
     if (QWidget *active = QApplication::activeWindow())
         return active;
     return TUIUtils::MainForm();
+}
+
+QString TMsgBoxUtils::QuotedName(const QString &AName)
+{
+    // Twenty Chinese characters: with the words around it, the question stays within the box's
+    // usual width, whose buttons a long name pushed off the screen.
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    const int width = 20 * metrics.horizontalAdvance(QChar(0x4E2D));
+    return metrics.elidedText(AName.simplified(), Qt::ElideRight, width);
 }
 
 void TMsgBoxUtils::SetMessageBoxOwnerHook(TOwnerHook AHook)

@@ -117,6 +117,9 @@ public:
     // The owner a box would get: AOwnerWnd, else the active window, else the main form; nullptr
     // for a task-modal box.
     static QWidget *OwnerWindow(QWidget *AOwnerWnd, int AOptions);
+    // A name as a message quotes it ("是否保存对“%1”的更改？"): one line, its line breaks and runs
+    // of blanks made single spaces, cut with "…" where it is wider than a line of the box holds.
+    static QString QuotedName(const QString &AName);
 };
 
 // Opening addresses and files with the desktop's programs (see ShellOpen.h for what is allowed).

@@ -725,7 +725,8 @@ void TEditInfoBaseForm::DeleteWithQuestion()
     {
         QString caption;
         GetInfoCaption(caption);
-        if (!TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除“%1”吗？").arg(caption), 1, this))
+        if (!TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除“%1”吗？").arg(TMsgBoxUtils::QuotedName(caption)), 1,
+                                        this))
             return;
         // A new record has nothing stored to delete.
         if (stored)
@@ -748,7 +749,8 @@ bool TEditInfoBaseForm::QuerySave()
     activateWindow();
     QString caption;
     GetInfoCaption(caption);
-    switch (TMsgBoxUtils::ConfirmYesNoCancel(QStringLiteral("是否保存对“%1”的更改？").arg(caption), 1, this))
+    switch (TMsgBoxUtils::ConfirmYesNoCancel(
+        QStringLiteral("是否保存对“%1”的更改？").arg(TMsgBoxUtils::QuotedName(caption)), 1, this))
     {
     case 1:
         try
@@ -992,7 +994,7 @@ void TEditInfoBaseForm::HandleInfoDeletedElsewhere(int AInfoID)
                                              "此窗口仍保留您尚未保存的内容：您可以复制这些内容，"
                                              "或单击“保存”将其另存为一条新记录；"
                                              "关闭窗口时选择“否”则放弃这些内容。")
-                                  .arg(caption),
+                                  .arg(TMsgBoxUtils::QuotedName(caption)),
                               this);
 }
 

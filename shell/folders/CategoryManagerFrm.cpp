@@ -173,7 +173,8 @@ void TCategoryManagerForm::actDeleteExecute()
     TCategory *category = CategoryOfItem(item);
     if (category == nullptr)
         return;
-    if (!TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除“%1”吗？").arg(category->GetName()), 1, this))
+    if (!TMsgBoxUtils::ConfirmYesNo(
+            QStringLiteral("确实要删除“%1”吗？").arg(TMsgBoxUtils::QuotedName(category->GetName())), 1, this))
         return;
     FCategories->MarkDeleted(category);
     delete item;

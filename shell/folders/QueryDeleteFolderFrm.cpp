@@ -250,19 +250,22 @@ bool TQueryDeleteFolderForm::Execute(int AInfoTypeID, int AFolderID, QWidget *AO
     KQ_ASSERT(!folder->IsNew());
     if (folder->IsRootFolder())
     {
-        TMsgBoxUtils::ShowInfo(QStringLiteral("不能删除根文件夹“%1”。").arg(folder->GetName()), owner);
+        TMsgBoxUtils::ShowInfo(
+            QStringLiteral("不能删除根文件夹“%1”。").arg(TMsgBoxUtils::QuotedName(folder->GetName())), owner);
         return false;
     }
     if (TFolderGateway::HasChildFolders(AInfoTypeID, AFolderID))
     {
-        TMsgBoxUtils::ShowInfo(
-            QStringLiteral("文件夹“%1”中包含有子文件夹，请先删除其子文件夹。").arg(folder->GetName()), owner);
+        TMsgBoxUtils::ShowInfo(QStringLiteral("文件夹“%1”中包含有子文件夹，请先删除其子文件夹。")
+                                   .arg(TMsgBoxUtils::QuotedName(folder->GetName())),
+                               owner);
         return false;
     }
     IDataSetSourcePtr records = SelectRecordsOfFolder(AInfoTypeID, AFolderID);
     if (records->GetDataSet()->IsEmpty())
     {
-        if (!TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除“%1”吗？").arg(folder->GetName()), 1, owner))
+        if (!TMsgBoxUtils::ConfirmYesNo(
+                QStringLiteral("确实要删除“%1”吗？").arg(TMsgBoxUtils::QuotedName(folder->GetName())), 1, owner))
             return false;
         TDomainPtr<TFolder> connected = TFolder::Create(AFolderID, true);
         connected->Delete();

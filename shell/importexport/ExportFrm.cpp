@@ -15,6 +15,7 @@
 #include "platform/system/ScopeExit.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/importexport/Exporter.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/ViewSetting.h"
 
@@ -56,6 +57,25 @@ QString OrderByOf(TGridViewSetting *ASetting, const QString &ATable)
         items << (sort->GetDirection(i) == TSortDirection::sdDescending ? field + QStringLiteral(" DESC") : field);
     }
     return items.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + items.join(QLatin1Char(','));
+}
+
+// The ORDER BY of the rows as the kind's list page shows them with ASetting: the sort of its stored
+// layout, or where it stores none (a file made without the pages' layouts, the demo file among
+// them) the sort the page is designed with, which the page shows then.
+QString ShownOrderByOf(TViewSetting *ASetting, const TInfoObjectClass *AInfoClass)
+{
+    const QString table = AInfoClass->GetTableName();
+    // Read before the layout is: once loaded, its text is never empty.
+    if (ASetting->GetGridSettingText().isEmpty())
+        if (const TInfoViewClass *viewClass = TInfoViewBaseForm::FindViewClass(AInfoClass))
+        {
+            QString designed;
+            TInfoViewBaseForm::GetDefaultGridViewSettingText(viewClass, designed);
+            TGridViewSetting layout;
+            layout.LoadFromXml(designed);
+            return OrderByOf(&layout, table);
+        }
+    return OrderByOf(ASetting->GetGridSetting(), table);
 }
 } // namespace
 
@@ -121,7 +141,7 @@ void TInfoRecordRangeSelectionController::Rebuild()
     // The rows as the kind's list shows them (a series at its current or next occurrence), sorted
     // as that list sorts: by what it shows.
     FRecords = TInfoViewDataSet::FindDataSetClass(FInfoClass)
-                   ->CreateForRecordset(rows, OrderByOf(FViewSetting->GetGridSetting(), table), FInfoClass);
+                   ->CreateForRecordset(rows, ShownOrderByOf(FViewSetting.get(), FInfoClass), FInfoClass);
 }
 
 TGridViewSetting *TInfoRecordRangeSelectionController::GetGridViewSetting()

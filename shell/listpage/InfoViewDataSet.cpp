@@ -1034,7 +1034,8 @@ void TInfoViewController::DeleteSelected()
         if (rowInfo == nullptr || !rowInfo->HasRecord())
             return;
         if (rowInfo->GetDeletedFlag() &&
-            !TMsgBoxUtils::ConfirmYesNo(QStringLiteral("确实要删除“%1”吗？").arg(rowInfo->GetDisplayName()), 1))
+            !TMsgBoxUtils::ConfirmYesNo(
+                QStringLiteral("确实要删除“%1”吗？").arg(TMsgBoxUtils::QuotedName(rowInfo->GetDisplayName())), 1))
             return;
         // A record of its own does the delete, so that the row the grid shows is never written
         // to while the mapper works; the notification then takes the row out of every list.

@@ -666,8 +666,9 @@ void TInfoNavigatorFrame::DeleteFolder()
     const int folderID = TFolderTreeWidgets::NodeData(node);
     if (TFolderGateway::HasChildFolders(FInfoTypeID, folderID))
     {
-        TMsgBoxUtils::ShowInfo(QStringLiteral("文件夹“%1”包含子文件夹，不能被删除。").arg(node->text(0)),
-                               DialogOwner());
+        TMsgBoxUtils::ShowInfo(
+            QStringLiteral("文件夹“%1”包含子文件夹，不能被删除。").arg(TMsgBoxUtils::QuotedName(node->text(0))),
+            DialogOwner());
         return;
     }
     if (!FFolderDialogs.DeleteFolder(FInfoTypeID, folderID, DialogOwner()))

@@ -16,9 +16,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
 
 subject='Quarterly review'
-# The time typed into a new event of today: a time already past would show the window's "in the past"
-# line above the subject and move every box the run clicks. An event at 23:59 ends after midnight, so
-# it is never past while the run types into it, whatever the hour.
+# The time typed into a new event of today. The window's "in the past" line above the subject keeps
+# its place whether it shows or not, so the boxes the run clicks stay where they are; an event at
+# 23:59 ends after midnight, so it is never past while the run types into it, whatever the hour.
 start_time='23:59'
 shot_prefix='event-'
 
@@ -45,11 +45,11 @@ wait_title "$edit" "$subject - 事件" 5 || fail "the subject did not name the w
 # typed. Ctrl+S comes while the date is still being typed: the Ctrl key on its own reaches the box
 # first and must pass it by.
 start_date=$(date -d '+2 years' '+%Y')-03-01
-xdotool mousemove --window "$edit" 282 189 click 1
+xdotool mousemove --window "$edit" 282 218 click 1
 xdotool key ctrl+a
 type_text "$start_time"
 xdotool key Return
-xdotool mousemove --window "$edit" 328 101 click 1
+xdotool mousemove --window "$edit" 328 130 click 1
 xdotool key Tab Tab Tab
 type_text "$start_date"
 [ -n "${KQ_E2E_SHOT_DIR:-}" ] && import -window root "$KQ_E2E_SHOT_DIR/event-typed.png"
@@ -78,16 +78,16 @@ edit=$(wait_window '* - 事件' 15) || fail "新事件 opened no event window th
 focus_window "$edit"
 type_text "$subject2"
 wait_title "$edit" "$subject2 - 事件" 5 || fail "the second subject did not name the window"
-xdotool mousemove --window "$edit" 282 189 click 1
+xdotool mousemove --window "$edit" 282 218 click 1
 xdotool key ctrl+a
 type_text "$start_time"
 xdotool key Return
 # The start date box, left of the start time, and the end date box below it.
-xdotool mousemove --window "$edit" 150 189 click 1
+xdotool mousemove --window "$edit" 150 218 click 1
 xdotool key ctrl+a
 type_text "$start2"
 xdotool key Tab
-xdotool mousemove --window "$edit" 150 216 click 1
+xdotool mousemove --window "$edit" 150 245 click 1
 xdotool key ctrl+a
 type_text "$end2" 60
 xdotool key Tab

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QProcess>
 #include <QUuid>
 
 namespace
@@ -92,6 +93,22 @@ QString ShotPath(const QString &AName)
         folder = TempPath() + QStringLiteral("/shots");
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + AName;
+}
+
+QString PdfText(const QString &AFileName, const QStringList &AOptions)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), QStringList(AOptions)
+                                                   << QStringLiteral("-layout") << QStringLiteral("-enc")
+                                                   << QStringLiteral("UTF-8") << AFileName << QStringLiteral("-"));
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return Nfkc(QString::fromUtf8(process.readAllStandardOutput()));
+}
+
+QString Nfkc(const QString &AText)
+{
+    return AText.normalized(QString::NormalizationForm_KC);
 }
 
 QString NewTempFileName(const QString &ASuffix)

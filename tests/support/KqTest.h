@@ -67,6 +67,13 @@ QString NewAppFolderWithAllCalendars();
 // Where a test saves a picture for a look by eye: the folder named by KQ_SCREENSHOTS when set,
 // otherwise a folder inside TempPath(); the folder is made. AName is a file name ("page.png").
 QString ShotPath(const QString &AName);
+// The text of a PDF file as pdftotext reads it (with AOptions, "-f 2 -l 2" for one page), in
+// Unicode's compatibility form (NFKC): pdftotext reads some fonts' characters as their look-alikes
+// (人 as the Kangxi radical U+2F08 under Noto Sans CJK), though the PDF is right. A null text when
+// pdftotext is missing or fails. What is looked for in it goes through Nfkc too (a full-width comma
+// is a comma there).
+QString PdfText(const QString &AFileName, const QStringList &AOptions = {});
+QString Nfkc(const QString &AText);
 // A new data file whose program folder (returned, from NewAppFolderWithAllCalendars) allows every
 // calendar, with the data-file units and the calendars registered; CloseCalendarDataFile undoes it.
 QString OpenCalendarDataFile();

@@ -7,6 +7,7 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
+#include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "foundation/ui/kqSepLine.h"
@@ -426,6 +427,36 @@ private slots:
         QCOMPARE(!form->pnlOverdue->isHidden(), shown);
         QCOMPARE(form->lblOverdue->text(), QStringLiteral("该事件发生在过去。"));
         QCOMPARE(!form->slInfoPanels->isHidden(), shown);
+    }
+
+    // The past line comes and goes as the dates change, and the boxes below it stay where they are:
+    // they moved by the line's height under the user's pointer.
+    void thePastLineMovesNoBox()
+    {
+        TEditEventForm *form = OpenEvent(StoreEvent(QStringLiteral("会"), At(2024, 5, 1, 10), At(2024, 5, 1, 11)));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const auto places = [form] {
+            // The layouts as they stand once the change is laid out.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QList<QRect> result;
+            for (QWidget *box : std::initializer_list<QWidget *>{
+                     form->edtContent, form->deStartDate, form->cboStartTime, form->chkRemind, form->cboRemindAmount,
+                     form->btnSound, form->edtComment})
+                result << QRect(box->mapTo(form, QPoint()), box->size());
+            return result;
+        };
+        QVERIFY(form->pnlOverdue->isHidden());
+        const QList<QRect> before = places();
+        form->deStartDate->SetDate(EncodeDate(2024, 4, 30));
+        QVERIFY(!form->pnlOverdue->isHidden());
+        QVERIFY(!form->slInfoPanels->isHidden());
+        QCOMPARE(places(), before);
+        QVERIFY(form->grab().save(KqTest::ShotPath(QStringLiteral("event-past-line.png"))));
+        form->deStartDate->SetDate(EncodeDate(2024, 5, 2));
+        QVERIFY(form->pnlOverdue->isHidden());
+        QCOMPARE(places(), before);
     }
 
     // With an information line above them, the general tab's fields still show whole at the

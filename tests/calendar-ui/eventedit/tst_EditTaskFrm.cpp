@@ -6,6 +6,8 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
+#include "foundation/richtext/kqDBRichViewEditFram.h"
+#include "foundation/ui/kqDBColorImageComboBox.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "foundation/ui/kqSepLine.h"
@@ -28,7 +30,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 // The task window offscreen on a new data file: the due panel, the reminder kind that follows the
 // dates, the recurrence tab in task mode and the completion of a recurring task.
@@ -129,6 +133,92 @@ private slots:
         TEditTaskForm *form = OpenTask(id);
         QVERIFY(!form->pnlDue->isHidden());
         QCOMPARE(form->lblDue->text(), text);
+    }
+
+    // The due line comes and goes with the due date, and the boxes below it stay where they are.
+    void theDueLineMovesNoBox()
+    {
+        TEditTaskForm *form = OpenTask(StoreTask([](TTask *) {}));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const auto places = [form] {
+            // The layouts as they stand once the change is laid out.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QList<QRect> result;
+            for (QWidget *box : std::initializer_list<QWidget *>{form->edtContent, form->deEndDate, form->cboPriority,
+                                                                 form->chkRemind, form->btnSound, form->edtComment})
+                result << QRect(box->mapTo(form, QPoint()), box->size());
+            return result;
+        };
+        QVERIFY(form->pnlDue->isHidden());
+        const QList<QRect> before = places();
+        form->GetTask()->SetEndTime(At(2024, 5, 3));
+        QVERIFY(!form->pnlDue->isHidden());
+        QCOMPARE(form->lblDue->text(), QStringLiteral("2 天内到期。"));
+        QCOMPARE(places(), before);
+        form->deEndDate->ClearDate();
+        QVERIFY(form->pnlDue->isHidden());
+        QCOMPARE(places(), before);
+    }
+
+    // Tab from the subject walks the boxes of the general tab in their reading order: row by row
+    // from the top, left to right within a row.
+    void tabFollowsTheBoxesAsTheyStand()
+    {
+        TEditTaskForm *form = OpenTask(StoreTask([](TTask *ATask) {
+            ATask->SetEndTime(At(2024, 5, 3));
+            ATask->SetRemindType(rtBeforeEnd);
+            ATask->SetRemindBeforeMinutes(60);
+        }));
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QList<QWidget *> boxes;
+        for (QWidget *box : std::initializer_list<QWidget *>{
+                 form->edtContent, form->deStartDate, form->deEndDate, form->deCompletionTime, form->cboState,
+                 form->cboCompletionPercent, form->cboPriority, form->cboLabel, form->chkRemind, form->cboRemindKind,
+                 form->cboRemindAmount, form->cboRemindUnit, form->btnSound})
+            if (box->isEnabled())
+                boxes << box;
+        QVERIFY(boxes.size() >= 10);
+        // The reading order: a box starts a new row when it lies wholly below the row's first box.
+        const auto rect = [form](QWidget *ABox) { return QRect(ABox->mapTo(form, QPoint()), ABox->size()); };
+        QList<QWidget *> reading = boxes;
+        std::sort(reading.begin(), reading.end(),
+                  [&](QWidget *A, QWidget *B) { return rect(A).center().y() < rect(B).center().y(); });
+        QList<QPair<int, int>> keys; // row, x
+        int row = 0;
+        int rowBottom = -1;
+        for (QWidget *box : reading)
+        {
+            if (rect(box).top() > rowBottom)
+            {
+                ++row;
+                rowBottom = rect(box).bottom();
+            }
+            keys << qMakePair(row, rect(box).left());
+        }
+        QList<int> index(reading.size());
+        std::iota(index.begin(), index.end(), 0);
+        std::sort(index.begin(), index.end(), [&](int A, int B) { return keys.at(A) < keys.at(B); });
+        QStringList expected;
+        for (int i : index)
+            expected << reading.at(i)->objectName();
+        // The boxes Tab reaches, each once however many of its parts take the focus.
+        form->edtContent->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int step = 0; step < 40 && walked.size() < boxes.size(); ++step)
+        {
+            QWidget *focus = form->focusWidget();
+            QVERIFY(focus);
+            for (QWidget *box : boxes)
+                if ((box == focus || box->isAncestorOf(focus)) &&
+                    (walked.isEmpty() || walked.last() != box->objectName()))
+                    walked << box->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(walked, expected);
     }
 
     void clearingTheStartSwitchesTheReminderToTheDueDate()

@@ -7,7 +7,6 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -69,13 +68,8 @@ class TestKqDocumentPrinter : public QObject
 
     static QString PdfText(const QString &AFileName, int APage)
     {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"),
-                      {QStringLiteral("-f"), QString::number(APage), QStringLiteral("-l"), QString::number(APage),
-                       QStringLiteral("-layout"), AFileName, QStringLiteral("-")});
-        if (!process.waitForFinished(30000) || process.exitCode() != 0)
-            return QString();
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return KqTest::PdfText(
+            AFileName, {QStringLiteral("-f"), QString::number(APage), QStringLiteral("-l"), QString::number(APage)});
     }
 
 private slots:
@@ -118,11 +112,12 @@ private slots:
             QSKIP("pdftotext is not available");
         // The head above the rows of page 2, with the page's number at its foot.
         const QString second = PdfText(pdf, 2);
-        const qsizetype head = second.indexOf(QStringLiteral("姓名"));
-        QVERIFY2(head >= 0 && second.indexOf(QStringLiteral("电子邮件")) > head &&
+        const qsizetype head = second.indexOf(KqTest::Nfkc(QStringLiteral("姓名")));
+        QVERIFY2(head >= 0 && second.indexOf(KqTest::Nfkc(QStringLiteral("电子邮件"))) > head &&
                      second.indexOf(QStringLiteral("1380000")) > head,
                  qPrintable(second));
-        QVERIFY2(second.contains(QStringLiteral("第 2 页，共 %1 页").arg(paged.PageCount())), qPrintable(second));
+        QVERIFY2(second.contains(KqTest::Nfkc(QStringLiteral("第 2 页，共 %1 页").arg(paged.PageCount()))),
+                 qPrintable(second));
     }
 
     // A word breaks only where its column cannot hold it; the table keeps within the page.

@@ -115,15 +115,11 @@ private slots:
         QVERIFY(pdf.size() > 1000);
         QFile::remove(KqTest::ShotPath(QStringLiteral("kqHtmlPrintSystem.pdf")));
         QVERIFY(QFile::copy(FPdfFileName, KqTest::ShotPath(QStringLiteral("kqHtmlPrintSystem.pdf"))));
-        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-        if (!pdftotext.isEmpty())
+        if (!QStandardPaths::findExecutable("pdftotext").isEmpty())
         {
-            QProcess process;
-            process.start(pdftotext, {"-enc", "UTF-8", FPdfFileName, "-"});
-            QVERIFY(process.waitForFinished(20000));
-            const QString text = QString::fromUtf8(process.readAllStandardOutput());
-            QVERIFY2(text.contains(QStringLiteral("联系人列表")), qPrintable(text));
-            QVERIFY(text.contains(QStringLiteral("李四")));
+            const QString text = KqTest::PdfText(FPdfFileName);
+            QVERIFY2(text.contains(KqTest::Nfkc(QStringLiteral("联系人列表"))), qPrintable(text));
+            QVERIFY(text.contains(KqTest::Nfkc(QStringLiteral("李四"))));
         }
     }
 

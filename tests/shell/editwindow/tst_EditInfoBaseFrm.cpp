@@ -13,6 +13,7 @@
 #include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/ui/kqUIUtils.h"
 
 #include <QLabel>
 #include <QAction>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -663,6 +666,30 @@ private slots:
         QCOMPARE(FDialogs->MessageBoxes.size(), boxes + 1);
         QCOMPARE(FDialogs->MessageBoxes.last().Icon, QMessageBox::Critical);
         GetDataFileConnection()->ExecSQL(QStringLiteral("DROP TRIGGER T_NoteFails"));
+    }
+
+    // A name of any length is quoted on one line: the question of a 40,000-character name was a box
+    // taller than the screen, its buttons out of reach.
+    void theCloseQuestionQuotesALongNameOnOneLine()
+    {
+        QPointer<TTestNoteForm> form = Open(NewNote(QStringLiteral("名")));
+        Type(form->edtTitle, QString(40000, QChar(0x957F)));
+        FDialogs->AnswerMessageBox(QMessageBox::Cancel);
+        QVERIFY(!form->close());
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        const TMessageBoxRequest request = FDialogs->MessageBoxes.at(0);
+        QVERIFY2(request.Text.startsWith(QStringLiteral("是否保存对“名长长")) &&
+                     request.Text.endsWith(QStringLiteral("…”的更改？")) && request.Text.size() < 80,
+                 qPrintable(request.Text.left(100)));
+        const std::unique_ptr<QMessageBox> box = TQtDialogService::BuildMessageBox(request);
+        box->show();
+        QVERIFY(box->grab().save(KqTest::ShotPath(QStringLiteral("close-question-long-name.png"))));
+        const QRect screen = box->screen()->availableGeometry();
+        QVERIFY2(box->width() <= screen.width() && box->height() <= screen.height() / 2,
+                 qPrintable(QStringLiteral("%1 x %2").arg(box->width()).arg(box->height())));
+        box->hide();
+        // Line breaks of a name (a sticky note's text) do not make it a paragraph either.
+        QCOMPARE(TMsgBoxUtils::QuotedName(QStringLiteral("第一行\n\t第二行  ")), QStringLiteral("第一行 第二行"));
     }
 
     void closeQueryAllStopsAtTheFirstRefusal()

@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,16 +78,6 @@ void PreviewInto(const QString &AFileName)
             APrinter->setOutputFileName(AFileName);
             return TPagedDocument::Print(ADocument, APrinter);
         });
-}
-
-// The text of a PDF file as pdftotext reads it; a null text when pdftotext is missing.
-QString PdfText(const QString &AFileName)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), AFileName, QStringLiteral("-")});
-    if (!text.waitForFinished(30000) || text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(text.readAllStandardOutput());
 }
 } // namespace
 
@@ -385,6 +374,44 @@ private slots:
         QCOMPARE(range.GetBuildCount(), 3);
     }
 
+    // The rows of a folder and of the whole kind go out in the order the list page shows them, also
+    // from a file that stores no layout for the page (the demo file): the page shows its designed
+    // sort then, and the export took the rows in the order they were added.
+    void exportTakesTheOrderThePageShows_data()
+    {
+        QTest::addColumn<bool>("storedLayouts");
+        QTest::newRow("layouts stored") << true;
+        QTest::newRow("no layout stored") << false;
+    }
+    void exportTakesTheOrderThePageShows()
+    {
+        QFETCH(bool, storedLayouts);
+        if (!storedLayouts)
+            TQvDBFileBase::GetInstance()->GetConnection()->ExecSQL(
+                QStringLiteral("UPDATE T_ViewSetting SET C_GridViewSetting = NULL"));
+        for (const char *name : {"Carol", "Alice", "Dave", "Bob"})
+            NewContact(QString::fromLatin1(name), FFolder);
+        const auto names = [](TDataSet *ARows) {
+            QStringList result;
+            for (ARows->First(); !ARows->Eof(); ARows->Next())
+                result << ARows->FieldByName(QStringLiteral("C_FullName"))->AsString();
+            return result;
+        };
+        std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
+        const QStringList shown = names(page->GetDataSet()->GetDataSet());
+        QCOMPARE(shown, QStringList({"Alice", "Bob", "Carol", "Dave"}));
+        QWidget box;
+        TRangeRadios radios;
+        radios.Create(&box);
+        TInfoRecordRangeSelectionController range(radios.CurrentView, nullptr, nullptr, FFolder, ContactType(),
+                                                  radios.All, radios.FolderAndSubFolders, radios.Folder);
+        for (QRadioButton *radio : {radios.Folder, radios.FolderAndSubFolders, radios.All})
+        {
+            radio->setChecked(true);
+            QCOMPARE(names(range.GetRecordSource()), shown);
+        }
+    }
+
     void exportThroughTheSteps()
     {
         for (int i = 0; i < 3; ++i)
@@ -466,11 +493,11 @@ private slots:
         QTRY_VERIFY(printSystem.IsLoaded());
         QVERIFY(printSystem.Document()->isEmpty());
 
-        const QString printed = PdfText(pdf);
+        const QString printed = KqTest::PdfText(pdf);
         if (printed.isNull())
             QSKIP("pdftotext is not available");
         for (int i = 0; i < count; ++i)
-            QVERIFY2(printed.contains(QStringLiteral("联系人%1").arg(i, 4, 10, QLatin1Char('0'))),
+            QVERIFY2(printed.contains(KqTest::Nfkc(QStringLiteral("联系人%1").arg(i, 4, 10, QLatin1Char('0')))),
                      qPrintable(QString::number(i)));
     }
 
@@ -504,13 +531,13 @@ private slots:
         commands.PrintReport(true);
         clicker.stop();
         QVERIFY(QFile::exists(pdf));
-        const QString printed = PdfText(pdf);
+        const QString printed = KqTest::PdfText(pdf);
         if (printed.isNull())
             QSKIP("pdftotext is not available");
-        QVERIFY(printed.contains(QStringLiteral("王小明")));
-        QVERIFY(printed.contains(QStringLiteral("单位")));
+        QVERIFY2(printed.contains(KqTest::Nfkc(QStringLiteral("王小明"))), qPrintable(printed));
+        QVERIFY(printed.contains(KqTest::Nfkc(QStringLiteral("单位"))));
         for (const char *hidden : {"昵称", "配偶", "业余爱好", "办公室"})
-            QVERIFY2(!printed.contains(QString::fromUtf8(hidden)), hidden);
+            QVERIFY2(!printed.contains(KqTest::Nfkc(QString::fromUtf8(hidden))), hidden);
     }
 };
 
