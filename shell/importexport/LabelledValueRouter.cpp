@@ -1,0 +1,331 @@
+#include "shell/importexport/LabelledValueRouter.h"
+
+#include "foundation/domain/kqDomainBase.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+
+const QStringList &MobileFields()
+{
+    static const QStringList fields{"C_Mobile", "C_Mobile2", "C_Mobile3", "C_Mobile4"};
+    return fields;
+}
+const QStringList &HomePhoneFields()
+{
+    static const QStringList fields{"C_HomePhone", "C_HomePhone2", "C_HomePhone3", "C_HomePhone4"};
+    return fields;
+}
+const QStringList &WorkPhoneFields()
+{
+    static const QStringList fields{"C_BusinessPhone", "C_BusinessPhone2", "C_BusinessPhone3", "C_BusinessPhone4"};
+    return fields;
+}
+const QStringList &EmailFields()
+{
+    static const QStringList fields{"C_Email", "C_Email2", "C_Email3", "C_Email4"};
+    return fields;
+}
+const QStringList &OtherPhoneFields()
+{
+    static const QStringList fields{"C_HomeFax", "C_BusinessFax", "C_Pager"};
+    return fields;
+}
+const QStringList &WebFields()
+{
+    static const QStringList fields{"C_PersonalWebPage", "C_BusinessWebPage"};
+    return fields;
+}
+
+bool ContainsField(const QStringList &AFields, const QString &AField)
+{
+    return AFields.contains(AField, Qt::CaseInsensitive);
+}
+
+// The kind of a field for the groups, false when it is of none.
+bool KindOfField(const QString &AField, TGroupKind &AKind)
+{
+    if (ContainsField(MobileFields(), AField) || ContainsField(HomePhoneFields(), AField) ||
+        ContainsField(WorkPhoneFields(), AField) || ContainsField(OtherPhoneFields(), AField))
+        AKind = TGroupKind::Phone;
+    else if (ContainsField(EmailFields(), AField))
+        AKind = TGroupKind::Email;
+    else if (ContainsField(WebFields(), AField))
+        AKind = TGroupKind::Web;
+    else
+    {
+        static const QRegularExpression address(
+            QStringLiteral("^C_(Home|Business)(Street|City|State|Zipcode|Country)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!address.match(AField).hasMatch())
+            return false;
+        AKind = TGroupKind::Address;
+    }
+    return true;
+}
+
+// The values of a cell: one, or several separated by ":::".
+QStringList SplitPacked(const QString &AText)
+{
+    QStringList values;
+    for (const QString &part : AText.split(QLatin1String(":::")))
+        values << part.trimmed();
+    while (!values.isEmpty() && values.last().isEmpty())
+        values.removeLast();
+    return values;
+}
+
+// A label as the file writes it ("* Home", "Work", "Mobile"), in lower case, without the mark of
+// the primary value.
+QString PlainLabel(const QString &ALabel)
+{
+    QString label = ALabel.trimmed();
+    while (label.startsWith(QLatin1Char('*')))
+        label = label.mid(1).trimmed();
+    return label.toLower();
+}
+
+bool HasAny(const QString &AText, std::initializer_list<const char *> AWords)
+{
+    for (const char *word : AWords)
+        if (AText.contains(QString::fromUtf8(word)))
+            return true;
+    return false;
+}
+
+bool IsWorkLabel(const QString &ALabel)
+{
+    return HasAny(ALabel, {"work", "business", "office", "company", "单位", "工作", "公司", "办公", "商务"});
+}
+
+bool IsHomeLabel(const QString &ALabel)
+{
+    return HasAny(ALabel, {"home", "private", "personal", "家", "住宅", "私人", "个人"});
+}
+
+// The phone fields a labelled number goes to, in order of preference; AMapped is the field the
+// mapping gave its column (it stands for numbers whose label names no kind).
+QStringList PhoneFieldsOfLabel(const QString &ALabel, const QString &AMapped)
+{
+    const auto familyOf = [](const QString &AField) -> QStringList {
+        for (const QStringList *family : {&MobileFields(), &HomePhoneFields(), &WorkPhoneFields()})
+            if (ContainsField(*family, AField))
+                return *family;
+        return {AField};
+    };
+    if (HasAny(ALabel, {"fax", "传真"}))
+        return IsHomeLabel(ALabel) ? QStringList{"C_HomeFax", "C_BusinessFax"}
+                                   : QStringList{"C_BusinessFax", "C_HomeFax"};
+    if (HasAny(ALabel, {"pager", "寻呼"}))
+        return {"C_Pager"};
+    QStringList fields;
+    if (HasAny(ALabel, {"mobile", "cell", "手机", "移动"}))
+        fields = MobileFields();
+    else if (IsHomeLabel(ALabel))
+        fields = HomePhoneFields();
+    else if (IsWorkLabel(ALabel))
+        fields = WorkPhoneFields();
+    else
+        fields = familyOf(AMapped);
+    // Then any free phone of the three kinds.
+    for (const QStringList *family : {&MobileFields(), &HomePhoneFields(), &WorkPhoneFields()})
+        for (const QString &field : *family)
+            if (!fields.contains(field))
+                fields << field;
+    return fields;
+}
+
+bool IsFieldFree(TDomainObject *AInfo, const QString &AField)
+{
+    TField *field = AInfo->FieldByName(AField);
+    return field->IsNull() || field->AsString().isEmpty();
+}
+} // namespace
+
+QList<int> TLabelledValueRouter::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
+{
+    static const QRegularExpression header(
+        QStringLiteral("^(e-?mail|phone|address|website|web page)\\s*(\\d+)\\s*-\\s*(type|label|value|formatted|"
+                       "street|city|po box|region|postal code|country|extended address)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    // In the order of kind and number, so that the first e-mail of a file is its first.
+    QMap<QPair<int, int>, TLabelledGroup> groups;
+    for (int i = 0; i < AHeaders.size(); ++i)
+    {
+        const QRegularExpressionMatch match = header.match(AHeaders.at(i).trimmed());
+        if (!match.hasMatch())
+            continue;
+        const QString name = match.captured(1).toLower();
+        const TGroupKind kind = name.startsWith(QLatin1Char('e'))  ? TGroupKind::Email
+                                : name == QLatin1String("phone")   ? TGroupKind::Phone
+                                : name == QLatin1String("address") ? TGroupKind::Address
+                                                                   : TGroupKind::Web;
+        TLabelledGroup &group = groups[{int(kind), match.captured(2).toInt()}];
+        group.Kind = kind;
+        const QString part = match.captured(3).toLower();
+        if (part == QLatin1String("type") || part == QLatin1String("label"))
+        {
+            if (group.LabelColumn < 0)
+                group.LabelColumn = i;
+            continue;
+        }
+        const QString target = ATargets.value(i);
+        TGroupKind targetKind;
+        if (kind == TGroupKind::Address)
+        {
+            // A part the user took out of the mapping stays out; the formatted address is the
+            // parts again and stands in only for a record without them.
+            if (part == QLatin1String("formatted") ? !target.isEmpty()
+                                                   : !KindOfField(target, targetKind) || targetKind != kind)
+                continue;
+            if (part != QLatin1String("formatted") && group.MappedField.isEmpty())
+            {
+                group.MappedField = target;
+                group.MappedHome = target.startsWith(QLatin1String("C_Home"), Qt::CaseInsensitive);
+            }
+            group.Parts.insert(part, i);
+        }
+        else if (part == QLatin1String("value") && KindOfField(target, targetKind) && targetKind == kind)
+        {
+            group.ValueColumn = i;
+            group.MappedField = target;
+        }
+    }
+    QList<int> columns;
+    for (const TLabelledGroup &group : std::as_const(groups))
+    {
+        const bool hasValues =
+            group.Kind == TGroupKind::Address ? !group.MappedField.isEmpty() : group.ValueColumn >= 0;
+        if (group.LabelColumn < 0 || !hasValues)
+            continue;
+        FGroups.append(group);
+        columns << group.LabelColumn;
+        if (group.ValueColumn >= 0)
+            columns << group.ValueColumn;
+        for (int column : group.Parts)
+            columns << column;
+    }
+    return columns;
+}
+
+void TLabelledValueRouter::Route(IImportDataProvider *AProvider, TDomainObject *AInfo,
+                                 const TImportRouteSink &ASink) const
+{
+    for (const TLabelledGroup &group : FGroups)
+    {
+        const QStringList labels = SplitPacked(AProvider->GetFieldValue(group.LabelColumn));
+        const auto labelAt = [&](int AIndex) {
+            return labels.isEmpty() ? QString() : PlainLabel(labels.at(std::min<int>(AIndex, labels.size() - 1)));
+        };
+        bool used = false;
+        if (group.Kind == TGroupKind::Address)
+            used = RouteAddress(group, AProvider, AInfo, ASink, labelAt);
+        else
+        {
+            const QStringList values = SplitPacked(AProvider->GetFieldValue(group.ValueColumn));
+            for (int i = 0; i < values.size(); ++i)
+            {
+                if (values.at(i).isEmpty())
+                    continue;
+                used = true;
+                const QStringList fields = FieldsOf(group, labelAt(i));
+                const auto free = std::find_if(fields.begin(), fields.end(),
+                                               [&](const QString &AField) { return IsFieldFree(AInfo, AField); });
+                if (free == fields.end())
+                    ASink.Left(group.ValueColumn);
+                else
+                    ASink.Place(*free, values.at(i), group.ValueColumn);
+            }
+        }
+        if (used && !AProvider->GetFieldValue(group.LabelColumn).trimmed().isEmpty())
+            ASink.Taken(group.LabelColumn);
+    }
+}
+
+QStringList TLabelledValueRouter::FieldsOf(const TLabelledGroup &AGroup, const QString &ALabel)
+{
+    switch (AGroup.Kind)
+    {
+    case TGroupKind::Phone:
+        return PhoneFieldsOfLabel(ALabel, AGroup.MappedField);
+    case TGroupKind::Email:
+        return EmailFields();
+    case TGroupKind::Web:
+        if (IsWorkLabel(ALabel))
+            return {"C_BusinessWebPage", "C_PersonalWebPage"};
+        if (IsHomeLabel(ALabel) || !ALabel.isEmpty())
+            return {"C_PersonalWebPage", "C_BusinessWebPage"};
+        return {AGroup.MappedField, ContainsField({"C_PersonalWebPage"}, AGroup.MappedField)
+                                        ? QStringLiteral("C_BusinessWebPage")
+                                        : QStringLiteral("C_PersonalWebPage")};
+    case TGroupKind::Address:
+        break;
+    }
+    return {};
+}
+
+template <class TLabelAt>
+bool TLabelledValueRouter::RouteAddress(const TLabelledGroup &AGroup, IImportDataProvider *AProvider,
+                                        TDomainObject *AInfo, const TImportRouteSink &ASink, const TLabelAt &ALabelAt)
+{
+    QHash<QString, QStringList> values;
+    int count = 0;
+    for (auto it = AGroup.Parts.cbegin(); it != AGroup.Parts.cend(); ++it)
+    {
+        values.insert(it.key(), SplitPacked(AProvider->GetFieldValue(it.value())));
+        count = std::max<int>(count, values.value(it.key()).size());
+    }
+    static const QList<QPair<QString, QString>> parts{
+        {"street", "Street"}, {"extended address", "Street"}, {"po box", "Street"},  {"city", "City"},
+        {"region", "State"},  {"postal code", "Zipcode"},     {"country", "Country"}};
+    bool used = false;
+    for (int i = 0; i < count; ++i)
+    {
+        bool hasParts = false;
+        for (const auto &[part, field] : parts)
+            hasParts = hasParts || !values.value(part).value(i).isEmpty();
+        const QString formatted = values.value(QStringLiteral("formatted")).value(i);
+        if (!hasParts && formatted.isEmpty())
+            continue;
+        used = true;
+        const QString label = ALabelAt(i);
+        const bool home = IsWorkLabel(label) ? false : IsHomeLabel(label) ? true : AGroup.MappedHome;
+        const auto sideFree = [&](bool AHome) {
+            const QString side = AHome ? QStringLiteral("C_Home") : QStringLiteral("C_Business");
+            for (const char *field : {"Street", "City", "State", "Zipcode"})
+                if (!IsFieldFree(AInfo, side + QLatin1String(field)))
+                    return false;
+            return true;
+        };
+        std::optional<bool> side;
+        if (sideFree(home))
+            side = home;
+        else if (sideFree(!home))
+            side = !home;
+        const QString prefix = side.value_or(true) ? QStringLiteral("C_Home") : QStringLiteral("C_Business");
+        const auto place = [&](const QString &APart, const QString &AField, const QString &AText) {
+            const int column = AGroup.Parts.value(APart, -1);
+            if (AText.isEmpty() || column < 0)
+                return;
+            if (side)
+                ASink.Place(prefix + AField, AText, column);
+            else
+                ASink.Left(column);
+        };
+        if (hasParts)
+        {
+            for (const auto &[part, field] : parts)
+                place(part, field, values.value(part).value(i));
+            if (!formatted.isEmpty())
+                ASink.Taken(AGroup.Parts.value(QStringLiteral("formatted")));
+        }
+        else
+            place(QStringLiteral("formatted"), QStringLiteral("Street"), formatted);
+    }
+    return used;
+}
