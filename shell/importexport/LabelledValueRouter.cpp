@@ -1,6 +1,7 @@
 #include "shell/importexport/LabelledValueRouter.h"
 
 #include "foundation/domain/kqDomainBase.h"
+#include "model/contacts/ContactFieldGroups.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -10,62 +11,43 @@
 
 namespace
 {
+using TGroups = TContactFieldGroups;
 
 const QStringList &MobileFields()
 {
-    static const QStringList fields{"C_Mobile", "C_Mobile2", "C_Mobile3", "C_Mobile4"};
-    return fields;
+    return TGroups::Mobiles();
 }
 const QStringList &HomePhoneFields()
 {
-    static const QStringList fields{"C_HomePhone", "C_HomePhone2", "C_HomePhone3", "C_HomePhone4"};
-    return fields;
+    return TGroups::HomePhones();
 }
 const QStringList &WorkPhoneFields()
 {
-    static const QStringList fields{"C_BusinessPhone", "C_BusinessPhone2", "C_BusinessPhone3", "C_BusinessPhone4"};
-    return fields;
+    return TGroups::BusinessPhones();
 }
 const QStringList &EmailFields()
 {
-    static const QStringList fields{"C_Email", "C_Email2", "C_Email3", "C_Email4"};
-    return fields;
-}
-const QStringList &OtherPhoneFields()
-{
-    static const QStringList fields{"C_HomeFax", "C_BusinessFax", "C_Pager"};
-    return fields;
-}
-const QStringList &WebFields()
-{
-    static const QStringList fields{"C_PersonalWebPage", "C_BusinessWebPage"};
-    return fields;
+    return TGroups::Emails();
 }
 
 bool ContainsField(const QStringList &AFields, const QString &AField)
 {
-    return AFields.contains(AField, Qt::CaseInsensitive);
+    return TGroups::Contains(AFields, AField);
 }
 
 // The kind of a field for the groups, false when it is of none.
 bool KindOfField(const QString &AField, TGroupKind &AKind)
 {
-    if (ContainsField(MobileFields(), AField) || ContainsField(HomePhoneFields(), AField) ||
-        ContainsField(WorkPhoneFields(), AField) || ContainsField(OtherPhoneFields(), AField))
+    if (ContainsField(TGroups::Phones(), AField))
         AKind = TGroupKind::Phone;
     else if (ContainsField(EmailFields(), AField))
         AKind = TGroupKind::Email;
-    else if (ContainsField(WebFields(), AField))
+    else if (ContainsField(TGroups::WebPages(), AField))
         AKind = TGroupKind::Web;
-    else
-    {
-        static const QRegularExpression address(
-            QStringLiteral("^C_(Home|Business)(Street|City|State|Zipcode|Country)$"),
-            QRegularExpression::CaseInsensitiveOption);
-        if (!address.match(AField).hasMatch())
-            return false;
+    else if (TGroups::IsAddressField(AField))
         AKind = TGroupKind::Address;
-    }
+    else
+        return false;
     return true;
 }
 
