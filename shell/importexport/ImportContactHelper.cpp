@@ -2,6 +2,7 @@
 
 #include "foundation/core/kqUtils.h"
 #include "model/contacts/Contact.h"
+#include "model/contacts/ContactFieldGroups.h"
 
 #include <QDate>
 
@@ -15,6 +16,7 @@ bool SameText(const QString &A, const QString &B)
 
 QList<int> TImportContactHelper::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
 {
+    FHeaders = AHeaders;
     FNameSettings = TContactNameSettings::FromOptions();
     // A full name alone is split into its parts as the edit window splits a full name typed.
     FNameSettings.EnterContactNameKind = 1;
@@ -56,6 +58,7 @@ void TImportContactHelper::BeforeSetFields(TDomainObject *AInfo)
     TImportInfoHelper::BeforeSetFields(AInfo);
     FNameParts = TContactNameParts();
     FFullName.clear();
+    FCountryGiven = {false, false};
 }
 
 void TImportContactHelper::FinishRecord(TDomainObject *AInfo)
@@ -79,12 +82,24 @@ void TImportContactHelper::FinishRecord(TDomainObject *AInfo)
         if (!IsEmptyDate(field) && !IsDateInCalendarRange(field->AsDateTime(), calendar->AsInteger()))
             field->Clear();
     }
+    // The country a new contact gets from the options is the user's for contacts typed in: an
+    // imported contact has the countries its file gives, none else (the file's contacts may live
+    // anywhere, and one without an address has none).
+    for (const bool home : {true, false})
+        if (!FCountryGiven[home])
+            AInfo->FieldByName(TContactFieldGroups::AddressField(home, QStringLiteral("Country")))
+                ->SetAsString(QString());
     TImportInfoHelper::FinishRecord(AInfo);
 }
 
 void TImportContactHelper::SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue)
 {
     const QString name = AField->FieldName();
+    bool home = false;
+    QString part;
+    if (TContactFieldGroups::IsAddressField(name, &home, &part) && part == QLatin1String("Country") &&
+        !AValue.toString().trimmed().isEmpty())
+        FCountryGiven[home] = true;
     if (QString *given = NameValueOf(name))
     {
         // Two columns of one name part: the later value counts unless it is empty.
@@ -129,7 +144,6 @@ void TImportContactHelper::RouteBirthday(IImportDataProvider *AProvider, const T
     const int first = !year.isEmpty()    ? FBirthdayParts.Year
                       : !month.isEmpty() ? FBirthdayParts.Month
                                          : FBirthdayParts.Day;
-    const QString shown = QStringList{year, month, day}.join(QLatin1Char('-'));
     bool yearOk = false;
     bool monthOk = false;
     bool dayOk = false;
@@ -144,8 +158,14 @@ void TImportContactHelper::RouteBirthday(IImportDataProvider *AProvider, const T
                     ASink.Taken(column);
         return;
     }
-    ASink.Refuse(first, shown,
-                 (year.isEmpty() || (yearOk && y == 0)) && monthOk && dayOk && QDate::isValid(2000, m, d)
-                     ? QStringLiteral("没有年份，而该字段只能存放完整的日期")
-                     : QStringLiteral("不是能识别的日期"));
+    // Named with each column's text as the file holds it.
+    QStringList given;
+    for (int column : {FBirthdayParts.Year, FBirthdayParts.Month, FBirthdayParts.Day})
+        if (!text(column).isEmpty())
+            given << QStringLiteral("“%1”的值“%2”").arg(FHeaders.value(column).trimmed(), text(column));
+    ASink.RefuseAll(first, given.join(QStringLiteral("、")) +
+                               ((year.isEmpty() || (yearOk && y == 0)) && monthOk && dayOk && QDate::isValid(2000, m, d)
+                                    ? QStringLiteral("没有年份，而该字段只能存放完整的日期")
+                                    : QStringLiteral("不是能识别的日期")) +
+                               QStringLiteral("，未导入。"));
 }

@@ -4,6 +4,8 @@
 #include "shell/importexport/ImportInfoHelper.h"
 #include "shell/importexport/LabelledValueRouter.h"
 
+#include <array>
+
 // A birthday in three columns, year, month and day, as some address books write it.
 struct TDatePartColumns
 {
@@ -38,4 +40,7 @@ private:
     TContactNameSettings FNameSettings;
     TLabelledValueRouter FLabelled;
     TDatePartColumns FBirthdayParts;
+    QStringList FHeaders;
+    // Per side (home: true) whether the file gave the current record its country.
+    std::array<bool, 2> FCountryGiven{};
 };

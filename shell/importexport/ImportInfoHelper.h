@@ -27,6 +27,9 @@ struct TImportRouteSink
     std::function<void(int ASource)> Left;
     // A value that cannot be stored, with the reason in the user's words.
     std::function<void(int ASource, const QString &AText, const QString &AReason)> Refuse;
+    // Values of the column (and of others that make one value with it) that cannot be stored, the
+    // whole sentence in the user's words.
+    std::function<void(int ASource, const QString &AProblem)> RefuseAll;
 };
 
 // What a kind does with the values of a record being imported. One handler per information class,

@@ -154,6 +154,10 @@ TImportRecordBuilder::TImportRecordBuilder(const TImportColumnPlan &APlan, TImpo
                                       .arg(FProvider->GetFieldName(ASource), AText.trimmed(), AReason)});
         FCounts.append({ASource, Refused});
     };
+    FSink.RefuseAll = [this](int ASource, const QString &AProblem) {
+        FSkipped.append({ASource, AProblem});
+        FCounts.append({ASource, Refused});
+    };
 }
 
 TImportRecordBuilder::~TImportRecordBuilder() = default;

@@ -968,6 +968,117 @@ private slots:
         QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
     }
 
+    // Exports of the programs Chinese users move in from, each in its own encoding and line ends:
+    // a phone manager's pairs of type and value columns, the office suite's Chinese header, a mail
+    // client's addresses in parts, web mail with several e-mail addresses or numbers in a cell.
+    // Imported with the mapping the rules propose, every record arrives with what the file gave,
+    // nothing else: no country the file did not give although new contacts get one, and what has
+    // no field (a category, a birthday without a year) is named with the file's own text.
+    void chineseLayoutsArriveWhole_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("refused");
+        // Cells that mean "none" or restate other cells: a date "0/0/00", "未指定", an ordinary
+        // priority or sensitivity, "not private", "SMTP", an e-mail's display name, the initials.
+        QTest::addColumn<int>("restating");
+
+        QTest::newRow("mail client, addresses in parts, GB18030, LF")
+            << "mail-client-zh.csv"
+            << QList<QStringList>{{"C_FirstName=小红",
+                                   "C_LastName=周",
+                                   "C_FullName=周小红",
+                                   "C_Nickname=红红",
+                                   "C_Email=zxh@example.cn",
+                                   "C_Email2=zxh@mail.example.com",
+                                   "C_BusinessPhone=025-55550001",
+                                   "C_HomePhone=025-44440001",
+                                   "C_Mobile=+86 139 0000 1234",
+                                   "C_HomeStreet=鼓楼区中山路1号",
+                                   "C_HomeCity=南京",
+                                   "C_HomeState=江苏",
+                                   "C_HomeZipcode=210000",
+                                   "C_HomeCountry=中国",
+                                   "C_BusinessStreet=玄武区北京东路2号",
+                                   "C_BusinessCity=南京",
+                                   "C_BusinessState=江苏",
+                                   "C_BusinessZipcode=210008",
+                                   "C_BusinessCountry=中国",
+                                   "C_WorkPosition=主管",
+                                   "C_Department=财务部",
+                                   "C_Company=金陵银行",
+                                   "C_BusinessWebPage=http://jinling.example.cn",
+                                   "C_PersonalWebPage=http://zxh.example.cn",
+                                   "C_Birthday=1982-12-24",
+                                   "C_Comment=大学室友\n每年圣诞聚会"},
+                                  {"C_FirstName=John", "C_LastName=Miller", "C_FullName=John Miller",
+                                   "C_Email=john@example.com", "C_BusinessPhone=+1 212 555 0100",
+                                   "C_BusinessFax=+1 212 555 0199", "C_Mobile=+1 917 555 0101",
+                                   "C_BusinessStreet=350 Fifth Avenue", "C_BusinessCity=New York", "C_BusinessState=NY",
+                                   "C_BusinessZipcode=10118", "C_BusinessCountry=美国", "C_WorkPosition=Sales Director",
+                                   "C_Department=Sales", "C_Company=Empire Trading", "C_Birthday=1970-01-05"},
+                                  {"C_FirstName=Anna", "C_LastName=Schmidt", "C_FullName=Anna Schmidt",
+                                   "C_Email=anna@example.de", "C_HomePhone=+49 30 5555 0101",
+                                   "C_HomeStreet=Unter den Linden 1", "C_HomeCity=Berlin", "C_HomeZipcode=10117",
+                                   "C_HomeCountry=德国"},
+                                  {"C_FirstName=三", "C_LastName=张", "C_FullName=张三", "C_Email=zs@example.cn",
+                                   "C_Mobile=13600000000", "C_Birthday=1990-06-01"}}
+            << QStringList{}
+            << QStringList{"第 5 行（Anna Schmidt）：“出生月份”的值“5”、“出生日”的值“6”没有年份，而该字段只能存放完整的"
+                           "日期，未导入。"}
+            << 0;
+    }
+
+    void chineseLayoutsArriveWhole()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QList<QStringList>, records);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, refused);
+        QFETCH(int, restating);
+        // New contacts get a country; an imported one has only what its file gives.
+        TOptions::GetInstance()->SetDefaultCountry(QStringLiteral("中国"));
+        const TRun run = ImportContacts(KqTest::FixturePath(QStringLiteral("import/chinese/") + fixture));
+        QVERIFY2(run.Error.isEmpty(), qPrintable(run.Error));
+        QVERIFY(run.Problems.isEmpty());
+        QCOMPARE(run.Result.Failed, 0);
+        QCOMPARE(run.Result.Imported, records.size());
+
+        // Every record, each field holding exactly what the file gave it and nothing else.
+        const QList<QStringList> stored = StoredContacts();
+        QCOMPARE(stored.size(), records.size());
+        for (int i = 0; i < records.size(); ++i)
+        {
+            QStringList expected = records.at(i);
+            expected.sort();
+            QCOMPARE(stored.at(i), expected);
+        }
+
+        QStringList leftColumns;
+        int leftValues = 0;
+        for (const TImportResult::TLeftColumn &column : run.Result.LeftColumns)
+        {
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+            leftValues += column.Values;
+        }
+        QCOMPARE(leftColumns, left);
+        QStringList refusedTexts;
+        for (const TImportFileProblem &value : run.Result.SkippedValues)
+            refusedTexts << value.Text;
+        QCOMPARE(refusedTexts, refused);
+
+        // At least 95 of every hundred values are in their place.
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/chinese/") + fixture));
+        int values = -restating;
+        for (reader.First(); !reader.Eof(); reader.Next())
+            for (int i = 0; i < reader.GetFieldCount(); ++i)
+                if (!reader.GetFieldValue(i).trimmed().isEmpty())
+                    ++values;
+        const int inPlace = values - leftValues - int(run.Result.SkippedValues.size());
+        QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
+    }
+
     // The forms of a month and day without a year, and what they are not.
     void datesWithoutAYear_data()
     {
