@@ -82,7 +82,7 @@ bool HasAny(const QString &AText, std::initializer_list<const char *> AWords)
 
 bool IsWorkLabel(const QString &ALabel)
 {
-    return HasAny(ALabel, {"work", "business", "office", "company", "单位", "工作", "公司", "办公", "商务"});
+    return HasAny(ALabel, {"work", "business", "office", "company", "单位", "工作", "公司", "办公", "商务", "总机"});
 }
 
 bool IsHomeLabel(const QString &ALabel)
@@ -135,21 +135,42 @@ QList<int> TLabelledValueRouter::Prepare(const QStringList &AHeaders, const QStr
         QStringLiteral("^(e-?mail|phone|address|website|web page)\\s*(\\d+)\\s*-\\s*(type|label|value|formatted|"
                        "street|city|po box|region|postal code|country|extended address)$"),
         QRegularExpression::CaseInsensitiveOption);
+    // Phone managers write the type column before its value: "电话1类型", "电话1"; an address is one
+    // text ("地址1").
+    static const QRegularExpression chineseHeader(
+        QStringLiteral("^(电话|邮箱|电子邮件|电子邮箱|地址|网址|网站|主页)\\s*(\\d+)\\s*(类型|标签)?$"));
     // In the order of kind and number, so that the first e-mail of a file is its first.
     QMap<QPair<int, int>, TLabelledGroup> groups;
     for (int i = 0; i < AHeaders.size(); ++i)
     {
-        const QRegularExpressionMatch match = header.match(AHeaders.at(i).trimmed());
-        if (!match.hasMatch())
+        const QString trimmed = AHeaders.at(i).trimmed();
+        QRegularExpressionMatch match = header.match(trimmed);
+        TGroupKind kind = TGroupKind::Phone;
+        QString part;
+        if (match.hasMatch())
+        {
+            const QString name = match.captured(1).toLower();
+            kind = name.startsWith(QLatin1Char('e'))  ? TGroupKind::Email
+                   : name == QLatin1String("phone")   ? TGroupKind::Phone
+                   : name == QLatin1String("address") ? TGroupKind::Address
+                                                      : TGroupKind::Web;
+            part = match.captured(3).toLower();
+        }
+        else if ((match = chineseHeader.match(trimmed)).hasMatch())
+        {
+            const QString name = match.captured(1);
+            kind = name == QStringLiteral("电话")        ? TGroupKind::Phone
+                   : name == QStringLiteral("地址")      ? TGroupKind::Address
+                   : name.contains(QStringLiteral("邮")) ? TGroupKind::Email
+                                                         : TGroupKind::Web;
+            part = !match.captured(3).isEmpty()  ? QStringLiteral("label")
+                   : kind == TGroupKind::Address ? QStringLiteral("street")
+                                                 : QStringLiteral("value");
+        }
+        else
             continue;
-        const QString name = match.captured(1).toLower();
-        const TGroupKind kind = name.startsWith(QLatin1Char('e'))  ? TGroupKind::Email
-                                : name == QLatin1String("phone")   ? TGroupKind::Phone
-                                : name == QLatin1String("address") ? TGroupKind::Address
-                                                                   : TGroupKind::Web;
         TLabelledGroup &group = groups[{int(kind), match.captured(2).toInt()}];
         group.Kind = kind;
-        const QString part = match.captured(3).toLower();
         if (part == QLatin1String("type") || part == QLatin1String("label"))
         {
             if (group.LabelColumn < 0)

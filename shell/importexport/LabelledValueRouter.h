@@ -13,7 +13,10 @@
 // separated by ":::". A group whose label column is there and whose values the mapping sends to a
 // field of their kind is placed by its label: a work number to a free work phone, a second address
 // of a cell to the next free e-mail field, and so on. A value with no free field of its kind left
-// is named on the result page.
+// is named on the result page. Phone managers write the pairs in Chinese, the type column first:
+// "电话1类型" names what "电话1" holds ("手机", "住宅", "单位", "总机", "单位传真"), "地址1类型" what the
+// address "地址1" is.
+
 enum class TGroupKind
 {
     Phone,

@@ -984,6 +984,24 @@ private slots:
         // priority or sensitivity, "not private", "SMTP", an e-mail's display name, the initials.
         QTest::addColumn<int>("restating");
 
+        QTest::newRow("phone manager, UTF-16LE, CRLF")
+            << "phone-manager.csv"
+            << QList<QStringList>{{"C_FullName=王芳", "C_LastName=王", "C_FirstName=芳", "C_Company=星光科技",
+                                   "C_WorkPosition=经理", "C_Mobile=+86 138 0013 8000", "C_HomePhone=010-62001234",
+                                   "C_BusinessPhone=010-88001234", "C_BusinessFax=010-88001235",
+                                   "C_Email=wangfang@example.cn", "C_Email2=wf@xingguang.example.cn",
+                                   "C_HomeStreet=北京市海淀区中关村大街1号", "C_BusinessStreet=北京市朝阳区建国路88号",
+                                   "C_Birthday=1985-03-08", "C_Comment=老同学\r\n爱打羽毛球"},
+                                  {"C_FullName=陈刚", "C_LastName=陈", "C_FirstName=刚", "C_Mobile=13900001111",
+                                   "C_Mobile2=+86 21 5555 6666", "C_BusinessPhone=021-66668888"},
+                                  {"C_FullName=刘洋", "C_LastName=刘", "C_FirstName=洋", "C_Company=远方物流",
+                                   "C_WorkPosition=司机", "C_Mobile=+8613700002222", "C_Mobile2=+8613700003333",
+                                   "C_Email=ly@example.com", "C_Birthday=1990-07-15"},
+                                  {"C_FullName=赵敏", "C_LastName=赵", "C_FirstName=敏", "C_HomePhone=0571-8888 0000",
+                                   "C_BusinessPhone=0571-8777 0000", "C_Mobile=15800004444", "C_Mobile2=15800005555",
+                                   "C_Email=zm@example.cn", "C_BusinessStreet=杭州市西湖区文三路100号"}}
+            << QStringList{}
+            << QStringList{"第 4 行（陈刚）：“生日”的值“--05-06”没有年份，而该字段只能存放完整的日期，未导入。"} << 0;
         QTest::newRow("mail client, addresses in parts, GB18030, LF")
             << "mail-client-zh.csv"
             << QList<QStringList>{{"C_FirstName=小红",
