@@ -62,6 +62,37 @@ QStringList SplitPacked(const QString &AText)
     return values;
 }
 
+// Whether a text can be one value of the kind in a list: an e-mail address holds an "@", a number
+// at least five digits.
+bool LooksLikeOne(TGroupKind AKind, const QString &AText)
+{
+    if (AKind == TGroupKind::Email)
+        return AText.contains(QLatin1Char('@'));
+    if (AKind == TGroupKind::Phone)
+        return std::count_if(AText.cbegin(), AText.cend(), [](QChar AChar) { return AChar.isDigit(); }) >= 5;
+    // A web address may hold any of the separators itself.
+    return false;
+}
+
+// The values of a cell of e-mail addresses or numbers: also a list separated by ";",
+// "；", ",", "，", "、" or line breaks, as long as each item is a value of the kind (a number with
+// its extension after a comma stays one number). Empty items are dropped.
+QStringList SplitList(TGroupKind AKind, const QString &AText)
+{
+    static const QRegularExpression separators(QStringLiteral("\\s*(?::::|[;；,，、\\r\\n])\\s*"));
+    QStringList values;
+    for (const QString &packed : SplitPacked(AText))
+    {
+        QStringList items = packed.split(separators, Qt::SkipEmptyParts);
+        if (items.size() > 1 &&
+            std::all_of(items.cbegin(), items.cend(), [&](const QString &AItem) { return LooksLikeOne(AKind, AItem); }))
+            values << items;
+        else if (!packed.isEmpty())
+            values << packed;
+    }
+    return values;
+}
+
 // A label as the file writes it ("* Home", "Work", "Mobile"), in lower case, without the mark of
 // the primary value.
 QString PlainLabel(const QString &ALabel)
@@ -120,6 +151,16 @@ QStringList PhoneFieldsOfLabel(const QString &ALabel, const QString &AMapped)
             if (!fields.contains(field))
                 fields << field;
     return fields;
+}
+
+// The fields of the group a field belongs to, in their order.
+QStringList FamilyOf(const QString &AField)
+{
+    for (const QStringList *family : {&TGroups::Mobiles(), &TGroups::HomePhones(), &TGroups::BusinessPhones(),
+                                      &TGroups::Faxes(), &TGroups::Emails(), &TGroups::WebPages()})
+        if (ContainsField(*family, AField))
+            return *family;
+    return {AField};
 }
 
 bool IsFieldFree(TDomainObject *AInfo, const QString &AField)
@@ -213,12 +254,39 @@ QList<int> TLabelledValueRouter::Prepare(const QStringList &AHeaders, const QStr
         for (int column : group.Parts)
             columns << column;
     }
+    // The other columns of e-mail addresses, numbers and web pages: a cell may hold several.
+    for (int i = 0; i < ATargets.size(); ++i)
+    {
+        TGroupKind kind;
+        if (columns.contains(i) || !KindOfField(ATargets.at(i), kind) || kind == TGroupKind::Address)
+            continue;
+        FLists.append({i, ATargets.at(i), kind});
+        columns << i;
+    }
     return columns;
 }
 
 void TLabelledValueRouter::Route(IImportDataProvider *AProvider, TDomainObject *AInfo,
                                  const TImportRouteSink &ASink) const
 {
+    // The values of a list's cell: the first to the field the mapping chose, while it is free, the
+    // others to the free fields of its kind, in their order.
+    for (const TListColumn &list : FLists)
+    {
+        const QStringList values = SplitList(list.Kind, AProvider->GetFieldValue(list.Column));
+        const QStringList family = FamilyOf(list.Field);
+        for (const QString &value : values)
+        {
+            QStringList fields{list.Field};
+            fields << family;
+            const auto free = std::find_if(fields.begin(), fields.end(),
+                                           [&](const QString &AField) { return IsFieldFree(AInfo, AField); });
+            if (free == fields.end())
+                ASink.Left(list.Column);
+            else
+                ASink.Place(*free, value, list.Column);
+        }
+    }
     for (const TLabelledGroup &group : FGroups)
     {
         const QStringList labels = SplitPacked(AProvider->GetFieldValue(group.LabelColumn));
@@ -230,7 +298,7 @@ void TLabelledValueRouter::Route(IImportDataProvider *AProvider, TDomainObject *
             used = RouteAddress(group, AProvider, AInfo, ASink, labelAt);
         else
         {
-            const QStringList values = SplitPacked(AProvider->GetFieldValue(group.ValueColumn));
+            const QStringList values = SplitList(group.Kind, AProvider->GetFieldValue(group.ValueColumn));
             for (int i = 0; i < values.size(); ++i)
             {
                 if (values.at(i).isEmpty())

@@ -16,7 +16,10 @@
 // is named on the result page. Phone managers write the pairs in Chinese, the type column first:
 // "电话1类型" names what "电话1" holds ("手机", "住宅", "单位", "总机", "单位传真"), "地址1类型" what the
 // address "地址1" is.
-
+//
+// A cell of another column mapped to an e-mail address or a number may hold several, separated by
+// ";", "；", ",", "、" or ":::": the first goes to the field of the mapping, the others to the free
+// fields of its kind.
 enum class TGroupKind
 {
     Phone,
@@ -53,5 +56,14 @@ private:
     static bool RouteAddress(const TLabelledGroup &AGroup, IImportDataProvider *AProvider, TDomainObject *AInfo,
                              const TImportRouteSink &ASink, const TLabelAt &ALabelAt);
 
+    // A column of e-mail addresses, numbers or web pages whose values no label places.
+    struct TListColumn
+    {
+        int Column = -1;
+        QString Field;
+        TGroupKind Kind = TGroupKind::Phone;
+    };
+
     QList<TLabelledGroup> FGroups;
+    QList<TListColumn> FLists;
 };

@@ -1046,6 +1046,43 @@ private slots:
             << QStringList{"第 5 行（Anna Schmidt）：“出生月份”的值“5”、“出生日”的值“6”没有年份，而该字段只能存放完整的"
                            "日期，未导入。"}
             << 0;
+        QTest::newRow("web mail, several values in a cell, UTF-8, LF")
+            << "web-mail-a.csv"
+            << QList<QStringList>{{"C_FullName=孙悦", "C_LastName=孙", "C_FirstName=悦", "C_Nickname=悦悦",
+                                   "C_Email=sunyue@example.cn", "C_Email2=sy@work.example.cn", "C_Mobile=13800001111",
+                                   "C_Mobile2=13800002222", "C_HomeStreet=上海市徐汇区漕溪北路1号",
+                                   "C_HomeZipcode=200030", "C_PersonalWebPage=http://sunyue.example.cn",
+                                   "C_Company=徐汇设计院", "C_WorkPosition=设计师",
+                                   "C_BusinessWebPage=http://xhdesign.example.cn", "C_Comment=喜欢猫\n不吃辣"},
+                                  {"C_FullName=钱多多", "C_LastName=钱", "C_FirstName=多多", "C_Email=qdd@example.cn",
+                                   "C_Email2=qian@example.com", "C_Mobile=+86 150 0000 3333", "C_Birthday=1988-02-14"},
+                                  {"C_FullName=吴迪", "C_LastName=吴", "C_FirstName=迪", "C_Email=wudi@example.cn",
+                                   "C_Mobile=13900003333", "C_Mobile2=13900004444", "C_HomeStreet=深圳市南山区科技园",
+                                   "C_HomeZipcode=518057", "C_Company=南山科技", "C_WorkPosition=工程师"},
+                                  {"C_FullName=林静", "C_LastName=林", "C_FirstName=静", "C_Nickname=静静",
+                                   "C_Email=linjing@example.cn", "C_Mobile=13700005555",
+                                   "C_HomeStreet=杭州市上城区解放路20号", "C_HomeZipcode=310002", "C_Company=西湖茶社",
+                                   "C_WorkPosition=店长", "C_BusinessWebPage=http://xihutea.example.cn",
+                                   "C_Birthday=1991-04-23", "C_Comment=熟客"},
+                                  {"C_FullName=何平", "C_LastName=何", "C_FirstName=平", "C_Email=heping@example.cn",
+                                   "C_Email2=hp@corp.example.cn", "C_Mobile=13600006666", "C_Mobile2=+86 136 0000 7777",
+                                   "C_Birthday=1975-10-01"}}
+            << QStringList{}
+            << QStringList{"第 2 行（孙悦）：“生日”的值“5月6日”没有年份，而该字段只能存放完整的日期，未导入。"} << 0;
+        QTest::newRow("web mail, address parts without a prefix, UTF-8 with BOM, CRLF")
+            << "web-mail-b.csv"
+            << QList<QStringList>{{"C_FullName=郑爽", "C_LastName=郑", "C_FirstName=爽", "C_Email=zs1@example.cn",
+                                   "C_Mobile=13500001111", "C_HomeCountry=中国", "C_HomeState=广东", "C_HomeCity=广州",
+                                   "C_HomeStreet=天河区体育西路1号", "C_HomeZipcode=510620"},
+                                  {"C_FullName=冯涛", "C_LastName=冯", "C_FirstName=涛", "C_Email=ft@example.cn",
+                                   "C_Email2=fengtao@corp.example.cn", "C_Mobile=13500002222", "C_Company=华南贸易",
+                                   "C_Department=市场部", "C_WorkPosition=经理", "C_Birthday=1979-08-08",
+                                   "C_Comment=客户介绍"},
+                                  {"C_FullName=Laura Rossi", "C_FirstName=Laura", "C_LastName=Rossi",
+                                   "C_Email=laura@example.it", "C_Mobile=+39 06 5555 0101", "C_HomeCountry=意大利",
+                                   "C_HomeCity=Roma", "C_HomeStreet=Via del Corso 1", "C_HomeZipcode=00186"}}
+            << QStringList{}
+            << QStringList{"第 2 行（郑爽）：“生日”的值“05-06”没有年份，而该字段只能存放完整的日期，未导入。"} << 0;
     }
 
     void chineseLayoutsArriveWhole()
