@@ -5,6 +5,7 @@
 #include "shell/importexport/CSVFileReader.h"
 #include "shell/importexport/ImportFieldMatchRule.h"
 #include "shell/importexport/ImportInfoHelper.h"
+#include "shell/importexport/ImportOriginalDataParser.h"
 
 #include <QRegularExpression>
 
@@ -64,20 +65,33 @@ TImportColumnPlan::TImportColumnPlan(IImportFieldMapping *AMapping, IImportDataP
 
 TImportColumnPlan::TNoValueColumn TImportColumnPlan::NoValueColumnOf(const QString &AHeader)
 {
-    static const QRegularExpression derived(QStringLiteral("^(e-?mail( \\d)? display name|initials)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression address(QStringLiteral("^e-?mail( \\d)? type$"),
+    static const QRegularExpression derived(
+        QStringLiteral("^(e-?mail( \\d)? display name|initials|电子邮件 ?(\\d )?显示名称|缩写)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression address(QStringLiteral("^(e-?mail( \\d)? type|电子邮件 ?(\\d )?类型)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QString header = AHeader.trimmed();
     if (derived.match(header).hasMatch())
-        return {true, QString()};
+        return {true, {}};
     if (address.match(header).hasMatch())
-        return {false, QStringLiteral("SMTP")};
-    if (SameText(header, QLatin1String("Priority")) || SameText(header, QLatin1String("Sensitivity")))
-        return {false, QStringLiteral("Normal")};
-    if (SameText(header, QLatin1String("Private")))
-        return {false, QStringLiteral("False")};
-    if (SameText(header, QLatin1String("Show time as")))
-        return {false, QStringLiteral("2")};
+        return {false, {QStringLiteral("SMTP")}};
+    for (const char *name : {"Priority", "Sensitivity", "优先级", "敏感度", "重要性"})
+        if (SameText(header, QString::fromUtf8(name)))
+            return {false, {QStringLiteral("Normal"), QStringLiteral("普通")}};
+    if (SameText(header, QLatin1String("Private")) || header == QStringLiteral("私有"))
+        return {false, {QStringLiteral("False"), QStringLiteral("否")}};
+    if (SameText(header, QLatin1String("Show time as")) || header == QStringLiteral("显示时间为"))
+        return {false, {QStringLiteral("2")}};
     return {};
+}
+
+bool TImportColumnPlan::TNoValueColumn::IsNoValue(const QString &ATrimmedText) const
+{
+    if (ATrimmedText.isEmpty() || Derived)
+        return true;
+    // What any column writes for "none": no date, a choice left unspecified.
+    if (TImportOriginalDataParser::IsNoDate(ATrimmedText) || ATrimmedText == QStringLiteral("未指定"))
+        return true;
+    return std::any_of(DefaultTexts.cbegin(), DefaultTexts.cend(),
+                       [&](const QString &AText) { return SameText(AText, ATrimmedText); });
 }

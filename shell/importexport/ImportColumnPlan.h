@@ -27,13 +27,15 @@ public:
     };
     // What a column that reaches no field holds without it being data: the word address books
     // write for a setting left at its default (an ordinary priority or sensitivity, not private,
-    // shown as busy, an internet address), or a text they make of other columns (an e-mail's
-    // display name, the initials). Such cells are not counted as values left out; any other text
-    // of the column is.
+    // shown as busy, an internet address), in English or Chinese, a text they make of other
+    // columns (an e-mail's display name, the initials), and in any column the marks of no date
+    // ("0/0/00") and of a choice left open ("未指定"). Such cells are not counted as values left
+    // out; any other text of the column is.
     struct TNoValueColumn
     {
-        bool Derived = false; // every text of the column restates others
-        QString DefaultText;  // "" when the column has no default word
+        bool Derived = false;     // every text of the column restates others
+        QStringList DefaultTexts; // the column's default words
+        bool IsNoValue(const QString &ATrimmedText) const;
     };
 
     TImportColumnPlan(IImportFieldMapping *AMapping, IImportDataProvider *AProvider, TImportInfoHelper *AHelper,

@@ -10,11 +10,6 @@
 
 namespace
 {
-bool SameText(const QString &A, const QString &B)
-{
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 // A value of the file that its column could not take, in the user's words.
 QString SkippedValueProblem(const QString &AHeader, const QString &AText, TField *AField, const QString &ATargetField)
 {
@@ -208,8 +203,7 @@ TImportedRow TImportRecordBuilder::Build()
     {
         const QString text = FProvider->GetFieldValue(FPlan.Unplaced.at(i)).trimmed();
         const TImportColumnPlan::TNoValueColumn &noValue = FPlan.UnplacedNoValue.at(i);
-        if (!text.isEmpty() && !noValue.Derived &&
-            (noValue.DefaultText.isEmpty() || !SameText(text, noValue.DefaultText)))
+        if (!noValue.IsNoValue(text))
             FCounts.append({FPlan.Unplaced.at(i), Left});
     }
     if (!FPlan.Routed.isEmpty())
