@@ -85,6 +85,50 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
     return result;
 }
 
+TImportSummary TImportSummary::Of(const TImportResult &AResult, const QList<TImportFileProblem> &AFileProblems)
+{
+    TImportSummary summary;
+    const int skipped = int(AFileProblems.size());
+    for (const TImportFileProblem &problem : AFileProblems)
+        summary.Lines << problem.Text;
+    for (const TImportFileProblem &failure : AResult.Failures)
+        summary.Lines << failure.Text;
+    for (const TImportFileProblem &value : AResult.SkippedValues)
+        summary.Lines << value.Text;
+    // The columns whose values reached no field, each with the count of its values.
+    int leftValues = 0;
+    if (!AResult.LeftColumns.isEmpty())
+        summary.Lines << QStringLiteral("以下各列的内容没有导入到任何字段：");
+    for (const TImportResult::TLeftColumn &column : AResult.LeftColumns)
+    {
+        summary.Lines << QStringLiteral("“%1”：%2 个值").arg(column.Header).arg(column.Values);
+        leftValues += column.Values;
+    }
+    // The values left out of imported records are named too: nothing the file held is lost unseen.
+    const int refused = int(AResult.SkippedValues.size());
+    QString values =
+        refused == 0 ? QString() : QStringLiteral("有 %1 个值未能存入字段，这些记录导入时不含这些值。").arg(refused);
+    if (leftValues > 0)
+        values += QStringLiteral("有 %1 列共 %2 个值没有对应的字段，未导入。")
+                      .arg(AResult.LeftColumns.size())
+                      .arg(leftValues);
+    if (skipped + AResult.Failed > 0)
+        summary.Headline = QStringLiteral("导入完成。共导入了 %1 条记录；%2 条记录未能导入（跳过 %3 条，失败 %4 条）。")
+                               .arg(AResult.Imported)
+                               .arg(skipped + AResult.Failed)
+                               .arg(skipped)
+                               .arg(AResult.Failed) +
+                           values + QStringLiteral("原因见下面的列表。");
+    else if (refused + leftValues > 0)
+        summary.Headline = QStringLiteral("导入完成，但有 %1 个值没有导入。共导入了 %2 条记录。")
+                               .arg(refused + leftValues)
+                               .arg(AResult.Imported) +
+                           values + QStringLiteral("详情见下面的列表。");
+    else
+        summary.Headline = QStringLiteral("导入成功！共导入了 %1 条记录。").arg(AResult.Imported);
+    return summary;
+}
+
 void RegisterCSVImporterUnit()
 {
     TImportInfoHelper::RegisterHelper(QStringLiteral("TContact"),

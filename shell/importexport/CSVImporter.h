@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -44,6 +45,17 @@ struct TImportResult
         const int refused = RefusedByColumn.value(AColumn);
         return refused == 0 || TakenByColumn.value(AColumn) > refused;
     }
+};
+
+// What the result page says of an import: its headline and the lines of its list (each line of
+// the file not read, each record not stored, each value left out of a stored record, each column
+// whose values reached no field with their count). The headline says "导入成功" only when the
+// whole file arrived; otherwise how many records and values were left.
+struct TImportSummary
+{
+    QString Headline;
+    QStringList Lines;
+    static TImportSummary Of(const TImportResult &AResult, const QList<TImportFileProblem> &AFileProblems);
 };
 
 class TImporter

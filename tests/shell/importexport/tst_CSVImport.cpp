@@ -1184,6 +1184,32 @@ private slots:
         QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
     }
 
+    // The headline of the result page: a success only when everything arrived, else how many values
+    // were left; the placeholders that mean "none" are neither listed nor counted.
+    void resultHeadlineCountsWhatWasLeft()
+    {
+        const QString file = WriteFile(QString::fromUtf8("姓名,电话1类型,电话1,类别,优先级,周年,性别\r\n"
+                                                         "甲,手机,13900000001,客户,普通,0/0/00,未指定\r\n"
+                                                         "乙,住宅,010-62000001,,普通,0/0/00,未指定\r\n")
+                                           .toUtf8());
+        TRun run = ImportContacts(file);
+        QCOMPARE(run.Result.Imported, 2);
+        TImportSummary summary = TImportSummary::Of(run.Result, run.Problems);
+        QCOMPARE(summary.Headline, QStringLiteral("导入完成，但有 1 个值没有导入。共导入了 2 条记录。"
+                                                  "有 1 列共 1 个值没有对应的字段，未导入。详情见下面的列表。"));
+        QCOMPARE(summary.Lines,
+                 (QStringList{QStringLiteral("以下各列的内容没有导入到任何字段："), QStringLiteral("“类别”：1 个值")}));
+        QCOMPARE(StoredValues(QStringLiteral("C_Mobile")), (QStringList{"13900000001", ""}));
+        QCOMPARE(StoredValues(QStringLiteral("C_HomePhone")), (QStringList{"", "010-62000001"}));
+
+        cleanup();
+        init();
+        run = ImportContacts(WriteFile(QString::fromUtf8("姓名,手机\r\n甲,13900000001\r\n").toUtf8()));
+        summary = TImportSummary::Of(run.Result, run.Problems);
+        QCOMPARE(summary.Headline, QStringLiteral("导入成功！共导入了 1 条记录。"));
+        QVERIFY(summary.Lines.isEmpty());
+    }
+
     // The forms of a month and day without a year, and what they are not.
     void datesWithoutAYear_data()
     {
