@@ -101,6 +101,7 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
     }
     for (const QString &name : std::as_const(record))
         FFieldNames << name.trimmed();
+    FHeaderLine = parser.RecordLineNumber();
     const qsizetype count = FFieldNames.size();
     while (parser.ReadRecord(record))
     {
@@ -118,6 +119,7 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
             record.removeLast();
         if (record.size() > count)
         {
+            ++FWiderRecords;
             FProblems.append({line, QStringLiteral("第 %1 行：有 %2 个值，而标题行有 %3 个字段，已跳过。")
                                         .arg(line)
                                         .arg(record.size())
@@ -134,6 +136,8 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
         FErrorText = FProblems.isEmpty()
                          ? QStringLiteral("该文件只有标题行，没有记录。")
                          : QStringLiteral("该文件中没有一条完整的记录（%1）").arg(FProblems.first().Text);
+    if (FRecordLines.isEmpty() && FWiderRecords > 0)
+        FErrorText += QStringLiteral("\n") + HeaderNote();
 }
 
 QString TCSVFileReader::GetFieldValue(int AIndex)
@@ -141,4 +145,20 @@ QString TCSVFileReader::GetFieldValue(int AIndex)
     if (Eof() || AIndex < 0 || AIndex >= FFieldNames.size())
         return QString();
     return FValues.at(qsizetype(FRecord) * FFieldNames.size() + AIndex);
+}
+
+QString TCSVFileReader::HeaderNote() const
+{
+    // A row with a value too many here and there is the row's fault, not the header's.
+    if (FWiderRecords == 0 || FWiderRecords < FRecordLines.size() || FFieldNames.isEmpty())
+        return QString();
+    QString header = FFieldNames.join(QLatin1Char(','));
+    header.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (header.size() > 40)
+        header = header.left(40) + QStringLiteral("…");
+    return QStringLiteral("文件的第 %1 行是“%2”，导入把这一行当作标题行（各列的名称），而后面有 %3 行的值比它多。"
+                          "标题行必须放在文件的最前面：请删去它前面的内容，再导入该文件。")
+        .arg(FHeaderLine)
+        .arg(header)
+        .arg(FWiderRecords);
 }

@@ -64,6 +64,10 @@ public:
     {
         return FFieldNames;
     }
+    // When most later records hold more values than the header names columns (the header row is
+    // not the first line: a paragraph of notes comes before it), what the first line holds and
+    // that the header row must come first; "" otherwise.
+    QString HeaderNote() const;
 
     int GetFieldCount() override
     {
@@ -109,4 +113,6 @@ private:
     QList<int> FRecordLines;
     QList<TImportFileProblem> FProblems;
     int FRecord = 0;
+    int FHeaderLine = 0;
+    int FWiderRecords = 0;
 };

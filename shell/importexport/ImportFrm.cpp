@@ -246,7 +246,11 @@ bool TImportForm::LeaveStep(int AStep)
         for (int i = 0; i < lvMapping->topLevelItemCount(); ++i)
             if (!lvMapping->topLevelItem(i)->text(1).isEmpty())
                 return true;
-        TMsgBoxUtils::ShowInfo(QStringLiteral("请先指定字段映射方式。"), this);
+        // A file whose header row is not its first line maps nothing: the message says so.
+        const QString note = FProvider ? FProvider->HeaderNote() : QString();
+        TMsgBoxUtils::ShowInfo(QStringLiteral("请先指定字段映射方式。") +
+                                   (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note),
+                               this);
         lvMapping->setFocus();
         return false;
     }

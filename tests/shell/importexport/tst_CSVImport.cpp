@@ -1184,6 +1184,27 @@ private slots:
         QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
     }
 
+    // A file whose header row is not its first line (a paragraph of notes comes first) is read
+    // with its first line as the header, as always; what that line holds, and that the header row
+    // must come first, is said.
+    void headerNotOnTheFirstLineIsNamed()
+    {
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/chinese/network-notes-first.csv")));
+        QVERIFY(reader.IsValid());
+        QCOMPARE(reader.GetFieldNames(), QStringList{QStringLiteral("Notes:")});
+        QCOMPARE(
+            reader.HeaderNote(),
+            QStringLiteral("文件的第 1 行是“Notes:”，导入把这一行当作标题行（各列的名称），而后面有 3 行的值比它多。"
+                           "标题行必须放在文件的最前面：请删去它前面的内容，再导入该文件。"));
+        // Only records wider than the header make the note; with no record left the refusal says it.
+        const TCSVFileReader wide(QByteArray("Notes:\nFirst Name,Last Name\nWei,Zhang\n"), QStringLiteral("x.csv"));
+        QVERIFY(!wide.IsValid());
+        QVERIFY2(wide.GetErrorText().contains(QStringLiteral("文件的第 1 行是“Notes:”")),
+                 qPrintable(wide.GetErrorText()));
+        const TCSVFileReader good(QByteArray("姓名,手机\n甲,1\n"), QStringLiteral("y.csv"));
+        QCOMPARE(good.HeaderNote(), QString());
+    }
+
     // The headline of the result page: a success only when everything arrived, else how many values
     // were left; the placeholders that mean "none" are neither listed nor counted.
     void resultHeadlineCountsWhatWasLeft()
