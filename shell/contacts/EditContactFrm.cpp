@@ -1,6 +1,7 @@
 #include "shell/contacts/EditContactFrm.h"
 #include "shell/editwindow/ScrollingPage.h"
 
+#include "model/contacts/ContactFieldGroups.h"
 #include "model/contacts/ContactNames.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/PlainTextEdit.h"
@@ -435,22 +436,15 @@ void TEditContactForm::CreatePhotoTab()
 
 QStringList TEditContactForm::TypeBoxFields(const QString &ABoxName)
 {
+    using TGroups = TContactFieldGroups;
     static const QHash<QString, QStringList> fields{
-        {SBusinessPhoneType,
-         {QStringLiteral("C_BusinessPhone"), QStringLiteral("C_BusinessPhone2"), QStringLiteral("C_BusinessPhone3"),
-          QStringLiteral("C_BusinessPhone4")}},
-        {SHomePhoneType,
-         {QStringLiteral("C_HomePhone"), QStringLiteral("C_HomePhone2"), QStringLiteral("C_HomePhone3"),
-          QStringLiteral("C_HomePhone4")}},
-        {SFaxType, {QStringLiteral("C_BusinessFax"), QStringLiteral("C_HomeFax")}},
-        {SMobileOrPagerType,
-         {QStringLiteral("C_Mobile"), QStringLiteral("C_Mobile2"), QStringLiteral("C_Mobile3"),
-          QStringLiteral("C_Mobile4"), QStringLiteral("C_PAS"), QStringLiteral("C_Pager")}},
-        {SEmailType,
-         {QStringLiteral("C_Email"), QStringLiteral("C_Email2"), QStringLiteral("C_Email3"),
-          QStringLiteral("C_Email4")}},
-        {SWebPageType, {QStringLiteral("C_BusinessWebPage"), QStringLiteral("C_PersonalWebPage")}},
-        {SIMType, {QStringLiteral("C_IM"), QStringLiteral("C_IM2"), QStringLiteral("C_IM3"), QStringLiteral("C_IM4")}},
+        {SBusinessPhoneType, TGroups::BusinessPhones()},
+        {SHomePhoneType, TGroups::HomePhones()},
+        {SFaxType, TGroups::Faxes()},
+        {SMobileOrPagerType, TGroups::MobilesAndPagers()},
+        {SEmailType, TGroups::Emails()},
+        {SWebPageType, TGroups::WebPages()},
+        {SIMType, TGroups::IMs()},
     };
     return fields.value(ABoxName);
 }
@@ -515,7 +509,7 @@ QString TEditContactForm::AddressField(const QString &APart) const
 {
     const int type = cboAddressType->currentIndex();
     KQ_ASSERT(type == atBusiness || type == atHome);
-    return (type == atBusiness ? QStringLiteral("C_Business") : QStringLiteral("C_Home")) + APart;
+    return TContactFieldGroups::AddressField(type == atHome, APart);
 }
 
 QString TEditContactForm::AddressValue(const QString &APart) const

@@ -246,7 +246,11 @@ bool TImportForm::LeaveStep(int AStep)
         for (int i = 0; i < lvMapping->topLevelItemCount(); ++i)
             if (!lvMapping->topLevelItem(i)->text(1).isEmpty())
                 return true;
-        TMsgBoxUtils::ShowInfo(QStringLiteral("请先指定字段映射方式。"), this);
+        // A file whose header row is not its first line maps nothing: the message says so.
+        const QString note = FProvider ? FProvider->HeaderNote() : QString();
+        TMsgBoxUtils::ShowInfo(QStringLiteral("请先指定字段映射方式。") +
+                                   (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note),
+                               this);
         lvMapping->setFocus();
         return false;
     }
@@ -470,43 +474,9 @@ void TImportForm::StartImport()
         for (const auto &[id, listener] : listeners)
             listener(FInfoTypeID);
     }
-    const int skipped = int(FProvider->GetProblems().size());
-    QStringList problems;
-    for (const TImportFileProblem &problem : FProvider->GetProblems())
-        problems << problem.Text;
-    for (const TImportFileProblem &failure : std::as_const(FResult.Failures))
-        problems << failure.Text;
-    for (const TImportFileProblem &value : std::as_const(FResult.SkippedValues))
-        problems << value.Text;
-    // The columns whose values reached no field, each with the count of its values.
-    int leftValues = 0;
-    if (!FResult.LeftColumns.isEmpty())
-        problems << QStringLiteral("以下各列的内容没有导入到任何字段：");
-    for (const TImportResult::TLeftColumn &column : std::as_const(FResult.LeftColumns))
-    {
-        problems << QStringLiteral("“%1”：%2 个值").arg(column.Header).arg(column.Values);
-        leftValues += column.Values;
-    }
-    // The values left out of imported records are named too: nothing the file held is lost unseen.
-    QString values =
-        FResult.SkippedValues.isEmpty()
-            ? QString()
-            : QStringLiteral("有 %1 个值未能存入字段，这些记录导入时不含这些值。").arg(FResult.SkippedValues.size());
-    if (leftValues > 0)
-        values += QStringLiteral("有 %1 列共 %2 个值没有对应的字段，未导入。")
-                      .arg(FResult.LeftColumns.size())
-                      .arg(leftValues);
-    if (skipped + FResult.Failed == 0)
-        lblImportingPrompt->setText(QStringLiteral("导入成功！共导入了 %1 条记录。").arg(FResult.Imported) +
-                                    (values.isEmpty() ? QString() : values + QStringLiteral("详情见下面的列表。")));
-    else
-        lblImportingPrompt->setText(
-            QStringLiteral("导入完成。共导入了 %1 条记录；%2 条记录未能导入（跳过 %3 条，失败 %4 条）。")
-                .arg(FResult.Imported)
-                .arg(skipped + FResult.Failed)
-                .arg(skipped)
-                .arg(FResult.Failed) +
-            values + QStringLiteral("原因见下面的列表。"));
+    const TImportSummary summary = TImportSummary::Of(FResult, FProvider->GetProblems());
+    lblImportingPrompt->setText(summary.Headline);
+    const QStringList &problems = summary.Lines;
     memProblems->setPlainText(problems.join(QLatin1Char('\n')));
     memProblems->setVisible(!problems.isEmpty());
     btnCancel->setText(QStringLiteral("关闭"));

@@ -5,7 +5,9 @@
 # the import) and closes the dialog. The contacts of the file are then in the data file, each with
 # its full name as the file gives it, its e-mail, mobile number, street, company and position, in
 # the contacts' root folder, a work number and a packed second e-mail where their labels say and a
-# note in the comment; the list shows them with their e-mail and phone.
+# note in the comment; the list shows them with their e-mail and phone. A second file, a mail
+# client's export with Chinese column names in the Chinese code page, arrives with its phones, its
+# countries (none where the file has none) and no birthday reminder switched on.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -30,53 +32,60 @@ copy=$(find_demo_copy)
 before=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
 wait_title "$win" "${title_prefix}所有联系人" 10 || fail "the contact list is not shown at start"
 
-# Tools: 搜索 is the first item, then 导入节日... and 导入....
-dialog=""
-for try in 1 2 3; do
-    open_menu "$win" alt+t
-    xdotool key Down Down Return
-    if dialog=$(wait_window '导入联系人' 5); then
-        break
-    fi
-    xdotool key Escape
-done
-[ -n "$dialog" ] || fail "Tools, 导入... did not open 导入联系人"
-shot 1-dialog
+# Imports a file through Tools, 导入... on the contact list: the file typed into the file dialog,
+# then Return walks the three steps (the file, the mapping the shipped rules propose, the import)
+# and closes the dialog. $1: the file, $2: the prefix of the screenshots.
+import_file() {
+    local file=$1 step=$2 dialog="" picker="" id name
+    # Tools: 搜索 is the first item, then 导入节日... and 导入....
+    for try in 1 2 3; do
+        open_menu "$win" alt+t
+        xdotool key Down Down Return
+        if dialog=$(wait_window '导入联系人' 5); then
+            break
+        fi
+        xdotool key Escape
+    done
+    [ -n "$dialog" ] || fail "Tools, 导入... did not open 导入联系人"
+    shot "${step}1-dialog"
 
-# Step 0: "..." (Return on 下一步 with no file asks for one), the path typed into the file dialog.
-focus_window "$dialog"
-xdotool key Return
-picker=$(wait_window '*' 0 || true)
-sleep 1
-for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    name=$(xdotool getwindowname "$id" 2>/dev/null || true)
-    case "$name" in
-    "$title_prefix"* | 导入联系人 | 每日一帖) ;;
-    *) picker=$id ;;
-    esac
-done
-[ -n "$picker" ] || fail "下一步 without a file did not open the file dialog"
-focus_window "$picker"
-type_text "$fixture"
-xdotool key Return
-wait_window_gone "$picker" 10 || fail "the file dialog did not take the file"
-sleep 1
-shot 2-mapping
-# Step 1 (the mapping) and step 2 (the summary): Return presses 下一步 each time.
-focus_window "$dialog"
-xdotool key Return
-sleep 1
-shot 3-summary
-focus_window "$dialog"
-xdotool key Return
-sleep 2
-shot 4-done
-# The import ran; 关闭 is the default button now.
-focus_window "$dialog"
-xdotool key Return
-wait_window_gone "$dialog" 10 || fail "关闭 did not close the import dialog"
-sleep 1
-shot 5-list
+    # Step 0: "..." (Return on 下一步 with no file asks for one), the path typed into the file dialog.
+    focus_window "$dialog"
+    xdotool key Return
+    picker=$(wait_window '*' 0 || true)
+    sleep 1
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        name=$(xdotool getwindowname "$id" 2>/dev/null || true)
+        case "$name" in
+        "$title_prefix"* | 导入联系人 | 每日一帖) ;;
+        *) picker=$id ;;
+        esac
+    done
+    [ -n "$picker" ] || fail "下一步 without a file did not open the file dialog"
+    focus_window "$picker"
+    type_text "$file"
+    xdotool key Return
+    wait_window_gone "$picker" 10 || fail "the file dialog did not take the file"
+    sleep 1
+    shot "${step}2-mapping"
+    # Step 1 (the mapping) and step 2 (the summary): Return presses 下一步 each time.
+    focus_window "$dialog"
+    xdotool key Return
+    sleep 1
+    shot "${step}3-summary"
+    focus_window "$dialog"
+    xdotool key Return
+    sleep 2
+    shot "${step}4-done"
+    # The import ran; 关闭 is the default button now.
+    focus_window "$dialog"
+    xdotool key Return
+    wait_window_gone "$dialog" 10 || fail "关闭 did not close the import dialog"
+    sleep 1
+    shot "${step}5-list"
+}
+
+import_file "$fixture" ""
 
 after=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
 [ "$after" -eq $((before + 3)) ] || fail "expected $((before + 3)) contacts after the import, found $after"
@@ -100,6 +109,27 @@ linked=$(db_query "$copy" "SELECT count(*) FROM T_InfoFolder f JOIN T_Contact c 
 [ "$linked" = "3" ] || fail "the imported contacts are not all in the root folder ($linked)"
 learned=$(find "$work" -path '*CustomImportRule/Contact.ini' -print -quit)
 [ -z "$learned" ] || echo "rules written: $learned"
+
+# A desktop mail client's export with Chinese column names, in the Chinese code page: the address in
+# parts ("家庭所在国家/地区", "公司所在市", ...), a foreign country, a contact without an address (the
+# country new contacts get must not reach it), two mobile numbers in one cell and a birthday.
+chinese=$work/mail-client-zh.csv
+printf '%s\n' '名,姓,显示名称,电子邮件地址,工作电话,移动电话号码,家庭所在街道,家庭所在市,家庭所在国家/地区,公司所在街道,公司所在市,公司所在国家/地区,生日' \
+    '小红,周,周小红,zxh@tester.example,025-55550001,13812340011；13812340012,鼓楼区中山路1号,南京,中国,,,,1982-12-24' \
+    'John,Miller,John Miller,john@tester.example,+1 212 555 0100,,,,,350 Fifth Avenue,New York,美国,1970-01-05' \
+    '三,张,张三,zs@tester.example,,13812340013,,,,,,,' | iconv -f UTF-8 -t GB18030 >"$chinese"
+import_file "$chinese" c
+after=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
+[ "$after" -eq $((before + 6)) ] || fail "expected $((before + 6)) contacts after the second import, found $after"
+# A phone, the countries and the birthday reminder of each, read back.
+rows=$(db_query "$copy" "SELECT C_FullName || '|' || ifnull(C_Mobile, '') || '|' || ifnull(C_Mobile2, '') || '|' ||
+    ifnull(C_BusinessPhone, '') || '|' || ifnull(C_HomeCountry, '') || '|' || ifnull(C_BusinessCountry, '') || '|' ||
+    C_RemindBirthday FROM T_Contact WHERE C_Email LIKE '%@tester.example' AND C_FullName NOT LIKE 'Import Tester%'
+    ORDER BY C_Email;" | grep -v '^ok$')
+expected=$'John Miller|||+1 212 555 0100||美国|0
+张三|13812340013|||||0
+周小红|13812340011|13812340012|025-55550001|中国||0'
+[ "$rows" = "$expected" ] || fail "Chinese-headed rows: '$rows'"
 
 # The list shows them with their e-mail and mobile columns: locating "Import Tester" moves to the
 # first of them (the status bar counts every contact).

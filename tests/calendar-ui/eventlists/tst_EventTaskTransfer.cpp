@@ -258,6 +258,58 @@ private slots:
         QVERIFY2((values - leftValues) * 100 >= values * 95, qPrintable(QString::number(values)));
     }
 
+    // The same calendar exported by the suite's Chinese version: "提醒器开/关" with 是 and 否, "0/0/00"
+    // for no reminder date. An event the file has without a reminder gets none; the one with a
+    // reminder reminds at its moment; the categories and a "show as" other than busy are named.
+    void officeSuiteChineseCalendarKeepsItsReminders()
+    {
+        TMockClock clock(QDateTime(QDate(2029, 12, 1), QTime(8, 0)));
+        const int type = TypeOf(QStringLiteral("TEvent"));
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/chinese/office-calendar-zh.csv")));
+        QVERIFY(reader.IsValid());
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Event"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QCOMPARE(result.Failed, 0);
+        QCOMPARE(result.Imported, 6);
+        // Content|start|end|all-day|priority|remind type|minutes before|place|comment
+        QCOMPARE(
+            Rows(QStringLiteral(
+                "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
+                "C_Priority || '|' || C_RemindType || '|' || "
+                "CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE '' END || '|' || "
+                "ifnull(C_Place, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event ORDER BY C_ID")),
+            (QStringList{"国庆节|2030-10-01 00:00:00|2030-10-09 00:00:00|-1|1|0|||",
+                         "项目评审|2030-03-05 14:30:00|2030-03-05 16:00:00|0|2|1|15|3号会议室|带上样机\r\n提前打印材料",
+                         "出差|2030-05-06 00:00:00|2030-05-09 00:00:00|-1|1|0||上海|住锦江饭店",
+                         "年会|2030-01-20 09:00:00|2030-01-20 12:00:00|0|1|0||大礼堂|",
+                         "牙医复诊|2030-06-03 10:00:00|2030-06-03 10:30:00|0|0|0|||",
+                         "周例会|2030-06-04 09:00:00|2030-06-04 10:00:00|0|1|0||二楼会议室|"}));
+        QCOMPARE(Rows(QStringLiteral("SELECT ifnull(C_NextRemindTime, '') FROM T_Event ORDER BY C_ID")),
+                 (QStringList{"", "2030-03-05 14:15:00", "", "", "", ""}));
+        QStringList left;
+        int leftValues = 0;
+        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
+        {
+            left << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+            leftValues += column.Values;
+        }
+        QCOMPARE(left, (QStringList{"类别=1", "显示时间为=1"}));
+        QVERIFY(result.SkippedValues.isEmpty());
+        // At least 95 of every hundred values are in their place; "0/0/00", "not private", an
+        // ordinary sensitivity and "busy" (5 + 6 + 6 + 5 cells) only restate the usual setting.
+        int values = -22;
+        for (reader.First(); !reader.Eof(); reader.Next())
+            for (int i = 0; i < reader.GetFieldCount(); ++i)
+                if (!reader.GetFieldValue(i).trimmed().isEmpty())
+                    ++values;
+        QVERIFY2((values - leftValues) * 100 >= values * 95, qPrintable(QString::number(values)));
+    }
+
     void readsBack_data()
     {
         QTest::addColumn<QString>("className");

@@ -968,6 +968,269 @@ private slots:
         QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
     }
 
+    // Exports of the programs Chinese users move in from, each in its own encoding and line ends:
+    // a phone manager's pairs of type and value columns, the office suite's Chinese header, a mail
+    // client's addresses in parts, web mail with several e-mail addresses or numbers in a cell.
+    // Imported with the mapping the rules propose, every record arrives with what the file gave,
+    // nothing else: no country the file did not give although new contacts get one, and what has
+    // no field (a category, a birthday without a year) is named with the file's own text.
+    void chineseLayoutsArriveWhole_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("refused");
+        // Cells that mean "none" or restate other cells: a date "0/0/00", "未指定", an ordinary
+        // priority or sensitivity, "not private", "SMTP", an e-mail's display name, the initials.
+        QTest::addColumn<int>("restating");
+
+        QTest::newRow("phone manager, UTF-16LE, CRLF")
+            << "phone-manager.csv"
+            << QList<QStringList>{{"C_FullName=王芳", "C_LastName=王", "C_FirstName=芳", "C_Company=星光科技",
+                                   "C_WorkPosition=经理", "C_Mobile=+86 138 0013 8000", "C_HomePhone=010-62001234",
+                                   "C_BusinessPhone=010-88001234", "C_BusinessFax=010-88001235",
+                                   "C_Email=wangfang@example.cn", "C_Email2=wf@xingguang.example.cn",
+                                   "C_HomeStreet=北京市海淀区中关村大街1号", "C_BusinessStreet=北京市朝阳区建国路88号",
+                                   "C_Birthday=1985-03-08", "C_Comment=老同学\r\n爱打羽毛球"},
+                                  {"C_FullName=陈刚", "C_LastName=陈", "C_FirstName=刚", "C_Mobile=13900001111",
+                                   "C_Mobile2=+86 21 5555 6666", "C_BusinessPhone=021-66668888"},
+                                  {"C_FullName=刘洋", "C_LastName=刘", "C_FirstName=洋", "C_Company=远方物流",
+                                   "C_WorkPosition=司机", "C_Mobile=+8613700002222", "C_Mobile2=+8613700003333",
+                                   "C_Email=ly@example.com", "C_Birthday=1990-07-15"},
+                                  {"C_FullName=赵敏", "C_LastName=赵", "C_FirstName=敏", "C_HomePhone=0571-8888 0000",
+                                   "C_BusinessPhone=0571-8777 0000", "C_Mobile=15800004444", "C_Mobile2=15800005555",
+                                   "C_Email=zm@example.cn", "C_BusinessStreet=杭州市西湖区文三路100号"}}
+            << QStringList{}
+            << QStringList{"第 4 行（陈刚）：“生日”的值“--05-06”没有年份，而该字段只能存放完整的日期，未导入。"} << 0;
+        QTest::newRow("office suite, Chinese header, GB18030, CRLF")
+            << "office-contacts-zh.csv"
+            << QList<QStringList>{{"C_Salutation=先生",
+                                   "C_FirstName=建国",
+                                   "C_LastName=赵",
+                                   "C_FullName=赵建国",
+                                   "C_Company=红星机械厂",
+                                   "C_Department=总装车间",
+                                   "C_WorkPosition=厂长",
+                                   "C_BusinessStreet=工业路8号\n3号楼",
+                                   "C_BusinessCity=沈阳",
+                                   "C_BusinessState=辽宁",
+                                   "C_BusinessZipcode=110000",
+                                   "C_BusinessCountry=中国",
+                                   "C_HomeStreet=和平区南京街1号",
+                                   "C_HomeCity=沈阳",
+                                   "C_HomeState=辽宁",
+                                   "C_HomeZipcode=110001",
+                                   "C_HomeCountry=中国",
+                                   "C_BusinessFax=024-22220002",
+                                   "C_BusinessPhone=024-22220001",
+                                   "C_BusinessPhone2=024-22220003",
+                                   "C_BusinessPhone3=024-22220000",
+                                   "C_BusinessPhone4=024-22220008",
+                                   "C_HomeFax=024-33330002",
+                                   "C_HomePhone=024-33330001",
+                                   "C_HomePhone2=024-33330003",
+                                   "C_HomePhone3=024-33330009",
+                                   "C_Mobile=+86 137 0000 0001",
+                                   "C_Pager=192-5555",
+                                   "C_Anniversary=2000-10-01",
+                                   "C_Assistant=孙秘书",
+                                   "C_Birthday=1960-04-12",
+                                   "C_Email=zjg@hongxing.example.cn",
+                                   "C_Email2=zjg@home.example.cn",
+                                   "C_Gender=0",
+                                   "C_Hobby=钓鱼",
+                                   "C_Chief=钱总",
+                                   "C_Comment=每年春节前拜访\r\n喜欢喝茶",
+                                   "C_Office=行政楼201",
+                                   "C_Spouse=周梅",
+                                   "C_BusinessWebPage=http://hongxing.example.cn"},
+                                  {"C_FirstName=Mary", "C_LastName=Jones", "C_FullName=Mary Jones", "C_Company=Globex",
+                                   "C_WorkPosition=Buyer", "C_BusinessPhone=555-0100", "C_Mobile=555-0101",
+                                   "C_Email=mary@globex.example.com", "C_Gender=1",
+                                   "C_Comment=Prefers e-mail, not calls"},
+                                  {"C_FirstName=娜", "C_LastName=李", "C_FullName=李娜",
+                                   "C_HomeStreet=幸福路1号\n2单元", "C_HomeCity=上海", "C_HomePhone=021-66660001",
+                                   "C_Mobile=13600000001", "C_Mobile2=13600000002", "C_Email=lina@example.cn"}}
+            << QStringList{"类别=2"} << QStringList{} << 25;
+        QTest::newRow("mail client, addresses in parts, GB18030, LF")
+            << "mail-client-zh.csv"
+            << QList<QStringList>{{"C_FirstName=小红",
+                                   "C_LastName=周",
+                                   "C_FullName=周小红",
+                                   "C_Nickname=红红",
+                                   "C_Email=zxh@example.cn",
+                                   "C_Email2=zxh@mail.example.com",
+                                   "C_BusinessPhone=025-55550001",
+                                   "C_HomePhone=025-44440001",
+                                   "C_Mobile=+86 139 0000 1234",
+                                   "C_HomeStreet=鼓楼区中山路1号",
+                                   "C_HomeCity=南京",
+                                   "C_HomeState=江苏",
+                                   "C_HomeZipcode=210000",
+                                   "C_HomeCountry=中国",
+                                   "C_BusinessStreet=玄武区北京东路2号",
+                                   "C_BusinessCity=南京",
+                                   "C_BusinessState=江苏",
+                                   "C_BusinessZipcode=210008",
+                                   "C_BusinessCountry=中国",
+                                   "C_WorkPosition=主管",
+                                   "C_Department=财务部",
+                                   "C_Company=金陵银行",
+                                   "C_BusinessWebPage=http://jinling.example.cn",
+                                   "C_PersonalWebPage=http://zxh.example.cn",
+                                   "C_Birthday=1982-12-24",
+                                   "C_Comment=大学室友\n每年圣诞聚会"},
+                                  {"C_FirstName=John", "C_LastName=Miller", "C_FullName=John Miller",
+                                   "C_Email=john@example.com", "C_BusinessPhone=+1 212 555 0100",
+                                   "C_BusinessFax=+1 212 555 0199", "C_Mobile=+1 917 555 0101",
+                                   "C_BusinessStreet=350 Fifth Avenue", "C_BusinessCity=New York", "C_BusinessState=NY",
+                                   "C_BusinessZipcode=10118", "C_BusinessCountry=美国", "C_WorkPosition=Sales Director",
+                                   "C_Department=Sales", "C_Company=Empire Trading", "C_Birthday=1970-01-05"},
+                                  {"C_FirstName=Anna", "C_LastName=Schmidt", "C_FullName=Anna Schmidt",
+                                   "C_Email=anna@example.de", "C_HomePhone=+49 30 5555 0101",
+                                   "C_HomeStreet=Unter den Linden 1", "C_HomeCity=Berlin", "C_HomeZipcode=10117",
+                                   "C_HomeCountry=德国"},
+                                  {"C_FirstName=三", "C_LastName=张", "C_FullName=张三", "C_Email=zs@example.cn",
+                                   "C_Mobile=13600000000", "C_Birthday=1990-06-01"}}
+            << QStringList{}
+            << QStringList{"第 5 行（Anna Schmidt）：“出生月份”的值“5”、“出生日”的值“6”没有年份，而该字段只能存放完整的"
+                           "日期，未导入。"}
+            << 0;
+        QTest::newRow("web mail, several values in a cell, UTF-8, LF")
+            << "web-mail-a.csv"
+            << QList<QStringList>{{"C_FullName=孙悦", "C_LastName=孙", "C_FirstName=悦", "C_Nickname=悦悦",
+                                   "C_Email=sunyue@example.cn", "C_Email2=sy@work.example.cn", "C_Mobile=13800001111",
+                                   "C_Mobile2=13800002222", "C_HomeStreet=上海市徐汇区漕溪北路1号",
+                                   "C_HomeZipcode=200030", "C_PersonalWebPage=http://sunyue.example.cn",
+                                   "C_Company=徐汇设计院", "C_WorkPosition=设计师",
+                                   "C_BusinessWebPage=http://xhdesign.example.cn", "C_Comment=喜欢猫\n不吃辣"},
+                                  {"C_FullName=钱多多", "C_LastName=钱", "C_FirstName=多多", "C_Email=qdd@example.cn",
+                                   "C_Email2=qian@example.com", "C_Mobile=+86 150 0000 3333", "C_Birthday=1988-02-14"},
+                                  {"C_FullName=吴迪", "C_LastName=吴", "C_FirstName=迪", "C_Email=wudi@example.cn",
+                                   "C_Mobile=13900003333", "C_Mobile2=13900004444", "C_HomeStreet=深圳市南山区科技园",
+                                   "C_HomeZipcode=518057", "C_Company=南山科技", "C_WorkPosition=工程师"},
+                                  {"C_FullName=林静", "C_LastName=林", "C_FirstName=静", "C_Nickname=静静",
+                                   "C_Email=linjing@example.cn", "C_Mobile=13700005555",
+                                   "C_HomeStreet=杭州市上城区解放路20号", "C_HomeZipcode=310002", "C_Company=西湖茶社",
+                                   "C_WorkPosition=店长", "C_BusinessWebPage=http://xihutea.example.cn",
+                                   "C_Birthday=1991-04-23", "C_Comment=熟客"},
+                                  {"C_FullName=何平", "C_LastName=何", "C_FirstName=平", "C_Email=heping@example.cn",
+                                   "C_Email2=hp@corp.example.cn", "C_Mobile=13600006666", "C_Mobile2=+86 136 0000 7777",
+                                   "C_Birthday=1975-10-01"}}
+            << QStringList{}
+            << QStringList{"第 2 行（孙悦）：“生日”的值“5月6日”没有年份，而该字段只能存放完整的日期，未导入。"} << 0;
+        QTest::newRow("web mail, address parts without a prefix, UTF-8 with BOM, CRLF")
+            << "web-mail-b.csv"
+            << QList<QStringList>{{"C_FullName=郑爽", "C_LastName=郑", "C_FirstName=爽", "C_Email=zs1@example.cn",
+                                   "C_Mobile=13500001111", "C_HomeCountry=中国", "C_HomeState=广东", "C_HomeCity=广州",
+                                   "C_HomeStreet=天河区体育西路1号", "C_HomeZipcode=510620"},
+                                  {"C_FullName=冯涛", "C_LastName=冯", "C_FirstName=涛", "C_Email=ft@example.cn",
+                                   "C_Email2=fengtao@corp.example.cn", "C_Mobile=13500002222", "C_Company=华南贸易",
+                                   "C_Department=市场部", "C_WorkPosition=经理", "C_Birthday=1979-08-08",
+                                   "C_Comment=客户介绍"},
+                                  {"C_FullName=Laura Rossi", "C_FirstName=Laura", "C_LastName=Rossi",
+                                   "C_Email=laura@example.it", "C_Mobile=+39 06 5555 0101", "C_HomeCountry=意大利",
+                                   "C_HomeCity=Roma", "C_HomeStreet=Via del Corso 1", "C_HomeZipcode=00186"}}
+            << QStringList{}
+            << QStringList{"第 2 行（郑爽）：“生日”的值“05-06”没有年份，而该字段只能存放完整的日期，未导入。"} << 0;
+    }
+
+    void chineseLayoutsArriveWhole()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QList<QStringList>, records);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, refused);
+        QFETCH(int, restating);
+        // New contacts get a country; an imported one has only what its file gives.
+        TOptions::GetInstance()->SetDefaultCountry(QStringLiteral("中国"));
+        const TRun run = ImportContacts(KqTest::FixturePath(QStringLiteral("import/chinese/") + fixture));
+        QVERIFY2(run.Error.isEmpty(), qPrintable(run.Error));
+        QVERIFY(run.Problems.isEmpty());
+        QCOMPARE(run.Result.Failed, 0);
+        QCOMPARE(run.Result.Imported, records.size());
+
+        // Every record, each field holding exactly what the file gave it and nothing else.
+        const QList<QStringList> stored = StoredContacts();
+        QCOMPARE(stored.size(), records.size());
+        for (int i = 0; i < records.size(); ++i)
+        {
+            QStringList expected = records.at(i);
+            expected.sort();
+            QCOMPARE(stored.at(i), expected);
+        }
+
+        QStringList leftColumns;
+        int leftValues = 0;
+        for (const TImportResult::TLeftColumn &column : run.Result.LeftColumns)
+        {
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+            leftValues += column.Values;
+        }
+        QCOMPARE(leftColumns, left);
+        QStringList refusedTexts;
+        for (const TImportFileProblem &value : run.Result.SkippedValues)
+            refusedTexts << value.Text;
+        QCOMPARE(refusedTexts, refused);
+
+        // At least 95 of every hundred values are in their place.
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/chinese/") + fixture));
+        int values = -restating;
+        for (reader.First(); !reader.Eof(); reader.Next())
+            for (int i = 0; i < reader.GetFieldCount(); ++i)
+                if (!reader.GetFieldValue(i).trimmed().isEmpty())
+                    ++values;
+        const int inPlace = values - leftValues - int(run.Result.SkippedValues.size());
+        QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
+    }
+
+    // A file whose header row is not its first line (a paragraph of notes comes first) is read
+    // with its first line as the header, as always; what that line holds, and that the header row
+    // must come first, is said.
+    void headerNotOnTheFirstLineIsNamed()
+    {
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/chinese/network-notes-first.csv")));
+        QVERIFY(reader.IsValid());
+        QCOMPARE(reader.GetFieldNames(), QStringList{QStringLiteral("Notes:")});
+        QCOMPARE(
+            reader.HeaderNote(),
+            QStringLiteral("文件的第 1 行是“Notes:”，导入把这一行当作标题行（各列的名称），而后面有 3 行的值比它多。"
+                           "标题行必须放在文件的最前面：请删去它前面的内容，再导入该文件。"));
+        // Only records wider than the header make the note; with no record left the refusal says it.
+        const TCSVFileReader wide(QByteArray("Notes:\nFirst Name,Last Name\nWei,Zhang\n"), QStringLiteral("x.csv"));
+        QVERIFY(!wide.IsValid());
+        QVERIFY2(wide.GetErrorText().contains(QStringLiteral("文件的第 1 行是“Notes:”")),
+                 qPrintable(wide.GetErrorText()));
+        const TCSVFileReader good(QByteArray("姓名,手机\n甲,1\n"), QStringLiteral("y.csv"));
+        QCOMPARE(good.HeaderNote(), QString());
+    }
+
+    // The headline of the result page: a success only when everything arrived, else how many values
+    // were left; the placeholders that mean "none" are neither listed nor counted.
+    void resultHeadlineCountsWhatWasLeft()
+    {
+        const QString file = WriteFile(QString::fromUtf8("姓名,电话1类型,电话1,类别,优先级,周年,性别\r\n"
+                                                         "甲,手机,13900000001,客户,普通,0/0/00,未指定\r\n"
+                                                         "乙,住宅,010-62000001,,普通,0/0/00,未指定\r\n")
+                                           .toUtf8());
+        TRun run = ImportContacts(file);
+        QCOMPARE(run.Result.Imported, 2);
+        TImportSummary summary = TImportSummary::Of(run.Result, run.Problems);
+        QCOMPARE(summary.Headline, QStringLiteral("导入完成，但有 1 个值没有导入。共导入了 2 条记录。"
+                                                  "有 1 列共 1 个值没有对应的字段，未导入。详情见下面的列表。"));
+        QCOMPARE(summary.Lines,
+                 (QStringList{QStringLiteral("以下各列的内容没有导入到任何字段："), QStringLiteral("“类别”：1 个值")}));
+        QCOMPARE(StoredValues(QStringLiteral("C_Mobile")), (QStringList{"13900000001", ""}));
+        QCOMPARE(StoredValues(QStringLiteral("C_HomePhone")), (QStringList{"", "010-62000001"}));
+
+        cleanup();
+        init();
+        run = ImportContacts(WriteFile(QString::fromUtf8("姓名,手机\r\n甲,13900000001\r\n").toUtf8()));
+        summary = TImportSummary::Of(run.Result, run.Problems);
+        QCOMPARE(summary.Headline, QStringLiteral("导入成功！共导入了 1 条记录。"));
+        QVERIFY(summary.Lines.isEmpty());
+    }
+
     // The forms of a month and day without a year, and what they are not.
     void datesWithoutAYear_data()
     {

@@ -307,6 +307,25 @@ private slots:
         QVERIFY(form.edtFileName->text().isEmpty());
     }
 
+    // A file whose header row comes after a paragraph of notes maps nothing: the mapping step says
+    // what the first line holds and that the header row must come first, as well as asking for a
+    // mapping.
+    void headerNotOnTheFirstLineIsExplained()
+    {
+        TImportForm form(ContactType(), FRoot, nullptr);
+        QVERIFY(
+            form.LoadFile(WriteCSV(QString::fromUtf8("Notes:\n\"Some addresses may be missing.\"\n\n"
+                                                     "First Name,Last Name,Email Address\nWei,Zhang,wei@example.cn\n")
+                                       .toUtf8())));
+        form.GoToStep(1);
+        form.btnNext->click();
+        QCOMPARE(form.GetStep(), 1);
+        const QString text = FDialogs->MessageBoxes.last().Text;
+        QVERIFY2(text.startsWith(QStringLiteral("请先指定字段映射方式。")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("文件的第 1 行是“Notes:”")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("标题行必须放在文件的最前面")));
+    }
+
     // A cancel confirmed while the import runs closes the dialog and keeps nothing, not even what
     // the rules learned.
     void cancelWhileImporting()

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// GUID {2028547C-3D38-4992-BFAB-67A5A3A3BB4B}
+class IImportDataProvider
+{
+public:
+    virtual ~IImportDataProvider() = default;
+    virtual int GetFieldCount() = 0;
+    virtual QString GetFieldName(int AIndex) = 0;
+    virtual int GetRecordCount() = 0;
+    virtual void First() = 0;
+    virtual bool Eof() = 0;
+    virtual void Next() = 0;
+    // The current record's value of a column, "" past the record's values.
+    virtual QString GetFieldValue(int AIndex) = 0;
+    // The line of the file where the current record starts (0 when unknown).
+    virtual int GetRecordLineNumber() = 0;
+};
+using IImportDataProviderPtr = std::shared_ptr<IImportDataProvider>;
+
+// A line of the file that was not taken: its number and why, in the user's words.
+struct TImportFileProblem
+{
+    int Line = 0;
+    QString Text;
+};
+
+// Reads a CSV file: UTF-8 with or without a byte-order mark, UTF-16 with its mark, anything else as
+// GB18030 (which reads plain ASCII and the Chinese code page alike). The first line that is not
+// blank holds the column names, with the CSV rules (quotes, commas, blanks inside names); every
+// later record ends where the CSV rules end it, so a quoted value may span lines. Blank lines are
+// passed over. A record with fewer values than there are columns has the missing values at its end
+// empty (spreadsheets leave out the empty cells at the end of a row). A record with more values,
+// or with a quote that is never closed, is left out and reported with its line number; extra values
+// that are all empty (trailing commas) do not count. A file that cannot be read, is empty, is not text, or has no
+// record is refused: IsValid is false and GetErrorText says why.
+class TCSVFileReader : public IImportDataProvider
+{
+public:
+    explicit TCSVFileReader(const QString &AFileName);
+    // The same over bytes already in memory (AFileName only names them in messages).
+    TCSVFileReader(const QByteArray &ABytes, const QString &AFileName);
+
+    bool IsValid() const
+    {
+        return FErrorText.isEmpty();
+    }
+    QString GetErrorText() const
+    {
+        return FErrorText;
+    }
+    const QList<TImportFileProblem> &GetProblems() const
+    {
+        return FProblems;
+    }
+    QStringList GetFieldNames() const
+    {
+        return FFieldNames;
+    }
+    // When most later records hold more values than the header names columns (the header row is
+    // not the first line: a paragraph of notes comes before it), what the first line holds and
+    // that the header row must come first; "" otherwise.
+    QString HeaderNote() const;
+
+    int GetFieldCount() override
+    {
+        return FFieldNames.size();
+    }
+    QString GetFieldName(int AIndex) override
+    {
+        return FFieldNames.at(AIndex);
+    }
+    int GetRecordCount() override
+    {
+        return FRecordLines.size();
+    }
+    void First() override
+    {
+        FRecord = 0;
+    }
+    bool Eof() override
+    {
+        return FRecord >= FRecordLines.size();
+    }
+    void Next() override
+    {
+        ++FRecord;
+    }
+    QString GetFieldValue(int AIndex) override;
+    int GetRecordLineNumber() override
+    {
+        return Eof() ? 0 : FRecordLines.at(FRecord);
+    }
+
+    // The text of a file as this reader decodes it; false (AError says why) for bytes that are not
+    // text.
+    static bool DecodeText(const QByteArray &ABytes, QString &AText, QString &AError);
+
+private:
+    void Read(const QByteArray &ABytes);
+
+    QString FFileName;
+    QString FErrorText;
+    QStringList FFieldNames;
+    QStringList FValues; // FFieldNames.size() per record
+    QList<int> FRecordLines;
+    QList<TImportFileProblem> FProblems;
+    int FRecord = 0;
+    int FHeaderLine = 0;
+    int FWiderRecords = 0;
+};

@@ -1,0 +1,171 @@
+#include "shell/importexport/ImportContactHelper.h"
+
+#include "foundation/core/kqUtils.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactFieldGroups.h"
+
+#include <QDate>
+
+namespace
+{
+bool SameText(const QString &A, const QString &B)
+{
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+QList<int> TImportContactHelper::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
+{
+    FHeaders = AHeaders;
+    FNameSettings = TContactNameSettings::FromOptions();
+    // A full name alone is split into its parts as the edit window splits a full name typed.
+    FNameSettings.EnterContactNameKind = 1;
+    QList<int> columns = FLabelled.Prepare(AHeaders, ATargets);
+    for (int i = 0; i < ATargets.size(); ++i)
+    {
+        const QString &target = ATargets.at(i);
+        int *part = SameText(target, QLatin1String("Birthday_Year"))    ? &FBirthdayParts.Year
+                    : SameText(target, QLatin1String("Birthday_Month")) ? &FBirthdayParts.Month
+                    : SameText(target, QLatin1String("Birthday_Day"))   ? &FBirthdayParts.Day
+                                                                        : nullptr;
+        if (part && *part < 0)
+        {
+            *part = i;
+            columns << i;
+        }
+    }
+    return columns;
+}
+
+QString TImportContactHelper::DerivedFrom(const QString &AColumn)
+{
+    for (const char *part : {"C_FirstName", "C_MiddleName", "C_LastName"})
+        if (SameText(AColumn, QLatin1String(part)))
+            return QStringLiteral("C_FullName");
+    return QString();
+}
+
+void TImportContactHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObject *AInfo,
+                                       const TImportRouteSink &ASink)
+{
+    FLabelled.Route(AProvider, AInfo, ASink);
+    if (FBirthdayParts.Any())
+        RouteBirthday(AProvider, ASink);
+}
+
+void TImportContactHelper::BeforeSetFields(TDomainObject *AInfo)
+{
+    TImportInfoHelper::BeforeSetFields(AInfo);
+    FNameParts = TContactNameParts();
+    FFullName.clear();
+    FCountryGiven = {false, false};
+}
+
+void TImportContactHelper::FinishRecord(TDomainObject *AInfo)
+{
+    // The names go in together, whatever the order of their columns: a full name the file
+    // gives stays as given, the parts never overwrite it; a full name without parts is split.
+    auto *contact = dynamic_cast<TContact *>(AInfo);
+    KQ_ASSERT(contact != nullptr);
+    if (FNameParts.FirstName.isEmpty() && FNameParts.MiddleName.isEmpty() && FNameParts.LastName.isEmpty())
+        TContactFullNameMgr::Split(FFullName, 0, FNameSettings, FNameParts);
+    contact->SetGivenName(FNameParts, FFullName);
+    RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
+    // Each date with the column of its calendar; the names made once, not per record.
+    static const QString dates[][2] = {{QStringLiteral("C_Birthday"), QStringLiteral("C_BirthdayCalendarID")},
+                                       {QStringLiteral("C_Anniversary"), QStringLiteral("C_AnniversaryCalendarID")}};
+    for (const auto &[date, calendarID] : dates)
+    {
+        TField *field = AInfo->FieldByName(date);
+        KeepDatePart(field);
+        TField *calendar = AInfo->FieldByName(calendarID);
+        if (!IsEmptyDate(field) && !IsDateInCalendarRange(field->AsDateTime(), calendar->AsInteger()))
+            field->Clear();
+    }
+    // The country a new contact gets from the options is the user's for contacts typed in: an
+    // imported contact has the countries its file gives, none else (the file's contacts may live
+    // anywhere, and one without an address has none).
+    for (const bool home : {true, false})
+        if (!FCountryGiven[home])
+            AInfo->FieldByName(TContactFieldGroups::AddressField(home, QStringLiteral("Country")))
+                ->SetAsString(QString());
+    TImportInfoHelper::FinishRecord(AInfo);
+}
+
+void TImportContactHelper::SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue)
+{
+    const QString name = AField->FieldName();
+    bool home = false;
+    QString part;
+    if (TContactFieldGroups::IsAddressField(name, &home, &part) && part == QLatin1String("Country") &&
+        !AValue.toString().trimmed().isEmpty())
+        FCountryGiven[home] = true;
+    if (QString *given = NameValueOf(name))
+    {
+        // Two columns of one name part: the later value counts unless it is empty.
+        const QString value = AValue.toString();
+        if (!value.isEmpty() || given->isEmpty())
+            *given = value;
+        return;
+    }
+    if ((SameText(name, QLatin1String("C_HomeStreet")) || SameText(name, QLatin1String("C_BusinessStreet"))) &&
+        !AField->IsNull() && !AField->AsString().isEmpty())
+    {
+        if (!AValue.toString().isEmpty())
+            AField->SetAsString(AField->AsString() + QLatin1Char('\n') + AValue.toString());
+        return;
+    }
+    TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
+}
+
+QString *TImportContactHelper::NameValueOf(const QString &AColumn)
+{
+    if (SameText(AColumn, QLatin1String("C_FullName")))
+        return &FFullName;
+    if (SameText(AColumn, QLatin1String("C_FirstName")))
+        return &FNameParts.FirstName;
+    if (SameText(AColumn, QLatin1String("C_MiddleName")))
+        return &FNameParts.MiddleName;
+    if (SameText(AColumn, QLatin1String("C_LastName")))
+        return &FNameParts.LastName;
+    return nullptr;
+}
+
+void TImportContactHelper::RouteBirthday(IImportDataProvider *AProvider, const TImportRouteSink &ASink)
+{
+    const auto text = [&](int AColumn) {
+        return AColumn < 0 ? QString() : AProvider->GetFieldValue(AColumn).trimmed();
+    };
+    const QString year = text(FBirthdayParts.Year);
+    const QString month = text(FBirthdayParts.Month);
+    const QString day = text(FBirthdayParts.Day);
+    if (year.isEmpty() && month.isEmpty() && day.isEmpty())
+        return;
+    const int first = !year.isEmpty()    ? FBirthdayParts.Year
+                      : !month.isEmpty() ? FBirthdayParts.Month
+                                         : FBirthdayParts.Day;
+    bool yearOk = false;
+    bool monthOk = false;
+    bool dayOk = false;
+    const int y = year.toInt(&yearOk);
+    const int m = month.toInt(&monthOk);
+    const int d = day.toInt(&dayOk);
+    if (yearOk && monthOk && dayOk && y > 0 && QDate::isValid(y, m, d))
+    {
+        if (ASink.Place(QStringLiteral("C_Birthday"), QDate(y, m, d).toString(Qt::ISODate), first))
+            for (int column : {FBirthdayParts.Year, FBirthdayParts.Month, FBirthdayParts.Day})
+                if (column >= 0 && column != first && !text(column).isEmpty())
+                    ASink.Taken(column);
+        return;
+    }
+    // Named with each column's text as the file holds it.
+    QStringList given;
+    for (int column : {FBirthdayParts.Year, FBirthdayParts.Month, FBirthdayParts.Day})
+        if (!text(column).isEmpty())
+            given << QStringLiteral("“%1”的值“%2”").arg(FHeaders.value(column).trimmed(), text(column));
+    ASink.RefuseAll(first, given.join(QStringLiteral("、")) +
+                               ((year.isEmpty() || (yearOk && y == 0)) && monthOk && dayOk && QDate::isValid(2000, m, d)
+                                    ? QStringLiteral("没有年份，而该字段只能存放完整的日期")
+                                    : QStringLiteral("不是能识别的日期")) +
+                               QStringLiteral("，未导入。"));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/contacts/ContactNames.h"
+#include "shell/importexport/ImportInfoHelper.h"
+#include "shell/importexport/LabelledValueRouter.h"
+
+#include <array>
+
+// A birthday in three columns, year, month and day, as some address books write it.
+struct TDatePartColumns
+{
+    int Year = -1;
+    int Month = -1;
+    int Day = -1;
+    bool Any() const
+    {
+        return Year >= 0 || Month >= 0 || Day >= 0;
+    }
+};
+
+class TImportContactHelper : public TImportInfoHelper
+{
+public:
+    QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets) override;
+    QString DerivedFrom(const QString &AColumn) override;
+    void RouteRecord(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink) override;
+    void BeforeSetFields(TDomainObject *AInfo) override;
+    void FinishRecord(TDomainObject *AInfo) override;
+    void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue) override;
+
+private:
+    QString *NameValueOf(const QString &AColumn);
+
+    // The year, month and day columns make the birthday together; a month and day without a year
+    // have no place in the field and are named.
+    void RouteBirthday(IImportDataProvider *AProvider, const TImportRouteSink &ASink);
+
+    TContactNameParts FNameParts;
+    QString FFullName;
+    TContactNameSettings FNameSettings;
+    TLabelledValueRouter FLabelled;
+    TDatePartColumns FBirthdayParts;
+    QStringList FHeaders;
+    // Per side (home: true) whether the file gave the current record its country.
+    std::array<bool, 2> FCountryGiven{};
+};

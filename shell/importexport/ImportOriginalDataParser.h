@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/system/SysUtils.h"
+
+#include <QString>
+#include <QVariant>
+
+// GUID {4FDE1435-DCAE-4622-801E-A07031E4E0F4}
+// Converts a source text for a column; false when it cannot.
+class IImportOriginalDataParser
+{
+public:
+    virtual ~IImportOriginalDataParser() = default;
+    virtual bool ToString(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToDateTime(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToBoolean(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToInt64(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    virtual bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+};
+
+// Texts for the columns of one table. Dates are read in the forms people and programs write them
+// ("2024-3-5", "2024/3/5", "2024.3.5", "2024年3月5日", "3/5/2024", each with an optional time
+// "9:05", "09:05:30", "下午 3:05" or "3:05 PM"), a time alone gives a time of day. Whole numbers of
+// an enumerated column may also be given as its texts (TImportExportEnumTexts). A text keeps its
+// line ends as the file has them.
+class TImportOriginalDataParser : public IImportOriginalDataParser
+{
+public:
+    explicit TImportOriginalDataParser(const QString &ATableName) : FTableName(ATableName)
+    {
+    }
+    bool ToString(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToDateTime(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToBoolean(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToInt64(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+
+    // Also the eight digits of a date without separators ("19790118").
+    static bool TextToDateTime(const QString &AText, TDateTime &AValue);
+    // A month and day without a year: "--11-16", "11-16", "11月16日".
+    static bool IsDateWithoutYear(const QString &AText);
+    // The form some programs write for no date at all ("0/0/00").
+    static bool IsNoDate(const QString &AText);
+
+private:
+    QString FTableName;
+};
