@@ -106,10 +106,22 @@ void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
     IMappedObject *mapped = GetMappedObject(AObject);
     mapped->BeforeWrite();
     const TScopeExit cleanup([&] { mapped->AfterRead(); });
+    TDataSet *row = AObject->GetRowSource()->GetDataSet();
+    // What this save changed since the row was read: only that is written over a stored row, so
+    // that a save of the same record elsewhere in the meantime keeps every field it changed and
+    // this one did not. A row outside such an edit writes every field, as a whole.
+    QList<int> edited;
+    const bool knowsEdits = !AInsert && row->EditedFields(edited);
     if (GetConnection()->IsConnectedSource(AObject->GetRowSource()))
     {
-        AObject->GetRowSource()->Post();
+        AObject->GetRowSource()->Post(); // writes the fields that differ from the stored row
         AObject->GetRowSource()->Edit();
+        if (knowsEdits)
+        {
+            const IDataSetSourcePtr stored =
+                OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 1, AObject->GetID());
+            TakeStoredValues(row, edited, stored->GetDataSet());
+        }
     }
     else
     {
@@ -124,8 +136,38 @@ void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
             target = OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 2, AObject->GetID());
             target->Edit(); // on an empty result this starts an insert
         }
-        CopyFieldValues(AObject->GetRowSource(), target);
-        target->Post();
+        TDataSet *targetRow = target->GetDataSet();
+        if (knowsEdits && targetRow->State() == TDataSetState::dsEdit)
+        {
+            for (int field : std::as_const(edited))
+                if (TField *dest = targetRow->FindField(row->Fields(field)->FieldName()))
+                    dest->SetValue(row->Fields(field)->Value());
+            target->Post();
+            TakeStoredValues(row, edited, targetRow);
+        }
+        else
+        {
+            CopyFieldValues(AObject->GetRowSource(), target);
+            target->Post();
+        }
+    }
+}
+
+void TDataMapper::TakeStoredValues(TDataSet *ARow, const QList<int> &AWritten, TDataSet *AStored)
+{
+    if (AStored->IsEmpty())
+        return;
+    for (int i = 0; i < ARow->FieldCount(); ++i)
+    {
+        if (AWritten.contains(i))
+            continue;
+        TField *field = ARow->Fields(i);
+        TField *stored = AStored->FindField(field->FieldName());
+        if (stored == nullptr)
+            continue;
+        const QVariant value = stored->Value();
+        if (!TDataSetUtils::SameFieldValue(value, field->Value()))
+            ARow->TakeStoredValue(i, value);
     }
 }
 

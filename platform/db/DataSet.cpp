@@ -2025,6 +2025,39 @@ void TDataSet::Post()
     d->Fire(AfterPost);
 }
 
+bool TDataSet::EditedFields(QList<int> &AFields) const
+{
+    AFields.clear();
+    const TRow *row = d->CurrentRow();
+    if (!d->Active || d->State != TDataSetState::dsEdit || !row || d->EditBackup.size() != row->Values.size())
+        return false;
+    for (int i = 0; i < row->Values.size(); ++i)
+        if (!ValuesEqual(row->Values.at(i), d->EditBackup.at(i)))
+            AFields << i;
+    return true;
+}
+
+void TDataSet::TakeStoredValue(int AField, const QVariant &AValue)
+{
+    d->CheckActive();
+    TRow *row = d->CurrentRow();
+    if (d->State != TDataSetState::dsEdit || !row)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit mode"));
+    if (AField < 0 || AField >= FieldCount())
+        throw EDatabaseError(QStringLiteral("Field index out of range"));
+    if (d->IsShort(*row))
+        d->CompleteRows({d->View[size_t(d->Current)]});
+    const QVariant value = Fields(AField)->ConvertValue(AValue);
+    row->Values[AField] = value;
+    if (row->InDatabase && AField < row->Original.size())
+        row->Original[AField] = value;
+    if (AField < d->EditBackup.size())
+        d->EditBackup[AField] = value;
+    d->ValuesChanged(d->View[size_t(d->Current)]);
+    ++d->RowsVersion;
+    d->DataEvent(TDataEvent::deFieldChange, AField);
+}
+
 void TDataSet::Cancel()
 {
     if (!d->Active || !d->Editing())

@@ -212,6 +212,14 @@ public:
     void Cancel();
     void Delete();          // in insert state the same as Cancel
     void CheckBrowseMode(); // posts a pending edit; an unmodified one is cancelled (a new row disappears)
+    // In an edit of a stored row (dsEdit): true, and AFields gets the fields whose values differ
+    // from those the edit began with, in field order. Outside such an edit: false, AFields empty.
+    bool EditedFields(QList<int> &AFields) const;
+    // In an edit of a stored row: the database now holds AValue in the field AField of the current
+    // row (another save wrote it). The row takes it as its value, as what the database holds and
+    // as the value the edit began with, so that it counts as no change of the edit and Modified
+    // stays as it was. Controls are told; the field's OnChange is not raised.
+    void TakeStoredValue(int AField, const QVariant &AValue);
     // Takes every row whose value of field AField AMatch accepts out of the rows, in memory only
     // (nothing is written through a provider), in one pass over the rows: for many rows that went
     // from the database together. Not while editing. The cursor stays on its row, or goes to the

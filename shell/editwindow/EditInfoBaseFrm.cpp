@@ -11,6 +11,7 @@
 #include "shell/editwindow/SelectContactsFrm.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/folders/SelectFoldersFrm.h"
+#include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/ui/kqEventManager.h"
@@ -942,7 +943,37 @@ void TEditInfoBaseForm::ObjectInserted(TDomainObject *AObject)
 void TEditInfoBaseForm::ObjectChanged(TDomainObject *AObject)
 {
     if (auto *info = dynamic_cast<TInfoObject *>(AObject))
+    {
+        TakeInSavedElsewhere(info);
         InfoUpdated(info);
+    }
+}
+
+void TEditInfoBaseForm::TakeInSavedElsewhere(TInfoObject *AInfo)
+{
+    if (!FInfo || AInfo == FInfo.get() || FInfo->IsNew() || AInfo->GetID() != FInfo->GetID() || FKey.isValid() ||
+        AInfo->GetDomainClass() != FInfo->GetDomainClass())
+        return;
+    // What the user typed and has not handed to its field yet counts as a change of this window.
+    CommitActiveControlEdit();
+    TDataSet *own = FInfo->GetDataSet();
+    QList<int> edited;
+    if (!own->EditedFields(edited))
+        return;
+    TDataSet *saved = AInfo->GetDataSet();
+    for (int i = 0; i < own->FieldCount(); ++i)
+    {
+        if (edited.contains(i))
+            continue;
+        TField *field = own->Fields(i);
+        TField *theirs = saved->FindField(field->FieldName());
+        if (theirs == nullptr)
+            continue;
+        const QVariant value = theirs->Value();
+        if (!TDataSetUtils::SameFieldValue(value, field->Value()))
+            own->TakeStoredValue(i, value);
+    }
+    UpdateCaption();
 }
 
 void TEditInfoBaseForm::ObjectDeleted(TDomainObject *AObject)

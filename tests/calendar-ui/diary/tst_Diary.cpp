@@ -374,6 +374,52 @@ private slots:
         QVERIFY(frame->frmLinks->btnContacts->isEnabled());
     }
 
+    // An entry edited at once in the page and in its window: the text typed in the page and the
+    // subject changed in the window are both kept. The page's pending edit is saved when the
+    // window's save is told, so a subject changed in both keeps the page's, the later save.
+    void entryEditedInThePageAndTheWindowKeepsBoth_data()
+    {
+        QTest::addColumn<QString>("pageTitle");
+        QTest::addColumn<QString>("keptTitle");
+        QTest::newRow("text in the page, subject in the window") << QString() << "新主题";
+        QTest::newRow("subject in both") << "页面主题"
+                                         << "页面主题";
+    }
+    void entryEditedInThePageAndTheWindowKeepsBoth()
+    {
+        QFETCH(QString, pageTitle);
+        QFETCH(QString, keptTitle);
+        const int id = NewDiary(QStringLiteral("旧主题"), QDate(2026, 3, 9));
+        ShowPane();
+        TInfoViewBaseForm *page = FHost->Page();
+        auto *pane = qobject_cast<TEditDiaryFrame *>(page->GetCommentFrame());
+        QVERIFY(pane);
+        const TDataSetModel *model = page->GetGridView()->DataModel();
+        page->GetGridView()->setCurrentIndex(model->index(0, model->ColumnOfField(QStringLiteral("C_Title"))));
+        QCOMPARE(pane->GetDiary()->GetID(), id);
+        TEditDiaryForm *form = Open(id);
+        QVERIFY(form);
+
+        pane->edtContent->rveMain->setFocus();
+        for (const QChar ch : QStringLiteral("页面正文"))
+        {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(pane->edtContent->rveMain, &press);
+        }
+        if (!pageTitle.isEmpty())
+            TypeInto(pane->edtTitle, pageTitle);
+        TypeInto(form->frmDiary->edtTitle, QStringLiteral("新主题"));
+        form->actFileSaveAndClose->trigger();
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QVERIFY(!form->isVisible());
+
+        QCOMPARE(Stored(QStringLiteral("C_Title"), id).toString(), keptTitle);
+        QVERIFY(Stored(QStringLiteral("C_Content"), id).toString().contains(QStringLiteral("页面正文")));
+        QCOMPARE(ShownTitles(page), QStringList{keptTitle});
+        QCOMPARE(pane->edtTitle->text(), keptTitle);
+        QCOMPARE(pane->edtContent->rveMain->toPlainText(), QStringLiteral("页面正文"));
+    }
+
     // The icon is changed in the grid through its drop-down of the twelve kinds, and the choice
     // is stored at once.
     void iconIsChangedInTheGrid()

@@ -368,6 +368,58 @@ private slots:
         QCOMPARE(TPerson::Create(3, false)->Age(), 41);
     }
 
+    // The same record saved from a grid row and from an object of its own (an edit window's): each
+    // save writes what it changed, so the other's fields stay; a field both changed keeps the value
+    // of the save that came last. The grid's pending row is saved when the other save is told, so
+    // after it; a row posted first is saved before. Grid row, object and file then show the same.
+    void bothSavesOfOneRecordKeepTheirChanges_data()
+    {
+        QTest::addColumn<bool>("rowSavedFirst");
+        QTest::addColumn<QString>("otherName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("age");
+        QTest::newRow("pending row: name here, age there") << false << QString() << "张三丰" << 31;
+        QTest::newRow("pending row: name in both") << false << "张老三"
+                                                   << "张三丰" << 31;
+        QTest::newRow("row saved first: name here, age there") << true << QString() << "张三丰" << 31;
+        QTest::newRow("row saved first: name in both") << true << "张老三"
+                                                       << "张老三" << 31;
+    }
+    void bothSavesOfOneRecordKeepTheirChanges()
+    {
+        QFETCH(bool, rowSavedFirst);
+        QFETCH(QString, otherName);
+        QFETCH(QString, name);
+        QFETCH(int, age);
+        TFixture fixture;
+        AddPeople();
+        auto other = TPerson::Create(1, true);
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(1));
+        grid.Edit();
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("张三丰"));
+        if (rowSavedFirst)
+            grid.PostIfEditing();
+        if (!otherName.isEmpty())
+            other->SetPersonName(otherName);
+        other->SetAge(31);
+        other->Save();
+        grid.PostIfEditing();
+        QVERIFY(FMessages.isEmpty());
+
+        const auto stored = TPerson::Create(1, false);
+        QCOMPARE(stored->Name(), name);
+        QCOMPARE(stored->Age(), age);
+        QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Name")).toString(), name);
+        QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), age);
+        if (rowSavedFirst)
+        {
+            // The object saved last holds what the file holds.
+            QCOMPARE(other->Name(), name);
+            QCOMPARE(other->Age(), age);
+        }
+    }
+
     void destructionSavesOrTellsWhyNot()
     {
         TFixture fixture;

@@ -1,6 +1,12 @@
 #include "model/contacts/Contact.h"
 #include "shell/contacts/ContactAllFieldsFram.h"
 #include "shell/contacts/ContactViewFrm.h"
+#include "shell/contacts/EditContactFrm.h"
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/listpage/InfoCommentFram.h"
+#include "foundation/richtext/kqDBRichViewEditFram.h"
+#include "platform/widgets/DBRichTextEdit.h"
+#include "TestEditWindows.h"
 #include "platform/system/DialogService.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "platform/widgets/GridView.h"
@@ -19,8 +25,13 @@
 #include "foundation/db/kqDB.h"
 #include "foundation/ui/kqUIUtils.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -69,6 +80,27 @@ QString CellText(TInfoViewBaseForm *APage, int AID, const QString &AColumn)
         return QStringLiteral("<no row>");
     const TDataSetModel *model = APage->GetGridView()->DataModel();
     return model->data(model->index(dataSet->RecNo() - 1, model->ColumnOfField(AColumn))).toString();
+}
+
+QString Stored(int AID, const QString &AColumn)
+{
+    return TQvDBFileBase::GetInstance()
+        ->GetConnection()
+        ->OpenQuery(QStringLiteral("SELECT %1 FROM T_Contact WHERE C_ID = %2").arg(AColumn).arg(AID), 0)
+        ->Fields(0)
+        ->AsString();
+}
+
+// What the user types: key by key, each character as the control hears it.
+void TypeInto(QWidget *AControl, const QString &AText)
+{
+    for (const QChar ch : AText)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(AControl, &press);
+        QApplication::sendEvent(AControl, &release);
+    }
 }
 
 // The field rows of the frame that the current range shows.
@@ -389,6 +421,75 @@ private slots:
         QCOMPARE(TInfoActionsBuilder::BuildMenu(page->GetFocusedInfo(), &menu, separator), 1);
         QCOMPARE(menu.actions().size(), 3);
         QCOMPARE(menu.actions().last()->text(), QString("发送邮件到: zhou@example.com"));
+    }
+
+    // A contact edited at once in the page's comment pane and in its window: each save writes what
+    // it changed, so the note typed in the page and the company and position changed in the window
+    // are all kept, whichever saves last. A field changed in both keeps the later save's value: the
+    // page's pending note is saved when the window's save is told, after it; a note the page saved
+    // first (its row left) is followed by the window's save. Page, window and file then agree.
+    void contactEditedInThePageAndTheWindowKeepsBoth_data()
+    {
+        QTest::addColumn<bool>("pageSavesFirst");
+        QTest::addColumn<QString>("windowNote");
+        QTest::addColumn<QString>("keptNote");
+        QTest::newRow("pending note in the page") << false << QString() << "页面备注";
+        QTest::newRow("pending note in the page, note in the window too") << false << "窗口备注"
+                                                                          << "页面备注";
+        QTest::newRow("note saved by the page first") << true << QString() << "页面备注";
+        QTest::newRow("note saved by the page first, note in the window too") << true << "窗口备注"
+                                                                              << "窗口备注";
+    }
+    void contactEditedInThePageAndTheWindowKeepsBoth()
+    {
+        QFETCH(bool, pageSavesFirst);
+        QFETCH(QString, windowNote);
+        QFETCH(QString, keptNote);
+        const int id = NewContact(QStringLiteral("张三"), {{QStringLiteral("C_Company"), QStringLiteral("旧公司")},
+                                                           {QStringLiteral("C_WorkPosition"), QStringLiteral("职员")}});
+        TContactViewForm *page = ShowPage();
+        QVERIFY(page);
+        if (!page->GetViewSetting()->GetGeneralSetting()->GetShowComment())
+            page->ToggleShowComment();
+        auto *pane = qobject_cast<TInfoRichViewEditCommentFrame *>(page->GetCommentFrame());
+        QVERIFY(pane);
+        QVERIFY(page->GetDataSet()->GetDataSet()->Locate(QStringLiteral("C_ID"), id, 0));
+        auto *window =
+            qobject_cast<TEditContactForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TContact::ClassInfo(), MinInt, id));
+        QVERIFY(window);
+        const auto closeWindows = qScopeGuard([] { KqTest::DeleteEditWindows(); });
+
+        pane->edtComment->rveMain->setFocus();
+        TypeInto(pane->edtComment->rveMain, QStringLiteral("页面备注"));
+        if (pageSavesFirst)
+        {
+            page->GetDataSet()->PostIfEditing();
+            QVERIFY(Stored(id, QStringLiteral("C_Comment")).contains(QStringLiteral("页面备注")));
+            // The open window shows the note saved in the page.
+            QVERIFY(window->edtCommentAll->rveMain->toPlainText().contains(QStringLiteral("页面备注")));
+        }
+        window->cboCompany->lineEdit()->selectAll();
+        TypeInto(window->cboCompany->lineEdit(), QStringLiteral("新公司"));
+        window->cboWorkPosition->lineEdit()->selectAll();
+        TypeInto(window->cboWorkPosition->lineEdit(), QStringLiteral("经理"));
+        if (!windowNote.isEmpty())
+        {
+            window->edtCommentAll->rveMain->selectAll();
+            TypeInto(window->edtCommentAll->rveMain, windowNote);
+        }
+        window->actFileSaveAndClose->trigger();
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QVERIFY(!window->isVisible());
+
+        QCOMPARE(Stored(id, QStringLiteral("C_Company")), QStringLiteral("新公司"));
+        QCOMPARE(Stored(id, QStringLiteral("C_WorkPosition")), QStringLiteral("经理"));
+        const QString note = Stored(id, QStringLiteral("C_Comment"));
+        QVERIFY2(note.contains(keptNote), qPrintable(note));
+        TDataSet *rows = page->GetDataSet()->GetDataSet();
+        QVERIFY(rows->Locate(QStringLiteral("C_ID"), id, 0));
+        QCOMPARE(rows->FieldByName(QStringLiteral("C_Company"))->AsString(), QStringLiteral("新公司"));
+        QCOMPARE(rows->FieldByName(QStringLiteral("C_Comment"))->AsString(), note);
+        QCOMPARE(pane->edtComment->rveMain->toPlainText(), keptNote);
     }
 
     void demoFileListsEveryContactWithItsActions()
