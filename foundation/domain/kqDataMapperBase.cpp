@@ -67,6 +67,11 @@ void TDataMapper::CopySavedApart(int, int)
 {
 }
 
+void TDataMapper::CutOriginalDeleted(int AID)
+{
+    Q_UNUSED(AID);
+}
+
 void TDataMapper::SaveCopyOf(TDomainObject *ACopy, int AFromID)
 {
     KQ_ASSERT(ACopy != nullptr);

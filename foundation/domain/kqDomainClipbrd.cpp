@@ -247,8 +247,10 @@ int TDomainClipboard::PasteRange(const TDomainClass *ADomainClass, int AFrom, in
             // Marked done first: should the delete fail, the original and its copy both exist and
             // a later paste does not copy it yet again.
             entry->CutPending[size_t(i)] = false;
-            TDomainObjectPtr original = ADomainClass->Create(entry->Objects[size_t(i)]->GetID(), false);
+            const int originalID = entry->Objects[size_t(i)]->GetID();
+            TDomainObjectPtr original = ADomainClass->Create(originalID, false);
             original->Delete();
+            TDataMapper::GetMapperSource(ADomainClass)->GetMapper()->CutOriginalDeleted(originalID);
         }
         ++pasted;
         // A handler of the saves may have replaced the content.

@@ -149,6 +149,19 @@ TDataBinding::TTextFullHandler &TextFullHandler()
     static TDataBinding::TTextFullHandler handler;
     return handler;
 }
+
+// A line edit drops what goes past its length without a word (a paste of a long text keeps its
+// start): the user's edit that leaves it full is told.
+bool IsFull(const QLineEdit *AEdit)
+{
+    return AEdit->text().size() >= AEdit->maxLength();
+}
+
+void TellFull(QLineEdit *AEdit)
+{
+    if (TextFullHandler())
+        TextFullHandler()(AEdit);
+}
 } // namespace
 
 void TDataBinding::SetTextFullHandler(TTextFullHandler AHandler)
@@ -161,12 +174,11 @@ void TDataBinding::ConnectControl(QWidget *AControl)
     auto changed = [this, AControl]() { ControlChanged(AControl); };
     if (auto *edit = qobject_cast<QLineEdit *>(AControl))
         connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-            // The line edit drops what goes past its length without a word (a paste of a long text
-            // keeps its start): an edit that leaves it full is told, after the field took the text.
-            const bool full = edit->text().size() >= edit->maxLength();
+            // Told after the field took the text.
+            const bool full = IsFull(edit);
             ControlChanged(edit);
-            if (full && TextFullHandler())
-                TextFullHandler()(edit);
+            if (full)
+                TellFull(edit);
         });
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(AControl))
         connect(plain, &QPlainTextEdit::textChanged, this, changed);
@@ -178,6 +190,12 @@ void TDataBinding::ConnectControl(QWidget *AControl)
     {
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
         connect(combo, &QComboBox::editTextChanged, this, changed);
+        // An editable box's text is its line edit's, which the field took with editTextChanged.
+        if (QLineEdit *edit = combo->lineEdit())
+            connect(edit, &QLineEdit::textEdited, this, [edit] {
+                if (IsFull(edit))
+                    TellFull(edit);
+            });
     }
     else if (auto *spin = qobject_cast<QSpinBox *>(AControl))
         connect(spin, &QSpinBox::valueChanged, this, changed);

@@ -67,9 +67,10 @@ public:
         return FReadOnly;
     }
 
-    // Told when the user's edit (typing, a paste, a drop) leaves a bound line edit full: the box
-    // holds as many characters as it takes (QLineEdit::maxLength) and what went beyond was not
-    // taken. The program says so; the binding itself shows nothing.
+    // Told when the user's edit (typing, a paste, a drop) leaves a bound line edit, or the line
+    // edit of a bound editable combo box, full: the box holds as many characters as it takes
+    // (QLineEdit::maxLength) and what went beyond was not taken. The program says so; the binding
+    // itself shows nothing.
     using TTextFullHandler = std::function<void(QLineEdit *AEdit)>;
     static void SetTextFullHandler(TTextFullHandler AHandler);
 

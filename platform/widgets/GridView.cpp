@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -14,8 +15,43 @@
 
 namespace
 {
-// Cells of a column with choices are edited in a drop-down list of them (pictures and texts); the
-// choice is written as soon as it is picked. Other cells are edited as Qt edits their type.
+// The drop-down list a cell with choices is edited in. A choice picked in its open list (a click,
+// Enter) is written at once; one stepped to with the keys or the wheel on the closed box only
+// shows in the box, and is written on Enter or when the cell is left, as with a text cell
+// (Escape keeps the old value).
+class TCellChoiceBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    // Whether the box's value changes by a key or the wheel on the closed box.
+    bool Stepping() const
+    {
+        return FStepping;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *AEvent) override
+    {
+        const QScopedValueRollback stepping(FStepping, true);
+        QComboBox::keyPressEvent(AEvent);
+        // Enter confirms the choice (the delegate writes it) and goes no further: the list must
+        // not take it as Enter on the record.
+        if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)
+            AEvent->accept();
+    }
+    void wheelEvent(QWheelEvent *AEvent) override
+    {
+        const QScopedValueRollback stepping(FStepping, true);
+        QComboBox::wheelEvent(AEvent);
+    }
+
+private:
+    bool FStepping = false;
+};
+
+// Cells of a column with choices are edited in a drop-down list of them (pictures and texts).
+// Other cells are edited as Qt edits their type.
 class TGridItemDelegate : public QStyledItemDelegate
 {
 public:
@@ -31,7 +67,7 @@ public:
         const TColumnEditItems items = model->ColumnEditItems(column);
         if (items.isEmpty())
             return QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
-        auto *combo = new QComboBox(AParent);
+        auto *combo = new TCellChoiceBox(AParent);
         combo->setObjectName(QStringLiteral("cbCellChoice"));
         for (const TColumnEditItem &item : items)
             combo->addItem(item.ImageIndex >= 0 ? model->ImageOf(item.ImageIndex) : QIcon(), item.Text, item.Value);
@@ -39,6 +75,8 @@ public:
         combo->setMaxVisibleItems(rows > 0 ? rows : int(items.size()));
         auto *self = const_cast<TGridItemDelegate *>(this);
         connect(combo, &QComboBox::activated, self, [self, combo] {
+            if (combo->Stepping())
+                return;
             emit self->commitData(combo);
             emit self->closeEditor(combo);
         });

@@ -8,6 +8,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "shell/datafile/QvDialogFactory.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "platform/system/DialogService.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QApplication>
@@ -167,6 +168,10 @@ bool TQvDBFileMgr::OpenStartupFile(const QString &ARequestedFile)
     }
     while (!opened)
     {
+        // A termination signal came while a question of the start was up (the session ended):
+        // nobody is there to answer the next one, and the program ends without a file.
+        if (TDialogService::ProgramEnding())
+            return false;
         const QString question = QStringLiteral("要退出程序还是打开或新建其他%1文件？\n\n单击 “是”直接退出程序；\n"
                                                 "单击“否”打开或新建其他%1文件。")
                                      .arg(TAppInfo::GetProductName());

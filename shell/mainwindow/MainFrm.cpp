@@ -332,6 +332,9 @@ void TMainForm::FirstShow()
 
 void TMainForm::OpenRequestedFile(const QString &AFileName)
 {
+    // The program ends by a termination signal: no other file is opened on its way out.
+    if (TDialogService::ProgramEnding())
+        return;
     TUniqueAppInstance::ActivateMainForm();
     if (FFirstShow)
     {

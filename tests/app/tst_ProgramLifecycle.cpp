@@ -19,11 +19,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 
 // The whole program's start and end at their edges: a start whose single-instance guard cannot be
 // made, a termination signal, and an end or a file switch with a file that cannot be written.
@@ -45,6 +47,15 @@ QString NewFileInFolder(const QString &AFolderSuffix)
     DBFile()->NewFile(name, QString());
     DBFile()->Close();
     return name;
+}
+
+// A closed data file of the program, as a session that ended while it was open leaves it.
+void MarkNotClosedNormally(const QString &AFileName)
+{
+    TSQLiteDatabase db;
+    db.Open(AFileName, TkqSQLiteConnection::PassphraseOf(TQvDBFileBase::MakeDatabasePassword(QString())),
+            TSQLiteDatabase::ofNoLock);
+    db.ExecSQL(QStringLiteral("UPDATE T_Common SET C_CloseOK = 0"));
 }
 
 QVariant RawValue(const QString &AFileName, const QString &ASQL)
@@ -84,6 +95,43 @@ int RunEventLoop()
     stop.start(60000);
     return QCoreApplication::exec();
 }
+
+// Counts the boxes that were not shown because the program ends; AOnMany runs when there are
+// too many of them to come from one question (a start that asks again for ever), so that such a
+// test ends and fails instead of hanging.
+class TNotShownCounter
+{
+public:
+    explicit TNotShownCounter(std::function<void()> AOnMany)
+    {
+        GOnMany = std::move(AOnMany);
+        GCount = 0;
+        GPrevious = qInstallMessageHandler(Handle);
+    }
+    ~TNotShownCounter()
+    {
+        qInstallMessageHandler(GPrevious);
+        GOnMany = nullptr;
+    }
+    TNotShownCounter(const TNotShownCounter &) = delete;
+    TNotShownCounter &operator=(const TNotShownCounter &) = delete;
+    int Count() const
+    {
+        return GCount;
+    }
+
+private:
+    static void Handle(QtMsgType AType, const QMessageLogContext &AContext, const QString &AMessage)
+    {
+        if (AMessage.startsWith(QLatin1String("Not shown, the program ends:")) && ++GCount == 20 && GOnMany)
+            GOnMany();
+        if (GCount <= 20)
+            GPrevious(AType, AContext, AMessage);
+    }
+    static inline QtMessageHandler GPrevious = nullptr;
+    static inline std::function<void()> GOnMany;
+    static inline int GCount = 0;
+};
 } // namespace
 
 class TestProgramLifecycle : public QObject
@@ -230,6 +278,69 @@ private slots:
         FDialogs->Install();
         End();
         QVERIFY(CloseFlag(name) != 0);
+    }
+
+    // The session ends while the start asks about its file (the repair of a file not closed
+    // normally, the password): the question goes as if cancelled, no other is asked, and the
+    // program ends at once without touching the file.
+    void aSignalDuringAQuestionOfTheStartEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("withPassword");
+        for (const auto &[name, signal] :
+             {std::pair("SIGTERM", SIGTERM), std::pair("SIGHUP", SIGHUP), std::pair("SIGINT", SIGINT)})
+        {
+            QTest::addRow("%s during the repair question", name) << signal << false;
+            QTest::addRow("%s during the password dialog", name) << signal << true;
+        }
+    }
+
+    void aSignalDuringAQuestionOfTheStartEndsTheProgram()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, withPassword);
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-startsignal"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        DBFile()->NewFile(name, withPassword ? QStringLiteral("secret") : QString());
+        DBFile()->Close();
+        if (!withPassword)
+            MarkNotClosedNormally(name);
+        const QByteArray before = FileBytes(name);
+        const QDateTime modified = QFileInfo(name).lastModified();
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        TOptions::GetInstance()->SaveRecentFiles({name});
+
+        // The real dialogs, as the user sees them; should the start ask again and again, it is
+        // told to quit, so that the test ends.
+        FDialogs.reset();
+        const TNotShownCounter notShown([this] {
+            TDialogService::SetProgramEnding(false);
+            FDialogs = std::make_unique<TScriptedDialogService>();
+            FDialogs->AnswerMessageBox(QMessageBox::Yes);
+            FDialogs->Install();
+        });
+        QString asked;
+        QTimer::singleShot(0, [&asked, signal] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            asked = box ? box->text() : QString::fromLatin1(dialog->metaObject()->className());
+            ::raise(signal);
+        });
+        QCOMPARE(StartProgram(qApp), TProgramStart::Started);
+        QCOMPARE(RunEventLoop(), 0);
+        FDialogs = std::make_unique<TScriptedDialogService>();
+        FDialogs->Install();
+        End();
+        QCOMPARE(asked, withPassword ? QStringLiteral("TLoginForm")
+                                     : QStringLiteral("文件 %1 在上次打开后未正常关闭。修复此文件吗？").arg(name));
+        QCOMPARE(notShown.Count(), 0);
+        QVERIFY(!TQvDBFileBase::GetInstance(false));
+        QCOMPARE(FileBytes(name), before);
+        QCOMPARE(QFileInfo(name).lastModified(), modified);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QVERIFY(!TDialogService::ProgramEnding());
     }
 
     // The folder of the open file was removed: Exit closes what it can, says why the file could not

@@ -26,6 +26,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 #include "KqTest.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
 #include <QRadioButton>
@@ -639,6 +640,71 @@ private slots:
             QVERIFY2(
                 !(model->flags(model->index(row, model->ColumnOfField(QLatin1String(column)))) & Qt::ItemIsEditable),
                 column);
+    }
+
+    // A choice stepped to with the keys in the closed list is written on Enter, not before, and
+    // Enter opens no task window; Escape keeps the stored value; a click in the open list writes
+    // the clicked choice at once.
+    void aKeyChoiceInTheGridIsWrittenOnEnterOnly()
+    {
+        const int id = NewTask(QStringLiteral("按键任务"), At(2026, 2, 12), tsNotStarted, prNormal, true);
+        NewTask(QStringLiteral("下一个任务"), At(2026, 2, 13), tsNotStarted, prNormal, true);
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        QVERIFY(Focus(page, QStringLiteral("按键任务")));
+        TGridView *grid = page->GetGridView();
+        TDataSetModel *model = grid->DataModel();
+        const int row = page->GetDataSet()->GetDataSet()->RecNo() - 1;
+        const auto stored = [id] { return TTask::Create(id, false); };
+        // The list a cell is edited in; a closed one is hidden at once and deleted later.
+        const auto shown = [grid]() -> QComboBox * {
+            for (QComboBox *choices : grid->findChildren<QComboBox *>(QStringLiteral("cbCellChoice")))
+                if (choices->isVisible())
+                    return choices;
+            return nullptr;
+        };
+        const auto open = [&](const char *AColumn) {
+            grid->setFocus();
+            grid->setCurrentIndex(model->index(row, model->ColumnOfField(QLatin1String(AColumn))));
+            QTest::keyClick(grid, Qt::Key_F2);
+            return shown();
+        };
+        const auto closed = [&shown] { return shown() == nullptr; };
+
+        QComboBox *choices = open("C_State");
+        QVERIFY(choices);
+        QTest::keyClick(choices, Qt::Key_Down);
+        QTest::keyClick(choices, Qt::Key_Down);
+        QVERIFY(!closed());
+        QCOMPARE(choices->currentText(), QStringLiteral("已完成"));
+        QCOMPARE(grid->currentIndex().row(), row);
+        QCOMPARE(stored()->GetState(), tsNotStarted);
+        QTest::keyClick(choices, Qt::Key_Return);
+        QTRY_VERIFY(closed());
+        QCOMPARE(stored()->GetState(), tsCompleted);
+        QCOMPARE(Cell(page, QStringLiteral("按键任务"), QStringLiteral("C_State")), QStringLiteral("已完成"));
+        QCOMPARE(grid->currentIndex().row(), row);
+        QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), 0);
+
+        choices = open("C_Priority");
+        QVERIFY(choices);
+        QTest::keyClick(choices, Qt::Key_Up);
+        QCOMPARE(choices->currentText(), QStringLiteral("低"));
+        QTest::keyClick(choices, Qt::Key_Escape);
+        QTRY_VERIFY(closed());
+        QCOMPARE(stored()->GetPriority(), prNormal);
+        QCOMPARE(Cell(page, QStringLiteral("按键任务"), QStringLiteral("C_Priority")), QStringLiteral("普通"));
+
+        choices = open("C_Priority");
+        QVERIFY(choices);
+        choices->showPopup();
+        QAbstractItemView *list = choices->view();
+        QTRY_VERIFY(list->isVisible());
+        const QModelIndex high = list->model()->index(choices->findText(QStringLiteral("高")), 0);
+        list->scrollTo(high);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(high).center());
+        QTRY_VERIFY(closed());
+        QCOMPARE(stored()->GetPriority(), prHigh);
+        QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), 0);
     }
 
     // The advanced find offers the dates of both kinds, though their grid columns show texts of

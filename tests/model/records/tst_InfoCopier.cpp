@@ -4,6 +4,7 @@
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Event.h"
+#include "model/events/EventGateway.h"
 #include "model/events/Task.h"
 #include "model/options/Options.h"
 #include "model/records/Folder.h"
@@ -633,6 +634,55 @@ private slots:
             QCOMPARE(ReadRows(times.arg(occurrences).arg(pasted)), original);
         }
         clipboard->Clear();
+    }
+
+    // A contact cut and pasted is moved: the calendar shows its birthday and anniversary once, and
+    // reminds of each once; the original's events wait in the recycle bin with it.
+    void aContactMovedByCutAndPasteShowsItsDaysOnce()
+    {
+        const TInfoObjectClass *contactClass = ClassByName(QStringLiteral("TContact"));
+        auto contact = TContact::Create(MinInt, true);
+        contact->SetFullName(QStringLiteral("剪切的人"));
+        contact->SetBirthday(EncodeDate(1990, 6, 3));
+        contact->SetRemindBirthday(true);
+        contact->SetAnniversary(EncodeDate(2015, 6, 20));
+        contact->SetRemindAnniversary(true);
+        contact->Save();
+        const int original = contact->GetID();
+        contact.reset();
+
+        // The calendar's items of the year and the reminders due by its end, by their subject.
+        const auto shown = [] {
+            QStringList items;
+            IDataSetSourcePtr rows =
+                TEventGateway::FindEventsInRange(EncodeDate(2030, 1, 1), EncodeDate(2030, 12, 31), 0, QString());
+            for (TDataSet *dataSet = rows->GetDataSet(); !dataSet->Eof(); dataSet->Next())
+                items << dataSet->FieldByName(QStringLiteral("C_Content"))->AsString();
+            IDataSetSourcePtr reminders = TEventGateway::FindEventsToRemind(EncodeDate(2031, 1, 1));
+            for (TDataSet *dataSet = reminders->GetDataSet(); !dataSet->Eof(); dataSet->Next())
+                items << QStringLiteral("提醒:") + dataSet->FieldByName(QStringLiteral("C_Content"))->AsString();
+            items.sort();
+            return items.filter(QStringLiteral("剪切的人"));
+        };
+        const QStringList once{"剪切的人的生日", "剪切的人的纪念日", "提醒:剪切的人的生日", "提醒:剪切的人的纪念日"};
+        QCOMPARE(shown(), once);
+
+        TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
+        QVERIFY(clipboard->CutByIDs(contactClass, {original}, nullptr));
+        QVERIFY(clipboard->Paste(contactClass, nullptr, {}));
+        clipboard->Clear();
+        const int pasted = Value(QStringLiteral("SELECT MAX(C_ID) FROM T_Contact"));
+        QVERIFY(pasted != original);
+        QCOMPARE(shown(), once);
+        const QString events =
+            QStringLiteral("SELECT count(*) FROM T_Event WHERE C_AnniversaryContactID = %1 AND C_DeletedFlag = %2");
+        QCOMPARE(Value(events.arg(pasted).arg(Connection()->BoolToSQL(false))), 2);
+        QCOMPARE(Value(events.arg(original).arg(Connection()->BoolToSQL(true))), 2);
+        // The original in the recycle bin reminds of nothing until its events are restored.
+        const QString reminds = QStringLiteral("SELECT count(*) FROM T_Contact WHERE C_ID = %1 AND (C_RemindBirthday = "
+                                               "%2 OR C_RemindAnniversary = %2)");
+        QCOMPARE(Value(reminds.arg(original).arg(Connection()->BoolToSQL(true))), 0);
+        QCOMPARE(Value(reminds.arg(pasted).arg(Connection()->BoolToSQL(true))), 1);
     }
 };
 

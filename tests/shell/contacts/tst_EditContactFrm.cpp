@@ -249,22 +249,52 @@ private slots:
         QVERIFY(FDialogs->MessageBoxes.isEmpty());
     }
 
-    // The given name's box takes 32,767 characters; a longer paste keeps its start and says so.
-    void aGivenNameTooLongToHoldIsTold()
+    // A box takes 32,767 characters; a longer paste keeps its start and says so, in the line edits
+    // and the editable lists alike.
+    void aTextTooLongToHoldIsTold_data()
     {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("名字") << "edtFirstName"
+                              << "C_FirstName";
+        QTest::newRow("姓名") << "cboFullName"
+                              << "C_FullName";
+        QTest::newRow("称谓") << "cboSalutation"
+                              << "C_Salutation";
+        QTest::newRow("表示为") << "cboTitle"
+                                << "C_Title";
+        QTest::newRow("单位名称") << "cboCompany"
+                                  << "C_Company";
+        QTest::newRow("职位") << "cboWorkPosition"
+                              << "C_WorkPosition";
+    }
+    void aTextTooLongToHoldIsTold()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, field);
         TEditContactForm *form = OpenNew();
         QVERIFY(form);
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        form->edtFirstName->setFocus();
-        QApplication::clipboard()->setText(QString(100000, QChar(u'名')));
-        QTest::keyClick(form->edtFirstName, Qt::Key_V, Qt::ControlModifier);
+        QWidget *box = form->findChild<QWidget *>(control);
+        QVERIFY(box && box->isVisible());
+        auto *edit = qobject_cast<QLineEdit *>(box);
+        if (auto *combo = qobject_cast<QComboBox *>(box))
+            edit = combo->lineEdit();
+        QVERIFY(edit);
+        edit->setFocus();
+        QApplication::clipboard()->setText(QString(40000, QChar(u'名')));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QTRY_COMPARE(FDialogs->MessageBoxes.size(), 1);
         QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Warning);
-        QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("32767")),
-                 qPrintable(FDialogs->MessageBoxes.first().Text));
-        QCOMPARE(form->GetContact()->GetFirstName().size(), 32767);
+        QCOMPARE(FDialogs->MessageBoxes.first().Text,
+                 QStringLiteral("此框最多可容纳 32767 个字符，文字已填满此框，超出的部分没有输入。"));
+        QCOMPARE(form->GetContact()->GetFieldValue(field).toString().size(), 32767);
+        // An edit that leaves room says nothing.
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
     }
 
     void shippedRegionFileListsChina()
