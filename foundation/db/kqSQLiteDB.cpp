@@ -88,7 +88,8 @@ void TkqSQLiteConnection::DoOpen(const QString &AFileName, const QString &APassw
     FPassphrase.clear();
     try
     {
-        FDatabase->Open(AFileName, PassphraseOf(APassword), FReadOnly ? TSQLiteDatabase::ofReadOnly : 0);
+        FDatabase->Open(AFileName, PassphraseOf(APassword),
+                        (FReadOnly ? TSQLiteDatabase::ofReadOnly : 0) | (FNoLock ? TSQLiteDatabase::ofNoLock : 0));
     }
     catch (const EDatabaseError &)
     {
@@ -363,7 +364,8 @@ int TkqSQLiteConnection::ExecPrepared(const QString &ASQL, const QVariantList &A
 bool TkqSQLiteConnection::IsConnectedDataSet(TDataSet *ADataSet) const
 {
     KQ_ASSERT(ADataSet != nullptr);
-    return ADataSet->IsAttached();
+    // Rows read through another connection (the file that a save as copies) are not this one's.
+    return ADataSet->IsAttached() && ADataSet->Provider() == FDatabase.get();
 }
 
 void TkqSQLiteConnection::Requery(const IDataSetSourcePtr &ASource, const QString &ASQL)

@@ -28,6 +28,12 @@ public:
     {
         return FReadOnly;
     }
+    // Opening without the advisory lock, for a file whose lock the caller holds itself (a copy
+    // being written); set before Open.
+    void SetNoLock(bool AValue)
+    {
+        FNoLock = AValue;
+    }
 
     void BeginTrans() override;
     void CommitTrans() override;
@@ -92,6 +98,7 @@ private:
 
     std::unique_ptr<TSQLiteDatabase> FDatabase;
     bool FReadOnly = false;
+    bool FNoLock = false;
     // The key of the open file as derived (TSQLiteDatabase::Key), for the background reader's
     // connections; never stored anywhere.
     QByteArray FPassphrase;

@@ -5,6 +5,7 @@
 #include "model/calendars/CalendarClasses.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "foundation/core/kqMessages.h"
+#include "platform/db/SQLiteDatabase.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QDebug>
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -57,6 +60,81 @@ QString TemporarySibling(const QString &AFileName)
     } while (QFileInfo::exists(name));
     return name;
 }
+
+// A new temporary sibling of AFileName, made empty and held under the advisory lock (flock) for as
+// long as the object lives: the clean-up of leftovers (RemoveLeftoverTemporaryFiles) in any copy of
+// the program takes only files nobody holds, so it never takes one being written. The lock goes
+// with the file when it is renamed into place.
+class TLockedTemporaryFile
+{
+public:
+    explicit TLockedTemporaryFile(const QString &AFileName)
+    {
+        for (int attempt = 0;; ++attempt)
+        {
+            FName = TemporarySibling(AFileName);
+            const QByteArray path = QFile::encodeName(FName);
+            FFd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (FFd < 0)
+            {
+                const int error = errno;
+                if (error == EEXIST && attempt < 100)
+                    continue;
+                qWarning().noquote() << QStringLiteral("Cannot create \"%1\": %2")
+                                            .arg(FName, QString::fromLocal8Bit(std::strerror(error)));
+                throw EQvDBFileException(SQLiteErrorText(error == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, FName));
+            }
+            const bool locked = ::flock(FFd, LOCK_EX | LOCK_NB) == 0;
+            // A file system without locks: no clean-up can take the file there either.
+            if (!locked && errno != EWOULDBLOCK)
+                return;
+            // Locked, and still under its name: a clean-up elsewhere may have taken the name in
+            // the moment before the lock; then another name.
+            struct stat opened;
+            struct stat named;
+            if (locked && ::fstat(FFd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+                opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+                return;
+            ::close(FFd);
+            FFd = -1;
+            if (attempt >= 100)
+                throw EQvDBFileException(SQLiteErrorText(SQLITE_CANTOPEN, FName));
+        }
+    }
+    ~TLockedTemporaryFile()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TLockedTemporaryFile(const TLockedTemporaryFile &) = delete;
+    TLockedTemporaryFile &operator=(const TLockedTemporaryFile &) = delete;
+
+    const QString &Name() const
+    {
+        return FName;
+    }
+    // Gives the file the permission bits of AFileName, with AAlsoBits added, and with AOwner its
+    // owner and group too, as far as this user may give them (a user who is not root keeps the
+    // file as its own; the group only if the user belongs to it). A file that is gone gives
+    // nothing: the new file keeps the usual permissions. Before anything is written into it.
+    void TakePermissionsOf(const QString &AFileName, bool AOwner, mode_t AAlsoBits = 0) const
+    {
+        struct stat status;
+        if (::stat(QFile::encodeName(AFileName).constData(), &status) != 0)
+            return;
+        if (AOwner && ::fchown(FFd, status.st_uid, status.st_gid) != 0 && ::fchown(FFd, uid_t(-1), status.st_gid) != 0)
+            qWarning().noquote() << QStringLiteral("Cannot give \"%1\" the group of \"%2\": %3")
+                                        .arg(FName, AFileName, QString::fromLocal8Bit(std::strerror(errno)));
+        // After the owner: a change of owner clears the set-id bits.
+        if (::fchmod(FFd, (status.st_mode & 07777) | AAlsoBits) != 0)
+            qWarning().noquote() << QStringLiteral("Cannot give \"%1\" the permissions of \"%2\": %3")
+                                        .arg(FName, AFileName, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+
+private:
+    QString FName;
+    int FFd = -1;
+};
 
 // One of a series of steps that must all run: a failure is kept, the first one only, to be raised
 // once the series is done.
@@ -354,6 +432,7 @@ void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
     AttachConnection(std::move(connection), ABeforeClose);
     FFileName = AFileName;
     FPassword = AUserPassword;
+    RememberFileIdentity();
 }
 
 void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserPassword,
@@ -368,35 +447,43 @@ void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserP
     AttachConnection(std::move(connection), ABeforeClose);
     FFileName = AFileName;
     FPassword = AUserPassword;
+    RememberFileIdentity();
 }
 
 int TQvDBFileBase::RemoveLeftoverTemporaryFiles(const QString &AFileName)
 {
-    const QFileInfo info(AFileName);
-    const QRegularExpression ours(
-        QStringLiteral("^\\.%1\\.[0-9a-f]{12}\\.tmp(-journal)?$").arg(QRegularExpression::escape(info.fileName())));
-    const QDir folder = info.absoluteDir();
+    // The names TemporarySibling gives, beside any data file of the folder.
+    static const QRegularExpression ours(QStringLiteral("^\\..+\\.[0-9a-f]{12}\\.tmp(-journal)?$"));
+    const QDir folder = QFileInfo(AFileName).absoluteDir();
     int removed = 0;
+    // Only this user's own plain files, never through a link.
+    const auto isOurs = [&](const QString &AName, struct stat &AStatus) {
+        const QByteArray path = QFile::encodeName(folder.filePath(AName));
+        return ours.match(AName).hasMatch() && ::lstat(path.constData(), &AStatus) == 0 && S_ISREG(AStatus.st_mode) &&
+               AStatus.st_uid == ::geteuid();
+    };
     const auto removeFile = [&](const QString &AName) {
         struct stat status;
-        const QByteArray path = QFile::encodeName(folder.filePath(AName));
-        // Only our own plain files: never through a link.
-        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && ::unlink(path.constData()) == 0)
+        if (isOurs(AName, status) && ::unlink(QFile::encodeName(folder.filePath(AName)).constData()) == 0)
             ++removed;
     };
     const QStringList entries =
         folder.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : entries)
     {
-        if (!ours.match(entry).hasMatch() || entry.endsWith(QLatin1String("-journal")))
+        struct stat status;
+        if (entry.endsWith(QLatin1String("-journal")) || !isOurs(entry, status))
             continue;
-        // A creation in progress holds its temporary file's lock; a compaction in progress holds
-        // the data file's, which the caller holds now.
+        // Every copy of the program holds its temporary file's lock while it writes it; a file
+        // whose lock is free was left by a copy that stopped. The lock is held while it goes, so
+        // that no writer takes the name meanwhile.
         const QByteArray path = QFile::encodeName(folder.filePath(entry));
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        struct stat opened;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == status.st_ino &&
+            opened.st_dev == status.st_dev)
         {
             removeFile(entry + QStringLiteral("-journal"));
             removeFile(entry);
@@ -405,10 +492,15 @@ int TQvDBFileBase::RemoveLeftoverTemporaryFiles(const QString &AFileName)
     }
     // A journal whose file is gone belongs to nobody.
     for (const QString &entry : entries)
-        if (ours.match(entry).hasMatch() && entry.endsWith(QLatin1String("-journal")) &&
+        if (entry.endsWith(QLatin1String("-journal")) &&
             !QFileInfo::exists(folder.filePath(entry.chopped(int(qstrlen("-journal"))))))
             removeFile(entry);
     return removed;
+}
+
+std::unique_ptr<TkqConnectionBase> TQvDBFileBase::NewUnlockedConnection()
+{
+    return NewConnection();
 }
 
 void TQvDBFileBase::NewFile(const QString &AFileName, const QString &AUserPassword,
@@ -417,6 +509,24 @@ void TQvDBFileBase::NewFile(const QString &AFileName, const QString &AUserPasswo
     AttachConnection(CreateFile(AFileName, AUserPassword), ABeforeClose);
     FFileName = AFileName;
     FPassword = AUserPassword;
+    RememberFileIdentity();
+}
+
+void TQvDBFileBase::RememberFileIdentity()
+{
+    struct stat status;
+    const bool known = ::stat(QFile::encodeName(FFileName).constData(), &status) == 0;
+    FDevice = known ? quint64(status.st_dev) : 0;
+    FInode = known ? quint64(status.st_ino) : 0;
+}
+
+bool TQvDBFileBase::IsFileGone() const
+{
+    if (!IsOpen() || FInode == 0)
+        return false;
+    struct stat status;
+    return ::stat(QFile::encodeName(FFileName).constData(), &status) != 0 || quint64(status.st_dev) != FDevice ||
+           quint64(status.st_ino) != FInode;
 }
 
 void TQvDBFileBase::AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection,
@@ -479,33 +589,71 @@ void TQvDBFileBase::Close(const TBeforeCloseCallback &ABeforeClose)
         std::rethrow_exception(firstError);
 }
 
-void TQvDBFileBase::SaveCopyAndClose(const QString &ANewFileName, const TBeforeCloseCallback &ABeforeClose)
+void TQvDBFileBase::SaveCopyAndClose(const QString &ANewFileName, const TBeforeCloseCallback &ABeforeClose,
+                                     const std::function<void()> &ASaveIntoCopy)
 {
     KQ_ASSERT(IsOpen());
-    // What the windows and listeners hold goes into the file, as at any close; an error of this
-    // file does not stop the copy, which is what the user asked for.
     std::exception_ptr closeError;
-    RunKeepingFirstError(closeError, [&] { ABeforeClose(); });
-    RunKeepingFirstError(closeError, [this] { BeforeClose(); });
-    const QString tempFile = TemporarySibling(ANewFileName);
+    QString tempFile;
+    // The open file's connection while the copy stands in its place.
+    std::unique_ptr<TkqConnectionBase> original;
+    bool closingTold = false;
     try
     {
-        // A transaction that a failed listener left would keep the copy from being written.
+        // What a save as stopped midway left there goes first: it may be what fills the disk.
+        RemoveLeftoverTemporaryFiles(ANewFileName);
+        const TLockedTemporaryFile temp(ANewFileName);
+        tempFile = temp.Name();
+        temp.TakePermissionsOf(FFileName, false, S_IWUSR);
+        const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
+        // A transaction left open would keep the copy from being written.
         if (FConnection->InTransaction())
             FConnection->RollbackTrans();
-        WriteClosedCopy(FConnection.get(), tempFile, FPassword);
-        const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
+        // Written from the open connection, not from the file on disk: the copy holds every record
+        // even when the file or its folder is gone.
+        ExportDatabase(FConnection.get(), tempFile, MakeDatabasePassword(FPassword));
+        std::unique_ptr<TkqConnectionBase> copy = NewUnlockedConnection();
+        copy->Open(tempFile, MakeDatabasePassword(FPassword));
+        copy->SetQuietTables({QStringLiteral("T_ViewSetting"), CopiedKeysTable()});
+        // From here the copy is the open file: what the windows were told to save, what they and
+        // the listeners hold as the file closes, and the close flag go into the copy.
+        original = std::exchange(FConnection, std::move(copy));
+        const TScopeFail backToOriginal([&] {
+            if (FConnection)
+                FConnection->Close();
+            FConnection = std::move(original);
+        });
+        if (ASaveIntoCopy)
+            ASaveIntoCopy();
+        closingTold = true;
+        RunKeepingFirstError(closeError, [&] { ABeforeClose(); });
+        RunKeepingFirstError(closeError, [this] { BeforeClose(); });
+        if (FConnection->InTransaction())
+            FConnection->RollbackTrans();
+        SetCloseOK(FConnection.get(), true);
+        FConnection->Close();
+        FConnection.reset();
         ReplaceFile(tempFile, ANewFileName);
     }
     catch (const Exception &E)
     {
         // Nothing closes: the file is open as before, and counts as open again.
-        if (CanWrite(FConnection.get()))
-            RunKeepingFirstError(closeError, [this] { SetCloseOK(FConnection.get(), false); });
-        NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileOpened(this); });
+        if (closingTold)
+        {
+            if (CanWrite(FConnection.get()))
+                RunKeepingFirstError(closeError, [this] { SetCloseOK(FConnection.get(), false); });
+            NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileOpened(this); });
+        }
         QString message = E.Message();
-        throw EQvDBFileCopyFailed(message.replace(tempFile, ANewFileName));
+        if (!tempFile.isEmpty())
+            message.replace(tempFile, ANewFileName);
+        throw EQvDBFileCopyFailed(message);
     }
+    // The file copied is closed as it is: what the windows and listeners held went into the copy.
+    // Its close flag is written where its name still leads to it.
+    FConnection = std::move(original);
+    if (CanWrite(FConnection.get()))
+        RunKeepingFirstError(closeError, [this] { SetCloseOK(FConnection.get(), true); });
     RunKeepingFirstError(closeError, [this] { FConnection->Close(); });
     FConnection.reset();
     FFileName.clear();
@@ -519,8 +667,9 @@ void TQvDBFileBase::WriteClosedCopy(TkqConnectionBase *ASource, const QString &A
     const TScopeFail removeTemp([&] { RemoveIfExists(ATempFile); });
     ExportDatabase(ASource, ATempFile, MakeDatabasePassword(AUserPassword));
     // The copy is opened with its password before it replaces anything, and carries the close
-    // flag from the start.
-    std::unique_ptr<TkqConnectionBase> target = OpenRawConnection(ATempFile, AUserPassword);
+    // flag from the start. The caller holds its lock.
+    std::unique_ptr<TkqConnectionBase> target = NewUnlockedConnection();
+    target->Open(ATempFile, MakeDatabasePassword(AUserPassword));
     SetCloseOK(target.get(), true);
     target->Close();
 }
@@ -578,9 +727,11 @@ bool TQvDBFileBase::IsInvalidFile(const QString &AFileName)
 
 std::unique_ptr<TkqConnectionBase> TQvDBFileBase::CreateFile(const QString &AFileName, const QString &AUserPassword)
 {
-    const QString tempFile = TemporarySibling(AFileName);
+    QString tempFile;
     try
     {
+        const TLockedTemporaryFile temp(AFileName);
+        tempFile = temp.Name();
         const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
         std::unique_ptr<TkqConnectionBase> connection = CreateDatabase(tempFile, AUserPassword);
         // Nobody else sees the temporary file, so one transaction is safe and saves a sync per
@@ -597,7 +748,8 @@ std::unique_ptr<TkqConnectionBase> TQvDBFileBase::CreateFile(const QString &AFil
     catch (Exception &E)
     {
         // The user knows the file by its own name, not by the hidden one it is made under.
-        E.SetMessage(E.Message().replace(tempFile, AFileName));
+        if (!tempFile.isEmpty())
+            E.SetMessage(E.Message().replace(tempFile, AFileName));
         throw;
     }
     return OpenRawConnection(AFileName, AUserPassword);
@@ -678,9 +830,13 @@ void TQvDBFileBase::Repair(const QString &AFileName, const QString &AOldPassword
 void TQvDBFileBase::CompactDatabase(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword)
 {
     std::unique_ptr<TkqConnectionBase> source = OpenRawConnection(AFileName, AOldPassword);
-    const QString tempFile = TemporarySibling(AFileName);
+    QString tempFile;
     try
     {
+        const TLockedTemporaryFile temp(AFileName);
+        tempFile = temp.Name();
+        // The file stays the user's as it was: who may read it, its owner and group.
+        temp.TakePermissionsOf(AFileName, true);
         const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
         WriteClosedCopy(source.get(), tempFile, ANewPassword);
         source->Close();
@@ -688,7 +844,8 @@ void TQvDBFileBase::CompactDatabase(const QString &AFileName, const QString &AOl
     }
     catch (Exception &E)
     {
-        E.SetMessage(E.Message().replace(tempFile, AFileName));
+        if (!tempFile.isEmpty())
+            E.SetMessage(E.Message().replace(tempFile, AFileName));
         throw;
     }
 }

@@ -163,17 +163,28 @@ public:
     // told and the file is closed even when one of them fails; the first error is raised afterwards.
     void Close(const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
 
+    // The open file's name no longer leads to the file the connection holds: the file was deleted
+    // or moved, or its folder was, or another file took its name. What the connection holds is
+    // then nowhere else, and goes when the file closes.
+    bool IsFileGone() const;
+
     // Save as: writes the open file, as a close leaves it, to ANewFileName under the same password
-    // and closes it; the caller opens the copy. The callback and the listeners are told the file
-    // closes first, so that what they hold is in the copy, and the copy carries the close flag.
-    // The copy is written from the open connection, not from the file on disk, so it holds every
-    // record even when the file or its folder is gone. It is made beside ANewFileName and takes
-    // that name only when complete. Raises EQvDBFileCopyFailed when it cannot be written: nothing
+    // and closes it; the caller opens the copy. The copy is written from the open connection, not
+    // from the file on disk, so it holds every record even when the file or its folder is gone;
+    // then it stands in the file's place while the callback and the listeners are told the file
+    // closes, so that what they hold goes into the copy (not into the file copied, which may be
+    // gone), and the copy carries the close flag. It is made beside ANewFileName and takes
+    // that name only when complete, with the permissions of the file it copies (writable by its
+    // owner). Raises EQvDBFileCopyFailed when it cannot be written: nothing
     // is closed then, and the listeners are told the file opened again. An error of the closing
     // file itself (a listener, its close flag) is raised once the copy is in place and the file
     // closed.
+    // ASaveIntoCopy runs first of all while the copy stands in the file's place (GetConnection is
+    // the copy's): what the windows were told to save goes into the copy. Its error is the
+    // copy's: nothing closes.
     void SaveCopyAndClose(const QString &ANewFileName,
-                          const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback());
+                          const TBeforeCloseCallback &ABeforeClose = TBeforeCloseCallback(),
+                          const std::function<void()> &ASaveIntoCopy = {});
 
     // A new open connection to a file that passed VerifyFile; the caller owns it.
     std::unique_ptr<TkqConnectionBase> OpenConnection(const QString &AFileName, const QString &AUserPassword);
@@ -192,27 +203,32 @@ public:
     // folder and put in place only when complete); the caller owns it.
     virtual std::unique_ptr<TkqConnectionBase> CreateFile(const QString &AFileName, const QString &AUserPassword);
 
-    // Removes the temporary files beside AFileName that a creation, compaction or password change
-    // left behind when it was stopped midway (and their journals), unless a process still holds
-    // them. Run at every open, while the open connection holds the data file's lock. Answers how
-    // many files went.
+    // Removes the temporary files in the folder of AFileName that a creation, compaction, password
+    // change or save as of any data file there left behind when it was stopped midway (and their
+    // journals): hidden files of this user named as this program names them, which no process
+    // holds (every copy of the program holds its temporary file's lock while it writes it). Run
+    // at every open and save as. Answers how many files went.
     static int RemoveLeftoverTemporaryFiles(const QString &AFileName);
 
     // On a file that is not open. The file is rewritten into a new file, which replaces it only
-    // when complete; afterwards it counts as closed normally.
+    // when complete, with the old file's permissions, owner and group (as far as this user may
+    // give them); afterwards it counts as closed normally.
     virtual void ChangePassword(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword);
     virtual void CompactDatabase(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword);
     virtual void Repair(const QString &AFileName, const QString &AOldPassword, const QString &ANewPassword);
 
 protected:
-    // Creates an empty database at AFileName (which does not exist) and returns a connection open
-    // on it.
+    // Creates an empty database at AFileName (an empty file whose advisory lock the caller holds)
+    // and returns a connection open on it.
     virtual std::unique_ptr<TkqConnectionBase> CreateDatabase(const QString &AFileName,
                                                               const QString &AUserPassword) = 0;
     virtual void CreateTables(TkqConnectionBase *AConnection) = 0;
     virtual std::unique_ptr<TkqConnectionBase> NewConnection() = 0;
     // A connection that opens its file without writing to it.
     virtual std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() = 0;
+    // A connection that opens its file without taking the advisory lock: the caller holds it (a
+    // copy being written). The plain connection by default.
+    virtual std::unique_ptr<TkqConnectionBase> NewUnlockedConnection();
     // The longest database password the file format accepts.
     virtual int GetMaxPasswordLength() const = 0;
     // Writes a complete copy of the open database of AConnection to AFileName (which does not
@@ -225,20 +241,26 @@ protected:
     void InsertInitialRows(TkqConnectionBase *AConnection);
     virtual void BeforeClose();
     void SetCloseOK(TkqConnectionBase *AConnection, bool AValue);
-    // Writes the database of ASource to ATempFile (which does not exist) under the database
-    // password of AUserPassword, marked as closed normally. A failure leaves no ATempFile.
+    // Writes the database of ASource to ATempFile (an empty file whose lock the caller holds) under
+    // the database password of AUserPassword, marked as closed normally. A failure leaves no
+    // ATempFile.
     void WriteClosedCopy(TkqConnectionBase *ASource, const QString &ATempFile, const QString &AUserPassword);
     // A connection to AFileName opened with the database password of AUserPassword, unchecked.
     std::unique_ptr<TkqConnectionBase> OpenRawConnection(const QString &AFileName, const QString &AUserPassword);
 
 private:
     void AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection, const TBeforeCloseCallback &ABeforeClose);
+    // Takes note of the file the name leads to now (IsFileGone).
+    void RememberFileIdentity();
     // Calls ANotify for every listener registered when the call starts; returns the first error.
     std::exception_ptr NotifyListeners(const std::function<void(IQvDBFileListener *)> &ANotify);
 
     std::unique_ptr<TkqConnectionBase> FConnection;
     QString FFileName;
     QString FPassword;
+    // Which file the name led to when it opened (device and inode).
+    quint64 FDevice = 0;
+    quint64 FInode = 0;
 };
 
 // The open file's connection; nullptr when no file is open.

@@ -405,7 +405,7 @@ std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::CreateDatabase(const QString
 {
     auto connection = std::make_unique<TkqSQLiteConnection>();
     connection->Database()->Open(AFileName, TkqSQLiteConnection::PassphraseOf(MakeDatabasePassword(AUserPassword)),
-                                 TSQLiteDatabase::ofCreate);
+                                 TSQLiteDatabase::ofCreate | TSQLiteDatabase::ofNoLock);
     return connection;
 }
 
@@ -423,6 +423,13 @@ std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewConnection()
 void TQvSQLiteDBFile::CheckFile(const QString &AFileName)
 {
     TkqSQLiteConnection::CheckFile(AFileName);
+}
+
+std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewUnlockedConnection()
+{
+    auto connection = std::make_unique<TkqSQLiteConnection>();
+    connection->SetNoLock(true);
+    return connection;
 }
 
 std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewReadOnlyConnection()

@@ -16,6 +16,7 @@ protected:
     void CreateTables(TkqConnectionBase *AConnection) override;
     std::unique_ptr<TkqConnectionBase> NewConnection() override;
     std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() override;
+    std::unique_ptr<TkqConnectionBase> NewUnlockedConnection() override;
     // Kept at the length the password dialogs have always allowed (16 characters after the prefix).
     int GetMaxPasswordLength() const override
     {

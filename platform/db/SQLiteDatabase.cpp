@@ -1663,7 +1663,8 @@ void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APass
         throw ESQLiteError(QStringLiteral("A copy cannot be written inside a transaction"));
     if (APassphrase.isEmpty())
         throw ESQLiteError(QStringLiteral("An empty passphrase would leave the copy unencrypted"));
-    if (QFileInfo::exists(AFileName))
+    // An empty file is a name the caller reserved (and may hold locked) for the copy.
+    if (const QFileInfo target(AFileName); target.exists() && (!target.isFile() || target.size() > 0))
         throw ESQLiteError(QStringLiteral("The file \"%1\" already exists").arg(AFileName));
     if (d->ReadOnly)
     {
@@ -1678,9 +1679,28 @@ void TSQLiteDatabase::ExportTo(const QString &AFileName, const QByteArray &APass
     // reaches the trace.
     const TPrivate::TTraceOff traceOff(d.get(), true);
     bool attached = false;
-    auto run = [this](const QByteArray &ASQL) {
+    // Only the copy is written here: a disk that fills up is the copy's, and the user is told the
+    // name of the file that could not be written, not the name of the file copied. The export
+    // function hands on the full disk as a message only, and a write cut short by the size limit
+    // of the file system or the user's quota as a general error: the system's error tells.
+    auto raise = [this, &AFileName]() {
+        const int code = sqlite3_extended_errcode(d->Db);
+        const int system = sqlite3_system_errno(d->Db);
+        const QString original = QString::fromUtf8(sqlite3_errmsg(d->Db));
+        if ((code & 0xFF) == SQLITE_FULL || original == QLatin1String(sqlite3_errstr(SQLITE_FULL)) ||
+            system == ENOSPC || system == EFBIG || system == EDQUOT)
+        {
+            qWarning().noquote() << QStringLiteral("SQLite error %1 (system error %2) writing \"%3\": %4")
+                                        .arg(code)
+                                        .arg(system)
+                                        .arg(AFileName, original);
+            throw ESQLiteError(SQLiteErrorText(SQLITE_FULL, AFileName), SQLITE_FULL, original);
+        }
+        d->RaiseError();
+    };
+    auto run = [&raise, this](const QByteArray &ASQL) {
         if (sqlite3_exec(d->Db, ASQL.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            d->RaiseError();
+            raise();
     };
     // A failed export leaves the connection as it was and no part of the copy.
     const TScopeFail undo([&] {

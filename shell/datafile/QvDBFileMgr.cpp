@@ -356,8 +356,14 @@ bool TQvDBFileMgr::NewFile(const QString &AFileName)
 bool TQvDBFileMgr::SaveAs()
 {
     TQvDBFileBase *file = DBFile();
-    if (!file->IsOpen() || !CanCloseFile())
+    // The windows answer now and save once the copy is written, into the copy.
+    if (!file->IsOpen() || !FClient->CanCloseFileForCopy())
         return false;
+    bool copied = false;
+    const TScopeExit keepWindowsChanges([&] {
+        if (!copied)
+            FClient->CopyNotMade();
+    });
     auto dialog = CreateSaveAsDialog();
     dialog->InitialDir = QFileInfo(file->GetFileName()).absolutePath();
     if (!dialog->Execute() || dialog->FileName.isEmpty())
@@ -380,14 +386,15 @@ bool TQvDBFileMgr::SaveAs()
     const QString password = file->GetPassword();
     // The copy is written from the open file before it closes: it holds everything even when the
     // file on disk has gone (its folder removed), and a copy that fails leaves the file open.
-    bool copied = true;
+    copied = true;
     QString error;
     {
         TUIUtils::ShowWaitCursor(true);
         const TScopeExit restoreCursor([] { TUIUtils::ShowWaitCursor(false); });
         try
         {
-            file->SaveCopyAndClose(newName, TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile));
+            file->SaveCopyAndClose(newName, TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile),
+                                   [this] { FClient->SaveIntoCopy(); });
         }
         catch (const EQvDBFileCopyFailed &e)
         {
@@ -417,6 +424,33 @@ bool TQvDBFileMgr::SaveAs()
         return false;
     FileOpened(newName, true);
     return true;
+}
+
+bool TQvDBFileMgr::QuerySaveGoneFile()
+{
+    TQvDBFileBase *file = DBFile();
+    if (!file->IsOpen() || !file->IsFileGone())
+        return true;
+    const QString fileName = file->GetFileName();
+    const QFileInfo info(fileName);
+    QString what;
+    if (!QFileInfo(info.absolutePath()).isDir())
+        what = QStringLiteral("文件 %1 所在的文件夹已被删除或移走").arg(fileName);
+    else if (!info.exists())
+        what = QStringLiteral("文件 %1 已被删除或移走").arg(fileName);
+    else
+        what = QStringLiteral("文件 %1 已被其他文件替换").arg(fileName);
+    const QString question =
+        what + QStringLiteral("，打开的数据现在只保存在程序中，关闭后就会丢失。\n\n要先把数据另存为其他文件吗？");
+    switch (TMsgBoxUtils::ConfirmYesNoCancel(question, 1, nullptr, mboTaskModal | mboTopMost))
+    {
+    case 1:
+        return SaveAs();
+    case 2:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TQvDBFileMgr::ChangePassword()

@@ -28,6 +28,9 @@ public:
     bool NewFile(const QString &AFileName = QString());
     // True when the copy was opened.
     bool SaveAs();
+    // Before the program ends: an open file whose name no longer leads to it (its folder removed)
+    // holds data nowhere else; Save As is offered first. False when the user stays.
+    bool QuerySaveGoneFile();
     // True when the file was reopened with a new password.
     bool ChangePassword();
 

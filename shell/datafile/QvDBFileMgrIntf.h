@@ -78,6 +78,21 @@ public:
     virtual bool CanCloseFile() = 0;
     // The open file is about to close (also before it is replaced by another).
     virtual void BeforeCloseFile() = 0;
+    // Save as: whether the open file may be closed for a copy of it. The open windows agree now,
+    // and what they are told to save goes into the copy once it is written (SaveIntoCopy), not
+    // into the file copied, which may be gone.
+    virtual bool CanCloseFileForCopy()
+    {
+        return CanCloseFile();
+    }
+    // The copy stands in the open file's place: the windows save what they were told to.
+    virtual void SaveIntoCopy()
+    {
+    }
+    // The copy was not made: the windows keep their changes as before.
+    virtual void CopyNotMade()
+    {
+    }
     // A file has been opened or created and is now the current one.
     virtual void FileOpened() = 0;
     // The window that owns the manager's dialogs; nullptr for the active window.

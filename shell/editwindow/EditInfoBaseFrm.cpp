@@ -776,6 +776,41 @@ bool TEditInfoBaseForm::QuerySave()
     }
 }
 
+bool TEditInfoBaseForm::QuerySaveIntoCopy()
+{
+    FSaveIntoCopy = false;
+    if (!FInfo || !IsModified())
+        return true;
+    TUIUtils::ShowForm(this);
+    raise();
+    activateWindow();
+    QString caption;
+    GetInfoCaption(caption);
+    switch (TMsgBoxUtils::ConfirmYesNoCancel(QStringLiteral("是否保存对“%1”的更改？").arg(caption), 1, this))
+    {
+    case 1:
+        try
+        {
+            // Checked now, while the user is there to mend it; written once the copy is.
+            FSaveIntoCopy = ValidateInfo();
+            return FSaveIntoCopy;
+        }
+        catch (const EAbort &)
+        {
+            return false;
+        }
+        catch (const std::exception &error)
+        {
+            ShowErrorBox(this, error);
+            return false;
+        }
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TEditInfoBaseForm::closeEvent(QCloseEvent *AEvent)
 {
     if (!FNoCloseQuery && !QuerySave())
@@ -1166,6 +1201,32 @@ bool TEditInfoFormRegistry::CloseQueryAll()
         if (form && !form->QuerySave())
             return false;
     return true;
+}
+
+bool TEditInfoFormRegistry::CloseQueryAllIntoCopy()
+{
+    const QList<QPointer<TEditInfoBaseForm>> forms(FForms.begin(), FForms.end());
+    for (const QPointer<TEditInfoBaseForm> &form : forms)
+        if (form && !form->QuerySaveIntoCopy())
+        {
+            ForgetSavesIntoCopy();
+            return false;
+        }
+    return true;
+}
+
+void TEditInfoFormRegistry::SaveChosenIntoCopy()
+{
+    const QList<QPointer<TEditInfoBaseForm>> forms(FForms.begin(), FForms.end());
+    for (const QPointer<TEditInfoBaseForm> &form : forms)
+        if (form && std::exchange(form->FSaveIntoCopy, false) && form->FInfo)
+            form->WriteInfo();
+}
+
+void TEditInfoFormRegistry::ForgetSavesIntoCopy()
+{
+    for (TEditInfoBaseForm *form : std::as_const(FForms))
+        form->FSaveIntoCopy = false;
 }
 
 void TEditInfoFormRegistry::AgreeToCloseAll()

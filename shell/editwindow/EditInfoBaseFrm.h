@@ -211,6 +211,9 @@ public:
     void DeleteWithQuestion();
     // The close question: true when the window may close (or leave its record).
     bool QuerySave();
+    // The close question of a save as: "是" checks the record now and saves it once the copy is
+    // written (TEditInfoFormRegistry::SaveChosenIntoCopy); true when the window may close.
+    bool QuerySaveIntoCopy();
     void GoToRecord(int AID);
     void GoFirstRecord();
     void GoPriorRecord();
@@ -307,6 +310,8 @@ private:
     // Set while the registry frees every window: nothing is asked any more.
     bool FNoCloseQuery = false;
     bool FHiding = false;
+    // The user chose to save the record into the copy of a save as.
+    bool FSaveIntoCopy = false;
 };
 
 // Every edit window in order of registration (not owning), so that an open record's window is
@@ -342,6 +347,13 @@ public:
     int CountIdle(const QMetaObject *AFormClass) const;
     // Each window's close question in order; false at the first refusal (later ones not asked).
     bool CloseQueryAll();
+    // The same for a save as (QuerySaveIntoCopy): the saves chosen wait for the copy.
+    bool CloseQueryAllIntoCopy();
+    // Saves the records the user chose to save (CloseQueryAllIntoCopy) into the open file, which
+    // is the copy by now.
+    void SaveChosenIntoCopy();
+    // The copy was not made: the windows keep their changes and ask again at the next close.
+    void ForgetSavesIntoCopy();
     // Every window has agreed to close (CloseQueryAll, its changes saved or dropped): each closes
     // from now on without asking again.
     void AgreeToCloseAll();

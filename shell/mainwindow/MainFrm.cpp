@@ -401,7 +401,9 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 {
     if (!FFirstShow)
     {
-        if (!CanCloseAll())
+        // A file whose folder went holds its data nowhere else: Save As is offered before
+        // anything closes.
+        if (!FDBFileMgr->QuerySaveGoneFile() || !CanCloseAll())
         {
             AEvent->ignore();
             return;
@@ -460,6 +462,26 @@ bool TMainForm::CanCloseAll()
         return false;
     TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
     return !editors || editors->CloseQueryAll();
+}
+
+bool TMainForm::CanCloseFileForCopy()
+{
+    if (!QueryLeaveCurrentPage())
+        return false;
+    TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
+    return !editors || editors->CloseQueryAllIntoCopy();
+}
+
+void TMainForm::SaveIntoCopy()
+{
+    if (TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance())
+        editors->SaveChosenIntoCopy();
+}
+
+void TMainForm::CopyNotMade()
+{
+    if (TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance())
+        editors->ForgetSavesIntoCopy();
 }
 
 void TMainForm::ShowTipOfTheDay()

@@ -89,6 +89,9 @@ public:
     {
         return CanCloseAll();
     }
+    bool CanCloseFileForCopy() override;
+    void SaveIntoCopy() override;
+    void CopyNotMade() override;
     void BeforeCloseFile() override;
     void FileOpened() override;
     QWidget *GetOwnerForm() override

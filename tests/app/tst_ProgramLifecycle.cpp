@@ -1,14 +1,17 @@
 #include "KqTest.h"
 #include "KqFileProbes.h"
+#include "TestEditWindows.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/options/Options.h"
+#include "model/contacts/Contact.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/system/DialogService.h"
 #include "platform/system/SingleInstance.h"
 #include "shell/datafile/QvDBFileMgr.h"
+#include "shell/contacts/EditContactFrm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/mainwindow/CalendarCommands.h"
@@ -343,24 +346,97 @@ private slots:
         QVERIFY(!TDialogService::ProgramEnding());
     }
 
-    // The folder of the open file was removed: Exit closes what it can, says why the file could not
-    // be written, and the program ends.
+    // The folder of the open file was removed: Exit offers Save As first; without it, it closes what
+    // it can, says why the file could not be written, and the program ends.
     void anEndWithAFileThatCannotBeWrittenSaysSoAndEnds()
     {
         const QString name = NewFileInFolder(QStringLiteral("-removed"));
         QVERIFY(Start(name));
         TMainForm *form = TMainForm::Instance();
         QVERIFY(QDir(QFileInfo(name).absolutePath()).removeRecursively());
+        FDialogs->AnswerMessageBox(QMessageBox::No);
         form->actFileExit->trigger();
         QVERIFY(!form->isVisible());
         End();
         QVERIFY(!TQvDBFileBase::GetInstance(false));
         const QStringList texts = Texts(*FDialogs);
-        QCOMPARE(texts.size(), 1);
-        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Critical);
-        QVERIFY2(texts.at(0).startsWith(QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n").arg(name)),
-                 qPrintable(texts.at(0)));
-        QVERIFY2(texts.at(0).contains(QStringLiteral("所在的文件夹已被删除或移走")), qPrintable(texts.at(0)));
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.at(0).endsWith(QStringLiteral("要先把数据另存为其他文件吗？")), qPrintable(texts.at(0)));
+        QCOMPARE(FDialogs->MessageBoxes.at(1).Icon, QMessageBox::Critical);
+        QVERIFY2(texts.at(1).startsWith(QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n").arg(name)),
+                 qPrintable(texts.at(1)));
+        QVERIFY2(texts.at(1).contains(QStringLiteral("所在的文件夹已被删除或移走")), qPrintable(texts.at(1)));
+    }
+
+    // The same Exit answered "是": what only the open file held goes into the copy before anything
+    // closes, and the program ends with the copy closed normally. "取消" keeps the program.
+    void anEndWithAFileWhoseFolderWentOffersSaveAs()
+    {
+        const QString name = NewFileInFolder(QStringLiteral("-removed"));
+        QVERIFY(Start(name));
+        TMainForm *form = TMainForm::Instance();
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        QVERIFY(QDir(QFileInfo(name).absolutePath()).removeRecursively());
+        FDialogs->AnswerMessageBox(QMessageBox::Cancel);
+        form->actFileExit->trigger();
+        QVERIFY(form->isVisible());
+        QCOMPARE(DBFile()->GetFileName(), name);
+
+        const QString target = KqTest::NewTempFileName();
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        FDialogs->AnswerFileDialog(target);
+        form->actFileExit->trigger();
+        QVERIFY(!form->isVisible());
+        End();
+        const QStringList texts = Texts(*FDialogs);
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(1), texts.at(0));
+        QCOMPARE(texts.at(0), QStringLiteral("文件 %1 所在的文件夹已被删除或移走，打开的数据现在只保存在程序中，关闭后"
+                                             "就会丢失。\n\n要先把数据另存为其他文件吗？")
+                                  .arg(name));
+        QCOMPARE(RawValue(target, QStringLiteral("SELECT C_Name FROM T_Category")).toString(), QStringLiteral("工作"));
+        QVERIFY(CloseFlag(target) != 0);
+    }
+
+    // A new contact typed while the folder of the open file was removed cannot be saved there; Save
+    // As answered "是" for the window writes the copy first and then the contact into it.
+    void saveAsAfterTheFolderWentSavesTheOpenWindowIntoTheCopy()
+    {
+        const QString name = NewFileInFolder(QStringLiteral("-removed"));
+        QVERIFY(Start(name));
+        TMainForm *form = TMainForm::Instance();
+        auto *editor = qobject_cast<TEditContactForm *>(
+            TEditInfoBaseForm::OpenNewInfoEditor(nullptr, TContact::ClassInfo(), {}, MinInt));
+        QVERIFY(editor);
+        QLineEdit *nameEdit = editor->edtLastName->isVisible() ? editor->edtLastName : editor->edtFullName;
+        nameEdit->setFocus();
+        QTest::sendKeyEvent(QTest::Click, nameEdit, Qt::Key_unknown, QStringLiteral("欧阳"), Qt::NoModifier);
+        QVERIFY(editor->IsModified());
+        QVERIFY(QDir(QFileInfo(name).absolutePath()).removeRecursively());
+        editor->actFileSave->trigger();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY2(Texts(*FDialogs).at(0).contains(QStringLiteral("另存为")), qPrintable(Texts(*FDialogs).at(0)));
+        QVERIFY(editor->IsModified());
+
+        const QString target = KqTest::NewTempFileName();
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+        FDialogs->AnswerFileDialog(target);
+        form->actFileSaveAs->trigger();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 2);
+        QVERIFY2(Texts(*FDialogs).at(1).startsWith(QStringLiteral("是否保存对")), qPrintable(Texts(*FDialogs).at(1)));
+        QCOMPARE(DBFile()->GetFileName(), target);
+        QVERIFY(KqTest::EditWindows().isEmpty());
+        QCOMPARE(DBFile()
+                     ->GetConnection()
+                     ->OpenReadOnly(QStringLiteral(
+                         "SELECT COALESCE(C_LastName, '') || COALESCE(C_FullName, '') AS N FROM T_Contact"))
+                     ->FieldByName(QStringLiteral("N"))
+                     ->AsString()
+                     .contains(QStringLiteral("欧阳")),
+                 true);
+        form->actFileExit->trigger();
+        End();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 2);
     }
 
     // A file opened read-only: the calendar's task-pane toggles, a switch to another file and the

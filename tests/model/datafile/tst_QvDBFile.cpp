@@ -10,8 +10,12 @@
 #include "foundation/db/kqSQLiteDB.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -137,6 +141,82 @@ protected:
         return connection;
     }
 };
+
+// Another copy of the program cleaning the folder while a new file is written: each copy written
+// is looked at by the clean-up as soon as it is complete.
+class TCleanedWhileWritingDBFile : public TQvSQLiteDBFile
+{
+public:
+    QStringList Survived;
+
+protected:
+    void ExportDatabase(TkqConnectionBase *AConnection, const QString &AFileName,
+                        const QString &ADatabasePassword) override
+    {
+        TQvSQLiteDBFile::ExportDatabase(AConnection, AFileName, ADatabasePassword);
+        // The clean-up as it runs at the open of the file the copy is for.
+        const QFileInfo copy(AFileName);
+        const QString target =
+            copy.absolutePath() + QLatin1Char('/') + copy.fileName().mid(1).chopped(int(qstrlen(".0123456789ab.tmp")));
+        RemoveLeftoverTemporaryFiles(target);
+        if (QFileInfo::exists(AFileName))
+            Survived << target;
+    }
+};
+
+// While alive, no file of this process may grow beyond ABytes (the size limit of the system, with
+// its signal ignored): a write across it is cut short, as on a disk that is full.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t ABytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &FSaved);
+        FSavedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FSaved;
+        limit.rlim_cur = ABytes;
+        FSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~TFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &FSaved);
+        std::signal(SIGXFSZ, FSavedHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+    bool IsSet() const
+    {
+        return FSet;
+    }
+
+private:
+    rlimit FSaved{};
+    void (*FSavedHandler)(int) = nullptr;
+    bool FSet = false;
+};
+
+// A group for a data file other than the user's own that this user may give a file: any for root
+// (nogroup), else another group the user belongs to; -1 when there is none.
+gid_t OtherGroup()
+{
+    if (::geteuid() == 0)
+        return 65534;
+    gid_t groups[64];
+    const int count = ::getgroups(64, groups);
+    for (int i = 0; i < count; ++i)
+        if (groups[i] != ::getegid())
+            return groups[i];
+    return gid_t(-1);
+}
+
+// Bytes that read as an encrypted page would.
+QByteArray RandomBytes(int ASize)
+{
+    QByteArray bytes(ASize, '\0');
+    for (char &c : bytes)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
 
 class TLayouts : public IDefaultLayoutProvider
 {
@@ -628,8 +708,9 @@ private slots:
         QCOMPARE(FileBytes(name), before);
     }
 
-    // A creation, compaction or password change stopped midway leaves its hidden copy (and its
-    // journal) beside the file: the next open removes them, unless someone still holds them.
+    // A creation, compaction, password change or save as stopped midway leaves its hidden copy (and
+    // its journal) in the folder: the next open of a file there removes them, whichever file they
+    // were for, unless someone still holds them.
     void leftoverTemporaryFilesGoAtTheNextOpen()
     {
         // A folder of its own: the look-alikes below stay there.
@@ -647,11 +728,24 @@ private slots:
         const QString leftover = stem + QStringLiteral(".0123456789ab.tmp");
         const QString orphanJournal = stem + QStringLiteral(".aaaaaaaaaaaa.tmp-journal");
         const QString held = stem + QStringLiteral(".bbbbbbbbbbbb.tmp");
+        // What a save as to another name left.
+        const QString otherLeftover = info.absolutePath() + QStringLiteral("/.副本.qvf.0123456789ab.tmp");
         const QStringList notOurs{stem + QStringLiteral(".tmp"), stem + QStringLiteral(".0123456789ab.tmp.bak"),
-                                  info.absolutePath() + QStringLiteral("/.other.qvf.0123456789ab.tmp")};
-        for (const QString &file :
-             QStringList{leftover, leftover + QStringLiteral("-journal"), orphanJournal, held} + notOurs)
+                                  info.absolutePath() + QStringLiteral("/other.qvf.0123456789ab.tmp"),
+                                  info.absolutePath() + QStringLiteral("/.other.qvf.0123456789AB.tmp")};
+        for (const QString &file : QStringList{leftover, leftover + QStringLiteral("-journal"), orphanJournal, held,
+                                               otherLeftover, otherLeftover + QStringLiteral("-journal")} +
+                                       notOurs)
             write(file);
+        // Another user's file is never ours to remove (root can make one here).
+        QStringList kept = notOurs;
+        if (::geteuid() == 0)
+        {
+            const QString foreign = info.absolutePath() + QStringLiteral("/.他人.qvf.0123456789ab.tmp");
+            write(foreign);
+            QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+            kept << foreign;
+        }
         // A link with our pattern is never followed: what it points to stays.
         const QString precious = KqTest::NewTempFileName();
         write(precious);
@@ -663,10 +757,11 @@ private slots:
         QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
 
         DBFile()->Open(name, QStringLiteral("secret"));
-        for (const QString &gone : {leftover, leftover + QStringLiteral("-journal"), orphanJournal})
+        for (const QString &gone : {leftover, leftover + QStringLiteral("-journal"), orphanJournal, otherLeftover,
+                                    otherLeftover + QStringLiteral("-journal")})
             QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
-        for (const QString &kept : QStringList{held, precious} + notOurs)
-            QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
+        for (const QString &file : QStringList{held, precious} + kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(precious).size(), 64 * 1024);
         DBFile()->Close();
@@ -675,6 +770,159 @@ private slots:
         DBFile()->Open(name, QStringLiteral("secret"));
         QVERIFY(!QFileInfo::exists(held));
         DBFile()->Close();
+    }
+
+    // A save as that was stopped (killed) left its copy beside the name it was for: the next save
+    // as into that folder clears it, unless another copy of the program is writing it.
+    void aSaveAsClearsWhatAStoppedSaveAsLeft()
+    {
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-saveas"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString stopped = folder + QStringLiteral("/.副本.qvf.0123456789ab.tmp");
+        const QString held = folder + QStringLiteral("/.副本.qvf.bbbbbbbbbbbb.tmp");
+        for (const QString &file : {stopped, stopped + QStringLiteral("-journal"), held})
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(RandomBytes(8 * 4096));
+        }
+        const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+        DBFile()->Open(NewClosedFile(QStringLiteral("pw")), QStringLiteral("pw"));
+        const QString target = folder + QStringLiteral("/副本2.qvf");
+        DBFile()->SaveCopyAndClose(target);
+        QCOMPARE(FolderEntries(target), (QStringList{held.section(QLatin1Char('/'), -1), QStringLiteral("副本2.qvf")}));
+        QCOMPARE(OpenOutcome(target, QStringLiteral("pw")), QStringLiteral("opened"));
+    }
+
+    // The copy that a compaction, password change, save as or creation writes is held by this copy
+    // of the program until it takes its name: a clean-up of another copy meanwhile leaves it.
+    void aCleanUpNeverTakesACopyBeingWritten()
+    {
+        TCleanedWhileWritingDBFile file;
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        file.CompactDatabase(name, QStringLiteral("pw"), QStringLiteral("pw"));
+        file.ChangePassword(name, QStringLiteral("pw"), QStringLiteral("新"));
+        file.Open(name, QStringLiteral("新"));
+        const QString target = KqTest::NewTempFileName();
+        file.SaveCopyAndClose(target);
+        QCOMPARE(file.Survived, (QStringList{name, name, target}));
+        QCOMPARE(OpenOutcome(target, QStringLiteral("新")), QStringLiteral("opened"));
+        DBFile()->Close();
+        QCOMPARE(FolderEntries(name).filter(QStringLiteral(".tmp")), QStringList());
+    }
+
+    // Compaction, a password change and a repair put a new file in the old one's place: it keeps
+    // who may read and write it, and its group. A save as copy takes the permissions of the file
+    // it copies, and its owner may write it.
+    void theNewFileKeepsThePermissions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("expected");
+        for (const int mode : {0600, 0640})
+            for (const char *operation : {"compaction", "password", "repair", "save as"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(operation)).arg(mode, 0, 8)))
+                    << mode << QString::fromLatin1(operation) << mode;
+        QTest::newRow("save as of a read-only file") << 0444 << QStringLiteral("save as") << 0644;
+    }
+    void theNewFileKeepsThePermissions()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, operation);
+        QFETCH(int, expected);
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        const QByteArray path = QFile::encodeName(name);
+        const gid_t group = OtherGroup();
+        if (group != gid_t(-1))
+            QCOMPARE(::chown(path.constData(), uid_t(-1), group), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        QString result = name;
+        if (operation == QLatin1String("compaction"))
+            DBFile()->CompactDatabase(name, QStringLiteral("pw"), QStringLiteral("pw"));
+        else if (operation == QLatin1String("password"))
+            DBFile()->ChangePassword(name, QStringLiteral("pw"), QStringLiteral("新"));
+        else if (operation == QLatin1String("repair"))
+            DBFile()->Repair(name, QStringLiteral("pw"), QStringLiteral("pw"));
+        else
+        {
+            if (mode & 0200)
+                DBFile()->Open(name, QStringLiteral("pw"));
+            else
+                DBFile()->OpenReadOnly(name, QStringLiteral("pw"));
+            result = KqTest::NewTempFileName();
+            DBFile()->SaveCopyAndClose(result);
+        }
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(result).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), expected);
+        if (result == name)
+        {
+            QCOMPARE(status.st_uid, ::geteuid());
+            if (group != gid_t(-1))
+                QCOMPARE(status.st_gid, group);
+        }
+    }
+
+    // The disk fills while the new file is written: the user reads that the disk is full, with the
+    // name of the file being written, and the file copied stays as it was.
+    void aFullDiskNamesTheFileBeingWritten_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("compaction") << QStringLiteral("compaction");
+        QTest::newRow("password") << QStringLiteral("password");
+        QTest::newRow("save as") << QStringLiteral("save as");
+    }
+    void aFullDiskNamesTheFileBeingWritten()
+    {
+        QFETCH(QString, operation);
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        {
+            const auto raw = Raw(name, QStringLiteral("pw"));
+            raw->ExecSQL(QStringLiteral("CREATE TABLE T_Filler (C_Data BLOB)"));
+            raw->ExecSQL(QStringLiteral("INSERT INTO T_Filler VALUES (randomblob(400000))"));
+        }
+        const QByteArray before = FileBytes(name);
+        QString target = name;
+        if (operation == QLatin1String("save as"))
+        {
+            DBFile()->Open(name, QStringLiteral("pw"));
+            target = KqTest::NewTempFileName();
+        }
+        QString message;
+        {
+            // No file may grow beyond 200 KB: a page written across that is cut short.
+            const TFileSizeLimit limit(200 * 1024 + 100);
+            QVERIFY(limit.IsSet());
+            try
+            {
+                if (operation == QLatin1String("compaction"))
+                    DBFile()->CompactDatabase(name, QStringLiteral("pw"), QStringLiteral("pw"));
+                else if (operation == QLatin1String("password"))
+                    DBFile()->ChangePassword(name, QStringLiteral("pw"), QStringLiteral("新"));
+                else
+                    DBFile()->SaveCopyAndClose(target);
+            }
+            catch (const Exception &e)
+            {
+                message = e.Message();
+            }
+        }
+        QCOMPARE(message, QStringLiteral("磁盘空间已满，不能写入文件 %1。请腾出磁盘空间后再试。").arg(target));
+        if (target != name)
+        {
+            // Still open, and taking changes.
+            QCOMPARE(DBFile()->GetFileName(), name);
+            DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+            DBFile()->Close();
+            QVERIFY(!QFileInfo::exists(target));
+        }
+        else
+            QCOMPARE(FileBytes(name), before);
+        QCOMPARE(FolderEntries(name).filter(QStringLiteral(".tmp")), QStringList());
     }
 
     void passwordProbes()

@@ -83,6 +83,19 @@ public:
     {
         Log << QStringLiteral("BeforeClose");
     }
+    // What a window told to save during a save as writes, in the file open then.
+    QString SavedIntoCopy;
+    void SaveIntoCopy() override
+    {
+        Log << QStringLiteral("SaveIntoCopy");
+        if (!SavedIntoCopy.isEmpty())
+            DBFile()->GetConnection()->ExecSQL(
+                QStringLiteral("INSERT INTO T_Category VALUES (9, 1, '%1')").arg(SavedIntoCopy));
+    }
+    void CopyNotMade() override
+    {
+        Log << QStringLiteral("CopyNotMade");
+    }
     void FileOpened() override
     {
         Log << QStringLiteral("Opened ") + DBFile()->GetFileName();
@@ -713,8 +726,8 @@ private slots:
         QVERIFY(FMgr->SaveAs());
         QCOMPARE(FDialogs->FileDialogs.at(0).Caption, QStringLiteral("另存为"));
         QVERIFY(FDialogs->FileDialogs.at(0).ConfirmOverwrite);
-        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
-                                            QStringLiteral("Opened ") + target}));
+        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("SaveIntoCopy"),
+                                            QStringLiteral("BeforeClose"), QStringLiteral("Opened ") + target}));
         QCOMPARE(DBFile()->GetFileName(), target);
         QCOMPARE(DBFile()->GetPassword(), QStringLiteral("pw"));
         QVERIFY(!IsFileReadOnly(target));
@@ -748,12 +761,14 @@ private slots:
                          .arg(name));
         }
 
+        // A window told to save writes its record into the copy, once the copy is written.
+        FClient->SavedIntoCopy = QStringLiteral("窗口");
         const QString target = KqTest::NewTempFileName();
         FDialogs->AnswerFileDialog(target);
         QVERIFY(FMgr->SaveAs());
         QCOMPARE(Texts(*FDialogs), QStringList());
-        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
-                                            QStringLiteral("Opened ") + target}));
+        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("SaveIntoCopy"),
+                                            QStringLiteral("BeforeClose"), QStringLiteral("Opened ") + target}));
         QCOMPARE(DBFile()->GetFileName(), target);
         QCOMPARE(DBFile()->GetPassword(), QStringLiteral("pw"));
         QCOMPARE(DBFile()
@@ -762,7 +777,7 @@ private slots:
                                                    "(SELECT C_Name FROM T_Category ORDER BY C_ID)"))
                      ->FieldByName(QStringLiteral("Names"))
                      ->AsString(),
-                 QStringLiteral("工作,家庭"));
+                 QStringLiteral("工作,家庭,窗口"));
         // The copy takes changes and is closed normally.
         DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (3, 1, '朋友')"));
         DBFile()->Close();
@@ -771,6 +786,55 @@ private slots:
         QCOMPARE(
             QDir(QFileInfo(target).absolutePath()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden),
             QStringList());
+    }
+
+    // The folder of the open file went: before the program ends, Save As is offered. "是" writes
+    // the copy and goes on with it, "否" goes on without, "取消" stays. A file that is still there
+    // asks nothing.
+    void aGoneFileIsOfferedSaveAsBeforeTheEnd_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("是") << int(QMessageBox::Yes) << true;
+        QTest::newRow("否") << int(QMessageBox::No) << true;
+        QTest::newRow("取消") << int(QMessageBox::Cancel) << false;
+    }
+    void aGoneFileIsOfferedSaveAsBeforeTheEnd()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-gone"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        DBFile()->NewFile(name, QStringLiteral("pw"));
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        QVERIFY(FMgr->QuerySaveGoneFile());
+        QCOMPARE(Texts(*FDialogs), QStringList());
+
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString target = KqTest::NewTempFileName();
+        const bool saved = answer == QMessageBox::Yes;
+        FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
+        if (saved)
+            FDialogs->AnswerFileDialog(target);
+        QCOMPARE(FMgr->QuerySaveGoneFile(), goesOn);
+        QCOMPARE(Texts(*FDialogs),
+                 QStringList{QStringLiteral("文件 %1 所在的文件夹已被删除或移走，打开的数据现在只保存在程序中，关闭后"
+                                            "就会丢失。\n\n要先把数据另存为其他文件吗？")
+                                 .arg(name)});
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Question);
+        QCOMPARE(DBFile()->GetFileName(), saved ? target : name);
+        QCOMPARE(FDialogs->FileDialogs.size(), saved ? 1 : 0);
+        if (saved)
+            QCOMPARE(DBFile()
+                         ->GetConnection()
+                         ->OpenReadOnly(QStringLiteral("SELECT C_Name FROM T_Category"))
+                         ->FieldByName(QStringLiteral("C_Name"))
+                         ->AsString(),
+                     QStringLiteral("工作"));
+        else
+            // What the end then does: the file cannot take its close flag.
+            QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Close());
     }
 
     // A copy that cannot be written (its folder is missing) leaves the open file open, and the
@@ -786,8 +850,9 @@ private slots:
         QVERIFY(FDialogs->MessageBoxes.at(0).Text.startsWith(
             QStringLiteral("不能复制文件 %1 到 %2。\n可能原因是：\n").arg(name, target)));
         QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Critical);
-        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
-                                            QStringLiteral("Opened ") + name}));
+        // Nothing closed: the windows keep their changes.
+        QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("Opened ") + name,
+                                            QStringLiteral("CopyNotMade")}));
         QCOMPARE(DBFile()->GetFileName(), name);
         QVERIFY(!QFileInfo::exists(target));
         // Still open as before: it takes changes, and a crash now would leave it to be repaired.
