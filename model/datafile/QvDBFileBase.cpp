@@ -5,6 +5,7 @@
 #include "model/calendars/CalendarClasses.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "foundation/core/kqMessages.h"
+#include "foundation/db/kqSQLiteDB.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/system/ScopeExit.h"
 
@@ -359,12 +360,83 @@ bool TQvDBFileBase::CanWrite(TkqConnectionBase *AConnection) const
     return AConnection != nullptr && AConnection->GetConnected();
 }
 
+namespace
+{
+// The key the last probe of a file derived (TestPassword), for the open of the same file with the
+// same password that follows it, so that a start derives the key once: in memory only, wiped when
+// a file opens or closes.
+struct TProbedKey
+{
+    const TQvDBFileBase *Owner = nullptr;
+    QString FileName;
+    QString Password;
+    QByteArray Key;
+
+    bool Fits(const TQvDBFileBase *AOwner, const QString &AFileName, const QString &AUserPassword) const
+    {
+        return !Key.isEmpty() && Owner == AOwner && FileName == QFileInfo(AFileName).absoluteFilePath() &&
+               Password == AUserPassword;
+    }
+    void Keep(const TQvDBFileBase *AOwner, const QString &AFileName, const QString &AUserPassword,
+              TkqConnectionBase *AConnection)
+    {
+        Forget();
+        auto *connection = dynamic_cast<TkqSQLiteConnection *>(AConnection);
+        if (connection == nullptr || connection->Database() == nullptr)
+            return;
+        Key = connection->Database()->Key();
+        Owner = AOwner;
+        FileName = QFileInfo(AFileName).absoluteFilePath();
+        Password = AUserPassword;
+    }
+    void Forget()
+    {
+        Key.fill('\0');
+        Key.clear();
+        Password.fill(QChar(0));
+        Password.clear();
+        FileName.clear();
+        Owner = nullptr;
+    }
+};
+
+TProbedKey &ProbedKey()
+{
+    static TProbedKey key;
+    return key;
+}
+
+// A connection from ANewConnection opened on AFileName: with the key a probe of the same file and
+// password derived, else with the key derived from the password.
+std::unique_ptr<TkqConnectionBase> OpenKeyed(const TQvDBFileBase *AOwner,
+                                             const std::function<std::unique_ptr<TkqConnectionBase>()> &ANewConnection,
+                                             const QString &AFileName, const QString &AUserPassword)
+{
+    std::unique_ptr<TkqConnectionBase> connection = ANewConnection();
+    if (ProbedKey().Fits(AOwner, AFileName, AUserPassword))
+    {
+        try
+        {
+            connection->Open(AFileName, QString::fromLatin1(ProbedKey().Key));
+            return connection;
+        }
+        catch (const EkqDBInvalidPassword &)
+        {
+            // The file was replaced since the probe: its own salt, so its key is derived anew.
+            ProbedKey().Forget();
+            connection = ANewConnection();
+        }
+    }
+    connection->Open(AFileName, TQvDBFileBase::MakeDatabasePassword(AUserPassword));
+    return connection;
+}
+} // namespace
+
 std::unique_ptr<TkqConnectionBase> TQvDBFileBase::OpenRawConnection(const QString &AFileName,
                                                                     const QString &AUserPassword)
 {
-    std::unique_ptr<TkqConnectionBase> connection = NewConnection();
-    connection->Open(AFileName, MakeDatabasePassword(AUserPassword));
-    return connection;
+    return OpenKeyed(
+        this, [this] { return NewConnection(); }, AFileName, AUserPassword);
 }
 
 std::unique_ptr<TkqConnectionBase> TQvDBFileBase::OpenConnection(const QString &AFileName, const QString &AUserPassword)
@@ -438,8 +510,8 @@ void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
 void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserPassword,
                                  const TBeforeCloseCallback &ABeforeClose)
 {
-    std::unique_ptr<TkqConnectionBase> connection = NewReadOnlyConnection();
-    connection->Open(AFileName, MakeDatabasePassword(AUserPassword));
+    std::unique_ptr<TkqConnectionBase> connection = OpenKeyed(
+        this, [this] { return NewReadOnlyConnection(); }, AFileName, AUserPassword);
     VerifyFile(connection.get());
     RemoveLeftoverTemporaryFiles(AFileName);
     // The first lists and reminders are read in the background: those connections open meanwhile.
@@ -575,6 +647,8 @@ void TQvDBFileBase::BeforeClose()
 
 void TQvDBFileBase::Close(const TBeforeCloseCallback &ABeforeClose)
 {
+    // A key kept from a probe is wiped once a file opened (its connection keeps its own) or closed.
+    ProbedKey().Forget();
     std::exception_ptr firstError;
     if (FConnection && FConnection->GetConnected())
     {
@@ -678,7 +752,11 @@ void TQvDBFileBase::WriteClosedCopy(TkqConnectionBase *ASource, const QString &A
 
 void TQvDBFileBase::TestPassword(const QString &AFileName, const QString &AUserPassword)
 {
-    OpenConnection(AFileName, AUserPassword)->Close();
+    std::unique_ptr<TkqConnectionBase> connection = OpenRawConnection(AFileName, AUserPassword);
+    // The password opens the file: the open that follows takes the key derived for it.
+    ProbedKey().Keep(this, AFileName, AUserPassword, connection.get());
+    VerifyFile(connection.get());
+    connection->Close();
 }
 
 bool TQvDBFileBase::IsPasswordProtected(const QString &AFileName)

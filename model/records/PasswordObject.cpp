@@ -171,6 +171,10 @@ void TPasswordObject::AfterRead()
     const TBookmark bookmark = dataSet->GetBookmark();
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
     {
+        // The edit works on the whole row: a row read with only some of its values (a long list)
+        // gets the others with the rows after it, as a pass over the rows reads them, and not
+        // with a query of its own.
+        dataSet->CurrentValues();
         dataSet->Edit();
         DecryptCurrentRow(names, key);
         dataSet->Post();

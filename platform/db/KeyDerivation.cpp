@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,7 @@
 namespace
 {
 int GIterations = TKeyDerivation::DefaultIterations;
+std::atomic<int> GDerivations{0};
 
 constexpr int BlockSize = SHA_DIGEST_LENGTH;
 static_assert(TKeyDerivation::KeySize > BlockSize && TKeyDerivation::KeySize <= 2 * BlockSize);
@@ -95,6 +97,7 @@ QByteArray TKeyDerivation::RawKey(const QByteArray &APassphrase, const QByteArra
 {
     if (ASalt.size() != SaltSize || AIterations <= 0)
         return QByteArray();
+    ++GDerivations;
     std::array<unsigned char, KeySize> key{};
     // The key's two blocks side by side.
     std::thread second([&] { Pbkdf2Block(APassphrase, ASalt, AIterations, 2, key.data() + BlockSize); });
@@ -113,6 +116,11 @@ QByteArray TKeyDerivation::RawKey(const QByteArray &APassphrase, const QByteArra
     *out = '\'';
     OPENSSL_cleanse(key.data(), key.size());
     return result;
+}
+
+int TKeyDerivation::DerivationCount()
+{
+    return GDerivations.load();
 }
 
 bool TKeyDerivation::IsRawKey(const QByteArray &AKey)

@@ -22,6 +22,9 @@ public:
     static QByteArray RawKey(const QByteArray &APassphrase, const QByteArray &ASalt, int AIterations);
     // Whether AKey has the form RawKey gives (SQLCipher uses such a key as it is).
     static bool IsRawKey(const QByteArray &AKey);
+    // How many keys RawKey derived since the program started (each costs AIterations rounds of
+    // PBKDF2): for the tests that hold a start to one derivation.
+    static int DerivationCount();
 
     // The cost new files and copies get, and the first one an open tries.
     static int Iterations();

@@ -3,6 +3,7 @@
 #include "platform/system/DialogService.h"
 #include "KqFileProbes.h"
 #include "KqTest.h"
+#include "platform/db/KeyDerivation.h"
 #include "shell/datafile/LoginFrm.h"
 #include "shell/datafile/NewQvFileFrm.h"
 #include "model/options/Options.h"
@@ -493,6 +494,48 @@ private slots:
             QStringList({WrongPassword, QStringLiteral("文件 %1 在上次打开后未正常关闭。修复此文件吗？").arg(name)}));
         QCOMPARE(FDialogs->MessageBoxes.at(1).DefaultButton, QMessageBox::Yes);
         QCOMPARE(DBFile()->GetFileName(), name);
+    }
+
+    // A start derives the key of each password tried once: the probe that finds whether the file
+    // has a password hands its key to the open that follows, also after a wrong password.
+    void aStartDerivesTheKeyOfEachPasswordOnce_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<int>("derivations");
+        // A password that does not open the file is tried at the tests' low cost and at the
+        // program's own: two derivations here (the probe with no password is one such).
+        QTest::newRow("no password") << QString() << QStringList() << 1;
+        QTest::newRow("password") << QStringLiteral("pw") << QStringList{QStringLiteral("pw")} << 2 + 1;
+        QTest::newRow("a wrong one first")
+            << QStringLiteral("pw") << QStringList{QStringLiteral("bad"), QStringLiteral("pw")} << 2 + 2 + 1;
+    }
+    void aStartDerivesTheKeyOfEachPasswordOnce()
+    {
+        QFETCH(QString, password);
+        QFETCH(QStringList, typed);
+        QFETCH(int, derivations);
+        const QString name = NewClosedFile(password);
+        FClient->Recent.SetItems({name});
+        if (!typed.isEmpty())
+        {
+            FDriver->When<TLoginForm>([typed](TLoginForm *AForm) {
+                for (const QString &text : typed)
+                {
+                    AForm->edtPassword->setText(text);
+                    AForm->btnOK->click();
+                }
+            });
+            for (int i = 1; i < typed.size(); ++i)
+                FDialogs->AnswerMessageBox(QMessageBox::Ok);
+        }
+        const int before = TKeyDerivation::DerivationCount();
+        QVERIFY(FMgr->OpenStartupFile());
+        QCOMPARE(TKeyDerivation::DerivationCount() - before, derivations);
+        QCOMPARE(DBFile()->GetFileName(), name);
+        QCOMPARE(DBFile()->GetPassword(), password);
+        // The open file works: it reads and writes.
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("UPDATE T_Common SET C_CloseOK = 0"));
     }
 
     // Each kind of file that is no data file says why, with the error icon; a password is asked

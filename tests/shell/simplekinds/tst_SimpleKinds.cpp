@@ -39,6 +39,8 @@
 #include "shell/simplekinds/StickyNoteViewFrm.h"
 #include "shell/listpage/ViewSetting.h"
 #include "foundation/db/kqDB.h"
+#include "foundation/db/kqSQLiteDB.h"
+#include "platform/db/SQLiteDatabase.h"
 #include "foundation/ui/kqUIUtils.h"
 
 #include <QAction>
@@ -50,6 +52,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -400,6 +404,46 @@ private slots:
         QVERIFY(!stored.isEmpty());
         QVERIFY(stored != QStringLiteral("abcd1234"));
         QCOMPARE(TPassword::Create(id, false)->GetPassword(), QStringLiteral("abcd1234"));
+    }
+
+    // A long list of passwords is unscrambled without reading each row again by itself: the rows
+    // lacking values are read in blocks, and a stored text that does not unscramble keeps its text.
+    void aPasswordListIsUnscrambledWithoutAQueryForEachRow()
+    {
+        constexpr int count = 300;
+        QList<int> ids;
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        connection->BeginTrans();
+        for (int i = 0; i < count; ++i)
+            ids << NewPassword(QStringLiteral("标题%1").arg(i), QStringLiteral("secret-%1").arg(i));
+        connection->ExecSQL(
+            QStringLiteral("UPDATE T_Password SET C_Password = 'zz-not-scrambled' WHERE C_ID = %1").arg(ids.last()));
+        connection->CommitTrans();
+        TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(connection)->Database();
+        QStringList reads;
+        static const QRegularExpression readsPasswords(QStringLiteral("^SELECT .* FROM \"?T_Password\"?"));
+        database->SetTraceCallback([&reads](const QString &ASQL) {
+            if (readsPasswords.match(ASQL).hasMatch())
+                reads << ASQL;
+        });
+        const auto untrace = qScopeGuard([database] { database->SetTraceCallback(nullptr); });
+        TInfoViewBaseForm *page = ShowPage(TPassword::ClassInfo());
+        QTRY_VERIFY(!page->IsLoading());
+        database->SetTraceCallback(nullptr);
+        QCOMPARE(page->GetGridView()->model()->rowCount(), count);
+        // Far fewer reads than rows (one a row before).
+        QVERIFY2(reads.size() <= 8, qPrintable(QString::number(reads.size())));
+        TDataSet *rows = page->GetDataSet()->GetDataSet();
+        for (int i = 0; i < count - 1; ++i)
+        {
+            QVERIFY(rows->Locate(QStringLiteral("C_ID"), ids.at(i), 0));
+            QCOMPARE(rows->FieldByName(QStringLiteral("C_Password"))->AsString(), QStringLiteral("secret-%1").arg(i));
+        }
+        QVERIFY(rows->Locate(QStringLiteral("C_ID"), ids.last(), 0));
+        QCOMPARE(rows->FieldByName(QStringLiteral("C_Password"))->AsString(), QStringLiteral("zz-not-scrambled"));
+        // The file keeps the scrambled texts.
+        QVERIFY(StoredText(QStringLiteral("T_Password"), QStringLiteral("C_Password"), ids.first()) !=
+                QStringLiteral("secret-0"));
     }
 
     void emailAccountSecretsAndAuthenticationShowAsText()
