@@ -30,14 +30,14 @@ id=$(db_query "$copy" "SELECT C_ID FROM T_Contact WHERE C_DeletedFlag = 0 AND (C
 old_company=$(db_query "$copy" "SELECT C_Company FROM T_Contact WHERE C_ID = $id;" | tail -n 1)
 echo "Ctrl+O opened '$title' (contact $id, company '$old_company')"
 
-# The comment pane is the right part of the main window, beside the list and its details: a
-# click into its editor (window coordinates read from screenshots) and the note goes to its end.
+# The comment pane is below the list, right of the details (its editor spans x 523..998 and
+# y 555..678 of the main window in screenshots): a click into it, and the note goes to its end.
 # There is no window manager on the display: the main window is raised over the contact window.
 xdotool windowraise "$win"
 focus_window "$win"
 sleep 0.5
 shot 0-main-raised
-xdotool mousemove --window "$win" "${KQ_TWOPLACES_NOTE_X:-800}" "${KQ_TWOPLACES_NOTE_Y:-600}" click 1
+xdotool mousemove --window "$win" 800 600 click 1
 sleep 0.3
 xdotool key ctrl+End
 type_text "$note" 60
