@@ -303,19 +303,28 @@ private slots:
             FDialogs->AnswerMessageBox(QMessageBox::Yes);
             FDialogs->Install();
         });
+        QCOMPARE(StartProgram(qApp), TProgramStart::Started);
+        // Looks for the question from inside its modal loop, and sends the signal once it is up.
         QString asked;
-        QTimer::singleShot(0, [&asked, signal] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&watch, &asked, signal] {
             QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible())
+                return;
+            watch.stop();
             auto *box = qobject_cast<QMessageBox *>(dialog);
             asked = box ? box->text() : QString::fromLatin1(dialog->metaObject()->className());
             ::raise(signal);
         });
-        QCOMPARE(StartProgram(qApp), TProgramStart::Started);
+        watch.start();
         QCOMPARE(RunEventLoop(), 0);
         FDialogs = std::make_unique<TScriptedDialogService>();
         FDialogs->Install();
         End();
+        // The end by a signal queues a second exit for a main loop yet to start; the process would
+        // end here, the test goes on: it must not end the next row's loops.
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
         QCOMPARE(asked, withPassword ? QStringLiteral("TLoginForm")
                                      : QStringLiteral("文件 %1 在上次打开后未正常关闭。修复此文件吗？").arg(name));
         QCOMPARE(notShown.Count(), 0);
