@@ -294,6 +294,9 @@ private slots:
         const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         TOptions::GetInstance()->SaveRecentFiles({name});
 
+        // An end by a signal (an earlier test's) queues a second exit for a main loop yet to start;
+        // the process would have ended, the tests go on: it must not end this start's loops.
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
         // The real dialogs, as the user sees them; should the start ask again and again, it is
         // told to quit, so that the test ends.
         FDialogs.reset();
@@ -322,9 +325,6 @@ private slots:
         FDialogs = std::make_unique<TScriptedDialogService>();
         FDialogs->Install();
         End();
-        // The end by a signal queues a second exit for a main loop yet to start; the process would
-        // end here, the test goes on: it must not end the next row's loops.
-        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
         QCOMPARE(asked, withPassword ? QStringLiteral("TLoginForm")
                                      : QStringLiteral("文件 %1 在上次打开后未正常关闭。修复此文件吗？").arg(name));
         QCOMPARE(notShown.Count(), 0);
