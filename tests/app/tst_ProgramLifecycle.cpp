@@ -314,6 +314,9 @@ private slots:
         const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         TOptions::GetInstance()->SaveRecentFiles({name});
 
+        // An end by a signal (an earlier test's) queues a second exit for a main loop yet to start;
+        // the process would have ended, the tests go on: it must not end this start's loops.
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
         // The real dialogs, as the user sees them; should the start ask again and again, it is
         // told to quit, so that the test ends.
         FDialogs.reset();
@@ -323,15 +326,21 @@ private slots:
             FDialogs->AnswerMessageBox(QMessageBox::Yes);
             FDialogs->Install();
         });
+        QCOMPARE(StartProgram(qApp), TProgramStart::Started);
+        // Looks for the question from inside its modal loop, and sends the signal once it is up.
         QString asked;
-        QTimer::singleShot(0, [&asked, signal] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&watch, &asked, signal] {
             QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible())
+                return;
+            watch.stop();
             auto *box = qobject_cast<QMessageBox *>(dialog);
             asked = box ? box->text() : QString::fromLatin1(dialog->metaObject()->className());
             ::raise(signal);
         });
-        QCOMPARE(StartProgram(qApp), TProgramStart::Started);
+        watch.start();
         QCOMPARE(RunEventLoop(), 0);
         FDialogs = std::make_unique<TScriptedDialogService>();
         FDialogs->Install();

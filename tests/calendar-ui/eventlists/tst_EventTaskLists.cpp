@@ -643,8 +643,8 @@ private slots:
     }
 
     // A choice stepped to with the keys in the closed list is written on Enter, not before, and
-    // Enter opens no task window; Escape keeps the stored value; a click in the open list writes
-    // the clicked choice at once.
+    // Enter opens no task window; Escape keeps the stored value; a choice picked in the open list
+    // is written at once.
     void aKeyChoiceInTheGridIsWrittenOnEnterOnly()
     {
         const int id = NewTask(QStringLiteral("按键任务"), At(2026, 2, 12), tsNotStarted, prNormal, true);
@@ -694,14 +694,15 @@ private slots:
         QCOMPARE(stored()->GetPriority(), prNormal);
         QCOMPARE(Cell(page, QStringLiteral("按键任务"), QStringLiteral("C_Priority")), QStringLiteral("普通"));
 
+        // The open list (Alt+Down): Down moves through it, Enter picks, as a click does.
         choices = open("C_Priority");
         QVERIFY(choices);
-        choices->showPopup();
+        QTest::keyClick(choices, Qt::Key_Down, Qt::AltModifier);
         QAbstractItemView *list = choices->view();
         QTRY_VERIFY(list->isVisible());
-        const QModelIndex high = list->model()->index(choices->findText(QStringLiteral("高")), 0);
-        list->scrollTo(high);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(high).center());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("高"));
+        QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(closed());
         QCOMPARE(stored()->GetPriority(), prHigh);
         QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), 0);

@@ -654,8 +654,8 @@ private slots:
         // The calendar's items of the year and the reminders due by its end, by their subject.
         const auto shown = [] {
             QStringList items;
-            IDataSetSourcePtr rows =
-                TEventGateway::FindEventsInRange(EncodeDate(2030, 1, 1), EncodeDate(2030, 12, 31), 0, QString());
+            IDataSetSourcePtr rows = TEventGateway::FindEventsInRange(EncodeDate(2030, 1, 1), EncodeDate(2030, 12, 31),
+                                                                      0, QStringLiteral("*"));
             for (TDataSet *dataSet = rows->GetDataSet(); !dataSet->Eof(); dataSet->Next())
                 items << dataSet->FieldByName(QStringLiteral("C_Content"))->AsString();
             IDataSetSourcePtr reminders = TEventGateway::FindEventsToRemind(EncodeDate(2031, 1, 1));
