@@ -476,6 +476,9 @@ void TImportForm::StartImport()
     }
     const TImportSummary summary = TImportSummary::Of(FResult, FProvider->GetProblems());
     lblImportingPrompt->setText(summary.Headline);
+    // The headline may take several lines: the list below gives up the room they need.
+    lblImportingPrompt->setMinimumHeight(lblImportingPrompt->heightForWidth(lblImportingPrompt->width()));
+    lblImportingPrompt->parentWidget()->layout()->activate();
     const QStringList &problems = summary.Lines;
     memProblems->setPlainText(problems.join(QLatin1Char('\n')));
     memProblems->setVisible(!problems.isEmpty());
