@@ -8,6 +8,11 @@
 //   - Copy to a folder: a copy of every row in the kind's root folder, until the last copy is
 //     saved and listed. Beside it, for reference, the same copy as SQL alone: the rows, their
 //     category and contact links and the folder link, each one INSERT ... SELECT, committed.
+//   - the same Copy to a folder through the program's main window, on a fresh copy of the file:
+//     the window's contact list on all records, every row selected, the window's command
+//     "复制到文件夹", until the last copy is listed (the progress window, the status bar, the
+//     details pane and the window's commands following it as they do for a user), with the time
+//     until the progress window showed and the longest the window did not answer.
 //
 //   selection [data file]   (default: bigfile.qvf beside this program, made by
 //                            ../tools/make_bigfile on first use)
@@ -22,6 +27,11 @@
 #include "shell/contacts/ContactViewFrm.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/mainwindow/MainFrm.h"
+#include "shell/mainwindow/ReminderHooks.h"
+#include "model/records/ImagesForm.h"
+#include "foundation/app/kqGuiStartup.h"
+#include "foundation/ui/kqUIUtils.h"
 #include "shell/widgets/FolderTreeWidgets.h"
 #include "foundation/ui/kqTreeView.h"
 
@@ -29,7 +39,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QAction>
 #include <QItemSelectionModel>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <functional>
@@ -128,6 +140,96 @@ void ShowPage(TInfoViewBaseForm *APage, bool ADeleted)
         APage->ShowAllInfos();
     WaitUntil([APage] { return !APage->IsLoading(); });
 }
+
+// Answers the folder dialog of Copy to folder with the folder AFolderID, once it shows.
+void AnswerFolderDialog(int AFolderID)
+{
+    QTimer::singleShot(0, [AFolderID] {
+        auto *dialog = qobject_cast<TSelectFolderForm *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+        {
+            AnswerFolderDialog(AFolderID);
+            return;
+        }
+        dialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(dialog->tvFolders, AFolderID));
+        dialog->btnOK->click();
+    });
+}
+
+struct TWindowCopy
+{
+    double Ms = 0;            // from the command to the last copy listed
+    double ProgressMs = -1;   // from the command to the progress window showing (-1: never)
+    double LongestWaitMs = 0; // the longest the window did not answer meanwhile
+    int Selected = 0;
+    int Copies = 0;
+    int ListedAfter = 0;
+};
+
+// Copy to a folder as a user gives it: the program's main window on AFileName (closed), its
+// contact list on all records, every row selected, the window's command "复制到文件夹" into
+// AFolderID.
+__attribute__((noinline)) TWindowCopy CopyThroughWindow(const QString &AFileName, int AFolderID)
+{
+    TWindowCopy result;
+    TOptions::GetInstance()->SetShowTipsAtStartup(false);
+    // What the program's start makes around its window.
+    StartGuiFoundation(qApp);
+    auto form = std::make_unique<TMainForm>();
+    TUIUtils::SetMainForm(form.get());
+    auto images = std::make_unique<TImagesForm>(nullptr);
+    if (TReminderHooks::Instance().CreateWindow)
+        TReminderHooks::Instance().CreateWindow();
+    form->SetCommandLine({QCoreApplication::applicationFilePath(), AFileName});
+    form->resize(1200, 800);
+    form->show();
+    WaitUntil([&form] { return !form->IsFirstShow(); });
+    const int contactType = TContact::ClassInfo()->GetInfoTypeID();
+    form->ShowWorkPage(wpkInfo, contactType);
+    TInfoViewBaseForm *page = form->GetCurrentInfoView();
+    if (qEnvironmentVariableIsSet("KQ_BENCH_ALL"))
+        ShowPage(page, false);
+    WaitUntil([page] { return !page->IsLoading(); });
+    page->SelectAll();
+    result.Selected = int(page->GetSelectedIDs().size());
+    sqlite3 *db =
+        dynamic_cast<TkqSQLiteConnection *>(TQvDBFileBase::GetInstance()->GetConnection())->Database()->Handle();
+    const int contactsBefore = Count(db, "SELECT count(*) FROM T_Contact");
+
+    // The window's answers: a timer due every 10 ms, late by as long as the window did not answer.
+    Bench::TStopwatch watch;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        result.LongestWaitMs = std::max(result.LongestWaitMs, double(sinceTick.nsecsElapsed()) / 1e6 - 10);
+        sinceTick.restart();
+        if (result.ProgressMs < 0)
+            if (auto *progress = form->findChild<QProgressDialog *>(QStringLiteral("BatchProgressForm"));
+                progress != nullptr && progress->isVisible())
+                result.ProgressMs = watch.Ms();
+    });
+    QAction *copyTo = form->findChild<QAction *>(QStringLiteral("actActionInfoCopyTo"));
+    AnswerFolderDialog(AFolderID);
+    watch.Restart();
+    sinceTick.start();
+    ticks.start();
+    copyTo->trigger();
+    WaitUntil([page] { return !page->IsBusy(); });
+    result.Ms = watch.Ms();
+    ticks.stop();
+    result.Copies = Count(db, "SELECT count(*) FROM T_Contact") - contactsBefore;
+    result.ListedAfter = page->GetGridView()->model()->rowCount();
+    form->close();
+    TUIUtils::SetMainForm(nullptr);
+    form.reset();
+    if (TReminderHooks::Instance().FreeWindow)
+        TReminderHooks::Instance().FreeWindow();
+    images.reset();
+    StopGuiFoundation();
+    TQvDBFileBase::GetInstance()->Close();
+    return result;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -138,7 +240,9 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     QTemporaryDir work;
     const QString copy = Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), work);
-    if (copy.isEmpty())
+    QTemporaryDir windowWork;
+    const QString windowCopy = Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), windowWork);
+    if (copy.isEmpty() || windowCopy.isEmpty())
         return 1;
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
     file->Open(copy, QString());
@@ -197,13 +301,7 @@ int main(int argc, char *argv[])
         rawCopyBase = std::min(rawCopyBase, RawUpdate(db, false, "temp.T_Copied"));
     const int root = TInfoTypeMgr::GetInstance()->GetRootFolderID(TContact::ClassInfo()->GetInfoTypeID());
     const int contactsBefore = Count(db, "SELECT count(*) FROM T_Contact");
-    QTimer::singleShot(0, [root] {
-        auto *dialog = qobject_cast<TSelectFolderForm *>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(dialog->tvFolders, root));
-        dialog->btnOK->click();
-    });
+    AnswerFolderDialog(root);
     watch.Restart();
     page->CopySelectedToFolder();
     WaitUntil([&page] { return !page->IsBusy(); });
@@ -250,5 +348,22 @@ int main(int argc, char *argv[])
                .arg(copyMs / rawCopy, 0, 'f', 2);
     page.reset();
     file->Close();
+
+    // The same copy through the main window, on a fresh copy of the file.
+    const TWindowCopy window = CopyThroughWindow(windowCopy, root);
+    out << Bench::RatioLine(QStringLiteral("window:   "), QStringLiteral("plain SQL update"), rawCopyBase,
+                            QStringLiteral("the window's 复制到文件夹"), window.Ms, QStringLiteral("3"));
+    out << QStringLiteral("          %1 rows selected, %2 copies saved (%3 ms a copy), %4 rows listed after; %5 times "
+                          "the list page's Copy to folder, %6 times the copy as SQL alone\n")
+               .arg(window.Selected)
+               .arg(window.Copies)
+               .arg(window.Copies > 0 ? window.Ms / window.Copies : 0.0, 0, 'f', 3)
+               .arg(window.ListedAfter)
+               .arg(window.Ms / copyMs, 0, 'f', 2)
+               .arg(window.Ms / rawCopy, 0, 'f', 2);
+    out << QStringLiteral("          the progress window showed after %1 ms; the window answered within %2 ms "
+                          "throughout\n")
+               .arg(window.ProgressMs, 0, 'f', 0)
+               .arg(window.LongestWaitMs, 0, 'f', 0);
     return 0;
 }
