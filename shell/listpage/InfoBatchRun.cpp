@@ -51,6 +51,8 @@ void TInfoBatchRun::Start()
         Finish();
         return;
     }
+    // What a record costs is learnt from a small first batch, not from a long wait.
+    FCommand->SetBatchSize(qMin(FCommand->BatchSize(), FirstBatchSize));
     QTimer::singleShot(0, this, [this] { RunNext(); });
 }
 
@@ -63,6 +65,9 @@ void TInfoBatchRun::RunNext()
         Finish();
         return;
     }
+    // A run that took a second already shows how far it got before its next batch.
+    if (FDialog == nullptr && FStarted.elapsed() >= ShowAfter())
+        ShowProgress();
     QElapsedTimer batchTimer;
     batchTimer.start();
     const bool ok = TCommandGuard::Run([this] { FCommand->RunBatch(); }, FOwner);
@@ -86,8 +91,7 @@ void TInfoBatchRun::AdaptBatchSize(qint64 AElapsedMs)
     constexpr qint64 aimMs = 100;
     const int size = FCommand->BatchSize();
     const int wanted = int(qMin<qint64>(qint64(size) * aimMs / qMax<qint64>(AElapsedMs, 1), qint64(size) * 2));
-    FCommand->SetBatchSize(
-        qBound(IBatchJob::DefaultBatchSize / 4, qMax(wanted, size / 2), IBatchJob::DefaultBatchSize * 16));
+    FCommand->SetBatchSize(qBound(LeastBatchSize, qMax(wanted, size / 2), IBatchJob::DefaultBatchSize * 16));
 }
 
 void TInfoBatchRun::ShowProgress()

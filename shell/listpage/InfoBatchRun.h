@@ -47,6 +47,12 @@ public:
     }
     // Shown once the run took this long; tests set 0 to see it at once.
     static void SetShowAfter(int AMilliseconds);
+    // The records of the first batch: few, so that a command whose records are slow to write
+    // answers and shows its progress within the first second; the batches after it grow to
+    // about a tenth of a second each.
+    static constexpr int FirstBatchSize = 50;
+    // The fewest records a batch holds after the first.
+    static constexpr int LeastBatchSize = 10;
     // nullptr until it shows.
     QProgressDialog *ProgressDialog() const;
 

@@ -738,14 +738,15 @@ private slots:
         const TScopeExit restore([] { TInfoBatchRun::SetShowAfter(1000); });
         FPage->SelectAll();
         FPage->DeleteSelected();
-        // The first batch runs on the next turn of the event loop; the progress shows after it.
+        // The first batch runs on the next turn of the event loop, a small one, so that however
+        // slow its records are the progress shows within the first second.
         QCoreApplication::processEvents();
         TInfoBatchRun *run = FPage->GetController()->GetBatchRun();
         QVERIFY(run->ProgressDialog() != nullptr);
         QVERIFY(run->ProgressDialog()->isVisible());
         QVERIFY(!run->ProgressDialog()->isModal());
         const int done = run->Command().Done();
-        QCOMPARE(done, TInfoBatchCommand::DefaultBatchSize);
+        QCOMPARE(done, TInfoBatchRun::FirstBatchSize);
         auto *cancel = run->ProgressDialog()->findChild<QPushButton *>();
         QVERIFY(cancel);
         QCOMPARE(cancel->text(), QStringLiteral("取消"));
