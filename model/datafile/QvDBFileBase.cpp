@@ -127,9 +127,13 @@ public:
             qWarning().noquote() << QStringLiteral("Cannot give \"%1\" the group of \"%2\": %3")
                                         .arg(FName, AFileName, QString::fromLocal8Bit(std::strerror(errno)));
         // After the owner: a change of owner clears the set-id bits.
-        if (::fchmod(FFd, (status.st_mode & 07777) | AAlsoBits) != 0)
-            qWarning().noquote() << QStringLiteral("Cannot give \"%1\" the permissions of \"%2\": %3")
-                                        .arg(FName, AFileName, QString::fromLocal8Bit(std::strerror(errno)));
+        TakeMode((status.st_mode & 07777) | AAlsoBits);
+    }
+    void TakeMode(mode_t AMode) const
+    {
+        if (::fchmod(FFd, AMode) != 0)
+            qWarning().noquote() << QStringLiteral("Cannot set the permissions of \"%1\": %2")
+                                        .arg(FName, QString::fromLocal8Bit(std::strerror(errno)));
     }
 
 private:
@@ -590,6 +594,7 @@ void TQvDBFileBase::RememberFileIdentity()
     const bool known = ::stat(QFile::encodeName(FFileName).constData(), &status) == 0;
     FDevice = known ? quint64(status.st_dev) : 0;
     FInode = known ? quint64(status.st_ino) : 0;
+    FMode = known ? quint32(status.st_mode & 07777) : 0;
 }
 
 bool TQvDBFileBase::IsFileGone() const
@@ -678,7 +683,11 @@ void TQvDBFileBase::SaveCopyAndClose(const QString &ANewFileName, const TBeforeC
         RemoveLeftoverTemporaryFiles(ANewFileName);
         const TLockedTemporaryFile temp(ANewFileName);
         tempFile = temp.Name();
-        temp.TakePermissionsOf(FFileName, false, S_IWUSR);
+        // The file copied may be gone (its folder removed): its mode as it was opened then.
+        if (!IsFileGone())
+            temp.TakePermissionsOf(FFileName, false, S_IWUSR);
+        else if (FMode != 0)
+            temp.TakeMode(mode_t(FMode) | S_IWUSR);
         const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
         // A transaction left open would keep the copy from being written.
         if (FConnection->InTransaction())

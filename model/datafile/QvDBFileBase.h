@@ -258,9 +258,10 @@ private:
     std::unique_ptr<TkqConnectionBase> FConnection;
     QString FFileName;
     QString FPassword;
-    // Which file the name led to when it opened (device and inode).
+    // Which file the name led to when it opened (device and inode), and its permission bits.
     quint64 FDevice = 0;
     quint64 FInode = 0;
+    quint32 FMode = 0;
 };
 
 // The open file's connection; nullptr when no file is open.

@@ -824,7 +824,7 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("expected");
         for (const int mode : {0600, 0640})
-            for (const char *operation : {"compaction", "password", "repair", "save as"})
+            for (const char *operation : {"compaction", "password", "repair", "save as", "save as, folder gone"})
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(operation)).arg(mode, 0, 8)))
                     << mode << QString::fromLatin1(operation) << mode;
         QTest::newRow("save as of a read-only file") << 0444 << QStringLiteral("save as") << 0644;
@@ -834,7 +834,10 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, operation);
         QFETCH(int, expected);
-        const QString name = NewClosedFile(QStringLiteral("pw"));
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-mode"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        QVERIFY(QFile::rename(NewClosedFile(QStringLiteral("pw")), name));
         const QByteArray path = QFile::encodeName(name);
         const gid_t group = OtherGroup();
         if (group != gid_t(-1))
@@ -854,7 +857,20 @@ private slots:
             else
                 DBFile()->OpenReadOnly(name, QStringLiteral("pw"));
             result = KqTest::NewTempFileName();
-            DBFile()->SaveCopyAndClose(result);
+            if (operation.endsWith(QLatin1String("folder gone")))
+                QVERIFY(QDir(folder).removeRecursively());
+            try
+            {
+                DBFile()->SaveCopyAndClose(result);
+            }
+            catch (const EQvDBFileCopyFailed &)
+            {
+                throw;
+            }
+            catch (const Exception &)
+            {
+                // The file whose folder went cannot take its close flag: the copy is made all the same.
+            }
         }
         struct stat status;
         QCOMPARE(::stat(QFile::encodeName(result).constData(), &status), 0);
