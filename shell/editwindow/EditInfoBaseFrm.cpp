@@ -743,6 +743,18 @@ void TEditInfoBaseForm::DeleteWithQuestion()
 
 bool TEditInfoBaseForm::QuerySave()
 {
+    return AskToSave([this] { return ValidateAndSave(); });
+}
+
+bool TEditInfoBaseForm::QuerySaveIntoCopy()
+{
+    FSaveIntoCopy = false;
+    // Checked now, while the user is there to mend it; written once the copy is.
+    return AskToSave([this] { return FSaveIntoCopy = ValidateInfo(); });
+}
+
+bool TEditInfoBaseForm::AskToSave(const std::function<bool()> &ASave)
+{
     if (!FInfo || !IsModified())
         return true;
     TUIUtils::ShowForm(this);
@@ -756,7 +768,7 @@ bool TEditInfoBaseForm::QuerySave()
     case 1:
         try
         {
-            return ValidateAndSave();
+            return ASave();
         }
         catch (const EAbort &)
         {
@@ -766,41 +778,6 @@ bool TEditInfoBaseForm::QuerySave()
         {
             // The user asked for the save and it did not happen: say why, and keep the window and
             // its changes so that nothing is lost.
-            ShowErrorBox(this, error);
-            return false;
-        }
-    case 2:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TEditInfoBaseForm::QuerySaveIntoCopy()
-{
-    FSaveIntoCopy = false;
-    if (!FInfo || !IsModified())
-        return true;
-    TUIUtils::ShowForm(this);
-    raise();
-    activateWindow();
-    QString caption;
-    GetInfoCaption(caption);
-    switch (TMsgBoxUtils::ConfirmYesNoCancel(QStringLiteral("是否保存对“%1”的更改？").arg(caption), 1, this))
-    {
-    case 1:
-        try
-        {
-            // Checked now, while the user is there to mend it; written once the copy is.
-            FSaveIntoCopy = ValidateInfo();
-            return FSaveIntoCopy;
-        }
-        catch (const EAbort &)
-        {
-            return false;
-        }
-        catch (const std::exception &error)
-        {
             ShowErrorBox(this, error);
             return false;
         }

@@ -277,6 +277,8 @@ private:
     void Construct(const TInitInfoCallback &AInitCallback, const QVariant &AKey, int AInfoID, int AFolderID);
     void CreateActions();
     void CreateBars();
+    // Asks whether to save the window's changes; "是" runs ASave. True when the window may close.
+    bool AskToSave(const std::function<bool()> &ASave);
     void LoadInfoByID(int AInfoID, const TInitInfoCallback &AInitCallback);
     void InfoBound();
     void FreeInfo();
