@@ -1,4 +1,5 @@
 #include "foundation/richtext/kqRtfReader.h"
+#include "foundation/core/kqEastAsianText.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QBrush>
@@ -398,18 +399,8 @@ bool IsEastAsian(QStringView AText, qsizetype AIndex)
     char32_t code = AText.at(AIndex).unicode();
     if (QChar::isHighSurrogate(code) && AIndex + 1 < AText.size() && AText.at(AIndex + 1).isLowSurrogate())
         code = QChar::surrogateToUcs4(AText.at(AIndex), AText.at(AIndex + 1));
-    switch (QChar::script(code))
-    {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Hangul:
-    case QChar::Script_Bopomofo:
-    case QChar::Script_Yi:
+    if (IsEastAsianLetter(code))
         return true;
-    default:
-        break;
-    }
     // CJK symbols and punctuation, vertical and compatibility forms, full-width forms.
     return (code >= 0x3000 && code <= 0x303F) || (code >= 0xFE10 && code <= 0xFE1F) ||
            (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFFEF);

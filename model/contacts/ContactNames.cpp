@@ -6,9 +6,12 @@
 #include "model/contacts/SurnameManager.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/domain/kqDomainBase.h"
+#include "foundation/core/kqEastAsianText.h"
 #include "foundation/core/kqUtils.h"
 
 #include <QHash>
+#include <algorithm>
+#include <QList>
 #include <QScopedValueRollback>
 
 namespace
@@ -264,20 +267,8 @@ namespace
 // (English, "María García", "Zoë") the western one.
 bool IsEastAsianName(const QString &AText)
 {
-    for (const QChar ch : AText)
-        switch (ch.script())
-        {
-        case QChar::Script_Han:
-        case QChar::Script_Hiragana:
-        case QChar::Script_Katakana:
-        case QChar::Script_Hangul:
-        case QChar::Script_Bopomofo:
-        case QChar::Script_Yi:
-            return true;
-        default:
-            break;
-        }
-    return false;
+    const QList<uint> codes = AText.toUcs4();
+    return std::any_of(codes.begin(), codes.end(), [](uint ACode) { return IsEastAsianLetter(ACode); });
 }
 } // namespace
 
