@@ -206,66 +206,55 @@ private slots:
     // A calendar exported by an office suite, imported with the mapping the rules propose: every
     // event with its start, end, all-day flag, priority, place, description in the comment, and the
     // reminder the file gives (off where it is off, its moment where it has one, a new event's where
-    // it says only "on"); what has no field is named with the count of its values.
-    void officeSuiteCalendarKeepsEveryValue()
+    // it says only "on"); what has no field is named with the count of its values. The suite's
+    // Chinese version writes "提醒器开/关" with 是 and 否 and "0/0/00" for no reminder date: an event
+    // the file has without a reminder gets none.
+    void officeSuiteCalendarKeepsEveryValue_data()
     {
-        TMockClock clock(QDateTime(QDate(2025, 1, 1), QTime(8, 0)));
-        const int type = TypeOf(QStringLiteral("TEvent"));
-        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/moving-in/office-calendar.csv")));
-        QVERIFY(reader.IsValid());
-        TFieldNameDisplayNamePairDynArray fields;
-        TImportableFieldInfoProvider(type).GetImportableFields(fields);
-        TImportFieldMatchRuleManager rules(type);
-        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
-        TImportOriginalDataParser parser(QStringLiteral("T_Event"));
-        const TImportResult result =
-            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
-        QCOMPARE(result.Failed, 0);
-        QCOMPARE(result.Imported, 6);
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("nextReminders");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<int>("usualCells");
         // Content|start|end|all-day|priority|remind type|minutes before|place|comment
-        QCOMPARE(
-            Rows(QStringLiteral(
-                "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
-                "C_Priority || '|' || C_RemindType || '|' || "
-                "CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE '' END || '|' || "
-                "ifnull(C_Place, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event ORDER BY C_ID")),
-            (QStringList{"国庆节|2025-10-01 00:00:00|2025-10-09 00:00:00|-1|1|0|||",
-                         "项目评审|2025-03-05 14:30:00|2025-03-05 16:00:00|0|2|1|15|3号会议室|带上样机\n提前打印材料",
-                         "出差|2025-05-06 00:00:00|2025-05-09 00:00:00|-1|1|1|900|上海|住锦江饭店",
-                         "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|-1|1|0|||",
-                         "年会|2026-01-20 09:00:00|2026-01-20 12:00:00|0|1|1|30|大礼堂|",
-                         "牙医复诊|2025-06-03 10:00:00|2025-06-03 10:30:00|0|0|1|120||"}));
-        // Each reminder's next moment follows what the file said.
-        QCOMPARE(Rows(QStringLiteral("SELECT ifnull(C_NextRemindTime, '') FROM T_Event ORDER BY C_ID")),
-                 (QStringList{"", "2025-03-05 14:15:00", "2025-05-05 09:00:00", "", "2026-01-20 08:30:00",
-                              "2025-06-03 08:00:00"}));
-        QStringList left;
-        int leftValues = 0;
-        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
-        {
-            left << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
-            leftValues += column.Values;
-        }
-        QCOMPARE(left, (QStringList{"Categories=1", "Show time as=1"}));
-        QVERIFY(result.SkippedValues.isEmpty());
-        // At least 95 of every hundred values are in their place; "not private", an ordinary
-        // sensitivity and "busy" (17 cells) only restate the usual setting.
-        int values = -17;
-        for (reader.First(); !reader.Eof(); reader.Next())
-            for (int i = 0; i < reader.GetFieldCount(); ++i)
-                if (!reader.GetFieldValue(i).trimmed().isEmpty())
-                    ++values;
-        QVERIFY2((values - leftValues) * 100 >= values * 95, qPrintable(QString::number(values)));
+        QTest::newRow("English header")
+            << QDateTime(QDate(2025, 1, 1), QTime(8, 0)) << "import/moving-in/office-calendar.csv"
+            << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-09 00:00:00|-1|1|0|||",
+                           "项目评审|2025-03-05 14:30:00|2025-03-05 16:00:00|0|2|1|15|3号会议室|带上样机\n提前打印材料",
+                           "出差|2025-05-06 00:00:00|2025-05-09 00:00:00|-1|1|1|900|上海|住锦江饭店",
+                           "元旦|2026-01-01 00:00:00|2026-01-02 00:00:00|-1|1|0|||",
+                           "年会|2026-01-20 09:00:00|2026-01-20 12:00:00|0|1|1|30|大礼堂|",
+                           "牙医复诊|2025-06-03 10:00:00|2025-06-03 10:30:00|0|0|1|120||"}
+            << QStringList{"", "2025-03-05 14:15:00", "2025-05-05 09:00:00",
+                           "", "2026-01-20 08:30:00", "2025-06-03 08:00:00"}
+            << QStringList{"Categories=1", "Show time as=1"} // "not private", an ordinary sensitivity and "busy"
+            << 17;
+        QTest::newRow("Chinese header, reminder switch")
+            << QDateTime(QDate(2029, 12, 1), QTime(8, 0)) << "import/chinese/office-calendar-zh.csv"
+            << QStringList{"国庆节|2030-10-01 00:00:00|2030-10-09 00:00:00|-1|1|0|||",
+                           "项目评审|2030-03-05 14:30:00|2030-03-05 "
+                           "16:00:00|0|2|1|15|3号会议室|带上样机\r\n提前打印材料",
+                           "出差|2030-05-06 00:00:00|2030-05-09 00:00:00|-1|1|0||上海|住锦江饭店",
+                           "年会|2030-01-20 09:00:00|2030-01-20 12:00:00|0|1|0||大礼堂|",
+                           "牙医复诊|2030-06-03 10:00:00|2030-06-03 10:30:00|0|0|0|||",
+                           "周例会|2030-06-04 09:00:00|2030-06-04 10:00:00|0|1|0||二楼会议室|"}
+            << QStringList{"", "2030-03-05 14:15:00", "", "", "", ""}
+            << QStringList{"类别=1", "显示时间为=1"} // "0/0/00", "not private", an ordinary sensitivity and "busy"
+            << 5 + 6 + 6 + 5;
     }
 
-    // The same calendar exported by the suite's Chinese version: "提醒器开/关" with 是 and 否, "0/0/00"
-    // for no reminder date. An event the file has without a reminder gets none; the one with a
-    // reminder reminds at its moment; the categories and a "show as" other than busy are named.
-    void officeSuiteChineseCalendarKeepsItsReminders()
+    void officeSuiteCalendarKeepsEveryValue()
     {
-        TMockClock clock(QDateTime(QDate(2029, 12, 1), QTime(8, 0)));
+        QFETCH(QDateTime, now);
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, nextReminders);
+        QFETCH(QStringList, left);
+        QFETCH(int, usualCells);
+        TMockClock clock(now);
         const int type = TypeOf(QStringLiteral("TEvent"));
-        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/chinese/office-calendar-zh.csv")));
+        TCSVFileReader reader(KqTest::FixturePath(fixture));
         QVERIFY(reader.IsValid());
         TFieldNameDisplayNamePairDynArray fields;
         TImportableFieldInfoProvider(type).GetImportableFields(fields);
@@ -276,33 +265,26 @@ private slots:
             TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
         QCOMPARE(result.Failed, 0);
         QCOMPARE(result.Imported, 6);
-        // Content|start|end|all-day|priority|remind type|minutes before|place|comment
-        QCOMPARE(
-            Rows(QStringLiteral(
-                "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
-                "C_Priority || '|' || C_RemindType || '|' || "
-                "CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE '' END || '|' || "
-                "ifnull(C_Place, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event ORDER BY C_ID")),
-            (QStringList{"国庆节|2030-10-01 00:00:00|2030-10-09 00:00:00|-1|1|0|||",
-                         "项目评审|2030-03-05 14:30:00|2030-03-05 16:00:00|0|2|1|15|3号会议室|带上样机\r\n提前打印材料",
-                         "出差|2030-05-06 00:00:00|2030-05-09 00:00:00|-1|1|0||上海|住锦江饭店",
-                         "年会|2030-01-20 09:00:00|2030-01-20 12:00:00|0|1|0||大礼堂|",
-                         "牙医复诊|2030-06-03 10:00:00|2030-06-03 10:30:00|0|0|0|||",
-                         "周例会|2030-06-04 09:00:00|2030-06-04 10:00:00|0|1|0||二楼会议室|"}));
-        QCOMPARE(Rows(QStringLiteral("SELECT ifnull(C_NextRemindTime, '') FROM T_Event ORDER BY C_ID")),
-                 (QStringList{"", "2030-03-05 14:15:00", "", "", "", ""}));
-        QStringList left;
+        QCOMPARE(Rows(QStringLiteral(
+                     "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
+                     "C_Priority || '|' || C_RemindType || '|' || "
+                     "CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE '' END || '|' || "
+                     "ifnull(C_Place, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event ORDER BY C_ID")),
+                 events);
+        // Each reminder's next moment follows what the file said.
+        QCOMPARE(Rows(QStringLiteral("SELECT ifnull(C_NextRemindTime, '') FROM T_Event ORDER BY C_ID")), nextReminders);
+        QStringList leftColumns;
         int leftValues = 0;
         for (const TImportResult::TLeftColumn &column : result.LeftColumns)
         {
-            left << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
             leftValues += column.Values;
         }
-        QCOMPARE(left, (QStringList{"类别=1", "显示时间为=1"}));
+        QCOMPARE(leftColumns, left);
         QVERIFY(result.SkippedValues.isEmpty());
-        // At least 95 of every hundred values are in their place; "0/0/00", "not private", an
-        // ordinary sensitivity and "busy" (5 + 6 + 6 + 5 cells) only restate the usual setting.
-        int values = -22;
+        // At least 95 of every hundred values are in their place; the cells that only restate the
+        // usual setting do not count.
+        int values = -usualCells;
         for (reader.First(); !reader.Eof(); reader.Next())
             for (int i = 0; i < reader.GetFieldCount(); ++i)
                 if (!reader.GetFieldValue(i).trimmed().isEmpty())
