@@ -13,13 +13,7 @@ family='张'
 full_name='张三'
 mobile='13912345678'
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-[ "$(xdotool getwindowname "$win")" = "${title_prefix}所有联系人" ] ||
-    fail "the start page is not the contact list: '$(xdotool getwindowname "$win")'"
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first_on_contacts
 
 focus_window "$win"
 xdotool key ctrl+n

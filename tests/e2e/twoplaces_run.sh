@@ -12,13 +12,7 @@ shot_prefix=twoplaces-
 note='页面上的备注'
 company='新的单位名称'
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-[ "$(xdotool getwindowname "$win")" = "${title_prefix}所有联系人" ] ||
-    fail "the start page is not the contact list: '$(xdotool getwindowname "$win")'"
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first_on_contacts
 
 focus_window "$win"
 xdotool key ctrl+o
