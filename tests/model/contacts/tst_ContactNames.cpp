@@ -122,6 +122,10 @@ private slots:
         const TContactNameSettings settings = Settings();
         QCOMPARE(TContactFullNameMgr::ChooseOrder({"John", "", "Smith"}, settings), 1);
         QCOMPARE(TContactFullNameMgr::ChooseOrder({"三", "", "张"}, settings), 2);
+        // Characters beyond the basic plane (surrogate pairs) are Chinese too.
+        QCOMPARE(TContactFullNameMgr::ChooseOrder({QStringLiteral("\U0002A6A5"), "", QStringLiteral("\U00020BB7")},
+                                                  settings),
+                 2);
         // The default order wins over an earlier order that gives the same text.
         QCOMPARE(TContactFullNameMgr::DetectOrder("张三", {"三", "", "张"}, settings), 7);
         QCOMPARE(TContactFullNameMgr::DetectOrder("张 三", {"三", "", "张"}, settings), 2);
