@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QWidget>
 
 namespace KqTest
 {
@@ -29,6 +30,16 @@ void DeleteEditWindows()
         windows << window;
     for (const QPointer<TEditInfoBaseForm> &window : std::as_const(windows))
         delete window.data();
+}
+
+QList<QRect> PlacesIn(QWidget *AWindow, std::initializer_list<QWidget *> ABoxes)
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QRect> result;
+    for (QWidget *box : ABoxes)
+        result << QRect(box->mapTo(AWindow, QPoint()), box->size());
+    return result;
 }
 } // namespace KqTest
 

@@ -3,9 +3,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QRect>
 
+#include <initializer_list>
 #include <memory>
 
+class QWidget;
 class TEditInfoBaseForm;
 class TMockClock;
 class TScriptedDialogService;
@@ -16,6 +19,8 @@ namespace KqTest
 QList<TEditInfoBaseForm *> EditWindows();
 // Deletes every edit window still open; one that goes with another is not deleted twice.
 void DeleteEditWindows();
+// Where the boxes ABoxes stand in AWindow once its pending layout is done.
+QList<QRect> PlacesIn(QWidget *AWindow, std::initializer_list<QWidget *> ABoxes);
 } // namespace KqTest
 
 // The base of an edit window's test program: the units up to the edit windows and the program

@@ -437,15 +437,8 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const auto places = [form] {
-            // The layouts as they stand once the change is laid out.
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QList<QRect> result;
-            for (QWidget *box : std::initializer_list<QWidget *>{
-                     form->edtContent, form->deStartDate, form->cboStartTime, form->chkRemind, form->cboRemindAmount,
-                     form->btnSound, form->edtComment})
-                result << QRect(box->mapTo(form, QPoint()), box->size());
-            return result;
+            return KqTest::PlacesIn(form, {form->edtContent, form->deStartDate, form->cboStartTime, form->chkRemind,
+                                           form->cboRemindAmount, form->btnSound, form->edtComment});
         };
         QVERIFY(form->pnlOverdue->isHidden());
         const QList<QRect> before = places();
