@@ -37,11 +37,7 @@ pixel() {
     import -window root -crop "1x1+$x+$y" txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 
 # The Go-to menu starts with 日历.
 goto_page "$win" 0 '日历'

@@ -20,11 +20,7 @@ geometry_of() {
         "$(sed -n 's/^WIDTH=//p' <<<"$g")" "$(sed -n 's/^HEIGHT=//p' <<<"$g")"
 }
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 
 note=$(wait_window "$note_title" 20) || fail "the sticky note marked for the desktop shows no window '$note_title'"
 [ "$note" != "$win" ] || fail "the note is not a window of its own"

@@ -11,11 +11,7 @@ diary_title='E2E 日记'
 diary_marker='diary-e2e'
 diary_text='今天很好'
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 
 # The Go-to menu lists 日历, 联系人, 事件, 任务, 日记, ...: the diary is its fifth item.
 goto_page "$win" 4 '日记'

@@ -53,11 +53,7 @@ open_first_row() {
     wait_window "$2" 10
 }
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 
 # Today: the caption strip names today's date; the demo's weekly meeting is always within the
 # coming seven days, so the first row under the first day's heading is an event of the demo.

@@ -22,11 +22,7 @@ subject='Quarterly review'
 start_time='23:59'
 shot_prefix='event-'
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 
 # Action menu: 新建, 新联系人, 编辑, 删除, 复制到文件夹..., 所属文件夹..., 所属类别..., 相关联系人...,
 # then 新事件 (the first item is highlighted when the menu opens).

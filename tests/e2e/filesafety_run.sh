@@ -57,11 +57,7 @@ answer_box() {
 }
 
 # The first start makes the demo copy the runs below work on.
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 exit_program "$win" "$app_pid"
 
 # A group other than root's own for the files; root may give any.

@@ -11,11 +11,7 @@ e2e_init "$0" "$@"
 
 shot_prefix=find-
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 
 # What "[不限]" contains 张 should find: the contacts outside the recycle bin with 张 in any text column.
 columns=$(db_query "$copy" 'PRAGMA table_info(T_Contact);' | awk -F'|' '$3 ~ /^(VARCHAR|LONGTEXT)/ {print $2}')

@@ -24,11 +24,7 @@ printf '%s\r\n' 'Name,Given Name,Family Name,Birthday,Notes,Group Membership,E-m
     'Import Tester Two,Two,Import Tester,1990-05-06,,* myContacts,* Work,two@tester.example,Mobile,13812340002,,,,,Globex,' \
     'Import Tester Three,Three,Import Tester,,,* myContacts,* Other,three@tester.example,Mobile,13812340003' >"$fixture"
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 before=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
 wait_title "$win" "${title_prefix}所有联系人" 10 || fail "the contact list is not shown at start"
 

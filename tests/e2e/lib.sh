@@ -286,16 +286,21 @@ find_demo_copy() {
     find "$work" -name "$demo_copy_name" -print -quit
 }
 
-# The first start on the demo file: waits for the main window, closes the tip of the day and checks
-# that the start page is the contact list. Sets $win (the main window) and $copy (the demo copy).
-start_first_on_contacts() {
+# The first start, on the demo file: waits for the main window and closes the tip of the day. Sets
+# $win (the main window) and $copy (the demo copy the start made).
+start_first() {
     start_program first
     win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
     dismiss_tip
-    [ "$(xdotool getwindowname "$win")" = "${title_prefix}所有联系人" ] ||
-        fail "the start page is not the contact list: '$(xdotool getwindowname "$win")'"
     copy=$(find_demo_copy)
     [ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+}
+
+# The same, checking that the start page is the contact list.
+start_first_on_contacts() {
+    start_first
+    [ "$(xdotool getwindowname "$win")" = "${title_prefix}所有联系人" ] ||
+        fail "the start page is not the contact list: '$(xdotool getwindowname "$win")'"
 }
 
 # Runs the SQL $2 on data file $1 through the sqlcipher shell (the demo file has no password, so

@@ -30,11 +30,7 @@ no_message_box() {
 }
 
 # 1. SIGTERM with an edit window holding a new contact that was not saved.
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 [ "$(close_flag "$copy")" = "0" ] || fail "the open file does not carry the open flag"
 contacts=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
 

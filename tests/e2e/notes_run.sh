@@ -11,11 +11,7 @@ e2e_init "$0" "$@"
 note_title='E2E 备忘'
 note_text='written by the e2e run'
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 
 # The Go-to menu lists 日历, 联系人, 事件, 任务, 桌面便笺, 备忘, ...: the notes are its sixth item.
 goto_page "$win" 5 '所有备忘'

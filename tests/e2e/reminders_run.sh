@@ -12,11 +12,7 @@ e2e_init "$0" "$@"
 shot_prefix=reminders-
 
 # The first start makes the demo copy.
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 exit_program "$win" "$app_pid"
 
 # Only one reminder in the file: the quarterly meeting, starting in 18 minutes with a lead of 15.
