@@ -2199,6 +2199,67 @@ int TDataSet::RemoveRows(int AField, const std::function<bool(const QVariant &)>
     return count;
 }
 
+int TDataSet::ConvertColumn(int AField, const std::function<QVariant(const QVariant &)> &AConvert)
+{
+    d->CheckActive();
+    if (d->Editing())
+        throw EDatabaseError(QStringLiteral("Cannot convert values while a row is being edited"));
+    if (d->Provider)
+        throw EDatabaseError(QStringLiteral("Cannot convert the values of a dataset that writes to the database"));
+    if (AField < 0 || AField >= int(d->Fields.size()))
+        throw EDatabaseError(QStringLiteral("Field index out of range"));
+    d->NeedFields(std::vector<int>{AField});
+    // Every new value first: the rows change only once all of them are known.
+    const TField *field = d->Fields[size_t(AField)];
+    std::vector<std::pair<int, QVariant>> changes;
+    for (const int storage : d->Order)
+    {
+        const QVariant &value = d->ValueOf(storage, AField);
+        QVariant converted = field->ConvertValue(AConvert(value));
+        if (!ValuesEqual(converted, value))
+            changes.emplace_back(storage, std::move(converted));
+    }
+    if (changes.empty())
+        return 0;
+    const bool folded = size_t(AField) < d->FoldedKept.size() && d->FoldedKept[size_t(AField)];
+    for (auto &[storage, value] : changes)
+    {
+        TRow &row = d->Rows[size_t(storage)];
+        // A row read as the database holds it shares its values with its original: they stay
+        // shared, rather than each taking a copy of its own.
+        const bool shared = row.InDatabase && row.Original.constData() == row.Values.constData() &&
+                            row.Original.size() == row.Values.size();
+        row.Values[AField] = std::move(value);
+        if (shared)
+            row.Original = row.Values;
+        else if (row.InDatabase && AField < row.Original.size())
+            row.Original[AField] = row.Values.at(AField);
+        if (folded)
+            d->Folded[size_t(AField)].Invalidate(storage);
+    }
+    const auto reads = [AField](const std::vector<TSortField> &ASort) {
+        return std::any_of(ASort.begin(), ASort.end(),
+                           [AField](const TSortField &AOne) { return AOne.Field == AField; });
+    };
+    // The whole view kept aside stays in its order when its sort does not read the field.
+    const bool wholeViewFitted = d->WholeViewValid && d->WholeViewVersion == d->RowsVersion;
+    ++d->RowsVersion;
+    if (wholeViewFitted && !reads(d->WholeViewSort))
+        d->WholeViewVersion = d->RowsVersion;
+    if (reads(d->SortFields))
+    {
+        // Sorted again by the new values.
+        const TBookmark current = GetBookmark();
+        d->ViewSorted = false;
+        d->Unsorted.clear();
+        d->ResortView();
+        if (current != NullBookmark)
+            d->Current = RowOfBookmark(current);
+    }
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    return int(changes.size());
+}
+
 void TDataSet::CheckBrowseMode()
 {
     d->CheckActive();
