@@ -3,8 +3,8 @@
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/core/kqEncryption.h"
 #include "foundation/domain/kqPasswordDataSetConverter.h"
-#include "platform/system/ScopeExit.h"
 
 KQ_DEFINE_DOMAIN_CLASS(TPasswordObject)
 KQ_DEFINE_DOMAIN_CLASS(TPassword)
@@ -159,28 +159,27 @@ void TPasswordObject::AfterRead()
         DecryptCurrentRow(names, key);
         return;
     }
-    // A list viewed by this object: every row, one at a time, so that each failed text is known.
-    // Converting rows of an attached list would write plain text into the file.
+    // A list viewed by this object: each secret column unscrambled in place, in one pass over the
+    // rows, without editing a row (an edit reads the rest of a row the list read with only some of
+    // its values); each text that fails keeps its stored text and is remembered. Converting rows of
+    // an attached list would write plain text into the file.
     KQ_ASSERT(!dataSet->IsAttached());
-    dataSet->DisableControls();
-    dataSet->DisableEvents();
-    const TScopeExit cleanup([&] {
-        dataSet->EnableEvents();
-        dataSet->EnableControls();
-    });
-    const TBookmark bookmark = dataSet->GetBookmark();
-    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+    for (const QString &name : names)
     {
-        // The edit works on the whole row: a row read with only some of its values (a long list)
-        // gets the others with the rows after it, as a pass over the rows reads them, and not
-        // with a query of its own.
-        dataSet->CurrentValues();
-        dataSet->Edit();
-        DecryptCurrentRow(names, key);
-        dataSet->Post();
+        QSet<QString> failed;
+        dataSet->ConvertColumn(dataSet->FieldByName(name)->Index(), [key, &failed](const QVariant &AValue) {
+            if (AValue.isNull())
+                return AValue;
+            const QString text = AValue.toString();
+            QString plain;
+            if (TkqEncryption::TryUnscramble(text, key, plain))
+                return QVariant(plain);
+            failed.insert(text);
+            return AValue;
+        });
+        if (!failed.isEmpty())
+            FKeptTexts[name.toLower()].unite(failed);
     }
-    if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
-        dataSet->GotoBookmark(bookmark);
 }
 
 void TPasswordObject::AssignFrom(TDomainObject *ASource)
