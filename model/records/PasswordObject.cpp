@@ -5,6 +5,9 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/core/kqEncryption.h"
 #include "foundation/domain/kqPasswordDataSetConverter.h"
+#include "platform/db/TextBlocks.h"
+
+#include <mutex>
 
 KQ_DEFINE_DOMAIN_CLASS(TPasswordObject)
 KQ_DEFINE_DOMAIN_CLASS(TPassword)
@@ -166,15 +169,19 @@ void TPasswordObject::AfterRead()
     KQ_ASSERT(!dataSet->IsAttached());
     for (const QString &name : names)
     {
+        // Many rows are unscrambled in several threads at once.
         QSet<QString> failed;
-        dataSet->ConvertColumn(dataSet->FieldByName(name)->Index(), [key, &failed](const QVariant &AValue) {
+        std::mutex failing;
+        dataSet->ConvertColumn(dataSet->FieldByName(name)->Index(), [key, &failed, &failing](const QVariant &AValue) {
             if (AValue.isNull())
                 return AValue;
             const QString text = AValue.toString();
             QString plain;
             if (TkqEncryption::TryUnscramble(text, key, plain))
                 return QVariant(plain);
-            failed.insert(text);
+            const std::lock_guard<std::mutex> lock(failing);
+            // A text of its own: the row's may lie in the list's blocks, which go with the list.
+            failed.insert(OwnedValue(AValue).toString());
             return AValue;
         });
         if (!failed.isEmpty())

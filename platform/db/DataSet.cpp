@@ -2209,16 +2209,28 @@ int TDataSet::ConvertColumn(int AField, const std::function<QVariant(const QVari
     if (AField < 0 || AField >= int(d->Fields.size()))
         throw EDatabaseError(QStringLiteral("Field index out of range"));
     d->NeedFields(std::vector<int>{AField});
-    // Every new value first: the rows change only once all of them are known.
+    // Every new value first, the rows shared out between threads when there are many: the rows
+    // change only once all of them are known. Every row holds the field now.
     const TField *field = d->Fields[size_t(AField)];
+    const std::vector<int> &order = d->Order;
+    std::vector<QVariant> converted(order.size());
+    std::vector<char> differs(order.size(), 0);
+    constexpr size_t RowsPerSlice = 4000;
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t slices = std::clamp<size_t>(order.size() / RowsPerSlice, 1, threads);
+    d->RunSliced(order.size(), slices, [&](size_t, size_t AFrom, size_t ATo) {
+        for (size_t i = AFrom; i < ATo; ++i)
+        {
+            const QVariant &value = d->Rows[size_t(order[i])].Values.at(AField);
+            converted[i] = field->ConvertValue(AConvert(value));
+            differs[i] = !ValuesEqual(converted[i], value);
+        }
+    });
     std::vector<std::pair<int, QVariant>> changes;
-    for (const int storage : d->Order)
-    {
-        const QVariant &value = d->ValueOf(storage, AField);
-        QVariant converted = field->ConvertValue(AConvert(value));
-        if (!ValuesEqual(converted, value))
-            changes.emplace_back(storage, std::move(converted));
-    }
+    for (size_t i = 0; i < order.size(); ++i)
+        if (differs[i])
+            changes.emplace_back(order[i], std::move(converted[i]));
+    converted = {};
     if (changes.empty())
         return 0;
     const bool folded = size_t(AField) < d->FoldedKept.size() && d->FoldedKept[size_t(AField)];

@@ -231,7 +231,8 @@ public:
     // read. A row takes its new value as if it had been read so (also as what the database holds);
     // nothing is written and no field's OnChange is raised. Rows lacking the field (partial rows) are
     // completed first, together. AConvert sees every value (Null too) before any row changes, so
-    // that when it raises the rows stay as they were. Rows keep their places in the view (a filter
+    // that when it raises the rows stay as they were; over many rows it runs in several threads at
+    // once, each on rows of its own, so what it shares it must guard. Rows keep their places in the view (a filter
     // is not applied again, as after a post) unless the sort reads the field: then they are sorted
     // again, the cursor staying on its row. Not while editing, nor on an attached data set
     // (EDatabaseError). Controls are told once. Answers the number of values changed.

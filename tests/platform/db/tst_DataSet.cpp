@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <numeric>
 
 namespace
@@ -1243,6 +1244,36 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->ConvertColumn(1, upper));
         QCOMPARE(ds->Lookup(QStringLiteral("C_ID"), 3, QStringLiteral("C_Name")).toString(), QStringLiteral("abc"));
         QVERIFY(provider.Calls.isEmpty());
+    }
+
+    // Many rows are converted by several threads at once, each value once; an error in any of them
+    // leaves every row as it was.
+    void convertColumnOfManyRows()
+    {
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger, 0, true), Def("C_Name", TFieldType::ftWideString, 50)});
+        constexpr int Count = 30000;
+        std::vector<QVector<QVariant>> rows;
+        for (int id = 0; id < Count; ++id)
+            rows.push_back({id, QStringLiteral("n%1").arg(id)});
+        ds.LoadRows(std::move(rows), true);
+        ds.SetSort(QStringLiteral("C_ID DESC"));
+        QVERIFY_THROWS_EXCEPTION(Exception, ds.ConvertColumn(1, [](const QVariant &AValue) {
+            if (AValue.toString() == QStringLiteral("n20000"))
+                throw Exception(QStringLiteral("cannot"));
+            return QVariant(AValue.toString().toUpper());
+        }));
+        QCOMPARE(ds.ValueAt(0, 1).toString(), QStringLiteral("n29999"));
+        std::atomic<int> calls{0};
+        QCOMPARE(ds.ConvertColumn(1,
+                                  [&calls](const QVariant &AValue) {
+                                      ++calls;
+                                      return QVariant(AValue.toString().toUpper());
+                                  }),
+                 Count);
+        QCOMPARE(calls.load(), Count);
+        for (int row = 0; row < Count; ++row)
+            QCOMPARE(ds.ValueAt(row, 1).toString(), QStringLiteral("N%1").arg(Count - 1 - row));
     }
 
     // Rows read with their first fields only: a column they hold is converted without reading the
