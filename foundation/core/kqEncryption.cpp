@@ -3,6 +3,7 @@
 #include "foundation/core/kqUtils.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -60,11 +61,6 @@ QString Unshift(const QString &AText, int AKey)
     return text;
 }
 
-bool IsUpperHexDigit(QChar C)
-{
-    const char16_t u = C.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F');
-}
 } // namespace
 
 QString TkqEncryption::Scramble(const QString &AText, int AKey)
@@ -91,18 +87,62 @@ QString TkqEncryption::Unscramble(const QString &AText, int AKey)
 
 bool TkqEncryption::TryUnscramble(const QString &AText, int AKey, QString &APlain)
 {
-    if (AText.isEmpty())
+    const qsizetype size = AText.size();
+    if (size == 0)
     {
         APlain.clear();
         return true;
     }
-    if (AText.size() % 2 != 0 || TStrUtils::ContainsNonAsciiChar(AText))
+    if (size % 2 != 0)
         return false;
-    const QString hex = Unshift(AText, AKey);
-    if (!std::all_of(hex.begin(), hex.end(), IsUpperHexDigit))
-        return false;
+    // Unshift's steps over a plain buffer, each character checked as it is unshifted and its hex
+    // digit put straight into its byte: a list unscrambles tens of thousands of these at once.
+    QVarLengthArray<char16_t, 512> text(size);
+    std::copy_n(AText.utf16(), size, text.data());
+    for (qsizetype p = 0; p + 2 < size; p += 3)
+    {
+        const char16_t last = text[p + 2];
+        text[p + 2] = text[p + 1];
+        text[p + 1] = text[p];
+        text[p] = last;
+    }
+    std::reverse(text.begin(), text.end());
+    // Positions count from 1: the even indexes take the shift of the odd positions.
+    const int shifts[2] = {Shift(AKey, 1), Shift(AKey, 2)};
+    QByteArray bytes(size / 2, Qt::Uninitialized);
+    char *out = bytes.data();
+    bool ascii = true;
+    for (qsizetype i = 0; i < size; ++i)
+    {
+        const int c = text[i];
+        // Outside the printable range Unshift leaves a character as it is, and it is no hex digit.
+        if (c < PrintableFirst || c >= PrintableFirst + PrintableCount)
+            return false;
+        const int digit = (c - PrintableFirst - shifts[i % 2] + PrintableCount) % PrintableCount + PrintableFirst;
+        int nibble;
+        if (digit >= '0' && digit <= '9')
+            nibble = digit - '0';
+        else if (digit >= 'A' && digit <= 'F')
+            nibble = digit - 'A' + 10;
+        else
+            return false;
+        // The low nibble first, as HexEncodeBytes writes it.
+        if (i % 2 == 0)
+            out[i / 2] = char(nibble);
+        else
+        {
+            const int byte = out[i / 2] | (nibble << 4);
+            out[i / 2] = char(byte);
+            ascii = ascii && byte < 0x80;
+        }
+    }
+    if (ascii)
+    {
+        APlain = QString::fromLatin1(bytes);
+        return true;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString plain = decoder.decode(TStrUtils::HexDecodeBytes(hex));
+    const QString plain = decoder.decode(bytes);
     if (decoder.hasError())
         return false;
     APlain = plain;

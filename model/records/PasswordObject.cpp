@@ -3,8 +3,11 @@
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/core/kqEncryption.h"
 #include "foundation/domain/kqPasswordDataSetConverter.h"
-#include "platform/system/ScopeExit.h"
+#include "platform/db/TextBlocks.h"
+
+#include <mutex>
 
 KQ_DEFINE_DOMAIN_CLASS(TPasswordObject)
 KQ_DEFINE_DOMAIN_CLASS(TPassword)
@@ -159,28 +162,31 @@ void TPasswordObject::AfterRead()
         DecryptCurrentRow(names, key);
         return;
     }
-    // A list viewed by this object: every row, one at a time, so that each failed text is known.
-    // Converting rows of an attached list would write plain text into the file.
+    // A list viewed by this object: each secret column unscrambled in place, in one pass over the
+    // rows, without editing a row (an edit reads the rest of a row the list read with only some of
+    // its values); each text that fails keeps its stored text and is remembered. Converting rows of
+    // an attached list would write plain text into the file.
     KQ_ASSERT(!dataSet->IsAttached());
-    dataSet->DisableControls();
-    dataSet->DisableEvents();
-    const TScopeExit cleanup([&] {
-        dataSet->EnableEvents();
-        dataSet->EnableControls();
-    });
-    const TBookmark bookmark = dataSet->GetBookmark();
-    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+    for (const QString &name : names)
     {
-        // The edit works on the whole row: a row read with only some of its values (a long list)
-        // gets the others with the rows after it, as a pass over the rows reads them, and not
-        // with a query of its own.
-        dataSet->CurrentValues();
-        dataSet->Edit();
-        DecryptCurrentRow(names, key);
-        dataSet->Post();
+        // Many rows are unscrambled in several threads at once.
+        QSet<QString> failed;
+        std::mutex failing;
+        dataSet->ConvertColumn(dataSet->FieldByName(name)->Index(), [key, &failed, &failing](const QVariant &AValue) {
+            if (AValue.isNull())
+                return AValue;
+            const QString text = AValue.toString();
+            QString plain;
+            if (TkqEncryption::TryUnscramble(text, key, plain))
+                return QVariant(plain);
+            const std::lock_guard<std::mutex> lock(failing);
+            // A text of its own: the row's may lie in the list's blocks, which go with the list.
+            failed.insert(OwnedValue(AValue).toString());
+            return AValue;
+        });
+        if (!failed.isEmpty())
+            FKeptTexts[name.toLower()].unite(failed);
     }
-    if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
-        dataSet->GotoBookmark(bookmark);
 }
 
 void TPasswordObject::AssignFrom(TDomainObject *ASource)

@@ -2199,6 +2199,79 @@ int TDataSet::RemoveRows(int AField, const std::function<bool(const QVariant &)>
     return count;
 }
 
+int TDataSet::ConvertColumn(int AField, const std::function<QVariant(const QVariant &)> &AConvert)
+{
+    d->CheckActive();
+    if (d->Editing())
+        throw EDatabaseError(QStringLiteral("Cannot convert values while a row is being edited"));
+    if (d->Provider)
+        throw EDatabaseError(QStringLiteral("Cannot convert the values of a dataset that writes to the database"));
+    if (AField < 0 || AField >= int(d->Fields.size()))
+        throw EDatabaseError(QStringLiteral("Field index out of range"));
+    d->NeedFields(std::vector<int>{AField});
+    // Every new value first, the rows shared out between threads when there are many: the rows
+    // change only once all of them are known. Every row holds the field now.
+    const TField *field = d->Fields[size_t(AField)];
+    const std::vector<int> &order = d->Order;
+    std::vector<QVariant> converted(order.size());
+    std::vector<char> differs(order.size(), 0);
+    constexpr size_t RowsPerSlice = 4000;
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t slices = std::clamp<size_t>(order.size() / RowsPerSlice, 1, threads);
+    d->RunSliced(order.size(), slices, [&](size_t, size_t AFrom, size_t ATo) {
+        for (size_t i = AFrom; i < ATo; ++i)
+        {
+            const QVariant &value = d->Rows[size_t(order[i])].Values.at(AField);
+            converted[i] = field->ConvertValue(AConvert(value));
+            differs[i] = !ValuesEqual(converted[i], value);
+        }
+    });
+    std::vector<std::pair<int, QVariant>> changes;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (differs[i])
+            changes.emplace_back(order[i], std::move(converted[i]));
+    converted = {};
+    if (changes.empty())
+        return 0;
+    const bool folded = size_t(AField) < d->FoldedKept.size() && d->FoldedKept[size_t(AField)];
+    for (auto &[storage, value] : changes)
+    {
+        TRow &row = d->Rows[size_t(storage)];
+        // A row read as the database holds it shares its values with its original: they stay
+        // shared, rather than each taking a copy of its own.
+        const bool shared = row.InDatabase && row.Original.constData() == row.Values.constData() &&
+                            row.Original.size() == row.Values.size();
+        row.Values[AField] = std::move(value);
+        if (shared)
+            row.Original = row.Values;
+        else if (row.InDatabase && AField < row.Original.size())
+            row.Original[AField] = row.Values.at(AField);
+        if (folded)
+            d->Folded[size_t(AField)].Invalidate(storage);
+    }
+    const auto reads = [AField](const std::vector<TSortField> &ASort) {
+        return std::any_of(ASort.begin(), ASort.end(),
+                           [AField](const TSortField &AOne) { return AOne.Field == AField; });
+    };
+    // The whole view kept aside stays in its order when its sort does not read the field.
+    const bool wholeViewFitted = d->WholeViewValid && d->WholeViewVersion == d->RowsVersion;
+    ++d->RowsVersion;
+    if (wholeViewFitted && !reads(d->WholeViewSort))
+        d->WholeViewVersion = d->RowsVersion;
+    if (reads(d->SortFields))
+    {
+        // Sorted again by the new values.
+        const TBookmark current = GetBookmark();
+        d->ViewSorted = false;
+        d->Unsorted.clear();
+        d->ResortView();
+        if (current != NullBookmark)
+            d->Current = RowOfBookmark(current);
+    }
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    return int(changes.size());
+}
+
 void TDataSet::CheckBrowseMode()
 {
     d->CheckActive();

@@ -226,6 +226,17 @@ public:
     // row that takes the place of its removed one; controls are told once, and AfterScroll is
     // raised when the current row changed. Answers the number of rows removed.
     int RemoveRows(int AField, const std::function<bool(const QVariant &)> &AMatch);
+    // Puts what AConvert makes of each value of the field AField in its place, in every row, in one
+    // pass and in memory only: for values the database keeps in another form, converted as they are
+    // read. A row takes its new value as if it had been read so (also as what the database holds);
+    // nothing is written and no field's OnChange is raised. Rows lacking the field (partial rows) are
+    // completed first, together. AConvert sees every value (Null too) before any row changes, so
+    // that when it raises the rows stay as they were; over many rows it runs in several threads at
+    // once, each on rows of its own, so what it shares it must guard. Rows keep their places in the view (a filter
+    // is not applied again, as after a post) unless the sort reads the field: then they are sorted
+    // again, the cursor staying on its row. Not while editing, nor on an attached data set
+    // (EDatabaseError). Controls are told once. Answers the number of values changed.
+    int ConvertColumn(int AField, const std::function<QVariant(const QVariant &)> &AConvert);
 
     // Navigation over the visible rows (sorted and filtered).
     void First();

@@ -8,6 +8,7 @@
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
+#include "model/records/PasswordObject.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/grid/kqCxGridExtender.h"
 #include "shell/listpage/InfoBatchRun.h"
@@ -255,6 +256,10 @@ QStringList TInfoViewDataSet::FirstReadFields(const QStringList &AShownFields, c
 {
     QStringList fields = AShownFields;
     fields << SearchedFields(AInfoClass);
+    // The secrets come with the rows even when their column is hidden: they are unscrambled in one
+    // pass right after the read, which would otherwise read them again.
+    if (const auto *passwordClass = dynamic_cast<const TPasswordObjectClass *>(AInfoClass))
+        fields << passwordClass->GetScrambledFieldNames();
     fields.removeDuplicates();
     return fields;
 }

@@ -255,8 +255,9 @@ private:
     // The condition that selects the rows of a scope.
     static QString ScopeCondition(const QList<int> &ASubFolderIDs, bool AIncludeSubFolders, bool ADeletedInfos,
                                   bool AAllInfos, int AFolderID, const TDomainClass *AInfoClass);
-    // The fields OpenRows reads first: the shown fields handed to Create, with the name and the
-    // fields the quick filter reads; empty (whole rows) when none were handed over.
+    // The fields OpenRows reads first: the shown fields handed to Create, with the name, the
+    // fields the quick filter reads and the secrets of a password kind; empty (whole rows) when
+    // none were handed over.
     static QStringList FirstReadFields(const TDomainClass *AInfoClass);
     static QStringList FirstReadFields(const QStringList &AShownFields, const TDomainClass *AInfoClass);
     // The fields a locate and the quick filter search (their folded texts are made as the rows

@@ -1,6 +1,8 @@
 #include "KqTest.h"
 #include "foundation/core/kqEncryption.h"
 
+#include <QRandomGenerator>
+
 class TestKqEncryption : public QObject
 {
     Q_OBJECT
@@ -92,6 +94,47 @@ private slots:
         QString plain = QStringLiteral("kept");
         QVERIFY(!TkqEncryption::TryUnscramble(text, key, plain));
         QCOMPARE(plain, QStringLiteral("kept"));
+    }
+
+    // The strict reading accepts exactly what Scramble makes, and gives what Unscramble gives: over
+    // texts Scramble made (of ASCII, Chinese and emoji), each with a character changed or not, and
+    // over printable noise, under several keys.
+    void strictUnscrambleAcceptsExactlyWhatScrambleMakes()
+    {
+        QRandomGenerator random(20261215);
+        const QString alphabet = QStringLiteral("aZ09 -_!密码个人🔑ü");
+        int accepted = 0;
+        for (int round = 0; round < 4000; ++round)
+        {
+            const int key = QList<int>{0, 37, -41, 95, std::numeric_limits<int>::max()}.at(round % 5);
+            QString text;
+            if (round % 3 == 2)
+            {
+                for (int i = 2 * int(random.bounded(1, 40)); i > 0; --i)
+                    text += QChar(char16_t(random.bounded(32, 127)));
+            }
+            else
+            {
+                QString plain;
+                for (int i = int(random.bounded(1, 30)); i > 0; --i)
+                {
+                    const int at = int(random.bounded(alphabet.size()));
+                    // An emoji's two halves stay together.
+                    plain += alphabet.at(at).isSurrogate() ? QStringLiteral("🔑") : QString(alphabet.at(at));
+                }
+                text = TkqEncryption::Scramble(plain, key);
+                if (round % 3 == 1)
+                    text[random.bounded(text.size())] = QChar(char16_t(random.bounded(32, 127)));
+            }
+            const bool madeByScramble = TkqEncryption::Scramble(TkqEncryption::Unscramble(text, key), key) == text;
+            QString plain = QStringLiteral("kept");
+            const bool ok = TkqEncryption::TryUnscramble(text, key, plain);
+            QVERIFY2(ok == madeByScramble, qPrintable(text));
+            QCOMPARE(plain, ok ? TkqEncryption::Unscramble(text, key) : QStringLiteral("kept"));
+            accepted += ok ? 1 : 0;
+        }
+        // Both answers came often.
+        QVERIFY(accepted > 1000 && accepted < 3500);
     }
 
     void strictUnscrambleOfEmptyText()

@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <numeric>
 
 namespace
@@ -1155,6 +1156,162 @@ private slots:
         ds->SetFiltered(false);
         ds->SetFiltered(true);
         QCOMPARE(ds->RecordCount(), 3);
+    }
+
+    // A column converted in place: every row (those filtered out too) in one pass, as if read so,
+    // without an edit of any row; the cursor, the view and what a find searches follow.
+    void convertColumnChangesEveryRowInPlace()
+    {
+        auto ds = People();
+        ds->SetSort(QStringLiteral("C_ID DESC"));
+        const auto found = [&ds] {
+            QList<int> ids;
+            for (bool ok = ds->FindFirst(); ok; ok = ds->FindNext())
+                ids << ds->FieldByName("C_ID")->AsInteger();
+            return ids;
+        };
+        // What a find searches is made before the values change.
+        ds->SetFilter(QStringLiteral("C_Name LIKE 'ab%'"));
+        QCOMPARE(found(), QList<int>({4, 3}));
+        ds->SetFilter(QStringLiteral("C_Flag = 0"));
+        ds->SetFiltered(true);
+        QVERIFY(ds->Locate(QStringLiteral("C_ID"), 4, 0));
+        const QList<int> shown = VisibleIds(ds.get());
+        QCOMPARE(shown, QList<int>({7, 5, 4, 2}));
+        TRecorder recorder(ds.get());
+        int fieldChanges = 0;
+        const TConnection changed = ds->FieldByName("C_Name")->OnChange.Connect([&](TField *) { ++fieldChanges; });
+        QList<QVariant> seen;
+        const int converted = ds->ConvertColumn(1, [&seen](const QVariant &AValue) {
+            seen << AValue;
+            return AValue.isNull() ? AValue : QVariant(QStringLiteral("ab-") + AValue.toString());
+        });
+        QCOMPARE(converted, 7);
+        QCOMPARE(seen.size(), 8);
+        QCOMPARE(seen.count(QVariant()), 1);
+        QCOMPARE(recorder.Events, QStringList());
+        QCOMPARE(recorder.Data, QList<TDataEvent>{TDataEvent::deDataSetChange});
+        QCOMPARE(fieldChanges, 0);
+        QCOMPARE(ds->State(), TDataSetState::dsBrowse);
+        QVERIFY(!ds->Modified());
+        QCOMPARE(VisibleIds(ds.get()), shown);
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 4);
+        QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("ab-ABD"));
+        QCOMPARE(ds->FieldByName("C_Name")->OldValue().toString(), QStringLiteral("ab-ABD"));
+        ds->SetFiltered(false);
+        ds->SetFilter(QStringLiteral("C_Name LIKE 'ab%'"));
+        QCOMPARE(found(), QList<int>({8, 7, 5, 4, 3, 2, 1})); // every name but the Null one
+        QCOMPARE(ds->Lookup(QStringLiteral("C_ID"), 2, QStringLiteral("C_Name")).toString(), QStringLiteral("ab-李四"));
+        QVERIFY(ds->Lookup(QStringLiteral("C_ID"), 6, QStringLiteral("C_Name")).isNull());
+        // An edit afterwards starts from the converted value.
+        ds->Edit();
+        QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("ab-张三"));
+        ds->Cancel();
+    }
+
+    // Sorted by the converted column, the rows are sorted again by the new values, the cursor on its row.
+    void convertColumnSortedByItSortsAgain()
+    {
+        auto ds = People();
+        ds->SetSort(QStringLiteral("C_Amount, C_ID"));
+        QVERIFY(ds->Locate(QStringLiteral("C_ID"), 5, 0));
+        ds->ConvertColumn(
+            4, [](const QVariant &AValue) { return AValue.isNull() ? AValue : QVariant(-AValue.toDouble()); });
+        QCOMPARE(VisibleIds(ds.get()), QList<int>({3, 1, 5, 2, 8, 7, 6, 4}));
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 5);
+        QCOMPARE(ds->RecNo(), 3);
+    }
+
+    // Refused while a row is edited and on a data set that writes through; a converter that raises
+    // half-way leaves every row as it was.
+    void convertColumnRefusedOrFailedChangesNothing()
+    {
+        TFakeProvider provider;
+        auto ds = People();
+        const auto upper = [](const QVariant &AValue) { return QVariant(AValue.toString().toUpper()); };
+        ds->Edit();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->ConvertColumn(1, upper));
+        ds->Cancel();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->ConvertColumn(6, upper));
+        int calls = 0;
+        QVERIFY_THROWS_EXCEPTION(Exception, ds->ConvertColumn(1, [&calls](const QVariant &AValue) {
+            if (++calls == 4)
+                throw Exception(QStringLiteral("cannot"));
+            return QVariant(AValue.toString().toUpper());
+        }));
+        QCOMPARE(ds->Lookup(QStringLiteral("C_ID"), 3, QStringLiteral("C_Name")).toString(), QStringLiteral("abc"));
+        ds->AttachProvider(&provider);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->ConvertColumn(1, upper));
+        QCOMPARE(ds->Lookup(QStringLiteral("C_ID"), 3, QStringLiteral("C_Name")).toString(), QStringLiteral("abc"));
+        QVERIFY(provider.Calls.isEmpty());
+    }
+
+    // Many rows are converted by several threads at once, each value once; an error in any of them
+    // leaves every row as it was.
+    void convertColumnOfManyRows()
+    {
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger, 0, true), Def("C_Name", TFieldType::ftWideString, 50)});
+        constexpr int Count = 30000;
+        std::vector<QVector<QVariant>> rows;
+        for (int id = 0; id < Count; ++id)
+            rows.push_back({id, QStringLiteral("n%1").arg(id)});
+        ds.LoadRows(std::move(rows), true);
+        ds.SetSort(QStringLiteral("C_ID DESC"));
+        QVERIFY_THROWS_EXCEPTION(Exception, ds.ConvertColumn(1, [](const QVariant &AValue) {
+            if (AValue.toString() == QStringLiteral("n20000"))
+                throw Exception(QStringLiteral("cannot"));
+            return QVariant(AValue.toString().toUpper());
+        }));
+        QCOMPARE(ds.ValueAt(0, 1).toString(), QStringLiteral("n29999"));
+        std::atomic<int> calls{0};
+        QCOMPARE(ds.ConvertColumn(1,
+                                  [&calls](const QVariant &AValue) {
+                                      ++calls;
+                                      return QVariant(AValue.toString().toUpper());
+                                  }),
+                 Count);
+        QCOMPARE(calls.load(), Count);
+        for (int row = 0; row < Count; ++row)
+            QCOMPARE(ds.ValueAt(row, 1).toString(), QStringLiteral("N%1").arg(Count - 1 - row));
+    }
+
+    // Rows read with their first fields only: a column they hold is converted without reading the
+    // others; one they lack is read for every row at once, in one call, before it is converted.
+    void convertColumnOfPartialRows_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("a column the rows hold") << 1 << 0;
+        QTest::newRow("a column read later") << 2 << 1;
+    }
+    void convertColumnOfPartialRows()
+    {
+        QFETCH(int, field);
+        QFETCH(int, reads);
+        TDataSet ds;
+        ds.SetFieldDefs({Def("C_ID", TFieldType::ftInteger, 0, true), Def("C_Name", TFieldType::ftWideString, 50),
+                         Def("C_Memo", TFieldType::ftMemo)});
+        int calls = 0;
+        size_t asked = 0;
+        ds.SetPartialRows(2, [&](const std::vector<QVector<QVariant> *> &ARows) {
+            ++calls;
+            asked += ARows.size();
+            for (QVector<QVariant> *row : ARows)
+                row->append(QStringLiteral("memo %1").arg(row->at(0).toInt()));
+        });
+        std::vector<QVector<QVariant>> rows;
+        for (int id = 1; id <= 1000; ++id)
+            rows.push_back({id, QStringLiteral("name %1").arg(id)});
+        ds.LoadRows(std::move(rows), true);
+        QCOMPARE(ds.ConvertColumn(field, [](const QVariant &AValue) { return QVariant(AValue.toString() + "!"); }),
+                 1000);
+        QCOMPARE(calls, reads);
+        QCOMPARE(int(asked), reads * 1000);
+        QCOMPARE(ds.ValueAt(999, field).toString(), QString::fromUtf8(field == 1 ? "name 1000!" : "memo 1000!"));
+        // The other values come as before, and the converted value stays.
+        QCOMPARE(ds.ValueAt(499, 2).toString(), QString::fromUtf8(field == 1 ? "memo 500" : "memo 500!"));
+        QCOMPARE(ds.ValueAt(499, 1).toString(), QString::fromUtf8(field == 1 ? "name 500!" : "name 500"));
     }
 
     void attachedPostsOnlyChangedFields()

@@ -406,19 +406,51 @@ private slots:
         QCOMPARE(TPassword::Create(id, false)->GetPassword(), QStringLiteral("abcd1234"));
     }
 
-    // A long list of passwords is unscrambled without reading each row again by itself: the rows
-    // lacking values are read in blocks, and a stored text that does not unscramble keeps its text.
-    void aPasswordListIsUnscrambledWithoutAQueryForEachRow()
+    // A list of passwords is unscrambled in one pass over the rows it read: the secrets come with
+    // the list's one read, whether their column shows or not, and no row is read again for them,
+    // however many rows there are. Empty, long and non-ASCII secrets show as typed, a stored text
+    // that does not unscramble keeps its text, and a row saved after the list was read (in its edit
+    // window, or in the list itself) shows what it holds now.
+    void aPasswordListIsUnscrambledInOnePass_data()
     {
-        constexpr int count = 300;
-        QList<int> ids;
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("40 passwords") << 40 << false;
+        QTest::newRow("700 passwords") << 700 << false;
+        QTest::newRow("700 passwords, their column hidden") << 700 << true;
+    }
+    void aPasswordListIsUnscrambledInOnePass()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, hidden);
+        QString longSecret;
+        while (longSecret.size() < 252)
+            longSecret += QStringLiteral("密码Ab1-");
+        longSecret += QStringLiteral("终结符");
+        QCOMPARE(longSecret.size(), 255);
+        const QStringList special = {QString(), longSecret, QStringLiteral("口令 ü ß 🔑 ключ"),
+                                     QStringLiteral("  spaces  ")};
+        QHash<int, QString> expected;
         TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
         connection->BeginTrans();
         for (int i = 0; i < count; ++i)
-            ids << NewPassword(QStringLiteral("标题%1").arg(i), QStringLiteral("secret-%1").arg(i));
+        {
+            const QString secret = i < special.size() ? special.at(i) : QStringLiteral("secret-%1").arg(i);
+            expected.insert(NewPassword(QStringLiteral("标题%1").arg(i, 4, 10, QLatin1Char('0')), secret), secret);
+        }
+        const int damaged = NewPassword(QStringLiteral("损坏的"), QStringLiteral("x"));
         connection->ExecSQL(
-            QStringLiteral("UPDATE T_Password SET C_Password = 'zz-not-scrambled' WHERE C_ID = %1").arg(ids.last()));
+            QStringLiteral("UPDATE T_Password SET C_Password = 'zz-not-scrambled' WHERE C_ID = %1").arg(damaged));
+        expected.insert(damaged, QStringLiteral("zz-not-scrambled"));
         connection->CommitTrans();
+        if (hidden)
+        {
+            // The page keeps its layout in the file when it goes; the next page reads without the column.
+            TInfoViewBaseForm *first = ShowPage(TPassword::ClassInfo());
+            QTRY_VERIFY(!first->IsLoading());
+            first->GetGridView()->SetColumnVisible(QStringLiteral("C_Password"), false);
+        }
+
         TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(connection)->Database();
         QStringList reads;
         static const QRegularExpression readsPasswords(QStringLiteral("^SELECT .* FROM \"?T_Password\"?"));
@@ -429,21 +461,51 @@ private slots:
         const auto untrace = qScopeGuard([database] { database->SetTraceCallback(nullptr); });
         TInfoViewBaseForm *page = ShowPage(TPassword::ClassInfo());
         QTRY_VERIFY(!page->IsLoading());
+        QCOMPARE(page->GetGridView()->model()->rowCount(), count + 1);
+        const QList<TGridColumnSetting> columns = page->GetGridView()->ColumnSettings();
+        const auto secretColumn = std::find_if(columns.begin(), columns.end(), [](const TGridColumnSetting &AColumn) {
+            return AColumn.FieldName == QStringLiteral("C_Password");
+        });
+        QVERIFY(secretColumn != columns.end());
+        QCOMPARE(secretColumn->Visible, !hidden);
+        // The list's read, and the rest of the record the details pane shows.
+        QVERIFY2(reads.size() <= 2, qPrintable(reads.join(QLatin1Char('\n'))));
+        QVERIFY(reads.first().contains(QLatin1String("C_Password")));
         database->SetTraceCallback(nullptr);
-        QCOMPARE(page->GetGridView()->model()->rowCount(), count);
-        // Far fewer reads than rows (one a row before).
-        QVERIFY2(reads.size() <= 8, qPrintable(QString::number(reads.size())));
+
         TDataSet *rows = page->GetDataSet()->GetDataSet();
-        for (int i = 0; i < count - 1; ++i)
-        {
-            QVERIFY(rows->Locate(QStringLiteral("C_ID"), ids.at(i), 0));
-            QCOMPARE(rows->FieldByName(QStringLiteral("C_Password"))->AsString(), QStringLiteral("secret-%1").arg(i));
-        }
-        QVERIFY(rows->Locate(QStringLiteral("C_ID"), ids.last(), 0));
-        QCOMPARE(rows->FieldByName(QStringLiteral("C_Password"))->AsString(), QStringLiteral("zz-not-scrambled"));
+        const auto shown = [rows](int AID) {
+            return rows->Locate(QStringLiteral("C_ID"), AID, 0)
+                       ? rows->FieldByName(QStringLiteral("C_Password"))->AsString()
+                       : QStringLiteral("<no row>");
+        };
+        for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+            QCOMPARE(shown(it.key()), it.value());
         // The file keeps the scrambled texts.
-        QVERIFY(StoredText(QStringLiteral("T_Password"), QStringLiteral("C_Password"), ids.first()) !=
-                QStringLiteral("secret-0"));
+        const int firstID = expected.key(special.at(1));
+        QVERIFY(StoredText(QStringLiteral("T_Password"), QStringLiteral("C_Password"), firstID) != longSecret);
+
+        // Saved in its edit window after the list was read.
+        const int editedID = expected.key(special.at(2));
+        {
+            auto password = TPassword::Create(editedID, true);
+            password->SetPassword(QStringLiteral("新的 ключ ✓"));
+            password->Save();
+        }
+        QTRY_COMPARE(shown(editedID), QStringLiteral("新的 ключ ✓"));
+        // Edited in the list: the secret stays as it was, in the list and in the file.
+        const int renamedID = expected.key(QStringLiteral("secret-7"));
+        QVERIFY(rows->Locate(QStringLiteral("C_ID"), renamedID, 0));
+        page->GetDataSet()->Edit();
+        rows->FieldByName(QStringLiteral("C_Title"))->SetAsString(QStringLiteral("改名"));
+        page->GetDataSet()->Post();
+        QCOMPARE(StoredText(QStringLiteral("T_Password"), QStringLiteral("C_Title"), renamedID),
+                 QStringLiteral("改名"));
+        QCOMPARE(shown(renamedID), QStringLiteral("secret-7"));
+        QCOMPARE(TPassword::Create(renamedID, false)->GetPassword(), QStringLiteral("secret-7"));
+        QCOMPARE(TPassword::Create(editedID, false)->GetPassword(), QStringLiteral("新的 ключ ✓"));
+        QCOMPARE(shown(firstID), longSecret);
+        QCOMPARE(shown(damaged), QStringLiteral("zz-not-scrambled"));
     }
 
     void emailAccountSecretsAndAuthenticationShowAsText()
