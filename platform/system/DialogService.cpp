@@ -216,24 +216,30 @@ QMessageBox::StandardButton TQtDialogService::MessageBox(const TMessageBoxReques
     return GProgramEnding ? EscapeOf(ARequest) : DefaultOf(ARequest);
 }
 
-QString TQtDialogService::FileDialog(const TFileDialogRequest &ARequest)
+std::unique_ptr<QFileDialog> TQtDialogService::BuildFileDialog(const TFileDialogRequest &ARequest)
 {
-    QFileDialog dialog(ARequest.Owner, ARequest.Caption, ARequest.Folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(ARequest.Save || !ARequest.FileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !ARequest.ConfirmOverwrite);
-    dialog.setOption(QFileDialog::ReadOnly, false);
+    auto dialog = std::make_unique<QFileDialog>(ARequest.Owner, ARequest.Caption, ARequest.Folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(ARequest.Save || !ARequest.FileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !ARequest.ConfirmOverwrite);
+    dialog->setOption(QFileDialog::ReadOnly, false);
     const QStringList filters = TDialogService::FilterToNameFilters(ARequest.Filter);
     if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
+        dialog->setNameFilters(filters);
     if (!ARequest.DefaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(ARequest.DefaultSuffix);
+        dialog->setDefaultSuffix(ARequest.DefaultSuffix);
     if (!ARequest.FileName.isEmpty())
-        dialog.selectFile(ARequest.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->selectFile(ARequest.FileName);
+    return dialog;
+}
+
+QString TQtDialogService::FileDialog(const TFileDialogRequest &ARequest)
+{
+    const std::unique_ptr<QFileDialog> dialog = BuildFileDialog(ARequest);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 bool TQtDialogService::ColorDialog(QWidget *AOwner, QColor &AColor)
