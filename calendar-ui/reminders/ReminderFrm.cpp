@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -645,6 +646,18 @@ QString TReminderForm::FitLines(const QString &AText, const QFont &AFont, int AW
 void TReminderForm::FitContent()
 {
     lblContent->setText(FitLines(FContent, lblContent->font(), lblContent->contentsRect().width(), ContentMaxLines));
+}
+
+// Escape closes the window as 关闭 does, from whichever of its controls has the keyboard (they
+// leave the key to the window).
+void TReminderForm::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier)
+    {
+        actClose->trigger();
+        return;
+    }
+    TkqAppWindowBaseForm::keyPressEvent(AEvent);
 }
 
 bool TReminderForm::eventFilter(QObject *AObject, QEvent *AEvent)

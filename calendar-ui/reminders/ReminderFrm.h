@@ -11,6 +11,7 @@
 class QAction;
 class QComboBox;
 class QFont;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -97,6 +98,7 @@ public:
 
 protected:
     bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
     // Shows the selected line's title in the room the label has.

@@ -4,12 +4,17 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace
 {
@@ -99,6 +104,32 @@ public:
         return texts.value(QByteArray(ASourceText));
     }
 };
+
+// The type column of the file dialog in Chinese: Qt names a file's type by the comment of its MIME
+// type in the language of the default locale, which is English on most systems ("unknown",
+// "plain text document"). The program's texts are Chinese wherever the system stands: a file is
+// named by its suffix ("QVF 文件"), as in Qt's Chinese translation.
+class TChineseFileTypes : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &AInfo) const override
+    {
+        if (AInfo.isDir())
+            return QStringLiteral("文件夹");
+        if (AInfo.isFile())
+            return AInfo.suffix().isEmpty() ? QStringLiteral("文件")
+                                            : QStringLiteral("%1 文件").arg(AInfo.suffix().toUpper());
+        return QFileIconProvider::type(AInfo);
+    }
+};
+
+// The dialog's list of files lives as long as the program: its model reads the types on a thread
+// of its own, which may outlast the dialog by a moment.
+QAbstractFileIconProvider *ChineseFileTypes()
+{
+    static TChineseFileTypes provider;
+    return &provider;
+}
 } // namespace
 
 IDialogService *TDialogService::Instance()
@@ -216,24 +247,47 @@ QMessageBox::StandardButton TQtDialogService::MessageBox(const TMessageBoxReques
     return GProgramEnding ? EscapeOf(ARequest) : DefaultOf(ARequest);
 }
 
-QString TQtDialogService::FileDialog(const TFileDialogRequest &ARequest)
+std::unique_ptr<QFileDialog> TQtDialogService::BuildFileDialog(const TFileDialogRequest &ARequest)
 {
-    QFileDialog dialog(ARequest.Owner, ARequest.Caption, ARequest.Folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(ARequest.Save || !ARequest.FileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !ARequest.ConfirmOverwrite);
-    dialog.setOption(QFileDialog::ReadOnly, false);
+    auto dialog = std::make_unique<QFileDialog>(ARequest.Owner, ARequest.Caption, ARequest.Folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(ARequest.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(ARequest.Save || !ARequest.FileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !ARequest.ConfirmOverwrite);
+    dialog->setOption(QFileDialog::ReadOnly, false);
     const QStringList filters = TDialogService::FilterToNameFilters(ARequest.Filter);
     if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
+        dialog->setNameFilters(filters);
     if (!ARequest.DefaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(ARequest.DefaultSuffix);
+        dialog->setDefaultSuffix(ARequest.DefaultSuffix);
     if (!ARequest.FileName.isEmpty())
-        dialog.selectFile(ARequest.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->selectFile(ARequest.FileName);
+    dialog->setIconProvider(ChineseFileTypes());
+    // The size, type and date of a file show whole: the columns take the width of what they show
+    // once a folder is read, the name the room left, and the dialog starts wide enough for both.
+    dialog->resize(std::max(dialog->sizeHint().width(), 800), std::max(dialog->sizeHint().height(), 480));
+    if (auto *model = dialog->findChild<QFileSystemModel *>())
+        if (auto *list = dialog->findChild<QTreeView *>())
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, list, [list] {
+                int others = 0;
+                for (int column = 1; column < list->model()->columnCount(); ++column)
+                {
+                    list->resizeColumnToContents(column);
+                    if (!list->isColumnHidden(column))
+                        others += list->columnWidth(column);
+                }
+                // The name takes the room left.
+                list->setColumnWidth(0, std::max(list->columnWidth(0), list->viewport()->width() - others));
+            });
+    return dialog;
+}
+
+QString TQtDialogService::FileDialog(const TFileDialogRequest &ARequest)
+{
+    const std::unique_ptr<QFileDialog> dialog = BuildFileDialog(ARequest);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 bool TQtDialogService::ColorDialog(QWidget *AOwner, QColor &AColor)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCoreApplication;
+class QFileDialog;
 class QWidget;
 
 // Message boxes and file dialogs go through one replaceable service, so that tests answer them
@@ -97,6 +98,8 @@ public:
     bool FontDialog(QWidget *AOwner, QFont &AFont) override;
     // The box that MessageBox shows, built but not shown (for tests and screenshots).
     static std::unique_ptr<QMessageBox> BuildMessageBox(const TMessageBoxRequest &ARequest);
+    // The dialog that FileDialog shows, built but not shown.
+    static std::unique_ptr<QFileDialog> BuildFileDialog(const TFileDialogRequest &ARequest);
 };
 
 // A service that answers from a script and records what was asked; for tests. Without a scripted

@@ -105,6 +105,25 @@ public:
             AModel->setData(AIndex, combo->currentData(), Qt::EditRole);
     }
 
+    // A list of choices is at least as wide as its longest choice with its arrow, so that no choice
+    // shows cut in a narrow column: it reaches over the cells to the right, or to the left where the
+    // list ends.
+    void updateEditorGeometry(QWidget *AEditor, const QStyleOptionViewItem &AOption,
+                              const QModelIndex &AIndex) const override
+    {
+        auto *combo = qobject_cast<QComboBox *>(AEditor);
+        if (!combo || combo->objectName() != QLatin1String("cbCellChoice"))
+            return QStyledItemDelegate::updateEditorGeometry(AEditor, AOption, AIndex);
+        QRect rect = AOption.rect;
+        rect.setWidth(std::max(rect.width(), combo->sizeHint().width()));
+        const int right = FGrid->viewport()->width() - 1;
+        if (rect.right() > right)
+            rect.moveRight(std::max(right, AOption.rect.right()));
+        if (rect.left() < 0)
+            rect.moveLeft(0);
+        combo->setGeometry(rect);
+    }
+
 private:
     TGridView *FGrid;
 };

@@ -29,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -706,6 +707,51 @@ private slots:
         QTRY_VERIFY(closed());
         QCOMPARE(stored()->GetPriority(), prHigh);
         QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), 0);
+    }
+
+    // The state column is narrower than its longest choice with the list's arrow: the list it is
+    // edited in reaches over the cells beside it and shows every choice whole, also when the column
+    // is the last one shown.
+    void aListOfChoicesShowsItsLongestChoiceWhole_data()
+    {
+        QTest::addColumn<bool>("atRightEdge");
+        QTest::newRow("beside other columns") << false;
+        QTest::newRow("at the list's right edge") << true;
+    }
+    void aListOfChoicesShowsItsLongestChoiceWhole()
+    {
+        QFETCH(bool, atRightEdge);
+        NewTask(QStringLiteral("等待任务"), At(2026, 2, 12), tsWaiting, prNormal, true);
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        QVERIFY(Focus(page, QStringLiteral("等待任务")));
+        TGridView *grid = page->GetGridView();
+        TDataSetModel *model = grid->DataModel();
+        const QModelIndex cell = model->index(page->GetDataSet()->GetDataSet()->RecNo() - 1,
+                                              model->ColumnOfField(QStringLiteral("C_State")));
+        if (atRightEdge)
+        {
+            // The subject column widens until the state cell ends at the list's right edge.
+            const int subject = model->ColumnOfField(QStringLiteral("C_Content"));
+            QHeaderView *header = grid->horizontalHeader();
+            header->resizeSection(subject, header->sectionSize(subject) + grid->viewport()->width() -
+                                               grid->visualRect(cell).right() - 2);
+            QCOMPARE(grid->visualRect(cell).right(), grid->viewport()->width() - 2);
+        }
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *choices = grid->findChild<QComboBox *>(QStringLiteral("cbCellChoice"));
+        QVERIFY(choices && choices->isVisible());
+        QCOMPARE(choices->currentText(), QStringLiteral("正在等待其他人"));
+        const QRect shown = grid->visualRect(cell);
+        QVERIFY2(shown.width() < choices->sizeHint().width(), "the column is wide enough to show nothing");
+        QVERIFY2(choices->width() >= choices->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(choices->width()).arg(choices->sizeHint().width())));
+        // It covers the cell and stays inside the list.
+        QVERIFY(choices->geometry().contains(shown));
+        QVERIFY(choices->geometry().left() >= 0);
+        QVERIFY(choices->geometry().right() < grid->viewport()->width());
+        QTest::keyClick(choices, Qt::Key_Escape);
     }
 
     // The advanced find offers the dates of both kinds, though their grid columns show texts of

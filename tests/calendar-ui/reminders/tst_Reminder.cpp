@@ -730,6 +730,30 @@ private slots:
         QVERIFY(FForm->windowHandle()->transientParent() == nullptr);
     }
 
+    // Escape closes the window as 关闭 does, from the list and from the snooze amount alike; the
+    // reminders stay listed.
+    void escapeClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("list") << "lvReminders";
+        QTest::newRow("snooze amount") << "cbPauseAmount";
+    }
+    void escapeClosesTheWindow()
+    {
+        QFETCH(QString, control);
+        NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        TickAt(At(5, 1, 9, 16));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->isVisible());
+        QWidget *target = FForm->findChild<QWidget *>(control);
+        QVERIFY(target);
+        if (auto *combo = qobject_cast<QComboBox *>(target); combo && combo->lineEdit())
+            target = combo->lineEdit();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_VERIFY(!FForm->isVisible());
+        QCOMPARE(FForm->ItemCount(), 1);
+    }
+
     // A file opened after many reminders fell due: the lists are made from the rows read at once,
     // not by reading each record again with its contacts, folders, categories and attachments; a
     // series still gets its own copy to step through.

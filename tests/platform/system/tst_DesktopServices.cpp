@@ -6,7 +6,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 
 class TestDesktopServices : public QObject
 {
@@ -42,6 +46,67 @@ private slots:
         QVERIFY(buttons.button(QDialogButtonBox::Yes)->text().startsWith(QStringLiteral("是")));
         QVERIFY(buttons.button(QDialogButtonBox::No)->text().startsWith(QStringLiteral("否")));
         QVERIFY(!LoadQtChineseTranslations(nullptr));
+    }
+
+    // The file dialog's list names each file's type in Chinese, whatever the system's language,
+    // and shows the name, size, type and date of a file whole.
+    void fileDialogListsTypesInChineseAndWhole()
+    {
+        const QString folder = QFileInfo(KqTest::NewTempFileName(QString())).absoluteFilePath();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/子文件夹")));
+        KqTest::WriteTextFile(folder + QStringLiteral("/我的信息.qvf"), QString(120000, QLatin1Char('x')));
+        KqTest::WriteTextFile(folder + QStringLiteral("/说明.txt"), QStringLiteral("说明"));
+        KqTest::WriteTextFile(folder + QStringLiteral("/README"), QStringLiteral("x"));
+        const QString longName = QStringLiteral("二〇二六年全年的联系人与日程备份副本.qvf");
+        KqTest::WriteTextFile(folder + QLatin1Char('/') + longName, QStringLiteral("x"));
+        TFileDialogRequest request;
+        request.Save = true;
+        request.Caption = QStringLiteral("另存为");
+        request.Folder = folder;
+        request.Filter = QStringLiteral("个人信息管家文件(*.qvf)|*.qvf|所有文件(*.*)|*.*");
+        request.DefaultSuffix = QStringLiteral("qvf");
+        const auto dialog = TQtDialogService::BuildFileDialog(request);
+        dialog->selectNameFilter(QStringLiteral("所有文件 (*)"));
+        dialog->show();
+        auto *list = dialog->findChild<QTreeView *>();
+        QVERIFY(list);
+        QAbstractItemModel *model = list->model();
+        const auto row = [&](const QString &AName) -> QModelIndex {
+            const QModelIndex root = list->rootIndex();
+            for (int i = 0; i < model->rowCount(root); ++i)
+                if (model->index(i, 0, root).data().toString() == AName)
+                    return model->index(i, 0, root);
+            return QModelIndex();
+        };
+        QTRY_VERIFY(row(QStringLiteral("README")).isValid() && row(QStringLiteral("子文件夹")).isValid());
+        const auto type = [&](const QString &AName) { return row(AName).siblingAtColumn(2).data().toString(); };
+        QTRY_COMPARE(type(QStringLiteral("我的信息.qvf")), QStringLiteral("QVF 文件"));
+        QCOMPARE(type(QStringLiteral("说明.txt")), QStringLiteral("TXT 文件"));
+        QCOMPARE(type(QStringLiteral("README")), QStringLiteral("文件"));
+        QCOMPARE(type(QStringLiteral("子文件夹")), QStringLiteral("文件夹"));
+        // Each cell's text fits its column, as the list's delegate measures it.
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.fontMetrics = list->fontMetrics();
+        option.features = QStyleOptionViewItem::HasDisplay;
+        const auto cut = [&]() {
+            QStringList found;
+            for (const QString &name : {QStringLiteral("我的信息.qvf"), QStringLiteral("子文件夹"), longName})
+                for (int column = 0; column < model->columnCount(list->rootIndex()); ++column)
+                {
+                    const QModelIndex cell = row(name).siblingAtColumn(column);
+                    const int needed = list->itemDelegate()->sizeHint(option, cell).width();
+                    if (list->columnWidth(column) < needed)
+                        found << QStringLiteral("%1 (%2 < %3)")
+                                     .arg(cell.data().toString())
+                                     .arg(list->columnWidth(column))
+                                     .arg(needed);
+                }
+            return found.join(QStringLiteral(", "));
+        };
+        QTRY_COMPARE(cut(), QString());
+        dialog->reject();
     }
 
     void messageBoxDefaultsAndEscape_data()
