@@ -3,6 +3,7 @@
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/core/kqEncryption.h"
 #include "foundation/domain/kqPasswordDataSetConverter.h"
 #include "platform/system/ScopeExit.h"
 
@@ -143,6 +144,16 @@ void TPasswordObject::DecryptCurrentRow(const QStringList &AFieldNames, int AKey
         for (const QString &name : E.FieldNames())
             FKeptTexts[name.toLower()].insert(dataSet->FieldByName(name)->AsString());
     }
+}
+
+QVariant TPasswordObject::ShownValueOf(const QString &AFieldName, const QVariant &AStored) const
+{
+    if (AStored.isNull() || !GetScrambledFieldNames().contains(AFieldName, Qt::CaseInsensitive))
+        return AStored;
+    // A text that does not unscramble is shown as stored, as the object's own row shows it.
+    QString plain;
+    return TkqEncryption::TryUnscramble(AStored.toString(), TQvDBFileBase::GetScramblerKey(), plain) ? QVariant(plain)
+                                                                                                     : AStored;
 }
 
 void TPasswordObject::AfterRead()

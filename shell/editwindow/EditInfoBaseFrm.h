@@ -161,6 +161,9 @@ public:
     // Binds a control to a column of the edited record; the binding follows the window from
     // record to record. The data checker finds the control of a failing column through it.
     void BindControl(QWidget *AControl, const QString &AFieldName);
+    // The name the window shows for a column: the label of the control bound to it, without its
+    // access key and colon; empty when no labelled control edits the column.
+    QString FieldCaption(const QString &AFieldName) const;
     // The area below the toolbar where a kind puts its controls.
     QVBoxLayout *ClientLayout() const
     {
