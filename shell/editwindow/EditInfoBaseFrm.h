@@ -293,8 +293,8 @@ private:
     void HandleInfoDeletedElsewhere(int AInfoID);
     // Another save of the window's record (a list page's, another window's) told its values: the
     // fields the user has not changed here take them, so that the window shows the record as
-    // stored. Its own save writes only what changed here, so the other's changes stay; a field
-    // changed in both places keeps this window's value, which its save writes last.
+    // stored. Its own save writes only what changed here, so the other's changes stay; for a
+    // field changed in both places its save asks which value to keep.
     void TakeInSavedElsewhere(TInfoObject *AInfo);
     void KeepChangesAsNewInfo();
     // The navigator when it lists the window's information type and the window has a record.
