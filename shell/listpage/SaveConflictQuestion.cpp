@@ -94,9 +94,9 @@ QString TSaveConflictQuestion::QuestionText(const TSaveConflict &AConflict, cons
     for (const QString &caption : ACaptions)
         quoted << QStringLiteral("“%1”").arg(caption);
     const QString name = AConflict.Object ? AConflict.Object->GetDisplayName() : QString();
-    QString text = QStringLiteral("“%1”的%2在%3中和别处都已更改，别处的更改已经保存。\n\n")
+    QString text = QStringLiteral("“%1”的%2在%3和别处都已更改，别处的更改已经保存。\n\n")
                        .arg(TMsgBoxUtils::QuotedName(name), quoted.join(QStringLiteral("、")), APlace);
-    text += QStringLiteral("是：保留%1中的内容\n否：保留别处保存的内容").arg(APlace);
+    text += QStringLiteral("是：保留%1的内容\n否：保留别处保存的内容").arg(APlace);
     if (AConflict.CanCancel)
         text += QStringLiteral("\n取消：返回编辑，暂不保存");
     return text;
@@ -121,12 +121,12 @@ TSaveConflictChoice TSaveConflictQuestion::Ask(const TSaveConflict &AConflict)
     if (TEditInfoBaseForm *window = EditWindowOf(AConflict.Object, false))
     {
         owner = window;
-        place = QStringLiteral("编辑窗口");
+        place = QStringLiteral("编辑窗口中");
     }
     else if (const QList<TInfoViewBaseForm *> pages = PagesOf(AConflict.Object, true); !pages.isEmpty())
     {
         owner = pages.first()->window();
-        place = QStringLiteral("主窗口");
+        place = QStringLiteral("主窗口中");
     }
     const QString text = QuestionText(AConflict, captions, place);
     if (!AConflict.CanCancel)

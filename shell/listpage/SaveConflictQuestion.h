@@ -21,7 +21,8 @@ public:
     // comment, the label of the control that edits the field in the record's edit window, the
     // caption of its column in the record's list page. Fields without a shown name are left out.
     static QStringList FieldCaptions(const TSaveConflict &AConflict);
-    // The question's text; APlace names where this save was made ("编辑窗口", "主窗口").
+    // The question's text; APlace names where this save was made ("编辑窗口中", "主窗口中", "这里":
+    // a list whose window has gone).
     static QString QuestionText(const TSaveConflict &AConflict, const QStringList &ACaptions, const QString &APlace);
     // The hook of TSaveConflicts.
     static TSaveConflictChoice Ask(const TSaveConflict &AConflict);

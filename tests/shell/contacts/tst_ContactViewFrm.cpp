@@ -511,9 +511,9 @@ private slots:
             const TMessageBoxRequest &question = FDialogs->MessageBoxes.first();
             QCOMPARE(question.Icon, QMessageBox::Question);
             QCOMPARE(question.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            const QString place = pageSavesFirst ? QStringLiteral("编辑窗口") : QStringLiteral("主窗口");
-            QCOMPARE(question.Text, QStringLiteral("“张三”的“备注”在%1中和别处都已更改，别处的更改已经保存。\n\n"
-                                                   "是：保留%1中的内容\n否：保留别处保存的内容\n"
+            const QString place = pageSavesFirst ? QStringLiteral("编辑窗口中") : QStringLiteral("主窗口中");
+            QCOMPARE(question.Text, QStringLiteral("“张三”的“备注”在%1和别处都已更改，别处的更改已经保存。\n\n"
+                                                   "是：保留%1的内容\n否：保留别处保存的内容\n"
                                                    "取消：返回编辑，暂不保存")
                                         .arg(place));
         }
