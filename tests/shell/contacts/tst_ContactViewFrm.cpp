@@ -4,6 +4,7 @@
 #include "shell/contacts/EditContactFrm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoCommentFram.h"
+#include "shell/listpage/SaveConflictQuestion.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "platform/widgets/DBRichTextEdit.h"
 #include "TestEditWindows.h"
@@ -549,6 +550,42 @@ private slots:
             QVERIFY(Stored(id, QStringLiteral("C_Comment")).contains(QStringLiteral("页面备注")));
             QCOMPARE(Stored(id, QStringLiteral("C_Company")), QStringLiteral("新公司"));
         }
+    }
+
+    // The question names the fields as the contact's window labels them, else as the list's
+    // columns do, and leaves out columns nobody sees (the save then keeps its own values without
+    // asking). While the program ends nobody is asked: the save made then keeps its values.
+    void conflictQuestionNamesTheFieldsAndWaitsForNobodyAtTheEnd()
+    {
+        const int id = NewContact(QStringLiteral("张三"), {{QStringLiteral("C_Company"), QStringLiteral("旧公司")}});
+        TContactViewForm *page = ShowPage();
+        QVERIFY(page);
+        QVERIFY(page->GetDataSet()->GetDataSet()->Locate(QStringLiteral("C_ID"), id, 0));
+        TSaveConflict conflict;
+        conflict.Object = page->GetDataSet()->GetRowObject();
+        conflict.FieldNames = QStringList{QStringLiteral("C_Company"), QStringLiteral("C_LastModificationTime")};
+        QCOMPARE(TSaveConflictQuestion::FieldCaptions(conflict), QStringList{QStringLiteral("单位")});
+        auto *window =
+            qobject_cast<TEditContactForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TContact::ClassInfo(), MinInt, id));
+        QVERIFY(window);
+        const auto closeWindows = qScopeGuard([] { KqTest::DeleteEditWindows(); });
+        conflict.FieldNames << QStringLiteral("C_Comment");
+        QCOMPARE(TSaveConflictQuestion::FieldCaptions(conflict),
+                 QStringList({QStringLiteral("单位名称"), QStringLiteral("备注")}));
+
+        FDialogs->AnswerMessageBox(QMessageBox::No);
+        QCOMPARE(TSaveConflictQuestion::Ask(conflict), TSaveConflictChoice::KeepStored);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(FDialogs->MessageBoxes.first().Text.startsWith(
+            QStringLiteral("“张三”的“单位名称”、“备注”在主窗口中和别处")));
+
+        TSaveConflict unseen = conflict;
+        unseen.FieldNames = QStringList{QStringLiteral("C_LastModificationTime")};
+        QCOMPARE(TSaveConflictQuestion::Ask(unseen), TSaveConflictChoice::KeepThis);
+        TDialogService::SetProgramEnding(true);
+        const auto notEnding = qScopeGuard([] { TDialogService::SetProgramEnding(false); });
+        QCOMPARE(TSaveConflictQuestion::Ask(conflict), TSaveConflictChoice::KeepThis);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
     }
 
     void demoFileListsEveryContactWithItsActions()
