@@ -497,6 +497,8 @@ private slots:
             QCOMPARE(grid.GetDataSet()->State() == TDataSetState::dsEdit, pendingLeft);
             QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Name")).toString(),
                      pendingLeft ? QStringLiteral("张三丰") : name);
+            // Beside a name left pending, the row shows the age the other save stored.
+            QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), age);
         }
     }
 
