@@ -7,6 +7,7 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/domain/kqPreloadedRows.h"
 #include "foundation/domain/kqRecordFinder.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "platform/system/ScopeExit.h"
 
 TDataMapper::TDataMapper() = default;
@@ -183,8 +184,69 @@ void TDataMapper::Delete(TDomainObject *AObject)
                 .arg(domainClass->GetTableName(), domainClass->GetKeyFieldName(), QString::number(AObject->GetID())));
 }
 
+void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
+{
+    // A batch job reads each record just before it saves it: nothing can have come between.
+    if (AObject->IsNew() || !AObject->GetRowSource() || TSaveConflicts::Unattended())
+        return;
+    TDataSet *row = AObject->GetRowSource()->GetDataSet();
+    QList<int> edited;
+    if (!row->EditedFields(edited) || edited.isEmpty())
+        return;
+    const TDomainClass *domainClass = AObject->GetDomainClass();
+    const IDataSetSourcePtr source =
+        OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 1, AObject->GetID());
+    TDataSet *stored = source->GetDataSet();
+    if (stored->IsEmpty())
+        return;
+    QList<int> fields;
+    QList<QVariant> storedValues;
+    TSaveConflict conflict;
+    conflict.Object = AObject;
+    conflict.CanCancel = TSaveConflicts::CancelAllowed();
+    for (int i : std::as_const(edited))
+    {
+        TField *field = row->Fields(i);
+        const TField *storedField = stored->FindField(field->FieldName());
+        if (storedField == nullptr)
+            continue;
+        // The row may hold a value as the file stores it (its edit began before the object showed
+        // it otherwise) or as shown: values are compared in both forms.
+        const QString name = field->FieldName();
+        const QVariant mine = field->Value();
+        const QVariant started = row->EditStartValue(i);
+        const QVariant startedShown = AObject->ShownValueOf(name, started);
+        // Not changed by this save.
+        if (TDataSetUtils::SameFieldValue(mine, started) || TDataSetUtils::SameFieldValue(mine, startedShown))
+            continue;
+        const QVariant value = storedField->Value();
+        const QVariant shown = AObject->ShownValueOf(name, value);
+        // Unchanged in the file since this edit began, or changed there to what this save writes.
+        if (TDataSetUtils::SameFieldValue(value, started) || TDataSetUtils::SameFieldValue(shown, startedShown) ||
+            TDataSetUtils::SameFieldValue(shown, mine))
+            continue;
+        fields << i;
+        storedValues << shown;
+        conflict.FieldNames << name;
+    }
+    if (fields.isEmpty())
+        return;
+    switch (TSaveConflicts::Resolve(conflict))
+    {
+    case TSaveConflictChoice::Cancel:
+        Abort();
+    case TSaveConflictChoice::KeepStored:
+        for (int k = 0; k < fields.size(); ++k)
+            row->TakeStoredValue(fields.at(k), storedValues.at(k));
+        break;
+    case TSaveConflictChoice::KeepThis:
+        break;
+    }
+}
+
 void TDataMapper::SaveInTransaction(TDomainObject *AObject)
 {
+    SettleSavedElsewhere(AObject);
     BeginTrans();
     bool wasNew = false;
     {

@@ -116,6 +116,10 @@ protected:
     IMappedObject *GetMappedObject(TDomainObject *AObject);
 
 private:
+    // Before a save over a stored record: the fields this save changed that were also saved
+    // elsewhere since its row was read, to another value, are settled by TSaveConflicts (this
+    // value, the stored one, or no save at all: EAbort). Asked before the transaction begins.
+    void SettleSavedElsewhere(TDomainObject *AObject);
     // Writes the object's row (BeforeWrite, then post or copy, then AfterRead also on failure).
     // Over a stored row it writes the fields changed in the row's edit, and the row takes what the
     // database holds in its other fields.

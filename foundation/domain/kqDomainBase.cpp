@@ -565,6 +565,11 @@ void TDomainObject::AfterRead()
 {
 }
 
+QVariant TDomainObject::ShownValueOf(const QString &, const QVariant &AStored) const
+{
+    return AStored;
+}
+
 void TDomainObject::ObjectInserted(TDomainObject *)
 {
 }

@@ -355,6 +355,10 @@ public:
     void BeforeSave() override;
     void BeforeWrite() override;
     void AfterRead() override;
+    // A value of the column AFieldName as the file stores it, in the form the object shows it
+    // (AfterRead's), so that the two compare; the value itself by default and where it does not
+    // convert.
+    virtual QVariant ShownValueOf(const QString &AFieldName, const QVariant &AStored) const;
 
     // IDomainChangeObserver
     void ObjectInserted(TDomainObject *AObject) override;

@@ -1,6 +1,7 @@
 #include "foundation/domain/kqLiveDomainDataSet.h"
 
 #include "foundation/domain/kqDomainNotificationMgr.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "foundation/core/kqUtils.h"
 #include "platform/system/ScopeExit.h"
 
@@ -34,6 +35,8 @@ TLiveDomainDataSet::~TLiveDomainDataSet()
         FEditor = nullptr;
         try
         {
+            // The last chance to keep the edit: a field also saved elsewhere cannot be left unsaved.
+            const TSaveConflicts::TNoCancel lastChance;
             SaveIfModified();
         }
         catch (const EAbort &)
@@ -409,10 +412,17 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
         TookIn(AObject->GetID());
         return;
     }
-    // The user's pending edit of this very record is saved after the other one: the later save
-    // wins, and the row already shows what the file now holds.
+    // The user's pending edit of this very record is saved after the other one (a field both
+    // changed is settled on the way), and the row then shows what the file holds. When it stays
+    // unsaved (refused, or called off), the row takes in the other save in the fields not edited.
     const bool samePending = IsEditing() && GetDataSet()->Modified() && IsAtID(AObject->GetID());
-    if (!CommitPendingRow() || samePending)
+    if (!CommitPendingRow())
+    {
+        if (samePending && IsEditing() && IsAtID(AObject->GetID()))
+            TakeInNotEdited(AObject);
+        return;
+    }
+    if (samePending)
         return;
     ApplyWithFilterOff(AObject, [this, AObject] {
         const bool accepted = AcceptsObject(AObject);
@@ -429,6 +439,26 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
         return false;
     });
     TookIn(AObject->GetID());
+}
+
+void TLiveDomainDataSet::TakeInNotEdited(TDomainObject *AObject)
+{
+    TDataSet *row = GetDataSet();
+    QList<int> edited;
+    if (!row->EditedFields(edited))
+        return;
+    const TDataSet *saved = AObject->GetDataSet();
+    for (int i = 0; i < row->FieldCount(); ++i)
+    {
+        if (edited.contains(i))
+            continue;
+        const TField *theirs = saved->FindField(row->Fields(i)->FieldName());
+        if (theirs == nullptr)
+            continue;
+        const QVariant value = theirs->Value();
+        if (!TDataSetUtils::SameFieldValue(value, row->Fields(i)->Value()))
+            row->TakeStoredValue(i, value);
+    }
 }
 
 void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)

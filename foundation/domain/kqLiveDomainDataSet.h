@@ -187,6 +187,9 @@ private:
     // false when the pending row was refused and must stay as it is.
     bool CommitPendingRow();
     void ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply);
+    // The pending edit of AObject's record stays unsaved after AObject's save elsewhere: the
+    // fields not edited here take the values it saved.
+    void TakeInNotEdited(TDomainObject *AObject);
     bool IsEditing() const;
 
     TMethodList<TDataSet *> FScrollListeners;

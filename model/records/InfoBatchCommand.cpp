@@ -3,6 +3,7 @@
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/domain/kqPreloadedRows.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/PreloadedLinks.h"
@@ -115,6 +116,8 @@ void TInfoRecordJob::RunBatch()
     if (Finished())
         return;
     const QList<int> ids = NextBatchIDs();
+    // Each record is read for the action within its batch: nobody is asked about its saves.
+    const TSaveConflicts::TUnattended unattended;
     RunInDataFileTransaction([&] {
         std::optional<TPreloadedRows> rows;
         std::optional<TPreloadedLinks> links;

@@ -148,6 +148,16 @@ void TPasswordObject::DecryptCurrentRow(const QStringList &AFieldNames, int AKey
     }
 }
 
+QVariant TPasswordObject::ShownValueOf(const QString &AFieldName, const QVariant &AStored) const
+{
+    if (AStored.isNull() || !GetScrambledFieldNames().contains(AFieldName, Qt::CaseInsensitive))
+        return AStored;
+    // A text that does not unscramble is shown as stored, as the object's own row shows it.
+    QString plain;
+    return TkqEncryption::TryUnscramble(AStored.toString(), TQvDBFileBase::GetScramblerKey(), plain) ? QVariant(plain)
+                                                                                                     : AStored;
+}
+
 void TPasswordObject::AfterRead()
 {
     TInfoObject::AfterRead();

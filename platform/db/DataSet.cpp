@@ -2037,6 +2037,14 @@ bool TDataSet::EditedFields(QList<int> &AFields) const
     return true;
 }
 
+QVariant TDataSet::EditStartValue(int AField) const
+{
+    const TRow *row = d->CurrentRow();
+    if (!d->Active || d->State != TDataSetState::dsEdit || !row || AField < 0 || AField >= d->EditBackup.size())
+        return QVariant();
+    return OwnedValue(d->EditBackup.at(AField));
+}
+
 void TDataSet::TakeStoredValue(int AField, const QVariant &AValue)
 {
     d->CheckActive();

@@ -215,6 +215,9 @@ public:
     // In an edit of a stored row (dsEdit): true, and AFields gets the fields whose values differ
     // from those the edit began with, in field order. Outside such an edit: false, AFields empty.
     bool EditedFields(QList<int> &AFields) const;
+    // In an edit of a stored row: the value the field AField had when the edit began (what the
+    // row held as read, or as last taken in by TakeStoredValue). Outside such an edit: invalid.
+    QVariant EditStartValue(int AField) const;
     // In an edit of a stored row: the database now holds AValue in the field AField of the current
     // row (another save wrote it). The row takes it as its value, as what the database holds and
     // as the value the edit began with, so that it counts as no change of the edit and Modified

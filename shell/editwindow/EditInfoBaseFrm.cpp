@@ -24,6 +24,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -431,6 +433,32 @@ void TEditInfoBaseForm::BindControl(QWidget *AControl, const QString &AFieldName
     FBoundControls.append({QPointer<QWidget>(AControl), AFieldName});
     if (dsInfo)
         dsInfo->Bind(AControl, AFieldName);
+}
+
+QString TEditInfoBaseForm::FieldCaption(const QString &AFieldName) const
+{
+    const QList<QLabel *> labels = findChildren<QLabel *>();
+    for (const auto &[control, field] : FBoundControls)
+    {
+        if (!control || field.compare(AFieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        for (QLabel *label : labels)
+        {
+            QWidget *buddy = label->buddy();
+            if (buddy == nullptr ||
+                (buddy != control && !control->isAncestorOf(buddy) && !buddy->isAncestorOf(control)))
+                continue;
+            QString caption = label->text();
+            caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+            caption.remove(QLatin1Char('&'));
+            caption = caption.trimmed();
+            while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+                caption.chop(1);
+            if (!caption.isEmpty())
+                return caption.trimmed();
+        }
+    }
+    return QString();
 }
 
 // --- loading --------------------------------------------------------------------------------

@@ -161,6 +161,9 @@ public:
     // Binds a control to a column of the edited record; the binding follows the window from
     // record to record. The data checker finds the control of a failing column through it.
     void BindControl(QWidget *AControl, const QString &AFieldName);
+    // The name the window shows for a column: the label of the control bound to it, without its
+    // access key and colon; empty when no labelled control edits the column.
+    QString FieldCaption(const QString &AFieldName) const;
     // The area below the toolbar where a kind puts its controls.
     QVBoxLayout *ClientLayout() const
     {
@@ -290,8 +293,8 @@ private:
     void HandleInfoDeletedElsewhere(int AInfoID);
     // Another save of the window's record (a list page's, another window's) told its values: the
     // fields the user has not changed here take them, so that the window shows the record as
-    // stored. Its own save writes only what changed here, so the other's changes stay; a field
-    // changed in both places keeps this window's value, which its save writes last.
+    // stored. Its own save writes only what changed here, so the other's changes stay; for a
+    // field changed in both places its save asks which value to keep.
     void TakeInSavedElsewhere(TInfoObject *AInfo);
     void KeepChangesAsNewInfo();
     // The navigator when it lists the window's information type and the window has a record.

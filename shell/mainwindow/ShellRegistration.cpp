@@ -25,6 +25,7 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/InfoViewFilterFram.h"
+#include "shell/listpage/SaveConflictQuestion.h"
 #include "shell/simplekinds/NoteAllFieldsFram.h"
 #include "shell/simplekinds/NoteViewFrm.h"
 #include "shell/simplekinds/PasswordAllFieldsFram.h"
@@ -47,6 +48,7 @@ void RegisterShellUnits()
     RegisterInfoViewDataSetUnit();
     RegisterInfoViewBaseFrmUnit();
     RegisterEditInfoBaseFrmUnit();
+    RegisterSaveConflictQuestionUnit();
 
     // The kinds, in the order of the information-type table: details frames, list pages, edit
     // windows.

@@ -30,6 +30,7 @@
 #include "shell/mainwindow/ShellRegistration.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
@@ -376,18 +377,23 @@ private slots:
 
     // An entry edited at once in the page and in its window: the text typed in the page and the
     // subject changed in the window are both kept. The page's pending edit is saved when the
-    // window's save is told, so a subject changed in both keeps the page's, the later save.
+    // window's save is told: a subject changed in both is not overwritten unasked, the question
+    // names the field, 是 keeps the page's subject, 否 the window's, 取消 leaves the page's edit
+    // pending, unsaved.
     void entryEditedInThePageAndTheWindowKeepsBoth_data()
     {
         QTest::addColumn<QString>("pageTitle");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("keptTitle");
-        QTest::newRow("text in the page, subject in the window") << QString() << "新主题";
-        QTest::newRow("subject in both") << "页面主题"
-                                         << "页面主题";
+        QTest::newRow("text in the page, subject in the window") << QString() << int(QMessageBox::NoButton) << "新主题";
+        QTest::newRow("subject in both, 是") << "页面主题" << int(QMessageBox::Yes) << "页面主题";
+        QTest::newRow("subject in both, 否") << "页面主题" << int(QMessageBox::No) << "新主题";
+        QTest::newRow("subject in both, 取消") << "页面主题" << int(QMessageBox::Cancel) << "新主题";
     }
     void entryEditedInThePageAndTheWindowKeepsBoth()
     {
         QFETCH(QString, pageTitle);
+        QFETCH(int, answer);
         QFETCH(QString, keptTitle);
         const int id = NewDiary(QStringLiteral("旧主题"), QDate(2026, 3, 9));
         ShowPane();
@@ -409,14 +415,33 @@ private slots:
         if (!pageTitle.isEmpty())
             TypeInto(pane->edtTitle, pageTitle);
         TypeInto(form->frmDiary->edtTitle, QStringLiteral("新主题"));
+        if (answer != QMessageBox::NoButton)
+            FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
         form->actFileSaveAndClose->trigger();
-        QVERIFY(FDialogs->MessageBoxes.isEmpty());
         QVERIFY(!form->isVisible());
+        if (answer == QMessageBox::NoButton)
+            QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        else
+        {
+            QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+            QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Question);
+            const QString text = FDialogs->MessageBoxes.first().Text;
+            QVERIFY2(text.contains(QStringLiteral("的“主题”在主窗口中和别处都已更改")), qPrintable(text));
+        }
 
         QCOMPARE(Stored(QStringLiteral("C_Title"), id).toString(), keptTitle);
-        QVERIFY(Stored(QStringLiteral("C_Content"), id).toString().contains(QStringLiteral("页面正文")));
-        QCOMPARE(ShownTitles(page), QStringList{keptTitle});
-        QCOMPARE(pane->edtTitle->text(), keptTitle);
+        if (answer == QMessageBox::Cancel)
+        {
+            // Nothing of the page's edit is saved; it stays in the page as typed.
+            QVERIFY(!Stored(QStringLiteral("C_Content"), id).toString().contains(QStringLiteral("页面正文")));
+            QCOMPARE(pane->edtTitle->text(), pageTitle);
+        }
+        else
+        {
+            QVERIFY(Stored(QStringLiteral("C_Content"), id).toString().contains(QStringLiteral("页面正文")));
+            QCOMPARE(ShownTitles(page), QStringList{keptTitle});
+            QCOMPARE(pane->edtTitle->text(), keptTitle);
+        }
         QCOMPARE(pane->edtContent->rveMain->toPlainText(), QStringLiteral("页面正文"));
     }
 

@@ -4,6 +4,8 @@
 #include "foundation/domain/kqDomainObjectList.h"
 #include "foundation/domain/kqLiveDomainDataSet.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqSaveConflict.h"
+#include "platform/system/ScopeExit.h"
 
 using namespace TestDomain;
 
@@ -417,6 +419,137 @@ private slots:
             // The object saved last holds what the file holds.
             QCOMPARE(other->Name(), name);
             QCOMPARE(other->Age(), age);
+        }
+    }
+
+    // A field changed in a grid row and in an object of its own (an edit window's), both saved: the
+    // later save asks, before it writes, which value the field keeps, naming the field; this one,
+    // the stored one (which the saving row or object then shows), or nothing saved at all. The
+    // other fields both changed are kept either way.
+    void aFieldSavedInBothPlacesIsSettledBeforeTheLaterSave_data()
+    {
+        QTest::addColumn<bool>("rowSavedFirst");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("age");
+        const int keepThis = int(TSaveConflictChoice::KeepThis);
+        const int keepStored = int(TSaveConflictChoice::KeepStored);
+        const int cancel = int(TSaveConflictChoice::Cancel);
+        QTest::newRow("pending row saved last, keeps its own") << false << keepThis << "张三丰" << 31;
+        QTest::newRow("pending row saved last, keeps the stored") << false << keepStored << "张老三" << 31;
+        QTest::newRow("pending row saved last, called off") << false << cancel << "张老三" << 31;
+        QTest::newRow("object saved last, keeps its own") << true << keepThis << "张老三" << 31;
+        QTest::newRow("object saved last, keeps the stored") << true << keepStored << "张三丰" << 31;
+        QTest::newRow("object saved last, called off") << true << cancel << "张三丰" << 30;
+    }
+    void aFieldSavedInBothPlacesIsSettledBeforeTheLaterSave()
+    {
+        QFETCH(bool, rowSavedFirst);
+        QFETCH(int, choice);
+        QFETCH(QString, name);
+        QFETCH(int, age);
+        TFixture fixture;
+        AddPeople();
+        QList<TSaveConflict> asked;
+        TSaveConflicts::SetHook([&](const TSaveConflict &AConflict) {
+            asked << AConflict;
+            return TSaveConflictChoice(choice);
+        });
+        const TScopeExit unhook([] { TSaveConflicts::SetHook(nullptr); });
+        auto other = TPerson::Create(1, true);
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(1));
+        grid.Edit();
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("张三丰"));
+        if (rowSavedFirst)
+            grid.PostIfEditing();
+        other->SetPersonName(QStringLiteral("张老三"));
+        other->SetAge(31);
+        bool calledOff = false;
+        try
+        {
+            other->Save();
+        }
+        catch (const EAbort &)
+        {
+            calledOff = true;
+        }
+        const bool pendingLeft = !rowSavedFirst && choice == int(TSaveConflictChoice::Cancel);
+        // The row saved again asks again.
+        if (pendingLeft)
+            QVERIFY_THROWS_EXCEPTION(EAbort, grid.PostIfEditing());
+        else
+            grid.PostIfEditing();
+
+        QCOMPARE(asked.size(), pendingLeft ? 2 : 1);
+        QCOMPARE(asked.first().FieldNames, QStringList{QStringLiteral("C_Name")});
+        QCOMPARE(asked.first().Object, rowSavedFirst ? static_cast<TDomainObject *>(other.get()) : grid.GetRowObject());
+        QVERIFY(asked.first().CanCancel);
+        QCOMPARE(calledOff, rowSavedFirst && choice == int(TSaveConflictChoice::Cancel));
+        const auto stored = TPerson::Create(1, false);
+        QCOMPARE(stored->Name(), name);
+        QCOMPARE(stored->Age(), age);
+        // The place that saved last shows the value kept; a save called off keeps its own edit.
+        if (rowSavedFirst)
+            QCOMPARE(other->Name(), calledOff ? QStringLiteral("张老三") : name);
+        else
+        {
+            QCOMPARE(grid.GetDataSet()->State() == TDataSetState::dsEdit, pendingLeft);
+            QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Name")).toString(),
+                     pendingLeft ? QStringLiteral("张三丰") : name);
+            // Beside a name left pending, the row shows the age the other save stored.
+            QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), age);
+        }
+    }
+
+    // Nothing is asked where nothing of the other save is lost: the same value saved in both places,
+    // or a batch job, which reads each record right before it saves it. A list that goes saves its
+    // pending row and cannot call the save off.
+    void noQuestionWithoutALoss()
+    {
+        TFixture fixture;
+        AddPeople();
+        QList<TSaveConflict> asked;
+        TSaveConflicts::SetHook([&](const TSaveConflict &AConflict) {
+            asked << AConflict;
+            return TSaveConflictChoice::Cancel;
+        });
+        const TScopeExit unhook([] { TSaveConflicts::SetHook(nullptr); });
+        {
+            auto other = TPerson::Create(2, true);
+            TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+            QVERIFY(grid.LocateID(2));
+            grid.Edit();
+            grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("Bob"));
+            other->SetPersonName(QStringLiteral("Bob"));
+            other->Save();
+            grid.PostIfEditing();
+            QVERIFY(asked.isEmpty());
+            QCOMPARE(TPerson::Create(2, false)->Name(), QStringLiteral("Bob"));
+        }
+        {
+            auto other = TPerson::Create(3, true);
+            auto mine = TPerson::Create(3, true);
+            other->SetPersonName(QStringLiteral("李老四"));
+            other->Save();
+            mine->SetPersonName(QStringLiteral("李小四"));
+            const TSaveConflicts::TUnattended batch;
+            mine->Save();
+            QVERIFY(asked.isEmpty());
+            QCOMPARE(TPerson::Create(3, false)->Name(), QStringLiteral("李小四"));
+        }
+        {
+            // A save that cannot be called off: the answer 取消 is not offered, the save goes on.
+            auto other = TPerson::Create(4, true);
+            auto mine = TPerson::Create(4, true);
+            other->SetAge(45);
+            other->Save();
+            mine->SetAge(50);
+            const TSaveConflicts::TNoCancel lastChance;
+            mine->Save();
+            QCOMPARE(asked.size(), 1);
+            QVERIFY(!asked.first().CanCancel);
+            QCOMPARE(TPerson::Create(4, false)->Age(), 50);
         }
     }
 

@@ -9,6 +9,8 @@
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/core/kqEncryption.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqSaveConflict.h"
+#include "platform/system/ScopeExit.h"
 
 // The password kinds and the note on a real data file: every column through save and reopen, the
 // secret columns scrambled on disk and plain in memory, damaged secrets kept as stored, and the
@@ -255,6 +257,60 @@ private slots:
         const QString stored = StoredValue("T_Password", "C_Password", id).toString();
         QCOMPARE(TkqEncryption::Unscramble(stored, TQvDBFileBase::GetScramblerKey()), QString("新密码"));
         QCOMPARE(TPassword::Create(id, false)->GetPassword(), QString("新密码"));
+    }
+
+    // A secret changed in two places is compared as the user typed it, not as scrambled on disk:
+    // a save after another one of the same record asks only about the secret both changed, and
+    // not at all when only one of them changed it or both typed the same.
+    void secretChangedInTwoPlacesIsAskedAbout()
+    {
+        const int id = NewStoredPassword(QStringLiteral("原密码"))->GetID();
+        QStringList asked;
+        TSaveConflicts::SetHook([&](const TSaveConflict &AConflict) {
+            asked << AConflict.FieldNames;
+            return TSaveConflictChoice::KeepStored;
+        });
+        const TScopeExit unhook([] { TSaveConflicts::SetHook(nullptr); });
+
+        auto first = TPassword::Create(id, true);
+        auto second = TPassword::Create(id, true);
+        first->SetPassword(QStringLiteral("新密码"));
+        first->Save();
+        second->SetLocation(QStringLiteral("招商银行"));
+        second->Save();
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(",")));
+        QCOMPARE(second->GetPassword(), QString("新密码"));
+
+        first = TPassword::Create(id, true);
+        second = TPassword::Create(id, true);
+        first->SetLocation(QStringLiteral("工商银行"));
+        first->Save();
+        second->SetPassword(QStringLiteral("又一个密码"));
+        second->Save();
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(TPassword::Create(id, false)->GetPassword(), QString("又一个密码"));
+        QCOMPARE(TPassword::Create(id, false)->GetLocation(), QString("工商银行"));
+
+        first = TPassword::Create(id, true);
+        second = TPassword::Create(id, true);
+        first->SetPassword(QStringLiteral("第三个密码"));
+        first->Save();
+        second->SetPassword(QStringLiteral("第三个密码"));
+        second->Save();
+        QVERIFY(asked.isEmpty());
+
+        first = TPassword::Create(id, true);
+        second = TPassword::Create(id, true);
+        first->SetPassword(QStringLiteral("甲"));
+        first->Save();
+        second->SetPassword(QStringLiteral("乙"));
+        second->SetUserName(QStringLiteral("李四"));
+        second->Save();
+        QCOMPARE(asked, QStringList{"C_Password"});
+        // 否: the secret saved first stays, the other change is saved beside it.
+        QCOMPARE(second->GetPassword(), QString("甲"));
+        QCOMPARE(TPassword::Create(id, false)->GetPassword(), QString("甲"));
+        QCOMPARE(TPassword::Create(id, false)->GetUserName(), QString("李四"));
     }
 
     // The 127-character rule measures what the user entered; a damaged stored text longer than

@@ -4,6 +4,7 @@
 #include "shell/contacts/EditContactFrm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoCommentFram.h"
+#include "shell/listpage/SaveConflictQuestion.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "platform/widgets/DBRichTextEdit.h"
 #include "TestEditWindows.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
@@ -425,25 +427,44 @@ private slots:
 
     // A contact edited at once in the page's comment pane and in its window: each save writes what
     // it changed, so the note typed in the page and the company and position changed in the window
-    // are all kept, whichever saves last. A field changed in both keeps the later save's value: the
-    // page's pending note is saved when the window's save is told, after it; a note the page saved
-    // first (its row left) is followed by the window's save. Page, window and file then agree.
+    // are all kept, whichever saves last. A note changed in both is not overwritten unasked: the
+    // later save asks which note to keep, naming the contact and the field. The page's pending note
+    // is saved when the window's save is told, after it (取消 leaves it pending in the page, beside
+    // the window's other changes); a note
+    // the page saved first (its row left) is followed by the window's save (取消 leaves the window
+    // open, nothing of it saved). Page, window and file then agree.
     void contactEditedInThePageAndTheWindowKeepsBoth_data()
     {
         QTest::addColumn<bool>("pageSavesFirst");
         QTest::addColumn<QString>("windowNote");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("keptNote");
-        QTest::newRow("pending note in the page") << false << QString() << "页面备注";
-        QTest::newRow("pending note in the page, note in the window too") << false << "窗口备注"
-                                                                          << "页面备注";
-        QTest::newRow("note saved by the page first") << true << QString() << "页面备注";
-        QTest::newRow("note saved by the page first, note in the window too") << true << "窗口备注"
-                                                                              << "窗口备注";
+        const int none = QMessageBox::NoButton;
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        const int cancel = QMessageBox::Cancel;
+        QTest::newRow("pending note in the page") << false << QString() << none << "页面备注";
+        QTest::newRow("pending note in the page, note in the window too, 是")
+            << false << "窗口备注" << yes << "页面备注";
+        QTest::newRow("pending note in the page, note in the window too, 否")
+            << false << "窗口备注" << no << "窗口备注";
+        QTest::newRow("pending note in the page, note in the window too, 取消")
+            << false << "窗口备注" << cancel << "窗口备注";
+        QTest::newRow("pending note in the page, the same note in the window")
+            << false << "页面备注" << none << "页面备注";
+        QTest::newRow("note saved by the page first") << true << QString() << none << "页面备注";
+        QTest::newRow("note saved by the page first, note in the window too, 是")
+            << true << "窗口备注" << yes << "窗口备注";
+        QTest::newRow("note saved by the page first, note in the window too, 否")
+            << true << "窗口备注" << no << "页面备注";
+        QTest::newRow("note saved by the page first, note in the window too, 取消")
+            << true << "窗口备注" << cancel << "页面备注";
     }
     void contactEditedInThePageAndTheWindowKeepsBoth()
     {
         QFETCH(bool, pageSavesFirst);
         QFETCH(QString, windowNote);
+        QFETCH(int, answer);
         QFETCH(QString, keptNote);
         const int id = NewContact(QStringLiteral("张三"), {{QStringLiteral("C_Company"), QStringLiteral("旧公司")},
                                                            {QStringLiteral("C_WorkPosition"), QStringLiteral("职员")}});
@@ -459,37 +480,112 @@ private slots:
         QVERIFY(window);
         const auto closeWindows = qScopeGuard([] { KqTest::DeleteEditWindows(); });
 
+        if (!windowNote.isEmpty())
+        {
+            window->edtCommentAll->rveMain->setFocus();
+            window->edtCommentAll->rveMain->selectAll();
+            TypeInto(window->edtCommentAll->rveMain, windowNote);
+        }
         pane->edtComment->rveMain->setFocus();
         TypeInto(pane->edtComment->rveMain, QStringLiteral("页面备注"));
         if (pageSavesFirst)
         {
             page->GetDataSet()->PostIfEditing();
             QVERIFY(Stored(id, QStringLiteral("C_Comment")).contains(QStringLiteral("页面备注")));
-            // The open window shows the note saved in the page.
-            QVERIFY(window->edtCommentAll->rveMain->toPlainText().contains(QStringLiteral("页面备注")));
+            // The open window shows the note saved in the page, unless it has a note of its own.
+            QCOMPARE(window->edtCommentAll->rveMain->toPlainText(),
+                     windowNote.isEmpty() ? QStringLiteral("页面备注") : windowNote);
         }
         window->cboCompany->lineEdit()->selectAll();
         TypeInto(window->cboCompany->lineEdit(), QStringLiteral("新公司"));
         window->cboWorkPosition->lineEdit()->selectAll();
         TypeInto(window->cboWorkPosition->lineEdit(), QStringLiteral("经理"));
-        if (!windowNote.isEmpty())
-        {
-            window->edtCommentAll->rveMain->selectAll();
-            TypeInto(window->edtCommentAll->rveMain, windowNote);
-        }
+        if (answer != QMessageBox::NoButton)
+            FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
         window->actFileSaveAndClose->trigger();
-        QVERIFY(FDialogs->MessageBoxes.isEmpty());
-        QVERIFY(!window->isVisible());
 
-        QCOMPARE(Stored(id, QStringLiteral("C_Company")), QStringLiteral("新公司"));
-        QCOMPARE(Stored(id, QStringLiteral("C_WorkPosition")), QStringLiteral("经理"));
+        if (answer == QMessageBox::NoButton)
+            QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        else
+        {
+            QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+            const TMessageBoxRequest &question = FDialogs->MessageBoxes.first();
+            QCOMPARE(question.Icon, QMessageBox::Question);
+            QCOMPARE(question.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            const QString place = pageSavesFirst ? QStringLiteral("编辑窗口中") : QStringLiteral("主窗口中");
+            QCOMPARE(question.Text, QStringLiteral("“张三”的“备注”在%1和别处都已更改，别处的更改已经保存。\n\n"
+                                                   "是：保留%1的内容\n否：保留别处保存的内容\n"
+                                                   "取消：返回编辑，暂不保存")
+                                        .arg(place));
+        }
+        // Called off in the window: it stays open with its changes, none of them saved.
+        const bool windowKept = pageSavesFirst && answer == QMessageBox::Cancel;
+        // Called off in the page: its note stays typed there, not saved.
+        const bool pagePending = !pageSavesFirst && answer == QMessageBox::Cancel;
+        QCOMPARE(window->isVisible(), windowKept);
+        const QString company = windowKept ? QStringLiteral("旧公司") : QStringLiteral("新公司");
+        QCOMPARE(Stored(id, QStringLiteral("C_Company")), company);
+        QCOMPARE(Stored(id, QStringLiteral("C_WorkPosition")),
+                 windowKept ? QStringLiteral("职员") : QStringLiteral("经理"));
         const QString note = Stored(id, QStringLiteral("C_Comment"));
         QVERIFY2(note.contains(keptNote), qPrintable(note));
         TDataSet *rows = page->GetDataSet()->GetDataSet();
         QVERIFY(rows->Locate(QStringLiteral("C_ID"), id, 0));
-        QCOMPARE(rows->FieldByName(QStringLiteral("C_Company"))->AsString(), QStringLiteral("新公司"));
-        QCOMPARE(rows->FieldByName(QStringLiteral("C_Comment"))->AsString(), note);
-        QCOMPARE(pane->edtComment->rveMain->toPlainText(), keptNote);
+        // A note left pending in the page: the row shows the window's company beside it.
+        QCOMPARE(rows->FieldByName(QStringLiteral("C_Company"))->AsString(), company);
+        if (!pagePending)
+            QCOMPARE(rows->FieldByName(QStringLiteral("C_Comment"))->AsString(), note);
+        QCOMPARE(pane->edtComment->rveMain->toPlainText(), pagePending ? QStringLiteral("页面备注") : keptNote);
+        if (windowKept)
+        {
+            QVERIFY(window->edtCommentAll->rveMain->toPlainText().contains(windowNote));
+            QCOMPARE(window->cboCompany->currentText(), QStringLiteral("新公司"));
+        }
+        if (pagePending)
+        {
+            // Saved later (the row left), the page asks again, and 是 keeps its note.
+            FDialogs->AnswerMessageBox(QMessageBox::Yes);
+            page->GetDataSet()->PostIfEditing();
+            QCOMPARE(FDialogs->MessageBoxes.size(), 2);
+            QVERIFY(Stored(id, QStringLiteral("C_Comment")).contains(QStringLiteral("页面备注")));
+            QCOMPARE(Stored(id, QStringLiteral("C_Company")), QStringLiteral("新公司"));
+        }
+    }
+
+    // The question names the fields as the contact's window labels them, else as the list's
+    // columns do, and leaves out columns nobody sees (the save then keeps its own values without
+    // asking). While the program ends nobody is asked: the save made then keeps its values.
+    void conflictQuestionNamesTheFieldsAndWaitsForNobodyAtTheEnd()
+    {
+        const int id = NewContact(QStringLiteral("张三"), {{QStringLiteral("C_Company"), QStringLiteral("旧公司")}});
+        TContactViewForm *page = ShowPage();
+        QVERIFY(page);
+        QVERIFY(page->GetDataSet()->GetDataSet()->Locate(QStringLiteral("C_ID"), id, 0));
+        TSaveConflict conflict;
+        conflict.Object = page->GetDataSet()->GetRowObject();
+        conflict.FieldNames = QStringList{QStringLiteral("C_Company"), QStringLiteral("C_LastModificationTime")};
+        QCOMPARE(TSaveConflictQuestion::FieldCaptions(conflict), QStringList{QStringLiteral("单位")});
+        auto *window =
+            qobject_cast<TEditContactForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TContact::ClassInfo(), MinInt, id));
+        QVERIFY(window);
+        const auto closeWindows = qScopeGuard([] { KqTest::DeleteEditWindows(); });
+        conflict.FieldNames << QStringLiteral("C_Comment");
+        QCOMPARE(TSaveConflictQuestion::FieldCaptions(conflict),
+                 QStringList({QStringLiteral("单位名称"), QStringLiteral("备注")}));
+
+        FDialogs->AnswerMessageBox(QMessageBox::No);
+        QCOMPARE(TSaveConflictQuestion::Ask(conflict), TSaveConflictChoice::KeepStored);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(FDialogs->MessageBoxes.first().Text.startsWith(
+            QStringLiteral("“张三”的“单位名称”、“备注”在主窗口中和别处")));
+
+        TSaveConflict unseen = conflict;
+        unseen.FieldNames = QStringList{QStringLiteral("C_LastModificationTime")};
+        QCOMPARE(TSaveConflictQuestion::Ask(unseen), TSaveConflictChoice::KeepThis);
+        TDialogService::SetProgramEnding(true);
+        const auto notEnding = qScopeGuard([] { TDialogService::SetProgramEnding(false); });
+        QCOMPARE(TSaveConflictQuestion::Ask(conflict), TSaveConflictChoice::KeepThis);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
     }
 
     void demoFileListsEveryContactWithItsActions()

@@ -1,0 +1,63 @@
+#include "foundation/domain/kqSaveConflict.h"
+
+namespace
+{
+TSaveConflicts::THook &Hook()
+{
+    static TSaveConflicts::THook hook;
+    return hook;
+}
+
+int GUnattended = 0;
+int GNoCancel = 0;
+} // namespace
+
+void TSaveConflicts::SetHook(THook AHook)
+{
+    Hook() = std::move(AHook);
+}
+
+const TSaveConflicts::THook &TSaveConflicts::GetHook()
+{
+    return Hook();
+}
+
+TSaveConflictChoice TSaveConflicts::Resolve(const TSaveConflict &AConflict)
+{
+    if (Unattended() || !Hook())
+        return TSaveConflictChoice::KeepThis;
+    const TSaveConflictChoice choice = Hook()(AConflict);
+    if (choice == TSaveConflictChoice::Cancel && !AConflict.CanCancel)
+        return TSaveConflictChoice::KeepThis;
+    return choice;
+}
+
+TSaveConflicts::TUnattended::TUnattended()
+{
+    ++GUnattended;
+}
+
+TSaveConflicts::TUnattended::~TUnattended()
+{
+    --GUnattended;
+}
+
+bool TSaveConflicts::Unattended()
+{
+    return GUnattended > 0;
+}
+
+TSaveConflicts::TNoCancel::TNoCancel()
+{
+    ++GNoCancel;
+}
+
+TSaveConflicts::TNoCancel::~TNoCancel()
+{
+    --GNoCancel;
+}
+
+bool TSaveConflicts::CancelAllowed()
+{
+    return GNoCancel == 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDomainObject;
+
+// A save over a stored record that meets fields saved elsewhere in the meantime: fields this save
+// changed since its row was read, which another save (a list page's, an edit window's) also
+// changed, to another value. Which value each of them keeps is decided before anything is written:
+// by the user interface, through the hook it sets, or, when nobody can be asked, by the rule below.
+struct TSaveConflict
+{
+    TDomainObject *Object = nullptr;
+    // The columns changed in both places, in column order.
+    QStringList FieldNames;
+    // Whether the save may be called off (TSaveConflictChoice::Cancel): not when it is the last
+    // chance to keep the edit (a list that goes saves its pending row).
+    bool CanCancel = true;
+};
+
+enum class TSaveConflictChoice
+{
+    KeepThis,   // the fields get this save's values
+    KeepStored, // the fields keep what the other save stored, and the saving object takes it
+    Cancel      // nothing is written; the edit stays as it is (EAbort)
+};
+
+class TSaveConflicts
+{
+public:
+    TSaveConflicts() = delete;
+
+    // How the user is asked, set by the user interface at start-up. Without a hook, and while
+    // nobody can be asked, a conflict keeps this save's values: the later save is the edit the
+    // user made last.
+    using THook = std::function<TSaveConflictChoice(const TSaveConflict &AConflict)>;
+    static void SetHook(THook AHook);
+    static const THook &GetHook();
+
+    // The decision for AConflict: the hook's answer, or KeepThis while unattended or without a
+    // hook. Cancel is never answered where the conflict cannot be cancelled.
+    static TSaveConflictChoice Resolve(const TSaveConflict &AConflict);
+
+    // While one lives, saves decide without asking (a batch job runs, the program ends).
+    class TUnattended
+    {
+    public:
+        TUnattended();
+        ~TUnattended();
+        TUnattended(const TUnattended &) = delete;
+        TUnattended &operator=(const TUnattended &) = delete;
+    };
+    static bool Unattended();
+
+    // While one lives, a conflict cannot be called off (CanCancel is false).
+    class TNoCancel
+    {
+    public:
+        TNoCancel();
+        ~TNoCancel();
+        TNoCancel(const TNoCancel &) = delete;
+        TNoCancel &operator=(const TNoCancel &) = delete;
+    };
+    static bool CancelAllowed();
+};

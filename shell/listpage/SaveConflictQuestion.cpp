@@ -1,0 +1,149 @@
+#include "shell/listpage/SaveConflictQuestion.h"
+
+#include "shell/editwindow/EditInfoBaseFrm.h"
+#include "shell/listpage/InfoViewBaseFrm.h"
+#include "shell/listpage/InfoViewDataSet.h"
+#include "model/records/InfoObject.h"
+#include "foundation/ui/kqUIUtils.h"
+#include "platform/system/DialogService.h"
+
+#include <QApplication>
+#include <QDebug>
+
+namespace
+{
+// The edit window whose record is AObject itself, or, with AAnyOfRecord, any window that edits the
+// same record.
+TEditInfoBaseForm *EditWindowOf(const TDomainObject *AObject, bool AAnyOfRecord)
+{
+    TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
+    if (editors == nullptr || AObject == nullptr)
+        return nullptr;
+    for (int i = 0; i < editors->Count(); ++i)
+    {
+        TEditInfoBaseForm *form = editors->Item(i);
+        const TInfoObject *info = form->GetInfo();
+        if (info == nullptr)
+            continue;
+        if (info == AObject)
+            return form;
+        if (AAnyOfRecord && !info->IsNew() && info->GetID() == AObject->GetID() &&
+            info->GetDomainClass() == AObject->GetDomainClass())
+            return form;
+    }
+    return nullptr;
+}
+
+// The list pages showing records of AObject's class; with AOwning, only one whose current row
+// object is AObject.
+QList<TInfoViewBaseForm *> PagesOf(const TDomainObject *AObject, bool AOwning)
+{
+    QList<TInfoViewBaseForm *> pages;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (TInfoViewBaseForm *page : top->findChildren<TInfoViewBaseForm *>())
+        {
+            if (page->GetViewInfoClass() != AObject->GetDomainClass())
+                continue;
+            if (AOwning && (page->GetDataSet() == nullptr || page->GetDataSet()->GetRowObject() != AObject))
+                continue;
+            pages << page;
+        }
+    return pages;
+}
+
+QString CaptionOf(const TDomainObject *AObject, const QString &AFieldName)
+{
+    if (const auto *info = dynamic_cast<const TInfoObject *>(AObject))
+        if (info->GetCommentFieldName().compare(AFieldName, Qt::CaseInsensitive) == 0)
+            return info->GetCommentCaption();
+    if (const TEditInfoBaseForm *window = EditWindowOf(AObject, true))
+    {
+        const QString caption = window->FieldCaption(AFieldName);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    for (const TInfoViewBaseForm *page : PagesOf(AObject, false))
+    {
+        QStringList captions;
+        QStringList fields;
+        page->GetColumnList(captions, fields);
+        for (int i = 0; i < fields.size() && i < captions.size(); ++i)
+            if (fields.at(i).compare(AFieldName, Qt::CaseInsensitive) == 0 && !captions.at(i).isEmpty())
+                return captions.at(i);
+    }
+    return QString();
+}
+} // namespace
+
+QStringList TSaveConflictQuestion::FieldCaptions(const TSaveConflict &AConflict)
+{
+    QStringList captions;
+    for (const QString &field : AConflict.FieldNames)
+    {
+        const QString caption = CaptionOf(AConflict.Object, field);
+        if (!caption.isEmpty() && !captions.contains(caption))
+            captions << caption;
+    }
+    return captions;
+}
+
+QString TSaveConflictQuestion::QuestionText(const TSaveConflict &AConflict, const QStringList &ACaptions,
+                                            const QString &APlace)
+{
+    QStringList quoted;
+    for (const QString &caption : ACaptions)
+        quoted << QStringLiteral("“%1”").arg(caption);
+    const QString name = AConflict.Object ? AConflict.Object->GetDisplayName() : QString();
+    QString text = QStringLiteral("“%1”的%2在%3和别处都已更改，别处的更改已经保存。\n\n")
+                       .arg(TMsgBoxUtils::QuotedName(name), quoted.join(QStringLiteral("、")), APlace);
+    text += QStringLiteral("是：保留%1的内容\n否：保留别处保存的内容").arg(APlace);
+    if (AConflict.CanCancel)
+        text += QStringLiteral("\n取消：返回编辑，暂不保存");
+    return text;
+}
+
+TSaveConflictChoice TSaveConflictQuestion::Ask(const TSaveConflict &AConflict)
+{
+    const QStringList captions = FieldCaptions(AConflict);
+    // Only columns the program keeps for itself differ (times, sizes): nothing the user changed.
+    if (captions.isEmpty())
+        return TSaveConflictChoice::KeepThis;
+    if (TDialogService::ProgramEnding())
+    {
+        // Nobody is there to answer: the edit being saved now, the last one made, is kept.
+        qWarning().noquote() << QStringLiteral("The program ends: record %1 keeps the values saved last in %2")
+                                    .arg(AConflict.Object ? AConflict.Object->GetID() : 0)
+                                    .arg(AConflict.FieldNames.join(QStringLiteral(", ")));
+        return TSaveConflictChoice::KeepThis;
+    }
+    QWidget *owner = nullptr;
+    QString place = QStringLiteral("这里");
+    if (TEditInfoBaseForm *window = EditWindowOf(AConflict.Object, false))
+    {
+        owner = window;
+        place = QStringLiteral("编辑窗口中");
+    }
+    else if (const QList<TInfoViewBaseForm *> pages = PagesOf(AConflict.Object, true); !pages.isEmpty())
+    {
+        owner = pages.first()->window();
+        place = QStringLiteral("主窗口中");
+    }
+    const QString text = QuestionText(AConflict, captions, place);
+    if (!AConflict.CanCancel)
+        return TMsgBoxUtils::ConfirmYesNo(text, 1, owner) ? TSaveConflictChoice::KeepThis
+                                                          : TSaveConflictChoice::KeepStored;
+    switch (TMsgBoxUtils::ConfirmYesNoCancel(text, 1, owner))
+    {
+    case 1:
+        return TSaveConflictChoice::KeepThis;
+    case 2:
+        return TSaveConflictChoice::KeepStored;
+    default:
+        return TSaveConflictChoice::Cancel;
+    }
+}
+
+void RegisterSaveConflictQuestionUnit()
+{
+    TSaveConflicts::SetHook(&TSaveConflictQuestion::Ask);
+}
