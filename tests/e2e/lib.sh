@@ -215,7 +215,8 @@ exit_program() {
 }
 
 # Closes the tip of the day that a start with default options shows over the main window, with a
-# click on its close button (bottom right of the fixed-size window; it has no key for closing).
+# click on its close button (bottom right of the fixed-size window): a key could go to the
+# reminder window that may cover it.
 dismiss_tip() {
     local tip geometry width height
     tip=$(wait_window '每日一帖' 15) || fail "the tip of the day did not show on a start with default options"
