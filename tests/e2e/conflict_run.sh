@@ -13,33 +13,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$0" "$@"
 shot_prefix=conflict-
 
-product='个人信息管家'
 page_note='页面上的备注'
 window_note='窗口里的备注'
 company='新的单位名称'
-
-# Waits up to $1 s for a box titled with the product's name alone (a question) and prints its id:
-# the main window's title is longer, the narrowest such window is the box.
-wait_box() {
-    local deadline=$((SECONDS + $1)) id name width best best_width
-    while [ $SECONDS -lt $deadline ]; do
-        best="" best_width=100000
-        while IFS=$'\t' read -r id name; do
-            [ "$name" = "$product" ] || continue
-            width=$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p')
-            [ "${width:-0}" -ge 900 ] && continue
-            if [ "${width:-0}" -lt "$best_width" ]; then
-                best=$id best_width=$width
-            fi
-        done < <(list_windows)
-        if [ -n "$best" ]; then
-            echo "$best"
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
-}
 
 # 1 when the stored note of contact $2 in file $1 holds $3, else 0.
 note_holds() {
@@ -72,13 +48,7 @@ type_page_note() {
     type_text "$2" 60
 }
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-[ "$(xdotool getwindowname "$win")" = "${title_prefix}所有联系人" ] ||
-    fail "the start page is not the contact list: '$(xdotool getwindowname "$win")'"
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first_on_contacts
 
 focus_window "$win"
 xdotool key ctrl+o

@@ -20,30 +20,6 @@ mode_of() {
     stat -c '%a %g' "$1"
 }
 
-# Waits up to $1 s for a box titled with the product's name alone (a question or an error) and
-# prints its id. The main window has that title too while no file is open: the narrowest one is
-# the box.
-wait_box() {
-    local deadline=$((SECONDS + $1)) id name width best best_width
-    while [ $SECONDS -lt $deadline ]; do
-        best="" best_width=100000
-        while IFS=$'\t' read -r id name; do
-            [ "$name" = "$product" ] || continue
-            width=$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p')
-            [ "${width:-0}" -ge 900 ] && continue
-            if [ "${width:-0}" -lt "$best_width" ]; then
-                best=$id best_width=$width
-            fi
-        done < <(list_windows)
-        if [ -n "$best" ]; then
-            echo "$best"
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
-}
-
 # Answers box $1 with its default button (Return), pressing again while a key got lost before the
 # box had the focus.
 answer_box() {

@@ -282,6 +282,30 @@ type_checked() {
     fail "typing '$2' did not give the window title '$3' but '$(xdotool getwindowname "$1")'"
 }
 
+# Waits up to $1 s for a box titled with the product's name alone (a question or an error) and
+# prints its id. The main window has that title too while no file is open: the narrowest one is
+# the box.
+wait_box() {
+    local deadline=$((SECONDS + $1)) id name width best best_width
+    while [ $SECONDS -lt $deadline ]; do
+        best="" best_width=100000
+        while IFS=$'\t' read -r id name; do
+            [ "$name" = "个人信息管家" ] || continue
+            width=$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p')
+            [ "${width:-0}" -ge 900 ] && continue
+            if [ "${width:-0}" -lt "$best_width" ]; then
+                best=$id best_width=$width
+            fi
+        done < <(list_windows)
+        if [ -n "$best" ]; then
+            echo "$best"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
 # Path of the demo copy the first start made in the per-user folders.
 find_demo_copy() {
     find "$work" -name "$demo_copy_name" -print -quit

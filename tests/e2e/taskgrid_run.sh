@@ -71,11 +71,7 @@ click_cell() {
     sleep 0.3
 }
 
-start_program first
-win=$(wait_main_window 90) || fail "no main window titled '${title_prefix}...'"
-dismiss_tip
-copy=$(find_demo_copy)
-[ -n "$copy" ] || fail "no copy of the demo file in the per-user folders"
+start_first
 
 report=$(db_query "$copy" "SELECT C_ID FROM T_Task WHERE C_DeletedFlag = 0 AND C_Content = '准备季度报告';" | tail -n 1)
 weekly=$(db_query "$copy" "SELECT C_ID FROM T_Task WHERE C_DeletedFlag = 0 AND C_Content = '每周备份数据文件';" | tail -n 1)
