@@ -224,6 +224,12 @@ std::vector<bool> TLiveDomainDataSet::AcceptsRows(const TDataSet &ARows)
 
 void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
 {
+    RewriteRow(AObject);
+    AfterUpdateRow();
+}
+
+void TLiveDomainDataSet::RewriteRow(TDomainObject *AObject)
+{
     KQ_ASSERT(AObject != nullptr);
     TDataSet *dataSet = GetDataSet();
     SetBeforePostEnabled(false);
@@ -243,7 +249,6 @@ void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
         row->Changed();
         AfterRowChanged();
     }
-    AfterUpdateRow();
 }
 
 void TLiveDomainDataSet::DeleteRow()
@@ -458,8 +463,8 @@ bool TLiveDomainDataSet::FollowsBatch(const TDomainBatch &ABatch) const
         return false;
     if (ABatch.Kind == TDomainBatch::bkDeleted)
         return true;
-    if (ABatch.Kind != TDomainBatch::bkInserted)
-        return false;
+    if (ABatch.Kind == TDomainBatch::bkChanged)
+        return !ABatch.Objects.empty();
     // Told by rows alone: not the data set's own save, which it takes in as an object.
     return !ABatch.RowsAlone() || (TakesRows() && AppendsAsLoaded() && !FOwnSave);
 }
@@ -476,9 +481,93 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
             InsertedTogether(ABatch.Objects, ABatch.MoreFollow);
         return;
     }
+    if (ABatch.Kind == TDomainBatch::bkChanged && !ABatch.Objects.empty())
+    {
+        ChangedTogether(ABatch.Objects);
+        return;
+    }
     if (!CommitPendingRow())
         return;
     RemoveRowsOf(ABatch.IDs);
+}
+
+void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AObjects)
+{
+    TDataSet *dataSet = GetDataSet();
+    if (dataSet == nullptr || !dataSet->Active())
+        return;
+    // The user's pending edit of one of these records is saved after them: the later save wins,
+    // and its row already shows what the file now holds.
+    const int pendingID = IsEditing() && dataSet->Modified() ? GetRowObject()->GetID() : MinInt;
+    if (!CommitPendingRow())
+        return;
+    QList<int> gone;
+    std::vector<TDomainObject *> added;
+    bool rewritten = false;
+    {
+        dataSet->DisableControls();
+        const TBookmark bookmark = dataSet->GetBookmark();
+        const bool filtered = dataSet->Filtered();
+        ++FApplyingChange;
+        const TScopeExit restore([&] {
+            --FApplyingChange;
+            dataSet->SetFiltered(filtered);
+            if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
+                dataSet->GotoBookmark(bookmark);
+            dataSet->EnableControls();
+        });
+        // Rows filtered out follow too.
+        dataSet->SetFiltered(false);
+        // The rows of the records, found in one pass.
+        QHash<int, TBookmark> rowOf;
+        rowOf.reserve(qsizetype(AObjects.size()));
+        for (const TDomainObject *object : AObjects)
+            rowOf.insert(object->GetID(), NullBookmark);
+        const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+        for (int row = 0; row < dataSet->RecordCount(); ++row)
+        {
+            const QVariant key = dataSet->ValueAt(row, keyIndex);
+            if (key.isNull())
+                continue;
+            if (const auto found = rowOf.find(key.toInt()); found != rowOf.end())
+                found.value() = dataSet->BookmarkAt(row);
+        }
+        for (TDomainObject *object : AObjects)
+        {
+            const int id = object->GetID();
+            if (id == pendingID)
+                continue;
+            const TBookmark row = rowOf.value(id, NullBookmark);
+            const bool accepted = AcceptsObject(object);
+            if (accepted && row != NullBookmark)
+            {
+                dataSet->GotoBookmark(row);
+                RewriteRow(object);
+                rewritten = true;
+            }
+            else if (accepted)
+                added.push_back(object);
+            else if (row != NullBookmark)
+                gone << id;
+            if (!accepted || row != NullBookmark)
+                TookIn(id);
+        }
+    }
+    if (rewritten)
+        AfterUpdateRow();
+    if (!gone.isEmpty())
+        RemoveRowsOf(gone);
+    if (!added.empty())
+        AppendPart(
+            [&] {
+                for (TDomainObject *object : added)
+                {
+                    AppendRow(object);
+                    TookIn(object->GetID());
+                }
+            },
+            false);
+    AfterChangeApplied();
 }
 
 void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow)

@@ -114,7 +114,9 @@ public:
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
     // IDomainBatchObserver: deleted records leave the rows together, in one pass over them; new
-    // records join them together, the grid and the steps after an append (AfterAppendRow) told once.
+    // records join them together, the grid and the steps after an append (AfterAppendRow) told once;
+    // changed records told by their objects are found in one pass over the rows and each follows
+    // as ObjectChanged has it follow, the steps after a change told once.
     bool FollowsBatch(const TDomainBatch &ABatch) const override;
     void BatchWritten(const TDomainBatch &ABatch) override;
 
@@ -130,6 +132,9 @@ protected:
     // The end of one part of a run of new records: AfterAppendRow once the run has ended, when any
     // of its parts appended rows.
     void EndInsertedPart(bool AAppended, bool AMoreFollow);
+    // Each of AObjects as ObjectChanged takes it: rewritten, appended or taken out of the rows, the
+    // rows of them all found in one pass, the controls told and AfterUpdateRow run once.
+    void ChangedTogether(const std::vector<TDomainObject *> &AObjects);
     // Takes the rows of the records AIDs out of the rows (in memory only); the listeners hear once.
     void RemoveRowsOf(const QList<int> &AIDs);
     void SetEventsEnabled(bool AEnabled) override;
@@ -187,6 +192,8 @@ private:
     // false when the pending row was refused and must stay as it is.
     bool CommitPendingRow();
     void ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply);
+    // UpdateRow without AfterUpdateRow.
+    void RewriteRow(TDomainObject *AObject);
     bool IsEditing() const;
 
     TMethodList<TDataSet *> FScrollListeners;

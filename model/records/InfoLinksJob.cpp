@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,15 +94,18 @@ void TInfoLinksJob::RunBatch()
     CountDone(int(ids.size()));
     if (batch.IDs.isEmpty())
         return;
-    TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
-    std::vector<TDomainObjectPtr> objects;
-    // The records' links read together for the observers that look at them (a folder's list asks
-    // each record whether it is still in the folder), not with a query for each record.
-    std::optional<TPreloadedLinks> links;
-    if (notifications->NeedsObjects(batch))
+    // The records as stored now, told together; their links read together too for the observers
+    // that look at them (a folder's list asks each record whether it is still in the folder), not
+    // with a query for each record.
+    const TPreloadedLinks links(typeID, batch.IDs);
+    const std::vector<TDomainObjectPtr> objects =
+        TDomainNotificationMgr::LoadStandAlone(FInfoClass, batch.IDs, connection);
+    batch.IDs.clear();
+    batch.Objects.reserve(objects.size());
+    for (const TDomainObjectPtr &object : objects)
     {
-        links.emplace(typeID, batch.IDs);
-        objects = TDomainNotificationMgr::LoadStandAlone(FInfoClass, batch.IDs, connection);
+        batch.IDs << object->GetID();
+        batch.Objects.push_back(object.get());
     }
-    notifications->NotifyBatch(batch, objects);
+    TDomainNotificationMgr::GetInstance()->NotifyBatch(batch, objects);
 }
