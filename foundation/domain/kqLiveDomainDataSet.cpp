@@ -6,7 +6,9 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 TLiveDomainDataSet::TLiveDomainDataSet(const IDataSetSourcePtr &ASource, IDataEditor *AEditor,
                                        const TDomainClass *ADomainClass)
@@ -519,10 +521,10 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
         // Rows filtered out follow too.
         dataSet->SetFiltered(false);
         // The rows of the records, found in one pass.
-        QHash<int, TBookmark> rowOf;
+        QHash<int, int> rowOf;
         rowOf.reserve(qsizetype(AObjects.size()));
         for (const TDomainObject *object : AObjects)
-            rowOf.insert(object->GetID(), NullBookmark);
+            rowOf.insert(object->GetID(), -1);
         const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
         for (int row = 0; row < dataSet->RecordCount(); ++row)
         {
@@ -530,27 +532,38 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
             if (key.isNull())
                 continue;
             if (const auto found = rowOf.find(key.toInt()); found != rowOf.end())
-                found.value() = dataSet->BookmarkAt(row);
+                found.value() = row;
         }
+        // The rows rewritten in their order in the rows, each reached by its bookmark: rows near
+        // each other are read whole together where the rows hold only their first values.
+        std::vector<std::pair<int, TDomainObject *>> rewrites;
         for (TDomainObject *object : AObjects)
         {
             const int id = object->GetID();
             if (id == pendingID)
                 continue;
-            const TBookmark row = rowOf.value(id, NullBookmark);
+            const int row = rowOf.value(id, -1);
             const bool accepted = AcceptsObject(object);
-            if (accepted && row != NullBookmark)
-            {
-                dataSet->GotoBookmark(row);
-                RewriteRow(object);
-                rewritten = true;
-            }
+            if (accepted && row >= 0)
+                rewrites.emplace_back(row, object);
             else if (accepted)
                 added.push_back(object);
-            else if (row != NullBookmark)
+            else if (row >= 0)
                 gone << id;
-            if (!accepted || row != NullBookmark)
+            if (!accepted || row >= 0)
                 TookIn(id);
+        }
+        std::sort(rewrites.begin(), rewrites.end(),
+                  [](const auto &ALeft, const auto &ARight) { return ALeft.first < ARight.first; });
+        std::vector<TBookmark> bookmarks;
+        bookmarks.reserve(rewrites.size());
+        for (const auto &[row, object] : rewrites)
+            bookmarks.push_back(dataSet->BookmarkAt(row));
+        for (size_t i = 0; i < rewrites.size(); ++i)
+        {
+            dataSet->GotoBookmark(bookmarks[i]);
+            RewriteRow(rewrites[i].second);
+            rewritten = true;
         }
     }
     if (rewritten)
