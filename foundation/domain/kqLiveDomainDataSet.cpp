@@ -520,19 +520,43 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
         });
         // Rows filtered out follow too.
         dataSet->SetFiltered(false);
-        // The rows of the records, found in one pass.
+        // The rows of the records: where they were found before and still are, else found in one
+        // pass over the rows (a command's batches find theirs without a pass each).
+        const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
         QHash<int, int> rowOf;
         rowOf.reserve(qsizetype(AObjects.size()));
+        bool allKnown = true;
         for (const TDomainObject *object : AObjects)
-            rowOf.insert(object->GetID(), -1);
-        const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
-        for (int row = 0; row < dataSet->RecordCount(); ++row)
         {
-            const QVariant key = dataSet->ValueAt(row, keyIndex);
-            if (key.isNull())
-                continue;
-            if (const auto found = rowOf.find(key.toInt()); found != rowOf.end())
-                found.value() = row;
+            const int id = object->GetID();
+            const auto known = FKeyRows.constFind(id);
+            const int row = known != FKeyRows.constEnd() && dataSet->BookmarkValid(known.value())
+                                ? dataSet->RowOfBookmark(known.value())
+                                : -1;
+            const QVariant key = row >= 0 ? dataSet->ValueAt(row, keyIndex) : QVariant();
+            if (key.isNull() || key.toInt() != id)
+            {
+                allKnown = false;
+                break;
+            }
+            rowOf.insert(id, row);
+        }
+        if (!allKnown)
+        {
+            rowOf.clear();
+            for (const TDomainObject *object : AObjects)
+                rowOf.insert(object->GetID(), -1);
+            FKeyRows.clear();
+            FKeyRows.reserve(dataSet->RecordCount());
+            for (int row = 0; row < dataSet->RecordCount(); ++row)
+            {
+                const QVariant key = dataSet->ValueAt(row, keyIndex);
+                if (key.isNull())
+                    continue;
+                FKeyRows.insert(key.toInt(), dataSet->BookmarkAt(row));
+                if (const auto found = rowOf.find(key.toInt()); found != rowOf.end())
+                    found.value() = row;
+            }
         }
         // The rows rewritten in their order in the rows, each reached by its bookmark: rows near
         // each other are read whole together where the rows hold only their first values.

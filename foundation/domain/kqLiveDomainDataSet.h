@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include <functional>
 
 #include "foundation/core/kqContnrs.h"
@@ -199,6 +201,9 @@ private:
     TMethodList<TDataSet *> FScrollListeners;
     int FHookDisabled[heCount] = {};
     bool FOwnSave = false;
+    // The rows of records by key as ChangedTogether last found them in a pass over all rows; each
+    // is used only while its row still holds that record.
+    QHash<int, TBookmark> FKeyRows;
     // Inside InsertedTogether: AppendRow leaves AfterAppendRow to its end.
     int FAppendingMany = 0;
     bool FAppendedMany = false;

@@ -318,6 +318,32 @@ private slots:
         QCOMPARE(ValueOf(grid, 5, QStringLiteral("C_Age")).toInt(), 19);
         QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), 30);
         QCOMPARE(grid.GetDataSet()->RecordCount(), 4);
+        grid.SetFiltered(true);
+
+        // Rows come and go between two such batches: the next one still finds each record's row.
+        auto alice = TPerson::Create(4, true);
+        alice->Delete();
+        const int newcomer = AddPerson(QStringLiteral("王五"), 50);
+        TDomainBatch second;
+        second.Class = TPerson::ClassInfo();
+        second.Kind = TDomainBatch::bkChanged;
+        for (const auto &[id, age] : QList<QPair<int, int>>{{1, 31}, {5, 20}, {newcomer, 51}})
+        {
+            fixture.Connection()->ExecSQL(
+                QStringLiteral("UPDATE T_Person SET C_Age = %1 WHERE C_ID = %2").arg(age).arg(id));
+            second.IDs << id;
+        }
+        const std::vector<TDomainObjectPtr> changed =
+            TDomainNotificationMgr::LoadStandAlone(TPerson::ClassInfo(), second.IDs, fixture.Connection());
+        for (const TDomainObjectPtr &object : changed)
+            second.Objects.push_back(object.get());
+        TDomainNotificationMgr::GetInstance()->NotifyBatch(second, changed);
+        grid.SetFiltered(false);
+        QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), 31);
+        QCOMPARE(ValueOf(grid, 5, QStringLiteral("C_Age")).toInt(), 20);
+        QCOMPARE(ValueOf(grid, newcomer, QStringLiteral("C_Age")).toInt(), 51);
+        QCOMPARE(ValueOf(grid, 4, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4);
     }
 
     void emptyViewIsReadOnly()
