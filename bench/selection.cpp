@@ -13,6 +13,10 @@
 //     "复制到文件夹", until the last copy is listed (the progress window, the status bar, the
 //     details pane and the window's commands following it as they do for a user), with the time
 //     until the progress window showed and the longest the window did not answer.
+//   - 所属文件夹 through the program's main window, on a fresh copy of the file: every row of the
+//     window's contact list put into the same two folders (the root folder and the kind's first
+//     folder), beside the same change as SQL alone (the modification time stamped, the old folder
+//     links deleted, the two new ones inserted, committed), with the same times of the window.
 //
 //   selection [data file]   (default: bigfile.qvf beside this program, made by
 //                            ../tools/make_bigfile on first use)
@@ -26,6 +30,8 @@
 #include "platform/widgets/GridView.h"
 #include "shell/contacts/ContactViewFrm.h"
 #include "shell/folders/SelectFolderFrm.h"
+#include "shell/folders/SelectFoldersFrm.h"
+#include "foundation/ui/kqCheckTree.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "shell/mainwindow/ReminderHooks.h"
@@ -43,6 +49,7 @@
 #include <QItemSelectionModel>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <memory>
@@ -122,6 +129,31 @@ __attribute__((noinline)) double RawCopy(sqlite3 *ADb, int AInfoTypeID, int AFol
     return watch.Ms();
 }
 
+// The rows of temp.T_Chosen put into the folders AFolderIDs as SQL alone, in one transaction: their
+// modification time stamped, their folder links replaced.
+__attribute__((noinline)) double RawFolders(sqlite3 *ADb, int AInfoTypeID, const QList<int> &AFolderIDs)
+{
+    const QString typeID = QString::number(AInfoTypeID);
+    QStringList statements = {
+        QStringLiteral("UPDATE T_Contact SET C_LastModificationTime = '2030-01-01 08:00:00' WHERE C_ID IN (SELECT C_ID "
+                       "FROM temp.T_Chosen)"),
+        QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID IN (SELECT C_ID FROM "
+                       "temp.T_Chosen)")
+            .arg(typeID)};
+    for (const int folder : AFolderIDs)
+        statements << QStringLiteral(
+                          "INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) SELECT %1, C_ID, %2 "
+                          "FROM temp.T_Chosen ORDER BY C_ID")
+                          .arg(typeID)
+                          .arg(folder);
+    const Bench::TStopwatch watch;
+    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+    for (const QString &statement : statements)
+        sqlite3_exec(ADb, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
+    return watch.Ms();
+}
+
 // Every row of the page selected, then ACommand run until the page is done with it.
 __attribute__((noinline)) double RunOnAll(TInfoViewBaseForm *APage, void (TInfoViewBaseForm::*ACommand)())
 {
@@ -156,20 +188,41 @@ void AnswerFolderDialog(int AFolderID)
     });
 }
 
+// Answers the folders dialog of 所属文件夹 with the folders AFolderIDs alone, once it shows.
+void AnswerFoldersDialog(const QList<int> &AFolderIDs)
+{
+    QTimer::singleShot(0, [AFolderIDs] {
+        auto *dialog = qobject_cast<TSelectFoldersForm *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+        {
+            AnswerFoldersDialog(AFolderIDs);
+            return;
+        }
+        for (QTreeWidgetItemIterator it(dialog->tvFolders); *it != nullptr; ++it)
+            (*it)->setCheckState(0,
+                                 AFolderIDs.contains(TFolderTreeWidgets::NodeData(*it)) ? Qt::Checked : Qt::Unchecked);
+        dialog->btnOK->click();
+    });
+}
+
 struct TWindowCopy
 {
     double Ms = 0;            // from the command to the last copy listed
     double ProgressMs = -1;   // from the command to the progress window showing (-1: never)
     double LongestWaitMs = 0; // the longest the window did not answer meanwhile
     int Selected = 0;
-    int Copies = 0;
+    int Copies = 0;     // what the count of the command grew by (the copies saved)
+    int CountAfter = 0; // that count after the command (for 所属文件夹: the records in both folders)
     int ListedAfter = 0;
 };
 
-// Copy to a folder as a user gives it: the program's main window on AFileName (closed), its
-// contact list on all records, every row selected, the window's command "复制到文件夹" into
-// AFolderID.
-__attribute__((noinline)) TWindowCopy CopyThroughWindow(const QString &AFileName, int AFolderID)
+// A command on every contact as a user gives it: the program's main window on AFileName (closed),
+// its contact list on all records, every row selected, the window's command AAction, its dialog
+// answered by AAnswer. The copy into AFolderID ("复制到文件夹") or the folders AFolderIDs
+// ("所属文件夹").
+__attribute__((noinline)) TWindowCopy RunThroughWindow(const QString &AFileName, const char *AAction,
+                                                       const std::function<void()> &AAnswer,
+                                                       const std::function<int(sqlite3 *)> &ACount)
 {
     TWindowCopy result;
     TOptions::GetInstance()->SetShowTipsAtStartup(false);
@@ -194,7 +247,7 @@ __attribute__((noinline)) TWindowCopy CopyThroughWindow(const QString &AFileName
     result.Selected = int(page->GetSelectedIDs().size());
     sqlite3 *db =
         dynamic_cast<TkqSQLiteConnection *>(TQvDBFileBase::GetInstance()->GetConnection())->Database()->Handle();
-    const int contactsBefore = Count(db, "SELECT count(*) FROM T_Contact");
+    const int countBefore = ACount(db);
 
     // The window's answers: a timer due every 10 ms, late by as long as the window did not answer.
     Bench::TStopwatch watch;
@@ -209,16 +262,17 @@ __attribute__((noinline)) TWindowCopy CopyThroughWindow(const QString &AFileName
                 progress != nullptr && progress->isVisible())
                 result.ProgressMs = watch.Ms();
     });
-    QAction *copyTo = form->findChild<QAction *>(QStringLiteral("actActionInfoCopyTo"));
-    AnswerFolderDialog(AFolderID);
+    QAction *action = form->findChild<QAction *>(QLatin1String(AAction));
+    AAnswer();
     watch.Restart();
     sinceTick.start();
     ticks.start();
-    copyTo->trigger();
+    action->trigger();
     WaitUntil([page] { return !page->IsBusy(); });
     result.Ms = watch.Ms();
     ticks.stop();
-    result.Copies = Count(db, "SELECT count(*) FROM T_Contact") - contactsBefore;
+    result.CountAfter = ACount(db);
+    result.Copies = result.CountAfter - countBefore;
     result.ListedAfter = page->GetGridView()->model()->rowCount();
     form->close();
     TUIUtils::SetMainForm(nullptr);
@@ -229,6 +283,36 @@ __attribute__((noinline)) TWindowCopy CopyThroughWindow(const QString &AFileName
     StopGuiFoundation();
     TQvDBFileBase::GetInstance()->Close();
     return result;
+}
+
+__attribute__((noinline)) TWindowCopy CopyThroughWindow(const QString &AFileName, int AFolderID)
+{
+    return RunThroughWindow(
+        AFileName, "actActionInfoCopyTo", [AFolderID] { AnswerFolderDialog(AFolderID); },
+        [](sqlite3 *ADb) { return Count(ADb, "SELECT count(*) FROM T_Contact"); });
+}
+
+// The records of the kind in every one of AFolderIDs.
+int InAllFolders(sqlite3 *ADb, int AInfoTypeID, const QList<int> &AFolderIDs)
+{
+    QStringList folders;
+    for (const int folder : AFolderIDs)
+        folders << QString::number(folder);
+    return Count(ADb, QStringLiteral("SELECT count(*) FROM (SELECT C_InfoID FROM T_InfoFolder WHERE C_InfoTypeID = %1 "
+                                     "AND C_FolderID IN (%2) GROUP BY C_InfoID HAVING count(*) = %3)")
+                          .arg(AInfoTypeID)
+                          .arg(folders.join(u','))
+                          .arg(AFolderIDs.size())
+                          .toUtf8()
+                          .constData());
+}
+
+__attribute__((noinline)) TWindowCopy FoldersThroughWindow(const QString &AFileName, int AInfoTypeID,
+                                                           const QList<int> &AFolderIDs)
+{
+    return RunThroughWindow(
+        AFileName, "actActionInfoFolders", [AFolderIDs] { AnswerFoldersDialog(AFolderIDs); },
+        [AInfoTypeID, AFolderIDs](sqlite3 *ADb) { return InAllFolders(ADb, AInfoTypeID, AFolderIDs); });
 }
 } // namespace
 
@@ -242,7 +326,9 @@ int main(int argc, char *argv[])
     const QString copy = Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), work);
     QTemporaryDir windowWork;
     const QString windowCopy = Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), windowWork);
-    if (copy.isEmpty() || windowCopy.isEmpty())
+    QTemporaryDir foldersWork;
+    const QString foldersCopy = Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), foldersWork);
+    if (copy.isEmpty() || windowCopy.isEmpty() || foldersCopy.isEmpty())
         return 1;
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
     file->Open(copy, QString());
@@ -316,6 +402,19 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 3; ++run)
         rawCopy = std::min(rawCopy, RawCopy(db, TContact::ClassInfo()->GetInfoTypeID(), root));
     const int rawCopies = Count(db, "SELECT count(*) FROM T_Contact") - contactsBeforeRaw;
+    // 所属文件夹 as SQL alone: every live contact into the root folder and the kind's first folder,
+    // the best of three.
+    const int contactType = TContact::ClassInfo()->GetInfoTypeID();
+    const QList<int> twoFolders{
+        root, Count(db, QStringLiteral("SELECT min(C_ID) FROM T_Folder WHERE C_InfoTypeID = %1 AND C_ID <> %2")
+                            .arg(contactType)
+                            .arg(root)
+                            .toUtf8()
+                            .constData())};
+    double rawFolders = 1e300;
+    for (int run = 0; run < 3; ++run)
+        rawFolders = std::min(rawFolders, RawFolders(db, contactType, twoFolders));
+    const int rawInFolders = InAllFolders(db, contactType, twoFolders);
 
     out << QStringLiteral("selection benchmark, %1 contacts listed, %2 selected\n").arg(listed).arg(selected);
     out << QStringLiteral("selection: the ids of %1 selected rows in %2 ms\n")
@@ -365,5 +464,20 @@ int main(int argc, char *argv[])
                           "throughout\n")
                .arg(window.ProgressMs, 0, 'f', 0)
                .arg(window.LongestWaitMs, 0, 'f', 0);
+
+    // 所属文件夹 through the main window, on another fresh copy of the file.
+    const TWindowCopy folders = FoldersThroughWindow(foldersCopy, contactType, twoFolders);
+    out << Bench::RatioLine(QStringLiteral("folders:  "), QStringLiteral("the same as SQL alone"), rawFolders,
+                            QStringLiteral("the window's 所属文件夹"), folders.Ms, QStringLiteral("3"));
+    out << QStringLiteral("          %1 rows selected, %2 of them in both folders after (%3 after the SQL); %4 "
+                          "rows listed after\n")
+               .arg(folders.Selected)
+               .arg(folders.CountAfter)
+               .arg(rawInFolders)
+               .arg(folders.ListedAfter);
+    out << QStringLiteral("          the progress window showed after %1 ms; the window answered within %2 ms "
+                          "throughout\n")
+               .arg(folders.ProgressMs, 0, 'f', 0)
+               .arg(folders.LongestWaitMs, 0, 'f', 0);
     return 0;
 }

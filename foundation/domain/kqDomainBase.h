@@ -67,7 +67,9 @@ struct TDomainBatch
     const TDomainClass *Class = nullptr;
     QList<int> IDs;
     // bkInserted: the new records as saved (stand-alone objects, in the order of their saves), for
-    // the length of the notification.
+    // the length of the notification. bkChanged: empty, or the records as stored now (stand-alone
+    // objects, one for each key of IDs), for observers that follow the change of each record
+    // together (a list finds their rows in one pass).
     std::vector<TDomainObject *> Objects;
     // bkInserted: the same records' rows as saved, one for each key of IDs and in their order, for
     // the length of the notification. Set without Objects when every observer follows the batch

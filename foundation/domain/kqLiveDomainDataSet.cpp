@@ -7,7 +7,9 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 TLiveDomainDataSet::TLiveDomainDataSet(const IDataSetSourcePtr &ASource, IDataEditor *AEditor,
                                        const TDomainClass *ADomainClass)
@@ -227,6 +229,12 @@ std::vector<bool> TLiveDomainDataSet::AcceptsRows(const TDataSet &ARows)
 
 void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
 {
+    RewriteRow(AObject);
+    AfterUpdateRow();
+}
+
+void TLiveDomainDataSet::RewriteRow(TDomainObject *AObject)
+{
     KQ_ASSERT(AObject != nullptr);
     TDataSet *dataSet = GetDataSet();
     SetBeforePostEnabled(false);
@@ -246,7 +254,6 @@ void TLiveDomainDataSet::UpdateRow(TDomainObject *AObject)
         row->Changed();
         AfterRowChanged();
     }
-    AfterUpdateRow();
 }
 
 void TLiveDomainDataSet::DeleteRow()
@@ -488,8 +495,8 @@ bool TLiveDomainDataSet::FollowsBatch(const TDomainBatch &ABatch) const
         return false;
     if (ABatch.Kind == TDomainBatch::bkDeleted)
         return true;
-    if (ABatch.Kind != TDomainBatch::bkInserted)
-        return false;
+    if (ABatch.Kind == TDomainBatch::bkChanged)
+        return !ABatch.Objects.empty();
     // Told by rows alone: not the data set's own save, which it takes in as an object.
     return !ABatch.RowsAlone() || (TakesRows() && AppendsAsLoaded() && !FOwnSave);
 }
@@ -506,9 +513,128 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
             InsertedTogether(ABatch.Objects, ABatch.MoreFollow);
         return;
     }
+    if (ABatch.Kind == TDomainBatch::bkChanged && !ABatch.Objects.empty())
+    {
+        ChangedTogether(ABatch.Objects);
+        return;
+    }
     if (!CommitPendingRow())
         return;
     RemoveRowsOf(ABatch.IDs);
+}
+
+void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AObjects)
+{
+    TDataSet *dataSet = GetDataSet();
+    if (dataSet == nullptr || !dataSet->Active())
+        return;
+    // The user's pending edit of one of these records is saved after them: the later save wins,
+    // and its row already shows what the file now holds.
+    const int pendingID = IsEditing() && dataSet->Modified() ? GetRowObject()->GetID() : MinInt;
+    if (!CommitPendingRow())
+        return;
+    QList<int> gone;
+    std::vector<TDomainObject *> added;
+    bool rewritten = false;
+    {
+        dataSet->DisableControls();
+        const TBookmark bookmark = dataSet->GetBookmark();
+        const bool filtered = dataSet->Filtered();
+        ++FApplyingChange;
+        const TScopeExit restore([&] {
+            --FApplyingChange;
+            dataSet->SetFiltered(filtered);
+            if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
+                dataSet->GotoBookmark(bookmark);
+            dataSet->EnableControls();
+        });
+        // Rows filtered out follow too.
+        dataSet->SetFiltered(false);
+        // The rows of the records: where they were found before and still are, else found in one
+        // pass over the rows (a command's batches find theirs without a pass each).
+        const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+        QHash<int, int> rowOf;
+        rowOf.reserve(qsizetype(AObjects.size()));
+        bool allKnown = true;
+        for (const TDomainObject *object : AObjects)
+        {
+            const int id = object->GetID();
+            const auto known = FKeyRows.constFind(id);
+            const int row = known != FKeyRows.constEnd() && dataSet->BookmarkValid(known.value())
+                                ? dataSet->RowOfBookmark(known.value())
+                                : -1;
+            const QVariant key = row >= 0 ? dataSet->ValueAt(row, keyIndex) : QVariant();
+            if (key.isNull() || key.toInt() != id)
+            {
+                allKnown = false;
+                break;
+            }
+            rowOf.insert(id, row);
+        }
+        if (!allKnown)
+        {
+            rowOf.clear();
+            for (const TDomainObject *object : AObjects)
+                rowOf.insert(object->GetID(), -1);
+            FKeyRows.clear();
+            FKeyRows.reserve(dataSet->RecordCount());
+            for (int row = 0; row < dataSet->RecordCount(); ++row)
+            {
+                const QVariant key = dataSet->ValueAt(row, keyIndex);
+                if (key.isNull())
+                    continue;
+                FKeyRows.insert(key.toInt(), dataSet->BookmarkAt(row));
+                if (const auto found = rowOf.find(key.toInt()); found != rowOf.end())
+                    found.value() = row;
+            }
+        }
+        // The rows rewritten in their order in the rows, each reached by its bookmark: rows near
+        // each other are read whole together where the rows hold only their first values.
+        std::vector<std::pair<int, TDomainObject *>> rewrites;
+        for (TDomainObject *object : AObjects)
+        {
+            const int id = object->GetID();
+            if (id == pendingID)
+                continue;
+            const int row = rowOf.value(id, -1);
+            const bool accepted = AcceptsObject(object);
+            if (accepted && row >= 0)
+                rewrites.emplace_back(row, object);
+            else if (accepted)
+                added.push_back(object);
+            else if (row >= 0)
+                gone << id;
+            if (!accepted || row >= 0)
+                TookIn(id);
+        }
+        std::sort(rewrites.begin(), rewrites.end(),
+                  [](const auto &ALeft, const auto &ARight) { return ALeft.first < ARight.first; });
+        std::vector<TBookmark> bookmarks;
+        bookmarks.reserve(rewrites.size());
+        for (const auto &[row, object] : rewrites)
+            bookmarks.push_back(dataSet->BookmarkAt(row));
+        for (size_t i = 0; i < rewrites.size(); ++i)
+        {
+            dataSet->GotoBookmark(bookmarks[i]);
+            RewriteRow(rewrites[i].second);
+            rewritten = true;
+        }
+    }
+    if (rewritten)
+        AfterUpdateRow();
+    if (!gone.isEmpty())
+        RemoveRowsOf(gone);
+    if (!added.empty())
+        AppendPart(
+            [&] {
+                for (TDomainObject *object : added)
+                {
+                    AppendRow(object);
+                    TookIn(object->GetID());
+                }
+            },
+            false);
+    AfterChangeApplied();
 }
 
 void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow)

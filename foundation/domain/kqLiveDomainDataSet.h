@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include <functional>
 
 #include "foundation/core/kqContnrs.h"
@@ -114,7 +116,9 @@ public:
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
     // IDomainBatchObserver: deleted records leave the rows together, in one pass over them; new
-    // records join them together, the grid and the steps after an append (AfterAppendRow) told once.
+    // records join them together, the grid and the steps after an append (AfterAppendRow) told once;
+    // changed records told by their objects are found in one pass over the rows and each follows
+    // as ObjectChanged has it follow, the steps after a change told once.
     bool FollowsBatch(const TDomainBatch &ABatch) const override;
     void BatchWritten(const TDomainBatch &ABatch) override;
 
@@ -130,6 +134,9 @@ protected:
     // The end of one part of a run of new records: AfterAppendRow once the run has ended, when any
     // of its parts appended rows.
     void EndInsertedPart(bool AAppended, bool AMoreFollow);
+    // Each of AObjects as ObjectChanged takes it: rewritten, appended or taken out of the rows, the
+    // rows of them all found in one pass, the controls told and AfterUpdateRow run once.
+    void ChangedTogether(const std::vector<TDomainObject *> &AObjects);
     // Takes the rows of the records AIDs out of the rows (in memory only); the listeners hear once.
     void RemoveRowsOf(const QList<int> &AIDs);
     void SetEventsEnabled(bool AEnabled) override;
@@ -190,11 +197,16 @@ private:
     // The pending edit of AObject's record stays unsaved after AObject's save elsewhere: the
     // fields not edited here take the values it saved.
     void TakeInNotEdited(TDomainObject *AObject);
+    // UpdateRow without AfterUpdateRow.
+    void RewriteRow(TDomainObject *AObject);
     bool IsEditing() const;
 
     TMethodList<TDataSet *> FScrollListeners;
     int FHookDisabled[heCount] = {};
     bool FOwnSave = false;
+    // The rows of records by key as ChangedTogether last found them in a pass over all rows; each
+    // is used only while its row still holds that record.
+    QHash<int, TBookmark> FKeyRows;
     // Inside InsertedTogether: AppendRow leaves AfterAppendRow to its end.
     int FAppendingMany = 0;
     bool FAppendedMany = false;

@@ -18,6 +18,7 @@
 #include "shell/listpage/InfoDetailsFram.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoCopier.h"
+#include "model/records/InfoLinksJob.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "shell/listpage/InfoViewDataSet.h"
@@ -1359,24 +1360,9 @@ void TInfoViewBaseForm::EditLinksOfSelected(TAssociatedInfoType AType, const std
     auto *info = dynamic_cast<TInfoObject *>(sample.get());
     if (info == nullptr || !AEdit(info))
         return;
-    QList<TAssociatedInfo> chosen;
-    for (const TAssociatedInfo *item : *LinksOf(info, AType))
-        chosen << *item;
-    const TDomainClass *infoClass = FInfoClass;
-    FController->RunJob(std::make_unique<TInfoRecordJob>(
-                            ids,
-                            [infoClass, AType, chosen](int AID) {
-                                TDomainObjectPtr record = infoClass->Create(AID, false);
-                                auto *target = dynamic_cast<TInfoObject *>(record.get());
-                                if (target == nullptr || target->IsNew())
-                                    return;
-                                TAssociatedInfos *links = LinksOf(target, AType);
-                                links->Clear();
-                                for (const TAssociatedInfo &item : chosen)
-                                    links->Add(item.ID, item.Name);
-                                target->Save();
-                            },
-                            infoClass),
+    const auto *infoClass = dynamic_cast<const TInfoObjectClass *>(FInfoClass);
+    KQ_ASSERT(infoClass != nullptr);
+    FController->RunJob(std::make_unique<TInfoLinksJob>(infoClass, AType, LinksOf(info, AType)->GetIDs(), ids),
                         QStringLiteral("正在保存"));
 }
 

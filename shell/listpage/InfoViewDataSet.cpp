@@ -608,8 +608,9 @@ bool TInfoViewDataSet::FollowsBatch(const TDomainBatch &ABatch) const
 {
     if (ABatch.Class != GetDomainClass())
         return false;
-    if (ABatch.Kind == TDomainBatch::bkChanged)
-        return FDeletedInfos && ABatch.DeletedFlag == 0;
+    // Records taken out of the recycle bin leave its list by their keys.
+    if (ABatch.Kind == TDomainBatch::bkChanged && FDeletedInfos && ABatch.DeletedFlag == 0)
+        return true;
     return TLiveDomainDataSet::FollowsBatch(ABatch);
 }
 

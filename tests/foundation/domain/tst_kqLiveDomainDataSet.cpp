@@ -278,6 +278,76 @@ private slots:
         QCOMPARE(grid.Appends, 0);
     }
 
+    // Records changed together and told by their objects: each row follows as for one change (the
+    // grid's filter does not hide a row from it, a row no longer in the view leaves, a record newly
+    // in it joins), the steps after a change run once, the cursor stays on its row.
+    void changesToldTogetherAreFollowedAsEachAlone()
+    {
+        TFixture fixture;
+        AddPeople();
+        AddPerson(QStringLiteral("小明"), 8);
+        TAdultsDataSet grid(OpenPeople(fixture, QStringLiteral("C_Age >= 18")), nullptr, TPerson::ClassInfo());
+        grid.SetFilter(QStringLiteral("C_Name <> 'bob'"));
+        QVERIFY(grid.LocateID(4));
+        // bob (filtered out) and Alice older, 李四 a child now, 小明 grown up; stored, then told.
+        const QList<QPair<int, int>> ages{{2, 26}, {3, 12}, {4, 36}, {5, 19}};
+        TDomainBatch batch;
+        batch.Class = TPerson::ClassInfo();
+        batch.Kind = TDomainBatch::bkChanged;
+        for (const auto &[id, age] : ages)
+        {
+            fixture.Connection()->ExecSQL(
+                QStringLiteral("UPDATE T_Person SET C_Age = %1 WHERE C_ID = %2").arg(age).arg(id));
+            batch.IDs << id;
+        }
+        const std::vector<TDomainObjectPtr> objects =
+            TDomainNotificationMgr::LoadStandAlone(TPerson::ClassInfo(), batch.IDs, fixture.Connection());
+        QCOMPARE(objects.size(), size_t(4));
+        for (const TDomainObjectPtr &object : objects)
+            batch.Objects.push_back(object.get());
+        QVERIFY(grid.FollowsBatch(batch));
+        TDomainNotificationMgr::GetInstance()->NotifyBatch(batch, objects);
+
+        QCOMPARE(grid.Updates, 1);
+        QCOMPARE(grid.Deletes, 1);
+        QCOMPARE(grid.Appends, 1);
+        QCOMPARE(grid.GetRowObject()->GetID(), 4);
+        QVERIFY(grid.GetFiltered());
+        grid.SetFiltered(false);
+        QCOMPARE(ValueOf(grid, 2, QStringLiteral("C_Age")).toInt(), 26);
+        QCOMPARE(ValueOf(grid, 3, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(ValueOf(grid, 4, QStringLiteral("C_Age")).toInt(), 36);
+        QCOMPARE(ValueOf(grid, 5, QStringLiteral("C_Age")).toInt(), 19);
+        QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), 30);
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4);
+        grid.SetFiltered(true);
+
+        // Rows come and go between two such batches: the next one still finds each record's row.
+        auto alice = TPerson::Create(4, true);
+        alice->Delete();
+        const int newcomer = AddPerson(QStringLiteral("王五"), 50);
+        TDomainBatch second;
+        second.Class = TPerson::ClassInfo();
+        second.Kind = TDomainBatch::bkChanged;
+        for (const auto &[id, age] : QList<QPair<int, int>>{{1, 31}, {5, 20}, {newcomer, 51}})
+        {
+            fixture.Connection()->ExecSQL(
+                QStringLiteral("UPDATE T_Person SET C_Age = %1 WHERE C_ID = %2").arg(age).arg(id));
+            second.IDs << id;
+        }
+        const std::vector<TDomainObjectPtr> changed =
+            TDomainNotificationMgr::LoadStandAlone(TPerson::ClassInfo(), second.IDs, fixture.Connection());
+        for (const TDomainObjectPtr &object : changed)
+            second.Objects.push_back(object.get());
+        TDomainNotificationMgr::GetInstance()->NotifyBatch(second, changed);
+        grid.SetFiltered(false);
+        QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), 31);
+        QCOMPARE(ValueOf(grid, 5, QStringLiteral("C_Age")).toInt(), 20);
+        QCOMPARE(ValueOf(grid, newcomer, QStringLiteral("C_Age")).toInt(), 51);
+        QCOMPARE(ValueOf(grid, 4, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4);
+    }
+
     void emptyViewIsReadOnly()
     {
         TFixture fixture;

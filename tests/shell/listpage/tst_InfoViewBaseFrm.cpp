@@ -1073,6 +1073,27 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag = 0")), 2 * total);
     }
 
+    // Folders chosen for several records reach the folder's list on show: the records moved out of
+    // it leave it at once, and the other folder lists them.
+    void foldersOfSeveralRecordsReachTheListShown()
+    {
+        FPage->ShowFolder(FFolderA);
+        FPage->SelectAll();
+        QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
+        QTimer::singleShot(0, this, []() {
+            auto *dialog = qobject_cast<TSelectFoldersForm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            for (QTreeWidgetItemIterator it(dialog->tvFolders); *it != nullptr; ++it)
+                (*it)->setCheckState(0, (*it)->text(0) == QStringLiteral("乙") ? Qt::Checked : Qt::Unchecked);
+            dialog->btnOK->click();
+        });
+        FPage->EditSelectedFolders();
+        QTRY_VERIFY(!FPage->IsBusy());
+        QCOMPARE(Titles(), QStringList());
+        FPage->ShowFolder(FFolderB);
+        QCOMPARE(Titles(), (QStringList{"a1", "a2", "b1"}));
+    }
+
     void quickFilterAndLocate()
     {
         FPage->ShowAllInfos();
