@@ -186,8 +186,7 @@ void TDataMapper::Delete(TDomainObject *AObject)
 
 void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
 {
-    // A batch job reads each record just before it saves it: nothing can have come between.
-    if (AObject->IsNew() || !AObject->GetRowSource() || TSaveConflicts::Unattended())
+    if (AObject->IsNew() || !AObject->GetRowSource())
         return;
     TDataSet *row = AObject->GetRowSource()->GetDataSet();
     QList<int> edited;

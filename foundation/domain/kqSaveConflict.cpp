@@ -8,7 +8,6 @@ TSaveConflicts::THook &Hook()
     return hook;
 }
 
-int GUnattended = 0;
 int GNoCancel = 0;
 } // namespace
 
@@ -24,27 +23,12 @@ const TSaveConflicts::THook &TSaveConflicts::GetHook()
 
 TSaveConflictChoice TSaveConflicts::Resolve(const TSaveConflict &AConflict)
 {
-    if (Unattended() || !Hook())
+    if (!Hook())
         return TSaveConflictChoice::KeepThis;
     const TSaveConflictChoice choice = Hook()(AConflict);
     if (choice == TSaveConflictChoice::Cancel && !AConflict.CanCancel)
         return TSaveConflictChoice::KeepThis;
     return choice;
-}
-
-TSaveConflicts::TUnattended::TUnattended()
-{
-    ++GUnattended;
-}
-
-TSaveConflicts::TUnattended::~TUnattended()
-{
-    --GUnattended;
-}
-
-bool TSaveConflicts::Unattended()
-{
-    return GUnattended > 0;
 }
 
 TSaveConflicts::TNoCancel::TNoCancel()

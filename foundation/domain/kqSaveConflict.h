@@ -33,27 +33,15 @@ class TSaveConflicts
 public:
     TSaveConflicts() = delete;
 
-    // How the user is asked, set by the user interface at start-up. Without a hook, and while
-    // nobody can be asked, a conflict keeps this save's values: the later save is the edit the
-    // user made last.
+    // How the user is asked, set by the user interface at start-up. Without a hook a conflict
+    // keeps this save's values: the later save is the edit the user made last.
     using THook = std::function<TSaveConflictChoice(const TSaveConflict &AConflict)>;
     static void SetHook(THook AHook);
     static const THook &GetHook();
 
-    // The decision for AConflict: the hook's answer, or KeepThis while unattended or without a
-    // hook. Cancel is never answered where the conflict cannot be cancelled.
+    // The decision for AConflict: the hook's answer, or KeepThis without a hook. Cancel is never
+    // answered where the conflict cannot be cancelled.
     static TSaveConflictChoice Resolve(const TSaveConflict &AConflict);
-
-    // While one lives, saves decide without asking (a batch job runs, the program ends).
-    class TUnattended
-    {
-    public:
-        TUnattended();
-        ~TUnattended();
-        TUnattended(const TUnattended &) = delete;
-        TUnattended &operator=(const TUnattended &) = delete;
-    };
-    static bool Unattended();
 
     // While one lives, a conflict cannot be called off (CanCancel is false).
     class TNoCancel

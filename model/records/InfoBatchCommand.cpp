@@ -2,16 +2,12 @@
 
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqMapperRegistry.h"
-#include "foundation/domain/kqPreloadedRows.h"
-#include "foundation/domain/kqSaveConflict.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
-#include "model/records/PreloadedLinks.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -104,31 +100,4 @@ void TInfoBatchCommand::RunAll()
 {
     while (!Finished())
         RunBatch();
-}
-
-TInfoRecordJob::TInfoRecordJob(QList<int> AIDs, TAction AAction, const TDomainClass *AInfoClass)
-    : TInfoKeysJob(std::move(AIDs)), FAction(std::move(AAction)), FInfoClass(AInfoClass)
-{
-}
-
-void TInfoRecordJob::RunBatch()
-{
-    if (Finished())
-        return;
-    const QList<int> ids = NextBatchIDs();
-    // Each record is read for the action within its batch: nobody is asked about its saves.
-    const TSaveConflicts::TUnattended unattended;
-    RunInDataFileTransaction([&] {
-        std::optional<TPreloadedRows> rows;
-        std::optional<TPreloadedLinks> links;
-        if (FInfoClass != nullptr)
-        {
-            rows.emplace(FInfoClass, ids);
-            if (const auto *infoClass = dynamic_cast<const TInfoObjectClass *>(FInfoClass))
-                links.emplace(infoClass->GetInfoTypeID(), ids);
-        }
-        for (int id : ids)
-            FAction(id);
-    });
-    CountDone(int(ids.size()));
 }

@@ -5,8 +5,6 @@
 
 #include <QList>
 
-#include <functional>
-
 // A job over many records by key (the rows selected in a list), in batches of keys in the order
 // kept here.
 class TInfoKeysJob : public TBatchJobBase
@@ -57,24 +55,4 @@ public:
 private:
     const TDomainClass *FInfoClass;
     TKind FKind;
-};
-
-// A change made record by record (a copy into a folder, new folders or categories), over many
-// records by key in batches: each batch's records in one transaction, whose notifications go out
-// when it commits. The batches run stay done when the rest is left; a batch that fails is rolled
-// back whole and its error raised. Given the records' class, each batch's rows are read with one
-// query (TPreloadedRows) for the records AAction loads by key, and for a kind of records their
-// folder, category and contact links too (TPreloadedLinks): AAction writes each record at most
-// once, after it loaded it.
-class TInfoRecordJob : public TInfoKeysJob
-{
-public:
-    using TAction = std::function<void(int AID)>;
-    TInfoRecordJob(QList<int> AIDs, TAction AAction, const TDomainClass *AInfoClass = nullptr);
-
-    void RunBatch() override;
-
-private:
-    TAction FAction;
-    const TDomainClass *FInfoClass;
 };

@@ -572,9 +572,8 @@ private slots:
         }
     }
 
-    // Nothing is asked where nothing of the other save is lost: the same value saved in both places,
-    // or a batch job, which reads each record right before it saves it. A list that goes saves its
-    // pending row and cannot call the save off.
+    // Nothing is asked where nothing of the other save is lost: the same value saved in both
+    // places. A list that goes saves its pending row and cannot call the save off.
     void noQuestionWithoutALoss()
     {
         TFixture fixture;
@@ -596,17 +595,6 @@ private slots:
             grid.PostIfEditing();
             QVERIFY(asked.isEmpty());
             QCOMPARE(TPerson::Create(2, false)->Name(), QStringLiteral("Bob"));
-        }
-        {
-            auto other = TPerson::Create(3, true);
-            auto mine = TPerson::Create(3, true);
-            other->SetPersonName(QStringLiteral("李老四"));
-            other->Save();
-            mine->SetPersonName(QStringLiteral("李小四"));
-            const TSaveConflicts::TUnattended batch;
-            mine->Save();
-            QVERIFY(asked.isEmpty());
-            QCOMPARE(TPerson::Create(3, false)->Name(), QStringLiteral("李小四"));
         }
         {
             // A save that cannot be called off: the answer 取消 is not offered, the save goes on.

@@ -3,6 +3,8 @@
 #include "model/records/Folder.h"
 #include "model/records/FolderUtils.h"
 #include "model/records/InfoBatchCommand.h"
+#include "model/records/PreloadedLinks.h"
+#include "model/datafile/QvDataMapperBase.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
@@ -11,11 +13,14 @@
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqGridViewSetting.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqPreloadedRows.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/db/kqSQLiteDB.h"
 
 #include <QHash>
 #include <QRegularExpression>
+
+#include <optional>
 
 // Information records, their link lists, the recycle bin, folders and categories, and the
 // per-file options, on real data files. The note and contact classes here are small stand-ins on
@@ -396,9 +401,10 @@ private slots:
         }
     }
 
-    // A job over many records reads each batch's rows with one query; what its records' loads
-    // give is the same as loading them one by one: a copy of each, with its links, is the same.
-    void aRecordJobReadsEachBatchsRowsTogether()
+    // Records preloaded a batch at a time read each batch's rows and links with one query; what
+    // their loads give is the same as loading them one by one: a copy of each, with its links, is
+    // the same.
+    void preloadedRecordsLoadAsOneByOne()
     {
         const int otherFolder = NewFolder(NoteType, NoteType, QStringLiteral("乙"));
         const int folder = NewFolder(NoteType, NoteType, QStringLiteral("甲"));
@@ -429,19 +435,27 @@ private slots:
         // A copy of each record as a new one; the copies' values and links, by the original's title.
         const auto copyAll = [&ids](const TDomainClass *APreloaded) {
             QList<int> copies;
-            TInfoRecordJob job(
-                ids,
-                [&copies](int AID) {
-                    auto original = TTestNote::Create(AID, false);
-                    TDomainObjectPtr copy = original->Clone(false);
-                    copy->ClearID();
-                    copy->Save();
-                    copies << copy->GetID();
-                },
-                APreloaded);
-            job.SetBatchSize(2);
-            while (!job.Finished())
-                job.RunBatch();
+            for (qsizetype start = 0; start < ids.size(); start += 2)
+            {
+                const QList<int> batch = ids.mid(start, 2);
+                RunInDataFileTransaction([&] {
+                    std::optional<TPreloadedRows> rows;
+                    std::optional<TPreloadedLinks> links;
+                    if (APreloaded != nullptr)
+                    {
+                        rows.emplace(APreloaded, batch);
+                        links.emplace(NoteType, batch);
+                    }
+                    for (int id : batch)
+                    {
+                        auto original = TTestNote::Create(id, false);
+                        TDomainObjectPtr copy = original->Clone(false);
+                        copy->ClearID();
+                        copy->Save();
+                        copies << copy->GetID();
+                    }
+                });
+            }
             QStringList made;
             for (int id : copies)
             {
