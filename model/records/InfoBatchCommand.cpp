@@ -15,18 +15,20 @@ TInfoKeysJob::TInfoKeysJob(QList<int> AIDs) : FIDs(std::move(AIDs))
 {
 }
 
-TInfoBatchCommand::TInfoBatchCommand(const TDomainClass *AInfoClass, TKind AKind, QList<int> AIDs)
-    : TInfoKeysJob(std::move(AIDs)), FInfoClass(AInfoClass), FKind(AKind)
+void TInfoKeysJob::SortKeys()
 {
-    KQ_ASSERT(dynamic_cast<const TInfoObjectClass *>(AInfoClass) != nullptr);
-    // In key order, a batch writes rows that lie together in the table, not rows spread over it.
     std::sort(FIDs.begin(), FIDs.end());
     FIDs.erase(std::unique(FIDs.begin(), FIDs.end()), FIDs.end());
 }
 
-namespace
+TInfoBatchCommand::TInfoBatchCommand(const TDomainClass *AInfoClass, TKind AKind, QList<int> AIDs)
+    : TInfoKeysJob(std::move(AIDs)), FInfoClass(AInfoClass), FKind(AKind)
 {
-QString KeyList(const QList<int> &AIDs)
+    KQ_ASSERT(dynamic_cast<const TInfoObjectClass *>(AInfoClass) != nullptr);
+    SortKeys();
+}
+
+QString TInfoKeysJob::KeyList(const QList<int> &AIDs)
 {
     QStringList keys;
     keys.reserve(AIDs.size());
@@ -34,7 +36,6 @@ QString KeyList(const QList<int> &AIDs)
         keys << QString::number(id);
     return keys.join(u',');
 }
-} // namespace
 
 void TInfoBatchCommand::RunBatch()
 {

@@ -4,6 +4,7 @@
 #include "foundation/domain/kqDomainBase.h"
 
 #include <QList>
+#include <QString>
 
 // A job over many records by key (the rows selected in a list), in batches of keys in the order
 // kept here.
@@ -17,6 +18,11 @@ public:
 
 protected:
     explicit TInfoKeysJob(QList<int> AIDs);
+    // The keys as a list for SQL's IN: "1,2,3".
+    static QString KeyList(const QList<int> &AIDs);
+    // The keys in ascending order, each once: a batch then writes rows that lie together in the
+    // table, not rows spread over it.
+    void SortKeys();
     // The keys of the next batch.
     QList<int> NextBatchIDs() const
     {

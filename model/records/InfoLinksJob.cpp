@@ -7,31 +7,15 @@
 
 #include <QStringList>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
-
-namespace
-{
-QString KeyList(const QList<int> &AIDs)
-{
-    QStringList keys;
-    keys.reserve(AIDs.size());
-    for (const int id : AIDs)
-        keys << QString::number(id);
-    return keys.join(u',');
-}
-} // namespace
 
 TInfoLinksJob::TInfoLinksJob(const TInfoObjectClass *AInfoClass, TAssociatedInfoType AType, QList<int> ALinkedIDs,
                              QList<int> AIDs)
     : TInfoKeysJob(std::move(AIDs)), FInfoClass(AInfoClass), FType(AType), FLinkedIDs(std::move(ALinkedIDs))
 {
     KQ_ASSERT(AInfoClass != nullptr);
-    // In key order, a batch writes rows that lie together in the table; a key given twice counts
-    // once.
-    std::sort(FIDs.begin(), FIDs.end());
-    FIDs.erase(std::unique(FIDs.begin(), FIDs.end()), FIDs.end());
+    SortKeys();
     // A link listed twice is one link.
     QList<int> linked;
     for (const int id : std::as_const(FLinkedIDs))
