@@ -50,13 +50,7 @@ type_page_note() {
 
 start_first_on_contacts
 
-focus_window "$win"
-xdotool key ctrl+o
-edit=$(wait_window '* - 联系人' 10) || fail "Ctrl+O opened no contact window"
-title=$(xdotool getwindowname "$edit")
-name=${title% - 联系人}
-id=$(db_query "$copy" "SELECT C_ID FROM T_Contact WHERE C_DeletedFlag = 0 AND (C_Title = '$name' OR C_FullName = '$name') LIMIT 1;" | tail -n 1)
-[[ "$id" =~ ^[0-9]+$ ]] || fail "no stored contact '$name' (got '$id')"
+open_focused_contact
 echo "Ctrl+O opened '$title' (contact $id)"
 
 # Round one: the window saves first, the page's pending note after it.

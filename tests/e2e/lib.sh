@@ -306,6 +306,19 @@ wait_box() {
     return 1
 }
 
+# Ctrl+O in main window $win on the focused contact of the list: sets $edit (its window), $title
+# (the window's title) and $id (the contact's key in $copy).
+open_focused_contact() {
+    local name
+    focus_window "$win"
+    xdotool key ctrl+o
+    edit=$(wait_window '* - 联系人' 10) || fail "Ctrl+O opened no contact window"
+    title=$(xdotool getwindowname "$edit")
+    name=${title% - 联系人}
+    id=$(db_query "$copy" "SELECT C_ID FROM T_Contact WHERE C_DeletedFlag = 0 AND (C_Title = '$name' OR C_FullName = '$name') LIMIT 1;" | tail -n 1)
+    [[ "$id" =~ ^[0-9]+$ ]] || fail "no stored contact '$name' (got '$id')"
+}
+
 # Path of the demo copy the first start made in the per-user folders.
 find_demo_copy() {
     find "$work" -name "$demo_copy_name" -print -quit

@@ -14,13 +14,7 @@ company='新的单位名称'
 
 start_first_on_contacts
 
-focus_window "$win"
-xdotool key ctrl+o
-edit=$(wait_window '* - 联系人' 10) || fail "Ctrl+O opened no contact window"
-title=$(xdotool getwindowname "$edit")
-name=${title% - 联系人}
-id=$(db_query "$copy" "SELECT C_ID FROM T_Contact WHERE C_DeletedFlag = 0 AND (C_Title = '$name' OR C_FullName = '$name') LIMIT 1;" | tail -n 1)
-[[ "$id" =~ ^[0-9]+$ ]] || fail "no stored contact '$name' (got '$id')"
+open_focused_contact
 old_company=$(db_query "$copy" "SELECT C_Company FROM T_Contact WHERE C_ID = $id;" | tail -n 1)
 echo "Ctrl+O opened '$title' (contact $id, company '$old_company')"
 
