@@ -342,9 +342,11 @@ start_first_on_contacts() {
 }
 
 # Runs the SQL $2 on data file $1 through the sqlcipher shell (the demo file has no password, so
-# its key is the fixed prefix alone) and prints the result rows.
+# its key is the fixed prefix alone) and prints the result rows. While the program writes the file
+# the query waits for it (up to 10 s) instead of failing at once: under the sanitizers a save holds
+# the file long enough for a read to meet it.
 db_query() {
-    printf "PRAGMA key='wpqz';\n%s\n" "$2" | sqlcipher -batch "$1" 2>&1
+    printf "PRAGMA key='wpqz';\n.timeout 10000\n%s\n" "$2" | sqlcipher -batch "$1" 2>&1
 }
 
 close_flag() {
