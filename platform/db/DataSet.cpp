@@ -2280,6 +2280,77 @@ int TDataSet::ConvertColumn(int AField, const std::function<QVariant(const QVari
     return int(changes.size());
 }
 
+int TDataSet::RewriteRows(const TDataSet &ASource, const std::vector<std::pair<TBookmark, int>> &ARows)
+{
+    d->CheckActive();
+    if (d->Editing())
+        throw EDatabaseError(QStringLiteral("Cannot rewrite rows while a row is being edited"));
+    if (d->Provider)
+        throw EDatabaseError(QStringLiteral("Cannot rewrite the rows of a dataset that writes to the database"));
+    if (ARows.empty())
+        return 0;
+    // The source's column of each field, found once.
+    const int fieldCount = int(d->Fields.size());
+    std::vector<int> columns(size_t(fieldCount), -1);
+    for (int i = 0; i < fieldCount; ++i)
+        if (const TField *source = ASource.FindField(d->Fields[size_t(i)]->FieldName()))
+            columns[size_t(i)] = source->Index();
+    std::vector<char> sortField(size_t(fieldCount), 0);
+    for (const TSortField &sort : d->SortFields)
+        sortField[size_t(sort.Field)] = 1;
+    std::vector<char> changedField(size_t(fieldCount), 0);
+    int rowsChanged = 0;
+    for (const auto &[bookmark, sourceRow] : ARows)
+    {
+        const int storage = d->StorageOfBookmark(bookmark, false);
+        if (storage < 0 || sourceRow < 0 || sourceRow >= ASource.RecordCount())
+            continue;
+        TRow &row = d->Rows[size_t(storage)];
+        // A row read as the database holds it shares its values with its original: they stay
+        // shared, rather than each taking a copy of its own.
+        const bool shared = row.InDatabase && row.Original.constData() == row.Values.constData() &&
+                            row.Original.size() == row.Values.size();
+        bool changed = false;
+        bool resort = false;
+        const int held = int(row.Values.size());
+        for (int i = 0; i < held && i < fieldCount; ++i)
+        {
+            if (columns[size_t(i)] < 0)
+                continue;
+            const QVariant source = ASource.ValueAt(sourceRow, columns[size_t(i)]);
+            QVariant value = source.isNull() ? QVariant() : d->Fields[size_t(i)]->ConvertValue(source);
+            if (ValuesEqual(value, row.Values.at(i)))
+                continue;
+            row.Values[i] = std::move(value);
+            if (!shared && row.InDatabase && i < row.Original.size())
+                row.Original[i] = row.Values.at(i);
+            if (size_t(i) < d->FoldedKept.size() && d->FoldedKept[size_t(i)])
+                d->Folded[size_t(i)].Invalidate(storage);
+            changedField[size_t(i)] = 1;
+            resort = resort || sortField[size_t(i)] != 0;
+            changed = true;
+        }
+        if (!changed)
+            continue;
+        if (shared)
+            row.Original = row.Values;
+        if (resort && d->ViewSorted)
+            d->Unsorted.push_back(storage);
+        ++rowsChanged;
+    }
+    if (rowsChanged == 0)
+        return 0;
+    // The whole view kept aside stays in its order when its sort reads none of the fields changed.
+    const bool wholeViewFitted = d->WholeViewValid && d->WholeViewVersion == d->RowsVersion;
+    ++d->RowsVersion;
+    if (wholeViewFitted &&
+        std::none_of(d->WholeViewSort.begin(), d->WholeViewSort.end(),
+                     [&changedField](const TSortField &AOne) { return changedField[size_t(AOne.Field)] != 0; }))
+        d->WholeViewVersion = d->RowsVersion;
+    d->DataEvent(TDataEvent::deDataSetChange, 0);
+    return rowsChanged;
+}
+
 void TDataSet::CheckBrowseMode()
 {
     d->CheckActive();

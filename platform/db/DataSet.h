@@ -240,6 +240,18 @@ public:
     // again, the cursor staying on its row. Not while editing, nor on an attached data set
     // (EDatabaseError). Controls are told once. Answers the number of values changed.
     int ConvertColumn(int AField, const std::function<QVariant(const QVariant &)> &AConvert);
+    // Rows taking what the database now holds for them, in memory only: each row ARows[i].first (a
+    // bookmark, of a row shown or filtered out) takes the values of the row ARows[i].second of
+    // ASource for every field of the same name, converted to this data set's types (a field
+    // ASource lacks keeps its value). A row takes its new values as if it had been read so (also
+    // as what the database holds); nothing is written and no field's OnChange is raised. A partial
+    // row takes only the values it holds: the others are read when first asked for, from the
+    // database as it is then, so no row is completed for this. Rows keep their places (a filter
+    // is not applied again and a sort is kept up when next set, as for a posted row). Bookmarks of
+    // rows no longer there are passed over. Not while editing, nor on an attached data set
+    // (EDatabaseError). Controls are told once, when any value changed. Answers the number of rows
+    // whose values changed.
+    int RewriteRows(const TDataSet &ASource, const std::vector<std::pair<TBookmark, int>> &ARows);
 
     // Navigation over the visible rows (sorted and filtered).
     void First();

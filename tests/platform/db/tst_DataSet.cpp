@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <map>
 #include <numeric>
 
 namespace
@@ -1312,6 +1313,84 @@ private slots:
         // The other values come as before, and the converted value stays.
         QCOMPARE(ds.ValueAt(499, 2).toString(), QString::fromUtf8(field == 1 ? "memo 500" : "memo 500!"));
         QCOMPARE(ds.ValueAt(499, 1).toString(), QString::fromUtf8(field == 1 ? "name 500!" : "name 500"));
+    }
+
+    // Rows take what another data set holds for them, matched by field name, where they stand: shown
+    // or filtered out, the cursor and the events left alone, finds and a later sort following the
+    // new values; a partial row takes only what it holds and reads the rest later.
+    void rewriteRowsTakesStoredValuesWhereTheRowsStand()
+    {
+        TFakeProvider provider;
+        auto ds = People();
+        ds->SetSort(QStringLiteral("C_Amount, C_ID"));
+        std::map<int, TBookmark> bookmark;
+        for (int row = 0; row < ds->RecordCount(); ++row)
+            bookmark[ds->ValueAt(row, 0).toInt()] = ds->BookmarkAt(row);
+        ds->SetFilter(QStringLiteral("C_Flag <> 0"));
+        ds->SetFiltered(true);
+        QCOMPARE(VisibleIds(ds.get()), QList<int>({3, 6, 8, 1}));
+        QVERIFY(ds->Locate(QStringLiteral("C_ID"), 1, 0));
+        // The stored rows: other columns, in another order, one the data set lacks; a Null.
+        TDataSet stored;
+        stored.SetFieldDefs({Def("C_Extra", TFieldType::ftInteger), Def("C_Amount", TFieldType::ftFloat),
+                             Def("C_ID", TFieldType::ftInteger), Def("C_Name", TFieldType::ftWideString, 50)});
+        std::vector<QVector<QVariant>> rows;
+        rows.push_back({9, 99.5, 1, QStringLiteral("张三丰")});
+        rows.push_back({9, 3.0, 2, QStringLiteral("李四四")}); // filtered out
+        rows.push_back({9, -5.0, 8, QVariant()});
+        rows.push_back({9, QVariant(), 3, QStringLiteral("abc")}); // as it was: no change
+        stored.LoadRows(std::move(rows), true);
+        TRecorder recorder(ds.get());
+        QCOMPARE(
+            ds->RewriteRows(
+                stored, {{bookmark[1], 0}, {bookmark[2], 1}, {bookmark[8], 2}, {bookmark[3], 3}, {NullBookmark, 0}}),
+            3);
+        QCOMPARE(recorder.Events, QStringList());
+        QCOMPARE(recorder.Data, QList<TDataEvent>{TDataEvent::deDataSetChange});
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 1);
+        QCOMPARE(ds->FieldByName("C_Name")->AsString(), QStringLiteral("张三丰"));
+        QCOMPARE(ds->FieldByName("C_Name")->OldValue().toString(), QStringLiteral("张三丰"));
+        QCOMPARE(ds->FieldByName("C_Amount")->AsFloat(), 99.5);
+        QVERIFY(ds->FieldByName("C_Flag")->AsBoolean());
+        QVERIFY(!ds->Modified());
+        // Rows keep their places until sorted again; then the new values count.
+        QCOMPARE(VisibleIds(ds.get()), QList<int>({3, 6, 8, 1}));
+        ds->SetSort(ds->Sort());
+        QCOMPARE(VisibleIds(ds.get()), QList<int>({3, 8, 6, 1}));
+        QCOMPARE(ds->FieldByName("C_ID")->AsInteger(), 1);
+        QVERIFY(ds->Lookup(QStringLiteral("C_ID"), 8, QStringLiteral("C_Name")).isNull());
+        ds->SetFilter(QStringLiteral("C_Name LIKE '%四四' OR C_Name LIKE '张%'"));
+        QCOMPARE(VisibleIds(ds.get()), QList<int>({2, 1}));
+        // Not while a row is edited, nor through a provider.
+        ds->Edit();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->RewriteRows(stored, {{bookmark[1], 0}}));
+        ds->Cancel();
+        ds->AttachProvider(&provider);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->RewriteRows(stored, {{bookmark[1], 2}}));
+        QCOMPARE(ds->Lookup(QStringLiteral("C_ID"), 1, QStringLiteral("C_Name")).toString(), QStringLiteral("张三丰"));
+        QVERIFY(provider.Calls.isEmpty());
+
+        // Partial rows: what they hold is rewritten and nothing is read for it; the rest is read
+        // when asked for, as the database holds it then.
+        TDataSet partial;
+        partial.SetFieldDefs({Def("C_ID", TFieldType::ftInteger, 0, true), Def("C_Name", TFieldType::ftWideString, 50),
+                              Def("C_Amount", TFieldType::ftFloat)});
+        int reads = 0;
+        partial.SetPartialRows(2, [&reads](const std::vector<QVector<QVariant> *> &ARows) {
+            ++reads;
+            for (QVector<QVariant> *row : ARows)
+                row->append(row->at(0).toInt() * 100.0);
+        });
+        std::vector<QVector<QVariant>> first;
+        first.push_back({1, QStringLiteral("甲")});
+        first.push_back({8, QStringLiteral("乙")});
+        partial.LoadRows(std::move(first), true);
+        QCOMPARE(partial.RewriteRows(stored, {{partial.BookmarkAt(0), 0}, {partial.BookmarkAt(1), 2}}), 2);
+        QCOMPARE(reads, 0);
+        QCOMPARE(partial.ValueAt(0, 1).toString(), QStringLiteral("张三丰"));
+        QVERIFY(partial.ValueAt(1, 1).isNull());
+        QCOMPARE(partial.ValueAt(1, 2).toDouble(), 800.0);
+        QCOMPARE(reads, 1);
     }
 
     void attachedPostsOnlyChangedFields()
