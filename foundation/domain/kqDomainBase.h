@@ -72,10 +72,11 @@ struct TDomainBatch
     // together (a list finds their rows in one pass).
     std::vector<TDomainObject *> Objects;
     // bkInserted: the same records' rows as saved, one for each key of IDs and in their order, for
-    // the length of the notification. Set without Objects when every observer follows the batch
-    // from its rows alone (asked with FollowsBatch on such a batch, before its rows are in).
+    // the length of the notification. bkChanged: the records' rows as stored now, one for each key
+    // of IDs, in any order. Set without Objects when every observer follows the batch from its
+    // rows alone (asked with FollowsBatch on such a batch, before its rows are in for new records).
     const TDataSet *Rows = nullptr;
-    // The new records are told by their rows alone.
+    // The records are told by their rows alone.
     bool RowsAlone() const
     {
         return Objects.empty() && Rows != nullptr;

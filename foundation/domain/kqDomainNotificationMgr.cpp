@@ -179,25 +179,40 @@ void TDomainNotificationMgr::NotifyBatch(const TDomainBatch &ABatch, const std::
 std::vector<TDomainObjectPtr> TDomainNotificationMgr::LoadStandAlone(const TDomainClass *AClass, const QList<int> &AIDs,
                                                                      TkqConnectionBase *AConnection)
 {
-    std::vector<TDomainObjectPtr> objects;
     if (AIDs.isEmpty())
-        return objects;
+        return {};
+    const IDataSetSourcePtr rows = ReadStored(AClass, AIDs, AConnection);
+    return StandAloneObjects(AClass, rows->GetDataSet(), AConnection);
+}
+
+IDataSetSourcePtr TDomainNotificationMgr::ReadStored(const TDomainClass *AClass, const QList<int> &AIDs,
+                                                     TkqConnectionBase *AConnection)
+{
     QStringList keys;
     keys.reserve(AIDs.size());
     for (int id : AIDs)
         keys << QString::number(id);
+    // No key matches -1: an empty list reads no row.
+    if (keys.isEmpty())
+        keys << QStringLiteral("-1");
+    return AConnection->OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
+                                      .arg(AClass->GetTableName(), AClass->GetKeyFieldName(), keys.join(u',')),
+                                  0);
+}
+
+std::vector<TDomainObjectPtr> TDomainNotificationMgr::StandAloneObjects(const TDomainClass *AClass, TDataSet *ARows,
+                                                                        TkqConnectionBase *AConnection)
+{
+    std::vector<TDomainObjectPtr> objects;
     const QString table = AClass->GetTableName();
     const TDataSet *structure = AConnection->GetTableStructure(table);
-    const IDataSetSourcePtr rows = AConnection->OpenQuery(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(table, AClass->GetKeyFieldName(), keys.join(u',')), 0);
-    TDataSet *dataSet = rows->GetDataSet();
     const int count = structure->FieldCount();
     // The columns found once, not for each row.
     std::vector<const TField *> fields(size_t(count), nullptr);
     for (int i = 0; i < count; ++i)
-        fields[size_t(i)] = dataSet->FindField(structure->Fields(i)->FieldName());
-    objects.reserve(size_t(dataSet->RecordCount()));
-    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        fields[size_t(i)] = ARows->FindField(structure->Fields(i)->FieldName());
+    objects.reserve(size_t(ARows->RecordCount()));
+    for (ARows->First(); !ARows->Eof(); ARows->Next())
     {
         TPending pending{TKind::Changed, AClass, table, {}, 0};
         pending.Values.resize(count);
@@ -429,7 +444,7 @@ void TDomainNotificationMgr::NotifyInsertedRun(std::vector<TPending> &AItems, si
             IDataSetSourcePtr rows = AConnection->OpenEmptyTable(AItems[part].Table, false);
             TDataSet *rowSet = rows->GetDataSet();
             batch.Rows = rowSet;
-            if (AllFollowRows(batch))
+            if (!NeedsObjects(batch))
             {
                 const int keyIndex = rowSet->FieldByName(domainClass->GetKeyFieldName())->Index();
                 for (size_t i = part; i < end; ++i)
@@ -471,18 +486,6 @@ void TDomainNotificationMgr::NotifyInsertedRun(std::vector<TPending> &AItems, si
     {
     }
     std::rethrow_exception(error);
-}
-
-bool TDomainNotificationMgr::AllFollowRows(const TDomainBatch &ABatch) const
-{
-    IObserversIteratorPtr iterator = FInserted.GetObservers(ABatch.Class);
-    for (iterator->First(); !iterator->IsDone(); iterator->Next())
-    {
-        const auto *batchObserver = dynamic_cast<IDomainBatchObserver *>(iterator->CurrentItem());
-        if (batchObserver == nullptr || !batchObserver->FollowsBatch(ABatch))
-            return false;
-    }
-    return true;
 }
 
 void TDomainNotificationMgr::DropPending(TkqConnectionBase *AConnection, int AEndedLevel)

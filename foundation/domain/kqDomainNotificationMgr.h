@@ -90,12 +90,20 @@ public:
     // NeedsObjects answered false. The inserts of one class saved in a row inside a transaction
     // go out as such a batch (bkInserted) when it commits.
     void NotifyBatch(const TDomainBatch &ABatch, const std::vector<TDomainObjectPtr> &AObjects);
-    // Some observer of the batch's kind and class must be shown the records one by one.
+    // Some observer of the batch's kind and class must be shown the records one by one (with the
+    // batch's Rows set: some observer does not follow it from its rows alone).
     bool NeedsObjects(const TDomainBatch &ABatch) const;
     // Stand-alone objects of the records with the keys AIDs as they are stored now, read in one
     // query (records not found are left out).
     static std::vector<TDomainObjectPtr> LoadStandAlone(const TDomainClass *AClass, const QList<int> &AIDs,
                                                         TkqConnectionBase *AConnection);
+    // The rows of the records of AClass with the keys AIDs as they are stored now, every column of
+    // the class's table, read in one query (records not found are left out), in no set order.
+    static IDataSetSourcePtr ReadStored(const TDomainClass *AClass, const QList<int> &AIDs,
+                                        TkqConnectionBase *AConnection);
+    // A stand-alone object of each of the rows ARows (as ReadStored reads them).
+    static std::vector<TDomainObjectPtr> StandAloneObjects(const TDomainClass *AClass, TDataSet *ARows,
+                                                           TkqConnectionBase *AConnection);
 
     // The object handed to observers: the object itself when it owns its row, otherwise a
     // stand-alone copy of the row it views (nullptr in AHolder means no copy was made).
@@ -141,8 +149,6 @@ private:
     // batch (bkInserted); 1 when there is no such run.
     size_t InsertedRun(const std::vector<TPending> &AItems, size_t AFirst) const;
     void NotifyInsertedRun(std::vector<TPending> &AItems, size_t AFirst, size_t ACount, TkqConnectionBase *AConnection);
-    // Whether every observer of new records of the batch's class follows it from its rows alone.
-    bool AllFollowRows(const TDomainBatch &ABatch) const;
     static TKind KindOf(const TDomainBatch &ABatch);
     // The most new records one bkInserted batch hands over (their objects live together); a longer
     // run goes out in parts of this size.

@@ -496,7 +496,7 @@ bool TLiveDomainDataSet::FollowsBatch(const TDomainBatch &ABatch) const
     if (ABatch.Kind == TDomainBatch::bkDeleted)
         return true;
     if (ABatch.Kind == TDomainBatch::bkChanged)
-        return !ABatch.Objects.empty();
+        return !ABatch.Objects.empty() || (ABatch.RowsAlone() && TakesRows() && AppendsAsLoaded());
     // Told by rows alone: not the data set's own save, which it takes in as an object.
     return !ABatch.RowsAlone() || (TakesRows() && AppendsAsLoaded() && !FOwnSave);
 }
@@ -518,9 +518,54 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
         ChangedTogether(ABatch.Objects);
         return;
     }
+    if (ABatch.Kind == TDomainBatch::bkChanged && ABatch.RowsAlone())
+    {
+        ChangedRowsTogether(*ABatch.Rows);
+        return;
+    }
     if (!CommitPendingRow())
         return;
     RemoveRowsOf(ABatch.IDs);
+}
+
+QHash<int, int> TLiveDomainDataSet::RowsOfRecords(const QList<int> &AIDs)
+{
+    TDataSet *dataSet = GetDataSet();
+    const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    QHash<int, int> rowOf;
+    rowOf.reserve(AIDs.size());
+    bool allKnown = true;
+    for (const int id : AIDs)
+    {
+        const auto known = FKeyRows.constFind(id);
+        const int row = known != FKeyRows.constEnd() && dataSet->BookmarkValid(known.value())
+                            ? dataSet->RowOfBookmark(known.value())
+                            : -1;
+        const QVariant key = row >= 0 ? dataSet->ValueAt(row, keyIndex) : QVariant();
+        if (key.isNull() || key.toInt() != id)
+        {
+            allKnown = false;
+            break;
+        }
+        rowOf.insert(id, row);
+    }
+    if (allKnown)
+        return rowOf;
+    rowOf.clear();
+    for (const int id : AIDs)
+        rowOf.insert(id, -1);
+    FKeyRows.clear();
+    FKeyRows.reserve(dataSet->RecordCount());
+    for (int row = 0; row < dataSet->RecordCount(); ++row)
+    {
+        const QVariant key = dataSet->ValueAt(row, keyIndex);
+        if (key.isNull())
+            continue;
+        FKeyRows.insert(key.toInt(), dataSet->BookmarkAt(row));
+        if (const auto found = rowOf.find(key.toInt()); found != rowOf.end())
+            found.value() = row;
+    }
+    return rowOf;
 }
 
 void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AObjects)
@@ -552,42 +597,11 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
         dataSet->SetFiltered(false);
         // The rows of the records: where they were found before and still are, else found in one
         // pass over the rows (a command's batches find theirs without a pass each).
-        const int keyIndex = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
-        QHash<int, int> rowOf;
-        rowOf.reserve(qsizetype(AObjects.size()));
-        bool allKnown = true;
+        QList<int> ids;
+        ids.reserve(qsizetype(AObjects.size()));
         for (const TDomainObject *object : AObjects)
-        {
-            const int id = object->GetID();
-            const auto known = FKeyRows.constFind(id);
-            const int row = known != FKeyRows.constEnd() && dataSet->BookmarkValid(known.value())
-                                ? dataSet->RowOfBookmark(known.value())
-                                : -1;
-            const QVariant key = row >= 0 ? dataSet->ValueAt(row, keyIndex) : QVariant();
-            if (key.isNull() || key.toInt() != id)
-            {
-                allKnown = false;
-                break;
-            }
-            rowOf.insert(id, row);
-        }
-        if (!allKnown)
-        {
-            rowOf.clear();
-            for (const TDomainObject *object : AObjects)
-                rowOf.insert(object->GetID(), -1);
-            FKeyRows.clear();
-            FKeyRows.reserve(dataSet->RecordCount());
-            for (int row = 0; row < dataSet->RecordCount(); ++row)
-            {
-                const QVariant key = dataSet->ValueAt(row, keyIndex);
-                if (key.isNull())
-                    continue;
-                FKeyRows.insert(key.toInt(), dataSet->BookmarkAt(row));
-                if (const auto found = rowOf.find(key.toInt()); found != rowOf.end())
-                    found.value() = row;
-            }
-        }
+            ids << object->GetID();
+        const QHash<int, int> rowOf = RowsOfRecords(ids);
         // The rows rewritten in their order in the rows, each reached by its bookmark: rows near
         // each other are read whole together where the rows hold only their first values.
         std::vector<std::pair<int, TDomainObject *>> rewrites;
@@ -631,6 +645,77 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
                 {
                     AppendRow(object);
                     TookIn(object->GetID());
+                }
+            },
+            false);
+    AfterChangeApplied();
+}
+
+void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
+{
+    TDataSet *dataSet = GetDataSet();
+    if (dataSet == nullptr || !dataSet->Active())
+        return;
+    // As ChangedTogether: a pending edit of one of these records is saved after them.
+    const int pendingID = IsEditing() && dataSet->Modified() ? GetRowObject()->GetID() : MinInt;
+    if (!CommitPendingRow())
+        return;
+    const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    const std::vector<bool> accepted = AcceptsRows(ARows);
+    QList<int> gone;
+    std::vector<int> added;
+    int rewritten = 0;
+    {
+        dataSet->DisableControls();
+        const TBookmark bookmark = dataSet->GetBookmark();
+        const bool filtered = dataSet->Filtered();
+        ++FApplyingChange;
+        const TScopeExit restore([&] {
+            --FApplyingChange;
+            dataSet->SetFiltered(filtered);
+            if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
+                dataSet->GotoBookmark(bookmark);
+            dataSet->EnableControls();
+        });
+        // Rows filtered out follow too; they are found with the filter off, rewritten by their
+        // bookmarks where they stand, the cursor left alone.
+        dataSet->SetFiltered(false);
+        QList<int> ids;
+        ids.reserve(ARows.RecordCount());
+        for (int row = 0; row < ARows.RecordCount(); ++row)
+            ids << ARows.ValueAt(row, keyIndex).toInt();
+        const QHash<int, int> rowOf = RowsOfRecords(ids);
+        std::vector<std::pair<TBookmark, int>> rewrites;
+        rewrites.reserve(size_t(ids.size()));
+        for (int row = 0; row < int(ids.size()); ++row)
+        {
+            const int id = ids.at(row);
+            if (id == pendingID)
+                continue;
+            const int at = rowOf.value(id, -1);
+            if (accepted[size_t(row)] && at >= 0)
+                rewrites.emplace_back(dataSet->BookmarkAt(at), row);
+            else if (accepted[size_t(row)])
+                added.push_back(row);
+            else if (at >= 0)
+                gone << id;
+            if (!accepted[size_t(row)] || at >= 0)
+                TookIn(id);
+        }
+        rewritten = dataSet->RewriteRows(ARows, rewrites);
+    }
+    if (rewritten > 0)
+        AfterUpdateRow();
+    if (!gone.isEmpty())
+        RemoveRowsOf(gone);
+    if (!added.empty())
+        AppendPart(
+            [&] {
+                for (const int row : added)
+                {
+                    AppendAsLoaded(&ARows, row);
+                    FAppendedMany = true;
+                    TookIn(ARows.ValueAt(row, keyIndex).toInt());
                 }
             },
             false);

@@ -118,7 +118,8 @@ public:
     // IDomainBatchObserver: deleted records leave the rows together, in one pass over them; new
     // records join them together, the grid and the steps after an append (AfterAppendRow) told once;
     // changed records told by their objects are found in one pass over the rows and each follows
-    // as ObjectChanged has it follow, the steps after a change told once.
+    // as ObjectChanged has it follow, the steps after a change told once; changed records told by
+    // their rows alone are followed so where the data set takes rows (TakesRows, AppendsAsLoaded).
     bool FollowsBatch(const TDomainBatch &ABatch) const override;
     void BatchWritten(const TDomainBatch &ABatch) override;
 
@@ -137,6 +138,9 @@ protected:
     // Each of AObjects as ObjectChanged takes it: rewritten, appended or taken out of the rows, the
     // rows of them all found in one pass, the controls told and AfterUpdateRow run once.
     void ChangedTogether(const std::vector<TDomainObject *> &AObjects);
+    // The same for changed records told by their rows alone (ARows, as stored now), which the rows
+    // take in where they stand, without the cursor on each.
+    void ChangedRowsTogether(const TDataSet &ARows);
     // Takes the rows of the records AIDs out of the rows (in memory only); the listeners hear once.
     void RemoveRowsOf(const QList<int> &AIDs);
     void SetEventsEnabled(bool AEnabled) override;
@@ -197,6 +201,9 @@ private:
     // The pending edit of AObject's record stays unsaved after AObject's save elsewhere: the
     // fields not edited here take the values it saved.
     void TakeInNotEdited(TDomainObject *AObject);
+    // The row of each of the records AIDs (-1: not in the rows), the filter off: where it was found
+    // before and still is, else found in one pass over the rows, which is kept for the next call.
+    QHash<int, int> RowsOfRecords(const QList<int> &AIDs);
     // UpdateRow without AfterUpdateRow.
     void RewriteRow(TDomainObject *AObject);
     bool IsEditing() const;

@@ -78,12 +78,27 @@ void TInfoLinksJob::RunBatch()
     CountDone(int(ids.size()));
     if (batch.IDs.isEmpty())
         return;
-    // The records as stored now, told together; their links read together too for the observers
-    // that look at them (a folder's list asks each record whether it is still in the folder), not
-    // with a query for each record.
+    // The records as stored now, told together, by their rows alone where every observer follows
+    // them so (a list takes the rows in where they stand); else as objects, with their links read
+    // together for the observers that look at them (a folder's list asks each record whether it is
+    // still in the folder), not with a query for each record.
+    TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
+    const IDataSetSourcePtr stored = TDomainNotificationMgr::ReadStored(FInfoClass, batch.IDs, connection);
+    TDataSet *rows = stored->GetDataSet();
+    batch.IDs.clear();
+    const int keyIndex = rows->FieldByName(keyField)->Index();
+    for (int row = 0; row < rows->RecordCount(); ++row)
+        batch.IDs << rows->ValueAt(row, keyIndex).toInt();
+    batch.Rows = rows;
+    if (!notifications->NeedsObjects(batch))
+    {
+        notifications->NotifyBatch(batch, {});
+        return;
+    }
+    batch.Rows = nullptr;
     const TPreloadedLinks links(typeID, batch.IDs);
     const std::vector<TDomainObjectPtr> objects =
-        TDomainNotificationMgr::LoadStandAlone(FInfoClass, batch.IDs, connection);
+        TDomainNotificationMgr::StandAloneObjects(FInfoClass, rows, connection);
     batch.IDs.clear();
     batch.Objects.reserve(objects.size());
     for (const TDomainObjectPtr &object : objects)
@@ -91,5 +106,5 @@ void TInfoLinksJob::RunBatch()
         batch.IDs << object->GetID();
         batch.Objects.push_back(object.get());
     }
-    TDomainNotificationMgr::GetInstance()->NotifyBatch(batch, objects);
+    notifications->NotifyBatch(batch, objects);
 }

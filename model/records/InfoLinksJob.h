@@ -15,7 +15,8 @@ class TInfoObjectClass;
 // replaced by the chosen ones (those still in the file), its modification time the time of the
 // batch. Records in the recycle bin or no longer in the file are passed over. Once a batch is
 // committed the observers hear of its records together, as changed (TDomainNotificationMgr::
-// NotifyBatch), with the records' links at hand for those that look at them (a folder's list). The
+// NotifyBatch): by their rows alone when every observer follows them so, else as objects with the
+// records' links at hand for those that look at them (a folder's list). The
 // batches run stay done when the rest is left; a batch that fails is rolled back whole and its
 // error raised.
 class TInfoLinksJob : public TInfoKeysJob

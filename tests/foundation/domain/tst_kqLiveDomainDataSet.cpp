@@ -43,11 +43,25 @@ public:
     int Appends = 0;
     int Updates = 0;
     int Deletes = 0;
+    // Follows changed records told by their rows alone.
+    bool FollowsRows = false;
 
 protected:
     bool AcceptsObject(TDomainObject *AObject) override
     {
         return AObject->GetIntegerField(QStringLiteral("C_Age")) >= 18;
+    }
+    bool TakesRows() const override
+    {
+        return FollowsRows;
+    }
+    std::vector<bool> AcceptsRows(const TDataSet &ARows) override
+    {
+        std::vector<bool> accepted;
+        const int age = ARows.FieldByName(QStringLiteral("C_Age"))->Index();
+        for (int row = 0; row < ARows.RecordCount(); ++row)
+            accepted.push_back(ARows.ValueAt(row, age).toInt() >= 18);
+        return accepted;
     }
     void AfterAppendRow() override
     {
@@ -281,43 +295,68 @@ private slots:
     // Records changed together and told by their objects: each row follows as for one change (the
     // grid's filter does not hide a row from it, a row no longer in the view leaves, a record newly
     // in it joins), the steps after a change run once, the cursor stays on its row.
+    void changesToldTogetherAreFollowedAsEachAlone_data()
+    {
+        QTest::addColumn<bool>("byRows");
+        QTest::newRow("told by objects") << false;
+        QTest::newRow("told by their rows alone") << true;
+    }
     void changesToldTogetherAreFollowedAsEachAlone()
     {
+        QFETCH(bool, byRows);
         TFixture fixture;
         AddPeople();
         AddPerson(QStringLiteral("小明"), 8);
         TAdultsDataSet grid(OpenPeople(fixture, QStringLiteral("C_Age >= 18")), nullptr, TPerson::ClassInfo());
+        grid.FollowsRows = byRows;
         grid.SetFilter(QStringLiteral("C_Name <> 'bob'"));
         QVERIFY(grid.LocateID(4));
-        // bob (filtered out) and Alice older, 李四 a child now, 小明 grown up; stored, then told.
-        const QList<QPair<int, int>> ages{{2, 26}, {3, 12}, {4, 36}, {5, 19}};
-        TDomainBatch batch;
-        batch.Class = TPerson::ClassInfo();
-        batch.Kind = TDomainBatch::bkChanged;
-        for (const auto &[id, age] : ages)
-        {
-            fixture.Connection()->ExecSQL(
-                QStringLiteral("UPDATE T_Person SET C_Age = %1 WHERE C_ID = %2").arg(age).arg(id));
-            batch.IDs << id;
-        }
-        const std::vector<TDomainObjectPtr> objects =
-            TDomainNotificationMgr::LoadStandAlone(TPerson::ClassInfo(), batch.IDs, fixture.Connection());
-        QCOMPARE(objects.size(), size_t(4));
-        for (const TDomainObjectPtr &object : objects)
-            batch.Objects.push_back(object.get());
-        QVERIFY(grid.FollowsBatch(batch));
-        TDomainNotificationMgr::GetInstance()->NotifyBatch(batch, objects);
+        // The records are stored, then told together, as a command on many rows tells them.
+        const auto tell = [&fixture, byRows](const QList<QPair<int, int>> &AAges) {
+            TDomainBatch batch;
+            batch.Class = TPerson::ClassInfo();
+            batch.Kind = TDomainBatch::bkChanged;
+            for (const auto &[id, age] : AAges)
+            {
+                fixture.Connection()->ExecSQL(
+                    QStringLiteral("UPDATE T_Person SET C_Age = %1 WHERE C_ID = %2").arg(age).arg(id));
+                batch.IDs << id;
+            }
+            TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
+            if (byRows)
+            {
+                const IDataSetSourcePtr rows =
+                    TDomainNotificationMgr::ReadStored(TPerson::ClassInfo(), batch.IDs, fixture.Connection());
+                QCOMPARE(rows->GetDataSet()->RecordCount(), int(batch.IDs.size()));
+                batch.Rows = rows->GetDataSet();
+                // The grid follows them without an object made for each.
+                QVERIFY(!notifications->NeedsObjects(batch));
+                notifications->NotifyBatch(batch, {});
+                return;
+            }
+            const std::vector<TDomainObjectPtr> objects =
+                TDomainNotificationMgr::LoadStandAlone(TPerson::ClassInfo(), batch.IDs, fixture.Connection());
+            QCOMPARE(objects.size(), size_t(batch.IDs.size()));
+            for (const TDomainObjectPtr &object : objects)
+                batch.Objects.push_back(object.get());
+            notifications->NotifyBatch(batch, objects);
+        };
+        // bob (filtered out) and Alice older, 李四 a child now, 小明 grown up.
+        tell({{2, 26}, {3, 12}, {4, 36}, {5, 19}});
 
         QCOMPARE(grid.Updates, 1);
         QCOMPARE(grid.Deletes, 1);
         QCOMPARE(grid.Appends, 1);
         QCOMPARE(grid.GetRowObject()->GetID(), 4);
+        // The current row shows what was stored.
+        QCOMPARE(grid.GetRowObject()->GetIntegerField(QStringLiteral("C_Age")), 36);
         QVERIFY(grid.GetFiltered());
         grid.SetFiltered(false);
         QCOMPARE(ValueOf(grid, 2, QStringLiteral("C_Age")).toInt(), 26);
         QCOMPARE(ValueOf(grid, 3, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
         QCOMPARE(ValueOf(grid, 4, QStringLiteral("C_Age")).toInt(), 36);
         QCOMPARE(ValueOf(grid, 5, QStringLiteral("C_Age")).toInt(), 19);
+        QCOMPARE(ValueOf(grid, 5, QStringLiteral("C_Name")).toString(), QStringLiteral("小明"));
         QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), 30);
         QCOMPARE(grid.GetDataSet()->RecordCount(), 4);
         grid.SetFiltered(true);
@@ -326,20 +365,7 @@ private slots:
         auto alice = TPerson::Create(4, true);
         alice->Delete();
         const int newcomer = AddPerson(QStringLiteral("王五"), 50);
-        TDomainBatch second;
-        second.Class = TPerson::ClassInfo();
-        second.Kind = TDomainBatch::bkChanged;
-        for (const auto &[id, age] : QList<QPair<int, int>>{{1, 31}, {5, 20}, {newcomer, 51}})
-        {
-            fixture.Connection()->ExecSQL(
-                QStringLiteral("UPDATE T_Person SET C_Age = %1 WHERE C_ID = %2").arg(age).arg(id));
-            second.IDs << id;
-        }
-        const std::vector<TDomainObjectPtr> changed =
-            TDomainNotificationMgr::LoadStandAlone(TPerson::ClassInfo(), second.IDs, fixture.Connection());
-        for (const TDomainObjectPtr &object : changed)
-            second.Objects.push_back(object.get());
-        TDomainNotificationMgr::GetInstance()->NotifyBatch(second, changed);
+        tell({{1, 31}, {5, 20}, {newcomer, 51}});
         grid.SetFiltered(false);
         QCOMPARE(ValueOf(grid, 1, QStringLiteral("C_Age")).toInt(), 31);
         QCOMPARE(ValueOf(grid, 5, QStringLiteral("C_Age")).toInt(), 20);

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "platform/system/Clock.h"
 #include "TestBusyReader.h"
 #include "TestEditWindows.h"
 #include "foundation/core/FoundationRegistration.h"
@@ -1092,6 +1093,45 @@ private slots:
         QCOMPARE(Titles(), QStringList());
         FPage->ShowFolder(FFolderB);
         QCOMPARE(Titles(), (QStringList{"a1", "a2", "b1"}));
+    }
+
+    // On a list of every record the rows of records given folders together stay, showing what was
+    // stored (their modification time), and the focused record shows its new folders.
+    void foldersOfSeveralRecordsReachTheRowsAndTheFocusedRecord()
+    {
+        FPage->ShowAllInfos();
+        FPage->SelectAll();
+        QCOMPARE(Titles(), (QStringList{"a1", "a2", "b1"}));
+        auto *focused = dynamic_cast<TInfoObject *>(FPage->GetFocusedInfo());
+        QVERIFY(focused != nullptr);
+        const int focusedID = focused->GetID();
+        QVERIFY(focused->GetFolders()->ContainsID(FFolderA));
+        const TMockClock clock(QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)));
+        QTimer::singleShot(0, this, []() {
+            auto *dialog = qobject_cast<TSelectFoldersForm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            for (QTreeWidgetItemIterator it(dialog->tvFolders); *it != nullptr; ++it)
+                (*it)->setCheckState(0, (*it)->text(0) == QStringLiteral("乙") ? Qt::Checked : Qt::Unchecked);
+            dialog->btnOK->click();
+        });
+        FPage->EditSelectedFolders();
+        QTRY_VERIFY(!FPage->IsBusy());
+        QCOMPARE(Titles(), (QStringList{"a1", "a2", "b1"}));
+        focused = dynamic_cast<TInfoObject *>(FPage->GetFocusedInfo());
+        QCOMPARE(focused->GetID(), focusedID);
+        QVERIFY(!focused->GetFolders()->ContainsID(FFolderA));
+        QVERIFY(focused->GetFolders()->ContainsID(FFolderB));
+        TDataSet *rows = FPage->GetDataSet()->GetDataSet();
+        const int key = rows->FieldByName(QStringLiteral("C_ID"))->Index();
+        const int modified = rows->FieldByName(QStringLiteral("C_LastModificationTime"))->Index();
+        for (int row = 0; row < rows->RecordCount(); ++row)
+        {
+            auto stored = TNote::Create(rows->ValueAt(row, key).toInt(), false);
+            QCOMPARE(rows->ValueAt(row, modified).toDateTime(),
+                     stored->GetFieldValue(QStringLiteral("C_LastModificationTime")).toDateTime());
+            QCOMPARE(rows->ValueAt(row, modified).toDateTime().date(), QDate(2031, 5, 6));
+            QVERIFY(stored->GetFolders()->ContainsID(FFolderB));
+        }
     }
 
     void quickFilterAndLocate()
