@@ -661,7 +661,6 @@ void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
     if (!CommitPendingRow())
         return;
     const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
-    const std::vector<bool> accepted = AcceptsRows(ARows);
     QList<int> gone;
     std::vector<int> added;
     int rewritten = 0;
@@ -680,6 +679,7 @@ void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
         // Rows filtered out follow too; they are found with the filter off, rewritten by their
         // bookmarks where they stand, the cursor left alone.
         dataSet->SetFiltered(false);
+        const std::vector<bool> accepted = AcceptsRows(ARows);
         QList<int> ids;
         ids.reserve(ARows.RecordCount());
         for (int row = 0; row < ARows.RecordCount(); ++row)

@@ -163,7 +163,8 @@ protected:
     // Whether this data set can tell from the rows of new records alone which of them belong in it
     // (AcceptsRows); false: they are told as objects.
     virtual bool TakesRows() const;
-    // For each row of new records as saved (ARows), whether it belongs in this view.
+    // For each row of new records as saved, or of changed records as stored now (ARows), whether
+    // it belongs in this view; for changed records it is asked with the filter off.
     virtual std::vector<bool> AcceptsRows(const TDataSet &ARows);
     // Runs once the rows follow a save of AObject told by a notification (this data set's own
     // included): its row shows what was written, or is not in the rows. Not for deletes, which

@@ -756,11 +756,24 @@ std::vector<bool> TInfoViewDataSet::AcceptsRows(const TDataSet &ARows)
         for (links->First(); !links->Eof(); links->Next())
             inFolders.insert(links->Fields(0)->AsInteger());
     }
+    // Find results keep the records they list: those are found in one pass, not a pass each.
+    const bool findResults = FFolderID == MinInt && !FAllInfos && !FDeletedInfos;
+    QSet<int> listed;
+    if (findResults)
+    {
+        TDataSet *dataSet = GetDataSet();
+        const int listedKey = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+        listed.reserve(dataSet->RecordCount());
+        for (int row = 0; row < dataSet->RecordCount(); ++row)
+            listed.insert(dataSet->ValueAt(row, listedKey).toInt());
+    }
     for (int row = 0; row < count; ++row)
     {
         const int id = ARows.ValueAt(row, keyIndex).toInt();
-        accepted[size_t(row)] = AcceptsRecord(id, ARows.ValueAt(row, deletedIndex).toBool(),
-                                              [&inFolders, id] { return inFolders.contains(id); });
+        const bool deleted = ARows.ValueAt(row, deletedIndex).toBool();
+        accepted[size_t(row)] = findResults
+                                    ? !deleted && listed.contains(id)
+                                    : AcceptsRecord(id, deleted, [&inFolders, id] { return inFolders.contains(id); });
     }
     return accepted;
 }

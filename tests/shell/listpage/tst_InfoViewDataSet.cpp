@@ -9,6 +9,7 @@
 #include "model/records/InfoTypeMgr.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "KqTest.h"
+#include "model/records/InfoLinksJob.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/records/Note.h"
 #include "model/datafile/QvDBFileBase.h"
@@ -328,6 +329,43 @@ private slots:
         TDataSet *read = fresh->GetDataSet();
         QCOMPARE(rows->FieldCount(), read->FieldCount());
         for (const int id : ids)
+        {
+            QVERIFY(ds->LocateID(id));
+            QVERIFY(fresh->LocateID(id));
+            for (int i = 0; i < rows->FieldCount(); ++i)
+                QVERIFY2(rows->Fields(i)->Value() == read->FieldByName(rows->Fields(i)->FieldName())->Value(),
+                         qPrintable(rows->Fields(i)->FieldName()));
+        }
+    }
+
+    // Records given folders together (a command on many selected rows) follow in every open list
+    // as the list read afresh shows them: rows rewritten, rows leaving, rows joining, also rows a
+    // filter hides.
+    void recordsGivenFoldersTogetherFollowTheirScopes_data()
+    {
+        newRecordsSavedTogetherJoinTheirScopes_data();
+    }
+    void recordsGivenFoldersTogetherFollowTheirScopes()
+    {
+        QFETCH(QString, scope);
+        const TFolders folders = NewFolders();
+        const QMap<QString, int> notes = NewNoteInEach(folders);
+        std::unique_ptr<TInfoViewDataSet> ds = OpenScope(scope, folders);
+        TDataSet *rows = ds->GetDataSet();
+        rows->SetFilter(QStringLiteral("C_Title <> 'a'"));
+        rows->SetFiltered(true);
+        const QList<int> moved{notes.value("c"), notes.value("a"), notes.value("none"), notes.value("b"),
+                               notes.value("deleted")};
+        TInfoLinksJob job(TNote::ClassInfo(), TAssociatedInfoType::aitFolder, {folders.C}, moved);
+        job.SetBatchSize(2);
+        while (!job.Finished())
+            job.RunBatch();
+        rows->SetFiltered(false);
+
+        std::unique_ptr<TInfoViewDataSet> fresh = OpenScope(scope, folders);
+        TDataSet *read = fresh->GetDataSet();
+        QCOMPARE(Sorted(RowIDs(ds.get())), Sorted(RowIDs(fresh.get())));
+        for (const int id : RowIDs(fresh.get()))
         {
             QVERIFY(ds->LocateID(id));
             QVERIFY(fresh->LocateID(id));
