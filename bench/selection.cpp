@@ -17,6 +17,8 @@
 //     window's contact list put into the same two folders (the root folder and the kind's first
 //     folder), beside the same change as SQL alone (the modification time stamped, the old folder
 //     links deleted, the two new ones inserted, committed), with the same times of the window.
+//   - 所属类别 the same way, on another fresh copy: every row of the window's contact list given
+//     the same two categories alone (the kind's first two), beside the same change as SQL alone.
 //
 //   selection [data file]   (default: bigfile.qvf beside this program, made by
 //                            ../tools/make_bigfile on first use)
@@ -29,6 +31,7 @@
 #include "model/records/InfoTypeMgr.h"
 #include "platform/widgets/GridView.h"
 #include "shell/contacts/ContactViewFrm.h"
+#include "shell/folders/SelectCategoriesFrm.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/folders/SelectFoldersFrm.h"
 #include "foundation/ui/kqCheckTree.h"
@@ -47,6 +50,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QListWidget>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -129,23 +133,32 @@ __attribute__((noinline)) double RawCopy(sqlite3 *ADb, int AInfoTypeID, int AFol
     return watch.Ms();
 }
 
-// The rows of temp.T_Chosen put into the folders AFolderIDs as SQL alone, in one transaction: their
-// modification time stamped, their folder links replaced.
-__attribute__((noinline)) double RawFolders(sqlite3 *ADb, int AInfoTypeID, const QList<int> &AFolderIDs)
+// A table of links of records: the folders' (T_InfoFolder, C_FolderID) or the categories'.
+struct TLinkTable
+{
+    const char *Table;
+    const char *LinkedColumn;
+};
+constexpr TLinkTable FolderLinks{"T_InfoFolder", "C_FolderID"};
+constexpr TLinkTable CategoryLinks{"T_InfoCategory", "C_CategoryID"};
+
+// The rows of temp.T_Chosen linked to ALinkedIDs alone as SQL alone, in one transaction: their
+// modification time stamped, their links of the table ALinks replaced.
+__attribute__((noinline)) double RawLinks(sqlite3 *ADb, const TLinkTable &ALinks, int AInfoTypeID,
+                                          const QList<int> &ALinkedIDs)
 {
     const QString typeID = QString::number(AInfoTypeID);
+    const QString table = QLatin1String(ALinks.Table);
     QStringList statements = {
         QStringLiteral("UPDATE T_Contact SET C_LastModificationTime = '2030-01-01 08:00:00' WHERE C_ID IN (SELECT C_ID "
                        "FROM temp.T_Chosen)"),
-        QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID IN (SELECT C_ID FROM "
-                       "temp.T_Chosen)")
-            .arg(typeID)};
-    for (const int folder : AFolderIDs)
-        statements << QStringLiteral(
-                          "INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) SELECT %1, C_ID, %2 "
-                          "FROM temp.T_Chosen ORDER BY C_ID")
-                          .arg(typeID)
-                          .arg(folder);
+        QStringLiteral("DELETE FROM %1 WHERE C_InfoTypeID = %2 AND C_InfoID IN (SELECT C_ID FROM temp.T_Chosen)")
+            .arg(table, typeID)};
+    for (const int linked : ALinkedIDs)
+        statements << QStringLiteral("INSERT INTO %1 (C_InfoTypeID, C_InfoID, %2) SELECT %3, C_ID, %4 "
+                                     "FROM temp.T_Chosen ORDER BY C_ID")
+                          .arg(table, QLatin1String(ALinks.LinkedColumn), typeID)
+                          .arg(linked);
     const Bench::TStopwatch watch;
     sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
     for (const QString &statement : statements)
@@ -205,6 +218,24 @@ void AnswerFoldersDialog(const QList<int> &AFolderIDs)
     });
 }
 
+// Answers the categories dialog of 所属类别 with the categories ACategoryIDs alone, once it shows.
+void AnswerCategoriesDialog(const QList<int> &ACategoryIDs)
+{
+    QTimer::singleShot(0, [ACategoryIDs] {
+        auto *dialog = qobject_cast<TSelectCategoriesForm *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+        {
+            AnswerCategoriesDialog(ACategoryIDs);
+            return;
+        }
+        for (int i = 0; i < dialog->lbCategories->count(); ++i)
+            dialog->lbCategories->item(i)->setCheckState(Qt::Unchecked);
+        for (const int category : ACategoryIDs)
+            dialog->ItemOfCategory(category)->setCheckState(Qt::Checked);
+        dialog->btnOK->click();
+    });
+}
+
 struct TWindowCopy
 {
     double Ms = 0;            // from the command to the last copy listed
@@ -212,14 +243,15 @@ struct TWindowCopy
     double LongestWaitMs = 0; // the longest the window did not answer meanwhile
     int Selected = 0;
     int Copies = 0;     // what the count of the command grew by (the copies saved)
-    int CountAfter = 0; // that count after the command (for 所属文件夹: the records in both folders)
+    int CountAfter = 0; // that count after the command (for 所属文件夹 and 所属类别: the records linked
+                        // to both folders or categories)
     int ListedAfter = 0;
 };
 
 // A command on every contact as a user gives it: the program's main window on AFileName (closed),
 // its contact list on all records, every row selected, the window's command AAction, its dialog
-// answered by AAnswer. The copy into AFolderID ("复制到文件夹") or the folders AFolderIDs
-// ("所属文件夹").
+// answered by AAnswer. The copy into AFolderID ("复制到文件夹"), the folders AFolderIDs
+// ("所属文件夹") or the categories ACategoryIDs ("所属类别").
 __attribute__((noinline)) TWindowCopy RunThroughWindow(const QString &AFileName, const char *AAction,
                                                        const std::function<void()> &AAnswer,
                                                        const std::function<int(sqlite3 *)> &ACount)
@@ -292,19 +324,24 @@ __attribute__((noinline)) TWindowCopy CopyThroughWindow(const QString &AFileName
         [](sqlite3 *ADb) { return Count(ADb, "SELECT count(*) FROM T_Contact"); });
 }
 
-// The records of the kind in every one of AFolderIDs.
-int InAllFolders(sqlite3 *ADb, int AInfoTypeID, const QList<int> &AFolderIDs)
+// The records of the kind linked to every one of ALinkedIDs in the table ALinks; with AChosenOnly,
+// of the rows of temp.T_Chosen alone (not the copies made since).
+int LinkedToAll(sqlite3 *ADb, const TLinkTable &ALinks, int AInfoTypeID, const QList<int> &ALinkedIDs,
+                bool AChosenOnly = false)
 {
-    QStringList folders;
-    for (const int folder : AFolderIDs)
-        folders << QString::number(folder);
-    return Count(ADb, QStringLiteral("SELECT count(*) FROM (SELECT C_InfoID FROM T_InfoFolder WHERE C_InfoTypeID = %1 "
-                                     "AND C_FolderID IN (%2) GROUP BY C_InfoID HAVING count(*) = %3)")
-                          .arg(AInfoTypeID)
-                          .arg(folders.join(u','))
-                          .arg(AFolderIDs.size())
-                          .toUtf8()
-                          .constData());
+    QStringList linked;
+    for (const int id : ALinkedIDs)
+        linked << QString::number(id);
+    return Count(ADb,
+                 QStringLiteral("SELECT count(*) FROM (SELECT C_InfoID FROM %1 WHERE C_InfoTypeID = %2 "
+                                "AND %3 IN (%4)%5 GROUP BY C_InfoID HAVING count(*) = %6)")
+                     .arg(QLatin1String(ALinks.Table))
+                     .arg(AInfoTypeID)
+                     .arg(QLatin1String(ALinks.LinkedColumn), linked.join(u','),
+                          AChosenOnly ? QStringLiteral(" AND C_InfoID IN (SELECT C_ID FROM temp.T_Chosen)") : QString())
+                     .arg(ALinkedIDs.size())
+                     .toUtf8()
+                     .constData());
 }
 
 __attribute__((noinline)) TWindowCopy FoldersThroughWindow(const QString &AFileName, int AInfoTypeID,
@@ -312,7 +349,38 @@ __attribute__((noinline)) TWindowCopy FoldersThroughWindow(const QString &AFileN
 {
     return RunThroughWindow(
         AFileName, "actActionInfoFolders", [AFolderIDs] { AnswerFoldersDialog(AFolderIDs); },
-        [AInfoTypeID, AFolderIDs](sqlite3 *ADb) { return InAllFolders(ADb, AInfoTypeID, AFolderIDs); });
+        [AInfoTypeID, AFolderIDs](sqlite3 *ADb) { return LinkedToAll(ADb, FolderLinks, AInfoTypeID, AFolderIDs); });
+}
+
+__attribute__((noinline)) TWindowCopy CategoriesThroughWindow(const QString &AFileName, int AInfoTypeID,
+                                                              const QList<int> &ACategoryIDs)
+{
+    return RunThroughWindow(
+        AFileName, "actActionInfoCategories", [ACategoryIDs] { AnswerCategoriesDialog(ACategoryIDs); },
+        [AInfoTypeID, ACategoryIDs](sqlite3 *ADb) {
+            return LinkedToAll(ADb, CategoryLinks, AInfoTypeID, ACategoryIDs);
+        });
+}
+
+// The window's figures of a command on the links of every row: its time beside ABaselineMs, the
+// rows linked to all of ALabel's links after it and after the SQL alone (ARawLinked), the times of
+// the window.
+void PrintLinksLine(QTextStream &AOut, const QString &ALabel, const QString &ACommand, double ABaselineMs,
+                    const TWindowCopy &AWindow, int ARawLinked, const QString &AWhat)
+{
+    AOut << Bench::RatioLine(ALabel, QStringLiteral("the same as SQL alone"), ABaselineMs, ACommand, AWindow.Ms,
+                             QStringLiteral("3"));
+    AOut << QStringLiteral("          %1 rows selected, %2 of them in both %3 after (%4 after the SQL); %5 "
+                           "rows listed after\n")
+                .arg(AWindow.Selected)
+                .arg(AWindow.CountAfter)
+                .arg(AWhat)
+                .arg(ARawLinked)
+                .arg(AWindow.ListedAfter);
+    AOut << QStringLiteral("          the progress window showed after %1 ms; the window answered within %2 ms "
+                           "throughout\n")
+                .arg(AWindow.ProgressMs, 0, 'f', 0)
+                .arg(AWindow.LongestWaitMs, 0, 'f', 0);
 }
 } // namespace
 
@@ -328,7 +396,10 @@ int main(int argc, char *argv[])
     const QString windowCopy = Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), windowWork);
     QTemporaryDir foldersWork;
     const QString foldersCopy = Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), foldersWork);
-    if (copy.isEmpty() || windowCopy.isEmpty() || foldersCopy.isEmpty())
+    QTemporaryDir categoriesWork;
+    const QString categoriesCopy =
+        Bench::CopyOfBigFile(arguments.isEmpty() ? QString() : arguments.first(), categoriesWork);
+    if (copy.isEmpty() || windowCopy.isEmpty() || foldersCopy.isEmpty() || categoriesCopy.isEmpty())
         return 1;
     TQvDBFileBase *file = TQvDBFileBase::GetInstance();
     file->Open(copy, QString());
@@ -413,8 +484,24 @@ int main(int argc, char *argv[])
                             .constData())};
     double rawFolders = 1e300;
     for (int run = 0; run < 3; ++run)
-        rawFolders = std::min(rawFolders, RawFolders(db, contactType, twoFolders));
-    const int rawInFolders = InAllFolders(db, contactType, twoFolders);
+        rawFolders = std::min(rawFolders, RawLinks(db, FolderLinks, contactType, twoFolders));
+    const int rawInFolders = LinkedToAll(db, FolderLinks, contactType, twoFolders, true);
+    // 所属类别 as SQL alone: every live contact given the kind's first two categories alone, the best
+    // of three (none in a file without contact categories).
+    const auto nthCategory = [db, contactType](int AIndex) {
+        return Count(db, QStringLiteral("SELECT C_ID FROM T_Category WHERE C_InfoTypeID = %1 ORDER BY C_ID "
+                                        "LIMIT 1 OFFSET %2")
+                             .arg(contactType)
+                             .arg(AIndex)
+                             .toUtf8()
+                             .constData());
+    };
+    const QList<int> twoCategories{nthCategory(0), nthCategory(1)};
+    const bool hasCategories = !twoCategories.contains(-1);
+    double rawCategories = 1e300;
+    for (int run = 0; hasCategories && run < 3; ++run)
+        rawCategories = std::min(rawCategories, RawLinks(db, CategoryLinks, contactType, twoCategories));
+    const int rawInCategories = hasCategories ? LinkedToAll(db, CategoryLinks, contactType, twoCategories, true) : 0;
 
     out << QStringLiteral("selection benchmark, %1 contacts listed, %2 selected\n").arg(listed).arg(selected);
     out << QStringLiteral("selection: the ids of %1 selected rows in %2 ms\n")
@@ -467,17 +554,17 @@ int main(int argc, char *argv[])
 
     // 所属文件夹 through the main window, on another fresh copy of the file.
     const TWindowCopy folders = FoldersThroughWindow(foldersCopy, contactType, twoFolders);
-    out << Bench::RatioLine(QStringLiteral("folders:  "), QStringLiteral("the same as SQL alone"), rawFolders,
-                            QStringLiteral("the window's 所属文件夹"), folders.Ms, QStringLiteral("3"));
-    out << QStringLiteral("          %1 rows selected, %2 of them in both folders after (%3 after the SQL); %4 "
-                          "rows listed after\n")
-               .arg(folders.Selected)
-               .arg(folders.CountAfter)
-               .arg(rawInFolders)
-               .arg(folders.ListedAfter);
-    out << QStringLiteral("          the progress window showed after %1 ms; the window answered within %2 ms "
-                          "throughout\n")
-               .arg(folders.ProgressMs, 0, 'f', 0)
-               .arg(folders.LongestWaitMs, 0, 'f', 0);
+    PrintLinksLine(out, QStringLiteral("folders:  "), QStringLiteral("the window's 所属文件夹"), rawFolders, folders,
+                   rawInFolders, QStringLiteral("folders"));
+
+    // 所属类别 through the main window, on another fresh copy of the file.
+    if (!hasCategories)
+    {
+        out << QStringLiteral("categories: the file has fewer than two contact categories, 所属类别 not measured\n");
+        return 0;
+    }
+    const TWindowCopy categories = CategoriesThroughWindow(categoriesCopy, contactType, twoCategories);
+    PrintLinksLine(out, QStringLiteral("categories: "), QStringLiteral("the window's 所属类别"), rawCategories,
+                   categories, rawInCategories, QStringLiteral("categories"));
     return 0;
 }

@@ -207,11 +207,14 @@ void TInfoCopier::CopyLinks(const QList<QPair<int, int>> &ACopied, TInfoObjectMa
     for (qsizetype i = 0; i < ACopied.size(); ++i)
         AConnection.ExecPrepared(addKeys, {ACopied.at(i).first, ACopied.at(i).second, i});
     const QString withKeys = QStringLiteral("WITH K AS (SELECT C_FromID, C_ToID, C_Order FROM %1) ").arg(keys);
+    // The batch's records lead (CROSS JOIN keeps SQLite to that order), each one's links found by the
+    // link table's key: left to itself, SQLite reads every link of the kind and looks each one up
+    // in the batch, which makes a batch's time grow with the links of the whole file.
     for (const TKeptLink &link : KeptLinks)
         AConnection.ExecSQL(
             withKeys +
             QStringLiteral("INSERT INTO %1 (C_InfoTypeID, C_InfoID, %2) SELECT l.C_InfoTypeID, "
-                           "K.C_ToID, l.%2 FROM K JOIN %1 l ON l.C_InfoTypeID = %4 AND l.C_InfoID "
+                           "K.C_ToID, l.%2 FROM K CROSS JOIN %1 l ON l.C_InfoTypeID = %4 AND l.C_InfoID "
                            "= K.C_FromID JOIN %3 t ON t.C_ID = l.%2 ORDER BY K.C_Order, t.rowid")
                 .arg(QLatin1String(link.LinkTable), QLatin1String(link.LinkColumn), QLatin1String(link.LinkedTable))
                 .arg(typeID));

@@ -22,6 +22,46 @@ started=$(now_ms)
 contacts=$(db_query "$file" 'SELECT count(*) FROM T_Contact WHERE C_DeletedFlag = 0;' | tail -n 1)
 echo "made $file with $contacts contacts in $(($(now_ms) - started)) ms"
 
+# What people add to their records, in every kind made: categories of the kind's own, most records
+# in one or two of them; comments, some of several lines (paragraphs as the editor stores them, or
+# lines of plain text); related contacts, some records with several. Every link points
+# at a record and a category or contact that exist, of the right kind, and no contact is its own.
+for kind in T_Contact:110E1CE1-5702-4992-8160-FE3E9D078F36 T_Note:F0E23D57-9C71-416C-ACF2-188CD6A1F961 \
+    T_Password:A1120A99-F390-4D3A-A399-873D53A42E07 T_Event:F5E19E90-33F6-4115-92E6-075576E1DC86 \
+    T_Task:47666590-780C-470F-B438-15A3C1AA6DCD; do
+    table=${kind%%:*}
+    comment=C_Comment
+    [ "$table" != T_Note ] || comment=C_Content
+    row=$(db_query "$file" "SELECT t.C_ID,
+        (SELECT count(*) FROM $table),
+        (SELECT count(*) FROM T_Category WHERE C_InfoTypeID = t.C_ID),
+        (SELECT count(*) FROM (SELECT C_InfoID FROM T_InfoCategory WHERE C_InfoTypeID = t.C_ID GROUP BY C_InfoID
+                               HAVING count(*) <= 2)),
+        (SELECT count(*) FROM T_InfoCategory ic WHERE ic.C_InfoTypeID = t.C_ID
+             AND (NOT EXISTS (SELECT 1 FROM $table r WHERE r.C_ID = ic.C_InfoID)
+                  OR NOT EXISTS (SELECT 1 FROM T_Category c WHERE c.C_ID = ic.C_CategoryID AND c.C_InfoTypeID = t.C_ID))),
+        (SELECT count(*) FROM (SELECT CAST($comment AS TEXT) AS x FROM $table)
+             WHERE x LIKE '%</p>%</p>%' OR (x NOT LIKE '<!DOCTYPE%' AND instr(x, char(10)) > 0)),
+        (SELECT count(*) FROM (SELECT C_InfoID FROM T_InfoContact WHERE C_InfoTypeID = t.C_ID GROUP BY C_InfoID
+                               HAVING count(*) > 1)),
+        (SELECT count(*) FROM T_InfoContact ic WHERE ic.C_InfoTypeID = t.C_ID
+             AND (NOT EXISTS (SELECT 1 FROM $table r WHERE r.C_ID = ic.C_InfoID)
+                  OR NOT EXISTS (SELECT 1 FROM T_Contact c WHERE c.C_ID = ic.C_ContactID)
+                  OR ('$table' = 'T_Contact' AND ic.C_ContactID = ic.C_InfoID)))
+        FROM T_InfoType t WHERE t.C_InfoTypeGUID = '{${kind#*:}}';" | tail -n 1)
+    IFS='|' read -r type records categories categorized bad_categories commented linked bad_contacts <<<"$row"
+    [[ "$type" =~ ^[0-9]+$ ]] || fail "no kind of $table in the file: $row"
+    [ "$categories" -ge 20 ] || fail "$table: $categories categories, not a few dozen"
+    [ $((categorized * 4)) -ge $((records * 3)) ] || fail "$table: $categorized of $records records in one or two categories"
+    [ "$bad_categories" -eq 0 ] || fail "$table: $bad_categories category links to no record or to no category of the kind"
+    [ "$commented" -gt 0 ] || fail "$table: no comment of several lines"
+    [ "$linked" -gt 0 ] || fail "$table: no record with several related contacts"
+    [ "$bad_contacts" -eq 0 ] || fail "$table: $bad_contacts related contacts that do not exist, of no record, or a contact's own"
+    echo "$table: $categories categories, $categorized of $records records in one or two, $commented comments of several lines, $linked records with several related contacts"
+done
+[ "$(db_query "$file" "SELECT count(*) FROM T_InfoCategory ic WHERE NOT EXISTS (SELECT 1 FROM T_Category c WHERE c.C_ID = ic.C_CategoryID AND c.C_InfoTypeID = ic.C_InfoTypeID);" | tail -n 1)" = 0 ] ||
+    fail "category links to categories of another kind or none"
+
 # The big file is the recently used one; no tip of the day over the window.
 mkdir -p "$XDG_CONFIG_HOME/infokeeper"
 printf '[RecentFiles]\nFile1=%s\n[TipOfTheDay]\nShowTipsAtStartup=0\n' "$file" >"$XDG_CONFIG_HOME/infokeeper/infokeeper.ini"

@@ -17,6 +17,9 @@
 #include "foundation/domain/kqLiveDomainDataSet.h"
 #include "foundation/db/kqSQLiteDB.h"
 #include "platform/system/Clock.h"
+#include "platform/system/ScopeExit.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <QDateTime>
 #include <QSet>
@@ -683,6 +686,63 @@ private slots:
                                                "%2 OR C_RemindAnniversary = %2)");
         QCOMPARE(Value(reminds.arg(original).arg(Connection()->BoolToSQL(true))), 0);
         QCOMPARE(Value(reminds.arg(pasted).arg(Connection()->BoolToSQL(true))), 1);
+    }
+
+    // A copy reads the links of the records it copies, not every link of their kind: copying a few
+    // records is as much work in a file where many other records have categories and related
+    // contacts as in one where none has (counted in the steps SQLite ran, not timed).
+    void aCopyReadsTheLinksOfItsOwnRecords_data()
+    {
+        QTest::addColumn<QString>("linkTable");
+        QTest::addColumn<QString>("linkedColumn");
+        QTest::newRow("categories") << "T_InfoCategory"
+                                    << "C_CategoryID";
+        QTest::newRow("related contacts") << "T_InfoContact"
+                                          << "C_ContactID";
+    }
+
+    void aCopyReadsTheLinksOfItsOwnRecords()
+    {
+        QFETCH(QString, linkTable);
+        QFETCH(QString, linkedColumn);
+        const TInfoObjectClass *infoClass = ClassByName(QStringLiteral("TContact"));
+        const int typeID = infoClass->GetInfoTypeID();
+        const TFixtureLinks &links = LinksOf(infoClass);
+        QList<int> records;
+        for (int i = 0; i < 20; ++i)
+            records << NewRecord(infoClass, QStringLiteral("filed by name"), QStringLiteral("多%1").arg(i));
+        sqlite3 *db = dynamic_cast<TkqSQLiteConnection *>(Connection())->Database()->Handle();
+        const auto stepsOfCopy = [&] {
+            qint64 steps = 0;
+            sqlite3_progress_handler(
+                db, 100,
+                [](void *ASteps) {
+                    ++*static_cast<qint64 *>(ASteps);
+                    return 0;
+                },
+                &steps);
+            const TScopeExit stopCounting([db] { sqlite3_progress_handler(db, 0, nullptr, nullptr); });
+            RunInDataFileTransaction([&] { QCOMPARE(TInfoCopier(infoClass, links.Target).Copy(records).size(), 20); });
+            return steps;
+        };
+        const qint64 alone = stepsOfCopy();
+        // 20,000 links of other records of the kind.
+        const int linked = linkTable == QLatin1String("T_InfoCategory") ? links.Categories.first() : FContacts.first();
+        const TScopeExit removeLinks([&] {
+            Connection()->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE C_InfoTypeID = %2 AND C_InfoID > 10000000")
+                                      .arg(linkTable)
+                                      .arg(typeID));
+        });
+        Connection()->ExecSQL(
+            QStringLiteral("WITH RECURSIVE N (C_I) AS (SELECT 1 UNION ALL SELECT C_I + 1 FROM N WHERE "
+                           "C_I < 20000) INSERT INTO %1 (C_InfoTypeID, C_InfoID, %2) SELECT %3, "
+                           "10000000 + C_I, %4 FROM N")
+                .arg(linkTable, linkedColumn)
+                .arg(typeID)
+                .arg(linked));
+        const qint64 beside = stepsOfCopy();
+        QVERIFY2(beside < 2 * alone,
+                 qPrintable(QStringLiteral("%1 steps beside the other links, %2 without them").arg(beside).arg(alone)));
     }
 };
 
