@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A command on many records in the whole program: a contact list of 20,000 (written into a copy of
-# the demo file in the set-up), every row selected with Ctrl+A and deleted with Ctrl+D. The command
+# Commands on many records in the whole program: a contact list of 20,000 (written into a copy of
+# the demo file in the set-up), every row selected with Ctrl+A and given a folder with 所属文件夹,
+# then every row selected again and deleted with Ctrl+D. The delete
 # runs in batches: the main window answers meanwhile (its File menu opens), a progress window shows
 # once it takes a while, the status bar ends at "共 0 项", and the recycle bin lists every contact.
 #
@@ -63,6 +64,41 @@ wait_title "$win" "${title_prefix}所有联系人" 120 || fail "the contact list
 wait_status "共 $total 项" 120
 # The demo's reminders may have come up over the window: the list takes the keyboard back with a
 # click on its first row (below the toolbar, the column headers and the locate bar).
+focus_window "$win"
+xdotool mousemove --window "$win" 400 190 click 1
+sleep 0.3
+# 所属文件夹 on every row (Action menu: 新建, 新联系人, 编辑, 删除, 复制到文件夹, 所属文件夹): the
+# folder dialog starts from the focused contact's folders (the demo's contacts are in none or in
+# 联系人); 同事, the first folder below it, is checked with the keys. Every contact is then in 同事,
+# and only the focused contact's folders beside it; the list keeps every row.
+before=$(log_lines)
+started=$(now_ms)
+xdotool key ctrl+a
+open_menu "$win" alt+a
+for ((i = 0; i < 5; i++)); do xdotool key Down; done
+xdotool key Return
+folders=$(wait_window '选择文件夹' 15) || fail "所属文件夹 showed no folder dialog"
+focus_window "$folders"
+xdotool key Down space Return
+wait_window_gone "$folders" 10 || fail "the folder dialog stayed open"
+deadline=$((SECONDS + 300))
+until tail -n +$((before + 1)) "$log" | grep -q "正在保存: $total of $total records in"; do
+    [ $SECONDS -lt $deadline ] || fail "所属文件夹 did not end: $(grep '正在保存' "$log" | tail -n 1)"
+    sleep 0.05
+done
+echo "所属文件夹: $(tail -n +$((before + 1)) "$log" | grep -o '正在保存: .*' | tail -n 1); ended after $(($(now_ms) - started)) ms"
+wait_status "共 $total 项" 10 "$before"
+colleagues=$(db_query "$file" "SELECT count(*) FROM T_InfoFolder f JOIN T_Folder d ON d.C_ID = f.C_FolderID
+    JOIN T_Contact c ON c.C_ID = f.C_InfoID WHERE d.C_Name = '同事' AND c.C_DeletedFlag = 0
+    AND f.C_InfoTypeID = d.C_InfoTypeID;" | tail -n 1)
+[ "$colleagues" = "$total" ] || fail "$colleagues of $total contacts in 同事 after 所属文件夹"
+others=$(db_query "$file" "SELECT count(DISTINCT C_FolderID) FROM T_InfoFolder f JOIN T_Contact c ON c.C_ID = f.C_InfoID
+    WHERE c.C_DeletedFlag = 0 AND f.C_InfoTypeID = (SELECT C_InfoTypeID FROM T_Folder WHERE C_Name = '同事');" | tail -n 1)
+[ "$others" -le 2 ] || fail "the contacts are in $others folders after 所属文件夹, not the focused one's and 同事"
+shot folders-done
+
+# The list takes the keyboard back as before (without a window manager nothing gives it back to
+# the main window once the dialog closed).
 focus_window "$win"
 xdotool mousemove --window "$win" 400 190 click 1
 sleep 0.3
