@@ -528,6 +528,24 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
     RemoveRowsOf(ABatch.IDs);
 }
 
+void TLiveDomainDataSet::WithFilterOff(const std::function<void()> &AApply)
+{
+    TDataSet *dataSet = GetDataSet();
+    dataSet->DisableControls();
+    const TBookmark bookmark = dataSet->GetBookmark();
+    const bool filtered = dataSet->Filtered();
+    ++FApplyingChange;
+    const TScopeExit restore([&] {
+        --FApplyingChange;
+        dataSet->SetFiltered(filtered);
+        if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
+            dataSet->GotoBookmark(bookmark);
+        dataSet->EnableControls();
+    });
+    dataSet->SetFiltered(false);
+    AApply();
+}
+
 QHash<int, int> TLiveDomainDataSet::RowsOfRecords(const QList<int> &AIDs)
 {
     TDataSet *dataSet = GetDataSet();
@@ -581,20 +599,8 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
     QList<int> gone;
     std::vector<TDomainObject *> added;
     bool rewritten = false;
-    {
-        dataSet->DisableControls();
-        const TBookmark bookmark = dataSet->GetBookmark();
-        const bool filtered = dataSet->Filtered();
-        ++FApplyingChange;
-        const TScopeExit restore([&] {
-            --FApplyingChange;
-            dataSet->SetFiltered(filtered);
-            if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
-                dataSet->GotoBookmark(bookmark);
-            dataSet->EnableControls();
-        });
-        // Rows filtered out follow too.
-        dataSet->SetFiltered(false);
+    // Rows filtered out follow too.
+    WithFilterOff([&] {
         // The rows of the records: where they were found before and still are, else found in one
         // pass over the rows (a command's batches find theirs without a pass each).
         QList<int> ids;
@@ -633,7 +639,7 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
             RewriteRow(rewrites[i].second);
             rewritten = true;
         }
-    }
+    });
     if (rewritten)
         AfterUpdateRow();
     if (!gone.isEmpty())
@@ -664,21 +670,9 @@ void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
     QList<int> gone;
     std::vector<int> added;
     int rewritten = 0;
-    {
-        dataSet->DisableControls();
-        const TBookmark bookmark = dataSet->GetBookmark();
-        const bool filtered = dataSet->Filtered();
-        ++FApplyingChange;
-        const TScopeExit restore([&] {
-            --FApplyingChange;
-            dataSet->SetFiltered(filtered);
-            if (bookmark != NullBookmark && dataSet->BookmarkValid(bookmark))
-                dataSet->GotoBookmark(bookmark);
-            dataSet->EnableControls();
-        });
-        // Rows filtered out follow too; they are found with the filter off, rewritten by their
-        // bookmarks where they stand, the cursor left alone.
-        dataSet->SetFiltered(false);
+    // Rows filtered out follow too: they are found with the filter off and rewritten by their
+    // bookmarks where they stand, the cursor left alone.
+    WithFilterOff([&] {
         const std::vector<bool> accepted = AcceptsRows(ARows);
         QList<int> ids;
         ids.reserve(ARows.RecordCount());
@@ -703,7 +697,7 @@ void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
                 TookIn(id);
         }
         rewritten = dataSet->RewriteRows(ARows, rewrites);
-    }
+    });
     if (rewritten > 0)
         AfterUpdateRow();
     if (!gone.isEmpty())

@@ -202,6 +202,9 @@ private:
     // The pending edit of AObject's record stays unsaved after AObject's save elsewhere: the
     // fields not edited here take the values it saved.
     void TakeInNotEdited(TDomainObject *AObject);
+    // Runs AApply with the filter off (a change applied to rows filtered out too) and the controls
+    // told once; afterwards the filter is back and the cursor on its row, when that is still there.
+    void WithFilterOff(const std::function<void()> &AApply);
     // The row of each of the records AIDs (-1: not in the rows), the filter off: where it was found
     // before and still is, else found in one pass over the rows, which is kept for the next call.
     QHash<int, int> RowsOfRecords(const QList<int> &AIDs);

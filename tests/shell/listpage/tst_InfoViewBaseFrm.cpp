@@ -234,6 +234,18 @@ class TestInfoViewBaseFrm : public QObject
         connection->CommitTrans();
     }
 
+    // The folders dialog, once it shows, is answered with the folder named AName alone checked.
+    void AnswerFoldersWith(const QString &AName)
+    {
+        QTimer::singleShot(0, this, [AName]() {
+            auto *dialog = qobject_cast<TSelectFoldersForm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            for (QTreeWidgetItemIterator it(dialog->tvFolders); *it != nullptr; ++it)
+                (*it)->setCheckState(0, (*it)->text(0) == AName ? Qt::Checked : Qt::Unchecked);
+            dialog->btnOK->click();
+        });
+    }
+
     void SelectRowOf(const QString &ATitle)
     {
         const int row = int(Titles().indexOf(ATitle));
@@ -1081,13 +1093,7 @@ private slots:
         FPage->ShowFolder(FFolderA);
         FPage->SelectAll();
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
-        QTimer::singleShot(0, this, []() {
-            auto *dialog = qobject_cast<TSelectFoldersForm *>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
-            for (QTreeWidgetItemIterator it(dialog->tvFolders); *it != nullptr; ++it)
-                (*it)->setCheckState(0, (*it)->text(0) == QStringLiteral("乙") ? Qt::Checked : Qt::Unchecked);
-            dialog->btnOK->click();
-        });
+        AnswerFoldersWith(QStringLiteral("乙"));
         FPage->EditSelectedFolders();
         QTRY_VERIFY(!FPage->IsBusy());
         QCOMPARE(Titles(), QStringList());
@@ -1107,13 +1113,7 @@ private slots:
         const int focusedID = focused->GetID();
         QVERIFY(focused->GetFolders()->ContainsID(FFolderA));
         const TMockClock clock(QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)));
-        QTimer::singleShot(0, this, []() {
-            auto *dialog = qobject_cast<TSelectFoldersForm *>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
-            for (QTreeWidgetItemIterator it(dialog->tvFolders); *it != nullptr; ++it)
-                (*it)->setCheckState(0, (*it)->text(0) == QStringLiteral("乙") ? Qt::Checked : Qt::Unchecked);
-            dialog->btnOK->click();
-        });
+        AnswerFoldersWith(QStringLiteral("乙"));
         FPage->EditSelectedFolders();
         QTRY_VERIFY(!FPage->IsBusy());
         QCOMPARE(Titles(), (QStringList{"a1", "a2", "b1"}));
