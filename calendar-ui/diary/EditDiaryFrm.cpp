@@ -328,6 +328,12 @@ void TEditDiaryForm::InfoUpdated(TInfoObject *AInfo)
     OtherDiaryChanged(AInfo, false);
 }
 
+bool TEditDiaryForm::FollowsOtherRecords() const
+{
+    // The other entries of the day are tabs of the window.
+    return true;
+}
+
 void TEditDiaryForm::InfoDeleted(TInfoObject *AInfo)
 {
     TEditInfoBaseForm::InfoDeleted(AInfo);

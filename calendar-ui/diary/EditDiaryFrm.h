@@ -51,6 +51,7 @@ protected:
     void InfoInserted(TInfoObject *AInfo) override;
     void InfoUpdated(TInfoObject *AInfo) override;
     void InfoDeleted(TInfoObject *AInfo) override;
+    bool FollowsOtherRecords() const override;
 
 private:
     void DateChanged();

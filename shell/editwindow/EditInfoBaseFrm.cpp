@@ -1022,6 +1022,22 @@ void TEditInfoBaseForm::ObjectDeleted(TDomainObject *AObject)
         InfoDeleted(info);
 }
 
+bool TEditInfoBaseForm::FollowsBatch(const TDomainBatch &ABatch) const
+{
+    if (ABatch.Kind != TDomainBatch::bkChanged || !ABatch.RowsAlone() || FollowsOtherRecords())
+        return false;
+    return !FInfo || FInfo->IsNew() || !ABatch.IDs.contains(FInfo->GetID());
+}
+
+void TEditInfoBaseForm::BatchWritten(const TDomainBatch &)
+{
+}
+
+bool TEditInfoBaseForm::FollowsOtherRecords() const
+{
+    return false;
+}
+
 void TEditInfoBaseForm::InfoInserted(TInfoObject *)
 {
 }

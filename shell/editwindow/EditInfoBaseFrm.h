@@ -97,7 +97,7 @@ private:
 // controls to ClientLayout() in its constructor (binding data controls with BindControl) and
 // overrides the hooks below. Windows are made only through TEditInfoFormClass::Create (or the
 // Open functions), which runs InitializeForm and the first load after the whole window exists.
-class TEditInfoBaseForm : public TDataEditorBaseForm, public IDomainChangeObserver
+class TEditInfoBaseForm : public TDataEditorBaseForm, public IDomainChangeObserver, public IDomainBatchObserver
 {
     Q_OBJECT
 public:
@@ -235,6 +235,11 @@ public:
     void ObjectInserted(TDomainObject *AObject) override;
     void ObjectChanged(TDomainObject *AObject) override;
     void ObjectDeleted(TDomainObject *AObject) override;
+    // IDomainBatchObserver: records other than the window's own changed together and told by their
+    // rows alone pass the window by (unless it follows other records); a batch holding its own
+    // record is told as objects, each record as ObjectChanged has it.
+    bool FollowsBatch(const TDomainBatch &ABatch) const override;
+    void BatchWritten(const TDomainBatch &ABatch) override;
 
     // --- components -------------------------------------------------------------------------
     QWidget *dckMain;
@@ -269,6 +274,9 @@ protected:
     virtual void InfoInserted(TInfoObject *AInfo);
     virtual void InfoUpdated(TInfoObject *AInfo);
     virtual void InfoDeleted(TInfoObject *AInfo);
+    // Whether the window follows records of its class other than its own (through the hooks
+    // above): it is then told of every changed record as an object.
+    virtual bool FollowsOtherRecords() const;
 
     void closeEvent(QCloseEvent *AEvent) override;
 

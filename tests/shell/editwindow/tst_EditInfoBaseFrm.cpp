@@ -2,6 +2,8 @@
 #include "shell/editwindow/EditInfoAllFieldsFram.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "model/records/Folder.h"
+#include "model/records/InfoLinksJob.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "model/records/ImagesForm.h"
 #include "shell/listpage/InfoDetailsFram.h"
@@ -710,6 +712,41 @@ private slots:
         Registry()->FreeAll();
         QCOMPARE(Registry()->Count(), 0);
         QCOMPARE(FDialogs->MessageBoxes.size(), 3);
+    }
+
+    // Records given folders together by a command on many rows: the window of another record lets
+    // them pass by their rows alone; the window of one of them is told of it as of a save
+    // elsewhere, and a save of the window afterwards keeps both the typed text and the new folder.
+    void foldersGivenToManyRecordsReachTheWindowOfOneOfThem()
+    {
+        const int folder = NewFolder(QStringLiteral("文件夹"));
+        const int own = NewNote(QStringLiteral("自己"));
+        const int other = NewNote(QStringLiteral("别人"));
+        QPointer<TTestNoteForm> form = Open(own);
+        Type(form->edtTitle, QStringLiteral("之续"));
+        TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
+        TDomainBatch batch;
+        batch.Class = TNote::ClassInfo();
+        batch.Kind = TDomainBatch::bkChanged;
+        batch.IDs = {other};
+        const IDataSetSourcePtr rows =
+            TDomainNotificationMgr::ReadStored(TNote::ClassInfo(), {own, other}, GetDataFileConnection());
+        batch.Rows = rows->GetDataSet();
+        QVERIFY(!notifications->NeedsObjects(batch));
+        batch.IDs << own;
+        QVERIFY(notifications->NeedsObjects(batch));
+
+        TInfoLinksJob job(TNote::ClassInfo(), TAssociatedInfoType::aitFolder, {folder}, {own, other});
+        while (!job.Finished())
+            job.RunBatch();
+        ProcessEvents();
+        QVERIFY(form && form->IsModified());
+        QCOMPARE(form->edtTitle->text(), QStringLiteral("自己之续"));
+        form->actFileSave->trigger();
+        auto stored = TNote::Create(own, false);
+        QCOMPARE(stored->GetTitle(), QStringLiteral("自己之续"));
+        QCOMPARE(stored->GetFolders()->GetIDs(), QList<int>({folder}));
+        QCOMPARE(TNote::Create(other, false)->GetFolders()->GetIDs(), QList<int>({folder}));
     }
 
     void anUnchangedRecordDeletedElsewhereClosesItsWindow()
