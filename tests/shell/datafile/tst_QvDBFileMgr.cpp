@@ -391,6 +391,7 @@ private slots:
         if (!importHolidays)
             expected << NoHolidays;
         QCOMPARE(Texts(*FDialogs), expected);
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Warning);
         QCOMPARE(FHolidayImports, importHolidays ? QStringList{QStringLiteral("NewQvFileForm")} : QStringList());
         QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("Opened ") + name}));
         QCOMPARE(FClient->Recent.Items(), QStringList{name});
@@ -460,6 +461,8 @@ private slots:
         });
         QVERIFY(FMgr->OpenFile(name));
         QCOMPARE(Texts(*FDialogs), QStringList{WrongPassword});
+        // A refused password is a warning.
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Warning);
         auto box = TQtDialogService::BuildMessageBox(FDialogs->MessageBoxes.at(0));
         box->show();
         Shot(box.get(), QStringLiteral("wrong-password"));
@@ -473,6 +476,26 @@ private slots:
         FDriver->When<TLoginForm>([](TLoginForm *AForm) { AForm->btnCancel->click(); });
         QVERIFY(!FMgr->OpenFile(other));
         QCOMPARE(DBFile()->GetFileName(), name);
+    }
+
+    // The file went while its password was asked for: the dialog closes on OK and the open says
+    // why, instead of calling every password wrong for ever.
+    void aFileGoneWhileItsPasswordIsAskedIsNotAWrongPassword()
+    {
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        FDriver->When<TLoginForm>([&](TLoginForm *AForm) {
+            QVERIFY(QFile::remove(name));
+            AForm->edtPassword->setText(QStringLiteral("pw"));
+            AForm->btnOK->click();
+        });
+        FDialogs->AnswerMessageBox(QMessageBox::Ok);
+        QVERIFY(!FMgr->OpenFile(name));
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY2(Texts(*FDialogs).at(0).startsWith(QStringLiteral("不能打开文件 %1。").arg(name)),
+                 qPrintable(Texts(*FDialogs).at(0)));
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Critical);
+        QVERIFY(!DBFile()->IsOpen());
+        QVERIFY(!QFileInfo::exists(name));
     }
 
     void aFileNotClosedNormallyIsRepairedAfterTheRightPassword()
@@ -995,6 +1018,8 @@ private slots:
         });
         QVERIFY(FMgr->ChangePassword());
         QCOMPARE(Texts(*FDialogs), QStringList({WrongPassword, Mismatch}));
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Warning);
+        QCOMPARE(FDialogs->MessageBoxes.at(1).Icon, QMessageBox::Warning);
         QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
                                             QStringLiteral("Opened ") + name}));
         QCOMPARE(DBFile()->GetPassword(), QStringLiteral("New"));
