@@ -413,7 +413,7 @@ bool TQvDBFileMgr::SaveAs()
     {
         ShowDataFileError(CopyFailureMessage(oldName, newName, error));
         // The windows come back to the file, which is still open.
-        FClient->FileOpened();
+        FClient->FileReopened();
         return false;
     }
     // Said only while the old file is there to be used again: one already gone from the disk
@@ -422,7 +422,8 @@ bool TQvDBFileMgr::SaveAs()
         ShowDataFileError(QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n%2").arg(oldName, error));
     if (!OpenWithPassword(newName, password))
         return false;
-    FileOpened(newName, true);
+    FClient->FileReopened();
+    AddRecentFile(newName);
     return true;
 }
 
@@ -477,6 +478,6 @@ bool TQvDBFileMgr::ChangePassword()
     }
     if (!OpenWithPassword(fileName, password))
         return false;
-    FileOpened(fileName, false);
+    FClient->FileReopened();
     return true;
 }

@@ -971,6 +971,60 @@ private slots:
                  QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1").arg(bin->tvInfoTypes->currentItem()->text(0)));
     }
 
+    // Save as goes on with the page that was shown, in the copy; so does a copy that failed, in
+    // the file still open.
+    void saveAsKeepsThePageShown_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("copyFails");
+        QTest::newRow("note list") << int(wpkInfo) << "TNote" << QStringLiteral("所有备忘") << false;
+        QTest::newRow("task recycle bin") << int(wpkRecycleBin) << "TTask" << QStringLiteral("任务") << false;
+        QTest::newRow("calendar") << int(wpkCalendar) << QString() << QStringLiteral("日历") << false;
+        QTest::newRow("note list, copy failed") << int(wpkInfo) << "TNote" << QStringLiteral("所有备忘") << true;
+    }
+    void saveAsKeepsThePageShown()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, className);
+        QFETCH(QString, caption);
+        QFETCH(bool, copyFails);
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        const QString original = DBFile()->GetFileName();
+        const auto forgetTarget = qScopeGuard([&form] { form.mrulRecentFiles->SetItems({}); });
+        const int typeID =
+            className.isEmpty() ? MinInt : TInfoTypeMgr::GetInstance()->FindByClassName(className)->GetID();
+        form.ShowWorkPage(TWorkPageKind(kind), typeID);
+        const QString shownTitle = form.windowTitle();
+        QVERIFY2(shownTitle.endsWith(caption), qPrintable(shownTitle));
+        QVERIFY(shownTitle != DemoCaption);
+
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        // A folder that does not exist cannot take the copy.
+        const QString target =
+            copyFails ? KqTest::NewTempFileName() + QStringLiteral("/none/复件.qvf") : KqTest::NewTempFileName();
+        dialogs.AnswerFileDialog(target);
+        if (copyFails)
+            dialogs.AnswerMessageBox(QMessageBox::Ok);
+        form.actFileSaveAs->trigger();
+        QCOMPARE(dialogs.MessageBoxes.size(), copyFails ? 1 : 0);
+        QCOMPARE(DBFile()->GetFileName(), copyFails ? original : target);
+        TWorkPageKind shownKind = wpkToday;
+        int shownType = MinInt;
+        form.GetShownWorkPage(shownKind, shownType);
+        QCOMPARE(int(shownKind), kind);
+        if (!className.isEmpty())
+            QCOMPARE(shownType, typeID);
+        QVERIFY(form.GetCurrentWorkPage() != TWorkPageBaseForm::GetNullPage());
+        // The title names the file open now and the same page.
+        const QString pagePart = shownTitle.mid(QFileInfo(original).fileName().size());
+        QCOMPARE(form.windowTitle(), QFileInfo(DBFile()->GetFileName()).fileName() + pagePart);
+    }
+
     // On a low screen no page makes the window taller than the screen's room: the event and task
     // lists' filter choices made the navigation pane, and with it the window, grow past the bottom.
     void noPageMakesTheWindowTallerThanTheScreen()
