@@ -1114,7 +1114,15 @@ void TMainForm::UpdateInfoActionStates()
 {
     TInfoViewBaseForm *page = GetCurrentInfoView();
     if (!page)
+    {
+        // No list shown (no file open): the record commands have nothing to act on.
+        for (QAction *action :
+             {actActionInfoInsert, actActionInfoEdit, actActionInfoDelete, actActionInfoUndelete, actActionInfoCopyTo,
+              actActionInfoFolders, actActionInfoCategories, actActionInfoContacts, actActionContactNewEvent,
+              actActionContactNewTask, actActionContactNewDiary})
+            action->setEnabled(false);
         return;
+    }
     actActionInfoInsert->setEnabled(page->CanInsert());
     actActionInfoEdit->setEnabled(page->CanEdit());
     actActionInfoDelete->setEnabled(page->CanDelete());

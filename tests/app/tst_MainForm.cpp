@@ -362,6 +362,7 @@ private slots:
         QVERIFY(page && page->GetDataSet());
         const int contacts = page->GetDataSet()->GetDataSet()->RecordCount();
         QVERIFY(contacts > 0);
+        QVERIFY(form.actActionInfoEdit->isEnabled() && form.actActionInfoDelete->isEnabled());
         QCOMPARE(form.lblStatus->text(), QStringLiteral("共 %1 项").arg(contacts));
         QVERIFY(form.actFileSaveAs->isEnabled());
 
@@ -374,6 +375,9 @@ private slots:
         QCOMPARE(form.lblStatus->text(), QStringLiteral("需要帮助，请按 F1"));
         QVERIFY(!form.actFileSaveAs->isEnabled());
         QVERIFY(!form.actFilePassword->isEnabled());
+        // The toolbar's record commands of the list that went are off too.
+        QVERIFY(!form.actActionInfoEdit->isEnabled());
+        QVERIFY(!form.actActionInfoDelete->isEnabled());
 
         // The recently used list's click opens through the data-file workflow.
         emit form.mrulRecentFiles->Click(fileName);
