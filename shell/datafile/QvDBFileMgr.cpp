@@ -98,7 +98,9 @@ std::unique_ptr<TkqFileDialog> TQvDBFileMgr::CreateSaveAsDialog() const
 
 bool TQvDBFileMgr::CanCloseFile()
 {
-    return FClient->CanCloseFile();
+    // Opening or making another file closes this one: one whose folder went holds its data in the
+    // open connection alone, and Save As is offered first, as on the way out.
+    return QuerySaveGoneFile() && FClient->CanCloseFile();
 }
 
 void TQvDBFileMgr::BeforeCloseFile()
@@ -265,6 +267,7 @@ bool TQvDBFileMgr::OpenFile(const QString &AFileName)
 
 bool TQvDBFileMgr::OpenWithPassword(const QString &AFileName, const QString &APassword)
 {
+    const QString previous = CurrentFileName();
     try
     {
         DBFile()->Open(AFileName, APassword, TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile));
@@ -280,6 +283,14 @@ bool TQvDBFileMgr::OpenWithPassword(const QString &AFileName, const QString &APa
     }
     catch (const std::exception &e)
     {
+        // The file opened; the one before, gone from the disk (its folder removed) and given up by
+        // the user, could not take its close flag. Nothing is left of it to complain about.
+        if (!previous.isEmpty() && !QFileInfo::exists(previous) && CurrentFileName() == AFileName)
+        {
+            qWarning().noquote() << QStringLiteral("Closing \"%1\" before opening \"%2\":").arg(previous, AFileName)
+                                 << QString::fromUtf8(e.what());
+            return true;
+        }
         ShowDataFileError(OpenFailureMessage(AFileName, ErrorText(e)));
         return false;
     }

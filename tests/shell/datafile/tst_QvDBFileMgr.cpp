@@ -903,6 +903,54 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Close());
     }
 
+    // Opening another file closes the open one: one whose folder went is offered Save As first, as
+    // on the way out, instead of closing with what only the program held.
+    void openingAnotherFileOffersSaveAsForAGoneFile_data()
+    {
+        aGoneFileIsOfferedSaveAsBeforeTheEnd_data();
+    }
+    void openingAnotherFileOffersSaveAsForAGoneFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        const QString other = NewClosedFile();
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-gone"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        DBFile()->NewFile(name, QString());
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        QVERIFY(QDir(folder).removeRecursively());
+
+        const QString target = KqTest::NewTempFileName();
+        const bool saved = answer == QMessageBox::Yes;
+        FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
+        if (saved)
+            FDialogs->AnswerFileDialog(target);
+        QCOMPARE(FMgr->OpenFile(other), goesOn);
+        QCOMPARE(Texts(*FDialogs),
+                 QStringList{QStringLiteral("文件 %1 所在的文件夹已被删除或移走，打开的数据现在只保存在程序中，关闭后"
+                                            "就会丢失。\n\n要先把数据另存为其他文件吗？")
+                                 .arg(name)});
+        QCOMPARE(DBFile()->GetFileName(), goesOn ? other : name);
+        QCOMPARE(QFileInfo::exists(target), saved);
+        if (saved)
+            QCOMPARE(Raw(target, QString(), TSQLiteDatabase::ofNoLock)
+                         ->SelectValue(QStringLiteral("SELECT C_Name FROM T_Category"))
+                         .toString(),
+                     QStringLiteral("工作"));
+        if (goesOn)
+            return;
+        // Still open: the user can save it as a copy now.
+        QCOMPARE(DBFile()
+                     ->GetConnection()
+                     ->OpenReadOnly(QStringLiteral("SELECT C_Name FROM T_Category"))
+                     ->FieldByName(QStringLiteral("C_Name"))
+                     ->AsString(),
+                 QStringLiteral("工作"));
+        // What the end then does: the file cannot take its close flag.
+        QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Close());
+    }
+
     // A copy that cannot be written (its folder is missing) leaves the open file open, and the
     // windows come back to it.
     void saveAsThatCannotWriteTheCopyLeavesTheFileOpen()
