@@ -6,6 +6,7 @@
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/ui/kqHintWindow.h"
+#include "foundation/ui/kqInlineCompletionGuard.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -29,6 +30,7 @@ void StartGuiFoundation(QApplication *AApplication)
         GTranslatedApplication = AApplication;
     }
     THookEditPopupMenu::Create();
+    TInlineCompletionGuard::Install();
     TModalFormMonitor::Install();
     TkqHintWindow::Install();
     InstallDataCheckerMessageBox();
@@ -42,5 +44,6 @@ void StopGuiFoundation()
     TkqDataChecker::SetShowMessageHook({});
     TkqHintWindow::Uninstall();
     TModalFormMonitor::Uninstall();
+    TInlineCompletionGuard::Uninstall();
     delete THookEditPopupMenu::Instance();
 }

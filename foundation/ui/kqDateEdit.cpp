@@ -74,6 +74,16 @@ public:
     // The date typed, or an invalid date for the null date.
     std::function<void(QDate)> OnDateTyped;
 
+    bool HoldsTextThatIsNoDate() const
+    {
+        return FTyping && !lineEdit()->text().trimmed().isEmpty() && !TypedDate().isValid();
+    }
+    void RefuseTextThatIsNoDate()
+    {
+        setFocus(Qt::OtherFocusReason);
+        RefuseTyped();
+    }
+
     // Takes what is being typed, as leaving the box would, but keeps the focus and does not refuse:
     // a text that is no date leaves the date as it was and the typing goes on.
     void CommitTyping()
@@ -1035,6 +1045,17 @@ void TkqDateEditBase::CommitTyping()
 {
     if (FDateEditor != nullptr)
         static_cast<TkqGregorianDateEditor *>(FDateEditor)->CommitTyping();
+}
+
+bool TkqDateEditBase::HoldsTextThatIsNoDate() const
+{
+    return FDateEditor != nullptr && static_cast<TkqGregorianDateEditor *>(FDateEditor)->HoldsTextThatIsNoDate();
+}
+
+void TkqDateEditBase::RefuseTextThatIsNoDate()
+{
+    if (HoldsTextThatIsNoDate())
+        static_cast<TkqGregorianDateEditor *>(FDateEditor)->RefuseTextThatIsNoDate();
 }
 
 void TkqDateEditBase::PopupPicked(TDateTime ADate)

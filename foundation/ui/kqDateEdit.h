@@ -188,6 +188,10 @@ public:
     // Takes the date being typed, as leaving the box does (a command such as Ctrl+S acts on it
     // while the box keeps the focus); a text that is no date leaves the date as it was.
     void CommitTyping();
+    // Whether the box holds a typed text that is no date (the date stays the one it had), and the
+    // message that refuses it, the box keeping the focus and the text to mend.
+    bool HoldsTextThatIsNoDate() const;
+    void RefuseTextThatIsNoDate();
 
     QSize sizeHint() const override;
 

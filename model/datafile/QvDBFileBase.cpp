@@ -505,10 +505,7 @@ void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
     }
     // The first lists and reminders are read in the background: those connections open meanwhile.
     connection->PrepareBackgroundReads();
-    AttachConnection(std::move(connection), ABeforeClose);
-    FFileName = AFileName;
-    FPassword = AUserPassword;
-    RememberFileIdentity();
+    AttachConnection(std::move(connection), AFileName, AUserPassword, ABeforeClose);
 }
 
 void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserPassword,
@@ -520,10 +517,7 @@ void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserP
     RemoveLeftoverTemporaryFiles(AFileName);
     // The first lists and reminders are read in the background: those connections open meanwhile.
     connection->PrepareBackgroundReads();
-    AttachConnection(std::move(connection), ABeforeClose);
-    FFileName = AFileName;
-    FPassword = AUserPassword;
-    RememberFileIdentity();
+    AttachConnection(std::move(connection), AFileName, AUserPassword, ABeforeClose);
 }
 
 int TQvDBFileBase::RemoveLeftoverTemporaryFiles(const QString &AFileName)
@@ -582,10 +576,7 @@ std::unique_ptr<TkqConnectionBase> TQvDBFileBase::NewUnlockedConnection()
 void TQvDBFileBase::NewFile(const QString &AFileName, const QString &AUserPassword,
                             const TBeforeCloseCallback &ABeforeClose)
 {
-    AttachConnection(CreateFile(AFileName, AUserPassword), ABeforeClose);
-    FFileName = AFileName;
-    FPassword = AUserPassword;
-    RememberFileIdentity();
+    AttachConnection(CreateFile(AFileName, AUserPassword), AFileName, AUserPassword, ABeforeClose);
 }
 
 void TQvDBFileBase::RememberFileIdentity()
@@ -606,11 +597,12 @@ bool TQvDBFileBase::IsFileGone() const
            quint64(status.st_ino) != FInode;
 }
 
-void TQvDBFileBase::AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection,
-                                     const TBeforeCloseCallback &ABeforeClose)
+void TQvDBFileBase::AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection, const QString &AFileName,
+                                     const QString &AUserPassword, const TBeforeCloseCallback &ABeforeClose)
 {
     // The new file is known good: the previous one closes now whatever its listeners say, and
-    // their first complaint is raised once the new file is in place.
+    // their first complaint is raised once the new file is in place, with its name: a complaint
+    // of the file before leaves the new one open as any other.
     std::exception_ptr firstError;
     RunKeepingFirstError(firstError, [&] { Close(ABeforeClose); });
     FConnection = std::move(AConnection);
@@ -618,6 +610,9 @@ void TQvDBFileBase::AttachConnection(std::unique_ptr<TkqConnectionBase> AConnect
     FConnection->SetQuietTables({QStringLiteral("T_ViewSetting"), CopiedKeysTable()});
     std::exception_ptr openedError =
         NotifyListeners([this](IQvDBFileListener *AListener) { AListener->FileOpened(this); });
+    FFileName = AFileName;
+    FPassword = AUserPassword;
+    RememberFileIdentity();
     if (!firstError)
         firstError = openedError;
     if (firstError)

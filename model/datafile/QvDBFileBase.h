@@ -249,7 +249,8 @@ protected:
     std::unique_ptr<TkqConnectionBase> OpenRawConnection(const QString &AFileName, const QString &AUserPassword);
 
 private:
-    void AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection, const TBeforeCloseCallback &ABeforeClose);
+    void AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection, const QString &AFileName,
+                          const QString &AUserPassword, const TBeforeCloseCallback &ABeforeClose);
     // Takes note of the file the name leads to now (IsFileGone).
     void RememberFileIdentity();
     // Calls ANotify for every listener registered when the call starts; returns the first error.

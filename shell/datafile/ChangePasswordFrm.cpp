@@ -67,14 +67,14 @@ bool TChangePasswordForm::CheckInput()
     if (edtOldPassword->text() != FCurrentPassword)
     {
         TUIUtils::FocusAndSelectAll(edtOldPassword);
-        TMsgBoxUtils::ShowInfo(QStringLiteral("密码不对，请重新输入。"), nullptr, mboTaskModal | mboTopMost);
+        TMsgBoxUtils::ShowWarning(QStringLiteral("密码不对，请重新输入。"), nullptr, mboTaskModal | mboTopMost);
         return false;
     }
     if (edtNewPassword->text() != edtConfirmPassword->text())
     {
         TUIUtils::FocusAndSelectAll(edtConfirmPassword);
-        TMsgBoxUtils::ShowInfo(QStringLiteral("密码与确认密码不一致。请重新输入。"), nullptr,
-                               mboTaskModal | mboTopMost);
+        TMsgBoxUtils::ShowWarning(QStringLiteral("密码与确认密码不一致。请重新输入。"), nullptr,
+                                  mboTaskModal | mboTopMost);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "shell/datafile/LoginFrm.h"
 
 #include "model/datafile/QvDBFileBase.h"
+#include "foundation/db/kqDB.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "shell/widgets/PasswordWidgets.h"
 
@@ -77,10 +78,16 @@ bool TLoginForm::CheckPassword()
         // The password opened the file; the open that follows asks whether to repair it.
         return true;
     }
-    catch (const std::exception &)
+    catch (const EkqDBInvalidPassword &)
     {
         TUIUtils::FocusAndSelectAll(edtPassword);
-        TMsgBoxUtils::ShowInfo(QStringLiteral("密码不对，请重新输入。"), nullptr, mboTaskModal | mboTopMost);
+        TMsgBoxUtils::ShowWarning(QStringLiteral("密码不对，请重新输入。"), nullptr, mboTaskModal | mboTopMost);
         return false;
+    }
+    catch (const std::exception &)
+    {
+        // Not the password: the file could not be read at all (removed meanwhile, unreadable). The
+        // open that follows says why; asking for the password again would never end.
+        return true;
     }
 }

@@ -157,7 +157,8 @@ bool TNewQvFileForm::CheckInput()
     }
     if (edtPassword->text() != edtConfirmPassword->text())
     {
-        ShowDataFileMessage(QStringLiteral("密码与确认密码不一致。请重新输入。"));
+        TMsgBoxUtils::ShowWarning(QStringLiteral("密码与确认密码不一致。请重新输入。"), nullptr,
+                                  mboTaskModal | mboTopMost);
         TUIUtils::FocusAndSelectAll(edtConfirmPassword);
         return false;
     }

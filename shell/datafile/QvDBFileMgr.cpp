@@ -98,7 +98,9 @@ std::unique_ptr<TkqFileDialog> TQvDBFileMgr::CreateSaveAsDialog() const
 
 bool TQvDBFileMgr::CanCloseFile()
 {
-    return FClient->CanCloseFile();
+    // Opening or making another file closes this one: one whose folder went holds its data in the
+    // open connection alone, and Save As is offered first, as on the way out.
+    return QuerySaveGoneFile() && FClient->CanCloseFile();
 }
 
 void TQvDBFileMgr::BeforeCloseFile()
@@ -265,6 +267,7 @@ bool TQvDBFileMgr::OpenFile(const QString &AFileName)
 
 bool TQvDBFileMgr::OpenWithPassword(const QString &AFileName, const QString &APassword)
 {
+    const QString previous = CurrentFileName();
     try
     {
         DBFile()->Open(AFileName, APassword, TQvDBFileBase::TBeforeCloseCallback(this, &TQvDBFileMgr::BeforeCloseFile));
@@ -280,6 +283,14 @@ bool TQvDBFileMgr::OpenWithPassword(const QString &AFileName, const QString &APa
     }
     catch (const std::exception &e)
     {
+        // The file opened; the one before, gone from the disk (its folder removed) and given up by
+        // the user, could not take its close flag. Nothing is left of it to complain about.
+        if (!previous.isEmpty() && !QFileInfo::exists(previous) && CurrentFileName() == AFileName)
+        {
+            qWarning().noquote() << QStringLiteral("Closing \"%1\" before opening \"%2\":").arg(previous, AFileName)
+                                 << QString::fromUtf8(e.what());
+            return true;
+        }
         ShowDataFileError(OpenFailureMessage(AFileName, ErrorText(e)));
         return false;
     }
@@ -413,7 +424,7 @@ bool TQvDBFileMgr::SaveAs()
     {
         ShowDataFileError(CopyFailureMessage(oldName, newName, error));
         // The windows come back to the file, which is still open.
-        FClient->FileOpened();
+        FClient->FileReopened();
         return false;
     }
     // Said only while the old file is there to be used again: one already gone from the disk
@@ -422,7 +433,8 @@ bool TQvDBFileMgr::SaveAs()
         ShowDataFileError(QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n%2").arg(oldName, error));
     if (!OpenWithPassword(newName, password))
         return false;
-    FileOpened(newName, true);
+    FClient->FileReopened();
+    AddRecentFile(newName);
     return true;
 }
 
@@ -477,6 +489,6 @@ bool TQvDBFileMgr::ChangePassword()
     }
     if (!OpenWithPassword(fileName, password))
         return false;
-    FileOpened(fileName, false);
+    FClient->FileReopened();
     return true;
 }

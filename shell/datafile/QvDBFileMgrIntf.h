@@ -95,6 +95,12 @@ public:
     }
     // A file has been opened or created and is now the current one.
     virtual void FileOpened() = 0;
+    // The data that was open is open again: in the copy a save as made, in the same file after a
+    // password change or a copy that failed. The window may go on where the user was.
+    virtual void FileReopened()
+    {
+        FileOpened();
+    }
     // The window that owns the manager's dialogs; nullptr for the active window.
     virtual QWidget *GetOwnerForm() = 0;
 };

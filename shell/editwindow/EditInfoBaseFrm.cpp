@@ -14,6 +14,7 @@
 #include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
+#include "foundation/ui/kqDateEdit.h"
 #include "foundation/ui/kqEventManager.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "foundation/app/kqCommandGuard.h"
@@ -668,7 +669,15 @@ bool TEditInfoBaseForm::IsModified()
     if (!FInfo)
         return false;
     CommitActiveControlEdit();
-    return FInfo->GetModified() || HasOwnChanges();
+    return FInfo->GetModified() || HasOwnChanges() || DateBoxHoldingNoDate() != nullptr;
+}
+
+TkqDateEditBase *TEditInfoBaseForm::DateBoxHoldingNoDate() const
+{
+    for (TkqDateEditBase *box : findChildren<TkqDateEditBase *>())
+        if (box->HoldsTextThatIsNoDate())
+            return box;
+    return nullptr;
 }
 
 bool TEditInfoBaseForm::HasOwnChanges()
@@ -695,6 +704,13 @@ bool TEditInfoBaseForm::ValidateInfo()
 {
     KQ_ASSERT(FInfo != nullptr);
     CommitActiveControlEdit();
+    // A date typed that is no date is what the user meant to store: the save stops and says so,
+    // instead of storing the date the box had and dropping the text.
+    if (TkqDateEditBase *box = DateBoxHoldingNoDate())
+    {
+        box->RefuseTextThatIsNoDate();
+        return false;
+    }
     if (FInfo->IsNew() && FInfo->GetModified())
         // The insert writes only the lists it is told changed; a new record's links all are.
         for (TAssociatedInfoType type :

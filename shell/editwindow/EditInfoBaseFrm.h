@@ -21,6 +21,7 @@ class QToolBar;
 class QVBoxLayout;
 class TDataBinding;
 class TEditInfoAllFieldsFrame;
+class TkqDateEditBase;
 class TEditInfoBaseForm;
 class TOnChangedEventManager;
 
@@ -283,6 +284,9 @@ protected:
 private:
     friend class TEditInfoFormClass;
     friend class TEditInfoFormRegistry;
+
+    // A date box of the window left with a typed text that is no date, or nullptr.
+    TkqDateEditBase *DateBoxHoldingNoDate() const;
 
     // The rest of construction, once the most derived class exists.
     void Construct(const TInitInfoCallback &AInitCallback, const QVariant &AKey, int AInfoID, int AFolderID);

@@ -504,7 +504,34 @@ void TMainForm::FileOpened()
     }
     if (kind < 0 || kind > WorkPageKindHigh)
         kind = wpkToday;
-    ShowWorkPage(TWorkPageKind(kind), typeID);
+    ShowOpenedFile(TWorkPageKind(kind), typeID);
+}
+
+void TMainForm::FileReopened()
+{
+    // The same records again (a save as, a password change): the user goes on with the page shown
+    // before, not with the start page.
+    std::optional<std::pair<TWorkPageKind, int>> page = FPageBeforeClose;
+    if (FCurrWorkPage)
+    {
+        // The file did not close after all (a copy that failed).
+        TWorkPageKind kind = wpkInfo;
+        int typeID = MinInt;
+        GetShownWorkPage(kind, typeID);
+        page = std::make_pair(kind, typeID);
+    }
+    if (!page)
+    {
+        FileOpened();
+        return;
+    }
+    ShowOpenedFile(page->first, page->second);
+}
+
+void TMainForm::ShowOpenedFile(TWorkPageKind AKind, int AInfoTypeID)
+{
+    FPageBeforeClose.reset();
+    ShowWorkPage(AKind, AInfoTypeID);
     // A start page that this program has no panel for: the bar's first panel shows its page.
     if (!FCurrWorkPage && nbMain->PanelCount() > 0)
     {
@@ -537,6 +564,14 @@ void TMainForm::BeforeCloseFile()
         TReminderHooks::Instance().SetActive(false);
     // The edit windows have agreed to close (CanCloseFile); none outlives its file.
     TEditInfoFormRegistry::GetInstance()->FreeAll();
+    FPageBeforeClose.reset();
+    if (FCurrWorkPage)
+    {
+        TWorkPageKind kind = wpkInfo;
+        int typeID = MinInt;
+        GetShownWorkPage(kind, typeID);
+        FPageBeforeClose = std::make_pair(kind, typeID);
+    }
     FreeCurrentPage();
     FNavigatorFactory = std::make_unique<TNavigatorFactory>(pmFolder);
     setWindowTitle(TAppInfo::GetProductName());
@@ -1079,7 +1114,15 @@ void TMainForm::UpdateInfoActionStates()
 {
     TInfoViewBaseForm *page = GetCurrentInfoView();
     if (!page)
+    {
+        // No list shown (no file open): the record commands have nothing to act on.
+        for (QAction *action :
+             {actActionInfoInsert, actActionInfoEdit, actActionInfoDelete, actActionInfoUndelete, actActionInfoCopyTo,
+              actActionInfoFolders, actActionInfoCategories, actActionInfoContacts, actActionContactNewEvent,
+              actActionContactNewTask, actActionContactNewDiary})
+            action->setEnabled(false);
         return;
+    }
     actActionInfoInsert->setEnabled(page->CanInsert());
     actActionInfoEdit->setEnabled(page->CanEdit());
     actActionInfoDelete->setEnabled(page->CanDelete());

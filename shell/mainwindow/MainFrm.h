@@ -94,6 +94,7 @@ public:
     void CopyNotMade() override;
     void BeforeCloseFile() override;
     void FileOpened() override;
+    void FileReopened() override;
     QWidget *GetOwnerForm() override
     {
         return this;
@@ -125,6 +126,8 @@ public:
     IFindInfoFoldersConditionInfo *GetActiveFindFoldersInfo() const;
     // Shows the page of a Go-to entry (its class's type, or the current type).
     void ShowWorkPageKind(const TWorkPageKindInfo &AInfo);
+    // The page shown once a file is open, and what comes with it (reminders, the tip, the focus).
+    void ShowOpenedFile(TWorkPageKind AKind, int AInfoTypeID);
     // Adapts the commands to the page shown.
     void UpdateActionsForPage();
     void UpdateInfoActionStates();
@@ -359,6 +362,8 @@ private:
     TPaneFocusCycler *FPaneFocusCycler = nullptr;
     TWorkPageKind FShownKind = wpkInfo;
     int FShownInfoTypeID;
+    // The page shown when the file last closed: kind and information type.
+    std::optional<std::pair<TWorkPageKind, int>> FPageBeforeClose;
     QStringList FArguments;
     // A file a later start asked for while the first file was still being opened.
     QString FRequestedFile;

@@ -362,6 +362,7 @@ private slots:
         QVERIFY(page && page->GetDataSet());
         const int contacts = page->GetDataSet()->GetDataSet()->RecordCount();
         QVERIFY(contacts > 0);
+        QVERIFY(form.actActionInfoEdit->isEnabled() && form.actActionInfoDelete->isEnabled());
         QCOMPARE(form.lblStatus->text(), QStringLiteral("共 %1 项").arg(contacts));
         QVERIFY(form.actFileSaveAs->isEnabled());
 
@@ -374,6 +375,9 @@ private slots:
         QCOMPARE(form.lblStatus->text(), QStringLiteral("需要帮助，请按 F1"));
         QVERIFY(!form.actFileSaveAs->isEnabled());
         QVERIFY(!form.actFilePassword->isEnabled());
+        // The toolbar's record commands of the list that went are off too.
+        QVERIFY(!form.actActionInfoEdit->isEnabled());
+        QVERIFY(!form.actActionInfoDelete->isEnabled());
 
         // The recently used list's click opens through the data-file workflow.
         emit form.mrulRecentFiles->Click(fileName);
@@ -969,6 +973,60 @@ private slots:
         QCOMPARE(bin->tvInfoTypes->topLevelItemCount(), 11);
         QCOMPARE(form.windowTitle(),
                  QStringLiteral("复件 Demo.qvf - 个人信息管家 - %1").arg(bin->tvInfoTypes->currentItem()->text(0)));
+    }
+
+    // Save as goes on with the page that was shown, in the copy; so does a copy that failed, in
+    // the file still open.
+    void saveAsKeepsThePageShown_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("copyFails");
+        QTest::newRow("note list") << int(wpkInfo) << "TNote" << QStringLiteral("所有备忘") << false;
+        QTest::newRow("task recycle bin") << int(wpkRecycleBin) << "TTask" << QStringLiteral("任务") << false;
+        QTest::newRow("calendar") << int(wpkCalendar) << QString() << QStringLiteral("日历") << false;
+        QTest::newRow("note list, copy failed") << int(wpkInfo) << "TNote" << QStringLiteral("所有备忘") << true;
+    }
+    void saveAsKeepsThePageShown()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, className);
+        QFETCH(QString, caption);
+        QFETCH(bool, copyFails);
+        TStartedMainForm started;
+        QVERIFY(started.Show());
+        TMainForm &form = started.Form;
+        const QString original = DBFile()->GetFileName();
+        const auto forgetTarget = qScopeGuard([&form] { form.mrulRecentFiles->SetItems({}); });
+        const int typeID =
+            className.isEmpty() ? MinInt : TInfoTypeMgr::GetInstance()->FindByClassName(className)->GetID();
+        form.ShowWorkPage(TWorkPageKind(kind), typeID);
+        const QString shownTitle = form.windowTitle();
+        QVERIFY2(shownTitle.endsWith(caption), qPrintable(shownTitle));
+        QVERIFY(shownTitle != DemoCaption);
+
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        // A folder that does not exist cannot take the copy.
+        const QString target =
+            copyFails ? KqTest::NewTempFileName() + QStringLiteral("/none/复件.qvf") : KqTest::NewTempFileName();
+        dialogs.AnswerFileDialog(target);
+        if (copyFails)
+            dialogs.AnswerMessageBox(QMessageBox::Ok);
+        form.actFileSaveAs->trigger();
+        QCOMPARE(dialogs.MessageBoxes.size(), copyFails ? 1 : 0);
+        QCOMPARE(DBFile()->GetFileName(), copyFails ? original : target);
+        TWorkPageKind shownKind = wpkToday;
+        int shownType = MinInt;
+        form.GetShownWorkPage(shownKind, shownType);
+        QCOMPARE(int(shownKind), kind);
+        if (!className.isEmpty())
+            QCOMPARE(shownType, typeID);
+        QVERIFY(form.GetCurrentWorkPage() != TWorkPageBaseForm::GetNullPage());
+        // The title names the file open now and the same page.
+        const QString pagePart = shownTitle.mid(QFileInfo(original).fileName().size());
+        QCOMPARE(form.windowTitle(), QFileInfo(DBFile()->GetFileName()).fileName() + pagePart);
     }
 
     // On a low screen no page makes the window taller than the screen's room: the event and task

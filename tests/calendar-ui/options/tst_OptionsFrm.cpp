@@ -36,6 +36,7 @@
 #include "shell/workpage/WorkPageShower.h"
 #include "shell/simplekinds/EditStickyNoteFrm.h"
 #include "KqTest.h"
+#include "foundation/ui/kqInlineCompletionGuard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -488,6 +489,36 @@ private slots:
         QVERIFY(QApplication::focusWidget() == box || QApplication::focusWidget() == box->lineEdit());
         QCOMPARE(box->lineEdit()->selectedText(), box->currentText());
         QCOMPARE(IniValue(QStringLiteral("Calendar"), QStringLiteral("WorkStart")), QStringLiteral("<none>"));
+    }
+
+    // Enter in a time box keeps the time it shows, not the list's first (00:00), and the times
+    // stored stay.
+    void enterInATimeBoxKeepsItsTime_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("开始时间") << "cbWorkStart";
+        QTest::newRow("结束时间") << "cbWorkFinish";
+    }
+    void enterInATimeBoxKeepsItsTime()
+    {
+        QFETCH(QString, box);
+        // As the program's start installs it.
+        TInlineCompletionGuard::Install();
+        const auto uninstall = qScopeGuard([] { TInlineCompletionGuard::Uninstall(); });
+        auto form = NewForm(TOptionsForm::opCalendar);
+        auto *page = qobject_cast<TCalendarOptionsFrame *>(form->GetPage(TOptionsForm::opCalendar));
+        auto *combo = page->findChild<QComboBox *>(box);
+        QVERIFY(combo);
+        const QString shown = combo->currentText();
+        QVERIFY(shown == QStringLiteral("08:00") || shown == QStringLiteral("17:00"));
+        combo->lineEdit()->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(combo->currentText(), shown);
+        QVERIFY(form->ApplyOptions());
+        QVERIFY(MessageTexts().isEmpty());
+        QCOMPARE(TOptions::GetInstance()->GetWorkStart(), EncodeTime(8, 0, 0));
+        QCOMPARE(TOptions::GetInstance()->GetWorkFinish(), EncodeTime(17, 0, 0));
     }
 
     // Days and first day of week in the options file, the Today settings at once in the data file.

@@ -2,6 +2,7 @@
 
 #include "platform/system/DialogService.h"
 #include "foundation/ui/HookEditMenu.h"
+#include "foundation/ui/kqInlineCompletionGuard.h"
 #include "foundation/app/kqApplicationEvents.h"
 #include "foundation/ui/kqBaseFrm.h"
 #include "foundation/domain/kqDataChecker.h"
@@ -129,6 +130,7 @@ private slots:
     void StartupWiresTheServices()
     {
         QVERIFY(THookEditPopupMenu::Instance() != nullptr);
+        QVERIFY(TInlineCompletionGuard::IsInstalled());
         QVERIFY(TkqHintWindow::Instance() != nullptr);
         QVERIFY(TModalFormMonitor::IsInstalled());
         QCOMPARE(TkqBaseForm::ModalRegistry(), TModalFormMonitor::GetInstance());
@@ -144,6 +146,7 @@ private slots:
 
         StopGuiFoundation();
         QVERIFY(THookEditPopupMenu::Instance() == nullptr);
+        QVERIFY(!TInlineCompletionGuard::IsInstalled());
         QVERIFY(TkqHintWindow::Instance() == nullptr);
         QVERIFY(!TModalFormMonitor::IsInstalled());
         QVERIFY(TkqBaseForm::ModalRegistry() == nullptr);

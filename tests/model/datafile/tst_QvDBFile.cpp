@@ -1016,6 +1016,23 @@ private slots:
         Q_UNUSED(goodBefore);
     }
 
+    // The file before cannot take its close flag (its folder went): the open says so, and the new
+    // file stands open under its own name and password, as any open file.
+    void openingAfterAFileThatCannotCloseKeepsTheNewFileNamed()
+    {
+        const QString other = NewClosedFile();
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-gone"));
+        QVERIFY(QDir().mkpath(folder));
+        DBFile()->NewFile(folder + QStringLiteral("/数据.qvf"), QString());
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Open(other, QStringLiteral("secret")));
+        QVERIFY(DBFile()->IsOpen());
+        QCOMPARE(DBFile()->GetFileName(), other);
+        QCOMPARE(DBFile()->GetPassword(), QStringLiteral("secret"));
+        DBFile()->Close();
+        QCOMPARE(OpenOutcome(other, QStringLiteral("secret")), QStringLiteral("opened"));
+    }
+
     void listenersHearOpenedAndClosingInRegistrationOrder()
     {
         QStringList log;

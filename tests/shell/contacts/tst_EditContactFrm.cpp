@@ -6,6 +6,8 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "model/records/ImagesForm.h"
 #include "KqTest.h"
+#include "foundation/ui/kqDateEdit.h"
+#include "platform/system/Clock.h"
 #include "TestEditWindows.h"
 #include "shell/editwindow/MRUItemsManager.h"
 #include "model/datafile/ModelRegistration.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -125,6 +128,14 @@ class TestEditContactFrm : public QObject
     {
         return qobject_cast<TEditContactForm *>(
             TEditInfoBaseForm::OpenEditor(nullptr, TContact::ClassInfo(), MinInt, AID));
+    }
+    static int StoredContacts()
+    {
+        return TQvDBFileBase::GetInstance()
+            ->GetConnection()
+            ->OpenReadOnly(QStringLiteral("SELECT COUNT(*) FROM T_Contact"))
+            ->Fields(0)
+            ->AsInteger();
     }
     template <class T> static T *Child(QWidget *AForm, const char *AName)
     {
@@ -295,6 +306,65 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCoreApplication::processEvents();
         QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+    }
+
+    // A birthday typed that is no date, the box still holding it: a save says so and keeps the
+    // window and the text, and so does closing after "是"; the date mended is stored.
+    void aTypedTextThatIsNoDateStopsTheSave_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("保存并关闭") << false;
+        QTest::newRow("closed, 是") << true;
+    }
+    void aTypedTextThatIsNoDateStopsTheSave()
+    {
+        QFETCH(bool, byClosing);
+        TEditContactForm *form = OpenNew();
+        QVERIFY(form);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->edtFirstName->setFocus();
+        QTest::keyClicks(form->edtFirstName, QStringLiteral("Li"));
+        auto *tabs = form->findChild<QTabWidget *>();
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(form->deBirthday))
+                tabs->setCurrentIndex(i);
+        QDateEdit *editor = form->deBirthday->DateEditor();
+        QVERIFY(editor && editor->isVisible());
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("2026-02-30"));
+        const QString refused = QStringLiteral("“2026-02-30”不是有效的日期，请按“年-月-日”输入，例如 %1。")
+                                    .arg(TClock::Today().toString(QStringLiteral("yyyy-MM-dd")));
+        if (byClosing)
+        {
+            FDialogs->AnswerMessageBox(QMessageBox::Yes);
+            FDialogs->AnswerMessageBox(QMessageBox::Ok);
+            QVERIFY(!form->close());
+            QCOMPARE(FDialogs->MessageBoxes.size(), 2);
+            QCOMPARE(FDialogs->MessageBoxes.at(0).Text, QStringLiteral("是否保存对“Li”的更改？"));
+        }
+        else
+        {
+            FDialogs->AnswerMessageBox(QMessageBox::Ok);
+            form->actFileSaveAndClose->trigger();
+            QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        }
+        QCOMPARE(FDialogs->MessageBoxes.constLast().Text, refused);
+        QVERIFY(form->isVisible());
+        QCOMPARE(editor->findChild<QLineEdit *>()->text(), QStringLiteral("2026-02-30"));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(StoredContacts(), 0);
+
+        editor->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("2026-02-28"));
+        form->actFileSaveAndClose->trigger();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(StoredContacts(), 1);
+        const IDataSetSourcePtr stored = TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(
+            QStringLiteral("SELECT C_Birthday FROM T_Contact"));
+        QCOMPARE(DateTimeToQDate(stored->Fields(0)->AsDateTime()), QDate(2026, 2, 28));
     }
 
     void shippedRegionFileListsChina()

@@ -391,6 +391,7 @@ private slots:
         if (!importHolidays)
             expected << NoHolidays;
         QCOMPARE(Texts(*FDialogs), expected);
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Warning);
         QCOMPARE(FHolidayImports, importHolidays ? QStringList{QStringLiteral("NewQvFileForm")} : QStringList());
         QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("Opened ") + name}));
         QCOMPARE(FClient->Recent.Items(), QStringList{name});
@@ -460,6 +461,8 @@ private slots:
         });
         QVERIFY(FMgr->OpenFile(name));
         QCOMPARE(Texts(*FDialogs), QStringList{WrongPassword});
+        // A refused password is a warning.
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Warning);
         auto box = TQtDialogService::BuildMessageBox(FDialogs->MessageBoxes.at(0));
         box->show();
         Shot(box.get(), QStringLiteral("wrong-password"));
@@ -473,6 +476,26 @@ private slots:
         FDriver->When<TLoginForm>([](TLoginForm *AForm) { AForm->btnCancel->click(); });
         QVERIFY(!FMgr->OpenFile(other));
         QCOMPARE(DBFile()->GetFileName(), name);
+    }
+
+    // The file went while its password was asked for: the dialog closes on OK and the open says
+    // why, instead of calling every password wrong for ever.
+    void aFileGoneWhileItsPasswordIsAskedIsNotAWrongPassword()
+    {
+        const QString name = NewClosedFile(QStringLiteral("pw"));
+        FDriver->When<TLoginForm>([&](TLoginForm *AForm) {
+            QVERIFY(QFile::remove(name));
+            AForm->edtPassword->setText(QStringLiteral("pw"));
+            AForm->btnOK->click();
+        });
+        FDialogs->AnswerMessageBox(QMessageBox::Ok);
+        QVERIFY(!FMgr->OpenFile(name));
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY2(Texts(*FDialogs).at(0).startsWith(QStringLiteral("不能打开文件 %1。").arg(name)),
+                 qPrintable(Texts(*FDialogs).at(0)));
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Critical);
+        QVERIFY(!DBFile()->IsOpen());
+        QVERIFY(!QFileInfo::exists(name));
     }
 
     void aFileNotClosedNormallyIsRepairedAfterTheRightPassword()
@@ -880,6 +903,54 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Close());
     }
 
+    // Opening another file closes the open one: one whose folder went is offered Save As first, as
+    // on the way out, instead of closing with what only the program held.
+    void openingAnotherFileOffersSaveAsForAGoneFile_data()
+    {
+        aGoneFileIsOfferedSaveAsBeforeTheEnd_data();
+    }
+    void openingAnotherFileOffersSaveAsForAGoneFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        const QString other = NewClosedFile();
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-gone"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        DBFile()->NewFile(name, QString());
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        QVERIFY(QDir(folder).removeRecursively());
+
+        const QString target = KqTest::NewTempFileName();
+        const bool saved = answer == QMessageBox::Yes;
+        FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
+        if (saved)
+            FDialogs->AnswerFileDialog(target);
+        QCOMPARE(FMgr->OpenFile(other), goesOn);
+        QCOMPARE(Texts(*FDialogs),
+                 QStringList{QStringLiteral("文件 %1 所在的文件夹已被删除或移走，打开的数据现在只保存在程序中，关闭后"
+                                            "就会丢失。\n\n要先把数据另存为其他文件吗？")
+                                 .arg(name)});
+        QCOMPARE(DBFile()->GetFileName(), goesOn ? other : name);
+        QCOMPARE(QFileInfo::exists(target), saved);
+        if (saved)
+            QCOMPARE(Raw(target, QString(), TSQLiteDatabase::ofNoLock)
+                         ->SelectValue(QStringLiteral("SELECT C_Name FROM T_Category"))
+                         .toString(),
+                     QStringLiteral("工作"));
+        if (goesOn)
+            return;
+        // Still open: the user can save it as a copy now.
+        QCOMPARE(DBFile()
+                     ->GetConnection()
+                     ->OpenReadOnly(QStringLiteral("SELECT C_Name FROM T_Category"))
+                     ->FieldByName(QStringLiteral("C_Name"))
+                     ->AsString(),
+                 QStringLiteral("工作"));
+        // What the end then does: the file cannot take its close flag.
+        QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Close());
+    }
+
     // A copy that cannot be written (its folder is missing) leaves the open file open, and the
     // windows come back to it.
     void saveAsThatCannotWriteTheCopyLeavesTheFileOpen()
@@ -995,6 +1066,8 @@ private slots:
         });
         QVERIFY(FMgr->ChangePassword());
         QCOMPARE(Texts(*FDialogs), QStringList({WrongPassword, Mismatch}));
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Warning);
+        QCOMPARE(FDialogs->MessageBoxes.at(1).Icon, QMessageBox::Warning);
         QCOMPARE(FClient->Log, QStringList({QStringLiteral("CanClose"), QStringLiteral("BeforeClose"),
                                             QStringLiteral("Opened ") + name}));
         QCOMPARE(DBFile()->GetPassword(), QStringLiteral("New"));
