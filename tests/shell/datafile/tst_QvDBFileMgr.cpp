@@ -176,6 +176,37 @@ QStringList Texts(const TScriptedDialogService &ADialogs)
     return texts;
 }
 
+// The question asked before a file whose folder went is closed.
+QString GoneFileQuestion(const QString &AFileName)
+{
+    return QStringLiteral("文件 %1 所在的文件夹已被删除或移走，打开的数据现在只保存在程序中，关闭后就会丢失。\n\n"
+                          "要先把数据另存为其他文件吗？")
+        .arg(AFileName);
+}
+
+// A new file, open, in a folder of its own (AFolder), with a category only the file holds.
+QString NewOpenFileWithACategory(const QString &APassword, QString &AFolder)
+{
+    AFolder = KqTest::NewTempFileName(QStringLiteral("-gone"));
+    if (!QDir().mkpath(AFolder))
+        return QString();
+    const QString name = AFolder + QStringLiteral("/数据.qvf");
+    TQvDBFileBase::GetInstance()->NewFile(name, APassword);
+    TQvDBFileBase::GetInstance()->GetConnection()->ExecSQL(
+        QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+    return name;
+}
+
+// The category's name as the open file's connection reads it.
+QString OpenFileCategory()
+{
+    return TQvDBFileBase::GetInstance()
+        ->GetConnection()
+        ->OpenReadOnly(QStringLiteral("SELECT C_Name FROM T_Category"))
+        ->FieldByName(QStringLiteral("C_Name"))
+        ->AsString();
+}
+
 const QString WrongPassword = QStringLiteral("密码不对，请重新输入。");
 const QString Mismatch = QStringLiteral("密码与确认密码不一致。请重新输入。");
 const QString NoHolidays =
@@ -869,11 +900,9 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, goesOn);
-        const QString folder = KqTest::NewTempFileName(QStringLiteral("-gone"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString name = folder + QStringLiteral("/数据.qvf");
-        DBFile()->NewFile(name, QStringLiteral("pw"));
-        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        QString folder;
+        const QString name = NewOpenFileWithACategory(QStringLiteral("pw"), folder);
+        QVERIFY(!name.isEmpty());
         QVERIFY(FMgr->QuerySaveGoneFile());
         QCOMPARE(Texts(*FDialogs), QStringList());
 
@@ -884,20 +913,12 @@ private slots:
         if (saved)
             FDialogs->AnswerFileDialog(target);
         QCOMPARE(FMgr->QuerySaveGoneFile(), goesOn);
-        QCOMPARE(Texts(*FDialogs),
-                 QStringList{QStringLiteral("文件 %1 所在的文件夹已被删除或移走，打开的数据现在只保存在程序中，关闭后"
-                                            "就会丢失。\n\n要先把数据另存为其他文件吗？")
-                                 .arg(name)});
+        QCOMPARE(Texts(*FDialogs), QStringList{GoneFileQuestion(name)});
         QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Question);
         QCOMPARE(DBFile()->GetFileName(), saved ? target : name);
         QCOMPARE(FDialogs->FileDialogs.size(), saved ? 1 : 0);
         if (saved)
-            QCOMPARE(DBFile()
-                         ->GetConnection()
-                         ->OpenReadOnly(QStringLiteral("SELECT C_Name FROM T_Category"))
-                         ->FieldByName(QStringLiteral("C_Name"))
-                         ->AsString(),
-                     QStringLiteral("工作"));
+            QCOMPARE(OpenFileCategory(), QStringLiteral("工作"));
         else
             // What the end then does: the file cannot take its close flag.
             QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Close());
@@ -914,11 +935,9 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, goesOn);
         const QString other = NewClosedFile();
-        const QString folder = KqTest::NewTempFileName(QStringLiteral("-gone"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString name = folder + QStringLiteral("/数据.qvf");
-        DBFile()->NewFile(name, QString());
-        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        QString folder;
+        const QString name = NewOpenFileWithACategory(QString(), folder);
+        QVERIFY(!name.isEmpty());
         QVERIFY(QDir(folder).removeRecursively());
 
         const QString target = KqTest::NewTempFileName();
@@ -927,10 +946,7 @@ private slots:
         if (saved)
             FDialogs->AnswerFileDialog(target);
         QCOMPARE(FMgr->OpenFile(other), goesOn);
-        QCOMPARE(Texts(*FDialogs),
-                 QStringList{QStringLiteral("文件 %1 所在的文件夹已被删除或移走，打开的数据现在只保存在程序中，关闭后"
-                                            "就会丢失。\n\n要先把数据另存为其他文件吗？")
-                                 .arg(name)});
+        QCOMPARE(Texts(*FDialogs), QStringList{GoneFileQuestion(name)});
         QCOMPARE(DBFile()->GetFileName(), goesOn ? other : name);
         QCOMPARE(QFileInfo::exists(target), saved);
         if (saved)
@@ -941,12 +957,7 @@ private slots:
         if (goesOn)
             return;
         // Still open: the user can save it as a copy now.
-        QCOMPARE(DBFile()
-                     ->GetConnection()
-                     ->OpenReadOnly(QStringLiteral("SELECT C_Name FROM T_Category"))
-                     ->FieldByName(QStringLiteral("C_Name"))
-                     ->AsString(),
-                 QStringLiteral("工作"));
+        QCOMPARE(OpenFileCategory(), QStringLiteral("工作"));
         // What the end then does: the file cannot take its close flag.
         QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Close());
     }
