@@ -756,16 +756,21 @@ std::vector<bool> TInfoViewDataSet::AcceptsRows(const TDataSet &ARows)
         for (links->First(); !links->Eof(); links->Next())
             inFolders.insert(links->Fields(0)->AsInteger());
     }
-    // Find results keep the records they list: those are found in one pass, not a pass each.
+    // Find results keep the records they list: those of ARows are found in one pass over the
+    // rows, not a pass each.
     const bool findResults = FFolderID == MinInt && !FAllInfos && !FDeletedInfos;
     QSet<int> listed;
     if (findResults)
     {
+        QSet<int> told;
+        told.reserve(count);
+        for (int row = 0; row < count; ++row)
+            told.insert(ARows.ValueAt(row, keyIndex).toInt());
         TDataSet *dataSet = GetDataSet();
         const int listedKey = dataSet->FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
-        listed.reserve(dataSet->RecordCount());
         for (int row = 0; row < dataSet->RecordCount(); ++row)
-            listed.insert(dataSet->ValueAt(row, listedKey).toInt());
+            if (const int id = dataSet->ValueAt(row, listedKey).toInt(); told.contains(id))
+                listed.insert(id);
     }
     for (int row = 0; row < count; ++row)
     {
