@@ -9,7 +9,7 @@
 #include "model/records/ImagesForm.h"
 #include "model/records/ImagesStore.h"
 #include "platform/system/Clock.h"
-#include "shell/workpage/NavigatorFactory.h"
+#include "shell/navigation/NavigatorFactory.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "shell/listpage/InfoRecordNavigator.h"
 #include "shell/datafile/QvDBFileMgrIntf.h"
-#include "shell/workpage/NavigatorFactory.h"
+#include "shell/navigation/NavigatorFactory.h"
 #include "shell/workpage/WorkPageNavigatorIntf.h"
 #include "shell/workpage/WorkPageShower.h"
 #include "foundation/ui/kqBaseFrm.h"

@@ -1,4 +1,4 @@
-#include "shell/workpage/NavigatorFactory.h"
+#include "shell/navigation/NavigatorFactory.h"
 
 #include "model/records/InfoObject.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
