@@ -25,7 +25,7 @@
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/InfoViewFilterFram.h"
-#include "shell/listpage/SaveConflictQuestion.h"
+#include "shell/saving/SaveConflictQuestion.h"
 #include "shell/simplekinds/NoteAllFieldsFram.h"
 #include "shell/simplekinds/NoteViewFrm.h"
 #include "shell/simplekinds/PasswordAllFieldsFram.h"

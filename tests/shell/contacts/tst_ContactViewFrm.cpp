@@ -4,7 +4,7 @@
 #include "shell/contacts/EditContactFrm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoCommentFram.h"
-#include "shell/listpage/SaveConflictQuestion.h"
+#include "shell/saving/SaveConflictQuestion.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "platform/widgets/DBRichTextEdit.h"
 #include "TestEditWindows.h"

@@ -1,4 +1,4 @@
-#include "shell/listpage/SaveConflictQuestion.h"
+#include "shell/saving/SaveConflictQuestion.h"
 
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
