@@ -9,7 +9,7 @@
 #include "calendar-ui/calendar/QvCxSchedulerDrawExtender.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/ViewSetting.h"
-#include "shell/navigation/NavigatorFactory.h"
+#include "shell/workpage/NavBarPanelInfo.h"
 #include "shell/workpage/WorkPageShower.h"
 #include "model/calendars/CalendarMgr.h"
 #include "model/events/Event.h"

@@ -9,7 +9,7 @@
 #include "model/records/ImagesForm.h"
 #include "model/records/ImagesStore.h"
 #include "platform/system/Clock.h"
-#include "shell/navigation/NavigatorFactory.h"
+#include "shell/workpage/NavBarPanelInfo.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -11,7 +11,7 @@
 #include "model/records/InfoTypeRegistry.h"
 #include "shell/folders/SelectFolderFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
-#include "shell/navigation/NavigatorFactory.h"
+#include "shell/workpage/NavBarPanelInfo.h"
 #include "shell/widgets/FolderTreeWidgets.h"
 
 #include <QCheckBox>

@@ -1,54 +1,17 @@
 #pragma once
 
+#include "shell/workpage/NavBarPanelInfo.h"
 #include "shell/workpage/WorkPageNavigatorIntf.h"
 
-#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 
 class QMenu;
-class QWidget;
-class TDomainClass;
 class TNavBarPanel;
 
-// What kind of navigator a navigation-bar panel holds.
-enum TNavigatorKind : quint8
-{
-    nkNone = 0,
-    nkInfo = 1,      // one information type
-    nkMultiInfo = 2, // several information types
-    nkCalendars = 3,
-    nkDiary = 4,
-    nkAdvancedFind = 5,
-    nkRecycleBin = 6
-};
-
-// One panel of the navigation bar, fixed in the program.
-struct TNavBarPanelInfo
-{
-    const char *PanelName;
-    TNavigatorKind NavigatorKind;
-    const char *InfoClass;      // one-type panels
-    const char *InfoClassNames; // several-types panels: class names separated by ","
-    const char *Caption;
-};
-
-// Makes the navigator frame of a panel kind that the shell does not make itself (the calendars
-// pane); the frame implements IWorkPageNavigator (and IWorkPageShower to select its nodes).
-// Filled at start-up by the library that has the frame.
-using TNavigatorFrameFactory = QWidget *(*)(QWidget *AParent);
-void RegisterNavigatorFrameClass(TNavigatorKind AKind, TNavigatorFrameFactory AFactory);
-TNavigatorFrameFactory FindNavigatorFrameClass(TNavigatorKind AKind);
-
-// The ten panels in the order they are searched.
-const QList<TNavBarPanelInfo> &GetNavBarPanelInfos();
-// The entry of the panel named so (letter case ignored); an entry of kind nkNone when none.
-TNavBarPanelInfo FindNavBarPanelInfo(const QString &APanelName);
 // Whether the program has what the panel's navigator shows (its pages are registered).
 bool CanMakeNavigator(const TNavBarPanelInfo &AInfo);
-// The classes of a several-types panel, by name; nullptr entries for names not registered.
-QList<const TDomainClass *> PanelClasses(const TNavBarPanelInfo &AInfo);
 
 // The navigators of the navigation bar's panels, one per panel, made on first use. Freeing the
 // factory frees them all, so nothing of a closed file's folder trees survives it.

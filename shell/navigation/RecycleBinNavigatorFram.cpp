@@ -9,7 +9,7 @@
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
-#include "shell/navigation/NavigatorFactory.h"
+#include "shell/workpage/NavBarPanelInfo.h"
 #include "shell/workpage/WorkPageBaseFrm.h"
 
 #include <QAction>
