@@ -5,18 +5,14 @@
 #include "model/calendars/CalendarClasses.h"
 #include "model/records/InfoTypeRegistry.h"
 #include "foundation/core/kqMessages.h"
-#include "foundation/db/kqSQLiteDB.h"
-#include "platform/db/SQLiteDatabase.h"
+#include "platform/system/LockedTemporaryFile.h"
 #include "platform/system/ScopeExit.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUuid>
-
-#include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -46,100 +42,6 @@ TClassState &State()
     static TClassState state;
     return state;
 }
-
-// A name beside AFileName for a file that takes its place only when complete: the same folder, so
-// the final rename stays on one file system and replaces the old file in one step. Hidden, and
-// recognised by RemoveLeftoverTemporaryFiles should the work be stopped midway.
-QString TemporarySibling(const QString &AFileName)
-{
-    const QFileInfo info(AFileName);
-    QString name;
-    do
-    {
-        name = info.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
-    } while (QFileInfo::exists(name));
-    return name;
-}
-
-// A new temporary sibling of AFileName, made empty and held under the advisory lock (flock) for as
-// long as the object lives: the clean-up of leftovers (RemoveLeftoverTemporaryFiles) in any copy of
-// the program takes only files nobody holds, so it never takes one being written. The lock goes
-// with the file when it is renamed into place.
-class TLockedTemporaryFile
-{
-public:
-    explicit TLockedTemporaryFile(const QString &AFileName)
-    {
-        for (int attempt = 0;; ++attempt)
-        {
-            FName = TemporarySibling(AFileName);
-            const QByteArray path = QFile::encodeName(FName);
-            FFd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (FFd < 0)
-            {
-                const int error = errno;
-                if (error == EEXIST && attempt < 100)
-                    continue;
-                qWarning().noquote() << QStringLiteral("Cannot create \"%1\": %2")
-                                            .arg(FName, QString::fromLocal8Bit(std::strerror(error)));
-                throw EQvDBFileException(SQLiteErrorText(error == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, FName));
-            }
-            const bool locked = ::flock(FFd, LOCK_EX | LOCK_NB) == 0;
-            // A file system without locks: no clean-up can take the file there either.
-            if (!locked && errno != EWOULDBLOCK)
-                return;
-            // Locked, and still under its name: a clean-up elsewhere may have taken the name in
-            // the moment before the lock; then another name.
-            struct stat opened;
-            struct stat named;
-            if (locked && ::fstat(FFd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
-                opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
-                return;
-            ::close(FFd);
-            FFd = -1;
-            if (attempt >= 100)
-                throw EQvDBFileException(SQLiteErrorText(SQLITE_CANTOPEN, FName));
-        }
-    }
-    ~TLockedTemporaryFile()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TLockedTemporaryFile(const TLockedTemporaryFile &) = delete;
-    TLockedTemporaryFile &operator=(const TLockedTemporaryFile &) = delete;
-
-    const QString &Name() const
-    {
-        return FName;
-    }
-    // Gives the file the permission bits of AFileName, with AAlsoBits added, and with AOwner its
-    // owner and group too, as far as this user may give them (a user who is not root keeps the
-    // file as its own; the group only if the user belongs to it). A file that is gone gives
-    // nothing: the new file keeps the usual permissions. Before anything is written into it.
-    void TakePermissionsOf(const QString &AFileName, bool AOwner, mode_t AAlsoBits = 0) const
-    {
-        struct stat status;
-        if (::stat(QFile::encodeName(AFileName).constData(), &status) != 0)
-            return;
-        if (AOwner && ::fchown(FFd, status.st_uid, status.st_gid) != 0 && ::fchown(FFd, uid_t(-1), status.st_gid) != 0)
-            qWarning().noquote() << QStringLiteral("Cannot give \"%1\" the group of \"%2\": %3")
-                                        .arg(FName, AFileName, QString::fromLocal8Bit(std::strerror(errno)));
-        // After the owner: a change of owner clears the set-id bits.
-        TakeMode((status.st_mode & 07777) | AAlsoBits);
-    }
-    void TakeMode(mode_t AMode) const
-    {
-        if (::fchmod(FFd, AMode) != 0)
-            qWarning().noquote() << QStringLiteral("Cannot set the permissions of \"%1\": %2")
-                                        .arg(FName, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-
-private:
-    QString FName;
-    int FFd = -1;
-};
 
 // One of a series of steps that must all run: a failure is kept, the first one only, to be raised
 // once the series is done.
@@ -382,13 +284,12 @@ struct TProbedKey
                Password == AUserPassword;
     }
     void Keep(const TQvDBFileBase *AOwner, const QString &AFileName, const QString &AUserPassword,
-              TkqConnectionBase *AConnection)
+              const QByteArray &AKey)
     {
         Forget();
-        auto *connection = dynamic_cast<TkqSQLiteConnection *>(AConnection);
-        if (connection == nullptr || connection->Database() == nullptr)
+        if (AKey.isEmpty())
             return;
-        Key = connection->Database()->Key();
+        Key = AKey;
         Owner = AOwner;
         FileName = QFileInfo(AFileName).absoluteFilePath();
         Password = AUserPassword;
@@ -522,55 +423,7 @@ void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserP
 
 int TQvDBFileBase::RemoveLeftoverTemporaryFiles(const QString &AFileName)
 {
-    // The names TemporarySibling gives, beside any data file of the folder.
-    static const QRegularExpression ours(QStringLiteral("^\\..+\\.[0-9a-f]{12}\\.tmp(-journal)?$"));
-    const QDir folder = QFileInfo(AFileName).absoluteDir();
-    int removed = 0;
-    // Only this user's own plain files, never through a link.
-    const auto isOurs = [&](const QString &AName, struct stat &AStatus) {
-        const QByteArray path = QFile::encodeName(folder.filePath(AName));
-        return ours.match(AName).hasMatch() && ::lstat(path.constData(), &AStatus) == 0 && S_ISREG(AStatus.st_mode) &&
-               AStatus.st_uid == ::geteuid();
-    };
-    const auto removeFile = [&](const QString &AName) {
-        struct stat status;
-        if (isOurs(AName, status) && ::unlink(QFile::encodeName(folder.filePath(AName)).constData()) == 0)
-            ++removed;
-    };
-    const QStringList entries =
-        folder.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries)
-    {
-        struct stat status;
-        if (entry.endsWith(QLatin1String("-journal")) || !isOurs(entry, status))
-            continue;
-        // Every copy of the program holds its temporary file's lock while it writes it; a file
-        // whose lock is free was left by a copy that stopped. The lock is held while it goes, so
-        // that no writer takes the name meanwhile.
-        const QByteArray path = QFile::encodeName(folder.filePath(entry));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat opened;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == status.st_ino &&
-            opened.st_dev == status.st_dev)
-        {
-            removeFile(entry + QStringLiteral("-journal"));
-            removeFile(entry);
-        }
-        ::close(fd);
-    }
-    // A journal whose file is gone belongs to nobody.
-    for (const QString &entry : entries)
-        if (entry.endsWith(QLatin1String("-journal")) &&
-            !QFileInfo::exists(folder.filePath(entry.chopped(int(qstrlen("-journal"))))))
-            removeFile(entry);
-    return removed;
-}
-
-std::unique_ptr<TkqConnectionBase> TQvDBFileBase::NewUnlockedConnection()
-{
-    return NewConnection();
+    return TLockedTemporaryFile::RemoveLeftovers(AFileName);
 }
 
 void TQvDBFileBase::NewFile(const QString &AFileName, const QString &AUserPassword,
@@ -758,7 +611,7 @@ void TQvDBFileBase::TestPassword(const QString &AFileName, const QString &AUserP
 {
     std::unique_ptr<TkqConnectionBase> connection = OpenRawConnection(AFileName, AUserPassword);
     // The password opens the file: the open that follows takes the key derived for it.
-    ProbedKey().Keep(this, AFileName, AUserPassword, connection.get());
+    ProbedKey().Keep(this, AFileName, AUserPassword, DerivedKey(connection.get()));
     VerifyFile(connection.get());
     connection->Close();
 }

@@ -227,8 +227,12 @@ protected:
     // A connection that opens its file without writing to it.
     virtual std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() = 0;
     // A connection that opens its file without taking the advisory lock: the caller holds it (a
-    // copy being written). The plain connection by default.
-    virtual std::unique_ptr<TkqConnectionBase> NewUnlockedConnection();
+    // copy being written), so a connection that took it would find the file in use.
+    virtual std::unique_ptr<TkqConnectionBase> NewUnlockedConnection() = 0;
+    // The key that the open connection derived from its password, in the form its Open takes as
+    // the password without deriving it again; empty when there is none. A probe of a file keeps it
+    // for the open of the same file that follows, so that a start derives the key once.
+    virtual QByteArray DerivedKey(TkqConnectionBase *AConnection) const = 0;
     // The longest database password the file format accepts.
     virtual int GetMaxPasswordLength() const = 0;
     // Writes a complete copy of the open database of AConnection to AFileName (which does not

@@ -432,6 +432,12 @@ std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewUnlockedConnection()
     return connection;
 }
 
+QByteArray TQvSQLiteDBFile::DerivedKey(TkqConnectionBase *AConnection) const
+{
+    auto *connection = dynamic_cast<TkqSQLiteConnection *>(AConnection);
+    return connection && connection->Database() ? connection->Database()->Key() : QByteArray();
+}
+
 std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewReadOnlyConnection()
 {
     auto connection = std::make_unique<TkqSQLiteConnection>();

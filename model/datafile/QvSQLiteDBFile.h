@@ -17,6 +17,7 @@ protected:
     std::unique_ptr<TkqConnectionBase> NewConnection() override;
     std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() override;
     std::unique_ptr<TkqConnectionBase> NewUnlockedConnection() override;
+    QByteArray DerivedKey(TkqConnectionBase *AConnection) const override;
     // Kept at the length the password dialogs have always allowed (16 characters after the prefix).
     int GetMaxPasswordLength() const override
     {
