@@ -323,6 +323,13 @@ int TInfoObjectClass::GetInfoTypeID() const
     return type->GetID();
 }
 
+const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
+{
+    auto *infoClass = dynamic_cast<const TInfoObjectClass *>(AClass);
+    KQ_ASSERT(infoClass != nullptr);
+    return infoClass;
+}
+
 // TInfoObject ---------------------------------------------------------------------------------------
 
 TInfoObject::~TInfoObject()

@@ -178,6 +178,9 @@ public:
     int GetInfoTypeID() const;
 };
 
+// The metaclass of an information kind as the TInfoObjectClass it is; asserts that it is one.
+const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass);
+
 // A kind that overrides class functions derives its metaclass from
 // TDomainClassOf<TKind, TInfoObject::TMetaClass> and names it in KQ_DOMAIN_CLASS_META; the others
 // use KQ_DOMAIN_CLASS(TKind, TInfoObject).

@@ -5,6 +5,7 @@
 #include "shell/editwindow/EditInfoAllFieldsFram.h"
 #include "model/records/Folder.h"
 #include "model/records/ImagesForm.h"
+#include "model/records/InfoObject.h"
 #include "model/records/InfoTypeMgr.h"
 #include "model/options/Options.h"
 #include "shell/folders/SelectCategoriesFrm.h"
@@ -48,13 +49,6 @@ QHash<QString, const TEditInfoFormClass *> &EditorClasses()
 }
 
 TEditInfoFormRegistry *GRegistry = nullptr;
-
-const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
-{
-    auto *infoClass = dynamic_cast<const TInfoObjectClass *>(AClass);
-    KQ_ASSERT(infoClass != nullptr);
-    return infoClass;
-}
 
 QString ErrorText(const std::exception &AError)
 {

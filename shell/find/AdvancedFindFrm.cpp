@@ -29,11 +29,6 @@
 
 namespace
 {
-const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
-{
-    return static_cast<const TInfoObjectClass *>(AClass);
-}
-
 TOptionsNotificationMgr::THandler FormOptionsHandler(TAdvancedFindForm *AForm,
                                                      void (TAdvancedFindForm::*AMethod)(quint8))
 {

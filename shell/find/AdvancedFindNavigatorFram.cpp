@@ -25,11 +25,6 @@
 
 namespace
 {
-const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
-{
-    return static_cast<const TInfoObjectClass *>(AClass);
-}
-
 bool IsDiaryClass(const TDomainClass *AClass)
 {
     return AClass && AClass->ClassName() == QLatin1String("TDiary");

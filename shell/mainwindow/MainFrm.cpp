@@ -73,11 +73,6 @@ TMainForm *MainFormInstance = nullptr;
 constexpr int WorkPageKindInfoRole = Qt::UserRole + 1;
 } // namespace
 
-const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
-{
-    return static_cast<const TInfoObjectClass *>(AClass);
-}
-
 TOptionsDialogProc &OptionsDialog()
 {
     static TOptionsDialogProc Proc;

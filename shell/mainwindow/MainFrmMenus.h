@@ -12,6 +12,5 @@ class TInfoObjectClass;
 
 // The shared small picture at the index; an empty icon before the shared images exist.
 QIcon SmallImage(int AIndex);
-const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass);
 // The options dialog registered with RegisterOptionsDialog; empty when none.
 TOptionsDialogProc &OptionsDialog();

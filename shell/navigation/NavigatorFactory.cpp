@@ -13,14 +13,6 @@
 
 #include <utility>
 
-namespace
-{
-const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
-{
-    return static_cast<const TInfoObjectClass *>(AClass);
-}
-} // namespace
-
 // -- Navigation-bar panels -----------------------------------------------------------------------
 
 bool CanMakeNavigator(const TNavBarPanelInfo &AInfo)

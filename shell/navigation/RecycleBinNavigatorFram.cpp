@@ -21,11 +21,6 @@
 
 namespace
 {
-const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
-{
-    return static_cast<const TInfoObjectClass *>(AClass);
-}
-
 const TDomainClass *NodeClass(const QTreeWidgetItem *ANode)
 {
     return ANode == nullptr ? nullptr

@@ -21,11 +21,6 @@
 // registers shows in each of them, in the registry's order.
 namespace
 {
-const TInfoObjectClass *AsInfoClass(const TDomainClass *AClass)
-{
-    return static_cast<const TInfoObjectClass *>(AClass);
-}
-
 QStringList Captions(QString (TInfoObjectClass::*ACaption)() const)
 {
     QStringList captions;
