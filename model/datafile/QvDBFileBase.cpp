@@ -27,6 +27,14 @@ namespace
 const char *const SFileNotCloseOK = "文件未正常关闭。";
 const char *const SFileInUseNotReplaced = "文件正被其他程序使用，不能覆盖。";
 
+// This program's mark in the names of its temporary files (TLockedTemporaryFile): the clean-up of
+// leftovers takes only the files named with it, never a look-alike that another program made. The
+// unmarked names of earlier versions cannot be told from another program's, and stay.
+QString TemporaryFileMarker()
+{
+    return QStringLiteral("infokeeper");
+}
+
 struct TClassState
 {
     TQvDBFileBase::TFileClass FileClass;
@@ -423,7 +431,7 @@ void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserP
 
 int TQvDBFileBase::RemoveLeftoverTemporaryFiles(const QString &AFileName)
 {
-    return TLockedTemporaryFile::RemoveLeftovers(AFileName);
+    return TLockedTemporaryFile::RemoveLeftovers(AFileName, TemporaryFileMarker());
 }
 
 void TQvDBFileBase::NewFile(const QString &AFileName, const QString &AUserPassword,
@@ -529,7 +537,7 @@ void TQvDBFileBase::SaveCopyAndClose(const QString &ANewFileName, const TBeforeC
     {
         // What a save as stopped midway left there goes first: it may be what fills the disk.
         RemoveLeftoverTemporaryFiles(ANewFileName);
-        const TLockedTemporaryFile temp(ANewFileName);
+        const TLockedTemporaryFile temp(ANewFileName, TemporaryFileMarker());
         tempFile = temp.Name();
         // The file copied may be gone (its folder removed): its mode as it was opened then.
         if (!IsFileGone())
@@ -665,7 +673,7 @@ std::unique_ptr<TkqConnectionBase> TQvDBFileBase::CreateFile(const QString &AFil
     QString tempFile;
     try
     {
-        const TLockedTemporaryFile temp(AFileName);
+        const TLockedTemporaryFile temp(AFileName, TemporaryFileMarker());
         tempFile = temp.Name();
         const TScopeFail removeTemp([&] { RemoveIfExists(tempFile); });
         std::unique_ptr<TkqConnectionBase> connection = CreateDatabase(tempFile, AUserPassword);
@@ -768,7 +776,7 @@ void TQvDBFileBase::CompactDatabase(const QString &AFileName, const QString &AOl
     QString tempFile;
     try
     {
-        const TLockedTemporaryFile temp(AFileName);
+        const TLockedTemporaryFile temp(AFileName, TemporaryFileMarker());
         tempFile = temp.Name();
         // The file stays the user's as it was: who may read it, its owner and group.
         temp.TakePermissionsOf(AFileName, true);

@@ -205,9 +205,9 @@ public:
 
     // Removes the temporary files in the folder of AFileName that a creation, compaction, password
     // change or save as of any data file there left behind when it was stopped midway (and their
-    // journals): hidden files of this user named as this program names them, which no process
-    // holds (every copy of the program holds its temporary file's lock while it writes it). Run
-    // at every open and save as. Answers how many files went.
+    // journals): hidden files of this user named with this program's mark (".<name>.infokeeper-<12 hex>.tmp",
+    // never another program's look-alike), which no process holds (every copy of the program holds
+    // its temporary file's lock while it writes it). Run at every open and save as. Answers how many went.
     static int RemoveLeftoverTemporaryFiles(const QString &AFileName);
 
     // On a file that is not open. The file is rewritten into a new file, which replaces it only

@@ -18,15 +18,22 @@ namespace
 {
 constexpr int MaxAttempts = 100;
 
+bool IsMarker(const QString &AMarker)
+{
+    static const QRegularExpression marker(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return marker.match(AMarker).hasMatch();
+}
+
 // A name beside AFileName that nothing has yet.
-QString TemporarySibling(const QString &AFileName)
+QString TemporarySibling(const QString &AFileName, const QString &AMarker)
 {
     const QFileInfo info(AFileName);
     QString name;
     do
     {
         name = info.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+            QStringLiteral(".%1.%2-%3.tmp")
+                .arg(info.fileName(), AMarker, QUuid::createUuid().toString(QUuid::Id128).left(12)));
     } while (QFileInfo::exists(name));
     return name;
 }
@@ -39,11 +46,12 @@ QString CannotCreateText(const QString &AFileName, int AError)
 }
 } // namespace
 
-TLockedTemporaryFile::TLockedTemporaryFile(const QString &AFileName)
+TLockedTemporaryFile::TLockedTemporaryFile(const QString &AFileName, const QString &AMarker)
 {
+    KQ_ASSERT(IsMarker(AMarker));
     for (int attempt = 0;; ++attempt)
     {
-        FName = TemporarySibling(AFileName);
+        FName = TemporarySibling(AFileName, AMarker);
         const QByteArray path = QFile::encodeName(FName);
         FFd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (FFd < 0)
@@ -51,8 +59,8 @@ TLockedTemporaryFile::TLockedTemporaryFile(const QString &AFileName)
             const int error = errno;
             if (error == EEXIST && attempt < MaxAttempts)
                 continue;
-            qWarning().noquote() << QStringLiteral("Cannot create \"%1\": %2")
-                                        .arg(FName, QString::fromLocal8Bit(std::strerror(error)));
+            qWarning().noquote()
+                << QStringLiteral("Cannot create \"%1\": %2").arg(FName, QString::fromLocal8Bit(std::strerror(error)));
             throw ETemporaryFileError(CannotCreateText(AFileName, error));
         }
         const bool locked = ::flock(FFd, LOCK_EX | LOCK_NB) == 0;
@@ -98,10 +106,12 @@ void TLockedTemporaryFile::TakeMode(mode_t AMode) const
                                     .arg(FName, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-int TLockedTemporaryFile::RemoveLeftovers(const QString &AFileName)
+int TLockedTemporaryFile::RemoveLeftovers(const QString &AFileName, const QString &AMarker)
 {
-    // The names TemporarySibling gives, beside any file of the folder.
-    static const QRegularExpression ours(QStringLiteral("^\\..+\\.[0-9a-f]{12}\\.tmp(-journal)?$"));
+    KQ_ASSERT(IsMarker(AMarker));
+    // The names TemporarySibling gives with this marker, beside any file of the folder.
+    const QRegularExpression ours(
+        QStringLiteral("^\\..+\\.%1-[0-9a-f]{12}\\.tmp(-journal)?$").arg(QRegularExpression::escape(AMarker)));
     const QDir folder = QFileInfo(AFileName).absoluteDir();
     int removed = 0;
     // Only this user's own plain files, never through a link.

@@ -18,13 +18,16 @@ public:
 // step. Made empty, and held under the advisory lock (flock) for as long as the object lives: the
 // clean-up of leftovers (RemoveLeftovers) in any process takes only files nobody holds, so it never
 // takes one being written. The lock goes with the file when it is renamed into place.
-// Its name is hidden: ".<file name>.<12 hex digits>.tmp".
+//
+// The name is hidden and carries the marker of the program that makes it,
+// ".<file name>.<marker>-<12 hex digits>.tmp", so that a clean-up takes only what a program with
+// the same marker left, never a look-alike of another program.
 class TLockedTemporaryFile
 {
 public:
-    // Raises ETemporaryFileError when no file can be made there (its text names AFileName, the name
-    // the user knows).
-    explicit TLockedTemporaryFile(const QString &AFileName);
+    // AMarker: letters, digits, "_" and "-" only. Raises ETemporaryFileError when no file can be
+    // made there (its text names AFileName, the name the user knows).
+    TLockedTemporaryFile(const QString &AFileName, const QString &AMarker);
     ~TLockedTemporaryFile();
     TLockedTemporaryFile(const TLockedTemporaryFile &) = delete;
     TLockedTemporaryFile &operator=(const TLockedTemporaryFile &) = delete;
@@ -40,11 +43,11 @@ public:
     void TakePermissionsOf(const QString &AFileName, bool AOwner, mode_t AAlsoBits = 0) const;
     void TakeMode(mode_t AMode) const;
 
-    // Removes the temporary files in the folder of AFileName (beside any file there) that were
-    // left behind when their work was stopped midway, and their SQLite journals: hidden plain
-    // files of this user, named as the constructor names them, which no process holds. Never
-    // follows a link. Answers how many files went.
-    static int RemoveLeftovers(const QString &AFileName);
+    // Removes the temporary files with AMarker in the folder of AFileName (beside any file there)
+    // that were left behind when their work was stopped midway, and their SQLite journals: hidden
+    // plain files of this user, named as the constructor names them with that marker, which no
+    // process holds. Never follows a link. Answers how many files went.
+    static int RemoveLeftovers(const QString &AFileName, const QString &AMarker);
 
 private:
     QString FName;

@@ -156,8 +156,8 @@ protected:
         TQvSQLiteDBFile::ExportDatabase(AConnection, AFileName, ADatabasePassword);
         // The clean-up as it runs at the open of the file the copy is for.
         const QFileInfo copy(AFileName);
-        const QString target =
-            copy.absolutePath() + QLatin1Char('/') + copy.fileName().mid(1).chopped(int(qstrlen(".0123456789ab.tmp")));
+        const QString target = copy.absolutePath() + QLatin1Char('/') +
+                               copy.fileName().mid(1).chopped(int(qstrlen(".infokeeper-0123456789ab.tmp")));
         RemoveLeftoverTemporaryFiles(target);
         if (QFileInfo::exists(AFileName))
             Survived << target;
@@ -710,7 +710,8 @@ private slots:
 
     // A creation, compaction, password change or save as stopped midway leaves its hidden copy (and
     // its journal) in the folder: the next open of a file there removes them, whichever file they
-    // were for, unless someone still holds them.
+    // were for, unless someone still holds them. Only this program's marked names go: a look-alike
+    // of another program (or of an earlier version, which did not mark its names) stays.
     void leftoverTemporaryFilesGoAtTheNextOpen()
     {
         // A folder of its own: the look-alikes below stay there.
@@ -725,14 +726,20 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(64 * 1024, 'c'));
         };
-        const QString leftover = stem + QStringLiteral(".0123456789ab.tmp");
-        const QString orphanJournal = stem + QStringLiteral(".aaaaaaaaaaaa.tmp-journal");
-        const QString held = stem + QStringLiteral(".bbbbbbbbbbbb.tmp");
+        const QString leftover = stem + QStringLiteral(".infokeeper-0123456789ab.tmp");
+        const QString orphanJournal = stem + QStringLiteral(".infokeeper-aaaaaaaaaaaa.tmp-journal");
+        const QString held = stem + QStringLiteral(".infokeeper-bbbbbbbbbbbb.tmp");
         // What a save as to another name left.
-        const QString otherLeftover = info.absolutePath() + QStringLiteral("/.副本.qvf.0123456789ab.tmp");
-        const QStringList notOurs{stem + QStringLiteral(".tmp"), stem + QStringLiteral(".0123456789ab.tmp.bak"),
-                                  info.absolutePath() + QStringLiteral("/other.qvf.0123456789ab.tmp"),
-                                  info.absolutePath() + QStringLiteral("/.other.qvf.0123456789AB.tmp")};
+        const QString otherLeftover = info.absolutePath() + QStringLiteral("/.副本.qvf.infokeeper-0123456789ab.tmp");
+        const QStringList notOurs{
+            stem + QStringLiteral(".tmp"), stem + QStringLiteral(".infokeeper-0123456789ab.tmp.bak"),
+            info.absolutePath() + QStringLiteral("/other.qvf.infokeeper-0123456789ab.tmp"),
+            info.absolutePath() + QStringLiteral("/.other.qvf.infokeeper-0123456789AB.tmp"),
+            // Another program's hidden copies, named as this program named its own before it marked
+            // them, and a journal of one; and a copy with another program's mark.
+            stem + QStringLiteral(".0123456789ab.tmp"), stem + QStringLiteral(".0123456789ab.tmp-journal"),
+            info.absolutePath() + QStringLiteral("/.副本.qvf.dddddddddddd.tmp-journal"),
+            stem + QStringLiteral(".otherprogram-0123456789ab.tmp")};
         for (const QString &file : QStringList{leftover, leftover + QStringLiteral("-journal"), orphanJournal, held,
                                                otherLeftover, otherLeftover + QStringLiteral("-journal")} +
                                        notOurs)
@@ -741,7 +748,7 @@ private slots:
         QStringList kept = notOurs;
         if (::geteuid() == 0)
         {
-            const QString foreign = info.absolutePath() + QStringLiteral("/.他人.qvf.0123456789ab.tmp");
+            const QString foreign = info.absolutePath() + QStringLiteral("/.他人.qvf.infokeeper-0123456789ab.tmp");
             write(foreign);
             QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
             kept << foreign;
@@ -749,7 +756,7 @@ private slots:
         // A link with our pattern is never followed: what it points to stays.
         const QString precious = KqTest::NewTempFileName();
         write(precious);
-        const QString link = stem + QStringLiteral(".cccccccccccc.tmp");
+        const QString link = stem + QStringLiteral(".infokeeper-cccccccccccc.tmp");
         QVERIFY(QFile::link(precious, link));
         // A creation that is still running holds its copy's lock.
         const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
@@ -769,18 +776,22 @@ private slots:
         ::close(fd);
         DBFile()->Open(name, QStringLiteral("secret"));
         QVERIFY(!QFileInfo::exists(held));
+        for (const QString &file : kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         DBFile()->Close();
     }
 
     // A save as that was stopped (killed) left its copy beside the name it was for: the next save
-    // as into that folder clears it, unless another copy of the program is writing it.
+    // as into that folder clears it, unless another copy of the program is writing it. Another
+    // program's look-alike of the unmarked kind stays.
     void aSaveAsClearsWhatAStoppedSaveAsLeft()
     {
         const QString folder = KqTest::NewTempFileName(QStringLiteral("-saveas"));
         QVERIFY(QDir().mkpath(folder));
-        const QString stopped = folder + QStringLiteral("/.副本.qvf.0123456789ab.tmp");
-        const QString held = folder + QStringLiteral("/.副本.qvf.bbbbbbbbbbbb.tmp");
-        for (const QString &file : {stopped, stopped + QStringLiteral("-journal"), held})
+        const QString stopped = folder + QStringLiteral("/.副本.qvf.infokeeper-0123456789ab.tmp");
+        const QString held = folder + QStringLiteral("/.副本.qvf.infokeeper-bbbbbbbbbbbb.tmp");
+        const QString foreign = folder + QStringLiteral("/.副本.qvf.0123456789ab.tmp");
+        for (const QString &file : {stopped, stopped + QStringLiteral("-journal"), held, foreign})
         {
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -794,7 +805,8 @@ private slots:
         DBFile()->Open(NewClosedFile(QStringLiteral("pw")), QStringLiteral("pw"));
         const QString target = folder + QStringLiteral("/副本2.qvf");
         DBFile()->SaveCopyAndClose(target);
-        QCOMPARE(FolderEntries(target), (QStringList{held.section(QLatin1Char('/'), -1), QStringLiteral("副本2.qvf")}));
+        QCOMPARE(FolderEntries(target), (QStringList{foreign.section(QLatin1Char('/'), -1),
+                                                     held.section(QLatin1Char('/'), -1), QStringLiteral("副本2.qvf")}));
         QCOMPARE(OpenOutcome(target, QStringLiteral("pw")), QStringLiteral("opened"));
     }
 

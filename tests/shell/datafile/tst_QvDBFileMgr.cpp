@@ -749,14 +749,14 @@ private slots:
 
         // The disk filled by what a stopped compaction left.
         QVERIFY(QFile::remove(disk.Folder() + QStringLiteral("/filler")));
-        QVERIFY(disk.Fill(QStringLiteral(".满盘.qvf.0123456789ab.tmp")));
+        QVERIFY(disk.Fill(QStringLiteral(".满盘.qvf.infokeeper-0123456789ab.tmp")));
         FDriver->When<TLoginForm>([](TLoginForm *AForm) {
             AForm->edtPassword->setText(QStringLiteral("pw"));
             AForm->btnOK->click();
         });
         QVERIFY(FMgr->OpenFile(name));
         QVERIFY(!DBFile()->IsReadOnly());
-        QVERIFY(!QFileInfo::exists(disk.Folder() + QStringLiteral("/.满盘.qvf.0123456789ab.tmp")));
+        QVERIFY(!QFileInfo::exists(disk.Folder() + QStringLiteral("/.满盘.qvf.infokeeper-0123456789ab.tmp")));
         QCOMPARE(Texts(*FDialogs).size(), 2);
         DBFile()->Close();
     }
