@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -418,6 +419,26 @@ void TCustomIniFile::Save(const TIniDocument &ADocument) const
         reason = file.errorString();
     if (!reason.isEmpty())
         throw EIniFileException(QStringLiteral("无法保存设置文件%1：%2").arg(Quoted(FFileName), reason));
+}
+
+int TCustomIniFile::RemoveLeftoverCopies(const QString &AFileName)
+{
+    // The name QSaveFile gives its copy of the file (Save).
+    const QFileInfo info(AFileName);
+    const QRegularExpression copyName(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(info.fileName())));
+    const QDir folder = info.absoluteDir();
+    int removed = 0;
+    for (const QString &entry :
+         folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
+    {
+        const QByteArray path = QFile::encodeName(folder.filePath(entry));
+        struct stat status;
+        if (copyName.match(entry).hasMatch() && ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid() && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 QString TCustomIniFile::ReadString(const QString &ASection, const QString &AIdent, const QString &ADefault) const

@@ -68,6 +68,13 @@ public:
     // Writes pending changes to the file; a no-op for files written at each change.
     virtual void UpdateFile() = 0;
 
+    // Removes the copies that a write of AFileName left beside it when the process was killed in
+    // its middle: the whole new text under the file's name and a dot and six letters or digits
+    // (what an atomic save names its copy), this user's plain files only, never through a link.
+    // Only for a file that no other process can be writing now (the program's own settings, once
+    // its single-instance guard is taken). Answers how many files went.
+    static int RemoveLeftoverCopies(const QString &AFileName);
+
 protected:
     // Called before every read: a file-backed object reloads here when the file has changed.
     virtual void Refresh() const = 0;

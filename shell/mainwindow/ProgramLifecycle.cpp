@@ -17,6 +17,7 @@
 #include "foundation/richtext/RVStyleFrm.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "platform/system/DialogService.h"
+#include "platform/system/IniFiles.h"
 #include "platform/system/TerminationSignals.h"
 
 #include <QApplication>
@@ -109,6 +110,9 @@ TProgramStart StartProgram(QApplication *AApplication)
     }
     if (previousInstance)
         return TProgramStart::OtherInstanceRuns;
+    // The guard is this copy's: no other copy can be writing the options now, so a copy of them that
+    // a write stopped midway (a kill) left beside them is a leftover, and goes.
+    TCustomIniFile::RemoveLeftoverCopies(TAppInfo::GetOptionsFileName());
     // A termination signal (kill, the session's end) ends the program as Exit does.
     TerminationSignalsInstance = new TTerminationSignals(AApplication);
     QObject::connect(TerminationSignalsInstance.data(), &TTerminationSignals::Received, AApplication,

@@ -223,6 +223,24 @@ private slots:
         QVERIFY(!TQvDBFileBase::GetInstance(false));
     }
 
+    // A kill while the options were written left a whole copy of them beside them: the next start,
+    // once it holds the single-instance guard, clears it. Nothing else of the folder goes.
+    void aStartClearsTheCopyOfTheOptionsAKillLeft()
+    {
+        const QString options = TAppInfo::GetOptionsFileName();
+        const QString leftover = options + QStringLiteral(".QmXkTa");
+        const QString notACopy = options + QStringLiteral(".bak");
+        for (const QString &file : {leftover, notACopy})
+            KqTest::WriteTextFile(file, QStringLiteral("[General]\nShowTipsAtStartup=0\n"));
+        const auto removeKept = qScopeGuard([&] { QFile::remove(notACopy); });
+
+        QVERIFY(Start(NewFileInFolder(QStringLiteral("-options"))));
+        QVERIFY(!QFileInfo::exists(leftover));
+        QVERIFY(QFileInfo::exists(notACopy));
+        QVERIFY(QFileInfo::exists(options));
+        End();
+    }
+
     // SIGTERM (a session that ends, kill) ends the program as Exit does, asking nothing: the edit
     // window with unsaved changes goes without them and the file is closed normally.
     void aTerminationSignalEndsTheProgramAndClosesTheFile()

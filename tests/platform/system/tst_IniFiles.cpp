@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -424,6 +425,48 @@ private slots:
         QCOMPARE(reader.ReadInteger(QStringLiteral("TipOfTheDay"), QStringLiteral("CurrTipIndex"), 0), 12);
         // The image was read once, when it was made.
         QCOMPARE(image.ReadInteger(QStringLiteral("TipOfTheDay"), QStringLiteral("CurrTipIndex"), 0), 0);
+    }
+
+    // A write stopped midway (a kill) leaves the whole new text beside the file, named as the atomic
+    // save names its copy: RemoveLeftoverCopies takes such copies of that file, and nothing else.
+    void leftoverCopiesOfAWriteGo()
+    {
+        const QString name = NewIniName();
+        WriteBytes(name, "[General]\nA=1\n");
+        // Named by Qt's own naming of a copy beside a file, as the save's copy is.
+        QTemporaryFile made(name);
+        made.setAutoRemove(false);
+        QVERIFY(made.open());
+        made.write("[General]\nA=2\n");
+        made.close();
+        const QStringList copies{made.fileName(), name + QStringLiteral(".aB3dEf")};
+        WriteBytes(copies.at(1), "[General]\nA=3\n");
+        const QString folder = QFileInfo(name).absolutePath();
+        const QStringList kept{name + QStringLiteral(".bak"),
+                               name + QStringLiteral(".aBcDe"),
+                               name + QStringLiteral(".aBcDeFg"),
+                               name + QStringLiteral(".aB-dEf"),
+                               folder + QStringLiteral("/other.ini.aBcDeF"),
+                               folder + QStringLiteral("/x") + QFileInfo(name).fileName() + QStringLiteral(".aBcDeF")};
+        for (const QString &file : kept)
+            WriteBytes(file, "keep");
+        // A link named like a copy is neither followed nor taken; nor is a folder.
+        const QString precious = NewIniName();
+        WriteBytes(precious, "keep");
+        const QString link = name + QStringLiteral(".LiNkAb");
+        QVERIFY(QFile::link(precious, link));
+        const QString subfolder = name + QStringLiteral(".DiRabc");
+        QVERIFY(QDir().mkpath(subfolder));
+
+        QCOMPARE(TCustomIniFile::RemoveLeftoverCopies(name), 2);
+        for (const QString &copy : copies)
+            QVERIFY2(!QFileInfo::exists(copy), qPrintable(copy));
+        for (const QString &file : kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadBytes(precious), QByteArray("keep"));
+        QVERIFY(QFileInfo(subfolder).isDir());
+        QCOMPARE(ReadBytes(name), QByteArray("[General]\nA=1\n"));
     }
 
     void memIniFileWritesOnlyOnUpdate()
