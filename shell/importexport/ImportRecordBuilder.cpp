@@ -4,9 +4,9 @@
 #include "foundation/domain/kqDataSchema.h"
 #include "platform/db/DataSet.h"
 #include "platform/system/ScopeExit.h"
-#include "shell/importexport/CSVImporter.h"
 #include "shell/importexport/ImportColumnPlan.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
+#include "shell/importexport/ImportResult.h"
 
 namespace
 {
