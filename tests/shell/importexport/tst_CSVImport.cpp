@@ -1260,6 +1260,57 @@ private slots:
             QVERIFY(!TImportOriginalDataParser::TextToDateTime(text, value));
     }
 
+    // A cell may give a date, a time of day or both; a year of two digits is read as spreadsheets
+    // read it; an impossible day or a word is no date.
+    void datesAndTimesOfOneCell_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // "" when the text is no date or time
+        QTest::addColumn<bool>("hasDate");
+        QTest::addColumn<bool>("hasTime");
+        QTest::newRow("date and time") << "2026/12/28 14:00"
+                                       << "2026-12-28 14:00:00" << true << true;
+        QTest::newRow("Chinese date alone") << "2027年1月8日"
+                                            << "2027-01-08 00:00:00" << true << false;
+        QTest::newRow("midnight given") << "2027/1/1 0:30"
+                                        << "2027-01-01 00:30:00" << true << true;
+        QTest::newRow("two-digit year, AM/PM") << "12/21/26 02:00:00 PM"
+                                               << "2026-12-21 14:00:00" << true << true;
+        QTest::newRow("two-digit year 49") << "1/1/49"
+                                           << "2049-01-01 00:00:00" << true << false;
+        QTest::newRow("two-digit year 50") << "1/1/50"
+                                           << "1950-01-01 00:00:00" << true << false;
+        QTest::newRow("two-digit year 98") << "05/20/98"
+                                           << "1998-05-20 00:00:00" << true << false;
+        QTest::newRow("four-digit year") << "3/5/1990"
+                                         << "1990-03-05 00:00:00" << true << false;
+        QTest::newRow("time alone") << "11:45:00 PM"
+                                    << "1899-12-30 23:45:00" << false << true;
+        QTest::newRow("no February 29") << "2027/2/29"
+                                        << "" << false << false;
+        QTest::newRow("no February 29, two digits") << "02/29/27"
+                                                    << "" << false << false;
+        QTest::newRow("a word") << "下周二"
+                                << "" << false << false;
+        QTest::newRow("no date at all") << "0/0/00"
+                                        << "" << false << false;
+    }
+
+    void datesAndTimesOfOneCell()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(bool, hasDate);
+        QFETCH(bool, hasTime);
+        TImportOriginalDataParser::TDateTimeParts parts;
+        QCOMPARE(TImportOriginalDataParser::TextToDateTimeParts(text, parts), !expected.isEmpty());
+        if (expected.isEmpty())
+            return;
+        QCOMPARE(DateTimeToQDateTime(parts.Value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), expected);
+        QCOMPARE(parts.HasDate, hasDate);
+        QCOMPARE(parts.HasTime, hasTime);
+    }
+
     // A header with a line break or another control character is learned so that it reads back
     // whole; a key the rule file cannot hold is not learned, and the rest is saved.
     void learnedHeadersReadBackWhole()
