@@ -4,6 +4,7 @@
 #include "shell/importexport/ImportFieldMatchRule.h"
 #include "shell/importexport/ImportInfoHelper.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
+#include "shell/importexport/ImportResult.h"
 
 #include <QList>
 #include <QString>
@@ -15,37 +16,6 @@
 // parser that turns the texts into the values of the target columns (ImportOriginalDataParser),
 // per-kind helpers that repair what a file cannot know (ImportInfoHelper and its descendants), and
 // the importer that writes the records in one transaction.
-
-// The outcome of an import.
-struct TImportResult
-{
-    int Imported = 0;
-    int Failed = 0;
-    bool Cancelled = false;
-    // One line per failed record: its line in the file and the reason.
-    QList<TImportFileProblem> Failures;
-    // One line per value of an imported record that its field could not take (a date without a
-    // year, a number that is none): the record is imported without it.
-    QList<TImportFileProblem> SkippedValues;
-    // Columns whose values reached no field: the column's name and the count of its values (those
-    // not empty) left out of the imported records.
-    struct TLeftColumn
-    {
-        QString Header;
-        int Values = 0;
-    };
-    QList<TLeftColumn> LeftColumns;
-    // Per column of the file: the values stored in a field and the values a field refused.
-    QList<int> TakenByColumn;
-    QList<int> RefusedByColumn;
-    // Whether the mapping of a column worked: it placed values and its field refused no more of
-    // them than it took. Only such a mapping is worth remembering.
-    bool ColumnWorked(int AColumn) const
-    {
-        const int refused = RefusedByColumn.value(AColumn);
-        return refused == 0 || TakenByColumn.value(AColumn) > refused;
-    }
-};
 
 // What the result page says of an import: its headline and the lines of its list (each line of
 // the file not read, each record not stored, each value left out of a stored record, each column

@@ -4,7 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "platform/system/SysUtils.h"
-#include "shell/importexport/CSVImporter.h"
+#include "shell/importexport/ImportResult.h"
 
 #include <QStringList>
 

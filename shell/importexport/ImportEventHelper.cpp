@@ -5,7 +5,11 @@
 #include "model/events/EventTaskUtils.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -15,15 +19,105 @@ bool SameText(const QString &A, const QString &B)
 }
 } // namespace
 
-QList<int> TImportEventHelper::Prepare(const QStringList &, const QStringList &ATargets)
+TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QString &AText, TReminderLead &ALead)
 {
+    ALead = TReminderLead();
+    const QString text = AText.simplified();
+    if (text.isEmpty())
+        return TReminderText::Unknown;
+    // "提前15分钟", "提前1天 09:00", "15分钟前"; "15 minutes before", "1 day before at 9:00 AM".
+    static const QRegularExpression chinese(
+        QStringLiteral("^(?:提前\\s*(\\d+)\\s*(分钟|分|个?小时|个?钟头|天|日|个?星期|周)|(\\d+)\\s*(分钟|分|个?小时|个?"
+                       "钟头|天|日|个?星期|周)前)(?:\\s*(\\S.*))?$"));
+    static const QRegularExpression english(
+        QStringLiteral("^(\\d+)\\s*(minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|w)\\s*(?:before|prior|early)"
+                       "(?:\\s+(?:the\\s+)?(?:start|event))?(?:\\s+at\\s+(\\S.*))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression onTime(
+        QStringLiteral("^(?:准时|准时提醒|正点|开始时|(?:日程|事件|活动)(?:开始|发生)时|at (?:the )?(?:time of "
+                       "(?:the )?)?(?:event|start)|at start time|on time|0 minutes? before)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dayOf(QStringLiteral("^(?:当天|当日)\\s*(\\S.*)$"));
+    static const QRegularExpression offWords(
+        QStringLiteral("^(?:不提醒|无|无提醒|没有|关|关闭|否|假|0|off|none|no|n|false|f|never|no reminder)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression onWords(QStringLiteral("^(?:开|开启|打开|提醒|on)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    // A time of day alone ("09:00", "9:00 AM").
+    const auto readTime = [](const QString &ATime, TDateTime &AValue) {
+        TImportOriginalDataParser::TDateTimeParts parts;
+        if (!TImportOriginalDataParser::TextToDateTimeParts(ATime, parts) || parts.HasDate || !parts.HasTime)
+            return false;
+        AValue = TDateUtils::TimeOf(parts.Value);
+        return true;
+    };
+    // The amount in its unit, with a time of day only after days or weeks.
+    const auto lead = [&](const QString &AAmount, const QString &AUnit, const QString &ATime) {
+        const qint64 amount = AAmount.toLongLong();
+        const QString unit = AUnit.toLower();
+        const bool days =
+            unit.contains(QStringLiteral("天")) || unit == QStringLiteral("日") || unit.startsWith(QLatin1Char('d'));
+        const bool weeks =
+            unit.contains(QStringLiteral("星期")) || unit == QStringLiteral("周") || unit.startsWith(QLatin1Char('w'));
+        const bool hours = unit.contains(QStringLiteral("时")) || unit.contains(QStringLiteral("钟头")) ||
+                           unit.startsWith(QLatin1Char('h'));
+        qint64 minutesPerUnit = 1;
+        if (weeks)
+            minutesPerUnit = 7 * 24 * 60;
+        else if (days)
+            minutesPerUnit = 24 * 60;
+        else if (hours)
+            minutesPerUnit = 60;
+        if (ATime.isEmpty())
+        {
+            ALead.Minutes = amount * minutesPerUnit;
+            return TReminderText::Lead;
+        }
+        if ((!days && !weeks) || amount > 9999 || !readTime(ATime, ALead.Time))
+            return TReminderText::Unknown;
+        ALead.AtTime = true;
+        ALead.Days = int(amount) * (weeks ? 7 : 1);
+        return TReminderText::Lead;
+    };
+    QRegularExpressionMatch match;
+    if ((match = chinese.match(text)).hasMatch())
+        return match.capturedLength(1) > 0 ? lead(match.captured(1), match.captured(2), match.captured(5))
+                                           : lead(match.captured(3), match.captured(4), match.captured(5));
+    if ((match = english.match(text)).hasMatch())
+        return lead(match.captured(1), match.captured(2), match.captured(3));
+    if (onTime.match(text).hasMatch())
+        return TReminderText::Lead;
+    if ((match = dayOf.match(text)).hasMatch())
+        return lead(QStringLiteral("0"), QStringLiteral("天"), match.captured(1));
+    if (offWords.match(text).hasMatch())
+        return TReminderText::Off;
+    if (onWords.match(text).hasMatch() || TkqUtils::TextToBool(text))
+        return TReminderText::On;
+    return TReminderText::Unknown;
+}
+
+QList<int> TImportEventHelper::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
+{
+    FHeaders = AHeaders;
     QList<int> columns;
     for (int i = 0; i < ATargets.size(); ++i)
     {
-        int *column = SameText(ATargets.at(i), QLatin1String("RemindOn"))      ? &FRemindOnColumn
-                      : SameText(ATargets.at(i), QLatin1String("Remind_Date")) ? &FRemindDateColumn
-                      : SameText(ATargets.at(i), QLatin1String("Remind_Time")) ? &FRemindTimeColumn
-                                                                               : nullptr;
+        const QString &target = ATargets.at(i);
+        QList<int> *parts = SameText(target, QLatin1String("StartTime_Date"))   ? &FStartColumns.Date
+                            : SameText(target, QLatin1String("StartTime_Time")) ? &FStartColumns.Time
+                            : SameText(target, QLatin1String("EndTime_Date"))   ? &FEndColumns.Date
+                            : SameText(target, QLatin1String("EndTime_Time"))   ? &FEndColumns.Time
+                                                                                : nullptr;
+        if (parts)
+        {
+            *parts << i;
+            columns << i;
+            continue;
+        }
+        int *column = SameText(target, QLatin1String("RemindOn"))      ? &FRemindOnColumn
+                      : SameText(target, QLatin1String("Remind_Date")) ? &FRemindDateColumn
+                      : SameText(target, QLatin1String("Remind_Time")) ? &FRemindTimeColumn
+                                                                       : nullptr;
         if (column && *column < 0)
         {
             *column = i;
@@ -33,8 +127,72 @@ QList<int> TImportEventHelper::Prepare(const QStringList &, const QStringList &A
     return columns;
 }
 
+bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumns &AColumns,
+                                   const TImportRouteSink &ASink, TParts &AParts, int &ABadColumn,
+                                   QString &ABadText) const
+{
+    ABadColumn = -1;
+    // A time of day in a date column stands in for a time column's.
+    bool hasDateColumnTime = false;
+    TDateTime dateColumnTime = 0;
+    for (const bool dateColumn : {true, false})
+        for (const int column : dateColumn ? AColumns.Date : AColumns.Time)
+        {
+            const QString text = AProvider->GetFieldValue(column).trimmed();
+            if (text.isEmpty() || TImportOriginalDataParser::IsNoDate(text))
+                continue;
+            TImportOriginalDataParser::TDateTimeParts parts;
+            if (!TImportOriginalDataParser::TextToDateTimeParts(text, parts) || (dateColumn && !parts.HasDate))
+            {
+                if (ABadColumn < 0)
+                {
+                    ABadColumn = column;
+                    ABadText = text;
+                }
+                continue;
+            }
+            ASink.Taken(column);
+            if (parts.HasDate && !AParts.HasDate)
+            {
+                AParts.HasDate = true;
+                AParts.Date = TDateUtils::DateOf(parts.Value);
+            }
+            const TDateTime time = TDateUtils::TimeOf(parts.Value);
+            if (!parts.HasTime)
+                continue;
+            if (!dateColumn && !AParts.HasTime)
+            {
+                AParts.HasTime = true;
+                AParts.Time = time;
+            }
+            // (A date column's midnight is the date alone.)
+            else if (dateColumn && !hasDateColumnTime && !TDateUtils::SameTime(time, 0))
+            {
+                hasDateColumnTime = true;
+                dateColumnTime = time;
+            }
+        }
+    if (!AParts.HasTime && hasDateColumnTime)
+    {
+        AParts.HasTime = true;
+        AParts.Time = dateColumnTime;
+    }
+    return ABadColumn < 0;
+}
+
 void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObject *, const TImportRouteSink &ASink)
 {
+    int bad = -1;
+    QString badText;
+    // The start names the day: a record without a readable one is not stored.
+    if (!ReadParts(AProvider, FStartColumns, ASink, FStart, bad, badText))
+        throw Exception(
+            QStringLiteral("“%1”的值“%2”不是能识别的日期或时间，这条记录未导入。").arg(FHeaders.value(bad), badText));
+    if (!ReadParts(AProvider, FEndColumns, ASink, FEnd, bad, badText))
+        ASink.Refuse(bad, badText, QStringLiteral("不是能识别的日期或时间"));
+    if ((!FStartColumns.IsEmpty() || !FEndColumns.IsEmpty()) && !FStart.HasDate)
+        throw Exception(QStringLiteral("没有开始日期，这条记录未导入。"));
+
     const auto read = [&](int AColumn, bool ADate, bool &AGiven, TDateTime &AValue) {
         AGiven = false;
         const QString text = AColumn < 0 ? QString() : AProvider->GetFieldValue(AColumn).trimmed();
@@ -53,10 +211,26 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
     read(FRemindDateColumn, true, FRemind.HasDate, FRemind.Date);
     read(FRemindTimeColumn, false, FRemind.HasTime, FRemind.Time);
     const QString on = FRemindOnColumn < 0 ? QString() : AProvider->GetFieldValue(FRemindOnColumn).trimmed();
-    FRemindOnGiven = !on.isEmpty();
-    FRemindOn = FRemindOnGiven && TkqUtils::TextToBool(on);
-    if (FRemindOnGiven)
+    if (on.isEmpty())
+        return;
+    switch (ReadReminderText(on, FLead))
+    {
+    case TReminderText::Lead:
+        FLeadGiven = true;
+        [[fallthrough]];
+    case TReminderText::On:
+        FRemindOnGiven = true;
+        FRemindOn = true;
         ASink.Taken(FRemindOnColumn);
+        break;
+    case TReminderText::Off:
+        FRemindOnGiven = true;
+        ASink.Taken(FRemindOnColumn);
+        break;
+    case TReminderText::Unknown:
+        ASink.Refuse(FRemindOnColumn, on, QStringLiteral("不是能识别的提醒设置"));
+        break;
+    }
 }
 
 void TImportEventHelper::BeforeSetFields(TDomainObject *AInfo)
@@ -67,6 +241,8 @@ void TImportEventHelper::BeforeSetFields(TDomainObject *AInfo)
     FRemind = TParts();
     FRemindOnGiven = false;
     FRemindOn = false;
+    FLeadGiven = false;
+    FLead = TReminderLead();
     FWholeDay = false;
 }
 
@@ -96,48 +272,48 @@ QString TImportEventHelper::GetDataFieldName(const QString &ATargetField)
 
 void TImportEventHelper::SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue)
 {
-    const bool datePart = ATargetField.endsWith(QLatin1String("_Date"), Qt::CaseInsensitive);
-    const bool timePart = ATargetField.endsWith(QLatin1String("_Time"), Qt::CaseInsensitive);
-    if (!datePart && !timePart)
-    {
-        if (SameText(AField->FieldName(), QLatin1String("C_WholeDayFlag")))
-            FWholeDay = FWholeDay || AValue.toBool();
-        TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
-        return;
-    }
-    const TDateTime value = VariantToDateTime(AValue);
-    TParts &parts = SameText(AField->FieldName(), StartTimeField) ? FStart : FEnd;
-    if (datePart)
-    {
-        parts.HasDate = true;
-        parts.Date = TDateUtils::DateOf(value);
-    }
-    else
-    {
-        parts.HasTime = true;
-        parts.Time = TDateUtils::TimeOf(value);
-    }
+    // (The start and end columns are read in RouteRecord.)
+    if (SameText(AField->FieldName(), QLatin1String("C_WholeDayFlag")))
+        FWholeDay = FWholeDay || AValue.toBool();
+    TImportInfoHelper::SetFieldValue(AField, ATargetField, AValue);
 }
 
 void TImportEventHelper::ApplyReminder(TDomainObject *AInfo)
 {
     TField *type = AInfo->FieldByName(QStringLiteral("C_RemindType"));
-    if (FRemindOnGiven && !FRemindOn)
+    TField *start = AInfo->FieldByName(StartTimeField);
+    const bool switchedOn = FRemindOnGiven ? FRemindOn : FRemind.Given();
+    // Only a reminder the file switched on reminds.
+    if (!switchedOn || IsEmptyDate(start))
     {
         type->SetAsInteger(rtNoRemind);
         return;
     }
-    TField *start = AInfo->FieldByName(StartTimeField);
-    if (!FRemind.Given() || IsEmptyDate(start))
+    // Switched on with neither a lead nor a moment: the new event's lead.
+    if (!FLeadGiven && !FRemind.Given())
         return;
+    TField *before = AInfo->FieldByName(QStringLiteral("C_RemindBeforeMinutes"));
     const TDateTime startTime = start->AsDateTime();
+    if (FLeadGiven)
+    {
+        // As the event window keeps a reminder: the minutes before the start (none for a moment
+        // after it).
+        const qint64 minutes =
+            FLead.AtTime
+                ? std::llround((startTime -
+                                TDateUtils::CombineDateTime(TDateUtils::DateOf(startTime) - FLead.Days, FLead.Time)) *
+                               24 * 60)
+                : FLead.Minutes;
+        type->SetAsInteger(rtBeforeStart);
+        before->SetAsInteger(int(std::clamp<qint64>(minutes, 0, std::numeric_limits<int>::max())));
+        return;
+    }
     const TDateTime moment = TDateUtils::CombineDateTime(FRemind.HasDate ? FRemind.Date : TDateUtils::DateOf(startTime),
                                                          FRemind.HasTime ? FRemind.Time : 0);
     if (moment <= startTime)
     {
         type->SetAsInteger(rtBeforeStart);
-        AInfo->FieldByName(QStringLiteral("C_RemindBeforeMinutes"))
-            ->SetAsInteger(int(std::llround((startTime - moment) * 24 * 60)));
+        before->SetAsInteger(int(std::llround((startTime - moment) * 24 * 60)));
     }
     else
     {

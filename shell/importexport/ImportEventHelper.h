@@ -2,16 +2,29 @@
 
 #include "shell/importexport/ImportInfoHelper.h"
 
-// Start and end come from separate date and time columns. An event whose dates come without a
-// time (no time column, or empty cells), or that the file marks as all-day, is an all-day event
-// over those days: the file's end date is its last day, stored as the day after it (a date with
-// the time 0:00 is that moment, the day before being the last). An event the file gives a start
-// but no end for lasts an hour (a day when all-day), as a new one does. An event that ended
+// Start and end come from date and time columns. A cell of either may hold a date, a time of day
+// or both ("2026/12/28 14:00"): the date column's date and the time column's time come first, what
+// the other cell gives stands for what they lack (a time of day other than midnight in a date
+// column is the event's time). An event whose dates come without a time (no time column, or empty
+// cells, or only a date in the time column), or that the file marks as all-day, is an all-day
+// event over those days: the file's end date is its last day, stored as the day after it (a date
+// with the time 0:00 is that moment, the day before being the last). An event the file gives a
+// start but no end for lasts an hour (a day when all-day), as a new one does. An event that ended
 // before the import has no reminder.
+//
+// An event is never put on a day the file did not give: when the file has start or end columns, a
+// record whose start cannot be read (an impossible date, a text that is none) or gives no date is
+// not stored, and is named with its line. (A file with no start or end column at all leaves every
+// event the new event's start.) An end that cannot be read is named and left out; the event then
+// lasts as a new one does.
 //
 // A file's reminder columns say whether the event reminds and when: a reminder switched off stays
 // off, a reminder moment before the start reminds that many minutes before it, one after the start
-// at that moment. A file that says nothing of a reminder leaves the new event's default.
+// at that moment. The switch column may instead give the lead as calendars write it ("提前15分钟",
+// "提前1小时", "提前2天", "提前1天 09:00", "准时", "15 minutes before"), kept as the minutes before
+// the start that the event window offers, or say "不提醒"/"无". A switch column that says "on"
+// without a lead or a moment gives the new event's lead. An event whose file did not switch its
+// reminder on does not remind.
 class TImportEventHelper : public TImportInfoHelper
 {
 public:
@@ -19,7 +32,27 @@ public:
     static inline const QString StartTimeField = QStringLiteral("C_StartTime");
     static inline const QString EndTimeField = QStringLiteral("C_EndTime");
 
-    QList<int> Prepare(const QStringList &, const QStringList &ATargets) override;
+    // A reminder's lead as a calendar writes it: minutes before the start, or a number of days
+    // before the start's day at a time of day.
+    struct TReminderLead
+    {
+        qint64 Minutes = 0;
+        bool AtTime = false;
+        int Days = 0;
+        TDateTime Time = 0;
+    };
+    // What a reminder column's text says: a lead (switched on), "off", "on" without a lead, or
+    // nothing it knows.
+    enum class TReminderText
+    {
+        Lead,
+        Off,
+        On,
+        Unknown
+    };
+    static TReminderText ReadReminderText(const QString &AText, TReminderLead &ALead);
+
+    QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets) override;
     void RouteRecord(IImportDataProvider *AProvider, TDomainObject *, const TImportRouteSink &ASink) override;
     void BeforeSetFields(TDomainObject *AInfo) override;
     void FinishRecord(TDomainObject *AInfo) override;
@@ -48,11 +81,31 @@ private:
             return HasDate || HasTime;
         }
     };
+    // The date and time columns of the start or the end, in the file's order.
+    struct TColumns
+    {
+        QList<int> Date;
+        QList<int> Time;
+        bool IsEmpty() const
+        {
+            return Date.isEmpty() && Time.isEmpty();
+        }
+    };
+    // Reads the start's or the end's cells of the current record into AParts; false with the
+    // column and its text when a cell cannot be read.
+    bool ReadParts(IImportDataProvider *AProvider, const TColumns &AColumns, const TImportRouteSink &ASink,
+                   TParts &AParts, int &ABadColumn, QString &ABadText) const;
+
+    QStringList FHeaders;
+    TColumns FStartColumns;
+    TColumns FEndColumns;
     TParts FStart;
     TParts FEnd;
     TParts FRemind;
     bool FRemindOnGiven = false;
     bool FRemindOn = false;
+    bool FLeadGiven = false;
+    TReminderLead FLead;
     int FRemindOnColumn = -1;
     int FRemindDateColumn = -1;
     int FRemindTimeColumn = -1;

@@ -16,6 +16,16 @@ bool TImportOriginalDataParser::ToString(const QString &, const QString &AValue,
 
 bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &AValue)
 {
+    TDateTimeParts parts;
+    if (!TextToDateTimeParts(AText, parts))
+        return false;
+    AValue = parts.Value;
+    return true;
+}
+
+bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateTimeParts &AParts)
+{
+    AParts = TDateTimeParts();
     QString text = AText.trimmed();
     if (text.isEmpty())
         return false;
@@ -25,7 +35,8 @@ bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression datePattern(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[T\\s]+(.*))?$"));
-    static const QRegularExpression usDatePattern(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(.*))?$"));
+    static const QRegularExpression usDatePattern(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
     static const QRegularExpression compactDatePattern(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[T\\s]+(.*))?$"));
     const auto parseTime = [](const QString &ATime, TDateTime &ATimeValue) {
         const QRegularExpressionMatch match = timePattern.match(ATime.trimmed());
@@ -64,6 +75,9 @@ bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &
         month = match.captured(1).toInt();
         day = match.captured(2).toInt();
         year = match.captured(3).toInt();
+        // Two digits: as spreadsheets read them, 00-49 in this century, 50-99 in the last.
+        if (match.captured(3).size() == 2)
+            year += year < 50 ? 2000 : 1900;
         rest = match.captured(4);
     }
     else if ((match = compactDatePattern.match(text)).hasMatch())
@@ -78,15 +92,19 @@ bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &
         TDateTime time = 0;
         if (!parseTime(text, time))
             return false;
-        AValue = time;
+        AParts.Value = time;
+        AParts.HasTime = true;
         return true;
     }
     if (!QDate::isValid(year, month, day))
         return false;
     TDateTime time = 0;
-    if (!rest.trimmed().isEmpty() && !parseTime(rest, time))
+    const bool hasTime = !rest.trimmed().isEmpty();
+    if (hasTime && !parseTime(rest, time))
         return false;
-    AValue = EncodeDate(year, month, day) + time;
+    AParts.Value = EncodeDate(year, month, day) + time;
+    AParts.HasDate = true;
+    AParts.HasTime = hasTime;
     return true;
 }
 

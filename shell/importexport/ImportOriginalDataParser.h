@@ -20,8 +20,9 @@ public:
 };
 
 // Texts for the columns of one table. Dates are read in the forms people and programs write them
-// ("2024-3-5", "2024/3/5", "2024.3.5", "2024年3月5日", "3/5/2024", each with an optional time
-// "9:05", "09:05:30", "下午 3:05" or "3:05 PM"), a time alone gives a time of day. Whole numbers of
+// ("2024-3-5", "2024/3/5", "2024.3.5", "2024年3月5日", "3/5/2024", "3/5/24", each with an optional
+// time "9:05", "09:05:30", "下午 3:05" or "3:05 PM"), a time alone gives a time of day. A year of two
+// digits is read as spreadsheets read it: 00-49 in this century, 50-99 in the last. Whole numbers of
 // an enumerated column may also be given as its texts (TImportExportEnumTexts). A text keeps its
 // line ends as the file has them.
 class TImportOriginalDataParser : public IImportOriginalDataParser
@@ -39,6 +40,15 @@ public:
 
     // Also the eight digits of a date without separators ("19790118").
     static bool TextToDateTime(const QString &AText, TDateTime &AValue);
+    // The same, telling which parts the text gave: a date, a time of day or both ("2024/3/5" gives
+    // no time, "2024/3/5 0:00" the time 0:00).
+    struct TDateTimeParts
+    {
+        TDateTime Value = 0;
+        bool HasDate = false;
+        bool HasTime = false;
+    };
+    static bool TextToDateTimeParts(const QString &AText, TDateTimeParts &AParts);
     // A month and day without a year: "--11-16", "11-16", "11月16日".
     static bool IsDateWithoutYear(const QString &AText);
     // The form some programs write for no date at all ("0/0/00").

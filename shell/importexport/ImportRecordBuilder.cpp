@@ -4,9 +4,9 @@
 #include "foundation/domain/kqDataSchema.h"
 #include "platform/db/DataSet.h"
 #include "platform/system/ScopeExit.h"
-#include "shell/importexport/CSVImporter.h"
 #include "shell/importexport/ImportColumnPlan.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
+#include "shell/importexport/ImportResult.h"
 
 namespace
 {
@@ -29,10 +29,10 @@ QString SkippedValueProblem(const QString &AHeader, const QString &AText, TField
     return QStringLiteral("“%1”的值“%2”%3，未导入。").arg(AHeader, AText.trimmed(), reason);
 }
 
-// What a column that reaches no field holds without it being data: the word address books write
-// for a setting left at its default (an ordinary priority or sensitivity, not private, shown as
-// busy, an internet address), or a text they make of other columns (an e-mail's display name, the
-// The parser operation of a column's type; false for a type that imports nothing.
+// The value of a text for a column: the parser's operation for the column's type (a comment, a
+// binary column of formatted text, takes the text as plain text). False when the parser cannot
+// read the text for that type, and for a column of a type that imports nothing. (What a column
+// that reaches no field holds without it being data is told by TImportColumnPlan::TNoValueColumn.)
 bool ConvertValue(IImportOriginalDataParser *AParser, TField *AField, const QString &AText, QVariant &AValue)
 {
     const QString column = AField->FieldName();

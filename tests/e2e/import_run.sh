@@ -7,7 +7,10 @@
 # the contacts' root folder, a work number and a packed second e-mail where their labels say and a
 # note in the comment; the list shows them with their e-mail and phone. A second file, a mail
 # client's export with Chinese column names in the Chinese code page, arrives with its phones, its
-# countries (none where the file has none) and no birthday reminder switched on.
+# countries (none where the file has none) and no birthday reminder switched on. On the event list, a
+# calendar app's export (date and time in one cell, all-day rows with a date alone, reminders as
+# their lead) is imported through 导入事件: every event is on the day and at the time the file gives,
+# and the two rows whose start is no date are not stored.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -28,21 +31,22 @@ start_first
 before=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
 wait_title "$win" "${title_prefix}所有联系人" 10 || fail "the contact list is not shown at start"
 
-# Imports a file through Tools, 导入... on the contact list: the file typed into the file dialog,
+# Imports a file through Tools, 导入... on the list shown: the file typed into the file dialog,
 # then Return walks the three steps (the file, the mapping the shipped rules propose, the import)
-# and closes the dialog. $1: the file, $2: the prefix of the screenshots.
+# and closes the dialog. $1: the file, $2: the prefix of the screenshots, $3: the dialog's title
+# (导入联系人 unless given).
 import_file() {
-    local file=$1 step=$2 dialog="" picker="" id name
+    local file=$1 step=$2 title=${3:-导入联系人} dialog="" picker="" id name
     # Tools: 搜索 is the first item, then 导入节日... and 导入....
     for try in 1 2 3; do
         open_menu "$win" alt+t
         xdotool key Down Down Return
-        if dialog=$(wait_window '导入联系人' 5); then
+        if dialog=$(wait_window "$title" 5); then
             break
         fi
         xdotool key Escape
     done
-    [ -n "$dialog" ] || fail "Tools, 导入... did not open 导入联系人"
+    [ -n "$dialog" ] || fail "Tools, 导入... did not open $title"
     shot "${step}1-dialog"
 
     # Step 0: "..." (Return on 下一步 with no file asks for one), the path typed into the file dialog.
@@ -53,7 +57,7 @@ import_file() {
     for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
         name=$(xdotool getwindowname "$id" 2>/dev/null || true)
         case "$name" in
-        "$title_prefix"* | 导入联系人 | 每日一帖) ;;
+        "$title_prefix"* | "$title" | 每日一帖) ;;
         *) picker=$id ;;
         esac
     done
@@ -132,6 +136,34 @@ expected=$'John Miller|||+1 212 555 0100||美国|0
 locate_text "$win" 'Import Tester'
 sleep 1
 shot 6-located
+
+# A calendar app's events (UTF-8 with a byte-order mark) on the event list: 开始时间 and 结束时间
+# hold a date and a time (a date alone for the all-day rows), 提醒 the lead. Read back from the file:
+# each event's start, end and all-day flag as the file gives them; the rows with the impossible
+# 2027/2/29 and with a word for a start are not stored.
+goto_page "$win" 3 '所有事件'
+last_event=$(db_query "$copy" 'SELECT ifnull(max(C_ID), 0) FROM T_Event;' | tail -n 1)
+events_before=$(db_query "$copy" 'SELECT count(*) FROM T_Event;' | tail -n 1)
+import_file "$(cd "$(dirname "$0")/../fixtures/import/moving-in" && pwd)/calendar-app-events.csv" e 导入事件
+events_after=$(db_query "$copy" 'SELECT count(*) FROM T_Event;' | tail -n 1)
+[ "$events_after" -eq $((events_before + 9)) ] ||
+    fail "expected $((events_before + 9)) events after the calendar import, found $events_after"
+rows=$(db_query "$copy" "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag
+    FROM T_Event WHERE C_ID > $last_event ORDER BY C_StartTime;" | grep -v '^ok$')
+expected=$'项目周会|2026-12-28 14:00:00|2026-12-28 15:00:00|0
+年终总结|2026-12-30 09:30:00|2026-12-30 11:00:00|0
+跨年晚会|2026-12-31 20:00:00|2027-01-01 00:30:00|0
+元旦假期|2027-01-01 00:00:00|2027-01-04 00:00:00|-1
+体检|2027-01-08 00:00:00|2027-01-09 00:00:00|-1
+牙医复诊|2027-01-12 10:00:00|2027-01-12 10:30:00|0
+读书会|2027-01-15 19:00:00|2027-01-15 21:00:00|0
+家长会|2027-01-16 15:00:00|2027-01-16 16:30:00|0
+出差|2027-01-20 08:00:00|2027-01-22 18:00:00|0'
+[ "$rows" = "$expected" ] || fail "imported events: '$rows'"
+# The reminders the file switches off are off, whatever the day of the run.
+off=$(db_query "$copy" "SELECT count(*) FROM T_Event WHERE C_ID > $last_event AND C_RemindType <> 0
+    AND C_Content IN ('读书会', '跨年晚会', '家长会');" | tail -n 1)
+[ "$off" = "0" ] || fail "a reminder the file switched off is on ($off)"
 
 exit_program "$win" "$app_pid"
 [ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly"

@@ -150,8 +150,9 @@ private slots:
                            "开始时间=StartTime_Time", "结束日期=EndTime_Date",
                            "结束时间=EndTime_Time",   "全天事件=C_WholeDayFlag",
                            "说明=C_Comment",          "地点=C_Place"}
-            << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|1|1|",
-                           "早会|2025-06-03 09:00:00|2025-06-03 09:30:00|0|1|1|A区",
+            // A file without a reminder column switches no reminder on.
+            << QStringList{"国庆节|2025-10-01 00:00:00|2025-10-10 00:00:00|-1|0|1|",
+                           "早会|2025-06-03 09:00:00|2025-06-03 09:30:00|0|0|1|A区",
                            "体检|2025-05-20 00:00:00|2025-05-21 00:00:00|-1|0|1|"};
     }
 
@@ -290,6 +291,118 @@ private slots:
                 if (!reader.GetFieldValue(i).trimmed().isEmpty())
                     ++values;
         QVERIFY2((values - leftValues) * 100 >= values * 95, qPrintable(QString::number(values)));
+    }
+
+    // Events of calendar apps, imported with the mapping the rules propose: a Chinese app's export
+    // (UTF-8 with a byte-order mark) gives the start and end as one cell of date and time (a date
+    // alone for an all-day event) and the reminder as its lead; an English add-on's writes years
+    // of two digits, times with AM/PM and the lead in English. Every event lands on the day and at
+    // the time the file gives, reminds with the lead the file gives and only when the file
+    // switches its reminder on; a record whose start cannot be read is not stored and is named
+    // with its line.
+    void calendarAppsPutEveryEventOnItsDay_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("mapped");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("nextReminders");
+        QTest::addColumn<QStringList>("failures");
+        // Content|start|end|all-day|remind type|minutes before|place|comment
+        QTest::newRow("Chinese calendar app")
+            << "import/moving-in/calendar-app-events.csv"
+            << QStringList{"标题=C_Content",        "开始时间=StartTime_Time",
+                           "结束时间=EndTime_Time", "全天=C_WholeDayFlag",
+                           "地点=C_Place",          "提醒=RemindOn"}
+            << QStringList{"项目周会|2026-12-28 14:00:00|2026-12-28 15:00:00|0|1|15|3号会议室|",
+                           "年终总结|2026-12-30 09:30:00|2026-12-30 11:00:00|0|1|60|大会议室|",
+                           "元旦假期|2027-01-01 00:00:00|2027-01-04 00:00:00|-1|1|900||",
+                           "体检|2027-01-08 00:00:00|2027-01-09 00:00:00|-1|1|2880|市医院|",
+                           "牙医复诊|2027-01-12 10:00:00|2027-01-12 10:30:00|0|1|0||",
+                           "读书会|2027-01-15 19:00:00|2027-01-15 21:00:00|0|0||图书馆|",
+                           "跨年晚会|2026-12-31 20:00:00|2027-01-01 00:30:00|0|0||滨江大道，观景台|",
+                           "出差|2027-01-20 08:00:00|2027-01-22 18:00:00|0|1|1380|上海|",
+                           "家长会|2027-01-16 15:00:00|2027-01-16 16:30:00|0|0||实验小学|"}
+            << QStringList{"2026-12-28 13:45:00",
+                           "2026-12-30 08:30:00",
+                           "2026-12-31 09:00:00",
+                           "2027-01-06 00:00:00",
+                           "2027-01-12 10:00:00",
+                           "",
+                           "",
+                           "2027-01-19 09:00:00",
+                           ""}
+            << QStringList{"第 8 行：“开始时间”的值“2027/2/29 09:00”不是能识别的日期或时间，这条记录未导入。",
+                           "第 11 行：“开始时间”的值“下周二”不是能识别的日期或时间，这条记录未导入。"};
+        QTest::newRow("English add-on, two-digit years")
+            << "import/moving-in/calendar-addon-events.csv"
+            << QStringList{"Title=C_Content",       "Start Date=StartTime_Date", "Start Time=StartTime_Time",
+                           "End Date=EndTime_Date", "End Time=EndTime_Time",     "All Day=C_WholeDayFlag",
+                           "Location=C_Place",      "Notes=C_Comment",           "Alarm=RemindOn"}
+            << QStringList{"Team sync|2026-12-21 14:00:00|2026-12-21 15:00:00|0|1|15|Room 4|Weekly",
+                           "Year-end review|2026-12-30 09:30:00|2026-12-30 11:00:00|0|1|60|Main hall|",
+                           "New Year|2027-01-01 00:00:00|2027-01-02 00:00:00|-1|0|||",
+                           "Flight to Berlin|2027-01-05 23:45:00|2027-01-06 06:10:00|0|1|1440|PEK T3|Overnight, seat "
+                           "32A",
+                           "Dentist|2027-01-12 10:00:00|2027-01-12 10:30:00|0|1|0||",
+                           "Old anniversary|1998-05-20 12:00:00|1998-05-20 13:00:00|0|0|||",
+                           "Conference|2027-01-20 08:00:00|2027-01-22 18:00:00|0|0||Hall B|"}
+            << QStringList{"2026-12-21 13:45:00",
+                           "2026-12-30 08:30:00",
+                           "",
+                           "2027-01-04 23:45:00",
+                           "2027-01-12 10:00:00",
+                           "",
+                           ""}
+            << QStringList{"第 8 行：“Start Date”的值“02/29/27”不是能识别的日期或时间，这条记录未导入。",
+                           "第 10 行：“Start Date”的值“TBD”不是能识别的日期或时间，这条记录未导入。",
+                           "第 11 行：没有开始日期，这条记录未导入。"};
+    }
+
+    void calendarAppsPutEveryEventOnItsDay()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, mapped);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, nextReminders);
+        QFETCH(QStringList, failures);
+        // A week before the first event: the day of the import is none of the file's days.
+        TMockClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        const int type = TypeOf(QStringLiteral("TEvent"));
+        TCSVFileReader reader(KqTest::FixturePath(fixture));
+        QVERIFY(reader.IsValid());
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+        QStringList targets;
+        for (int i = 0; i < mapping.GetSourceCount(); ++i)
+            if (!mapping.GetTargetFieldAt(i).isEmpty())
+                targets << mapping.GetSourceName(i) + QLatin1Char('=') + mapping.GetTargetFieldAt(i);
+        QCOMPARE(targets, mapped);
+        TImportOriginalDataParser parser(QStringLiteral("T_Event"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QCOMPARE(result.Imported, events.size());
+        QStringList failed;
+        for (const TImportFileProblem &failure : result.Failures)
+            failed << failure.Text;
+        QCOMPARE(failed, failures);
+        QCOMPARE(Rows(QStringLiteral(
+                     "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
+                     "C_RemindType || '|' || CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE '' END || '|' || "
+                     "ifnull(C_Place, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event ORDER BY C_ID")),
+                 events);
+        QCOMPARE(Rows(QStringLiteral("SELECT ifnull(C_NextRemindTime, '') FROM T_Event ORDER BY C_ID")), nextReminders);
+        // Nothing of the file is left unsaid: every value is in a field, and nothing is on the
+        // day of the import.
+        QVERIFY(result.SkippedValues.isEmpty());
+        QVERIFY(result.LeftColumns.isEmpty());
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Event WHERE C_StartTime LIKE '2026-12-14%'")), 0);
+        // The result page names the records left with their lines.
+        const TImportSummary summary = TImportSummary::Of(result, {});
+        for (const QString &failure : std::as_const(failures))
+            QVERIFY(summary.Lines.contains(failure));
+        QVERIFY(summary.Headline.contains(QStringLiteral("%1 条记录未能导入").arg(failures.size())));
     }
 
     void readsBack_data()

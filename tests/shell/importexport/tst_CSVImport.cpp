@@ -12,6 +12,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/IniFiles.h"
 #include "shell/importexport/CSVImporter.h"
+#include "shell/importexport/ImportEventHelper.h"
 #include "shell/importexport/ImportFieldMatchRule.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
@@ -1260,6 +1261,113 @@ private slots:
             QVERIFY(!TImportOriginalDataParser::TextToDateTime(text, value));
     }
 
+    // A cell may give a date, a time of day or both; a year of two digits is read as spreadsheets
+    // read it; an impossible day or a word is no date.
+    void datesAndTimesOfOneCell_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // "" when the text is no date or time
+        QTest::addColumn<bool>("hasDate");
+        QTest::addColumn<bool>("hasTime");
+        QTest::newRow("date and time") << "2026/12/28 14:00"
+                                       << "2026-12-28 14:00:00" << true << true;
+        QTest::newRow("Chinese date alone") << "2027年1月8日"
+                                            << "2027-01-08 00:00:00" << true << false;
+        QTest::newRow("midnight given") << "2027/1/1 0:30"
+                                        << "2027-01-01 00:30:00" << true << true;
+        QTest::newRow("two-digit year, AM/PM") << "12/21/26 02:00:00 PM"
+                                               << "2026-12-21 14:00:00" << true << true;
+        QTest::newRow("two-digit year 49") << "1/1/49"
+                                           << "2049-01-01 00:00:00" << true << false;
+        QTest::newRow("two-digit year 50") << "1/1/50"
+                                           << "1950-01-01 00:00:00" << true << false;
+        QTest::newRow("two-digit year 98") << "05/20/98"
+                                           << "1998-05-20 00:00:00" << true << false;
+        QTest::newRow("four-digit year") << "3/5/1990"
+                                         << "1990-03-05 00:00:00" << true << false;
+        QTest::newRow("time alone") << "11:45:00 PM"
+                                    << "1899-12-30 23:45:00" << false << true;
+        QTest::newRow("no February 29") << "2027/2/29"
+                                        << "" << false << false;
+        QTest::newRow("no February 29, two digits") << "02/29/27"
+                                                    << "" << false << false;
+        QTest::newRow("a word") << "下周二"
+                                << "" << false << false;
+        QTest::newRow("no date at all") << "0/0/00"
+                                        << "" << false << false;
+    }
+
+    void datesAndTimesOfOneCell()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(bool, hasDate);
+        QFETCH(bool, hasTime);
+        TImportOriginalDataParser::TDateTimeParts parts;
+        QCOMPARE(TImportOriginalDataParser::TextToDateTimeParts(text, parts), !expected.isEmpty());
+        if (expected.isEmpty())
+            return;
+        QCOMPARE(DateTimeToQDateTime(parts.Value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), expected);
+        QCOMPARE(parts.HasDate, hasDate);
+        QCOMPARE(parts.HasTime, hasTime);
+    }
+
+    // What a calendar's reminder column says: a lead before the start, "off", "on", or nothing
+    // known.
+    void reminderTexts_data()
+    {
+        using TText = TImportEventHelper::TReminderText;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<int>("days"); // -1: no time of day
+        QTest::addColumn<QString>("time");
+        QTest::newRow("提前15分钟") << "提前15分钟" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("提前1小时") << "提前1小时" << int(TText::Lead) << qint64(60) << -1 << "";
+        QTest::newRow("提前2天") << "提前2天" << int(TText::Lead) << qint64(2880) << -1 << "";
+        QTest::newRow("提前1周") << "提前1周" << int(TText::Lead) << qint64(10080) << -1 << "";
+        QTest::newRow("15分钟前") << "15分钟前" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("提前1天 09:00") << "提前1天 09:00" << int(TText::Lead) << qint64(0) << 1 << "09:00";
+        QTest::newRow("当天 08:30") << "当天 08:30" << int(TText::Lead) << qint64(0) << 0 << "08:30";
+        QTest::newRow("准时") << "准时" << int(TText::Lead) << qint64(0) << -1 << "";
+        QTest::newRow("15 minutes before") << "15 minutes before" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("1 hour before") << "1 Hour Before" << int(TText::Lead) << qint64(60) << -1 << "";
+        QTest::newRow("2 days before") << "2 days before" << int(TText::Lead) << qint64(2880) << -1 << "";
+        QTest::newRow("1 day before at 9:00 AM")
+            << "1 day before at 9:00 AM" << int(TText::Lead) << qint64(0) << 1 << "09:00";
+        QTest::newRow("At time of event") << "At time of event" << int(TText::Lead) << qint64(0) << -1 << "";
+        QTest::newRow("不提醒") << "不提醒" << int(TText::Off) << qint64(0) << -1 << "";
+        QTest::newRow("无") << "无" << int(TText::Off) << qint64(0) << -1 << "";
+        QTest::newRow("否") << "否" << int(TText::Off) << qint64(0) << -1 << "";
+        QTest::newRow("No reminder") << "No reminder" << int(TText::Off) << qint64(0) << -1 << "";
+        QTest::newRow("False") << "False" << int(TText::Off) << qint64(0) << -1 << "";
+        QTest::newRow("是") << "是" << int(TText::On) << qint64(0) << -1 << "";
+        QTest::newRow("True") << "True" << int(TText::On) << qint64(0) << -1 << "";
+        QTest::newRow("a time after minutes") << "提前15分钟 09:00" << int(TText::Unknown) << qint64(0) << -1 << "";
+        QTest::newRow("a word") << "看情况" << int(TText::Unknown) << qint64(0) << -1 << "";
+    }
+
+    void reminderTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(qint64, minutes);
+        QFETCH(int, days);
+        QFETCH(QString, time);
+        TImportEventHelper::TReminderLead lead;
+        QCOMPARE(int(TImportEventHelper::ReadReminderText(text, lead)), kind);
+        if (kind != int(TImportEventHelper::TReminderText::Lead))
+            return;
+        QCOMPARE(lead.AtTime, days >= 0);
+        if (days < 0)
+            QCOMPARE(lead.Minutes, minutes);
+        else
+        {
+            QCOMPARE(lead.Days, days);
+            QCOMPARE(DateTimeToQDateTime(lead.Time).toString(QStringLiteral("HH:mm")), time);
+        }
+    }
+
     // A header with a line break or another control character is learned so that it reads back
     // whole; a key the rule file cannot hold is not learned, and the rest is saved.
     void learnedHeadersReadBackWhole()
@@ -1342,6 +1450,31 @@ private slots:
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time"}
             << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
             << QStringList{"2024-03-05 10:00:00|2024-03-05 11:00:00|0"};
+        // A date and time in one cell gives both, in a time column as in a date column; a date alone
+        // in a time column is a whole day; a date column's midnight is its date alone.
+        QTest::newRow("date and time in the time columns")
+            << "TEvent" << QStringLiteral("主题,开始时间,结束时间\na,2026/12/28 14:00,2026/12/28 15:30\n")
+            << QStringList{"C_Content", "StartTime_Time", "EndTime_Time"}
+            << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
+            << QStringList{"2026-12-28 14:00:00|2026-12-28 15:30:00|0"};
+        QTest::newRow("date alone in the time columns")
+            << "TEvent" << QStringLiteral("主题,开始时间,结束时间\na,2027年1月8日,2027年1月9日\n")
+            << QStringList{"C_Content", "StartTime_Time", "EndTime_Time"}
+            << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
+            << QStringList{"2027-01-08 00:00:00|2027-01-10 00:00:00|-1"};
+        QTest::newRow("date and time in the date columns")
+            << "TEvent"
+            << QStringLiteral(
+                   "主题,开始日期,结束日期\na,2024/3/5 14:00,2024/3/5 15:00\nb,2024/3/6 0:00,2024/3/6 0:00\n")
+            << QStringList{"C_Content", "StartTime_Date", "EndTime_Date"}
+            << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event ORDER BY C_Content"
+            << QStringList{"2024-03-05 14:00:00|2024-03-05 15:00:00|0", "2024-03-06 00:00:00|2024-03-07 00:00:00|-1"};
+        // The time column's time comes before the date column's, the date column's date before
+        // the time column's.
+        QTest::newRow("date and time columns that both give both")
+            << "TEvent" << QStringLiteral("主题,开始日期,开始时间\na,2024/3/5 8:00,2024/3/9 10:00\n")
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time"} << "SELECT C_StartTime FROM T_Event"
+            << QStringList{"2024-03-05 10:00:00"};
         QTest::newRow("task states and dates")
             << "TTask" << QStringLiteral("主题,开始,截止,状态\na,2024-3-5 10:00,2024-3-1,Waiting (Await)\nb,,,已完成\n")
             << QStringList{"C_Content", "C_StartTime", "C_EndTime", "C_State"}
