@@ -906,19 +906,32 @@ private slots:
 
     void dueTimeOfRows_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("remindType");
         QTest::addColumn<TDateTime>("start");
         QTest::addColumn<TDateTime>("end");
         QTest::addColumn<QString>("due");
-        QTest::newRow("before the start") << rtBeforeStart << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 09:00";
-        QTest::newRow("before the end") << rtBeforeEnd << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 10:00";
-        QTest::newRow("before the end of a whole day") << rtBeforeEnd << At(5, 1) << At(5, 3) << "2024-05-02 00:00";
-        QTest::newRow("task without due time") << rtBeforeEnd << At(5, 1, 9) << NullDateTime << "2024-05-01 09:00";
-        QTest::newRow("task without start") << rtBeforeStart << NullDateTime << At(5, 1, 10) << "2024-05-01 10:00";
-        QTest::newRow("neither") << rtSpecialTime << NullDateTime << NullDateTime << "2024-04-30 08:00";
+        QTest::newRow("event before the start")
+            << rkEvent << rtBeforeStart << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 09:00";
+        QTest::newRow("event before the end")
+            << rkEvent << rtBeforeEnd << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 10:00";
+        QTest::newRow("event before the end of whole days")
+            << rkEvent << rtBeforeEnd << At(5, 1) << At(5, 3) << "2024-05-02 00:00";
+        // A task's due date is the day it names, as its list and window show it.
+        QTest::newRow("task due on a date") << rkTask << rtBeforeEnd << At(5, 1) << At(5, 3) << "2024-05-03 00:00";
+        // Whatever it reminds before, a task shows when it is due.
+        QTest::newRow("task before the start")
+            << rkTask << rtBeforeStart << At(5, 1, 9) << At(5, 1, 18) << "2024-05-01 18:00";
+        QTest::newRow("task without due time")
+            << rkTask << rtBeforeEnd << At(5, 1, 9) << NullDateTime << "2024-05-01 09:00";
+        QTest::newRow("task without start")
+            << rkTask << rtBeforeStart << NullDateTime << At(5, 1, 10) << "2024-05-01 10:00";
+        QTest::newRow("task with neither")
+            << rkTask << rtSpecialTime << NullDateTime << NullDateTime << "2024-04-30 08:00";
     }
     void dueTimeOfRows()
     {
+        QFETCH(int, kind);
         QFETCH(int, remindType);
         QFETCH(TDateTime, start);
         QFETCH(TDateTime, end);
@@ -928,7 +941,7 @@ private slots:
         row.StartTime = start;
         row.EndTime = end;
         row.NextRemindTime = At(4, 30, 8);
-        QCOMPARE(Text(TRemindEventTaskDataSetBase::GetDueTime(row)), due);
+        QCOMPARE(Text(TRemindEventTaskDataSetBase::GetDueTime(kind, row)), due);
     }
 
     void dueTexts_data()
@@ -973,6 +986,49 @@ private slots:
         QCOMPARE(FForm->lblSelectionInfo->text(), QStringLiteral("没有选择任何提醒。"));
         QVERIFY(!FForm->actPause->isEnabled());
         QVERIFY(FForm->actClearAllReminding->isEnabled());
+    }
+
+    // A due task says in the window the due date its list and its edit window show, and counts
+    // the days to it; one reminding before its start still shows when it is due.
+    void aTaskShowsItsDueTime_data()
+    {
+        QTest::addColumn<bool>("wholeDay");
+        QTest::addColumn<int>("remindType");
+        QTest::addColumn<TDateTime>("start");
+        QTest::addColumn<TDateTime>("end");
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("dueText");
+        QTest::newRow("due date, ten days before")
+            << true << rtBeforeEnd << At(5, 1) << At(5, 11) << qint64(14400) << "到期时间: 2024年5月11日 星期六"
+            << "10天";
+        QTest::newRow("before its start") << false << rtBeforeStart << At(5, 1, 9, 30) << At(5, 1, 18) << qint64(60)
+                                          << "到期时间: 2024年5月1日 星期三 18:00"
+                                          << "9小时";
+    }
+    void aTaskShowsItsDueTime()
+    {
+        QFETCH(bool, wholeDay);
+        QFETCH(int, remindType);
+        QFETCH(TDateTime, start);
+        QFETCH(TDateTime, end);
+        QFETCH(qint64, minutes);
+        QFETCH(QString, details);
+        QFETCH(QString, dueText);
+        TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+        task->SetContent(QStringLiteral("交报告"));
+        task->SetWholeDayFlag(wholeDay);
+        task->SetStartTime(start);
+        task->SetEndTime(end);
+        task->SetRemindType(remindType);
+        task->SetRemindBeforeMinutes(minutes);
+        task->SetRemindSoundFile(QString());
+        task->Save();
+        TickAt(At(5, 1, 9));
+        QCOMPARE(FForm->ItemCount(), 1);
+        FForm->SelectItems({0});
+        QCOMPARE(FForm->lblDueTime->text(), details);
+        QCOMPARE(FForm->ItemText(0, 1), dueText);
     }
 
     // A title of hundreds of characters, with or without spaces, stays within the window's width:
