@@ -509,6 +509,8 @@ void TMainForm::FileOpened()
 
 void TMainForm::FileReopened()
 {
+    if (TReminderHooks::Instance().SameRecordsReopened)
+        TReminderHooks::Instance().SameRecordsReopened();
     // The same records again (a save as, a password change): the user goes on with the page shown
     // before, not with the start page.
     std::optional<std::pair<TWorkPageKind, int>> page = FPageBeforeClose;

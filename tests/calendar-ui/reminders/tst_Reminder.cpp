@@ -754,6 +754,58 @@ private slots:
         QCOMPARE(FForm->ItemCount(), 1);
     }
 
+    // The window closed on its lines stays closed when the same file opens again with them (after
+    // a new password or a Save As, which close and reopen it): they are listed quietly. A line
+    // that falls due anew brings it back, and so does a line snoozed that comes back.
+    void linesClosedOnDoNotBringTheWindowBackAfterAReopen()
+    {
+        TDomainPtr<Qv::TEvent> meeting = NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15);
+        meeting->Save();
+        TickAt(At(5, 1, 9, 16));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->isVisible());
+        FForm->actClose->trigger();
+        QVERIFY(!FForm->isVisible());
+        TSoundPlayer::ClearPlayed();
+
+        for (int reopen = 0; reopen < 2; ++reopen)
+        {
+            TQvDBFileBase::GetInstance()->Close();
+            QCOMPARE(FForm->ItemCount(), 0);
+            TQvDBFileBase::GetInstance()->Open(FFileName, QString());
+            // As the main window tells it when the file reopens.
+            FForm->KeepClosedLines();
+            Reminder()->SetActive(true);
+            TickAt(At(5, 1, 9, 17 + reopen));
+            QCOMPARE(FForm->ItemCount(), 1);
+            QVERIFY(!FForm->isVisible());
+        }
+
+        // Another file opened (the same, not told as reopened) shows them again.
+        TQvDBFileBase::GetInstance()->Close();
+        TQvDBFileBase::GetInstance()->Open(FFileName, QString());
+        Reminder()->SetActive(true);
+        TickAt(At(5, 1, 9, 19));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->isVisible());
+
+        FForm->actClose->trigger();
+        NewEvent(QStringLiteral("午饭"), At(5, 1, 9, 40), At(5, 1, 10, 30), 20)->Save();
+        TickAt(At(5, 1, 9, 21));
+        QCOMPARE(FForm->ItemCount(), 2);
+        QVERIFY(FForm->isVisible());
+
+        // Closed again, and one line snoozed meanwhile: back after its time, it shows the window.
+        FForm->actClose->trigger();
+        Select(rkEvent, meeting->GetID());
+        FForm->cbPauseAmount->setCurrentText(QStringLiteral("5"));
+        FForm->Snooze();
+        QCOMPARE(FForm->ItemCount(), 1);
+        TickAt(At(5, 1, 9, 27));
+        QCOMPARE(FForm->ItemCount(), 2);
+        QVERIFY(FForm->isVisible());
+    }
+
     // A file opened after many reminders fell due: the lists are made from the rows read at once,
     // not by reading each record again with its contacts, folders, categories and attachments; a
     // series still gets its own copy to step through.
