@@ -44,6 +44,10 @@ void RegisterReminderHooks()
         if (TReminder *reminder = TReminder::GetInstance(false))
             reminder->Rebuild();
     };
+    hooks.SameRecordsReopened = [] {
+        if (ReminderWindow())
+            ReminderWindow()->KeepClosedLines();
+    };
     hooks.CreateWindow = []() -> QWidget * {
         if (!ReminderWindow())
             ReminderWindow() = new TReminderForm();

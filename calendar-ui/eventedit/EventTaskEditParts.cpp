@@ -9,10 +9,39 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+// One to five digits, no more than the lead the unit chosen in the other box allows.
+class TRemindAmountValidator : public QValidator
+{
+public:
+    TRemindAmountValidator(QComboBox *AUnit, QObject *AParent) : QValidator(AParent), FUnit(AUnit)
+    {
+    }
+
+    State validate(QString &AInput, int &) const override
+    {
+        if (AInput.isEmpty())
+            return Intermediate;
+        if (AInput.size() > 5 || !std::all_of(AInput.cbegin(), AInput.cend(),
+                                              [](QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); }))
+            return Invalid;
+        const int unit = FUnit && FUnit->currentIndex() >= 0 ? FUnit->currentData().toInt() : tuMinute;
+        return AInput.toLongLong() <= TEventTaskUtils::MaxRemindAmount(unit) ? Acceptable : Invalid;
+    }
+
+private:
+    QPointer<QComboBox> FUnit;
+};
+} // namespace
 
 QComboBox *TEventTaskEditParts::CreateTimeCombo(QWidget *AParent, const QString &AName)
 {
@@ -38,6 +67,11 @@ QComboBox *TEventTaskEditParts::CreateAmountCombo(QWidget *AParent, const QStrin
     TEventTaskWidgets::KeepTypedNumbers(combo);
     combo->setMinimumContentsLength(5);
     return combo;
+}
+
+void TEventTaskEditParts::LimitRemindAmount(QComboBox *AAmount, QComboBox *AUnit)
+{
+    AAmount->setValidator(new TRemindAmountValidator(AUnit, AAmount));
 }
 
 void TEventTaskEditParts::ConnectCommit(QComboBox *ACombo, QObject *AContext, const std::function<void()> &AHandler)

@@ -42,6 +42,9 @@ public:
     static QComboBox *CreateAmountCombo(QWidget *AParent, const QString &AName);
     // AHandler runs, inside the command guard, when an item is chosen or the typed text is done.
     static void ConnectCommit(QComboBox *ACombo, QObject *AContext, const std::function<void()> &AHandler);
+    // AAmount takes no lead longer than AUnit's unit allows (TEventTaskUtils::MaxRemindAmount):
+    // a longer amount cannot be typed.
+    static void LimitRemindAmount(QComboBox *AAmount, QComboBox *AUnit);
     // The unit's preset amounts (with 0); the shown text stays.
     static void FillAmounts(QComboBox *AAmount, int AUnit);
     // Amount times the unit; 0 when the amount is no number or negative.
@@ -154,6 +157,7 @@ TEventTaskOtherTabs TEventTaskEditParts::CreateWindowTabs(TWindow *AWindow, cons
 
 template <class TWindow> void TEventTaskEditParts::ConnectReminder(TWindow *AWindow)
 {
+    LimitRemindAmount(AWindow->cboRemindAmount, AWindow->cboRemindUnit);
     ConnectCommand(AWindow->chkRemind, &QCheckBox::clicked, AWindow, [AWindow] { AWindow->WriteReminder(); });
     ConnectCommit(AWindow->cboRemindAmount, AWindow, [AWindow] { AWindow->WriteReminder(); });
     ConnectCommand(AWindow->cboRemindUnit, &QComboBox::activated, AWindow, [AWindow] { AWindow->RemindUnitChanged(); });

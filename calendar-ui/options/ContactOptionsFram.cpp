@@ -110,11 +110,11 @@ void TContactOptionsFrame::Validate(const TShowPageProc &AShowPage)
     {
         const QString title = edtIMTitles[i]->text().trimmed();
         if (title.isEmpty())
-            ValidationFailed(AShowPage, edtIMTitles[i], QStringLiteral("%1不能为空!").arg(QStringLiteral("名称")));
+            ValidationFailed(AShowPage, edtIMTitles[i], QStringLiteral("%1不能为空！").arg(QStringLiteral("名称")));
         // A title like an earlier one is the one to change.
         for (int j = 0; j < i; ++j)
             if (title.compare(edtIMTitles[j]->text().trimmed(), Qt::CaseInsensitive) == 0)
-                ValidationFailed(AShowPage, edtIMTitles[i], QStringLiteral("%1不能重复!").arg(QStringLiteral("名称")));
+                ValidationFailed(AShowPage, edtIMTitles[i], QStringLiteral("%1不能重复！").arg(QStringLiteral("名称")));
     }
 }
 

@@ -92,7 +92,7 @@ void TEventTaskLabelOptionsController::Validate(const std::function<void()> &ASh
         const QString name = box->text().trimmed();
         QString message;
         if (name.isEmpty())
-            message = QStringLiteral("%1不能为空!").arg(QStringLiteral("名称"));
+            message = QStringLiteral("%1不能为空！").arg(QStringLiteral("名称"));
         else
         {
             bool duplicate = FOtherNames.contains(name, Qt::CaseInsensitive);
@@ -101,7 +101,7 @@ void TEventTaskLabelOptionsController::Validate(const std::function<void()> &ASh
                     other->text().trimmed().compare(name, Qt::CaseInsensitive) == 0)
                     duplicate = true;
             if (duplicate)
-                message = QStringLiteral("%1不能重复!").arg(QStringLiteral("名称"));
+                message = QStringLiteral("%1不能重复！").arg(QStringLiteral("名称"));
         }
         if (message.isEmpty())
             continue;

@@ -208,8 +208,10 @@ bool TRemindEventTaskDataSetBase::IsDue(const TRemindRow &ARow, TDateTime AMomen
     return TRemindRule::IsDue(ARow.NextRemindTime, AMoment);
 }
 
-TDateTime TRemindEventTaskDataSetBase::GetDueTime(const TRemindRow &ARow)
+TDateTime TRemindEventTaskDataSetBase::GetDueTime(int AKind, const TRemindRow &ARow)
 {
+    if (AKind == rkTask)
+        return TRemindRule::TaskDueTime(ARow.StartTime, ARow.EndTime, ARow.NextRemindTime);
     return TRemindRule::DueTime(ARow.RemindType, ARow.StartTime, ARow.EndTime, ARow.NextRemindTime);
 }
 
@@ -260,7 +262,7 @@ bool TRemindEventTaskDataSetBase::Scan(TDateTime AMoment, size_t &APosition, con
 
 void TRemindEventTaskDataSetBase::ShowRow(const TRemindRow &ARow, bool AShown)
 {
-    const TDateTime due = GetDueTime(ARow);
+    const TDateTime due = GetDueTime(FKind, ARow);
     FShown.insert(ARow.ID, ARow.OccurrenceID);
     for (IReminderWindow *window : FReminder->GetWindows())
     {

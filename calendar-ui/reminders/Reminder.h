@@ -107,9 +107,10 @@ public:
 
     // A row is due when its next remind time is not later than AMoment minus the tolerance.
     static bool IsDue(const TRemindRow &ARow, TDateTime AMoment);
-    // The moment shown as due: the start, the end for reminders before the end (the day before
-    // the stored end for a whole-day event); the next remind time when the record has neither.
-    static TDateTime GetDueTime(const TRemindRow &ARow);
+    // The moment shown as due for a row of AKind: for an event the start, the end for reminders
+    // before the end (the day before the stored end for a whole-day event); for a task its due
+    // time; the start or the next remind time when the record lacks that.
+    static TDateTime GetDueTime(int AKind, const TRemindRow &ARow);
 
     void ObjectInserted(TDomainObject *AObject) override;
     void ObjectChanged(TDomainObject *AObject) override;

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -328,21 +329,50 @@ void TReminderForm::AddItem(int AKind, int AID, int AOccurrenceID, const QString
     auto *item = new TReminderListItem;
     SetItem(item, AKind, AID, AOccurrenceID, AStartTime, AEndTime, ADueTime, APlace, AContent);
     FItemsByRecord.insert({AKind, AID}, item);
-    QueueSound(ASoundFile);
+    // A line the user closed the window on, listed again as it was, is listed quietly.
+    const bool closedOn = WasClosedOn(item);
+    if (!closedOn)
+        QueueSound(ASoundFile);
     if (FUpdateCount > 0)
     {
         FNewItems.append(item);
-        FItemToSelect = item;
-        FPendingShow = true;
         FPendingSort = true;
+        if (!closedOn)
+        {
+            FItemToSelect = item;
+            FPendingShow = true;
+        }
         return;
     }
     lvReminders->addTopLevelItem(item);
     SortItems();
+    if (closedOn)
+    {
+        UpdateActions();
+        return;
+    }
     SelectOnly(item);
     UpdateActions();
     ShowWindow();
     PlayQueuedSounds();
+}
+
+TReminderForm::TClosedLine TReminderForm::LineKey(const TRemindingItemInfo &AInfo)
+{
+    return {AInfo.Kind, AInfo.ID, AInfo.OccurrenceID, AInfo.DueTime};
+}
+
+bool TReminderForm::WasClosedOn(QTreeWidgetItem *AItem) const
+{
+    return !isVisible() && FClosedLines.count(LineKey(AsItem(AItem)->Info)) > 0;
+}
+
+void TReminderForm::closeEvent(QCloseEvent *AEvent)
+{
+    FClosedLines.clear();
+    for (QTreeWidgetItem *item : FItemsByRecord)
+        FClosedLines.insert(LineKey(AsItem(item)->Info));
+    TkqAppWindowBaseForm::closeEvent(AEvent);
 }
 
 void TReminderForm::RemoveItem(int AKind, int AID, int AOccurrenceID)
@@ -350,6 +380,7 @@ void TReminderForm::RemoveItem(int AKind, int AID, int AOccurrenceID)
     QTreeWidgetItem *item = FindItem(AKind, AID, AOccurrenceID, false);
     if (item == nullptr)
         return;
+    FClosedLines.erase(LineKey(AsItem(item)->Info));
     if (item == FItemToSelect)
         FItemToSelect = nullptr;
     FItemsByRecord.remove({AKind, AID}, item);
@@ -376,7 +407,11 @@ void TReminderForm::UpdateItem(int AKind, int AID, int AOccurrenceID, const QStr
     QTreeWidgetItem *item = FindItem(AKind, AID, AOccurrenceID, true);
     if (item == nullptr)
         return;
+    // A line closed on stays so when it changes.
+    const bool closedOn = FClosedLines.erase(LineKey(AsItem(item)->Info)) > 0;
     const bool resort = SetItem(item, AKind, AID, AOccurrenceID, AStartTime, AEndTime, ADueTime, APlace, AContent);
+    if (closedOn)
+        FClosedLines.insert(LineKey(AsItem(item)->Info));
     if (FUpdateCount > 0)
     {
         FPendingSort = FPendingSort || resort;
@@ -387,8 +422,16 @@ void TReminderForm::UpdateItem(int AKind, int AID, int AOccurrenceID, const QStr
     UpdateDetails();
 }
 
+void TReminderForm::KeepClosedLines()
+{
+    FClosedLines = std::move(FClearedClosedLines);
+    FClearedClosedLines.clear();
+}
+
 void TReminderForm::Clear()
 {
+    FClearedClosedLines = std::move(FClosedLines);
+    FClosedLines.clear();
     FItemToSelect = nullptr;
     FItemsByRecord.clear();
     qDeleteAll(FNewItems);
@@ -479,6 +522,7 @@ void TReminderForm::ShowWindow()
         return;
     }
     FShowWhenFree->stop();
+    FClosedLines.clear();
     // A dialog the user answers does not hold a reminder back: the window comes up over it as one of
     // the dialog's own, which its modality leaves the user to work in; otherwise it stands alone.
     QWidget *modal = QApplication::activeModalWidget();

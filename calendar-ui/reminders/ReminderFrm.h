@@ -8,7 +8,11 @@
 #include <QSet>
 #include <QStringList>
 
+#include <set>
+#include <tuple>
+
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QFont;
 class QKeyEvent;
@@ -57,6 +61,11 @@ public:
     // anywhere within a longer run, and what is left over ends the last line as an ellipsis.
     static QString FitLines(const QString &AText, const QFont &AFont, int AWidth, int AMaxLines);
 
+    // The file was opened again with the same records (a Save As, a new password): the lines the
+    // user closed the window on, listed again as they were, do not bring it back. Otherwise the
+    // window forgets them when its list is cleared.
+    void KeepClosedLines();
+
     int ItemCount() const;
     const TRemindingItemInfo *ItemInfo(int AIndex) const;
     QString ItemText(int AIndex, int AColumn) const;
@@ -99,6 +108,7 @@ public:
 protected:
     bool eventFilter(QObject *AObject, QEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
 
 private:
     // Shows the selected line's title in the room the label has.
@@ -139,4 +149,13 @@ private:
     bool FPendingShow = false;
     bool FPendingHide = false;
     bool FPendingSort = false;
+    // The lines the user closed the window on (kind, id, occurrence key, due time): listed again
+    // as they were (the file reopened after a new password or a Save As), they do not bring the
+    // window back; a line that leaves the list, or a new one shown, ends that.
+    using TClosedLine = std::tuple<int, int, int, TDateTime>;
+    std::set<TClosedLine> FClosedLines;
+    // Those of the list last cleared, until the file is known to be opened again.
+    std::set<TClosedLine> FClearedClosedLines;
+    static TClosedLine LineKey(const TRemindingItemInfo &AInfo);
+    bool WasClosedOn(QTreeWidgetItem *AItem) const;
 };

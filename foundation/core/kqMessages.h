@@ -15,12 +15,12 @@ inline QString SkqSortDescending()
 // %1 the display names of the columns.
 inline QString SkqFieldValueDuplicated()
 {
-    return QStringLiteral("%1不能重复!");
+    return QStringLiteral("%1不能重复！");
 }
 // %1 the display name of the column.
 inline QString SkqFieldCannotBeNull()
 {
-    return QStringLiteral("%1不能为空!");
+    return QStringLiteral("%1不能为空！");
 }
 inline QString SkqFullStopFormat()
 {

@@ -8,7 +8,7 @@ TQvDataSchema::TQvDataSchema()
     const QString infoTypeID = QStringLiteral("C_InfoTypeID");
     const QString name = QStringLiteral("C_Name");
     const QString nameCaption = QStringLiteral("名称");
-    const QString nameNotUnique = QStringLiteral("%1不能重复!").arg(nameCaption);
+    const QString nameNotUnique = QStringLiteral("%1不能重复！").arg(nameCaption);
 
     TkqTableDef *folder = AddTableDef(QStringLiteral("T_Folder"));
     folder->AddFieldDef(infoTypeID, infoTypeID, TFieldType::ftInteger, true, 0);

@@ -111,6 +111,15 @@ qint64 TEventTaskUtils::AmountToMinutes(int AUnit, qint64 AAmount)
     return result;
 }
 
+qint64 TEventTaskUtils::MaxRemindAmount(int AUnit)
+{
+    // Five digits are typed at most.
+    constexpr qint64 MaxTyped = 99999;
+    constexpr qint64 MaxLeadMinutes = 366 * MinutesPerDay;
+    KQ_ASSERT(AUnit >= tuMinute && AUnit <= tuWeek);
+    return std::min(MaxTyped, MaxLeadMinutes / AmountToMinutes(AUnit, 1));
+}
+
 QString TEventTaskUtils::GetTimeUnitName(int AUnit, bool, int ACaseMode)
 {
     KQ_ASSERT(IsValidUnit(AUnit));

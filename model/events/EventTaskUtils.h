@@ -42,6 +42,9 @@ public:
     static void MinutesToAmountAndUnit(qint64 AMinutes, qint64 &AAmount, int &AUnit);
     // Minutes of units 0..3; the largest 64-bit value when the product overflows; asserts the unit.
     static qint64 AmountToMinutes(int AUnit, qint64 AAmount);
+    // The largest amount of units 0..3 a reminder's lead takes: at most a year (366 days) before
+    // the moment it counts from (99999 minutes, 8784 hours, 366 days, 52 weeks).
+    static qint64 MaxRemindAmount(int AUnit);
     // The unit's name through TStrUtils::ChangeCase (0 lower, 1 upper, 2 first upper); one name
     // serves one and several.
     static QString GetTimeUnitName(int AUnit, bool ASeveral = false, int ACaseMode = 0);

@@ -82,6 +82,13 @@ TDateTime TRemindRule::DueTime(int ARemindType, TDateTime AStart, TDateTime AEnd
     return due;
 }
 
+TDateTime TRemindRule::TaskDueTime(TDateTime AStart, TDateTime AEnd, TDateTime ANextRemindTime)
+{
+    if (!IsNull(AEnd))
+        return AEnd;
+    return IsNull(AStart) ? ANextRemindTime : AStart;
+}
+
 bool TRemindRule::EventMayRemind(const Qv::TEvent *AEvent, TDateTime AMoment)
 {
     if (AEvent->GetDeletedFlag())

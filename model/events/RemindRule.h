@@ -38,10 +38,14 @@ public:
 
     // Whether a reminder stored for ANextRemindTime is due at AMoment.
     static bool IsDue(TDateTime ANextRemindTime, TDateTime AMoment);
-    // The moment a due reminder shows as the item's time: its end for a reminder before the end
-    // (the last day of a whole-day item), else its start; for a task that lacks it, the other one or
-    // the reminder's own moment.
+    // The moment a due reminder of an event shows as its time: its end for a reminder before the
+    // end (the last day of a whole-day event), else its start; when that is missing, the other one
+    // or the reminder's own moment.
     static TDateTime DueTime(int ARemindType, TDateTime AStart, TDateTime AEnd, TDateTime ANextRemindTime);
+    // The same for a task: its due time as stored and shown everywhere (a due date is the day
+    // itself, not a day after the last), whichever moment it reminds before; its start when it has
+    // no due time, else the reminder's own moment.
+    static TDateTime TaskDueTime(TDateTime AStart, TDateTime AEnd, TDateTime ANextRemindTime);
 
     // "May remind by AMoment": the records the reminder service lists until AMoment. An event or a
     // task in the recycle bin never does, nor a completed task. A single event or a task does when

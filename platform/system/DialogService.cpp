@@ -1,5 +1,6 @@
 #include "platform/system/DialogService.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDebug>
@@ -7,6 +8,8 @@
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QPushButton>
@@ -232,7 +235,23 @@ std::unique_ptr<QMessageBox> TQtDialogService::BuildMessageBox(const TMessageBox
         box->setWindowModality(Qt::ApplicationModal);
     if (ARequest.TopMost)
         box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A short message makes a narrow box: it is kept at least as wide as its title with the title
+    // bar's icon and buttons, so that the caption (the program's name) reads whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()); grid && !ARequest.Caption.isEmpty())
+        grid->addItem(new QSpacerItem(TQtDialogService::TitleWidth(ARequest.Caption), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
+}
+
+int TQtDialogService::TitleWidth(const QString &ACaption)
+{
+    // Window managers draw titles in a bold face of about the program's size, beside an icon and
+    // two or three buttons.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    constexpr int IconAndButtons = 150;
+    return QFontMetrics(font).horizontalAdvance(ACaption) + IconAndButtons;
 }
 
 QMessageBox::StandardButton TQtDialogService::MessageBox(const TMessageBoxRequest &ARequest)

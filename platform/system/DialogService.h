@@ -98,6 +98,8 @@ public:
     bool FontDialog(QWidget *AOwner, QFont &AFont) override;
     // The box that MessageBox shows, built but not shown (for tests and screenshots).
     static std::unique_ptr<QMessageBox> BuildMessageBox(const TMessageBoxRequest &ARequest);
+    // The least width of a box whose title bar shows ACaption whole.
+    static int TitleWidth(const QString &ACaption);
     // The dialog that FileDialog shows, built but not shown.
     static std::unique_ptr<QFileDialog> BuildFileDialog(const TFileDialogRequest &ARequest);
 };

@@ -459,6 +459,14 @@ bool TDataSetModel::setData(const QModelIndex &AIndex, const QVariant &AValue, i
     try
     {
         FDataSet->SetRecNo(AIndex.row() + 1);
+        // A cell committed as it was is no edit: nothing is written, so no field coupled to it
+        // follows (a task's state stays as it is when its percent is passed through), and an
+        // empty text cell left empty stays Null.
+        const bool emptyOverNull =
+            field->IsNull() && value.typeId() == QMetaType::QString && value.toString().isEmpty();
+        if (emptyOverNull ||
+            (value.isValid() == !field->IsNull() && (!value.isValid() || field->ConvertValue(value) == field->Value())))
+            return true;
         FDataSet->Edit();
         field->SetValue(value);
         FDataSet->Post();

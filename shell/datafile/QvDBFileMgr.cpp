@@ -174,7 +174,7 @@ bool TQvDBFileMgr::OpenStartupFile(const QString &ARequestedFile)
         // nobody is there to answer the next one, and the program ends without a file.
         if (TDialogService::ProgramEnding())
             return false;
-        const QString question = QStringLiteral("要退出程序还是打开或新建其他%1文件？\n\n单击 “是”直接退出程序；\n"
+        const QString question = QStringLiteral("要退出程序还是打开或新建其他%1文件？\n\n单击“是”直接退出程序；\n"
                                                 "单击“否”打开或新建其他%1文件。")
                                      .arg(TAppInfo::GetProductName());
         if (TMsgBoxUtils::ConfirmYesNo(question, 2, nullptr, mboTaskModal | mboTopMost))

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
@@ -835,6 +836,19 @@ void TEditInfoBaseForm::closeEvent(QCloseEvent *AEvent)
     }
     AEvent->accept();
     FormClose();
+}
+
+// Escape closes the window as 关闭 does, from whichever of its controls has the keyboard (they
+// leave the key to the window); an open drop-down or a cell's editor takes it and closes only
+// itself.
+void TEditInfoBaseForm::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (!IsModal() && AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier)
+    {
+        actFileClose->trigger();
+        return;
+    }
+    TDataEditorBaseForm::keyPressEvent(AEvent);
 }
 
 void TEditInfoBaseForm::FormClose()

@@ -280,6 +280,7 @@ protected:
     virtual bool FollowsOtherRecords() const;
 
     void closeEvent(QCloseEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
     friend class TEditInfoFormClass;

@@ -1478,11 +1478,10 @@ QString TInfoViewBaseForm::GetNewInfoCaption()
     return QStringLiteral("新%1").arg(infoClass ? infoClass->GetItemCaption() : QString());
 }
 
-void TInfoViewBaseForm::LocateOrFilter(bool AFilter, const QString &AText)
+bool TInfoViewBaseForm::LocateOrFilter(bool AFilter, const QString &AText)
 {
     WaitForLoad();
-    if (FDataSet)
-        FDataSet->LocateOrFilter(AFilter, AText);
+    return !FDataSet || FDataSet->LocateOrFilter(AFilter, AText);
 }
 
 void TInfoViewBaseForm::ClearFilter()

@@ -338,7 +338,8 @@ public:
     virtual bool IsCopyToFolderVisible();
     virtual bool IsFoldersVisible();
     virtual QString GetNewInfoCaption();
-    virtual void LocateOrFilter(bool AFilter, const QString &AText);
+    // False when AText matched no record.
+    virtual bool LocateOrFilter(bool AFilter, const QString &AText);
     virtual void ClearFilter();
     virtual void ToggleShowSubFolderRecords();
     virtual bool CustomizeColumns();

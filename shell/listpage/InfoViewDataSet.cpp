@@ -444,18 +444,15 @@ TDomainDataSet::TRowTest TInfoViewDataSet::BuildQuickTest(const QString &AText) 
     };
 }
 
-void TInfoViewDataSet::LocateOrFilter(bool AFilter, const QString &AText)
+bool TInfoViewDataSet::LocateOrFilter(bool AFilter, const QString &AText)
 {
     if (AText.isEmpty())
     {
         ClearQuickFilter();
-        return;
+        return true;
     }
     if (!AFilter)
-    {
-        Locate(AText);
-        return;
-    }
+        return Locate(AText);
     const QString condition = BuildQuickFilter(AText);
     TDataSet *dataSet = GetDataSet();
     dataSet->DisableControls();
@@ -467,9 +464,10 @@ void TInfoViewDataSet::LocateOrFilter(bool AFilter, const QString &AText)
             SetFiltered(true);
     }
     NotifyListeners();
+    return dataSet->RecordCount() > 0;
 }
 
-void TInfoViewDataSet::Locate(const QString &AText)
+bool TInfoViewDataSet::Locate(const QString &AText)
 {
     // The rows are judged in C++ over the rows shown, in their order; the view is rebuilt only
     // when the shown rows change (a quick filter ends). Without a list filter the condition waits
@@ -485,12 +483,11 @@ void TInfoViewDataSet::Locate(const QString &AText)
         if (condition != GetExtraFilter())
         {
             SetExtraFilterUnfiltered(condition);
-            FindFirst();
+            return FindFirst();
         }
-        else if (!FindNext())
-            FindFirst(); // no further match: back to the first
-        return;
+        return FindNext() || FindFirst(); // no further match: back to the first
     }
+    bool found = false;
     dataSet->DisableControls();
     {
         TScopeExit enable([dataSet] { dataSet->EnableControls(); });
@@ -500,17 +497,18 @@ void TInfoViewDataSet::Locate(const QString &AText)
             // match among its rows.
             if (!GetExtraFilter().isEmpty() || !GetFiltered())
                 SetExtraFilter(QString());
-            FindFirstRow(BuildQuickTest(AText));
+            found = FindFirstRow(BuildQuickTest(AText));
         }
         else
         {
             // A quick filter ends: all rows, the first match.
             SetExtraFilterUnfiltered(condition);
-            FindFirst();
+            found = FindFirst();
         }
     }
     if (wasFiltered && !GetFiltered())
         NotifyListeners();
+    return found;
 }
 
 void TInfoViewDataSet::ClearQuickFilter()

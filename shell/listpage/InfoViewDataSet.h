@@ -174,7 +174,8 @@ public:
 
     // Quick filter (AFilter) or quick locate by the beginning of the record's name or of one of its
     // pinyin abbreviations. Empty text clears the quick filter. The text is matched literally.
-    void LocateOrFilter(bool AFilter, const QString &AText);
+    // False when a text matched no row (the box shows it).
+    bool LocateOrFilter(bool AFilter, const QString &AText);
     void ClearQuickFilter();
     // The filter condition of a quick filter or locate for AText.
     QString BuildQuickFilter(const QString &AText) const;
@@ -276,7 +277,7 @@ private:
     QString SanitizeSortText(const QString &AText) const;
     static QString SanitizeSortText(const QString &AText, const TDataSet *AFields);
     // Quick locate: the first (or next) row whose name or abbreviations begin with AText.
-    void Locate(const QString &AText);
+    bool Locate(const QString &AText);
     bool IsFolderOfScope(TDomainObject *AFolder) const;
     // Visible rows read in place, without moving the cursor; -1 / MinInt when none.
     int RowOfID(int AID) const;

@@ -12,6 +12,7 @@
 
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "model/options/FileOptions.h"
+#include "platform/system/SoundPlayer.h"
 #include "platform/widgets/GridView.h"
 #include "shell/mainwindow/PaneFocusCycler.h"
 #include "model/records/ImagesForm.h"
@@ -498,6 +499,8 @@ void TMainForm::FileOpened()
 
 void TMainForm::FileReopened()
 {
+    if (TReminderHooks::Instance().SameRecordsReopened)
+        TReminderHooks::Instance().SameRecordsReopened();
     // The same records again (a save as, a password change): the user goes on with the page shown
     // before, not with the start page.
     std::optional<std::pair<TWorkPageKind, int>> page = FPageBeforeClose;
@@ -1168,10 +1171,20 @@ void TMainForm::LocateOrFilter(bool AFilter)
     TInfoViewBaseForm *page = GetCurrentInfoView();
     if (!page)
         return;
-    page->LocateOrFilter(AFilter, FLocateText);
+    ShowLocateFound(page->LocateOrFilter(AFilter, FLocateText));
     if (TViewSetting *setting = page->GetViewSetting())
         setting->GetGeneralSetting()->SetLocateOrFilterType(AFilter ? TLocateOrFilterType::loftFilter
                                                                     : TLocateOrFilterType::loftLocate);
+}
+
+void TMainForm::ShowLocateFound(bool AFound)
+{
+    QPalette palette = QApplication::palette(cbiLocateOrFilterText);
+    if (!AFound)
+        palette.setColor(QPalette::Base, QColor(255, 204, 204));
+    cbiLocateOrFilterText->setPalette(palette);
+    if (!AFound)
+        TSoundPlayer::Beep();
 }
 
 void TMainForm::CancelLocateOrFilter()

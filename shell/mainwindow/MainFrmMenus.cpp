@@ -533,8 +533,10 @@ void TMainForm::CreateMenus()
         cbiLocateOrFilterText->addItem(QString(QLatin1Char(letter)));
     cbiLocateOrFilterText->setCurrentIndex(-1);
     cbiLocateOrFilterText->setEditText(QString());
-    ConnectCommand(cbiLocateOrFilterText, &QComboBox::editTextChanged, this,
-                   [this](const QString &AText) { FLocateText = AText; });
+    ConnectCommand(cbiLocateOrFilterText, &QComboBox::editTextChanged, this, [this](const QString &AText) {
+        FLocateText = AText;
+        ShowLocateFound(true);
+    });
     ConnectCommand(cbiLocateOrFilterText->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         FLocateText = cbiLocateOrFilterText->currentText();
         actEditInfoLocateOrFilter->trigger();

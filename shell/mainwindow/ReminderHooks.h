@@ -13,6 +13,9 @@ struct TReminderHooks
     // The due lists read again. Call it after events or tasks were written without the model's
     // change notifications (a holiday import with reminders, an import from a CSV file).
     std::function<void()> Rebuild;
+    // The file closed and opened again with the same records (a Save As, a new password), before
+    // the service is switched on again: the lines the user closed the window on stay closed.
+    std::function<void()> SameRecordsReopened;
     // The reminder window of the program run: made at start, freed at the end.
     std::function<QWidget *()> CreateWindow;
     std::function<void()> FreeWindow;

@@ -4,6 +4,7 @@
 #include "calendar-ui/reminders/Reminder.h"
 #include "model/events/Event.h"
 #include "model/options/FileOptions.h"
+#include "platform/system/SoundPlayer.h"
 #include "platform/scheduler/Scheduler.h"
 #include "calendar-ui/today/TodayFrm.h"
 #include "shell/mainwindow/CalendarCommands.h"
@@ -655,6 +656,44 @@ private slots:
         QCOMPARE(form.actEditInfoLocateOrFilter->text(), QStringLiteral("过滤"));
         QVERIFY(form.actEditInfoFilter->isChecked());
         QCOMPARE(rows(), colleagueRows);
+    }
+
+    // A text that matches no record turns the locate/filter box a light red, with a beep, in both
+    // modes; typing again, or a text that matches, gives the box back its colour.
+    void aLocateWithoutAMatchShowsInTheBox_data()
+    {
+        QTest::addColumn<bool>("filter");
+        QTest::newRow("locate") << false;
+        QTest::newRow("filter") << true;
+    }
+    void aLocateWithoutAMatchShowsInTheBox()
+    {
+        QFETCH(bool, filter);
+        TStartedMainForm started(TStartedMainForm::AsMainForm);
+        QVERIFY(started.Show(true));
+        TMainForm &form = started.Form;
+        QVERIFY(form.GetCurrentInfoView());
+        QLineEdit *box = form.cbiLocateOrFilterText->lineEdit();
+        const QColor normal = box->palette().color(QPalette::Base);
+        const auto base = [box] { return box->palette().color(QPalette::Base); };
+        TSoundPlayer::SetRecording(true);
+        const auto stopRecording = qScopeGuard([] { TSoundPlayer::SetRecording(false); });
+        TSoundPlayer::ClearPlayed();
+
+        box->setFocus();
+        box->insert(QStringLiteral("没有这个人"));
+        (filter ? form.actEditInfoFilter : form.actEditInfoLocate)->trigger();
+        QVERIFY(base() != normal);
+        QVERIFY(base().red() > base().green() && base().red() > base().blue());
+        QCOMPARE(TSoundPlayer::Played(), QStringList{QStringLiteral("beep")});
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(base(), normal);
+
+        box->clear();
+        box->insert(QStringLiteral("张"));
+        (filter ? form.actEditInfoFilter : form.actEditInfoLocate)->trigger();
+        QCOMPARE(base(), normal);
+        QCOMPARE(TSoundPlayer::Played().size(), 1);
     }
 
     // The record keys on a focused list row act on the record: it goes to the recycle bin and

@@ -4,7 +4,8 @@
 # keeps the old value; F2, Down and Enter save the choice, and Enter opens no task window. On the
 # demo's weekly task a pass over 已完成 with the keys (on to 等待) makes no next task, and Escape
 # leaves the task as it was; 已完成 confirmed with Enter completes it once: the completed copy is
-# kept and the task moves on to the next week. 优先级 likewise: Up shows 普通 and saves nothing,
+# kept and the task moves on to the next week. Tab from 状态 through 完成率 and back, and F2 and Enter
+# on 完成率, leave the state as saved. 优先级 likewise: Up shows 普通 and saves nothing,
 # Escape keeps 高, and a click on another cell after Up saves 普通.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ shot_prefix=taskgrid-
 # are 20 high; 优先级 is the column at x 226..285 and 状态 the one at x 766..835.
 priority_x=255
 state_x=800
+percent_x=870
 row_y() {
     echo $((109 + $1 * 20))
 }
@@ -109,6 +111,34 @@ no_task_window "Enter in the 状态 cell"
 shot 3-state-enter
 echo "the report's state after F2, Down, Enter: $(task_values C_State "$report")"
 
+# Through 完成率 and back: F2, Down, Down on 状态 show 正在等待其他人, and Tab saves it and opens the
+# 完成率 cell; Shift+Tab leaves that cell as it was and a click on another row keeps the state. F2
+# and Enter on 完成率 without typing keep it too: a percent left as it was is no edit.
+click_cell "$report" $state_x
+xdotool key F2
+sleep 0.3
+xdotool key Down
+sleep 0.2
+xdotool key Down
+sleep 0.3
+xdotool key Tab
+wait_values "C_State, C_CompletionPercent" "$report" "3|0" "F2, Down, Down, Tab in the 状态 cell did not save 正在等待其他人"
+shot 3a-state-tab
+xdotool key shift+Tab
+sleep 0.3
+xdotool mousemove --window "$win" 400 "$(row_y "$(task_row "$weekly")")" click 1
+sleep 0.3
+shot 3b-percent-passed
+keeps_values "C_State, C_CompletionPercent" "$report" "3|0" "passing through 完成率 and back changed the report"
+click_cell "$report" $percent_x
+xdotool key F2
+sleep 0.3
+xdotool key Return
+sleep 0.3
+shot 3c-percent-enter
+keeps_values "C_State, C_CompletionPercent" "$report" "3|0" "F2 and Enter on 完成率 without typing changed the report"
+no_task_window "Enter in the 完成率 cell"
+
 # The weekly task: F2 and Down three times pass over 已完成 to 等待; nothing is saved and no next
 # task is made, and Escape leaves the task open.
 click_cell "$weekly" $state_x
@@ -166,5 +196,5 @@ shot 7-priority-left
 exit_program "$win" "$app_pid"
 [ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly"
 row=$(task_values "C_State, C_Priority" "$report")
-[ "$row" = "1|1" ] || fail "after Exit the report is not 进行中 and 普通 (state|priority = '$row')"
+[ "$row" = "3|1" ] || fail "after Exit the report is not 正在等待其他人 and 普通 (state|priority = '$row')"
 echo "PASS"

@@ -348,6 +348,50 @@ private slots:
         QVERIFY(form->cboRemindAmount->findText(QStringLiteral("0")) >= 0);
     }
 
+    // A reminder's lead reaches a year back at most: a longer amount of the unit cannot be typed,
+    // the keys that would make it are refused.
+    void aLeadLongerThanAYearCannotBeTyped_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("99999 days") << tuDay << "99999"
+                                    << "99";
+        QTest::newRow("a year in days") << tuDay << "366"
+                                        << "366";
+        QTest::newRow("a day more") << tuDay << "367"
+                                    << "36";
+        QTest::newRow("53 weeks") << tuWeek << "53"
+                                  << "5";
+        QTest::newRow("a year in weeks") << tuWeek << "52"
+                                         << "52";
+        QTest::newRow("9000 hours") << tuHour << "9000"
+                                    << "900";
+        QTest::newRow("under a year in hours") << tuHour << "8783"
+                                               << "8783";
+        QTest::newRow("five digits of minutes") << tuMinute << "99999"
+                                                << "99999";
+    }
+    void aLeadLongerThanAYearCannotBeTyped()
+    {
+        QFETCH(int, unit);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TEditEventForm *form = OpenNewEvent();
+        form->cboRemindUnit->setCurrentIndex(form->cboRemindUnit->findData(unit));
+        emit form->cboRemindUnit->activated(form->cboRemindUnit->currentIndex());
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QLineEdit *amount = form->cboRemindAmount->lineEdit();
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, typed);
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(form->cboRemindAmount->currentText(), shown);
+        QCOMPARE(form->GetEvent()->GetRemindBeforeMinutes(),
+                 TEventTaskUtils::AmountToMinutes(unit, shown.toLongLong()));
+    }
+
     void remindControlsWriteMinutesAndType()
     {
         TEditEventForm *form = OpenNewEvent();

@@ -268,6 +268,20 @@ private slots:
         QCOMPARE(form->cboCompletionPercent->validator()->validate(text, pos) == QValidator::Acceptable, accepted);
     }
 
+    // The lead before the start or the due time reaches a year back at most, in the unit chosen.
+    void aLeadLongerThanAYearIsRefused()
+    {
+        TEditTaskForm *form = OpenNewTask();
+        form->cboRemindUnit->setCurrentIndex(form->cboRemindUnit->findData(tuDay));
+        int pos = 0;
+        QString year = QStringLiteral("366");
+        QCOMPARE(form->cboRemindAmount->validator()->validate(year, pos), QValidator::Acceptable);
+        QString more = QStringLiteral("99999");
+        QCOMPARE(form->cboRemindAmount->validator()->validate(more, pos), QValidator::Invalid);
+        form->cboRemindUnit->setCurrentIndex(form->cboRemindUnit->findData(tuMinute));
+        QCOMPARE(form->cboRemindAmount->validator()->validate(more, pos), QValidator::Acceptable);
+    }
+
     void aNewRecurringTaskTakesItsDueDateFromTheRecurrence()
     {
         TEditTaskForm *form = OpenNewTask();

@@ -391,10 +391,10 @@ private slots:
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << 1 << QString() << QStringLiteral("名称不能为空!");
-        QTest::newRow("blanks only") << 2 << QStringLiteral("   ") << QStringLiteral("名称不能为空!");
+        QTest::newRow("empty") << 1 << QString() << QStringLiteral("名称不能为空！");
+        QTest::newRow("blanks only") << 2 << QStringLiteral("   ") << QStringLiteral("名称不能为空！");
         QTest::newRow("same as another but for letter case")
-            << 3 << QStringLiteral("qq") << QStringLiteral("名称不能重复!");
+            << 3 << QStringLiteral("qq") << QStringLiteral("名称不能重复！");
     }
     void contactPageRefusesBadTitles()
     {
@@ -693,9 +693,9 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blanks only") << QStringLiteral("  ") << QStringLiteral("名称不能为空!");
-        QTest::newRow("another box's name") << QStringLiteral("自定义2") << QStringLiteral("名称不能重复!");
-        QTest::newRow("the no-label row's name") << QStringLiteral("无") << QStringLiteral("名称不能重复!");
+        QTest::newRow("blanks only") << QStringLiteral("  ") << QStringLiteral("名称不能为空！");
+        QTest::newRow("another box's name") << QStringLiteral("自定义2") << QStringLiteral("名称不能重复！");
+        QTest::newRow("the no-label row's name") << QStringLiteral("无") << QStringLiteral("名称不能重复！");
     }
     void labelNamesAreChecked()
     {
@@ -746,7 +746,7 @@ private slots:
         // The row beyond the boxes is not shown, and its name is taken.
         TypeInto(tasks->Boxes.at(0), QStringLiteral("额外"));
         QVERIFY(!form->ApplyOptions());
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能重复!")});
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能重复！")});
         TypeInto(tasks->Boxes.at(0), QStringLiteral("学习"));
         TBitsRecorder recorder;
         QVERIFY(form->ApplyOptions());

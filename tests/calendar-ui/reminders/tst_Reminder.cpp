@@ -754,6 +754,58 @@ private slots:
         QCOMPARE(FForm->ItemCount(), 1);
     }
 
+    // The window closed on its lines stays closed when the same file opens again with them (after
+    // a new password or a Save As, which close and reopen it): they are listed quietly. A line
+    // that falls due anew brings it back, and so does a line snoozed that comes back.
+    void linesClosedOnDoNotBringTheWindowBackAfterAReopen()
+    {
+        TDomainPtr<Qv::TEvent> meeting = NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15);
+        meeting->Save();
+        TickAt(At(5, 1, 9, 16));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->isVisible());
+        FForm->actClose->trigger();
+        QVERIFY(!FForm->isVisible());
+        TSoundPlayer::ClearPlayed();
+
+        for (int reopen = 0; reopen < 2; ++reopen)
+        {
+            TQvDBFileBase::GetInstance()->Close();
+            QCOMPARE(FForm->ItemCount(), 0);
+            TQvDBFileBase::GetInstance()->Open(FFileName, QString());
+            // As the main window tells it when the file reopens.
+            FForm->KeepClosedLines();
+            Reminder()->SetActive(true);
+            TickAt(At(5, 1, 9, 17 + reopen));
+            QCOMPARE(FForm->ItemCount(), 1);
+            QVERIFY(!FForm->isVisible());
+        }
+
+        // Another file opened (the same, not told as reopened) shows them again.
+        TQvDBFileBase::GetInstance()->Close();
+        TQvDBFileBase::GetInstance()->Open(FFileName, QString());
+        Reminder()->SetActive(true);
+        TickAt(At(5, 1, 9, 19));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->isVisible());
+
+        FForm->actClose->trigger();
+        NewEvent(QStringLiteral("午饭"), At(5, 1, 9, 40), At(5, 1, 10, 30), 20)->Save();
+        TickAt(At(5, 1, 9, 21));
+        QCOMPARE(FForm->ItemCount(), 2);
+        QVERIFY(FForm->isVisible());
+
+        // Closed again, and one line snoozed meanwhile: back after its time, it shows the window.
+        FForm->actClose->trigger();
+        Select(rkEvent, meeting->GetID());
+        FForm->cbPauseAmount->setCurrentText(QStringLiteral("5"));
+        FForm->Snooze();
+        QCOMPARE(FForm->ItemCount(), 1);
+        TickAt(At(5, 1, 9, 27));
+        QCOMPARE(FForm->ItemCount(), 2);
+        QVERIFY(FForm->isVisible());
+    }
+
     // A file opened after many reminders fell due: the lists are made from the rows read at once,
     // not by reading each record again with its contacts, folders, categories and attachments; a
     // series still gets its own copy to step through.
@@ -906,19 +958,32 @@ private slots:
 
     void dueTimeOfRows_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("remindType");
         QTest::addColumn<TDateTime>("start");
         QTest::addColumn<TDateTime>("end");
         QTest::addColumn<QString>("due");
-        QTest::newRow("before the start") << rtBeforeStart << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 09:00";
-        QTest::newRow("before the end") << rtBeforeEnd << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 10:00";
-        QTest::newRow("before the end of a whole day") << rtBeforeEnd << At(5, 1) << At(5, 3) << "2024-05-02 00:00";
-        QTest::newRow("task without due time") << rtBeforeEnd << At(5, 1, 9) << NullDateTime << "2024-05-01 09:00";
-        QTest::newRow("task without start") << rtBeforeStart << NullDateTime << At(5, 1, 10) << "2024-05-01 10:00";
-        QTest::newRow("neither") << rtSpecialTime << NullDateTime << NullDateTime << "2024-04-30 08:00";
+        QTest::newRow("event before the start")
+            << rkEvent << rtBeforeStart << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 09:00";
+        QTest::newRow("event before the end")
+            << rkEvent << rtBeforeEnd << At(5, 1, 9) << At(5, 1, 10) << "2024-05-01 10:00";
+        QTest::newRow("event before the end of whole days")
+            << rkEvent << rtBeforeEnd << At(5, 1) << At(5, 3) << "2024-05-02 00:00";
+        // A task's due date is the day it names, as its list and window show it.
+        QTest::newRow("task due on a date") << rkTask << rtBeforeEnd << At(5, 1) << At(5, 3) << "2024-05-03 00:00";
+        // Whatever it reminds before, a task shows when it is due.
+        QTest::newRow("task before the start")
+            << rkTask << rtBeforeStart << At(5, 1, 9) << At(5, 1, 18) << "2024-05-01 18:00";
+        QTest::newRow("task without due time")
+            << rkTask << rtBeforeEnd << At(5, 1, 9) << NullDateTime << "2024-05-01 09:00";
+        QTest::newRow("task without start")
+            << rkTask << rtBeforeStart << NullDateTime << At(5, 1, 10) << "2024-05-01 10:00";
+        QTest::newRow("task with neither")
+            << rkTask << rtSpecialTime << NullDateTime << NullDateTime << "2024-04-30 08:00";
     }
     void dueTimeOfRows()
     {
+        QFETCH(int, kind);
         QFETCH(int, remindType);
         QFETCH(TDateTime, start);
         QFETCH(TDateTime, end);
@@ -928,7 +993,7 @@ private slots:
         row.StartTime = start;
         row.EndTime = end;
         row.NextRemindTime = At(4, 30, 8);
-        QCOMPARE(Text(TRemindEventTaskDataSetBase::GetDueTime(row)), due);
+        QCOMPARE(Text(TRemindEventTaskDataSetBase::GetDueTime(kind, row)), due);
     }
 
     void dueTexts_data()
@@ -973,6 +1038,49 @@ private slots:
         QCOMPARE(FForm->lblSelectionInfo->text(), QStringLiteral("没有选择任何提醒。"));
         QVERIFY(!FForm->actPause->isEnabled());
         QVERIFY(FForm->actClearAllReminding->isEnabled());
+    }
+
+    // A due task says in the window the due date its list and its edit window show, and counts
+    // the days to it; one reminding before its start still shows when it is due.
+    void aTaskShowsItsDueTime_data()
+    {
+        QTest::addColumn<bool>("wholeDay");
+        QTest::addColumn<int>("remindType");
+        QTest::addColumn<TDateTime>("start");
+        QTest::addColumn<TDateTime>("end");
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("dueText");
+        QTest::newRow("due date, ten days before")
+            << true << rtBeforeEnd << At(5, 1) << At(5, 11) << qint64(14400) << "到期时间: 2024年5月11日 星期六"
+            << "10天";
+        QTest::newRow("before its start") << false << rtBeforeStart << At(5, 1, 9, 30) << At(5, 1, 18) << qint64(60)
+                                          << "到期时间: 2024年5月1日 星期三 18:00"
+                                          << "9小时";
+    }
+    void aTaskShowsItsDueTime()
+    {
+        QFETCH(bool, wholeDay);
+        QFETCH(int, remindType);
+        QFETCH(TDateTime, start);
+        QFETCH(TDateTime, end);
+        QFETCH(qint64, minutes);
+        QFETCH(QString, details);
+        QFETCH(QString, dueText);
+        TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+        task->SetContent(QStringLiteral("交报告"));
+        task->SetWholeDayFlag(wholeDay);
+        task->SetStartTime(start);
+        task->SetEndTime(end);
+        task->SetRemindType(remindType);
+        task->SetRemindBeforeMinutes(minutes);
+        task->SetRemindSoundFile(QString());
+        task->Save();
+        TickAt(At(5, 1, 9));
+        QCOMPARE(FForm->ItemCount(), 1);
+        FForm->SelectItems({0});
+        QCOMPARE(FForm->lblDueTime->text(), details);
+        QCOMPARE(FForm->ItemText(0, 1), dueText);
     }
 
     // A title of hundreds of characters, with or without spaces, stays within the window's width:

@@ -69,7 +69,7 @@ struct TFailingRule
 {
     void Run()
     {
-        throw EkqFieldCannotBeNullException(QStringLiteral("姓名不能为空!"), QStringLiteral("T_Contact"),
+        throw EkqFieldCannotBeNullException(QStringLiteral("姓名不能为空！"), QStringLiteral("T_Contact"),
                                             QStringLiteral("C_Name"));
     }
 };
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(!TkqDataChecker::Check(nullptr, TMethod<>(&rule, &TFailingRule::Run)));
         QCOMPARE(dialogs.MessageBoxes.size(), 1);
         const TMessageBoxRequest &box = dialogs.MessageBoxes.constFirst();
-        QCOMPARE(box.Text, QStringLiteral("姓名不能为空!"));
+        QCOMPARE(box.Text, QStringLiteral("姓名不能为空！"));
         QCOMPARE(box.Caption, QStringLiteral("个人信息管家"));
         QCOMPARE(box.Icon, QMessageBox::Information);
         QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

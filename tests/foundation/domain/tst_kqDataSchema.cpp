@@ -19,11 +19,11 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::newRow("valid") << QStringLiteral("张三") << QString() << 20 << QString() << QString() << QString();
         QTest::newRow("null name") << QString() << QString() << 20 << QStringLiteral("null")
-                                   << QStringLiteral("姓名不能为空!") << QStringLiteral("C_Name");
+                                   << QStringLiteral("姓名不能为空！") << QStringLiteral("C_Name");
         QTest::newRow("empty name") << QStringLiteral("") << QString() << 20 << QStringLiteral("null")
-                                    << QStringLiteral("姓名不能为空!") << QStringLiteral("C_Name");
+                                    << QStringLiteral("姓名不能为空！") << QStringLiteral("C_Name");
         QTest::newRow("null age") << QStringLiteral("李四") << QString() << MinInt << QStringLiteral("null")
-                                  << QStringLiteral("年龄不能为空!") << QStringLiteral("C_Age");
+                                  << QStringLiteral("年龄不能为空！") << QStringLiteral("C_Age");
         QTest::newRow("zero age passes") << QStringLiteral("李四") << QString() << 0 << QString() << QString()
                                          << QString();
         QTest::newRow("ten wide characters")
@@ -38,7 +38,7 @@ private slots:
             << QStringLiteral("王五") << QStringLiteral("五个汉字AB") << 1 << QString() << QString() << QString();
         QTest::newRow("duplicate ignoring letter case")
             << QStringLiteral("ALICE") << QString() << 1 << QStringLiteral("duplicate")
-            << QStringLiteral("姓名不能重复!") << QStringLiteral("C_Name");
+            << QStringLiteral("姓名不能重复！") << QStringLiteral("C_Name");
     }
     void fieldRules()
     {

@@ -195,7 +195,7 @@ private slots:
 
         // The earlier content is still there: pasting it copies 乙 (its name is taken: refused).
         QVERIFY(!clipboard->Paste(TPerson::ClassInfo(), nullptr));
-        QCOMPARE(FMessages.last(), QStringLiteral("姓名不能重复!"));
+        QCOMPARE(FMessages.last(), QStringLiteral("姓名不能重复！"));
         QCOMPARE(CountPeople(fixture), 3);
     }
 
@@ -217,7 +217,7 @@ private slots:
             &calls);
         QVERIFY(!clipboard->Paste(TPerson::ClassInfo(), nullptr, prepare));
         QCOMPARE(calls, 2);
-        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能重复!")});
+        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能重复！")});
         QCOMPARE(KeysNamed(fixture, QStringLiteral("甲副本")).size(), 1); // the first one stays
         QCOMPARE(CountPeople(fixture), 4);
     }

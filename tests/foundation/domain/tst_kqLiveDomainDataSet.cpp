@@ -399,17 +399,17 @@ private slots:
         grid.GetRowObjectAs<TPerson>()->SetPersonName(QString());
         QString message;
         QVERIFY(!grid.ValidateCurrent(message));
-        QCOMPARE(message, QStringLiteral("姓名不能为空!"));
+        QCOMPARE(message, QStringLiteral("姓名不能为空！"));
         QVERIFY(FMessages.isEmpty()); // the silent check shows nothing
         QVERIFY_THROWS_EXCEPTION(EAbort, grid.Next());
-        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能为空!")});
+        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能为空！")});
         QCOMPARE(grid.GetRowObject()->GetID(), 2);
         QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsEdit);
 
         // A duplicate name (letter case ignored by the file) is refused the same way.
         grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("ALICE"));
         QVERIFY_THROWS_EXCEPTION(EAbort, grid.Post());
-        QCOMPARE(FMessages.last(), QStringLiteral("姓名不能重复!"));
+        QCOMPARE(FMessages.last(), QStringLiteral("姓名不能重复！"));
 
         grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("Bobby"));
         grid.Next();
@@ -459,7 +459,7 @@ private slots:
         auto li = TPerson::Create(3, true);
         li->SetAge(41);
         li->Save();
-        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能为空!")});
+        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能为空！")});
         QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsEdit);
         QCOMPARE(grid.GetRowObjectAs<TPerson>()->Name(), QString());
         QCOMPARE(ValueOf(grid, 3, QStringLiteral("C_Age")).toInt(), 40);
@@ -655,7 +655,7 @@ private slots:
             grid.Edit();
             grid.GetRowObjectAs<TPerson>()->SetAge(MinInt);
         }
-        QCOMPARE(FMessages, QStringList{QStringLiteral("年龄不能为空!")});
+        QCOMPARE(FMessages, QStringList{QStringLiteral("年龄不能为空！")});
         QCOMPARE(TPerson::Create(4, false)->Age(), 36);
     }
 

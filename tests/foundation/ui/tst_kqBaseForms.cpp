@@ -104,7 +104,7 @@ struct TFailure
     QString Column;
     void Run()
     {
-        throw EkqFieldCannotBeNullException(QStringLiteral("%1不能为空!").arg(Column), QStringLiteral("T_Contact"),
+        throw EkqFieldCannotBeNullException(QStringLiteral("%1不能为空！").arg(Column), QStringLiteral("T_Contact"),
                                             Column);
     }
 };
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(target->selectedText(), QStringLiteral("文字"));
         QCOMPARE(dialogs.MessageBoxes.size(), 1); // shown once
         const TMessageBoxRequest box = dialogs.MessageBoxes.constFirst();
-        QCOMPARE(box.Text, column + QStringLiteral("不能为空!"));
+        QCOMPARE(box.Text, column + QStringLiteral("不能为空！"));
         QCOMPARE(box.Caption, QStringLiteral("个人信息管家"));
         QCOMPARE(box.Icon, QMessageBox::Information);
         QCOMPARE(box.Owner, nullptr); // task-modal

@@ -82,11 +82,11 @@ class TFailing
 public:
     void NameEmpty()
     {
-        throw EkqFieldCannotBeNullException(QStringLiteral("姓名不能为空!"), Table, QStringLiteral("C_Name"));
+        throw EkqFieldCannotBeNullException(QStringLiteral("姓名不能为空！"), Table, QStringLiteral("C_Name"));
     }
     void AgeEmpty()
     {
-        throw EkqFieldCannotBeNullException(QStringLiteral("年龄不能为空!"), QStringLiteral("T_Person"),
+        throw EkqFieldCannotBeNullException(QStringLiteral("年龄不能为空！"), QStringLiteral("T_Person"),
                                             QStringLiteral("C_Age"));
     }
     void TitleTooLong()
@@ -195,14 +195,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&editor.Root));
         TFailing failing;
         QVERIFY(!TkqDataChecker::Check(&editor, TMethod<>(&failing, &TFailing::AgeEmpty)));
-        QCOMPARE(FMessages, QStringList{QStringLiteral("年龄不能为空!")});
+        QCOMPARE(FMessages, QStringList{QStringLiteral("年龄不能为空！")});
         QCOMPARE(editor.Tabs->currentIndex(), 1); // its page was brought forward
         QCOMPARE(QApplication::focusWidget(), editor.Age);
 
         editor.Options = fcoNameContains;
         QString message;
         QVERIFY(!TkqDataChecker::CheckSilently(&editor, message, TMethod<>(&failing, &TFailing::NameEmpty)));
-        QCOMPARE(message, QStringLiteral("姓名不能为空!"));
+        QCOMPARE(message, QStringLiteral("姓名不能为空！"));
         QCOMPARE(FMessages.size(), 1); // nothing shown
         QCOMPARE(editor.Tabs->currentIndex(), 0);
         QCOMPARE(QApplication::focusWidget(), editor.Name);

@@ -145,7 +145,7 @@ private slots:
         auto root = NewFolder(2, QVariant(), QStringLiteral("任务"));
         QCOMPARE(ValidationError(root.get()), QString());
         auto sibling = NewFolder(1, 1, QStringLiteral("项目二"));
-        QCOMPARE(ValidationError(sibling.get()), QStringLiteral("名称不能重复!"));
+        QCOMPARE(ValidationError(sibling.get()), QStringLiteral("名称不能重复！"));
         auto elsewhere = NewFolder(1, 12, QStringLiteral("项目二"));
         QCOMPARE(ValidationError(elsewhere.get()), QString());
 
@@ -156,7 +156,7 @@ private slots:
         auto same = Dom::TCategory::Create(MinInt, true);
         same->SetIntegerField(QStringLiteral("C_InfoTypeID"), 1);
         same->SetName(QStringLiteral("工作"));
-        QCOMPARE(ValidationError(same.get()), QStringLiteral("名称不能重复!"));
+        QCOMPARE(ValidationError(same.get()), QStringLiteral("名称不能重复！"));
         same->SetIntegerField(QStringLiteral("C_InfoTypeID"), 2);
         QCOMPARE(ValidationError(same.get()), QString());
 

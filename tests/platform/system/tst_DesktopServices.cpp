@@ -4,6 +4,7 @@
 #include "platform/system/SoundPlayer.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -46,6 +47,24 @@ private slots:
         QVERIFY(buttons.button(QDialogButtonBox::Yes)->text().startsWith(QStringLiteral("是")));
         QVERIFY(buttons.button(QDialogButtonBox::No)->text().startsWith(QStringLiteral("否")));
         QVERIFY(!LoadQtChineseTranslations(nullptr));
+    }
+
+    // A short message makes a narrow box: it still leaves its title (the program's name) room to
+    // read whole beside the title bar's icon and buttons.
+    void aShortMessageLeavesTheTitleWhole()
+    {
+        TMessageBoxRequest request;
+        request.Caption = QStringLiteral("个人信息管家");
+        request.Text = QStringLiteral("名称不能为空！");
+        request.Icon = QMessageBox::Information;
+        request.Buttons = QMessageBox::Ok;
+        const auto box = TQtDialogService::BuildMessageBox(request);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int title = QFontMetrics(font).horizontalAdvance(request.Caption);
+        QVERIFY2(box->width() >= title + 120, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(title)));
     }
 
     // The file dialog's list names each file's type in Chinese, whatever the system's language,

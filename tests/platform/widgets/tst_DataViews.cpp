@@ -213,6 +213,58 @@ private slots:
         QVERIFY(!(grid.DataModel()->flags(cell) & Qt::ItemIsEditable));
     }
 
+    // A cell committed as it shows (an editor opened and left, Enter without typing) writes
+    // nothing, whatever its kind: no handler coupled to its column runs and the row is not posted.
+    void aCellCommittedUnchangedWritesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QVariant>("changed");
+        const int edit = Qt::EditRole;
+        QTest::newRow("text") << 0 << "C_Name" << QVariant(QStringLiteral("张三")) << edit
+                              << QVariant(QStringLiteral("张三丰"));
+        QTest::newRow("number") << 0 << "C_Age" << QVariant(30) << edit << QVariant(31);
+        QTest::newRow("number as typed text")
+            << 0 << "C_Age" << QVariant(QStringLiteral("30")) << edit << QVariant(QStringLiteral("0"));
+        QTest::newRow("check box") << 0 << "C_Flag" << QVariant(int(Qt::Checked)) << int(Qt::CheckStateRole)
+                                   << QVariant(int(Qt::Unchecked));
+        QTest::newRow("date and time") << 0 << "C_When" << QVariant(When(2024, 3, 7, 14, 5)) << edit
+                                       << QVariant(When(2024, 3, 8, 14, 5));
+        QTest::newRow("empty date") << 2 << "C_When" << QVariant(QString()) << edit << QVariant(When(2024, 3, 8));
+        QTest::newRow("empty memo") << 0 << "C_Memo" << QVariant(QString()) << edit << QVariant(QStringLiteral("备注"));
+    }
+    void aCellCommittedUnchangedWritesNothing()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(int, role);
+        QFETCH(QVariant, changed);
+        auto ds = People();
+        TDataSetModel model(ds.get());
+        const QModelIndex cell = model.index(row, model.ColumnOfField(field));
+        int writes = 0;
+        int posts = 0;
+        const TConnection written = ds->FieldByName(field)->OnChange.Connect([&writes](TField *) { ++writes; });
+        const TConnection posted = ds->AfterPost.Connect([&posts](TDataSet *) { ++posts; });
+        ds->SetRecNo(row + 1);
+        const QVariant before = ds->FieldByName(field)->Value();
+
+        QVERIFY(model.setData(cell, value, role));
+        QCOMPARE(writes, 0);
+        QCOMPARE(posts, 0);
+        QCOMPARE(ds->State(), TDataSetState::dsBrowse);
+        QCOMPARE(ds->FieldByName(field)->Value(), before);
+
+        // A value that differs is written and posted.
+        QVERIFY(model.setData(cell, changed, role));
+        QCOMPARE(writes, 1);
+        QCOMPARE(posts, 1);
+        QVERIFY(ds->FieldByName(field)->Value() != before);
+    }
+
     void cursorAndGridFollowEachOther()
     {
         auto ds = People();

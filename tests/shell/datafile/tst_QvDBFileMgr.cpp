@@ -286,7 +286,7 @@ private slots:
         QVERIFY(FMgr->OpenStartupFile());
 
         const QString product = TAppInfo::GetProductName();
-        const QString question = QStringLiteral("要退出程序还是打开或新建其他%1文件？\n\n单击 “是”直接退出程序；\n"
+        const QString question = QStringLiteral("要退出程序还是打开或新建其他%1文件？\n\n单击“是”直接退出程序；\n"
                                                 "单击“否”打开或新建其他%1文件。")
                                      .arg(product);
         QCOMPARE(Texts(*FDialogs), QStringList({QStringLiteral("%1 不是一个有效的%2文件。").arg(broken, product),

@@ -391,7 +391,7 @@ private slots:
             AForm->btnOK->click();
             QCOMPARE(AForm->ModalResult(), int(mrNone));
             QCOMPARE(FDialogs->MessageBoxes.size(), 2);
-            QCOMPARE(FDialogs->MessageBoxes.last().Text, QStringLiteral("名称不能重复!"));
+            QCOMPARE(FDialogs->MessageBoxes.last().Text, QStringLiteral("名称不能重复！"));
             AForm->edtName->setText(QStringLiteral("  项目 ' \"; DROP  "));
             AForm->btnOK->click();
         });
@@ -435,7 +435,7 @@ private slots:
             AForm->edtNewName->setText(QStringLiteral("乙"));
             AForm->btnOK->click();
             QCOMPARE(AForm->ModalResult(), int(mrNone));
-            QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能重复!")});
+            QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能重复！")});
             AForm->edtNewName->setText(QString());
             AForm->btnOK->click();
             QCOMPARE(AForm->ModalResult(), int(mrNone));
@@ -487,7 +487,7 @@ private slots:
             AForm->btnOK->click();
         });
         driver.On<TSelectFolderForm>(QStringLiteral("SelectFolderForm"), [&](TSelectFolderForm *AForm) {
-            QCOMPARE(FDialogs->MessageBoxes.last().Text, QStringLiteral("名称不能重复!"));
+            QCOMPARE(FDialogs->MessageBoxes.last().Text, QStringLiteral("名称不能重复！"));
             QCOMPARE(AForm->GetSelectedFolderID(), d);
             AForm->tvFolders->setCurrentItem(TFolderTreeWidgets::FindNode(AForm->tvFolders, c));
             AForm->btnOK->click();
@@ -828,7 +828,7 @@ private slots:
             AForm->edtNewCategory->setText(QStringLiteral("ABC"));
             AForm->actAdd->trigger();
             QCOMPARE(AForm->lbCategories->count(), 2);
-            QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能重复!")});
+            QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能重复！")});
             AForm->edtNewCategory->setText(QStringLiteral("新类别"));
             AForm->actAdd->trigger();
             QCOMPARE(AForm->lbCategories->count(), 3);
@@ -907,7 +907,7 @@ private slots:
             AForm->btnCancel->click();
         });
         QVERIFY(!TEditCategoryForm::Execute(xyz, list.get(), nullptr));
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能重复!")});
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能重复！")});
         driver.On<TEditCategoryForm>(QStringLiteral("EditCategoryForm"), [](TEditCategoryForm *AForm) {
             AForm->edtNewName->setText(QStringLiteral("ABC"));
             AForm->btnOK->click();
