@@ -352,6 +352,11 @@ bool TInfoObject::GetDeletedFlag() const
     return FieldByName(DeletedFlag)->AsBoolean();
 }
 
+bool TInfoObject::IsInRecycleBin() const
+{
+    return !IsNew() && GetDeletedFlag();
+}
+
 void TInfoObject::SetDeletedFlag(bool AValue)
 {
     FieldByName(DeletedFlag)->SetAsBoolean(AValue);

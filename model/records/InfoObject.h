@@ -207,6 +207,7 @@ public:
     // True: in the recycle bin.
     bool GetDeletedFlag() const;
     void SetDeletedFlag(bool AValue);
+    bool IsInRecycleBin() const override;
 
     // Created and loaded on first use.
     TInfoContacts *GetContacts();
