@@ -348,9 +348,10 @@ private slots:
         const int id = fixture.Live.at(0);
         const auto listOf = [linkType](TDomainObject *AObject) {
             auto *info = dynamic_cast<TInfoObject *>(AObject);
-            return linkType == TAssociatedInfoType::aitFolder     ? static_cast<TAssociatedInfos *>(info->GetFolders())
-                   : linkType == TAssociatedInfoType::aitCategory ? info->GetCategories()
-                                                                  : info->GetContacts();
+            return linkType == TAssociatedInfoType::aitFolder ? static_cast<TAssociatedInfos *>(info->GetFolders())
+                   : linkType == TAssociatedInfoType::aitCategory
+                       ? static_cast<TAssociatedInfos *>(info->GetCategories())
+                       : info->GetContacts();
         };
         const auto stored = [&] { return LinksOf(linkType, typeID, id); };
 

@@ -786,9 +786,10 @@ private slots:
             }
         }
         const auto listOf = [linkType](TInfoObject *AInfo) -> TAssociatedInfos * {
-            return linkType == TAssociatedInfoType::aitFolder     ? static_cast<TAssociatedInfos *>(AInfo->GetFolders())
-                   : linkType == TAssociatedInfoType::aitCategory ? AInfo->GetCategories()
-                                                                  : AInfo->GetContacts();
+            return linkType == TAssociatedInfoType::aitFolder ? static_cast<TAssociatedInfos *>(AInfo->GetFolders())
+                   : linkType == TAssociatedInfoType::aitCategory
+                       ? static_cast<TAssociatedInfos *>(AInfo->GetCategories())
+                       : AInfo->GetContacts();
         };
         const int own = NewNote(QStringLiteral("自己"));
         const int other = NewNote(QStringLiteral("别人"));
