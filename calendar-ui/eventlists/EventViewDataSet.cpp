@@ -190,20 +190,43 @@ void TEventViewDataSet::DoBeforePost()
 
 void TEventViewDataSet::DoAfterPost()
 {
-    if (FPendingEvent)
-    {
-        TDomainPtr<Qv::TEvent> event = std::move(FPendingEvent);
-        SetBeforePostEnabled(false);
-        SetAfterPostEnabled(false);
-        const auto restore = qScopeGuard([this] {
-            SetBeforePostEnabled(true);
-            SetAfterPostEnabled(true);
-        });
-        // The save's notification brings the stored values back into the row, placed at the
-        // occurrence again.
-        event->Save();
-    }
+    SavePendingEvent();
     TInfoViewDataSet::DoAfterPost();
+}
+
+void TEventViewDataSet::SavePendingEvent()
+{
+    if (!FPendingEvent)
+        return;
+    TDomainPtr<Qv::TEvent> event = std::move(FPendingEvent);
+    SetBeforePostEnabled(false);
+    SetAfterPostEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        SetBeforePostEnabled(true);
+        SetAfterPostEnabled(true);
+    });
+    // The save's notification brings the stored values back into the row, placed at the
+    // occurrence again.
+    event->Save();
+}
+
+void TEventViewDataSet::SaveEditedRow()
+{
+    if (GetRowObject()->IsNew())
+    {
+        TInfoViewDataSet::SaveEditedRow();
+        return;
+    }
+    const auto forget = qScopeGuard([this] { FPendingEvent.reset(); });
+    DoBeforePost();
+    // The row as typed is posted first, so that the save's notification finds it settled.
+    PostSilently();
+    SavePendingEvent();
+}
+
+bool TEventViewDataSet::TakesRows() const
+{
+    return false;
 }
 
 void RegisterEventViewDataSetUnit()

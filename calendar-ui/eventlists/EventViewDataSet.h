@@ -56,12 +56,20 @@ protected:
     bool AppendsAsLoaded() const override;
     void DoBeforePost() override;
     void DoAfterPost() override;
+    // A row saved outside a post goes the way of a post in the grid: a changed occurrence's row
+    // into the occurrence, another series' row into the series at its own start.
+    void SaveEditedRow() override;
+    // Rows rewritten by the rows of a batch would show their series, not their occurrence: a
+    // batch is followed record by record, each row placed again.
+    bool TakesRows() const override;
 
 private:
     // Rewrites the current row to show its occurrence (nothing for a single event).
     void PlaceRowAtOccurrence();
     // Every row of a series, right after loading.
     void PlaceAllRows();
+    // Saves the event DoBeforePost prepared, if any; its notification rewrites the row.
+    void SavePendingEvent();
 
     TDateTime FReferenceTime = 0;
     TDomainPtr<Qv::TEvent> FPendingEvent;

@@ -68,11 +68,6 @@ void TDataMapper::CopySavedApart(int, int)
 {
 }
 
-void TDataMapper::CutOriginalDeleted(int AID)
-{
-    Q_UNUSED(AID);
-}
-
 void TDataMapper::SaveCopyOf(TDomainObject *ACopy, int AFromID)
 {
     KQ_ASSERT(ACopy != nullptr);

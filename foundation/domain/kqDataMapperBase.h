@@ -90,10 +90,6 @@ public:
     // Saves ACopy, a new record made from the stored record AFromID, with the rows CopySavedApart
     // copies, in one transaction.
     void SaveCopyOf(TDomainObject *ACopy, int AFromID);
-    // The stored record AID, cut and now pasted, has gone to the recycle bin behind its copy: what
-    // of it would otherwise still show beside the copy goes with it (a contact's birthday and
-    // anniversary events). Nothing by default.
-    virtual void CutOriginalDeleted(int AID);
 
     void DeleteInTransaction(TDomainObject *AObject);
     bool CanDelete(TDomainObject *AObject);

@@ -363,6 +363,11 @@ bool TDomainObject::IsNew() const
     return GetID() == MinInt;
 }
 
+bool TDomainObject::IsInRecycleBin() const
+{
+    return false;
+}
+
 QString TDomainObject::GetName() const
 {
     return FieldByName(GetDomainClass()->GetNameFieldName())->AsString();

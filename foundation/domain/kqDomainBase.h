@@ -310,6 +310,8 @@ public:
     void SetID(int AValue);
     void ClearID();
     bool IsNew() const;
+    // Whether the record lies in the recycle bin: deleted, though still stored. None does here.
+    virtual bool IsInRecycleBin() const;
     virtual QString GetName() const;
     void SetName(const QString &AValue);
     QString GetDisplayName() const;

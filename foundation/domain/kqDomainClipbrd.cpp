@@ -19,15 +19,6 @@ bool CheckDelete(TDomainObject *AObject, IDataEditor *AEditor)
 }
 } // namespace
 
-QList<int> TDomainClipboard::CutKeys(const TEntry *AEntry, int AFrom, int ATo)
-{
-    QList<int> keys;
-    for (int i = AFrom; i < ATo; ++i)
-        if (AEntry->CutPending[size_t(i)])
-            keys << AEntry->Objects[size_t(i)]->GetID();
-    return keys;
-}
-
 TDomainClipboard::TDomainClipboard() = default;
 TDomainClipboard::~TDomainClipboard() = default;
 
@@ -53,8 +44,8 @@ bool TDomainClipboard::HasCutData(const TDomainClass *ADomainClass) const
 {
     KQ_ASSERT(ADomainClass != nullptr);
     const TEntry *entry = FItems.GetItem(ADomainClass->ClassName());
-    return entry != nullptr &&
-           std::find(entry->CutPending.begin(), entry->CutPending.end(), true) != entry->CutPending.end();
+    return entry != nullptr && entry->Cut &&
+           std::find(entry->Spent.begin(), entry->Spent.end(), false) != entry->Spent.end();
 }
 
 void TDomainClipboard::Store(const TDomainClass *ADomainClass, TEntry *AEntry)
@@ -67,7 +58,6 @@ void TDomainClipboard::Copy(TDomainObject *AObject)
     KQ_ASSERT(AObject != nullptr);
     auto entry = std::make_unique<TEntry>();
     entry->Objects.push_back(AObject->Clone(false));
-    entry->CutPending.push_back(false);
     Store(AObject->GetDomainClass(), entry.release());
 }
 
@@ -119,7 +109,9 @@ public:
         CountDone(count);
         if (Done() < Total())
             return;
-        FEntry->CutPending.assign(FEntry->Objects.size(), FCut);
+        FEntry->Cut = FCut;
+        if (FCut)
+            FEntry->Spent.assign(FEntry->Objects.size(), false);
         FClipboard->Store(FClass, FEntry.release());
     }
     // Whether the clipboard took the records.
@@ -170,9 +162,10 @@ bool TDomainClipboard::Cut(TDomainObject *AObject, IDataEditor *AEditor)
     if (!CheckDelete(AObject, AEditor))
         return false;
     auto entry = std::make_unique<TEntry>();
+    // A record that was never saved has no original to move: its paste saves it.
     entry->Objects.push_back(AObject->Clone(false));
-    // A record that was never saved has no original to remove.
-    entry->CutPending.push_back(!AObject->IsNew());
+    entry->Cut = true;
+    entry->Spent.push_back(false);
     Store(AObject->GetDomainClass(), entry.release());
     return true;
 }
@@ -191,8 +184,8 @@ bool TDomainClipboard::CutByIDs(const TDomainClass *ADomainClass, const QList<in
 bool TDomainClipboard::Paste(const TDomainClass *ADomainClass, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare)
 {
     KQ_ASSERT(ADomainClass != nullptr);
-    TEntry *entry = FItems.GetItem(ADomainClass->ClassName());
-    if (entry == nullptr || !CanMoveCutRecords(ADomainClass, entry, AEditor))
+    const TEntry *entry = FItems.GetItem(ADomainClass->ClassName());
+    if (entry == nullptr)
         return false;
     const int count = int(entry->Objects.size());
     return PasteRange(ADomainClass, 0, count, AEditor, AOnPrepare) == count;
@@ -205,58 +198,64 @@ int TDomainClipboard::Count(const TDomainClass *ADomainClass) const
     return entry == nullptr ? 0 : int(entry->Objects.size());
 }
 
-bool TDomainClipboard::CanMoveCutRecords(const TDomainClass *ADomainClass, TEntry *AEntry, IDataEditor *AEditor)
-{
-    // A cut moves records: when an original may no longer be deleted, nothing is pasted. The
-    // originals are read a batch at a time.
-    const int count = int(AEntry->Objects.size());
-    for (int from = 0; from < count; from += IBatchJob::DefaultBatchSize)
-    {
-        const int to = qMin(count, from + IBatchJob::DefaultBatchSize);
-        const TPreloadedRows originals(ADomainClass, CutKeys(AEntry, from, to));
-        for (int i = from; i < to; ++i)
-        {
-            if (!AEntry->CutPending[size_t(i)])
-                continue;
-            TDomainObjectPtr original = ADomainClass->Create(AEntry->Objects[size_t(i)]->GetID(), false);
-            if (!original->IsNew() && !CheckDelete(original.get(), AEditor))
-                return false;
-        }
-    }
-    return true;
-}
-
 int TDomainClipboard::PasteRange(const TDomainClass *ADomainClass, int AFrom, int ACount, IDataEditor *AEditor,
                                  const TPrepareMethod &AOnPrepare)
 {
     TEntry *entry = FItems.GetItem(ADomainClass->ClassName());
     if (entry == nullptr)
         return 0;
-    // The copies are made from the originals' rows (those that still exist), read together.
+    // Copies are made from the stored objects, cut records moved as the file holds them: the
+    // records' rows (those that still exist) are read together.
+    const int to = qMin(AFrom + ACount, int(entry->Objects.size()));
     QList<int> keys;
-    for (int i = AFrom; i < AFrom + ACount && i < int(entry->Objects.size()); ++i)
-        keys << entry->Objects[size_t(i)]->GetID();
-    const TPreloadedRows originals(ADomainClass, keys);
+    for (int i = AFrom; i < to; ++i)
+        if (!(entry->Cut && entry->Spent[size_t(i)]) && entry->Objects[size_t(i)]->GetID() != MinInt)
+            keys << entry->Objects[size_t(i)]->GetID();
+    const TPreloadedRows rows(ADomainClass, keys);
     int pasted = 0;
-    for (int i = AFrom; entry != nullptr && i < AFrom + ACount && i < int(entry->Objects.size()); ++i)
+    for (int i = AFrom; entry != nullptr && i < to && i < int(entry->Objects.size()); ++i)
     {
-        if (!PasteObject(entry->Objects[size_t(i)].get(), AEditor, AOnPrepare))
-            break;
-        if (entry->CutPending[size_t(i)])
+        if (entry->Cut)
         {
-            // Marked done first: should the delete fail, the original and its copy both exist and
-            // a later paste does not copy it yet again.
-            entry->CutPending[size_t(i)] = false;
-            const int originalID = entry->Objects[size_t(i)]->GetID();
-            TDomainObjectPtr original = ADomainClass->Create(originalID, false);
-            original->Delete();
-            TDataMapper::GetMapperSource(ADomainClass)->GetMapper()->CutOriginalDeleted(originalID);
+            if (!entry->Spent[size_t(i)])
+            {
+                TDomainObject *stored = entry->Objects[size_t(i)].get();
+                const bool done = stored->GetID() == MinInt
+                                      ? PasteObject(stored, AEditor, AOnPrepare)
+                                      : MoveRecord(ADomainClass, stored->GetID(), AEditor, AOnPrepare);
+                if (!done)
+                    break;
+                entry->Spent[size_t(i)] = true;
+            }
         }
+        else if (!PasteObject(entry->Objects[size_t(i)].get(), AEditor, AOnPrepare))
+            break;
         ++pasted;
         // A handler of the saves may have replaced the content.
         entry = FItems.GetItem(ADomainClass->ClassName());
     }
+    // The cut is spent by its paste.
+    if (entry != nullptr && entry->Cut &&
+        std::find(entry->Spent.begin(), entry->Spent.end(), false) == entry->Spent.end())
+        FItems.Remove(ADomainClass->ClassName());
     return pasted;
+}
+
+bool TDomainClipboard::MoveRecord(const TDomainClass *ADomainClass, int AID, IDataEditor *AEditor,
+                                  const TPrepareMethod &AOnPrepare)
+{
+    // The record as the file holds it now; one deleted since the cut is left where it is.
+    TDomainObjectPtr record = ADomainClass->Create(AID, false);
+    if (record->IsNew() || record->IsInRecycleBin())
+        return true;
+    if (AOnPrepare)
+        AOnPrepare(record.get());
+    if (!TkqDataChecker::Check(AEditor, TMethod<>(record.get(), &TDomainObject::Validate)))
+        return false;
+    // Pasted where it already is (a page of all records), it stays as it is.
+    if (record->GetModified())
+        record->Save();
+    return true;
 }
 
 // The paste of a stored list in batches: each batch's saves (and the deletes of cut originals)
@@ -295,8 +294,8 @@ std::unique_ptr<IBatchJob> TDomainClipboard::PasteInBatches(const TDomainClass *
                                                             const TPrepareMethod &AOnPrepare)
 {
     KQ_ASSERT(ADomainClass != nullptr);
-    TEntry *entry = FItems.GetItem(ADomainClass->ClassName());
-    if (entry == nullptr || !CanMoveCutRecords(ADomainClass, entry, AEditor))
+    const TEntry *entry = FItems.GetItem(ADomainClass->ClassName());
+    if (entry == nullptr)
         return nullptr;
     return std::make_unique<TClipboardPasteJob>(this, ADomainClass, AEditor, AOnPrepare, int(entry->Objects.size()));
 }

@@ -14,10 +14,12 @@
 // copies of domain objects per domain class (class names compared with letter case), pasted back
 // as new records. Storing under a class replaces what that class had; other classes keep theirs.
 //
-// A cut record stays in the data file until it is pasted: the paste saves the copy first and only
-// then deletes the original, so a cut that is never pasted, or is replaced by a later copy, loses
-// nothing. Stored records and keys belong to one data file: the data file calls Clear when it
-// closes.
+// A cut record stays in the data file, where it is, until it is pasted: the paste moves the
+// record as the file holds it then (edits saved since the cut included), keeping its key, so that
+// whatever links to it still does. A cut is spent by its paste: the content goes once every cut
+// record was pasted. A cut that is never pasted, or is replaced by a later copy, changes nothing;
+// a cut record deleted meanwhile (for good, or into the recycle bin) stays where the deletion put
+// it. Stored records and keys belong to one data file: the data file calls Clear when it closes.
 class TDomainClipboard
 {
 public:
@@ -49,16 +51,15 @@ public:
     std::unique_ptr<IBatchJob> CutInBatches(const TDomainClass *ADomainClass, const QList<int> &AIDs,
                                             IDataEditor *AEditor);
     // Saves a new record per stored object, in order; AOnPrepare (may be empty) prepares each new
-    // record before it is checked. Cut records are deleted right after their copy is saved, and
-    // from then on the content pastes as a copy. The first invalid record ends the paste with
-    // false; the records pasted before it stay.
+    // record before it is checked. A cut record is not copied: the file's record is prepared and
+    // saved (moved), and the content goes once each cut record was pasted. The first invalid
+    // record ends the paste with false; the records pasted before it stay.
     using TPrepareMethod = TMethod<TDomainObject *>;
     bool Paste(const TDomainClass *ADomainClass, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare = {});
     // The records stored for the class.
     int Count(const TDomainClass *ADomainClass) const;
     // The same paste as a job of batches, each batch one transaction (IBatchJob): the records of
-    // the batches run stay pasted when the rest is left. nullptr when nothing is stored, or when
-    // the original of a cut record may no longer be deleted (the reason shown).
+    // the batches run stay pasted when the rest is left. nullptr when nothing is stored.
     std::unique_ptr<IBatchJob> PasteInBatches(const TDomainClass *ADomainClass, IDataEditor *AEditor,
                                               const TPrepareMethod &AOnPrepare = {});
 
@@ -74,21 +75,23 @@ private:
     {
     public:
         std::vector<TDomainObjectPtr> Objects;
-        std::vector<bool> CutPending; // the original record is still to be deleted
+        bool Cut = false;        // the records were cut: each is moved by one paste
+        std::vector<bool> Spent; // of a cut: the record was pasted (or found deleted)
     };
 
     void Store(const TDomainClass *ADomainClass, TEntry *AEntry);
-    // The keys of the entry's records AFrom .. ATo - 1 whose originals a paste still deletes.
-    static QList<int> CutKeys(const TEntry *AEntry, int AFrom, int ATo);
-    // Whether the original of every cut record of the entry may still be deleted.
-    bool CanMoveCutRecords(const TDomainClass *ADomainClass, TEntry *AEntry, IDataEditor *AEditor);
     // Pastes the stored records AFrom .. AFrom + ACount - 1 of the class; the number pasted (fewer
-    // when one was refused, or the content changed meanwhile).
+    // when one was refused, or the content changed meanwhile). A cut whose last record was pasted
+    // leaves the clipboard.
     int PasteRange(const TDomainClass *ADomainClass, int AFrom, int ACount, IDataEditor *AEditor,
                    const TPrepareMethod &AOnPrepare);
     friend class TClipboardPasteJob;
     friend class TClipboardLoadJob;
     bool PasteObject(TDomainObject *AStored, IDataEditor *AEditor, const TPrepareMethod &AOnPrepare);
+    // Moves the file's record of a cut one (prepared and saved under its key); nothing for a record
+    // no longer in the file or in the recycle bin. False when the record was refused.
+    static bool MoveRecord(const TDomainClass *ADomainClass, int AID, IDataEditor *AEditor,
+                           const TPrepareMethod &AOnPrepare);
 
     TkqHashStrObjMap<TEntry> FItems{true, true};
 };

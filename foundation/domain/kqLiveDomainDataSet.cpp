@@ -112,9 +112,14 @@ void TLiveDomainDataSet::SaveIfModified()
     TPendingEditUtils::CommitActiveEdit();
     if (!row->GetModified())
         return;
+    SaveEditedRow();
+    PostSilently();
+}
+
+void TLiveDomainDataSet::SaveEditedRow()
+{
     ValidateOrAbort();
     SaveRowObject();
-    PostSilently();
 }
 
 void TLiveDomainDataSet::CommitPendingChanges()

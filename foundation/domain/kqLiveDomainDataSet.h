@@ -182,6 +182,11 @@ protected:
 
     void ValidateOrAbort();
     void SaveRowObject();
+    // The save of a pending edit of the current row outside a post (SaveIfModified: a pane, a
+    // command, a save told by another place): checks and saves the row object, refused with EAbort;
+    // the row is posted after. A subclass whose rows stand for something else than their record
+    // saves them that way, as its DoBeforePost does.
+    virtual void SaveEditedRow();
 
 private:
     void SetHookEnabled(THookedEvent AEvent, bool AValue);

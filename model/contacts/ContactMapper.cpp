@@ -174,12 +174,6 @@ void TContactMapper::Delete(TDomainObject *AObject)
     TInfoObjectMapper::Delete(AObject);
 }
 
-void TContactMapper::CutOriginalDeleted(int AID)
-{
-    if (IContactAnniversaryEvents *events = AnniversaryEvents())
-        events->RecycleAnniversaryEvents(AID);
-}
-
 void RegisterContactClasses()
 {
     TInfoTypeRegistry::RegisterInfoClass(TContact::ClassInfo()->GetInfoTypeGUID(), TContact::ClassInfo());

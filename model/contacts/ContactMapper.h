@@ -17,8 +17,6 @@ public:
     virtual void SaveAnniversaryEvent(TContact *AContact, int AKind, int ARemindBeforeMinutes) = 0;
     // Deletes the contact's events of that kind.
     virtual void DeleteAnniversaryEvents(TContact *AContact, int AKind) = 0;
-    // Moves the contact's events that are not there yet into the recycle bin.
-    virtual void RecycleAnniversaryEvents(int AContactID) = 0;
 };
 
 class TContactMapper : public TInfoObjectMapper
@@ -40,7 +38,6 @@ public:
     // A contact moved by cut and paste leaves its birthday and anniversary events to its copy,
     // which has its own: the original's follow it into the recycle bin, where restoring them
     // turns its reminders on again.
-    void CutOriginalDeleted(int AID) override;
 
     // A copy takes the contact's photo rows; a copy that reminds of its birthday or anniversary
     // gets its event, as a saved copy does (its name is not the contact's).

@@ -587,20 +587,6 @@ void TEventAnniversaryEvents::DeleteAnniversaryEvents(TContact *AContact, int AK
     TEventMapper::DeleteAnniversaryEvents(AContact, AKind);
 }
 
-void TEventAnniversaryEvents::RecycleAnniversaryEvents(int AContactID)
-{
-    for (const int kind : {atBirthday, atAnniversary})
-    {
-        IDataSetSourcePtr rows = TEventGateway::FindAnniversaryEvents(AContactID, kind, false, 0);
-        QList<int> ids;
-        TDataSet *dataSet = rows->GetDataSet();
-        for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
-            ids << dataSet->FieldByName(QStringLiteral("C_ID"))->AsInteger();
-        for (const int id : ids)
-            Qv::TEvent::Create(id, false)->Delete();
-    }
-}
-
 // Registration
 
 void RegisterEventClasses()

@@ -183,7 +183,6 @@ class TEventAnniversaryEvents : public IContactAnniversaryEvents
 public:
     void SaveAnniversaryEvent(TContact *AContact, int AKind, int ARemindBeforeMinutes) override;
     void DeleteAnniversaryEvents(TContact *AContact, int AKind) override;
-    void RecycleAnniversaryEvents(int AContactID) override;
 };
 
 // Registers the event class with the information-type registry, its mapper, the changed-occurrence

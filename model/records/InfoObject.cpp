@@ -111,6 +111,7 @@ void TAssociatedInfos::Load()
         else
             LoadItems();
     }
+    FBaseIDs = GetIDs();
     SetModified(false);
 }
 
@@ -359,6 +360,11 @@ bool TInfoObject::GetDeletedFlag() const
     return FieldByName(DeletedFlag)->AsBoolean();
 }
 
+bool TInfoObject::IsInRecycleBin() const
+{
+    return !IsNew() && GetDeletedFlag();
+}
+
 void TInfoObject::SetDeletedFlag(bool AValue)
 {
     FieldByName(DeletedFlag)->SetAsBoolean(AValue);
@@ -539,6 +545,7 @@ void TInfoObject::AssignFrom(TDomainObject *ASource)
     {
         TAssociatedInfos *own = EnsureList(static_cast<TAssociatedInfoType>(i), false);
         own->Assign(*sourceLists[i]);
+        own->SetBaseIDs(sourceLists[i]->GetBaseIDs());
         // A copy of a stored record's unchanged links is unchanged too; a copy saved as a new
         // record gets all of its links written anyway.
         own->SetModified(sourceLists[i]->GetModified());

@@ -77,6 +77,16 @@ public:
     {
         return FLoading;
     }
+    // The keys as the file held them when this list was read, saved or took in a save made
+    // elsewhere: what this place added and removed are taken against them (TInfoLinksMerge).
+    const QList<int> &GetBaseIDs() const
+    {
+        return FBaseIDs;
+    }
+    void SetBaseIDs(const QList<int> &AIDs)
+    {
+        FBaseIDs = AIDs;
+    }
 
     TAssociatedInfo *CloneItem(int AIndex) const override;
 
@@ -87,6 +97,7 @@ protected:
 private:
     TInfoObject *FOwner;
     bool FLoading = false;
+    QList<int> FBaseIDs;
 };
 
 class TInfoContacts : public TAssociatedInfos
@@ -210,6 +221,7 @@ public:
     // True: in the recycle bin.
     bool GetDeletedFlag() const;
     void SetDeletedFlag(bool AValue);
+    bool IsInRecycleBin() const override;
 
     // Created and loaded on first use.
     TInfoContacts *GetContacts();

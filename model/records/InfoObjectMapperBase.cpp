@@ -2,6 +2,7 @@
 
 #include "model/records/Folder.h"
 #include "model/records/InfoTypeMgr.h"
+#include "model/records/InfoLinksMerge.h"
 #include "model/records/PreloadedLinks.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqMapperRegistry.h"
@@ -74,9 +75,17 @@ void TInfoObjectMapper::SaveAssociations(TInfoObject *AInfo, bool AAll)
         TAssociatedInfos *list = AInfo->GetAssociatedInfos(type);
         if (list == nullptr || !(AAll || list->GetModified()))
             continue;
+        // A stored record's links: what this save added and removed, applied to what the file
+        // holds now, so that links changed elsewhere meanwhile stay.
+        if (!AAll)
+        {
+            const std::unique_ptr<TAssociatedInfos> stored = TInfoLinksMerge::ReadStored(AInfo, type);
+            TInfoLinksMerge::Apply(list, *stored, list->GetBaseIDs());
+        }
         ExecSQL(TAssociatedInfoTypeUtils::GetDeleteSQL(type, typeID, id));
         for (const TAssociatedInfo *item : *list)
             ExecSQL(TAssociatedInfoTypeUtils::GetInsertSQL(type, typeID, id, item->ID));
+        list->SetBaseIDs(list->GetIDs());
     }
 }
 

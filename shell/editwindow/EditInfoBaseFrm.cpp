@@ -7,6 +7,7 @@
 #include "model/records/ImagesForm.h"
 #include "model/records/InfoObject.h"
 #include "model/records/InfoTypeMgr.h"
+#include "model/records/InfoLinksMerge.h"
 #include "model/options/Options.h"
 #include "shell/folders/SelectCategoriesFrm.h"
 #include "shell/editwindow/SelectContactsFrm.h"
@@ -1020,6 +1021,8 @@ void TEditInfoBaseForm::TakeInSavedElsewhere(TInfoObject *AInfo)
         return;
     // What the user typed and has not handed to its field yet counts as a change of this window.
     CommitActiveControlEdit();
+    // The links changed there join those this window added and removed.
+    TInfoLinksMerge::TakeIn(FInfo.get(), AInfo);
     TDataSet *own = FInfo->GetDataSet();
     QList<int> edited;
     if (!own->EditedFields(edited))

@@ -398,6 +398,79 @@ private slots:
         QCOMPARE(Rows(page).count(QStringLiteral("每日站会")), 1);
     }
 
+    // A row of a series that shows a changed occurrence stands for that occurrence: whoever saves
+    // a note typed into it (the page, or the save of the same event elsewhere that the row must
+    // settle first), the note goes into the occurrence, the row goes on showing the occurrence,
+    // and the next edit in the grid still writes into the occurrence, its subject and time kept.
+    void aChangedOccurrencesRowSavesIntoTheOccurrence_data()
+    {
+        QTest::addColumn<bool>("savedElsewhere");
+        QTest::newRow("saved by the page") << false;
+        QTest::newRow("settled by a save elsewhere") << true;
+    }
+
+    void aChangedOccurrencesRowSavesIntoTheOccurrence()
+    {
+        QFETCH(bool, savedElsewhere);
+        const int id = NewSeries(QStringLiteral("每日晨会"), rpDaily, At(2025, 1, 6, 9), At(2025, 1, 6, 10));
+        const TDateTime today = At(2026, 2, 10, 9);
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, true);
+            TEventItem *item = event->GetOrCreateSpecialItem(today);
+            item->SetContent(QStringLiteral("改过的晨会"));
+            item->SetPlace(QStringLiteral("二楼"));
+            item->SetStartTime(At(2026, 2, 10, 14));
+            item->SetEndTime(At(2026, 2, 10, 15));
+            event->Save();
+        }
+        TInfoViewBaseForm *page = ShowPage(Qv::TEvent::ClassInfo());
+        QCOMPARE(Rows(page), QStringList{QStringLiteral("改过的晨会")});
+        QVERIFY(Focus(page, QStringLiteral("改过的晨会")));
+
+        // A note typed into the row's comment, as the comment pane writes it.
+        TLiveDomainDataSet *rows = page->GetDataSet();
+        rows->GetDataSet()->Edit();
+        auto *row = dynamic_cast<TInfoObject *>(rows->GetRowObject());
+        row->GetCommentField()->SetAsBytes(QByteArray("<p>带上资料</p>"));
+        if (savedElsewhere)
+        {
+            TDomainPtr<Qv::TEvent> elsewhere = Qv::TEvent::Create(id, true);
+            elsewhere->SetContent(QStringLiteral("晨会"));
+            elsewhere->Save();
+        }
+        else
+            rows->SaveChanges();
+        QCoreApplication::processEvents();
+
+        const auto check = [&](const QString &APlace) {
+            TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
+            QCOMPARE(stored->GetContent(), savedElsewhere ? QStringLiteral("晨会") : QStringLiteral("每日晨会"));
+            QVERIFY(!stored->GetCommentField()->AsString().contains(QStringLiteral("带上资料")));
+            QCOMPARE(Text(stored->GetStartTime()), QStringLiteral("2025-01-06 09:00"));
+            TEventItem *item = stored->FindSpecialItem(today);
+            QVERIFY(item != nullptr);
+            QCOMPARE(item->GetContent(), QStringLiteral("改过的晨会"));
+            QCOMPARE(item->GetPlace(), APlace);
+            QCOMPARE(Text(item->GetStartTime()), QStringLiteral("2026-02-10 14:00"));
+            QCOMPARE(Text(item->GetEndTime()), QStringLiteral("2026-02-10 15:00"));
+            QVERIFY(item->GetCommentField()->AsString().contains(QStringLiteral("带上资料")));
+            // The row shows the occurrence.
+            QCOMPARE(Rows(page), QStringList{QStringLiteral("改过的晨会")});
+            QCOMPARE(Cell(page, "改过的晨会", "StartTime_Time"), QStringLiteral("14:00"));
+            QCOMPARE(Cell(page, "改过的晨会", "C_Place"), APlace);
+        };
+        check(QStringLiteral("二楼"));
+        QVERIFY(QTest::currentTestFailed() == false);
+
+        // The next edit in the grid goes into the occurrence too.
+        QVERIFY(Focus(page, QStringLiteral("改过的晨会")));
+        TDataSetModel *model = page->GetGridView()->DataModel();
+        const int at = rows->GetDataSet()->RecNo() - 1;
+        QVERIFY(
+            model->setData(model->index(at, model->ColumnOfField(QStringLiteral("C_Place"))), QStringLiteral("三楼")));
+        check(QStringLiteral("三楼"));
+    }
+
     void openingOrDeletingARecurringEventAsksWhichOne()
     {
         AddEventFixture();

@@ -135,8 +135,13 @@ private slots:
         QVERIFY(clipboard->HasCutData(TPerson::ClassInfo()));
         QCOMPARE(CountPeople(fixture), 1); // nothing is deleted by the cut itself
 
-        // Pasting saves the copy, then deletes the original; the content then pastes as a copy.
-        // The new record must not keep the old name, or the name rule would refuse it.
+        // Pasting moves the record as the file holds it now (changed since the cut), under its key;
+        // nothing is inserted or deleted, and the cut is spent.
+        {
+            auto changed = TPerson::Create(id, true);
+            changed->SetAge(41);
+            changed->Save();
+        }
         TRecordingObserver observer(TPerson::ClassInfo());
         int prepared = 0;
         const TDomainClipboard::TPrepareMethod prepare(
@@ -146,13 +151,14 @@ private slots:
             },
             &prepared);
         QVERIFY(clipboard->Paste(TPerson::ClassInfo(), nullptr, prepare));
-        QCOMPARE(observer.Events.size(), 2);
-        QVERIFY(observer.Events.first().startsWith(QStringLiteral("inserted")));
-        QCOMPARE(observer.Events.last(), QStringLiteral("deleted %1").arg(id));
-        QVERIFY(TPerson::Create(id, false)->IsNew());
+        QCOMPARE(observer.Events, QStringList{QStringLiteral("changed %1").arg(id)});
+        QCOMPARE(TPerson::Create(id, false)->Name(), QStringLiteral("李四1"));
+        QCOMPARE(TPerson::Create(id, false)->Age(), 41);
         QVERIFY(!clipboard->HasCutData(TPerson::ClassInfo()));
-        QVERIFY(clipboard->Paste(TPerson::ClassInfo(), nullptr, prepare));
-        QCOMPARE(CountPeople(fixture, QStringLiteral("C_Name LIKE '李四%' AND C_Age = 40")), 2);
+        QVERIFY(!clipboard->HasData(TPerson::ClassInfo()));
+        QVERIFY(!clipboard->Paste(TPerson::ClassInfo(), nullptr, prepare));
+        QCOMPARE(prepared, 1);
+        QCOMPARE(CountPeople(fixture), 1);
     }
 
     void cutThenCopyOrCloseLosesNothing()

@@ -38,10 +38,6 @@ public:
     {
         Calls << QStringLiteral("delete %1 %2").arg(AContact->GetID()).arg(AKind);
     }
-    void RecycleAnniversaryEvents(int AContactID) override
-    {
-        Calls << QStringLiteral("recycle %1").arg(AContactID);
-    }
     QStringList Calls;
 };
 

@@ -8,6 +8,7 @@
 #include "model/events/Task.h"
 #include "model/options/Options.h"
 #include "model/records/Folder.h"
+#include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "model/records/PasswordObject.h"
 #include "model/records/StickyNote.h"
@@ -639,8 +640,127 @@ private slots:
         clipboard->Clear();
     }
 
+    // A cut and paste moves the record as the file holds it at the paste, under its key: whatever
+    // links to it still does, also once the recycle bin is emptied; edits saved after the cut are
+    // pasted, nothing goes to the bin, and the cut is spent by its paste. A copy still copies.
+    void aCutAndPasteMovesTheRecordAsTheFileHoldsIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("column"); // edited after the cut
+        QTest::newRow("contact named by a task") << "TContact"
+                                                 << "filed by name"
+                                                 << "C_Company";
+        QTest::newRow("note") << "TNote"
+                              << ""
+                              << "C_Title";
+        QTest::newRow("task") << "TTask"
+                              << ""
+                              << "C_Content";
+    }
+
+    void aCutAndPasteMovesTheRecordAsTheFileHoldsIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, variant);
+        QFETCH(QString, column);
+        const TInfoObjectClass *infoClass = ClassByName(kind);
+        const QString table = infoClass->GetTableName();
+        const int typeID = infoClass->GetInfoTypeID();
+        const int id = NewRecord(infoClass, variant, QStringLiteral("剪"));
+        // A task that names the record as its related contact.
+        auto linking = TTask::Create(MinInt, true);
+        linking->SetName(QStringLiteral("联系此人"));
+        if (kind == QLatin1String("TContact"))
+            linking->GetContacts()->Add(id, TDomainObject::GetNameOfID(infoClass, id));
+        linking->Save();
+        const int rows = Value(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+
+        TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
+        const TScopeExit clear([clipboard] { clipboard->Clear(); });
+        QVERIFY(clipboard->CutByIDs(infoClass, {id}, nullptr));
+        // Edited and saved elsewhere (its window) after the cut.
+        {
+            TDomainObjectPtr edited = infoClass->Create(id, true);
+            edited->FieldByName(column)->SetAsString(QStringLiteral("剪切之后改的"));
+            edited->Save();
+        }
+        const int target = LinksOf(infoClass).Target;
+        const TDomainClipboard::TPrepareMethod intoTarget(
+            [target](TDomainObject *AObject) {
+                TInfoFolders *folders = dynamic_cast<TInfoObject *>(AObject)->GetFolders();
+                folders->Clear();
+                folders->Add(target, QStringLiteral("目标文件夹"));
+            },
+            this);
+        QVERIFY(clipboard->Paste(infoClass, nullptr, intoTarget));
+
+        const QString stored = QStringLiteral("SELECT count(*) FROM %1 WHERE C_ID = %2 AND %3 = '剪切之后改的' AND "
+                                              "C_DeletedFlag = %4")
+                                   .arg(table)
+                                   .arg(id)
+                                   .arg(column, Connection()->BoolToSQL(false));
+        QCOMPARE(Value(stored), 1);
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(table)), rows);
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE C_DeletedFlag = %2")
+                           .arg(table, Connection()->BoolToSQL(true))),
+                 0);
+        const QString folders = QStringLiteral("SELECT C_FolderID FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND "
+                                               "C_InfoID = %2");
+        QCOMPARE(ReadRows(folders.arg(typeID).arg(id)), (QList<TRowValues>{{{"C_FolderID", target}}}));
+        // Spent: nothing more to paste, and nothing offered.
+        QVERIFY(!clipboard->HasData(infoClass));
+        QVERIFY(!clipboard->Paste(infoClass, nullptr, intoTarget));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(table)), rows);
+
+        TRecycleBinManager::EmptyAll();
+        QCOMPARE(Value(stored), 1);
+        if (kind == QLatin1String("TContact"))
+            QCOMPARE(TTask::Create(linking->GetID(), false)->GetContacts()->GetIDs(), QList<int>{id});
+
+        // A copy still copies, and may be pasted again.
+        clipboard->CopyByIDs(infoClass, {id});
+        QVERIFY(clipboard->Paste(infoClass, nullptr, intoTarget));
+        QVERIFY(clipboard->Paste(infoClass, nullptr, intoTarget));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(table)), rows + 2);
+    }
+
+    // A cut record deleted before its paste stays deleted: into the recycle bin, or for good.
+    void aCutRecordDeletedMeanwhileIsNotPasted_data()
+    {
+        QTest::addColumn<bool>("forGood");
+        QTest::newRow("into the recycle bin") << false;
+        QTest::newRow("for good") << true;
+    }
+
+    void aCutRecordDeletedMeanwhileIsNotPasted()
+    {
+        QFETCH(bool, forGood);
+        const TInfoObjectClass *noteClass = ClassByName(QStringLiteral("TNote"));
+        const int kept = NewRecord(noteClass, QString(), QStringLiteral("留"));
+        const int deleted = NewRecord(noteClass, QString(), QStringLiteral("删"));
+        TDomainClipboard *clipboard = TDomainClipboard::GetInstance(true);
+        const TScopeExit clear([clipboard] { clipboard->Clear(); });
+        QVERIFY(clipboard->CutByIDs(noteClass, {deleted, kept}, nullptr));
+        noteClass->Create(deleted, false)->Delete();
+        if (forGood)
+            TRecycleBinManager::EmptyInfoClass(noteClass);
+        const int rows = Value(QStringLiteral("SELECT count(*) FROM T_Note"));
+        QVERIFY(clipboard->Paste(noteClass, nullptr, {}));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM T_Note")), rows);
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_ID = %1 AND C_DeletedFlag = %2")
+                           .arg(deleted)
+                           .arg(Connection()->BoolToSQL(true))),
+                 forGood ? 0 : 1);
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_ID = %1 AND C_DeletedFlag = %2")
+                           .arg(kept)
+                           .arg(Connection()->BoolToSQL(false))),
+                 1);
+        QVERIFY(!clipboard->HasData(noteClass));
+    }
+
     // A contact cut and pasted is moved: the calendar shows its birthday and anniversary once, and
-    // reminds of each once; the original's events wait in the recycle bin with it.
+    // reminds of each once.
     void aContactMovedByCutAndPasteShowsItsDaysOnce()
     {
         const TInfoObjectClass *contactClass = ClassByName(QStringLiteral("TContact"));
@@ -674,18 +794,14 @@ private slots:
         QVERIFY(clipboard->CutByIDs(contactClass, {original}, nullptr));
         QVERIFY(clipboard->Paste(contactClass, nullptr, {}));
         clipboard->Clear();
-        const int pasted = Value(QStringLiteral("SELECT MAX(C_ID) FROM T_Contact"));
-        QVERIFY(pasted != original);
+        QCOMPARE(Value(QStringLiteral("SELECT MAX(C_ID) FROM T_Contact")), original);
         QCOMPARE(shown(), once);
         const QString events =
             QStringLiteral("SELECT count(*) FROM T_Event WHERE C_AnniversaryContactID = %1 AND C_DeletedFlag = %2");
-        QCOMPARE(Value(events.arg(pasted).arg(Connection()->BoolToSQL(false))), 2);
-        QCOMPARE(Value(events.arg(original).arg(Connection()->BoolToSQL(true))), 2);
-        // The original in the recycle bin reminds of nothing until its events are restored.
-        const QString reminds = QStringLiteral("SELECT count(*) FROM T_Contact WHERE C_ID = %1 AND (C_RemindBirthday = "
-                                               "%2 OR C_RemindAnniversary = %2)");
-        QCOMPARE(Value(reminds.arg(original).arg(Connection()->BoolToSQL(true))), 0);
-        QCOMPARE(Value(reminds.arg(pasted).arg(Connection()->BoolToSQL(true))), 1);
+        QCOMPARE(Value(events.arg(original).arg(Connection()->BoolToSQL(false))), 2);
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM T_Event WHERE C_DeletedFlag = %1")
+                           .arg(Connection()->BoolToSQL(true))),
+                 0);
     }
 
     // A copy reads the links of the records it copies, not every link of their kind: copying a few

@@ -7,6 +7,7 @@
 #include "model/events/Task.h"
 #include "model/options/Options.h"
 #include "model/records/Folder.h"
+#include "model/records/InfoLinksMerge.h"
 #include "model/records/InfoTypeMgr.h"
 #include "model/records/StickyNote.h"
 #include "KqTest.h"
@@ -319,6 +320,106 @@ private slots:
         QCOMPARE(written.size(), saved.size());
         for (qsizetype i = 0; i < saved.size(); ++i)
             QCOMPARE(written.at(i), saved.at(i));
+    }
+
+    // A record held in a place (a window's copy) while the job changes its links: the place's save
+    // applies what it added and removed to what the file holds, so the job's links stay beside
+    // its own. A place that takes in the job's save shows both before it saves.
+    void aPlaceHoldingTheRecordKeepsTheJobsLinks_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("folders") << int(TAssociatedInfoType::aitFolder);
+        QTest::newRow("categories") << int(TAssociatedInfoType::aitCategory);
+        QTest::newRow("related contacts") << int(TAssociatedInfoType::aitContact);
+    }
+
+    void aPlaceHoldingTheRecordKeepsTheJobsLinks()
+    {
+        QFETCH(int, type);
+        const auto linkType = static_cast<TAssociatedInfoType>(type);
+        const TInfoObjectClass *noteClass = ClassByName(QStringLiteral("TNote"));
+        const QString fileName = KqTest::NewTempFileName();
+        const TFixture fixture = MakeFile(fileName, noteClass);
+        TQvDBFileBase *file = TQvDBFileBase::GetInstance(true);
+        file->Open(fileName, QString());
+        const TScopeExit close([file] { file->Close(); });
+        const QList<int> linked = fixture.Linked(linkType); // A (held), B, C
+        const int typeID = noteClass->GetInfoTypeID();
+        const int id = fixture.Live.at(0);
+        const auto listOf = [linkType](TDomainObject *AObject) {
+            auto *info = dynamic_cast<TInfoObject *>(AObject);
+            return linkType == TAssociatedInfoType::aitFolder ? static_cast<TAssociatedInfos *>(info->GetFolders())
+                   : linkType == TAssociatedInfoType::aitCategory
+                       ? static_cast<TAssociatedInfos *>(info->GetCategories())
+                       : info->GetContacts();
+        };
+        const auto stored = [&] { return LinksOf(linkType, typeID, id); };
+
+        // Saved without taking in: A is replaced by B elsewhere, C added here.
+        TDomainObjectPtr held = noteClass->Create(id, true);
+        QCOMPARE(listOf(held.get())->GetIDs(), QList<int>{linked.at(0)});
+        TInfoLinksJob job(noteClass, linkType, {linked.at(1)}, {id, fixture.Live.at(1)});
+        while (!job.Finished())
+            job.RunBatch();
+        listOf(held.get())->Add(linked.at(2), QString());
+        held->Save();
+        QCOMPARE(stored(), (QStringList{QString::number(linked.at(1)), QString::number(linked.at(2))}));
+        QCOMPARE(listOf(held.get())->GetIDs(), (QList<int>{linked.at(2), linked.at(1)}));
+        QVERIFY(!held->GetModified());
+
+        // Taken in before the save: B removed here, A added elsewhere; the place shows C and A.
+        TDomainObjectPtr window = noteClass->Create(id, true);
+        listOf(window.get())->Remove(linked.at(1));
+        TInfoLinksJob again(noteClass, linkType, {linked.at(0), linked.at(1), linked.at(2)}, {id});
+        while (!again.Finished())
+            again.RunBatch();
+        TDomainObjectPtr saved = noteClass->Create(id, false);
+        TInfoLinksMerge::TakeIn(dynamic_cast<TInfoObject *>(window.get()), dynamic_cast<TInfoObject *>(saved.get()));
+        QCOMPARE(listOf(window.get())->GetIDs(), (QList<int>{linked.at(2), linked.at(0)}));
+        QVERIFY(listOf(window.get())->GetModified());
+        window->Save();
+        QCOMPARE(stored(), (QStringList{QString::number(linked.at(0)), QString::number(linked.at(2))}));
+    }
+
+    // A link added in one place and removed in another: the place that acts on it last decides.
+    // Each save keeps the links it added and drops those it removed, whatever the file holds.
+    void aLinkAddedHereAndRemovedThereFollowsTheLastSave()
+    {
+        const TInfoObjectClass *noteClass = ClassByName(QStringLiteral("TNote"));
+        const QString fileName = KqTest::NewTempFileName();
+        const TFixture fixture = MakeFile(fileName, noteClass);
+        TQvDBFileBase *file = TQvDBFileBase::GetInstance(true);
+        file->Open(fileName, QString());
+        const TScopeExit close([file] { file->Close(); });
+        const int id = fixture.Live.at(0);
+        const int a = fixture.Categories.at(0);
+        const int b = fixture.Categories.at(1);
+        const auto categories = [noteClass](int AID) {
+            return dynamic_cast<TInfoObject *>(noteClass->Create(AID, false).get())->GetCategories()->GetIDs();
+        };
+        const auto save = [noteClass, id](const std::function<void(TAssociatedInfos *)> &AEdit) {
+            TDomainObjectPtr place = noteClass->Create(id, true);
+            AEdit(dynamic_cast<TInfoObject *>(place.get())->GetCategories());
+            place->Save();
+        };
+
+        // Held with A only; elsewhere B is added, then removed again; here B is added, saved last.
+        TDomainObjectPtr adding = noteClass->Create(id, true);
+        TAssociatedInfos *addingList = dynamic_cast<TInfoObject *>(adding.get())->GetCategories();
+        save([b](TAssociatedInfos *AList) { AList->Add(b, QString()); });
+        save([b](TAssociatedInfos *AList) { AList->Remove(b); });
+        addingList->Add(b, QString());
+        adding->Save();
+        QCOMPARE(categories(id), (QList<int>{a, b}));
+
+        // Held with A and B; elsewhere B is removed, then added again; here B is removed, saved last.
+        TDomainObjectPtr removing = noteClass->Create(id, true);
+        TAssociatedInfos *removingList = dynamic_cast<TInfoObject *>(removing.get())->GetCategories();
+        save([b](TAssociatedInfos *AList) { AList->Remove(b); });
+        save([b](TAssociatedInfos *AList) { AList->Add(b, QString()); });
+        removingList->Remove(b);
+        removing->Save();
+        QCOMPARE(categories(id), QList<int>{a});
     }
 
     // A run stopped after its first batch (the progress window's 取消): the records of that batch

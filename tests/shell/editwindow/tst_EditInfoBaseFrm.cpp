@@ -1,6 +1,7 @@
 #include "platform/system/DialogService.h"
 #include "shell/editwindow/EditInfoAllFieldsFram.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
+#include "model/contacts/Contact.h"
 #include "model/records/Folder.h"
 #include "model/records/InfoLinksJob.h"
 #include "foundation/domain/kqDomainNotificationMgr.h"
@@ -747,6 +748,74 @@ private slots:
         QCOMPARE(stored->GetTitle(), QStringLiteral("自己之续"));
         QCOMPARE(stored->GetFolders()->GetIDs(), QList<int>({folder}));
         QCOMPARE(TNote::Create(other, false)->GetFolders()->GetIDs(), QList<int>({folder}));
+    }
+
+    // Links changed by a command on many records reach the open window of one of them, and its
+    // save applies what the window added and removed to what the file holds: both are kept.
+    void linksChangedElsewhereJoinTheWindowsOwn_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("folders") << int(TAssociatedInfoType::aitFolder);
+        QTest::newRow("categories") << int(TAssociatedInfoType::aitCategory);
+        QTest::newRow("related contacts") << int(TAssociatedInfoType::aitContact);
+    }
+
+    void linksChangedElsewhereJoinTheWindowsOwn()
+    {
+        QFETCH(int, type);
+        const auto linkType = static_cast<TAssociatedInfoType>(type);
+        QList<int> linked; // A, B, C
+        for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
+        {
+            if (linkType == TAssociatedInfoType::aitFolder)
+                linked << NewFolder(name);
+            else if (linkType == TAssociatedInfoType::aitCategory)
+            {
+                auto category = TCategory::Create(MinInt, true);
+                category->SetInfoTypeID(NoteType());
+                category->SetName(name);
+                category->Save();
+                linked << category->GetID();
+            }
+            else
+            {
+                auto contact = TContact::Create(MinInt, true);
+                contact->SetFullName(name);
+                contact->Save();
+                linked << contact->GetID();
+            }
+        }
+        const auto listOf = [linkType](TInfoObject *AInfo) -> TAssociatedInfos * {
+            return linkType == TAssociatedInfoType::aitFolder ? static_cast<TAssociatedInfos *>(AInfo->GetFolders())
+                   : linkType == TAssociatedInfoType::aitCategory
+                       ? static_cast<TAssociatedInfos *>(AInfo->GetCategories())
+                       : AInfo->GetContacts();
+        };
+        const int own = NewNote(QStringLiteral("自己"));
+        const int other = NewNote(QStringLiteral("别人"));
+        for (const int id : {own, other})
+        {
+            auto note = TNote::Create(id, true);
+            listOf(note.get())->Add(linked.at(0), QString());
+            note->Save();
+        }
+        QPointer<TTestNoteForm> form = Open(own);
+        QCOMPARE(listOf(form->GetInfo())->GetIDs(), QList<int>{linked.at(0)});
+
+        TInfoLinksJob job(TNote::ClassInfo(), linkType, {linked.at(1)}, {own, other});
+        while (!job.Finished())
+            job.RunBatch();
+        ProcessEvents();
+        QVERIFY(form);
+        QCOMPARE(listOf(form->GetInfo())->GetIDs(), QList<int>{linked.at(1)});
+
+        listOf(form->GetInfo())->Add(linked.at(2), QString());
+        form->actFileSave->trigger();
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QList<int> stored = listOf(TNote::Create(own, false).get())->GetIDs();
+        std::sort(stored.begin(), stored.end());
+        QCOMPARE(stored, (QList<int>{linked.at(1), linked.at(2)}));
+        QCOMPARE(listOf(TNote::Create(other, false).get())->GetIDs(), QList<int>{linked.at(1)});
     }
 
     void anUnchangedRecordDeletedElsewhereClosesItsWindow()
