@@ -126,7 +126,7 @@ void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
         {
             const IDataSetSourcePtr stored =
                 OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 1, AObject->GetID());
-            TakeStoredValues(row, edited, stored->GetDataSet());
+            TDataSetUtils::TakeStoredValues(row, edited, stored->GetDataSet());
         }
     }
     else
@@ -149,31 +149,13 @@ void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
                 if (TField *dest = targetRow->FindField(row->Fields(field)->FieldName()))
                     dest->SetValue(row->Fields(field)->Value());
             target->Post();
-            TakeStoredValues(row, edited, targetRow);
+            TDataSetUtils::TakeStoredValues(row, edited, targetRow);
         }
         else
         {
             CopyFieldValues(AObject->GetRowSource(), target);
             target->Post();
         }
-    }
-}
-
-void TDataMapper::TakeStoredValues(TDataSet *ARow, const QList<int> &AWritten, TDataSet *AStored)
-{
-    if (AStored->IsEmpty())
-        return;
-    for (int i = 0; i < ARow->FieldCount(); ++i)
-    {
-        if (AWritten.contains(i))
-            continue;
-        TField *field = ARow->Fields(i);
-        TField *stored = AStored->FindField(field->FieldName());
-        if (stored == nullptr)
-            continue;
-        const QVariant value = stored->Value();
-        if (!TDataSetUtils::SameFieldValue(value, field->Value()))
-            ARow->TakeStoredValue(i, value);
     }
 }
 

@@ -124,9 +124,6 @@ private:
     // Over a stored row it writes the fields changed in the row's edit, and the row takes what the
     // database holds in its other fields.
     void WriteRow(TDomainObject *AObject, bool AInsert);
-    // ARow, in an edit, takes the values of AStored's current row in the fields other than
-    // AWritten where they differ.
-    static void TakeStoredValues(TDataSet *ARow, const QList<int> &AWritten, TDataSet *AStored);
 };
 
 class TDataMapperSource : public IDataMapperSource

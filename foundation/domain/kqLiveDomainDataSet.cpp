@@ -452,20 +452,8 @@ void TLiveDomainDataSet::TakeInNotEdited(TDomainObject *AObject)
 {
     TDataSet *row = GetDataSet();
     QList<int> edited;
-    if (!row->EditedFields(edited))
-        return;
-    const TDataSet *saved = AObject->GetDataSet();
-    for (int i = 0; i < row->FieldCount(); ++i)
-    {
-        if (edited.contains(i))
-            continue;
-        const TField *theirs = saved->FindField(row->Fields(i)->FieldName());
-        if (theirs == nullptr)
-            continue;
-        const QVariant value = theirs->Value();
-        if (!TDataSetUtils::SameFieldValue(value, row->Fields(i)->Value()))
-            row->TakeStoredValue(i, value);
-    }
+    if (row->EditedFields(edited))
+        TDataSetUtils::TakeStoredValues(row, edited, AObject->GetDataSet());
 }
 
 void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)

@@ -1016,19 +1016,7 @@ void TEditInfoBaseForm::TakeInSavedElsewhere(TInfoObject *AInfo)
     QList<int> edited;
     if (!own->EditedFields(edited))
         return;
-    TDataSet *saved = AInfo->GetDataSet();
-    for (int i = 0; i < own->FieldCount(); ++i)
-    {
-        if (edited.contains(i))
-            continue;
-        TField *field = own->Fields(i);
-        TField *theirs = saved->FindField(field->FieldName());
-        if (theirs == nullptr)
-            continue;
-        const QVariant value = theirs->Value();
-        if (!TDataSetUtils::SameFieldValue(value, field->Value()))
-            own->TakeStoredValue(i, value);
-    }
+    TDataSetUtils::TakeStoredValues(own, edited, AInfo->GetDataSet());
     UpdateCaption();
 }
 
