@@ -60,6 +60,12 @@ QString TDomainClass::GetNameFieldName() const
     return TkqDataSchema::GetColumnPrefix() + QStringLiteral("Name");
 }
 
+void TDomainClass::ShowStoredRows(const IDataSetSourcePtr &ARows) const
+{
+    if (ARows != nullptr && !ARows->GetDataSet()->IsEmpty())
+        CreateOnSource(ARows, false, false, true);
+}
+
 bool TDomainClass::InheritsFrom(const TDomainClass *AClass) const
 {
     for (const TDomainClass *c = this; c != nullptr; c = c->ClassParent())
@@ -565,9 +571,13 @@ void TDomainObject::AfterRead()
 {
 }
 
-QVariant TDomainObject::ShownValueOf(const QString &, const QVariant &AStored) const
+QStringList TDomainObject::GetDerivedFieldNames() const
 {
-    return AStored;
+    return {};
+}
+
+void TDomainObject::DeriveFields()
+{
 }
 
 void TDomainObject::ObjectInserted(TDomainObject *)

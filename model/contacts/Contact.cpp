@@ -850,6 +850,35 @@ void TContact::PrepareForSave()
         CompactGroup(this, group);
 }
 
+QStringList TContact::GetDerivedFieldNames() const
+{
+    QStringList names;
+    // A contact with a full name only keeps it as given: it is its own source.
+    if (!GetFirstName().isEmpty() || !GetMiddleName().isEmpty() || !GetLastName().isEmpty())
+        names << QStringLiteral("C_FullName") << QStringLiteral("C_FullNameAbbr") << QStringLiteral("C_FullNameOrder");
+    // A title typed by hand (order 0) is the user's own.
+    if (GetTitleOrder() != 0)
+        names << QStringLiteral("C_Title") << QStringLiteral("C_TitleAbbr");
+    return names;
+}
+
+void TContact::DeriveFields()
+{
+    const TContactNameSettings settings = TContactNameSettings::FromOptions();
+    // Computed here in their order, not by the handlers one change at a time.
+    BeginUpdate();
+    const TScopeExit endUpdate([this] { EndUpdate(); });
+    if (!GetFirstName().isEmpty() || !GetMiddleName().isEmpty() || !GetLastName().isEmpty())
+    {
+        TContactFullNameMgr names(this, settings);
+        names.ComposeFullName();
+        names.UpdateFullNameAbbr();
+    }
+    TContactTitleMgr title(this, settings);
+    title.ComposeTitle();
+    title.UpdateTitleAbbr();
+}
+
 void TContact::CompactGroup(TDomainObject *AObject, const QStringList &AFieldNames)
 {
     // The values that are not empty move up over the empty fields before them, in their order.
@@ -945,17 +974,27 @@ void FillMissingNameParts(TContact *AContact)
                     : TContactFullNameMgr::DetectOrder(fullName, parts, settings);
     if (order == 0)
         return;
-    // The handlers do not listen yet, and looking at a contact is no change of it.
-    const bool modified = AContact->GetDataSet()->Modified();
+    // The handlers do not listen yet, and looking at a contact is no change of it: in an edit of
+    // the stored row the parts are what the edit starts from, as if read so, not edits of this
+    // place (a save elsewhere of another name is then taken in whole).
+    TDataSet *row = AContact->GetDataSet();
+    const bool modified = row->Modified();
     AContact->Edit();
+    const auto set = [row](const QString &AField, const QVariant &AValue) {
+        TField *field = row->FieldByName(AField);
+        if (row->State() == TDataSetState::dsEdit)
+            row->TakeStoredValue(field->Index(), AValue);
+        else
+            field->SetValue(AValue);
+    };
     if (!parts.FirstName.isEmpty())
-        AContact->SetFirstName(parts.FirstName);
+        set(QStringLiteral("C_FirstName"), parts.FirstName);
     if (!parts.MiddleName.isEmpty())
-        AContact->SetMiddleName(parts.MiddleName);
+        set(QStringLiteral("C_MiddleName"), parts.MiddleName);
     if (!parts.LastName.isEmpty())
-        AContact->SetLastName(parts.LastName);
-    AContact->SetFullNameOrder(order);
-    AContact->GetDataSet()->SetModified(modified);
+        set(QStringLiteral("C_LastName"), parts.LastName);
+    set(QStringLiteral("C_FullNameOrder"), order);
+    row->SetModified(modified);
 }
 } // namespace
 

@@ -1017,6 +1017,15 @@ void TEditInfoBaseForm::TakeInSavedElsewhere(TInfoObject *AInfo)
     if (!own->EditedFields(edited))
         return;
     TDataSetUtils::TakeStoredValues(own, edited, AInfo->GetDataSet());
+    // Fields computed from others follow the values now held (a surname saved elsewhere beside a
+    // given name typed here) when this window changed them.
+    const QStringList derived = FInfo->GetDerivedFieldNames();
+    for (int i : std::as_const(edited))
+        if (derived.contains(own->Fields(i)->FieldName(), Qt::CaseInsensitive))
+        {
+            FInfo->DeriveFields();
+            break;
+        }
     UpdateCaption();
 }
 
