@@ -436,6 +436,12 @@ void TEditInfoBaseForm::BindControl(QWidget *AControl, const QString &AFieldName
         dsInfo->Bind(AControl, AFieldName);
 }
 
+void TEditInfoBaseForm::NameFields(const QStringList &AFieldNames, const QString &ACaption)
+{
+    for (const QString &name : AFieldNames)
+        FFieldNames.insert(name.toLower(), ACaption);
+}
+
 QString TEditInfoBaseForm::FieldCaption(const QString &AFieldName) const
 {
     const QList<QLabel *> labels = findChildren<QLabel *>();
@@ -459,7 +465,7 @@ QString TEditInfoBaseForm::FieldCaption(const QString &AFieldName) const
                 return caption.trimmed();
         }
     }
-    return QString();
+    return FFieldNames.value(AFieldName.toLower());
 }
 
 // --- loading --------------------------------------------------------------------------------
