@@ -62,8 +62,12 @@ QString TDomainClass::GetNameFieldName() const
 
 void TDomainClass::ShowStoredRows(const IDataSetSourcePtr &ARows) const
 {
-    if (ARows != nullptr && !ARows->GetDataSet()->IsEmpty())
-        CreateOnSource(ARows, false, false, true);
+    if (ARows == nullptr || ARows->GetDataSet()->IsEmpty())
+        return;
+    // Converted in memory only, never written back through to the file.
+    if (ARows->GetDataSet()->IsAttached())
+        ARows->GetDataSet()->Detach();
+    CreateOnSource(ARows, false, false, true);
 }
 
 bool TDomainClass::InheritsFrom(const TDomainClass *AClass) const
