@@ -249,10 +249,17 @@ void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
         }
     if (!derives)
         return;
-    // The fields this save did not change take what the file holds, and the derived ones are
-    // computed from the values kept (a surname saved elsewhere and a given name typed here make
-    // one full name).
-    TDataSetUtils::TakeStoredValues(row, own, stored);
+    // The fields this save did not change take what the file holds where it holds a value (a
+    // surname saved elsewhere and a given name typed here make one full name; parts this edit
+    // started from, split off a full name stored alone, stay), and the derived ones are computed
+    // again from the values kept, not taken.
+    QList<int> kept = own;
+    for (int i = 0; i < row->FieldCount(); ++i)
+        if (const TField *storedField = stored->FindField(row->Fields(i)->FieldName());
+            storedField == nullptr || storedField->IsNull() ||
+            derivedNames.contains(row->Fields(i)->FieldName(), Qt::CaseInsensitive))
+            kept << i;
+    TDataSetUtils::TakeStoredValues(row, kept, stored);
     AObject->DeriveFields();
 }
 

@@ -838,6 +838,32 @@ void TContact::PrepareForSave()
     TContactRec::PrepareForSave();
     if (!GetModified())
         return;
+    // The name parts go into the file together: parts split off a full name stored alone, which
+    // the contact started from, are written with the first part this save writes.
+    TDataSet *row = GetDataSet();
+    if (row->State() == TDataSetState::dsEdit)
+    {
+        static const QStringList parts{QStringLiteral("C_FirstName"), QStringLiteral("C_MiddleName"),
+                                       QStringLiteral("C_LastName"), QStringLiteral("C_FullNameOrder")};
+        const auto edited = [row](const TField *AField) {
+            return !TDataSetUtils::SameFieldValue(row->EditStartValue(AField->Index()), AField->Value());
+        };
+        bool written = false;
+        for (const QString &name : parts)
+            written = written || edited(row->FieldByName(name));
+        if (written)
+        {
+            BeginUpdate();
+            const TScopeExit endUpdate([this] { EndUpdate(); });
+            for (const QString &name : parts)
+                if (TField *field = row->FieldByName(name); !field->IsNull() && !edited(field))
+                {
+                    const QVariant value = field->Value();
+                    row->TakeStoredValue(field->Index(), QVariant());
+                    field->SetValue(value);
+                }
+        }
+    }
     // A reminder of no date could never fire; its event would have no day to fall on.
     if (GetRemindBirthday() && GetBirthday() == NullDateTime)
         SetRemindBirthday(false);
