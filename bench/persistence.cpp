@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace
 {
 int RowCount = 100000;
@@ -149,6 +151,54 @@ __attribute__((noinline)) double MapperInsert()
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Saves of stored records one at a time, as an edit window saves: each loaded by its key, one
+// column changed and saved (the mapper settles saves made elsewhere and takes in the file's values
+// after the write), ASaves of them in one transaction. Answers the milliseconds per save.
+__attribute__((noinline)) double MapperSaveOne(int ASaves)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TheConnection->BeginTrans();
+    for (int i = 1; i <= ASaves; ++i)
+    {
+        auto record = TBenchRecord::Create(i, true);
+        record->FieldByName(QStringLiteral("C_Text1"))->SetAsString(TextValue(i, 100));
+        record->Save();
+    }
+    TheConnection->CommitTrans();
+    return timer.nsecsElapsed() / 1e6 / ASaves;
+}
+
+// The same by hand: each row read by its key with a prepared statement and one column written.
+__attribute__((noinline)) double RawSaveOne(sqlite3 *ADb, int ASaves)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *read = nullptr;
+    sqlite3_stmt *write = nullptr;
+    sqlite3_prepare_v2(ADb, "SELECT * FROM T_Raw WHERE C_ID = ?", -1, &read, nullptr);
+    sqlite3_prepare_v2(ADb, "UPDATE T_Raw SET C_Text1 = ? WHERE C_ID = ?", -1, &write, nullptr);
+    qint64 checksum = 0;
+    for (int i = 1; i <= ASaves; ++i)
+    {
+        sqlite3_bind_int(read, 1, i);
+        while (sqlite3_step(read) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(read); ++c)
+                checksum += sqlite3_column_bytes(read, c);
+        sqlite3_reset(read);
+        const QByteArray text = TextValue(i, 100).toUtf8();
+        sqlite3_bind_text(write, 1, text.constData(), text.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_int(write, 2, i);
+        sqlite3_step(write);
+        sqlite3_reset(write);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
+    return checksum >= 0 ? timer.nsecsElapsed() / 1e6 / ASaves : 0;
+}
+
 __attribute__((noinline)) double RawLoad(sqlite3 *ADb, const char *ATable, qint64 &AChecksum)
 {
     QElapsedTimer timer;
@@ -220,6 +270,9 @@ int main(int argc, char *argv[])
     const double rawLoad = RawLoad(raw, "T_BenchRecord", checksum);
     int rows = 0;
     const double dataSetLoad = DataSetLoad(QStringLiteral("T_BenchRecord"), rows);
+    const int saves = std::min(RowCount, 300);
+    const double rawSaveOne = RawSaveOne(raw, saves);
+    const double mapperSaveOne = MapperSaveOne(saves);
 
     out << QStringLiteral("persistence benchmark, %1 rows x 20 columns (checksum %2, loaded %3 rows)\n")
                .arg(RowCount)
@@ -234,6 +287,12 @@ int main(int argc, char *argv[])
                .arg(rawLoad, 0, 'f', 1)
                .arg(dataSetLoad, 0, 'f', 1)
                .arg(dataSetLoad / rawLoad, 0, 'f', 2);
+    out << QStringLiteral("save one: a stored record read and one column written, %1 saves: raw %2 ms, its "
+                          "object loaded and saved %3 ms each, ratio %4\n")
+               .arg(saves)
+               .arg(rawSaveOne, 0, 'f', 3)
+               .arg(mapperSaveOne, 0, 'f', 3)
+               .arg(mapperSaveOne / rawSaveOne, 0, 'f', 1);
     connection.Close();
     return 0;
 }

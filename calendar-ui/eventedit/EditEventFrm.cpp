@@ -254,6 +254,16 @@ void TEditEventForm::CreateOtherTabs()
 void TEditEventForm::InitializeForm()
 {
     TEditInfoBaseForm::InitializeForm();
+    // The controls are bound to the edited series or occurrence, not through BindControl.
+    NameFields({SContent}, QStringLiteral("主题"));
+    NameFields({SPlace}, QStringLiteral("地点"));
+    NameFields({SLabelID, QStringLiteral("C_Color")}, QStringLiteral("标签"));
+    NameFields({SWholeDay}, QStringLiteral("全天事件"));
+    NameFields({SStartTime}, QStringLiteral("开始时间"));
+    NameFields({SEndTime}, QStringLiteral("结束时间"));
+    NameFields({SPriority}, QStringLiteral("优先级"));
+    NameFields(TEventTaskEditParts::RemindFieldNames(), QStringLiteral("提醒"));
+    NameFields(TEventTaskEditParts::RecurrenceFieldNames(), QStringLiteral("重复周期"));
     DisableChangeEvents();
     TEventTaskWidgets::FillTimeUnitItems(cboRemindUnit);
     TEventTaskWidgets::FillEventLabelItems(cboLabel);

@@ -228,6 +228,17 @@ void TEditTaskForm::CreateOtherTabs()
 void TEditTaskForm::InitializeForm()
 {
     TEditInfoBaseForm::InitializeForm();
+    NameFields({QStringLiteral("C_StartTime")}, QStringLiteral("开始日期"));
+    NameFields({QStringLiteral("C_EndTime"), QStringLiteral("C_EndTimeIsNull")}, QStringLiteral("截止日期"));
+    NameFields({QStringLiteral("C_CompletionTime")}, QStringLiteral("完成日期"));
+    // 已完成 is a state the state box chooses.
+    NameFields({QStringLiteral("C_CompletedFlag")}, QStringLiteral("状态"));
+    NameFields({QStringLiteral("C_Color")}, QStringLiteral("标签"));
+    NameFields(TEventTaskEditParts::RemindFieldNames(), QStringLiteral("提醒"));
+    NameFields(TEventTaskEditParts::RecurrenceFieldNames() +
+                   QStringList{QStringLiteral("C_RecurrenceOnCompletionTime"), QStringLiteral("C_RecurrenceLeftTimes"),
+                               QStringLiteral("C_FirstDueStartTime"), QStringLiteral("C_FirstDueEndTime")},
+               QStringLiteral("重复周期"));
     DisableChangeEvents();
     TEventTaskWidgets::FillTaskStateItems(cboState);
     QStringList percents;

@@ -43,6 +43,22 @@ private:
 };
 } // namespace
 
+QStringList TEventTaskEditParts::RemindFieldNames()
+{
+    return {QStringLiteral("C_RemindType"), QStringLiteral("C_RemindBeforeMinutes"),
+            QStringLiteral("C_RemindSpecialTime"), QStringLiteral("C_RemindSoundFile")};
+}
+
+QStringList TEventTaskEditParts::RecurrenceFieldNames()
+{
+    return {QStringLiteral("C_RecurrencePattern"),    QStringLiteral("C_RecurrenceFrequency"),
+            QStringLiteral("C_RecurrenceSubPattern"), QStringLiteral("C_RecurrenceFestivalIdentifier"),
+            QStringLiteral("C_CalendarID"),           QStringLiteral("C_Workdays"),
+            QStringLiteral("C_FirstDayOfWeek"),       QStringLiteral("C_ConsiderDST"),
+            QStringLiteral("C_RecurrenceRangeType"),  QStringLiteral("C_RecurrenceStartDate"),
+            QStringLiteral("C_RecurrenceEndDate"),    QStringLiteral("C_RecurrenceTimes")};
+}
+
 QComboBox *TEventTaskEditParts::CreateTimeCombo(QWidget *AParent, const QString &AName)
 {
     auto *combo = new QComboBox(AParent);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -38,6 +39,10 @@ public:
     TEventTaskEditParts() = delete;
 
     static QComboBox *CreateTimeCombo(QWidget *AParent, const QString &AName);
+    // The columns an event's or a task's reminder controls set together, and those its
+    // recurrence dialog sets (the window names each group once).
+    static QStringList RemindFieldNames();
+    static QStringList RecurrenceFieldNames();
     // An editable box for amounts of one to five digits.
     static QComboBox *CreateAmountCombo(QWidget *AParent, const QString &AName);
     // AHandler runs, inside the command guard, when an item is chosen or the typed text is done.

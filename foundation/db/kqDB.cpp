@@ -58,6 +58,24 @@ void TDataSetUtils::CopyFieldValues(TDataSet *ASource, TDataSet *ADest)
     }
 }
 
+void TDataSetUtils::TakeStoredValues(TDataSet *ARow, const QList<int> &AEdited, const TDataSet *ASaved)
+{
+    if (ASaved->IsEmpty())
+        return;
+    for (int i = 0; i < ARow->FieldCount(); ++i)
+    {
+        if (AEdited.contains(i))
+            continue;
+        TField *field = ARow->Fields(i);
+        const TField *saved = ASaved->FindField(field->FieldName());
+        if (saved == nullptr)
+            continue;
+        const QVariant value = saved->Value();
+        if (!SameFieldValue(value, field->Value()))
+            ARow->TakeStoredValue(i, value);
+    }
+}
+
 void TDataSetUtils::CopySourceFieldValues(const IDataSetSourcePtr &ASource, const IDataSetSourcePtr &ADest)
 {
     CopyFieldValues(ASource->GetDataSet(), ADest->GetDataSet());

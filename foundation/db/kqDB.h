@@ -153,6 +153,11 @@ public:
     static void CopySourceFieldValues(const IDataSetSourcePtr &ASource, const IDataSetSourcePtr &ADest);
     // Whether two field values count as the same (dates to the millisecond, floats within tolerance).
     static bool SameFieldValue(const QVariant &A, const QVariant &B);
+    // ARow, in an edit of a stored row, takes what ASaved's current row (the same record as saved
+    // elsewhere, in the same form as ARow) holds in every field other than AEdited, where it
+    // differs, as what the database holds (TDataSet::TakeStoredValue): the fields this edit
+    // changed keep its values. Nothing when ASaved is empty.
+    static void TakeStoredValues(TDataSet *ARow, const QList<int> &AEdited, const TDataSet *ASaved);
 };
 
 // Rows being read while the user's thread goes on (TkqConnectionBase::OpenColumnsInBackground).

@@ -103,72 +103,64 @@ void TDataMapper::Update(TDomainObject *AObject)
 
 void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
 {
-    const TDomainClass *domainClass = AObject->GetDomainClass();
     IMappedObject *mapped = GetMappedObject(AObject);
-    mapped->BeforeWrite();
-    const TScopeExit cleanup([&] { mapped->AfterRead(); });
     TDataSet *row = AObject->GetRowSource()->GetDataSet();
     // What this save changed since the row was read: only that is written over a stored row, so
     // that a save of the same record elsewhere in the meantime keeps every field it changed and
-    // this one did not. A row outside such an edit writes every field, as a whole.
+    // this one did not. A row outside such an edit writes every field, as a whole. Taken in the
+    // form the row shows, before BeforeWrite turns it into the stored form.
     QList<int> edited;
     const bool knowsEdits = !AInsert && row->EditedFields(edited);
-    if (GetConnection()->IsConnectedSource(AObject->GetRowSource()))
+    const bool connected = GetConnection()->IsConnectedSource(AObject->GetRowSource());
     {
-        AObject->GetRowSource()->Post(); // writes the fields that differ from the stored row
-        AObject->GetRowSource()->Edit();
-        if (knowsEdits)
+        mapped->BeforeWrite();
+        const TScopeExit cleanup([&] { mapped->AfterRead(); });
+        if (connected)
         {
-            const IDataSetSourcePtr stored =
-                OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 1, AObject->GetID());
-            TakeStoredValues(row, edited, stored->GetDataSet());
+            AObject->GetRowSource()->Post(); // writes the fields that differ from the stored row
+            AObject->GetRowSource()->Edit();
         }
+        else
+            WriteDetached(AObject, AInsert, knowsEdits, edited);
     }
-    else
+    // The fields not written take what the file holds, in the form the row shows now.
+    if (connected && knowsEdits)
     {
-        IDataSetSourcePtr target;
-        if (AInsert)
-        {
-            target = OpenEmptyTable(domainClass->GetTableName(), 2);
-            target->Insert();
-        }
-        else
-        {
-            target = OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 2, AObject->GetID());
-            target->Edit(); // on an empty result this starts an insert
-        }
-        TDataSet *targetRow = target->GetDataSet();
-        if (knowsEdits && targetRow->State() == TDataSetState::dsEdit)
-        {
-            for (int field : std::as_const(edited))
-                if (TField *dest = targetRow->FindField(row->Fields(field)->FieldName()))
-                    dest->SetValue(row->Fields(field)->Value());
-            target->Post();
-            TakeStoredValues(row, edited, targetRow);
-        }
-        else
-        {
-            CopyFieldValues(AObject->GetRowSource(), target);
-            target->Post();
-        }
+        const IDataSetSourcePtr stored = StoredRowOf(AObject);
+        FStoredRow.reset();
+        TDataSetUtils::TakeStoredValues(row, edited, stored->GetDataSet());
     }
 }
 
-void TDataMapper::TakeStoredValues(TDataSet *ARow, const QList<int> &AWritten, TDataSet *AStored)
+void TDataMapper::WriteDetached(TDomainObject *AObject, bool AInsert, bool AKnowsEdits, const QList<int> &AEdited)
 {
-    if (AStored->IsEmpty())
-        return;
-    for (int i = 0; i < ARow->FieldCount(); ++i)
+    const TDomainClass *domainClass = AObject->GetDomainClass();
+    TDataSet *row = AObject->GetRowSource()->GetDataSet();
+    IDataSetSourcePtr target;
+    if (AInsert)
     {
-        if (AWritten.contains(i))
-            continue;
-        TField *field = ARow->Fields(i);
-        TField *stored = AStored->FindField(field->FieldName());
-        if (stored == nullptr)
-            continue;
-        const QVariant value = stored->Value();
-        if (!TDataSetUtils::SameFieldValue(value, field->Value()))
-            ARow->TakeStoredValue(i, value);
+        target = OpenEmptyTable(domainClass->GetTableName(), 2);
+        target->Insert();
+    }
+    else
+    {
+        target = OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 2, AObject->GetID());
+        target->Edit(); // on an empty result this starts an insert
+    }
+    TDataSet *targetRow = target->GetDataSet();
+    if (AKnowsEdits && targetRow->State() == TDataSetState::dsEdit)
+    {
+        for (int field : AEdited)
+            if (TField *dest = targetRow->FindField(row->Fields(field)->FieldName()))
+                dest->SetValue(row->Fields(field)->Value());
+        target->Post();
+        // Both in the stored form here, before AfterRead.
+        TDataSetUtils::TakeStoredValues(row, AEdited, targetRow);
+    }
+    else
+    {
+        CopyFieldValues(AObject->GetRowSource(), target);
+        target->Post();
     }
 }
 
@@ -179,6 +171,18 @@ void TDataMapper::Delete(TDomainObject *AObject)
                 .arg(domainClass->GetTableName(), domainClass->GetKeyFieldName(), QString::number(AObject->GetID())));
 }
 
+IDataSetSourcePtr TDataMapper::StoredRowOf(TDomainObject *AObject)
+{
+    if (FStoredRow == nullptr || FStoredRowID != AObject->GetID())
+    {
+        const TDomainClass *domainClass = AObject->GetDomainClass();
+        FStoredRow = OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 1, AObject->GetID());
+        FStoredRowID = AObject->GetID();
+        domainClass->ShowStoredRows(FStoredRow);
+    }
+    return FStoredRow;
+}
+
 void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
 {
     if (AObject->IsNew() || !AObject->GetRowSource())
@@ -187,12 +191,13 @@ void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
     QList<int> edited;
     if (!row->EditedFields(edited) || edited.isEmpty())
         return;
-    const TDomainClass *domainClass = AObject->GetDomainClass();
-    const IDataSetSourcePtr source =
-        OpenByID(domainClass->GetTableName(), domainClass->GetKeyFieldName(), 1, AObject->GetID());
-    TDataSet *stored = source->GetDataSet();
+    TDataSet *stored = StoredRowOf(AObject)->GetDataSet();
     if (stored->IsEmpty())
         return;
+    // Fields computed from others are no edit of this place: they follow the fields kept.
+    const QStringList derivedNames = AObject->GetDerivedFieldNames();
+    QList<int> own;
+    bool derives = false;
     QList<int> fields;
     QList<QVariant> storedValues;
     TSaveConflict conflict;
@@ -201,45 +206,61 @@ void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
     for (int i : std::as_const(edited))
     {
         TField *field = row->Fields(i);
+        if (derivedNames.contains(field->FieldName(), Qt::CaseInsensitive))
+        {
+            derives = true;
+            continue;
+        }
+        own << i;
         const TField *storedField = stored->FindField(field->FieldName());
         if (storedField == nullptr)
             continue;
-        // The row may hold a value as the file stores it (its edit began before the object showed
-        // it otherwise) or as shown: values are compared in both forms.
-        const QString name = field->FieldName();
+        // The row, what its edit started from and the stored row as read here are all in the
+        // shown form.
         const QVariant mine = field->Value();
         const QVariant started = row->EditStartValue(i);
-        const QVariant startedShown = AObject->ShownValueOf(name, started);
-        // Not changed by this save.
-        if (TDataSetUtils::SameFieldValue(mine, started) || TDataSetUtils::SameFieldValue(mine, startedShown))
+        const QVariant shown = storedField->Value();
+        // Not changed by this save after all (the same date to the millisecond).
+        if (TDataSetUtils::SameFieldValue(mine, started))
             continue;
-        const QVariant value = storedField->Value();
-        const QVariant shown = AObject->ShownValueOf(name, value);
         // Unchanged in the file since this edit began, or changed there to what this save writes.
-        if (TDataSetUtils::SameFieldValue(value, started) || TDataSetUtils::SameFieldValue(shown, startedShown) ||
-            TDataSetUtils::SameFieldValue(shown, mine))
+        if (TDataSetUtils::SameFieldValue(shown, started) || TDataSetUtils::SameFieldValue(shown, mine))
             continue;
         fields << i;
         storedValues << shown;
-        conflict.FieldNames << name;
+        conflict.FieldNames << field->FieldName();
     }
-    if (fields.isEmpty())
+    if (!fields.isEmpty())
+        switch (TSaveConflicts::Resolve(conflict))
+        {
+        case TSaveConflictChoice::Cancel:
+            Abort();
+        case TSaveConflictChoice::KeepStored:
+            for (int k = 0; k < fields.size(); ++k)
+                row->TakeStoredValue(fields.at(k), storedValues.at(k));
+            break;
+        case TSaveConflictChoice::KeepThis:
+            break;
+        }
+    if (!derives)
         return;
-    switch (TSaveConflicts::Resolve(conflict))
-    {
-    case TSaveConflictChoice::Cancel:
-        Abort();
-    case TSaveConflictChoice::KeepStored:
-        for (int k = 0; k < fields.size(); ++k)
-            row->TakeStoredValue(fields.at(k), storedValues.at(k));
-        break;
-    case TSaveConflictChoice::KeepThis:
-        break;
-    }
+    // The fields this save did not change take what the file holds where it holds a value (a
+    // surname saved elsewhere and a given name typed here make one full name; parts this edit
+    // started from, split off a full name stored alone, stay), and the derived ones are computed
+    // again from the values kept, not taken.
+    QList<int> kept = own;
+    for (int i = 0; i < row->FieldCount(); ++i)
+        if (const TField *storedField = stored->FindField(row->Fields(i)->FieldName());
+            storedField == nullptr || storedField->IsNull() ||
+            derivedNames.contains(row->Fields(i)->FieldName(), Qt::CaseInsensitive))
+            kept << i;
+    TDataSetUtils::TakeStoredValues(row, kept, stored);
+    AObject->DeriveFields();
 }
 
 void TDataMapper::SaveInTransaction(TDomainObject *AObject)
 {
+    const TScopeExit forget([this] { FStoredRow.reset(); });
     SettleSavedElsewhere(AObject);
     BeginTrans();
     bool wasNew = false;

@@ -116,13 +116,18 @@ private:
     // elsewhere since its row was read, to another value, are settled by TSaveConflicts (this
     // value, the stored one, or no save at all: EAbort). Asked before the transaction begins.
     void SettleSavedElsewhere(TDomainObject *AObject);
+    // The stored row of AObject's record as the file holds it, in the shown form: read once in a
+    // save, by SettleSavedElsewhere before the transaction, and taken again by WriteRow after the
+    // post for the fields it did not write (nothing else writes the row in between).
+    IDataSetSourcePtr StoredRowOf(TDomainObject *AObject);
+    // A row that is not the file's own (a list's) is written through an editable row of the file.
+    void WriteDetached(TDomainObject *AObject, bool AInsert, bool AKnowsEdits, const QList<int> &AEdited);
+    IDataSetSourcePtr FStoredRow; // kept for the length of SaveInTransaction
+    int FStoredRowID = 0;
     // Writes the object's row (BeforeWrite, then post or copy, then AfterRead also on failure).
     // Over a stored row it writes the fields changed in the row's edit, and the row takes what the
     // database holds in its other fields.
     void WriteRow(TDomainObject *AObject, bool AInsert);
-    // ARow, in an edit, takes the values of AStored's current row in the fields other than
-    // AWritten where they differ.
-    static void TakeStoredValues(TDataSet *ARow, const QList<int> &AWritten, TDataSet *AStored);
 };
 
 class TDataMapperSource : public IDataMapperSource

@@ -60,6 +60,16 @@ QString TDomainClass::GetNameFieldName() const
     return TkqDataSchema::GetColumnPrefix() + QStringLiteral("Name");
 }
 
+void TDomainClass::ShowStoredRows(const IDataSetSourcePtr &ARows) const
+{
+    if (ARows == nullptr || ARows->GetDataSet()->IsEmpty())
+        return;
+    // Converted in memory only, never written back through to the file.
+    if (ARows->GetDataSet()->IsAttached())
+        ARows->GetDataSet()->Detach();
+    CreateOnSource(ARows, false, false, true);
+}
+
 bool TDomainClass::InheritsFrom(const TDomainClass *AClass) const
 {
     for (const TDomainClass *c = this; c != nullptr; c = c->ClassParent())
@@ -570,9 +580,13 @@ void TDomainObject::AfterRead()
 {
 }
 
-QVariant TDomainObject::ShownValueOf(const QString &, const QVariant &AStored) const
+QStringList TDomainObject::GetDerivedFieldNames() const
 {
-    return AStored;
+    return {};
+}
+
+void TDomainObject::DeriveFields()
+{
 }
 
 void TDomainObject::ObjectInserted(TDomainObject *)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -150,6 +151,11 @@ public:
     virtual QString GetNameFieldName() const;
 
     bool InheritsFrom(const TDomainClass *AClass) const;
+
+    // Rows of the class's table as the file stores them (ARows, not written through to the file)
+    // take the form every copy in memory holds, as a load's AfterRead gives it (secrets
+    // unscrambled): an object of the class viewing them converts them all at once.
+    void ShowStoredRows(const IDataSetSourcePtr &ARows) const;
 };
 
 // The metaclass of T, derived from its parent's metaclass TParentMeta. A class that overrides a
@@ -354,16 +360,18 @@ public:
     virtual bool GetModified() const;
     virtual void SetModified(bool AValue);
 
+    // Columns computed from others of the row (a contact's full name from its name parts): no
+    // place edits them itself, so a save made in two places never asks about them; DeriveFields
+    // computes them again from the values the row holds. None by default.
+    virtual QStringList GetDerivedFieldNames() const;
+    virtual void DeriveFields();
+
     // IMappedObject
     void SetDataSetSource(const IDataSetSourcePtr &ASource) override;
     void PrepareForSave() override;
     void BeforeSave() override;
     void BeforeWrite() override;
     void AfterRead() override;
-    // A value of the column AFieldName as the file stores it, in the form the object shows it
-    // (AfterRead's), so that the two compare; the value itself by default and where it does not
-    // convert.
-    virtual QVariant ShownValueOf(const QString &AFieldName, const QVariant &AStored) const;
 
     // IDomainChangeObserver
     void ObjectInserted(TDomainObject *AObject) override;

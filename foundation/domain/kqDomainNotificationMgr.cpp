@@ -195,9 +195,12 @@ IDataSetSourcePtr TDomainNotificationMgr::ReadStored(const TDomainClass *AClass,
     // No key matches -1: an empty list reads no row.
     if (keys.isEmpty())
         keys << QStringLiteral("-1");
-    return AConnection->OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
-                                      .arg(AClass->GetTableName(), AClass->GetKeyFieldName(), keys.join(u',')),
-                                  0);
+    const IDataSetSourcePtr rows =
+        AConnection->OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
+                                   .arg(AClass->GetTableName(), AClass->GetKeyFieldName(), keys.join(u',')),
+                               0);
+    AClass->ShowStoredRows(rows);
+    return rows;
 }
 
 std::vector<TDomainObjectPtr> TDomainNotificationMgr::StandAloneObjects(const TDomainClass *AClass, TDataSet *ARows,

@@ -98,7 +98,8 @@ public:
     static std::vector<TDomainObjectPtr> LoadStandAlone(const TDomainClass *AClass, const QList<int> &AIDs,
                                                         TkqConnectionBase *AConnection);
     // The rows of the records of AClass with the keys AIDs as they are stored now, every column of
-    // the class's table, read in one query (records not found are left out), in no set order.
+    // the class's table, read in one query (records not found are left out), in no set order. Their
+    // values are in the shown form, as a loaded object holds them (secrets unscrambled).
     static IDataSetSourcePtr ReadStored(const TDomainClass *AClass, const QList<int> &AIDs,
                                         TkqConnectionBase *AConnection);
     // A stand-alone object of each of the rows ARows (as ReadStored reads them).

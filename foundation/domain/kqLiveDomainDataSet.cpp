@@ -8,8 +8,63 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
+
+namespace
+{
+// The user's pending edit of a list's stored row, refused or called off (取消) while changes saved
+// elsewhere come in: it is taken off its row while they are applied (a row in an edit cannot
+// change under it) and put back on it afterwards. The row then holds what the file holds in the
+// fields not edited and the edited ones as typed, each still with what its edit started from, so
+// that its save asks again about a field changed in both places.
+class TPendingEditAside
+{
+public:
+    explicit TPendingEditAside(TDataSet *ADataSet) : FDataSet(ADataSet)
+    {
+        if (FDataSet->State() != TDataSetState::dsEdit || !FDataSet->EditedFields(FFields))
+            return;
+        for (int field : std::as_const(FFields))
+        {
+            FStarted << FDataSet->EditStartValue(field);
+            FTyped << FDataSet->Fields(field)->Value();
+        }
+        FBookmark = FDataSet->GetBookmark();
+        FDataSet->Cancel();
+        FActive = true;
+    }
+    // False when there was no such edit: the changes then leave the rows as they are.
+    bool Active() const
+    {
+        return FActive;
+    }
+    void Restore(TDomainObject *ARow)
+    {
+        if (!FActive || FBookmark == NullBookmark || !FDataSet->BookmarkValid(FBookmark))
+            return;
+        FDataSet->GotoBookmark(FBookmark);
+        ARow->BeginUpdate();
+        const TScopeExit endUpdate([ARow] { ARow->EndUpdate(); });
+        ARow->Edit();
+        for (qsizetype k = 0; k < FFields.size(); ++k)
+        {
+            FDataSet->TakeStoredValue(FFields.at(k), FStarted.at(k));
+            FDataSet->Fields(FFields.at(k))->SetValue(FTyped.at(k));
+        }
+        FDataSet->SetModified(true);
+    }
+
+private:
+    TDataSet *FDataSet;
+    QList<int> FFields;
+    QVariantList FStarted;
+    QVariantList FTyped;
+    TBookmark FBookmark = NullBookmark;
+    bool FActive = false;
+};
+} // namespace
 
 TLiveDomainDataSet::TLiveDomainDataSet(const IDataSetSourcePtr &ASource, IDataEditor *AEditor,
                                        const TDomainClass *ADomainClass)
@@ -428,49 +483,49 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
     // changed is settled on the way), and the row then shows what the file holds. When it stays
     // unsaved (refused, or called off), the row takes in the other save in the fields not edited.
     const bool samePending = IsEditing() && GetDataSet()->Modified() && IsAtID(AObject->GetID());
+    const auto apply = [this, AObject] {
+        ApplyWithFilterOff(AObject, [this, AObject] {
+            const bool accepted = AcceptsObject(AObject);
+            const bool found = LocateObject(AObject);
+            if (accepted && !found)
+                AppendRow(AObject);
+            else if (accepted && found)
+                UpdateRow(AObject);
+            else if (found)
+            {
+                DeleteRow();
+                return true;
+            }
+            return false;
+        });
+        TookIn(AObject->GetID());
+    };
     if (!CommitPendingRow())
     {
         if (samePending && IsEditing() && IsAtID(AObject->GetID()))
+        {
             TakeInNotEdited(AObject);
+            return;
+        }
+        // Another record's save still shows, beside the pending edit.
+        TPendingEditAside aside(GetDataSet());
+        if (!aside.Active())
+            return;
+        apply();
+        aside.Restore(GetRowObject());
         return;
     }
     if (samePending)
         return;
-    ApplyWithFilterOff(AObject, [this, AObject] {
-        const bool accepted = AcceptsObject(AObject);
-        const bool found = LocateObject(AObject);
-        if (accepted && !found)
-            AppendRow(AObject);
-        else if (accepted && found)
-            UpdateRow(AObject);
-        else if (found)
-        {
-            DeleteRow();
-            return true;
-        }
-        return false;
-    });
-    TookIn(AObject->GetID());
+    apply();
 }
 
 void TLiveDomainDataSet::TakeInNotEdited(TDomainObject *AObject)
 {
     TDataSet *row = GetDataSet();
     QList<int> edited;
-    if (!row->EditedFields(edited))
-        return;
-    const TDataSet *saved = AObject->GetDataSet();
-    for (int i = 0; i < row->FieldCount(); ++i)
-    {
-        if (edited.contains(i))
-            continue;
-        const TField *theirs = saved->FindField(row->Fields(i)->FieldName());
-        if (theirs == nullptr)
-            continue;
-        const QVariant value = theirs->Value();
-        if (!TDataSetUtils::SameFieldValue(value, row->Fields(i)->Value()))
-            row->TakeStoredValue(i, value);
-    }
+    if (row->EditedFields(edited))
+        TDataSetUtils::TakeStoredValues(row, edited, AObject->GetDataSet());
 }
 
 void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
@@ -596,11 +651,19 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
     TDataSet *dataSet = GetDataSet();
     if (dataSet == nullptr || !dataSet->Active())
         return;
-    // The user's pending edit of one of these records is saved after them: the later save wins,
-    // and its row already shows what the file now holds.
+    // The user's pending edit of one of these records is saved after them: a field it changed that
+    // they changed too is settled by the question on the way (TSaveConflicts), every other field
+    // keeps both, and its row then shows what the file holds. When that save is refused or called
+    // off (取消), its edit stays as typed and is set aside while the batch is applied: every row,
+    // and that one's fields not edited, show what the file holds.
     const int pendingID = IsEditing() && dataSet->Modified() ? GetRowObject()->GetID() : MinInt;
+    std::optional<TPendingEditAside> aside;
     if (!CommitPendingRow())
-        return;
+    {
+        aside.emplace(dataSet);
+        if (!aside->Active())
+            return;
+    }
     QList<int> gone;
     std::vector<TDomainObject *> added;
     bool rewritten = false;
@@ -619,10 +682,11 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
         for (TDomainObject *object : AObjects)
         {
             const int id = object->GetID();
-            if (id == pendingID)
-                continue;
             const int row = rowOf.value(id, -1);
             const bool accepted = AcceptsObject(object);
+            // The pending edit's row, set aside, takes the file's values where it stays.
+            if (id == pendingID && !(aside && accepted && row >= 0))
+                continue;
             if (accepted && row >= 0)
                 rewrites.emplace_back(row, object);
             else if (accepted)
@@ -660,6 +724,8 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
             },
             false);
     AfterChangeApplied();
+    if (aside)
+        aside->Restore(GetRowObject());
 }
 
 void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
@@ -669,8 +735,13 @@ void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
         return;
     // As ChangedTogether: a pending edit of one of these records is saved after them.
     const int pendingID = IsEditing() && dataSet->Modified() ? GetRowObject()->GetID() : MinInt;
+    std::optional<TPendingEditAside> aside;
     if (!CommitPendingRow())
-        return;
+    {
+        aside.emplace(dataSet);
+        if (!aside->Active())
+            return;
+    }
     const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
     QList<int> gone;
     std::vector<int> added;
@@ -689,9 +760,9 @@ void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
         for (int row = 0; row < int(ids.size()); ++row)
         {
             const int id = ids.at(row);
-            if (id == pendingID)
-                continue;
             const int at = rowOf.value(id, -1);
+            if (id == pendingID && !(aside && accepted[size_t(row)] && at >= 0))
+                continue;
             if (accepted[size_t(row)] && at >= 0)
                 rewrites.emplace_back(dataSet->BookmarkAt(at), row);
             else if (accepted[size_t(row)])
@@ -719,6 +790,8 @@ void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
             },
             false);
     AfterChangeApplied();
+    if (aside)
+        aside->Restore(GetRowObject());
 }
 
 void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow)

@@ -70,10 +70,19 @@ void TPasswordDataSetConverter::ConvertRow(TDataSet *ADataSet, const QList<TFiel
         else
         {
             QString plain;
-            if (TkqEncryption::TryUnscramble(text, AKey, plain))
+            if (!TkqEncryption::TryUnscramble(text, AKey, plain))
+            {
+                if (!AFailed.contains(field->FieldName()))
+                    AFailed << field->FieldName();
+            }
+            // In an edit of a stored row, a text the edit has not changed (as read, or as written
+            // and read back) starts the edit in its plain form, as if read so: what a place
+            // changes is then taken against the form it shows.
+            else if (wasEditing && ADataSet->State() == TDataSetState::dsEdit &&
+                     ADataSet->EditStartValue(field->Index()).toString() == text)
+                ADataSet->TakeStoredValue(field->Index(), plain);
+            else
                 field->SetAsString(plain);
-            else if (!AFailed.contains(field->FieldName()))
-                AFailed << field->FieldName();
         }
     }
     if (!wasEditing)

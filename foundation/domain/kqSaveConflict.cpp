@@ -16,11 +16,6 @@ void TSaveConflicts::SetHook(THook AHook)
     Hook() = std::move(AHook);
 }
 
-const TSaveConflicts::THook &TSaveConflicts::GetHook()
-{
-    return Hook();
-}
-
 TSaveConflictChoice TSaveConflicts::Resolve(const TSaveConflict &AConflict)
 {
     if (!Hook())

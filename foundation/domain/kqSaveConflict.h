@@ -37,7 +37,6 @@ public:
     // keeps this save's values: the later save is the edit the user made last.
     using THook = std::function<TSaveConflictChoice(const TSaveConflict &AConflict)>;
     static void SetHook(THook AHook);
-    static const THook &GetHook();
 
     // The decision for AConflict: the hook's answer, or KeepThis without a hook. Cancel is never
     // answered where the conflict cannot be cancelled.

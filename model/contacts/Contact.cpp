@@ -838,6 +838,32 @@ void TContact::PrepareForSave()
     TContactRec::PrepareForSave();
     if (!GetModified())
         return;
+    // The name parts go into the file together: parts split off a full name stored alone, which
+    // the contact started from, are written with the first part this save writes.
+    TDataSet *row = GetDataSet();
+    if (row->State() == TDataSetState::dsEdit)
+    {
+        static const QStringList parts{QStringLiteral("C_FirstName"), QStringLiteral("C_MiddleName"),
+                                       QStringLiteral("C_LastName"), QStringLiteral("C_FullNameOrder")};
+        const auto edited = [row](const TField *AField) {
+            return !TDataSetUtils::SameFieldValue(row->EditStartValue(AField->Index()), AField->Value());
+        };
+        bool written = false;
+        for (const QString &name : parts)
+            written = written || edited(row->FieldByName(name));
+        if (written)
+        {
+            BeginUpdate();
+            const TScopeExit endUpdate([this] { EndUpdate(); });
+            for (const QString &name : parts)
+                if (TField *field = row->FieldByName(name); !field->IsNull() && !edited(field))
+                {
+                    const QVariant value = field->Value();
+                    row->TakeStoredValue(field->Index(), QVariant());
+                    field->SetValue(value);
+                }
+        }
+    }
     // A reminder of no date could never fire; its event would have no day to fall on.
     if (GetRemindBirthday() && GetBirthday() == NullDateTime)
         SetRemindBirthday(false);
@@ -848,6 +874,35 @@ void TContact::PrepareForSave()
         GroupFields(QStringLiteral("C_Mobile")), GroupFields(QStringLiteral("C_Email"))};
     for (const QStringList &group : groups)
         CompactGroup(this, group);
+}
+
+QStringList TContact::GetDerivedFieldNames() const
+{
+    QStringList names;
+    // A contact with a full name only keeps it as given: it is its own source.
+    if (!GetFirstName().isEmpty() || !GetMiddleName().isEmpty() || !GetLastName().isEmpty())
+        names << QStringLiteral("C_FullName") << QStringLiteral("C_FullNameAbbr") << QStringLiteral("C_FullNameOrder");
+    // A title typed by hand (order 0) is the user's own.
+    if (GetTitleOrder() != 0)
+        names << QStringLiteral("C_Title") << QStringLiteral("C_TitleAbbr");
+    return names;
+}
+
+void TContact::DeriveFields()
+{
+    const TContactNameSettings settings = TContactNameSettings::FromOptions();
+    // Computed here in their order, not by the handlers one change at a time.
+    BeginUpdate();
+    const TScopeExit endUpdate([this] { EndUpdate(); });
+    if (!GetFirstName().isEmpty() || !GetMiddleName().isEmpty() || !GetLastName().isEmpty())
+    {
+        TContactFullNameMgr names(this, settings);
+        names.ComposeFullName();
+        names.UpdateFullNameAbbr();
+    }
+    TContactTitleMgr title(this, settings);
+    title.ComposeTitle();
+    title.UpdateTitleAbbr();
 }
 
 void TContact::CompactGroup(TDomainObject *AObject, const QStringList &AFieldNames)
@@ -945,17 +1000,27 @@ void FillMissingNameParts(TContact *AContact)
                     : TContactFullNameMgr::DetectOrder(fullName, parts, settings);
     if (order == 0)
         return;
-    // The handlers do not listen yet, and looking at a contact is no change of it.
-    const bool modified = AContact->GetDataSet()->Modified();
+    // The handlers do not listen yet, and looking at a contact is no change of it: in an edit of
+    // the stored row the parts are what the edit starts from, as if read so, not edits of this
+    // place (a save elsewhere of another name is then taken in whole).
+    TDataSet *row = AContact->GetDataSet();
+    const bool modified = row->Modified();
     AContact->Edit();
+    const auto set = [row](const QString &AField, const QVariant &AValue) {
+        TField *field = row->FieldByName(AField);
+        if (row->State() == TDataSetState::dsEdit)
+            row->TakeStoredValue(field->Index(), AValue);
+        else
+            field->SetValue(AValue);
+    };
     if (!parts.FirstName.isEmpty())
-        AContact->SetFirstName(parts.FirstName);
+        set(QStringLiteral("C_FirstName"), parts.FirstName);
     if (!parts.MiddleName.isEmpty())
-        AContact->SetMiddleName(parts.MiddleName);
+        set(QStringLiteral("C_MiddleName"), parts.MiddleName);
     if (!parts.LastName.isEmpty())
-        AContact->SetLastName(parts.LastName);
-    AContact->SetFullNameOrder(order);
-    AContact->GetDataSet()->SetModified(modified);
+        set(QStringLiteral("C_LastName"), parts.LastName);
+    set(QStringLiteral("C_FullNameOrder"), order);
+    row->SetModified(modified);
 }
 } // namespace
 

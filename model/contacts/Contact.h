@@ -251,6 +251,10 @@ public:
     bool GetModified() const;
     void SetModified(bool AValue) override;
     void PrepareForSave() override;
+    // The full name, the title, their abbreviations and the name order follow the name parts
+    // (and the title the company and nickname); a contact with a full name only keeps it.
+    QStringList GetDerivedFieldNames() const override;
+    void DeriveFields() override;
     // The full name becomes "复件 " + full name; the title and abbreviations follow it.
     void Duplicate() override;
     // The name as a file gives it: the parts as given; a full name that is given is kept as given

@@ -4,6 +4,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/core/kqEncryption.h"
+#include "foundation/db/kqDB.h"
 #include "foundation/domain/kqPasswordDataSetConverter.h"
 #include "platform/db/TextBlocks.h"
 
@@ -120,16 +121,24 @@ void TPasswordObject::BeforeWrite()
 {
     TInfoObject::BeforeWrite();
     TDataSet *dataSet = GetDataSet();
-    // Only the row being written: on a list in browse state the converter would scramble every row.
+    // Only the row being written, never the rows of a list in browse state.
     KQ_ASSERT(IsEditing(dataSet));
-    QStringList names;
-    for (const QString &name : GetScrambledFieldNames())
-        if (!IsKeptAsStored(name))
-            names << name;
-    if (names.isEmpty())
-        return;
+    const int key = TQvDBFileBase::GetScramblerKey();
     TUpdateGuard guard(this);
-    TPasswordDataSetConverter::EncryptFields(dataSet, names, TQvDBFileBase::GetScramblerKey());
+    for (const QString &name : GetScrambledFieldNames())
+    {
+        TField *field = dataSet->FieldByName(name);
+        if (IsKeptAsStored(name) || field->IsNull())
+            continue;
+        const QString scrambled = TkqEncryption::Scramble(field->AsString(), key);
+        // A secret this edit did not change is no part of the write: it takes the stored form as
+        // what the file holds, so that a row written field by field leaves it out.
+        if (dataSet->State() == TDataSetState::dsEdit &&
+            TDataSetUtils::SameFieldValue(dataSet->EditStartValue(field->Index()), field->Value()))
+            dataSet->TakeStoredValue(field->Index(), scrambled);
+        else
+            field->SetAsString(scrambled);
+    }
 }
 
 void TPasswordObject::DecryptCurrentRow(const QStringList &AFieldNames, int AKey)
@@ -146,16 +155,6 @@ void TPasswordObject::DecryptCurrentRow(const QStringList &AFieldNames, int AKey
         for (const QString &name : E.FieldNames())
             FKeptTexts[name.toLower()].insert(dataSet->FieldByName(name)->AsString());
     }
-}
-
-QVariant TPasswordObject::ShownValueOf(const QString &AFieldName, const QVariant &AStored) const
-{
-    if (AStored.isNull() || !GetScrambledFieldNames().contains(AFieldName, Qt::CaseInsensitive))
-        return AStored;
-    // A text that does not unscramble is shown as stored, as the object's own row shows it.
-    QString plain;
-    return TkqEncryption::TryUnscramble(AStored.toString(), TQvDBFileBase::GetScramblerKey(), plain) ? QVariant(plain)
-                                                                                                     : AStored;
 }
 
 void TPasswordObject::AfterRead()

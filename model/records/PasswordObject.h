@@ -41,7 +41,6 @@ public:
 
     void BeforeWrite() override;
     void AfterRead() override;
-    QVariant ShownValueOf(const QString &AFieldName, const QVariant &AStored) const override;
     // An undecryptable secret keeps its stored text, which the length rule must not refuse.
     bool KeepsStoredValue(const QString &AName) const override
     {

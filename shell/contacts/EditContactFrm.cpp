@@ -722,6 +722,8 @@ int TEditContactForm::MaxHiddenInstances() const
 void TEditContactForm::InitializeForm()
 {
     TEditInfoBaseForm::InitializeForm();
+    // Chosen by the check box 此处为通讯地址 beside each address.
+    NameFields({QStringLiteral("C_MailingAddressType")}, QStringLiteral("通讯地址"));
     LayoutNameFields();
     SetDropDownItems(cboSalutation, TMRUItemsManager::LoadSalutations());
     SetDropDownItems(cboCompany, TMRUItemsManager::LoadCompanies());

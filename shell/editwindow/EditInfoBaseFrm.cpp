@@ -432,6 +432,12 @@ void TEditInfoBaseForm::BindControl(QWidget *AControl, const QString &AFieldName
         dsInfo->Bind(AControl, AFieldName);
 }
 
+void TEditInfoBaseForm::NameFields(const QStringList &AFieldNames, const QString &ACaption)
+{
+    for (const QString &name : AFieldNames)
+        FFieldNames.insert(name.toLower(), ACaption);
+}
+
 QString TEditInfoBaseForm::FieldCaption(const QString &AFieldName) const
 {
     const QList<QLabel *> labels = findChildren<QLabel *>();
@@ -455,7 +461,7 @@ QString TEditInfoBaseForm::FieldCaption(const QString &AFieldName) const
                 return caption.trimmed();
         }
     }
-    return QString();
+    return FFieldNames.value(AFieldName.toLower());
 }
 
 // --- loading --------------------------------------------------------------------------------
@@ -1027,19 +1033,16 @@ void TEditInfoBaseForm::TakeInSavedElsewhere(TInfoObject *AInfo)
     QList<int> edited;
     if (!own->EditedFields(edited))
         return;
-    TDataSet *saved = AInfo->GetDataSet();
-    for (int i = 0; i < own->FieldCount(); ++i)
-    {
-        if (edited.contains(i))
-            continue;
-        TField *field = own->Fields(i);
-        TField *theirs = saved->FindField(field->FieldName());
-        if (theirs == nullptr)
-            continue;
-        const QVariant value = theirs->Value();
-        if (!TDataSetUtils::SameFieldValue(value, field->Value()))
-            own->TakeStoredValue(i, value);
-    }
+    TDataSetUtils::TakeStoredValues(own, edited, AInfo->GetDataSet());
+    // Fields computed from others follow the values now held (a surname saved elsewhere beside a
+    // given name typed here) when this window changed them.
+    const QStringList derived = FInfo->GetDerivedFieldNames();
+    for (int i : std::as_const(edited))
+        if (derived.contains(own->Fields(i)->FieldName(), Qt::CaseInsensitive))
+        {
+            FInfo->DeriveFields();
+            break;
+        }
     UpdateCaption();
 }
 

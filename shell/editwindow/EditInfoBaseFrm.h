@@ -5,6 +5,7 @@
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/domain/kqDomainBase.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -165,6 +166,9 @@ public:
     // The name the window shows for a column: the label of the control bound to it, without its
     // access key and colon; empty when no labelled control edits the column.
     QString FieldCaption(const QString &AFieldName) const;
+    // The name the window shows for columns that no labelled control edits (a check box's own
+    // text, a choice made in a dialog or by several controls together), for FieldCaption.
+    void NameFields(const QStringList &AFieldNames, const QString &ACaption);
     // The area below the toolbar where a kind puts its controls.
     QVBoxLayout *ClientLayout() const
     {
@@ -320,6 +324,8 @@ private:
     QVariant FKey;
     QVBoxLayout *FClientLayout = nullptr;
     QList<QPair<QPointer<QWidget>, QString>> FBoundControls;
+    // NameFields: lower-case column name -> caption.
+    QHash<QString, QString> FFieldNames;
     IInfoRecordNavigator *FSubscribedNavigator = nullptr;
     QPointer<QObject> FOwner;
     const TInfoObjectClass *FObservedClass = nullptr;

@@ -192,6 +192,12 @@ void TEditStickyNoteForm::SetLayeredWindowsAvailable(int AValue)
 void TEditStickyNoteForm::InitializeForm()
 {
     TEditInfoBaseForm::InitializeForm();
+    // Set from the toolbar's font command and colour palettes.
+    NameFields({QStringLiteral("C_FontName"), QStringLiteral("C_FontSize"), QStringLiteral("C_FontHeight"),
+                QStringLiteral("C_FontStyle"), QStringLiteral("C_FontCharset"), QStringLiteral("C_FontPitch")},
+               QStringLiteral("字体"));
+    NameFields({QStringLiteral("C_FontColor")}, QStringLiteral("字体颜色"));
+    NameFields({QStringLiteral("C_BackColor")}, QStringLiteral("背景色"));
     TStickyNoteWidgets::FillTransparencyItems(cboTransparency);
     cboTransparency->setMaxVisibleItems(cboTransparency->count());
     const bool layered = LayeredWindowsAvailable();

@@ -453,7 +453,8 @@ private slots:
         QCOMPARE(ValueOf(grid, added, QStringLiteral("C_Name")).toString(), QStringLiteral("赵六"));
         QCOMPARE(grid.GetRowObject()->GetID(), 2);
 
-        // A pending row that is refused stays as the user left it; the change is not applied here.
+        // A pending row that is refused stays as the user left it, still in its edit; the change is
+        // applied to the other rows all the same, so the list shows what the file holds.
         grid.Edit();
         grid.GetRowObjectAs<TPerson>()->SetPersonName(QString());
         auto li = TPerson::Create(3, true);
@@ -461,8 +462,10 @@ private slots:
         li->Save();
         QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能为空！")});
         QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsEdit);
+        QCOMPARE(grid.GetRowObject()->GetID(), 2);
         QCOMPARE(grid.GetRowObjectAs<TPerson>()->Name(), QString());
-        QCOMPARE(ValueOf(grid, 3, QStringLiteral("C_Age")).toInt(), 40);
+        QVERIFY(grid.GetDataSet()->Modified());
+        QCOMPARE(ValueOf(grid, 3, QStringLiteral("C_Age")).toInt(), 41);
         QCOMPARE(TPerson::Create(3, false)->Age(), 41);
     }
 

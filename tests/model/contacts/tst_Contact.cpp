@@ -8,6 +8,8 @@
 #include "model/options/Options.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqSaveConflict.h"
+#include "platform/system/ScopeExit.h"
 
 // The contact record on a real data file: every column through save and reopen, the name rules
 // through the field handlers, photos, the phone groups, the reminder events and the recycle bin.
@@ -436,6 +438,40 @@ private slots:
         auto reloaded = TContact::Create(id, true);
         QTEST(reloaded->GetLastName(), "lastName");
         QTEST(reloaded->GetFullName(), "newFullName");
+    }
+
+    // One contact held twice (an edit window's object and another place's): 名 changed in one, 姓
+    // in the other. The full name, the title and their abbreviations follow the two parts kept,
+    // and nobody is asked about fields neither place typed.
+    void namePartsChangedInTwoPlacesMakeOneName()
+    {
+        SetNameOptions(0, 2, 1, 1);
+        auto stored = TContact::Create(MinInt, true);
+        stored->SetLastName(QStringLiteral("张"));
+        stored->SetFirstName(QStringLiteral("三"));
+        stored->Save();
+        const int id = stored->GetID();
+        QStringList asked;
+        TSaveConflicts::SetHook([&](const TSaveConflict &AConflict) {
+            asked << AConflict.FieldNames;
+            return TSaveConflictChoice::KeepThis;
+        });
+        const TScopeExit unhook([] { TSaveConflicts::SetHook(nullptr); });
+        auto window = TContact::Create(id, true);
+        auto other = TContact::Create(id, true);
+        window->SetFirstName(QStringLiteral("五"));
+        other->SetLastName(QStringLiteral("王"));
+        other->Save();
+        window->Save();
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char(','))));
+        auto reloaded = TContact::Create(id, false);
+        QCOMPARE(reloaded->GetLastName(), QStringLiteral("王"));
+        QCOMPARE(reloaded->GetFirstName(), QStringLiteral("五"));
+        // Composed in the contact's name order (spaced or not), from the two parts kept.
+        QCOMPARE(reloaded->GetFullName().remove(QLatin1Char(' ')), QStringLiteral("王五"));
+        QCOMPARE(reloaded->GetTitle(), reloaded->GetFullName());
+        QCOMPARE(window->GetFullName(), reloaded->GetFullName());
+        QCOMPARE(reloaded->GetFullNameAbbr(), window->GetFullNameAbbr());
     }
 
     void storedNamePartsAreLeftAsTheyAre()

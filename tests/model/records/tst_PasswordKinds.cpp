@@ -1,5 +1,8 @@
 #include "model/datafile/DataFileRegistration.h"
 #include "model/records/Folder.h"
+#include "model/records/InfoLinksJob.h"
+#include "model/records/InfoTypeMgr.h"
+#include "foundation/domain/kqLiveDomainDataSet.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "KqTest.h"
 #include "model/records/Note.h"
@@ -311,6 +314,76 @@ private slots:
         QCOMPARE(second->GetPassword(), QString("甲"));
         QCOMPARE(TPassword::Create(id, false)->GetPassword(), QString("甲"));
         QCOMPARE(TPassword::Create(id, false)->GetUserName(), QString("李四"));
+    }
+
+    // A list of passwords (its secrets unscrambled) beside a record's own object, as an edit
+    // window holds it. A command on many rows (所属文件夹) tells the list the records as stored:
+    // they reach it unscrambled, and a note saved in the list afterwards keeps every secret as
+    // typed. A new secret saved by the object while the list has a pending edit of the same
+    // record is kept, with nothing asked: the list's secret it never changed is no edit of it.
+    void secretsStayAsTypedWhereAListMeetsAnObject_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("所属文件夹 on two rows, then a note in the list") << true;
+        QTest::newRow("a new secret saved beside the list's pending edit") << false;
+    }
+    void secretsStayAsTypedWhereAListMeetsAnObject()
+    {
+        QFETCH(bool, batch);
+        const int first = NewStoredPassword(QStringLiteral("第一个密码"))->GetID();
+        const int second = NewStoredPassword(QStringLiteral("第二个密码"))->GetID();
+        QStringList asked;
+        TSaveConflicts::SetHook([&](const TSaveConflict &AConflict) {
+            asked << AConflict.FieldNames;
+            return TSaveConflictChoice::KeepThis;
+        });
+        const TScopeExit unhook([] { TSaveConflicts::SetHook(nullptr); });
+        TLiveDomainDataSet list(TInfoObjectGateway::SelectUndeletedInfos(
+                                    "T_Password", 1, QStringLiteral("AND C_ID IN (%1, %2)").arg(first).arg(second)),
+                                nullptr, TPassword::ClassInfo());
+        QVERIFY(list.LocateID(second));
+        QCOMPARE(list.GetRowObjectAs<TPassword>()->GetPassword(), QString("第二个密码"));
+        const auto plain = [](int AID) {
+            return TkqEncryption::Unscramble(StoredValue("T_Password", "C_Password", AID).toString(),
+                                             TQvDBFileBase::GetScramblerKey());
+        };
+        QString expected = QStringLiteral("第二个密码");
+        if (batch)
+        {
+            auto folder = TFolder::Create(MinInt, true);
+            const int type = TPassword::ClassInfo()->GetInfoTypeID();
+            folder->SetInfoTypeID(type);
+            folder->SetParentID(TInfoTypeMgr::GetInstance()->GetRootFolderID(type));
+            folder->SetName(QStringLiteral("网银"));
+            folder->Save();
+            TInfoLinksJob job(TPassword::ClassInfo(), TAssociatedInfoType::aitFolder, {folder->GetID()},
+                              {first, second});
+            while (!job.Finished())
+                job.RunBatch();
+            QVERIFY(list.LocateID(second));
+            QCOMPARE(list.GetRowObjectAs<TPassword>()->GetPassword(), expected);
+            list.Edit();
+            list.GetRowObjectAs<TPassword>()->SetLocation(QStringLiteral("列表里的备注"));
+            list.PostIfEditing();
+        }
+        else
+        {
+            list.Edit();
+            list.GetRowObjectAs<TPassword>()->SetLocation(QStringLiteral("列表里的备注"));
+            auto window = TPassword::Create(second, true);
+            expected = QStringLiteral("窗口里的新密码");
+            window->SetPassword(expected);
+            window->Save();
+            QCOMPARE(window->GetPassword(), expected);
+        }
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(",")));
+        QCOMPARE(plain(second), expected);
+        QCOMPARE(plain(first), QString("第一个密码"));
+        QCOMPARE(StoredValue("T_Password", "C_Location", second).toString(), QString("列表里的备注"));
+        QVERIFY(list.LocateID(second));
+        QCOMPARE(list.GetRowObjectAs<TPassword>()->GetPassword(), expected);
+        QVERIFY(list.LocateID(first));
+        QCOMPARE(list.GetRowObjectAs<TPassword>()->GetPassword(), QString("第一个密码"));
     }
 
     // The 127-character rule measures what the user entered; a damaged stored text longer than
