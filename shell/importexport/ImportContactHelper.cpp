@@ -94,6 +94,18 @@ void TImportContactHelper::FinishRecord(TDomainObject *AInfo)
     if (FNameParts.FirstName.isEmpty() && FNameParts.MiddleName.isEmpty() && FNameParts.LastName.isEmpty())
         TContactFullNameMgr::Split(FFullName, 0, FNameSettings, FNameParts);
     contact->SetGivenName(FNameParts, FFullName);
+    // A contact without a name is not a blank row: it is shown as what identifies it.
+    if (contact->GetTitle().trimmed().isEmpty())
+    {
+        const QString title = NamelessTitle(contact, FNameSettings);
+        if (!title.isEmpty())
+        {
+            contact->SetTitle(title);
+            TContactTitleMgr titles(contact, FNameSettings);
+            titles.DetectTitleOrder();
+            titles.UpdateTitleAbbr();
+        }
+    }
     RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
     // Each date with the column of its calendar; the names made once, not per record.
     static const QString dates[][2] = {{QStringLiteral("C_Birthday"), QStringLiteral("C_BirthdayCalendarID")},

@@ -346,6 +346,31 @@ private slots:
         QCOMPARE(contact.value("C_Title"), expected.at(3));
     }
 
+    // A record without a name is shown by what identifies it, as the edit window offers it: its
+    // company, else its nickname; then its e-mail address or its number.
+    void namelessContactIsShownByWhatIdentifiesIt()
+    {
+        const TImportResult result = ImportBytes(QStringLiteral("公司,昵称,邮箱,手机,座机\n"
+                                                                "华东贸易,,a@example.cn,13800000001,\n"
+                                                                ",小王,b@example.cn,,\n"
+                                                                ",,c@example.cn,13800000003,\n"
+                                                                ",,,13800000004,021-1234567\n"
+                                                                ",,,,021-7654321\n")
+                                                     .toUtf8());
+        QCOMPARE(result.Imported, 5);
+        QStringList titles;
+        QStringList orders;
+        for (const QHash<QString, QString> &contact : StoredContacts())
+        {
+            titles << contact.value("C_Title");
+            orders << contact.value("C_TitleOrder");
+            QCOMPARE(contact.value("C_FullName"), QString()); // no name is made up
+        }
+        QCOMPARE(titles, (QStringList{"华东贸易", "小王", "c@example.cn", "13800000004", "021-7654321"}));
+        // The company and the nickname keep following their field; a text of another field is as typed.
+        QCOMPARE(orders, (QStringList{"2", "5", "0", "0", "0"}));
+    }
+
     // Five programs' exports, each in the encoding, line ends and wrapping it writes, imported with
     // the default mapping: every record, at least 95 of every hundred values in a field of their
     // kind, every contact shown by something, and what the program has no field for named.
@@ -413,14 +438,15 @@ private slots:
                            "0:C_Birthday=1985-03-02",
                            "1:C_Birthday=1968-10-01",
                            "0:C_IM=zhouming_wx",
-                           "0:C_IM2=10001234"}
+                           "0:C_IM2=10001234",
+                           "2:C_Title=南方电子"}
             << QStringList{};
         QTest::newRow("English web mail, 55 columns, all quoted")
             << "UTF-8"
             << "\r\n"
             << true << WebMailLayout()
             << QStringList{"0:C_WorkPosition=Buyer", "0:C_Title=Alice Smith", "0:C_IM3=alice.skype",
-                           "1:C_Email2=bob.alt@example.com",}
+                           "1:C_Email2=bob.alt@example.com", "13:C_Title=Northwind Traders"}
             << QStringList{"Suffix=1"};
         QTest::newRow("phone PC suite")
             << "GBK"
@@ -442,7 +468,8 @@ private slots:
                            "0:C_BusinessStreet=北京市西城区金融街2号",
                            "0:C_HomeStreet=北京市东城区王府井大街1号",
                            "0:C_IM=30001234",
-                           "0:C_IM2=mali_wx"}
+                           "0:C_IM2=mali_wx",
+                           "2:C_Title=13700000031"}
             << QStringList{};
     }
 
@@ -480,6 +507,8 @@ private slots:
                 else
                     missing << QStringLiteral("%1:%2=%3").arg(row).arg(layout.Headers.at(column), value);
             }
+            // No contact arrives blank.
+            QVERIFY2(!stored.at(row).value("C_Title").trimmed().isEmpty(), qPrintable(QString::number(row)));
         }
         QVERIFY2(inPlace * 100 >= values * 95,
                  qPrintable(QStringLiteral("%1 of %2; missing %3").arg(inPlace).arg(values).arg(missing.join(", "))));
