@@ -401,7 +401,10 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(IImportDataProvider *
                 fixed[i] = true;
                 break;
             }
-    if (ARules.KindName() != QLatin1String("Contact"))
+    // A first line that is not the header (notes above it) is not read for its words: the window
+    // explains where the header must stand.
+    const auto *csv = dynamic_cast<TCSVFileReader *>(AProvider);
+    if (ARules.KindName() != QLatin1String("Contact") || (csv && !csv->HeaderNote().isEmpty()))
         return;
     // Enough records to know the shape of a column's values.
     constexpr int sampleSize = 200;
