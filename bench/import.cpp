@@ -99,7 +99,7 @@ __attribute__((noinline)) double ImportFile(const QString &AFileName, int AFolde
     TImportFieldMatchRuleManager rules(ATypeID);
     TFieldNameDisplayNamePairDynArray fields;
     TImportableFieldInfoProvider(ATypeID).GetImportableFields(fields);
-    TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+    TImportTableDataFieldMapping mapping(&reader, rules, fields);
     TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
     Bench::TStopwatch pause;
     ALongestPause = 0;

@@ -3,8 +3,10 @@
 #include "foundation/core/kqUtils.h"
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactFieldGroups.h"
+#include "model/contacts/ContactHeaderReader.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace
 {
@@ -20,7 +22,27 @@ QList<int> TImportContactHelper::Prepare(const QStringList &AHeaders, const QStr
     FNameSettings = TContactNameSettings::FromOptions();
     // A full name alone is split into its parts as the edit window splits a full name typed.
     FNameSettings.EnterContactNameKind = 1;
-    QList<int> columns = FLabelled.Prepare(AHeaders, ATargets);
+    // An extension and a district are joined to the number and the street they belong to: the
+    // router does not place them as values of their own.
+    FExtensions.clear();
+    FDistricts.clear();
+    QStringList targets = ATargets;
+    QList<int> joined;
+    for (int i = 0; i < targets.size() && i < AHeaders.size(); ++i)
+    {
+        QString part;
+        if (SameText(targets.at(i), QLatin1String("C_BusinessPhone")) &&
+            TContactHeaderReader::IsExtension(AHeaders.at(i)))
+            FExtensions << i;
+        else if (TContactFieldGroups::IsAddressField(targets.at(i), nullptr, &part) &&
+                 part == QLatin1String("Street") && TContactHeaderReader::IsDistrict(AHeaders.at(i)))
+            FDistricts.append({i, targets.at(i)});
+        else
+            continue;
+        targets[i].clear();
+        joined << i;
+    }
+    QList<int> columns = FLabelled.Prepare(AHeaders, targets) + joined;
     for (int i = 0; i < ATargets.size(); ++i)
     {
         const QString &target = ATargets.at(i);
@@ -49,6 +71,8 @@ void TImportContactHelper::RouteRecord(IImportDataProvider *AProvider, TDomainOb
                                        const TImportRouteSink &ASink)
 {
     FLabelled.Route(AProvider, AInfo, ASink);
+    RouteExtensions(AProvider, AInfo, ASink);
+    RouteDistricts(AProvider, AInfo, ASink);
     if (FBirthdayParts.Any())
         RouteBirthday(AProvider, ASink);
 }
@@ -70,6 +94,18 @@ void TImportContactHelper::FinishRecord(TDomainObject *AInfo)
     if (FNameParts.FirstName.isEmpty() && FNameParts.MiddleName.isEmpty() && FNameParts.LastName.isEmpty())
         TContactFullNameMgr::Split(FFullName, 0, FNameSettings, FNameParts);
     contact->SetGivenName(FNameParts, FFullName);
+    // A contact without a name is not a blank row: it is shown as what identifies it.
+    if (contact->GetTitle().trimmed().isEmpty())
+    {
+        const QString title = NamelessTitle(contact, FNameSettings);
+        if (!title.isEmpty())
+        {
+            contact->SetTitle(title);
+            TContactTitleMgr titles(contact, FNameSettings);
+            titles.DetectTitleOrder();
+            titles.UpdateTitleAbbr();
+        }
+    }
     RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
     // Each date with the column of its calendar; the names made once, not per record.
     static const QString dates[][2] = {{QStringLiteral("C_Birthday"), QStringLiteral("C_BirthdayCalendarID")},
@@ -168,4 +204,64 @@ void TImportContactHelper::RouteBirthday(IImportDataProvider *AProvider, const T
                                     ? QStringLiteral("没有年份，而该字段只能存放完整的日期")
                                     : QStringLiteral("不是能识别的日期")) +
                                QStringLiteral("，未导入。"));
+}
+
+void TImportContactHelper::RouteExtensions(IImportDataProvider *AProvider, TDomainObject *AInfo,
+                                           const TImportRouteSink &ASink)
+{
+    static const QRegularExpression mark(QStringLiteral("^(?:转|分机|ext\\.?|x|-)\\s*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (int column : std::as_const(FExtensions))
+    {
+        QString extension = AProvider->GetFieldValue(column).trimmed();
+        extension.remove(mark);
+        if (extension.isEmpty())
+            continue;
+        TField *phone = AInfo->FieldByName(QStringLiteral("C_BusinessPhone"));
+        const QString number = phone->IsNull() ? QString() : phone->AsString().trimmed();
+        const QString joined = QStringLiteral("转") + extension;
+        if (number.isEmpty())
+            ASink.Place(QStringLiteral("C_BusinessPhone"), joined, column);
+        else
+        {
+            // A number that carries its extension already keeps it once.
+            if (!number.endsWith(extension))
+                phone->SetAsString(number + joined);
+            ASink.Taken(column);
+        }
+    }
+}
+
+void TImportContactHelper::RouteDistricts(IImportDataProvider *AProvider, TDomainObject *AInfo,
+                                          const TImportRouteSink &ASink)
+{
+    for (const auto &[column, fieldName] : std::as_const(FDistricts))
+    {
+        const QString district = AProvider->GetFieldValue(column).trimmed();
+        if (district.isEmpty())
+            continue;
+        TField *street = AInfo->FieldByName(fieldName);
+        const QString text = street->IsNull() ? QString() : street->AsString();
+        if (!text.startsWith(district))
+            street->SetAsString(district + text);
+        ASink.Taken(column);
+    }
+}
+
+QString TImportContactHelper::NamelessTitle(TDomainObject *AInfo, const TContactNameSettings &ASettings)
+{
+    QStringList suggestions;
+    TContactTitleMgr(AInfo, ASettings).GetTitleSuggestions(suggestions);
+    if (!suggestions.isEmpty())
+        return suggestions.first();
+    for (const QStringList *fields :
+         {&TContactFieldGroups::Emails(), &TContactFieldGroups::Mobiles(), &TContactFieldGroups::BusinessPhones(),
+          &TContactFieldGroups::HomePhones(), &TContactFieldGroups::Phones()})
+        for (const QString &name : *fields)
+        {
+            TField *field = AInfo->FieldByName(name);
+            if (!field->IsNull() && !field->AsString().trimmed().isEmpty())
+                return field->AsString().trimmed();
+        }
+    return QString();
 }

@@ -34,12 +34,23 @@ private:
     // The year, month and day columns make the birthday together; a month and day without a year
     // have no place in the field and are named.
     void RouteBirthday(IImportDataProvider *AProvider, const TImportRouteSink &ASink);
+    // An extension ("8021", "转601") is joined to the work number, or is the work number of a record
+    // without one; a district leads the first line of its address's street.
+    void RouteExtensions(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);
+    void RouteDistricts(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);
+    // What a contact without a name is shown as: the edit window's first choice of 表示为 (its
+    // company, its nickname), else its first e-mail address, else its first number; "" when the
+    // record has none of them.
+    static QString NamelessTitle(TDomainObject *AInfo, const TContactNameSettings &ASettings);
 
     TContactNameParts FNameParts;
     QString FFullName;
     TContactNameSettings FNameSettings;
     TLabelledValueRouter FLabelled;
     TDatePartColumns FBirthdayParts;
+    QList<int> FExtensions;
+    // The district columns and the street field of each.
+    QList<QPair<int, QString>> FDistricts;
     QStringList FHeaders;
     // Per side (home: true) whether the file gave the current record its country.
     std::array<bool, 2> FCountryGiven{};

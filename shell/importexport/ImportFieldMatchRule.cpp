@@ -1,12 +1,15 @@
 #include "shell/importexport/ImportFieldMatchRule.h"
 
 #include "foundation/domain/kqDataSchema.h"
+#include "model/contacts/ContactFieldGroups.h"
+#include "model/contacts/ContactHeaderReader.h"
 #include "model/datafile/QvSQLiteDBFile.h"
 #include "model/options/Options.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/IniFiles.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "platform/system/ScopeExit.h"
+#include "shell/importexport/CSVFileReader.h"
 
 #include <QDebug>
 #include <QDir>
@@ -341,6 +344,7 @@ std::unique_ptr<TImportFieldMatchRuleManager> TImportFieldMatchRuleManager::ForR
 
 void TImportFieldMatchRuleManager::Build(const QString &AName)
 {
+    FKindName = AName;
     const QString fileName = AName + QStringLiteral(".ini");
     QList<IImportFieldMatchRulePtr> rules;
     rules << std::make_shared<TImportFieldBaseMatchRule>();
@@ -350,6 +354,11 @@ void TImportFieldMatchRuleManager::Build(const QString &AName)
         if (QFileInfo::exists(folder + fileName))
             rules << std::make_shared<TImportFieldFileDefinedMatchRule>(folder + fileName);
     FMatchRule = std::make_shared<TImportFieldCompositeMatchRule>(rules);
+}
+
+bool TImportFieldMatchRuleManager::IsUsersRule(const QString &AHeader, const TFieldNameDisplayNamePair &AField) const
+{
+    return TImportFieldBaseMatchRule().Matches(AHeader, AField) || FStorage->Matches(AHeader, AField);
 }
 
 // --- the mapping ------------------------------------------------------------------------------
@@ -371,6 +380,55 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(const QStringList &AS
                 }
         FTargets << target;
     }
+}
+
+TImportTableDataFieldMapping::TImportTableDataFieldMapping(IImportDataProvider *AProvider,
+                                                           const TImportFieldMatchRuleManager &ARules,
+                                                           const TFieldNameDisplayNamePairDynArray &AFields)
+{
+    QStringList names;
+    for (int i = 0; i < AProvider->GetFieldCount(); ++i)
+        names << AProvider->GetFieldName(i);
+    *this = TImportTableDataFieldMapping(names, ARules.MatchRule(), AFields);
+    // What the user taught (or a field's own caption) comes first, before a shipped rule that names
+    // a field earlier in the list.
+    QList<bool> fixed(names.size(), false);
+    for (int i = 0; i < names.size(); ++i)
+        for (const TFieldNameDisplayNamePair &field : AFields)
+            if (ARules.IsUsersRule(names.at(i), field))
+            {
+                FTargets[i] = field.FieldName;
+                fixed[i] = true;
+                break;
+            }
+    // A first line that is not the header (notes above it) is not read for its words: the window
+    // explains where the header must stand.
+    const auto *csv = dynamic_cast<TCSVFileReader *>(AProvider);
+    if (ARules.KindName() != QLatin1String("Contact") || (csv && !csv->HeaderNote().isEmpty()))
+        return;
+    // Enough records to know the shape of a column's values.
+    constexpr int sampleSize = 200;
+    QList<TContactHeaderReader::TColumn> columns(names.size());
+    for (int i = 0; i < names.size(); ++i)
+    {
+        columns[i].Header = names.at(i);
+        columns[i].Field = FTargets.at(i);
+        columns[i].Fixed = fixed.at(i);
+    }
+    int read = 0;
+    for (AProvider->First(); !AProvider->Eof() && read < sampleSize; AProvider->Next(), ++read)
+        for (int i = 0; i < names.size(); ++i)
+            columns[i].Values << AProvider->GetFieldValue(i);
+    AProvider->First();
+    QStringList imCaptions;
+    QStringList fields;
+    for (const QString &im : TContactFieldGroups::IMs())
+        for (const TFieldNameDisplayNamePair &field : AFields)
+            if (SameText(field.FieldName, im))
+                imCaptions << field.DisplayName;
+    for (const TFieldNameDisplayNamePair &field : AFields)
+        fields << field.FieldName;
+    FTargets = TContactHeaderReader(imCaptions, fields).Read(columns);
 }
 
 int TImportTableDataFieldMapping::IndexOf(const QString &ASourceName) const

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class IImportDataProvider;
 class TMemIniFile;
 
 // How the columns of a CSV file find the fields of a kind: by the field's caption, then by the
@@ -175,6 +176,13 @@ public:
     {
         return FMatchRule;
     }
+    // Whether the user gave the header the field: it is the field's caption or a rule learned.
+    bool IsUsersRule(const QString &AHeader, const TFieldNameDisplayNamePair &AField) const;
+    // The class name of the kind without its "T" ("Contact").
+    QString KindName() const
+    {
+        return FKindName;
+    }
 
 private:
     TImportFieldMatchRuleManager() = default;
@@ -182,6 +190,7 @@ private:
 
     std::shared_ptr<IImportFieldMatchRule> FMatchRule;
     std::shared_ptr<TImportFieldFileDefinedMatchRule> FStorage;
+    QString FKindName;
 };
 
 // GUID {F2C34A29-B9F4-4B0E-8D82-DFFCB0928B44}
@@ -206,6 +215,11 @@ class TImportTableDataFieldMapping : public IImportFieldMapping
 {
 public:
     TImportTableDataFieldMapping(const QStringList &ASourceNames, IImportFieldMatchRule *ARule,
+                                 const TFieldNameDisplayNamePairDynArray &AFields);
+    // The default mapping of a file: each column by the kind's rules; then, in a file of contacts,
+    // the columns the user's rules do not map are read by the words of their header and the shape
+    // of their values (TContactHeaderReader), which also places those the other rules leave.
+    TImportTableDataFieldMapping(IImportDataProvider *AProvider, const TImportFieldMatchRuleManager &ARules,
                                  const TFieldNameDisplayNamePairDynArray &AFields);
 
     QString GetTargetField(const QString &ASourceName) override;

@@ -328,8 +328,7 @@ void TImportForm::RestoreDefaultMapping()
 {
     if (!FProvider)
         return;
-    FMapping =
-        std::make_unique<TImportTableDataFieldMapping>(FProvider->GetFieldNames(), FRuleManager->MatchRule(), FFields);
+    FMapping = std::make_unique<TImportTableDataFieldMapping>(FProvider.get(), *FRuleManager, FFields);
     FillMappingList();
 }
 

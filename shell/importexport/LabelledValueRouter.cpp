@@ -46,6 +46,8 @@ bool KindOfField(const QString &AField, TGroupKind &AKind)
         AKind = TGroupKind::Web;
     else if (TGroups::IsAddressField(AField))
         AKind = TGroupKind::Address;
+    else if (ContainsField(TGroups::IMs(), AField))
+        AKind = TGroupKind::IM;
     else
         return false;
     return true;
@@ -157,7 +159,7 @@ QStringList PhoneFieldsOfLabel(const QString &ALabel, const QString &AMapped)
 QStringList FamilyOf(const QString &AField)
 {
     for (const QStringList *family : {&TGroups::Mobiles(), &TGroups::HomePhones(), &TGroups::BusinessPhones(),
-                                      &TGroups::Faxes(), &TGroups::Emails(), &TGroups::WebPages()})
+                                      &TGroups::Faxes(), &TGroups::Emails(), &TGroups::WebPages(), &TGroups::IMs()})
         if (ContainsField(*family, AField))
             return *family;
     return {AField};
@@ -334,6 +336,8 @@ QStringList TLabelledValueRouter::FieldsOf(const TLabelledGroup &AGroup, const Q
         return {AGroup.MappedField, ContainsField({"C_PersonalWebPage"}, AGroup.MappedField)
                                         ? QStringLiteral("C_BusinessWebPage")
                                         : QStringLiteral("C_PersonalWebPage")};
+    case TGroupKind::IM:
+        return TGroups::IMs();
     case TGroupKind::Address:
         break;
     }

@@ -19,13 +19,16 @@
 //
 // A cell of another column mapped to an e-mail address or a number may hold several, separated by
 // ";", "；", ",", "、" or ":::": the first goes to the field of the mapping, the others to the free
-// fields of its kind.
+// fields of its kind. A value of a column mapped to a field that another column's value of the
+// record holds already (more messenger columns than messenger fields) goes to a free field of its
+// kind.
 enum class TGroupKind
 {
     Phone,
     Email,
     Web,
-    Address
+    Address,
+    IM
 };
 
 struct TLabelledGroup

@@ -159,7 +159,7 @@ class TestCSVImport : public QObject
         if (!reader.IsValid())
             return run;
         TImportFieldMatchRuleManager rules(ContactType());
-        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), ContactFields());
+        TImportTableDataFieldMapping mapping(&reader, rules, ContactFields());
         for (int i = 0; i < mapping.GetSourceCount(); ++i)
             run.Targets << mapping.GetTargetFieldAt(i);
         TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
@@ -567,54 +567,33 @@ private slots:
                                      // The full name as given, not its parts joined in another order.
                                      << QStringList{"阿依古丽·买买提", "Tom Smith"} << QStringList{"1988-03-08", ""}
                                      << QStringList{"2", "2"} << QList<int>{};
-        QTest::newRow("office suite") << "office-suite.csv"
-                                      << QStringList{"Title=C_Salutation",
-                                                     "First Name=C_FirstName",
-                                                     "Middle Name=C_MiddleName",
-                                                     "Last Name=C_LastName",
-                                                     "Company=C_Company",
-                                                     "Department=C_Department",
-                                                     "Job Title=C_WorkPosition",
-                                                     "Business Street=C_BusinessStreet",
-                                                     "Business Street 2=C_BusinessStreet",
-                                                     "Business Street 3=C_BusinessStreet",
-                                                     "Business City=C_BusinessCity",
-                                                     "Business State=C_BusinessState",
-                                                     "Business Postal Code=C_BusinessZipcode",
-                                                     "Business Country/Region=C_BusinessCountry",
-                                                     "Home Street=C_HomeStreet",
-                                                     "Home Street 2=C_HomeStreet",
-                                                     "Home Street 3=C_HomeStreet",
-                                                     "Home City=C_HomeCity",
-                                                     "Home State=C_HomeState",
-                                                     "Home Postal Code=C_HomeZipcode",
-                                                     "Home Country/Region=C_HomeCountry",
-                                                     "Business Fax=C_BusinessFax",
-                                                     "Business Phone=C_BusinessPhone",
-                                                     "Business Phone 2=C_BusinessPhone2",
-                                                     "Car Phone=C_Mobile2",
-                                                     "Company Main Phone=C_BusinessPhone3",
-                                                     "Home Fax=C_HomeFax",
-                                                     "Home Phone=C_HomePhone",
-                                                     "Home Phone 2=C_HomePhone2",
-                                                     "Mobile Phone=C_Mobile",
-                                                     "Pager=C_Pager",
-                                                     "Anniversary=C_Anniversary",
-                                                     "Assistant's Name=C_Assistant",
-                                                     "Birthday=C_Birthday",
-                                                     "E-mail Address=C_Email",
-                                                     "E-mail 2 Address=C_Email2",
-                                                     "E-mail 3 Address=C_Email3",
-                                                     "Gender=C_Gender",
-                                                     "Hobby=C_Hobby",
-                                                     "Manager's Name=C_Chief",
-                                                     "Notes=C_Comment",
-                                                     "Office Location=C_Office",
-                                                     "Spouse=C_Spouse",
-                                                     "Web Page=C_BusinessWebPage"}
-                                      // Composed from the parts when the file gives no full name; "0/0/00" is no date.
-                                      << QStringList{"赵建国", "Mary Jones"} << QStringList{"1960-04-12", ""}
-                                      << QStringList{"0", "1"} << QList<int>{};
+        QTest::newRow("office suite")
+            << "office-suite.csv"
+            << QStringList{"Title=C_Salutation", "First Name=C_FirstName", "Middle Name=C_MiddleName",
+                           "Last Name=C_LastName", "Company=C_Company", "Department=C_Department",
+                           "Job Title=C_WorkPosition", "Business Street=C_BusinessStreet",
+                           "Business Street 2=C_BusinessStreet", "Business Street 3=C_BusinessStreet",
+                           "Business City=C_BusinessCity", "Business State=C_BusinessState",
+                           "Business Postal Code=C_BusinessZipcode", "Business Country/Region=C_BusinessCountry",
+                           "Home Street=C_HomeStreet", "Home Street 2=C_HomeStreet", "Home Street 3=C_HomeStreet",
+                           "Home City=C_HomeCity", "Home State=C_HomeState", "Home Postal Code=C_HomeZipcode",
+                           "Home Country/Region=C_HomeCountry", "Business Fax=C_BusinessFax",
+                           "Business Phone=C_BusinessPhone", "Business Phone 2=C_BusinessPhone2", "Car Phone=C_Mobile2",
+                           "Company Main Phone=C_BusinessPhone3", "Home Fax=C_HomeFax", "Home Phone=C_HomePhone",
+                           "Home Phone 2=C_HomePhone2", "Mobile Phone=C_Mobile",
+                           // As the Chinese header's "其他电话".
+                           "Other Phone=C_HomePhone3", "Pager=C_Pager",
+                           // As the Chinese header's "主要电话".
+                           "Primary Phone=C_BusinessPhone4",
+                           // As the web address book's "Address 1 - PO Box".
+                           "Business Address PO Box=C_BusinessStreet", "Home Address PO Box=C_HomeStreet",
+                           "Anniversary=C_Anniversary", "Assistant's Name=C_Assistant", "Birthday=C_Birthday",
+                           "E-mail Address=C_Email", "E-mail 2 Address=C_Email2", "E-mail 3 Address=C_Email3",
+                           "Gender=C_Gender", "Hobby=C_Hobby", "Manager's Name=C_Chief", "Notes=C_Comment",
+                           "Office Location=C_Office", "Spouse=C_Spouse", "Web Page=C_BusinessWebPage"}
+            // Composed from the parts when the file gives no full name; "0/0/00" is no date.
+            << QStringList{"赵建国", "Mary Jones"} << QStringList{"1960-04-12", ""} << QStringList{"0", "1"}
+            << QList<int>{};
         QTest::newRow("spreadsheet GB18030, empty cells left out")
             << "spreadsheet-gb18030.csv"
             << QStringList{"姓名=C_FullName",          "单位=C_Company",   "职务=C_WorkPosition",   "手机号码=C_Mobile",
@@ -928,7 +907,7 @@ private slots:
         TFieldNameDisplayNamePairDynArray fields;
         TImportableFieldInfoProvider(type).GetImportableFields(fields);
         TImportFieldMatchRuleManager rules(type);
-        TImportTableDataFieldMapping mapping(reader.GetFieldNames(), rules.MatchRule(), fields);
+        TImportTableDataFieldMapping mapping(&reader, rules, fields);
         TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
         const TImportResult result =
             TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
