@@ -599,6 +599,13 @@ void TEventAnniversaryEvents::RecycleAnniversaryEvents(int AContactID)
         for (const int id : ids)
             Qv::TEvent::Create(id, false)->Delete();
     }
+    // Those that went into the recycle bin along with the original stay there when it is restored.
+    TEventMapper::TurnOffContactReminders(AContactID);
+}
+
+TDomainBatch TEventAnniversaryEvents::MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted)
+{
+    return TEventMapper::MoveAnniversaryEvents(AContactKeys, ADeleted);
 }
 
 // Registration

@@ -184,6 +184,7 @@ public:
     void SaveAnniversaryEvent(TContact *AContact, int AKind, int ARemindBeforeMinutes) override;
     void DeleteAnniversaryEvents(TContact *AContact, int AKind) override;
     void RecycleAnniversaryEvents(int AContactID) override;
+    TDomainBatch MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted) override;
 };
 
 // Registers the event class with the information-type registry, its mapper, the changed-occurrence

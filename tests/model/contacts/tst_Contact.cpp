@@ -42,6 +42,11 @@ public:
     {
         Calls << QStringLiteral("recycle %1").arg(AContactID);
     }
+    TDomainBatch MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted) override
+    {
+        Calls << QStringLiteral("%1 %2").arg(ADeleted ? "into the recycle bin" : "back", AContactKeys);
+        return {};
+    }
     QStringList Calls;
 };
 
@@ -521,6 +526,17 @@ private slots:
                                   .arg(id)
                                   .arg(TOptions::GetInstance()->GetDefaultRemindAnniversaryBeforeDays() * 1440)}));
         QVERIFY(!contact->IsRemindAnniversaryChanged());
+
+        // The events go into the recycle bin with the contact and come back with it; deleted for
+        // good, it takes them along (the rows that depend on it).
+        FEvents.Calls.clear();
+        contact->Delete();
+        TContactMapper().UndeleteInTransaction(contact.get());
+        contact->Delete();
+        contact->Delete();
+        QCOMPARE(FEvents.Calls,
+                 QStringList({QStringLiteral("into the recycle bin %1").arg(id), QStringLiteral("back %1").arg(id),
+                              QStringLiteral("into the recycle bin %1").arg(id)}));
     }
 
     void recycleBinKeepsOtherRecordsLinks()
