@@ -45,7 +45,10 @@ if [ "$(id -u)" = 0 ]; then
 else
     as_user=()
 fi
-[ "$(db_query "$file" 'SELECT C_CloseOK FROM T_Common;' | tail -n 1)" = 1 ] || fail "the copy is not closed normally"
+# The close flag of a file closed normally, as the demo copy holds it.
+closed=$(close_flag "$copy")
+[[ "$closed" =~ ^-?[0-9]+$ ]] && [ "$closed" != 0 ] || fail "the demo copy reads as not closed normally ('$closed')"
+[ "$(close_flag "$file")" = "$closed" ] || fail "the copy is not closed normally"
 
 "${as_user[@]}" env HOME="$user_home" XDG_CONFIG_HOME="$user_home/config" XDG_DATA_HOME="$user_home/data" \
     XDG_CACHE_HOME="$user_home/cache" XDG_RUNTIME_DIR="$user_home/run" "$program" "$file" >"$work/user.log" 2>&1 &
@@ -94,8 +97,8 @@ row=$(db_query "$target" "SELECT C_FullName FROM T_Contact WHERE C_FullName = '�
 [ "$row" = '六' ] || fail "the copy does not hold the window's contact (got '$row')"
 [ "$(db_query "$target" 'SELECT count(*) FROM T_Contact;' | tail -n 1)" = $((contacts + 1)) ] ||
     fail "the copy does not hold every contact of the file and the new one"
-[ "$(close_flag "$target")" = 1 ] || fail "the copy was not closed normally"
-[ "$(close_flag "$file")" = 1 ] || fail "the file in the read-only folder was left not closed normally"
+[ "$(close_flag "$target")" = "$closed" ] || fail "the copy was not closed normally"
+[ "$(close_flag "$file")" = "$closed" ] || fail "the file in the read-only folder was left not closed normally"
 [ "$(db_query "$file" 'SELECT count(*) FROM T_Contact;' | tail -n 1)" = "$contacts" ] ||
     fail "the file in the read-only folder took a contact"
 [ "$(ls -A "$folder")" = '数据.qvf' ] || fail "the read-only folder holds more than the file: $(ls -A "$folder")"
