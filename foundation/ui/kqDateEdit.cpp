@@ -94,6 +94,17 @@ public:
             interpretText();
     }
 
+    // Ends the typing without taking the text, whatever it holds: the box shows its date again (a
+    // button sets the date instead of the text typed).
+    void DropTyping()
+    {
+        FRefusalQueued = false;
+        if (!FTyping)
+            return;
+        FTyping = false;
+        ShowValue();
+    }
+
 protected:
     QValidator::State validate(QString &AInput, int &APos) const override
     {
@@ -200,8 +211,14 @@ protected:
         if (taken)
             return;
         // The spin box showed its value again on the way out: the typed text stays until it is mended.
+        // Refused once the focus has settled, unless a command refused it meanwhile (the button that
+        // took the focus checks the box itself).
         SetEditText(typed);
-        QTimer::singleShot(0, this, [this] { RefuseTyped(); });
+        FRefusalQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            if (FRefusalQueued)
+                RefuseTyped();
+        });
     }
 
     // Tab while a date is typed ends the typing: a year typed alone goes on to the month, a whole
@@ -345,6 +362,7 @@ private:
 
     void RefuseTyped()
     {
+        FRefusalQueued = false;
         if (!FTyping || !isVisible())
             return;
         const QString typed = lineEdit()->text();
@@ -369,7 +387,8 @@ private:
     }
 
     bool FTyping = false;
-    bool FOverYear = false; // the typing began over the selected year
+    bool FOverYear = false;      // the typing began over the selected year
+    bool FRefusalQueued = false; // leaving the box queued the message about its text
     QDate FDateBefore;
 };
 } // namespace
@@ -681,6 +700,9 @@ bool TkqDateEditBase::IsDateNull() const
 
 void TkqDateEditBase::ClearDate()
 {
+    // Empties the box whatever it holds, a text typed that is no date as well.
+    if (FDateEditor != nullptr)
+        static_cast<TkqGregorianDateEditor *>(FDateEditor)->DropTyping();
     SetDateValue(DateEditNullDate);
 }
 
@@ -939,8 +961,15 @@ void TkqDateEditBase::CreateGregorianEditor()
             return;
         DateEditorChanged(ADate == FDateEditor->minimumDate() ? DateEditNullDate : QDateToDateTime(ADate));
     });
-    connect(FTodayButton, &QToolButton::clicked, this, [this] { DateEditorChanged(Today()); });
-    connect(FClearButton, &QToolButton::clicked, this, [this] { DateEditorChanged(DateEditNullDate); });
+    // A button sets the date whatever the box holds: a text typed that is no date goes with it.
+    connect(FTodayButton, &QToolButton::clicked, this, [this, editor] {
+        editor->DropTyping();
+        DateEditorChanged(Today());
+    });
+    connect(FClearButton, &QToolButton::clicked, this, [this, editor] {
+        editor->DropTyping();
+        DateEditorChanged(DateEditNullDate);
+    });
     ApplyEditorSettings();
     ShowDateInEditor();
     FEditorHost->show();

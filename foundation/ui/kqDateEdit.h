@@ -110,6 +110,7 @@ public:
         return FCalendarID;
     }
     void SetCalendarID(int AID);
+    // The null date, and an empty box whatever was typed into it (as the "清除" button does).
     void ClearDate();
     bool IsDateNull() const;
     static bool IsNullDate(TDateTime ADate);

@@ -4,7 +4,10 @@
 #include "model/records/InfoTypeRegistry.h"
 #include "model/options/Options.h"
 #include "foundation/db/kqSQLiteDB.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqMapperRegistry.h"
+
+#include <utility>
 
 namespace
 {
@@ -167,11 +170,56 @@ void TContactMapper::UpdateAnniversaryEvent(TContact *AContact, int AKind, bool 
 
 void TContactMapper::Delete(TDomainObject *AObject)
 {
-    AsContact(AObject);
+    TContact *contact = AsContact(AObject);
     // The rows that depend on the contact (other records' links to it, its photos, its birthday
     // and anniversary events) are removed by the deletion for good of the base mapper, and by the
     // emptying of the recycle bin: a contact in the recycle bin still has them all.
+    const bool intoRecycleBin = !contact->GetDeletedFlag();
     TInfoObjectMapper::Delete(AObject);
+    if (!intoRecycleBin)
+        return;
+    MoveEventsAlong(QString::number(contact->GetID()), true);
+    TellEachMovedAlong();
+}
+
+void TContactMapper::Undelete(TInfoObject *AInfo)
+{
+    TInfoObjectMapper::Undelete(AInfo);
+    MoveEventsAlong(QString::number(AInfo->GetID()), false);
+    TellEachMovedAlong();
+}
+
+void TContactMapper::SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted)
+{
+    TInfoObjectMapper::SetDeletedStates(ATable, AKeys, ADeleted);
+    MoveEventsAlong(AKeys, ADeleted);
+}
+
+std::vector<TDomainBatch> TContactMapper::TakeMovedAlong()
+{
+    return std::exchange(FMovedAlong, {});
+}
+
+void TContactMapper::MoveEventsAlong(const QString &AKeys, bool ADeleted)
+{
+    IContactAnniversaryEvents *events = AnniversaryEvents();
+    if (events == nullptr)
+        return;
+    TDomainBatch moved = events->MoveAnniversaryEvents(AKeys, ADeleted);
+    if (!moved.IDs.isEmpty())
+        FMovedAlong.push_back(std::move(moved));
+}
+
+void TContactMapper::TellEachMovedAlong()
+{
+    TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
+    TkqConnectionBase *connection = GetConnection();
+    for (const TDomainBatch &moved : TakeMovedAlong())
+        for (const TDomainObjectPtr &event : TDomainNotificationMgr::LoadStandAlone(moved.Class, moved.IDs, connection))
+            if (moved.Kind == TDomainBatch::bkDeleted)
+                notifications->NotifyDeleted(event.get(), connection);
+            else
+                notifications->NotifyChanged(event.get(), connection);
 }
 
 void RegisterContactClasses()

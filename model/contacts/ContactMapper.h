@@ -17,6 +17,12 @@ public:
     virtual void SaveAnniversaryEvent(TContact *AContact, int AKind, int ARemindBeforeMinutes) = 0;
     // Deletes the contact's events of that kind.
     virtual void DeleteAnniversaryEvents(TContact *AContact, int AKind) = 0;
+    // The birthday and anniversary events of the contacts with the keys AContactKeys ("1,2,3") go
+    // into the recycle bin with them (ADeleted) or come back out with them: back, those of a day
+    // the contact reminds of (one deleted on its own turned that off, and stays). The contacts'
+    // remind flags stay as they are. Answers the events moved, as a batch to tell their observers
+    // once the transaction is committed (empty IDs when none moved).
+    virtual TDomainBatch MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted) = 0;
 };
 
 class TContactMapper : public TInfoObjectMapper
@@ -33,8 +39,13 @@ public:
     void Update(TDomainObject *AObject) override;
     // A live contact moves to the recycle bin with every link of other records to it intact, so
     // that restoring it loses nothing; those links, its photos and its events go only when it is
-    // deleted for good or the recycle bin is emptied.
+    // deleted for good or the recycle bin is emptied. Its birthday and anniversary events go into
+    // the recycle bin with it and come back with it (one contact or many), so that a contact in the
+    // recycle bin reminds of nothing; their observers hear of them when the transaction commits.
     void Delete(TDomainObject *AObject) override;
+    void Undelete(TInfoObject *AInfo) override;
+    void SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted) override;
+    std::vector<TDomainBatch> TakeMovedAlong() override;
     // A contact moved by cut and paste leaves its birthday and anniversary events to its copy,
     // which has its own: the original's follow it into the recycle bin, where restoring them
     // turns its reminders on again.
@@ -53,6 +64,15 @@ public:
     static IContactAnniversaryEvents *GetAnniversaryEvents();
 
 private:
+    // Moves the events of the contacts AKeys along with them (MoveAnniversaryEvents) and keeps the
+    // batch for TakeMovedAlong.
+    void MoveEventsAlong(const QString &AKeys, bool ADeleted);
+    // For one contact moved on its own: its events' observers hear of each as of a single record
+    // (when the transaction commits).
+    void TellEachMovedAlong();
+
+    std::vector<TDomainBatch> FMovedAlong;
+
     void UpdateAnniversaryEvent(TContact *AContact, int AKind, bool ARemindChanged, bool ARemind, bool ADateChanged,
                                 bool ANameChanged, int ARemindBeforeDays);
 };

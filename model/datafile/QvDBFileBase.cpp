@@ -393,6 +393,11 @@ void TQvDBFileBase::SetCloseOK(TkqConnectionBase *AConnection, bool AValue)
     AConnection->ExecSQL(QStringLiteral("UPDATE T_Common SET C_CloseOK = %1").arg(AConnection->BoolToSQL(AValue)));
 }
 
+void TQvDBFileBase::MarkClosedNormally(TkqConnectionBase *AConnection)
+{
+    SetCloseOK(AConnection, true);
+}
+
 void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
                          const TBeforeCloseCallback &ABeforeClose)
 {
@@ -499,7 +504,7 @@ void TQvDBFileBase::BeforeClose()
             // A transaction left open would take the close flag with it when it is rolled back.
             if (FConnection->InTransaction())
                 FConnection->RollbackTrans();
-            SetCloseOK(FConnection.get(), true);
+            MarkClosedNormally(FConnection.get());
         }
     });
     if (firstError)
@@ -592,7 +597,7 @@ void TQvDBFileBase::SaveCopyAndClose(const QString &ANewFileName, const TBeforeC
     // Its close flag is written where its name still leads to it.
     FConnection = std::move(original);
     if (CanWrite(FConnection.get()))
-        RunKeepingFirstError(closeError, [this] { SetCloseOK(FConnection.get(), true); });
+        RunKeepingFirstError(closeError, [this] { MarkClosedNormally(FConnection.get()); });
     RunKeepingFirstError(closeError, [this] { FConnection->Close(); });
     FConnection.reset();
     FFileName.clear();

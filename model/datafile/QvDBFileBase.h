@@ -245,6 +245,9 @@ protected:
     void InsertInitialRows(TkqConnectionBase *AConnection);
     virtual void BeforeClose();
     void SetCloseOK(TkqConnectionBase *AConnection, bool AValue);
+    // Writes the close flag of a file that was open for writing as it closes (SetCloseOK), so that
+    // it opens again without a repair.
+    virtual void MarkClosedNormally(TkqConnectionBase *AConnection);
     // Writes the database of ASource to ATempFile (an empty file whose lock the caller holds) under
     // the database password of AUserPassword, marked as closed normally. A failure leaves no
     // ATempFile.

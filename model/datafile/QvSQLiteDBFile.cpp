@@ -2,9 +2,14 @@
 
 #include "foundation/db/kqSQLiteDB.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -459,4 +464,22 @@ bool TQvSQLiteDBFile::CanWrite(TkqConnectionBase *AConnection) const
     TkqSQLiteConnection *connection = SQLiteConnection(AConnection);
     return TQvDBFileBase::CanWrite(AConnection) && !connection->ReadOnly() &&
            sqlite3_db_readonly(connection->Database()->Handle(), "main") == 0;
+}
+
+void TQvSQLiteDBFile::MarkClosedNormally(TkqConnectionBase *AConnection)
+{
+    TkqSQLiteConnection *connection = SQLiteConnection(AConnection);
+    // Checked with the rights the program works with, as the journal would be made.
+    const char *fileName = sqlite3_db_filename(connection->Database()->Handle(), "main");
+    const QString folder =
+        fileName != nullptr && *fileName != '\0' ? QFileInfo(QFile::decodeName(fileName)).absolutePath() : QString();
+    // The folder became read-only while the file was open (not gone, which no write reaches): no
+    // journal can be made beside the file, but the file itself is still open for writing. The flag
+    // the open wrote is taken back with the journal in memory, so the file is left closed normally
+    // as it was found, and opens again (read-only, there) without a repair, which could not be
+    // written there either.
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() &&
+        ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
+        connection->ExecSQL(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    TQvDBFileBase::MarkClosedNormally(AConnection);
 }

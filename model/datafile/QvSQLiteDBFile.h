@@ -26,4 +26,7 @@ protected:
     void ExportDatabase(TkqConnectionBase *AConnection, const QString &AFileName,
                         const QString &ADatabasePassword) override;
     bool CanWrite(TkqConnectionBase *AConnection) const override;
+    // Every write needs a journal beside the file: in a folder that became read-only while the
+    // file was open, the flag goes in with the journal kept in memory.
+    void MarkClosedNormally(TkqConnectionBase *AConnection) override;
 };

@@ -587,6 +587,11 @@ void TEventAnniversaryEvents::DeleteAnniversaryEvents(TContact *AContact, int AK
     TEventMapper::DeleteAnniversaryEvents(AContact, AKind);
 }
 
+TDomainBatch TEventAnniversaryEvents::MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted)
+{
+    return TEventMapper::MoveAnniversaryEvents(AContactKeys, ADeleted);
+}
+
 // Registration
 
 void RegisterEventClasses()

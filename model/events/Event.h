@@ -183,6 +183,7 @@ class TEventAnniversaryEvents : public IContactAnniversaryEvents
 public:
     void SaveAnniversaryEvent(TContact *AContact, int AKind, int ARemindBeforeMinutes) override;
     void DeleteAnniversaryEvents(TContact *AContact, int AKind) override;
+    TDomainBatch MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted) override;
 };
 
 // Registers the event class with the information-type registry, its mapper, the changed-occurrence

@@ -149,6 +149,61 @@ void TEventMapper::SaveAnniversaryEvent(TContact *AContact, int AType, int ARemi
     event->Save();
 }
 
+TDomainBatch TEventMapper::MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted)
+{
+    TkqConnectionBase *connection = Connection();
+    const QString yes = connection->BoolToSQL(true);
+    TDomainBatch moved;
+    moved.Class = Qv::TEvent::ClassInfo();
+    moved.Kind = ADeleted ? TDomainBatch::bkDeleted : TDomainBatch::bkChanged;
+    moved.DeletedFlag = ADeleted ? 1 : 0;
+    // Only a contact that reminds of a day has its event of that day outside the recycle bin: the
+    // others have none to move, and the events are not searched for them. Back come the events of
+    // the days the contact reminds of.
+    QStringList all;
+    QStringList ofDay[2]; // the contacts reminding of their birthday, of their anniversary
+    const IDataSetSourcePtr reminding = connection->OpenQuery(
+        QStringLiteral("SELECT C_ID, C_RemindBirthday, C_RemindAnniversary FROM T_Contact WHERE C_ID IN (%1) AND "
+                       "(C_RemindBirthday = %2 OR C_RemindAnniversary = %2)")
+            .arg(AContactKeys, yes),
+        0);
+    for (reminding->First(); !reminding->Eof(); reminding->Next())
+    {
+        const QString id = reminding->Fields(0)->AsString();
+        all << id;
+        for (int day = 0; day < 2; ++day)
+            if (reminding->Fields(1 + day)->AsBoolean())
+                ofDay[day] << id;
+    }
+    if (all.isEmpty())
+        return moved;
+    QString contacts = QStringLiteral("C_AnniversaryContactID IN (%1)").arg(all.join(u','));
+    if (!ADeleted)
+    {
+        QStringList days;
+        for (const auto &[day, type] : {std::pair(0, int(atBirthday)), std::pair(1, int(atAnniversary))})
+            if (!ofDay[day].isEmpty())
+                days << QStringLiteral("(C_AnniversaryType = %1 AND C_AnniversaryContactID IN (%2))")
+                            .arg(type)
+                            .arg(ofDay[day].join(u','));
+        contacts = QStringLiteral("(%1)").arg(days.join(QStringLiteral(" OR ")));
+    }
+    const QString condition =
+        QStringLiteral("%1 AND C_DeletedFlag = %2").arg(contacts, connection->BoolToSQL(!ADeleted));
+    const IDataSetSourcePtr events =
+        connection->OpenQuery(QStringLiteral("SELECT C_ID FROM T_Event WHERE %1").arg(condition), 0);
+    QStringList keys;
+    for (events->First(); !events->Eof(); events->Next())
+    {
+        moved.IDs << events->Fields(0)->AsInteger();
+        keys << events->Fields(0)->AsString();
+    }
+    if (!keys.isEmpty())
+        connection->ExecSQL(QStringLiteral("UPDATE T_Event SET C_DeletedFlag = %1 WHERE C_ID IN (%2)")
+                                .arg(connection->BoolToSQL(ADeleted), keys.join(u',')));
+    return moved;
+}
+
 void TEventMapper::DeleteAnniversaryEvents(TContact *AContact, int AType)
 {
     const QString condition =

@@ -30,6 +30,9 @@ public:
     static void SaveAnniversaryEvent(TContact *AContact, int AType, int ARemindBeforeMinutes);
     // With everything that depends on them.
     static void DeleteAnniversaryEvents(TContact *AContact, int AType);
+    // The events of the contacts AContactKeys into the recycle bin with them or back out with
+    // them (IContactAnniversaryEvents::MoveAnniversaryEvents).
+    static TDomainBatch MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted);
 
 private:
     void SaveOccurrences(Qv::TEvent *AEvent);

@@ -57,6 +57,8 @@ void TInfoBatchCommand::RunBatch()
     TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
     std::vector<TDomainObjectPtr> objects;
     bool needsObjects = false;
+    // Records of other kinds that moved along (a contact's birthday and anniversary events).
+    std::vector<TDomainBatch> movedAlong;
 
     std::unique_ptr<TDataMapper> mapper = TMapperRegistry::GetMapperClass(FInfoClass)->Create();
     auto *infoMapper = dynamic_cast<TInfoObjectMapper *>(mapper.get());
@@ -76,9 +78,11 @@ void TInfoBatchCommand::RunBatch()
         {
         case bcMoveToRecycleBin:
             infoMapper->SetDeletedStates(table, keys, true);
+            movedAlong = infoMapper->TakeMovedAlong();
             break;
         case bcUndelete:
             infoMapper->SetDeletedStates(table, keys, false);
+            movedAlong = infoMapper->TakeMovedAlong();
             break;
         case bcDeleteForGood:
             // Records deleted for good are shown to observers as they were.
@@ -95,6 +99,10 @@ void TInfoBatchCommand::RunBatch()
     if (needsObjects && FKind != bcDeleteForGood)
         objects = TDomainNotificationMgr::LoadStandAlone(FInfoClass, batch.IDs, connection);
     notifications->NotifyBatch(batch, objects);
+    for (const TDomainBatch &along : movedAlong)
+        notifications->NotifyBatch(along, notifications->NeedsObjects(along) ? TDomainNotificationMgr::LoadStandAlone(
+                                                                                   along.Class, along.IDs, connection)
+                                                                             : std::vector<TDomainObjectPtr>());
 }
 
 void TInfoBatchCommand::RunAll()

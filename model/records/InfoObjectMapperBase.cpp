@@ -134,6 +134,11 @@ void TInfoObjectMapper::SetDeletedStates(const QString &ATable, const QString &A
                 .arg(ATable, connection->BoolToSQL(ADeleted), AKeys, connection->BoolToSQL(!ADeleted)));
 }
 
+std::vector<TDomainBatch> TInfoObjectMapper::TakeMovedAlong()
+{
+    return {};
+}
+
 void TInfoObjectMapper::DeleteManyForGood(const QString &ATable, int AInfoTypeID, const QString &AKeys)
 {
     const QString condition = QStringLiteral("C_ID IN (%1) AND C_DeletedFlag = %2").arg(AKeys, TrueLiteral());
@@ -249,6 +254,17 @@ QString TInfoObjectGateway::DeletedInfosCondition()
     return QStringLiteral("C_DeletedFlag = %1 ").arg(TrueLiteral());
 }
 
+QString TInfoObjectGateway::RecycleBinCondition(const QString &ATable)
+{
+    if (DefOfTable(ATable).TableName != QLatin1String("T_Event"))
+        return DeletedInfosCondition();
+    // The events of a contact in the recycle bin are its own there: they leave it with the
+    // contact, restored or deleted for good.
+    return QStringLiteral("C_DeletedFlag = %1 AND (C_AnniversaryContactID IS NULL OR C_AnniversaryContactID NOT IN "
+                          "(SELECT C_ID FROM T_Contact WHERE C_DeletedFlag = %1)) ")
+        .arg(TrueLiteral());
+}
+
 IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra,
                                                            const QStringList &AColumns)
 {
@@ -275,7 +291,7 @@ IDataSetSourcePtr TInfoObjectGateway::SelectUndeletedInfosInFolders(const QStrin
 IDataSetSourcePtr TInfoObjectGateway::SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra,
                                                          const QStringList &AColumns)
 {
-    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode, DeletedInfosCondition() + AExtra);
+    return TQvDataGateway::SelectColumnsWhere(ATable, AColumns, AMode, RecycleBinCondition(ATable) + AExtra);
 }
 
 void TInfoObjectGateway::DeleteDependentRows(const QString &ATable, int AInfoTypeID, const QString &AKeySelect)
@@ -323,11 +339,11 @@ void TInfoObjectGateway::DeleteDependentRows(const QString &ATable, int AInfoTyp
 void TInfoObjectGateway::PurgeDeletedInfosOfTable(const QString &ATable)
 {
     const TInfoTypeDef &def = DefOfTable(ATable);
-    const QString trueLiteral = TrueLiteral();
+    // What went into the recycle bin along with a record of another kind goes with that record.
+    const QString condition = RecycleBinCondition(def.TableName);
     DeleteDependentRows(def.TableName, InfoTypeIDOfClassName(def.ClassName),
-                        QStringLiteral("SELECT C_ID FROM %1 WHERE C_DeletedFlag = %2").arg(def.TableName, trueLiteral));
-    OpenDataFileConnection()->ExecSQL(
-        QStringLiteral("DELETE FROM %1 WHERE C_DeletedFlag = %2").arg(def.TableName, trueLiteral));
+                        QStringLiteral("SELECT C_ID FROM %1 WHERE %2").arg(def.TableName, condition));
+    OpenDataFileConnection()->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(def.TableName, condition));
 }
 
 void TInfoObjectGateway::PurgeDeletedInfos(const TDomainClass *AClass)

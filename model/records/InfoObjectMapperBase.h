@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Stores information records: their link lists, the move into and out of the recycle bin, the
 // deletion for good with every row that depends on the record, and the standard list queries.
@@ -43,6 +44,10 @@ public:
     // starts from are left alone. Observers are not told here.
     // Into the recycle bin (ADeleted) or out of it, with what goes with the flag for the kind.
     virtual void SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted);
+    // The records of other kinds that SetDeletedStates moved into or out of the recycle bin along
+    // with the records it was given (a contact's birthday and anniversary events), as batches to
+    // tell their observers once the transaction is committed; handed over once. None by default.
+    virtual std::vector<TDomainBatch> TakeMovedAlong();
     // The records in the recycle bin among AKeys, for good, with every row that depends on them.
     void DeleteManyForGood(const QString &ATable, int AInfoTypeID, const QString &AKeys);
 
@@ -77,6 +82,7 @@ public:
     static IDataSetSourcePtr SelectUndeletedInfosInFolders(const QString &ATable, quint8 AMode,
                                                            const QList<int> &AFolderIDs, const QString &AExtra = {},
                                                            const QStringList &AColumns = {});
+    // The records the recycle bin lists (RecycleBinCondition).
     static IDataSetSourcePtr SelectDeletedInfos(const QString &ATable, quint8 AMode, const QString &AExtra = {},
                                                 const QStringList &AColumns = {});
     // The conditions of the four selections above (without AExtra); those of folders for the
@@ -85,6 +91,10 @@ public:
     static QString UndeletedInfosInFolderCondition(int AInfoTypeID, int AFolderID);
     static QString UndeletedInfosInFoldersCondition(int AInfoTypeID, const QList<int> &AFolderIDs);
     static QString DeletedInfosCondition();
+    // The records of ATable that the recycle bin lists and empties as records of their own: those
+    // deleted, but not those that went into it along with another record and come back with it
+    // (the birthday and anniversary events of a contact in the recycle bin, which go with it).
+    static QString RecycleBinCondition(const QString &ATable);
 
     // Deletes every record of the class that is in the recycle bin, with everything that depends
     // on it. No transaction of its own.

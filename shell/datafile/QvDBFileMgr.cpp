@@ -99,7 +99,8 @@ std::unique_ptr<TkqFileDialog> TQvDBFileMgr::CreateSaveAsDialog() const
 bool TQvDBFileMgr::CanCloseFile()
 {
     // Opening or making another file closes this one: one whose folder went holds its data in the
-    // open connection alone, and Save As is offered first, as on the way out.
+    // open connection alone, one whose folder became read-only takes no change, and Save As is
+    // offered first, as on the way out.
     return QuerySaveGoneFile() && FClient->CanCloseFile();
 }
 
@@ -441,19 +442,31 @@ bool TQvDBFileMgr::SaveAs()
 bool TQvDBFileMgr::QuerySaveGoneFile()
 {
     TQvDBFileBase *file = DBFile();
-    if (!file->IsOpen() || !file->IsFileGone())
+    if (!file->IsOpen())
         return true;
     const QString fileName = file->GetFileName();
     const QFileInfo info(fileName);
-    QString what;
-    if (!QFileInfo(info.absolutePath()).isDir())
-        what = QStringLiteral("文件 %1 所在的文件夹已被删除或移走").arg(fileName);
-    else if (!info.exists())
-        what = QStringLiteral("文件 %1 已被删除或移走").arg(fileName);
+    QString question;
+    if (file->IsFileGone())
+    {
+        QString what;
+        if (!QFileInfo(info.absolutePath()).isDir())
+            what = QStringLiteral("文件 %1 所在的文件夹已被删除或移走").arg(fileName);
+        else if (!info.exists())
+            what = QStringLiteral("文件 %1 已被删除或移走").arg(fileName);
+        else
+            what = QStringLiteral("文件 %1 已被其他文件替换").arg(fileName);
+        question =
+            what + QStringLiteral("，打开的数据现在只保存在程序中，关闭后就会丢失。\n\n要先把数据另存为其他文件吗？");
+    }
+    else if (!file->IsReadOnly() && IsFolderReadOnly(fileName))
+        // Opened to be written, its folder has since become read-only: no change can be saved
+        // into it (each needs a journal beside it), and what the windows hold would stay unsaved.
+        question = QStringLiteral("文件 %1 所在的文件夹现在是只读的，修改不能再保存到该文件中。\n\n"
+                                  "要先把数据另存为其他文件吗？")
+                       .arg(fileName);
     else
-        what = QStringLiteral("文件 %1 已被其他文件替换").arg(fileName);
-    const QString question =
-        what + QStringLiteral("，打开的数据现在只保存在程序中，关闭后就会丢失。\n\n要先把数据另存为其他文件吗？");
+        return true;
     switch (TMsgBoxUtils::ConfirmYesNoCancel(question, 1, nullptr, mboTaskModal | mboTopMost))
     {
     case 1:

@@ -28,8 +28,10 @@ public:
     bool NewFile(const QString &AFileName = QString());
     // True when the copy was opened.
     bool SaveAs();
-    // Before the program ends: an open file whose name no longer leads to it (its folder removed)
-    // holds data nowhere else; Save As is offered first. False when the user stays.
+    // Before the program ends, and before the open file closes for another: an open file whose
+    // name no longer leads to it (its folder removed) holds data nowhere else, and one whose folder
+    // became read-only takes no change any more; Save As is offered first. False when the user
+    // stays.
     bool QuerySaveGoneFile();
     // True when the file was reopened with a new password.
     bool ChangePassword();

@@ -350,9 +350,22 @@ QString TAdvancedFindForm::BuildFindSQL() const
     return condition.GetSQL();
 }
 
+bool TAdvancedFindForm::DateConditionHoldsADate()
+{
+    // A date typed that is no date is what the user meant to search by: the search waits until it
+    // is mended (the box keeps the focus and the text, and the conditions stay open), as a save of
+    // an edit window does, instead of searching by the date the box had.
+    if (SelectedDateKind() == dckAny || !deDate->HoldsTextThatIsNoDate())
+        return true;
+    deDate->RefuseTextThatIsNoDate();
+    return false;
+}
+
 void TAdvancedFindForm::Find()
 {
     KQ_ASSERT(FExecutor != nullptr);
+    if (!DateConditionHoldsADate())
+        return;
     TUIUtils::ShowWaitCursor(true);
     SetState(fsSearching);
     // Whatever happens, the search is over: an error has its box, and the form shows the results.

@@ -42,6 +42,8 @@ public:
     // "清除条件".
     void ClearConditions();
     // "开始搜索" and "刷新结果": runs the search; the state is "results shown" also after an error.
+    // A date condition whose box holds a text that is no date runs nothing: the box says so and
+    // keeps the focus, and the conditions stay as they were.
     void Find();
     // "新搜索": empties the results, keeps the conditions.
     void NewFind();
@@ -91,6 +93,8 @@ public:
     QLabel *lblPrompt;
 
 private:
+    // False, after the box's message, when the date condition's box holds a text that is no date.
+    bool DateConditionHoldsADate();
     void SetState(int AState);
     void UpdateControls();
     void UpdateValueVisibility();

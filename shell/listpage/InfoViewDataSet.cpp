@@ -228,7 +228,7 @@ QString TInfoViewDataSet::ScopeCondition(const QList<int> &ASubFolderIDs, bool A
         if (AAllInfos)
             return TInfoObjectGateway::UndeletedInfosCondition();
         KQ_ASSERT(ADeletedInfos);
-        return TInfoObjectGateway::DeletedInfosCondition();
+        return TInfoObjectGateway::RecycleBinCondition(InfoClassOf(AInfoClass)->GetTableName());
     }
     const int infoTypeID = InfoClassOf(AInfoClass)->GetInfoTypeID();
     if (AIncludeSubFolders && !ASubFolderIDs.isEmpty())

@@ -391,8 +391,8 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 {
     if (!FFirstShow)
     {
-        // A file whose folder went holds its data nowhere else: Save As is offered before
-        // anything closes.
+        // A file whose folder went holds its data nowhere else, one whose folder became read-only
+        // takes no change: Save As is offered before anything closes.
         if (!FDBFileMgr->QuerySaveGoneFile() || !CanCloseAll())
         {
             AEvent->ignore();

@@ -40,6 +40,11 @@ public:
     {
         Calls << QStringLiteral("delete %1 %2").arg(AContact->GetID()).arg(AKind);
     }
+    TDomainBatch MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted) override
+    {
+        Calls << QStringLiteral("%1 %2").arg(ADeleted ? "into the recycle bin" : "back", AContactKeys);
+        return {};
+    }
     QStringList Calls;
 };
 
@@ -553,6 +558,17 @@ private slots:
                                   .arg(id)
                                   .arg(TOptions::GetInstance()->GetDefaultRemindAnniversaryBeforeDays() * 1440)}));
         QVERIFY(!contact->IsRemindAnniversaryChanged());
+
+        // The events go into the recycle bin with the contact and come back with it; deleted for
+        // good, it takes them along (the rows that depend on it).
+        FEvents.Calls.clear();
+        contact->Delete();
+        TContactMapper().UndeleteInTransaction(contact.get());
+        contact->Delete();
+        contact->Delete();
+        QCOMPARE(FEvents.Calls,
+                 QStringList({QStringLiteral("into the recycle bin %1").arg(id), QStringLiteral("back %1").arg(id),
+                              QStringLiteral("into the recycle bin %1").arg(id)}));
     }
 
     void recycleBinKeepsOtherRecordsLinks()

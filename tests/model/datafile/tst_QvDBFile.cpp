@@ -708,6 +708,58 @@ private slots:
         QCOMPARE(FileBytes(name), before);
     }
 
+    // The folder of the open file became read-only while it was open (the file too): no journal can
+    // be made there, yet the file is closed normally, closed or saved as a copy elsewhere, as it
+    // was found; it opens again without a repair and the folder holds nothing new.
+    void aFileWhoseFolderBecameReadOnlyClosesNormally_data()
+    {
+        QTest::addColumn<bool>("savedAs");
+        QTest::newRow("closed") << false;
+        QTest::newRow("saved as") << true;
+    }
+    void aFileWhoseFolderBecameReadOnlyClosesNormally()
+    {
+        QFETCH(bool, savedAs);
+        const QString folder = KqTest::NewTempFileName(QStringLiteral("-locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/数据.qvf");
+        QVERIFY(QFile::rename(NewClosedFile(), name));
+        DBFile()->Open(name, QStringLiteral("secret"));
+        DBFile()->GetConnection()->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 1, '工作')"));
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+        KqFileProbes::TPermissionsBind permissions;
+        if (!permissions.Binds())
+            QSKIP("root's override of file permissions cannot be given up here");
+        // No change goes in any more.
+        QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->GetConnection()->ExecSQL(
+                                                QStringLiteral("INSERT INTO T_Category VALUES (2, 1, '家庭')")));
+        const QString copy = KqTest::NewTempFileName();
+        if (savedAs)
+            DBFile()->SaveCopyAndClose(copy);
+        else
+            DBFile()->Close();
+        QVERIFY(!DBFile()->IsOpen());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("数据.qvf")});
+        // Checked as an open checks it (a file not closed normally is refused), without writing.
+        DBFile()->OpenReadOnly(name, QStringLiteral("secret"));
+        QCOMPARE(DBFile()
+                     ->GetConnection()
+                     ->OpenReadOnly(QStringLiteral("SELECT C_Name FROM T_Category"))
+                     ->FieldByName(QStringLiteral("C_Name"))
+                     ->AsString(),
+                 QStringLiteral("工作"));
+        DBFile()->Close();
+        if (savedAs)
+            QCOMPARE(OpenOutcome(copy, QStringLiteral("secret")), QStringLiteral("opened"));
+    }
+
     // A creation, compaction, password change or save as stopped midway leaves its hidden copy (and
     // its journal) in the folder: the next open of a file there removes them, whichever file they
     // were for, unless someone still holds them. Only this program's marked names go: a look-alike

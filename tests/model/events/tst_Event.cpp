@@ -12,13 +12,16 @@
 #include "model/events/EventMapper.h"
 #include "model/events/EventTaskUtils.h"
 #include "model/records/Folder.h"
+#include "model/records/InfoBatchCommand.h"
 #include "model/records/InfoObjectMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "KqTest.h"
 #include "TestEventTimes.h"
 #include "model/options/Options.h"
 #include "model/datafile/QvDBFileBase.h"
+#include "foundation/domain/kqDomainNotificationMgr.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "platform/system/ScopeExit.h"
 #include "foundation/core/kqUtils.h"
 
 #include <algorithm>
@@ -623,6 +626,165 @@ private slots:
             QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_InfoFolder WHERE C_InfoID = %1 AND C_InfoTypeID = %2")
                            .arg(eventID)
                            .arg(Qv::TEvent::ClassInfo()->GetInfoTypeID())),
+            0);
+    }
+
+    // A contact's birthday and anniversary events go into the recycle bin with it, one contact or
+    // many, and come back with it: there the contact reminds of nothing and its days are on no
+    // calendar, and the recycle bin lists and empties them as the contact's, not as events of
+    // their own. An event deleted on its own before stays in the recycle bin. The events'
+    // observers hear of each move.
+    void anniversaryEventsGoIntoTheRecycleBinWithTheirContact_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("one contact") << false;
+        QTest::newRow("many contacts") << true;
+    }
+    void anniversaryEventsGoIntoTheRecycleBinWithTheirContact()
+    {
+        QFETCH(bool, batch);
+        const auto newContact = [](const QString &AName) {
+            TDomainPtr<TContact> contact = TContact::Create(MinInt, true);
+            contact->SetFullName(AName);
+            contact->SetBirthday(EncodeDate(1980, 6, 3));
+            contact->SetRemindBirthday(true);
+            contact->SetAnniversary(EncodeDate(2010, 6, 20));
+            contact->SetRemindAnniversary(true);
+            contact->Save();
+            return contact->GetID();
+        };
+        const int both = newContact(QStringLiteral("王一"));
+        const int other = newContact(QStringLiteral("王二"));
+        const auto eventOf = [](int AContact, int AType) {
+            return QueryCount(
+                QStringLiteral("SELECT C_ID FROM T_Event WHERE C_AnniversaryContactID = %1 AND C_AnniversaryType = %2")
+                    .arg(AContact)
+                    .arg(AType));
+        };
+        const QList<int> events{eventOf(both, atBirthday), eventOf(both, atAnniversary), eventOf(other, atBirthday),
+                                eventOf(other, atAnniversary)};
+        // The second contact's anniversary went into the recycle bin on its own.
+        Qv::TEvent::Create(events[3], false)->Delete();
+
+        const QString yes = TQvDataGateway::GetConnection()->BoolToSQL(true);
+        const auto deletedOnes = [&] {
+            QList<int> ids;
+            for (const int id : events)
+                if (QueryCount(QStringLiteral("SELECT C_DeletedFlag FROM T_Event WHERE C_ID = %1").arg(id)))
+                    ids << id;
+            return ids;
+        };
+        const auto listed = [](const IDataSetSourcePtr &ARows, const QList<int> &AOf) {
+            QList<int> ids;
+            for (TDataSet *rows = ARows->GetDataSet(); !rows->Eof(); rows->Next())
+                if (const int id = rows->FieldByName(QStringLiteral("C_ID"))->AsInteger(); AOf.contains(id))
+                    ids << id;
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        const auto shown = [&] {
+            return listed(TEventGateway::FindEventsInRange(EncodeDate(2030, 1, 1), EncodeDate(2030, 12, 31), 0,
+                                                           QStringLiteral("*")),
+                          events);
+        };
+        const auto reminding = [&] {
+            return listed(TEventGateway::FindEventsToRemind(EncodeDate(2031, 1, 1)), events);
+        };
+        const auto inRecycleBin = [&] {
+            return listed(TInfoObjectGateway::SelectDeletedInfos(QStringLiteral("T_Event"), 0), events);
+        };
+        QCOMPARE(shown(), events.mid(0, 3));
+        QCOMPARE(reminding(), events.mid(0, 3));
+        QCOMPARE(inRecycleBin(), QList<int>{events[3]});
+
+        struct TObserver : IDomainChangeObserver
+        {
+            QStringList Heard;
+            void ObjectInserted(TDomainObject *) override
+            {
+            }
+            void ObjectChanged(TDomainObject *AObject) override
+            {
+                Heard << QStringLiteral("changed %1 %2")
+                             .arg(AObject->GetID())
+                             .arg(static_cast<TInfoObject *>(AObject)->GetDeletedFlag());
+            }
+            void ObjectDeleted(TDomainObject *AObject) override
+            {
+                Heard << QStringLiteral("deleted %1 %2")
+                             .arg(AObject->GetID())
+                             .arg(static_cast<TInfoObject *>(AObject)->GetDeletedFlag());
+            }
+        } observer;
+        TDomainNotificationMgr *notifications = TDomainNotificationMgr::GetInstance();
+        notifications->RegisterChangedObserver(&observer, Qv::TEvent::ClassInfo(), true);
+        notifications->RegisterDeletedObserver(&observer, Qv::TEvent::ClassInfo(), true);
+        const TScopeExit unregister([&] {
+            notifications->RegisterChangedObserver(&observer, Qv::TEvent::ClassInfo(), false);
+            notifications->RegisterDeletedObserver(&observer, Qv::TEvent::ClassInfo(), false);
+        });
+        const auto heard = [&] {
+            QStringList told = observer.Heard;
+            told.sort();
+            observer.Heard.clear();
+            return told;
+        };
+
+        IDataMapperSourcePtr source;
+        const auto move = [&](bool AIntoBin) {
+            if (batch)
+            {
+                TInfoBatchCommand(TContact::ClassInfo(),
+                                  AIntoBin ? TInfoBatchCommand::bcMoveToRecycleBin : TInfoBatchCommand::bcUndelete,
+                                  {both, other})
+                    .RunAll();
+                return;
+            }
+            for (const int id : {both, other})
+            {
+                TDomainPtr<TContact> contact = TContact::Create(id, false);
+                if (AIntoBin)
+                    contact->Delete();
+                else
+                    InfoMapper(TContact::ClassInfo(), source)->UndeleteInTransaction(contact.get());
+            }
+        };
+
+        move(true);
+        QCOMPARE(deletedOnes(), events);
+        QVERIFY(shown().isEmpty());
+        QVERIFY(reminding().isEmpty());
+        // The recycle bin lists the contacts, not their events; emptying its events leaves them.
+        QVERIFY(inRecycleBin().isEmpty());
+        QCOMPARE(heard(), (QStringList{QStringLiteral("deleted %1 1").arg(events[0]),
+                                       QStringLiteral("deleted %1 1").arg(events[1]),
+                                       QStringLiteral("deleted %1 1").arg(events[2])}));
+        TRecycleBinManager::EmptyInfoType(Qv::TEvent::ClassInfo()->GetInfoTypeID());
+        QCOMPARE(deletedOnes(), events);
+        // The contacts keep their reminders, to come back with them.
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Contact WHERE C_ID IN (%1, %2) AND "
+                                           "C_RemindBirthday = %3")
+                                .arg(both)
+                                .arg(other)
+                                .arg(yes)),
+                 2);
+
+        move(false);
+        QCOMPARE(deletedOnes(), QList<int>{events[3]});
+        QCOMPARE(shown(), events.mid(0, 3));
+        QCOMPARE(reminding(), events.mid(0, 3));
+        QCOMPARE(inRecycleBin(), QList<int>{events[3]});
+        QCOMPARE(heard(), (QStringList{QStringLiteral("changed %1 0").arg(events[0]),
+                                       QStringLiteral("changed %1 0").arg(events[1]),
+                                       QStringLiteral("changed %1 0").arg(events[2])}));
+
+        // Emptied with the recycle bin, they go with their contacts.
+        move(true);
+        TRecycleBinManager::EmptyAll();
+        for (const int id : events)
+            QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_ID = %1").arg(id)), 0);
+        QCOMPARE(
+            QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Contact WHERE C_ID IN (%1, %2)").arg(both).arg(other)),
             0);
     }
 

@@ -308,17 +308,24 @@ private slots:
         QCOMPARE(FDialogs->MessageBoxes.size(), 1);
     }
 
-    // A birthday typed that is no date, the box still holding it: a save says so and keeps the
-    // window and the text, and so does closing after "是"; the date mended is stored.
+    // A birthday or anniversary typed that is no date, the box still holding it: a save says so and
+    // keeps the window and the text, and so does closing after "是"; the date mended is stored, and
+    // the box's "清除" empties it whatever it holds, so that the save goes through.
     void aTypedTextThatIsNoDateStopsTheSave_data()
     {
         QTest::addColumn<bool>("byClosing");
-        QTest::newRow("保存并关闭") << false;
-        QTest::newRow("closed, 是") << true;
+        QTest::addColumn<bool>("anniversary");
+        QTest::addColumn<bool>("cleared"); // mended with "清除" instead of a date typed
+        QTest::newRow("保存并关闭") << false << false << false;
+        QTest::newRow("closed, 是") << true << false << false;
+        QTest::newRow("纪念日, 清除") << false << true << true;
+        QTest::newRow("生日, closed, 是, 清除") << true << false << true;
     }
     void aTypedTextThatIsNoDateStopsTheSave()
     {
         QFETCH(bool, byClosing);
+        QFETCH(bool, anniversary);
+        QFETCH(bool, cleared);
         TEditContactForm *form = OpenNew();
         QVERIFY(form);
         form->show();
@@ -326,12 +333,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form));
         form->edtFirstName->setFocus();
         QTest::keyClicks(form->edtFirstName, QStringLiteral("Li"));
+        TkqDBDateEdit *box = anniversary ? form->deAnniversary : form->deBirthday;
         auto *tabs = form->findChild<QTabWidget *>();
         QVERIFY(tabs);
         for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(form->deBirthday))
+            if (tabs->widget(i)->isAncestorOf(box))
                 tabs->setCurrentIndex(i);
-        QDateEdit *editor = form->deBirthday->DateEditor();
+        QDateEdit *editor = box->DateEditor();
         QVERIFY(editor && editor->isVisible());
         editor->setFocus();
         QTest::keyClicks(editor, QStringLiteral("2026-02-30"));
@@ -356,15 +364,29 @@ private slots:
         QCOMPARE(editor->findChild<QLineEdit *>()->text(), QStringLiteral("2026-02-30"));
         QCOMPARE(QApplication::focusWidget(), editor);
         QCOMPARE(StoredContacts(), 0);
+        const int messages = int(FDialogs->MessageBoxes.size());
 
-        editor->findChild<QLineEdit *>()->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("2026-02-28"));
+        if (cleared)
+        {
+            QTest::mouseClick(box->ClearButton(), Qt::LeftButton);
+            QCOMPARE(editor->findChild<QLineEdit *>()->text().trimmed(), QString());
+        }
+        else
+        {
+            editor->findChild<QLineEdit *>()->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("2026-02-28"));
+        }
         form->actFileSaveAndClose->trigger();
         QVERIFY(!form->isVisible());
+        QCOMPARE(FDialogs->MessageBoxes.size(), messages);
         QCOMPARE(StoredContacts(), 1);
         const IDataSetSourcePtr stored = TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(
-            QStringLiteral("SELECT C_Birthday FROM T_Contact"));
-        QCOMPARE(DateTimeToQDate(stored->Fields(0)->AsDateTime()), QDate(2026, 2, 28));
+            QStringLiteral("SELECT %1 FROM T_Contact")
+                .arg(anniversary ? QStringLiteral("C_Anniversary") : QStringLiteral("C_Birthday")));
+        if (cleared)
+            QVERIFY(stored->Fields(0)->IsNull());
+        else
+            QCOMPARE(DateTimeToQDate(stored->Fields(0)->AsDateTime()), QDate(2026, 2, 28));
     }
 
     void shippedRegionFileListsChina()

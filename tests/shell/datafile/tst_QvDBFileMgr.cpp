@@ -184,6 +184,14 @@ QString GoneFileQuestion(const QString &AFileName)
         .arg(AFileName);
 }
 
+// The question asked before a file whose folder became read-only is closed.
+QString ReadOnlyFolderQuestion(const QString &AFileName)
+{
+    return QStringLiteral(
+               "文件 %1 所在的文件夹现在是只读的，修改不能再保存到该文件中。\n\n要先把数据另存为其他文件吗？")
+        .arg(AFileName);
+}
+
 // A new file, open, in a folder of its own (AFolder), with a category only the file holds.
 QString NewOpenFileWithACategory(const QString &APassword, QString &AFolder)
 {
@@ -960,6 +968,109 @@ private slots:
         QCOMPARE(OpenFileCategory(), QStringLiteral("工作"));
         // What the end then does: the file cannot take its close flag.
         QVERIFY_THROWS_EXCEPTION(Exception, DBFile()->Close());
+    }
+
+    // The open file and its folder became read-only (a file 444 in a folder 555): no change can be
+    // saved into it any more. Every way that closes it offers Save As first, as for a folder that
+    // went: "是" writes the copy and goes on with it, "否" goes on without, "取消" stays. Whatever
+    // is chosen, the file left behind is closed normally (it opens again without a repair) and no
+    // message says its close failed. A file opened read-only asks nothing.
+    void aFileWhoseFolderBecameReadOnlyIsOfferedSaveAs_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("退出, 是") << "退出" << int(QMessageBox::Yes);
+        QTest::newRow("退出, 否") << "退出" << int(QMessageBox::No);
+        QTest::newRow("退出, 取消") << "退出" << int(QMessageBox::Cancel);
+        QTest::newRow("打开, 是") << "打开" << int(QMessageBox::Yes);
+        QTest::newRow("打开, 否") << "打开" << int(QMessageBox::No);
+        QTest::newRow("新建, 是") << "新建" << int(QMessageBox::Yes);
+        QTest::newRow("更改密码, 是") << "更改密码" << int(QMessageBox::Yes);
+        QTest::newRow("更改密码, 取消") << "更改密码" << int(QMessageBox::Cancel);
+    }
+    void aFileWhoseFolderBecameReadOnlyIsOfferedSaveAs()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        const QString other = NewClosedFile();
+        QString folder;
+        const QString name = NewOpenFileWithACategory(QStringLiteral("pw"), folder);
+        QVERIFY(!name.isEmpty());
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+        KqFileProbes::TPermissionsBind permissions;
+        if (!permissions.Binds())
+            QSKIP("root's override of file permissions cannot be given up here");
+
+        const QString target = KqTest::NewTempFileName();
+        const QString created = KqTest::NewTempFileName();
+        const bool saved = answer == QMessageBox::Yes;
+        const bool goesOn = answer != QMessageBox::Cancel;
+        FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
+        if (saved)
+            FDialogs->AnswerFileDialog(target);
+        bool result = false;
+        if (way == QStringLiteral("退出"))
+            result = FMgr->QuerySaveGoneFile();
+        else if (way == QStringLiteral("打开"))
+            result = FMgr->OpenFile(other);
+        else if (way == QStringLiteral("新建"))
+        {
+            FDriver->When<TNewQvFileForm>([](TNewQvFileForm *AForm) {
+                AForm->chkImportHolidays->setChecked(true);
+                AForm->btnOK->click();
+            });
+            result = FMgr->NewFile(created);
+        }
+        else
+        {
+            if (goesOn)
+                FDriver->When<TChangePasswordForm>([](TChangePasswordForm *AForm) {
+                    AForm->edtOldPassword->setText(QStringLiteral("pw"));
+                    AForm->edtNewPassword->setText(QStringLiteral("new"));
+                    AForm->edtConfirmPassword->setText(QStringLiteral("new"));
+                    AForm->btnOK->click();
+                });
+            result = FMgr->ChangePassword();
+        }
+        QCOMPARE(result, goesOn);
+        // The question alone: nothing about closing the file left behind.
+        QCOMPARE(Texts(*FDialogs), QStringList{ReadOnlyFolderQuestion(name)});
+        QCOMPARE(FDialogs->MessageBoxes.at(0).Icon, QMessageBox::Question);
+        QCOMPARE(FDialogs->FileDialogs.size(), saved ? 1 : 0);
+        QString open = name;
+        if (way == QStringLiteral("打开") && goesOn)
+            open = other;
+        else if (way == QStringLiteral("新建"))
+            open = created;
+        else if (saved)
+            open = target;
+        QCOMPARE(DBFile()->GetFileName(), open);
+        // What the end then does: the open file closes without an error, the read-only one too.
+        DBFile()->Close();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("数据.qvf")});
+        if (saved)
+        {
+            DBFile()->OpenReadOnly(target,
+                                   way == QStringLiteral("更改密码") ? QStringLiteral("new") : QStringLiteral("pw"));
+            QCOMPARE(OpenFileCategory(), QStringLiteral("工作"));
+            DBFile()->Close();
+        }
+
+        // Closed normally (a read-only open refuses a file that was not), it opens read-only there,
+        // is asked nothing and closes as it is.
+        FDialogs->MessageBoxes.clear();
+        DBFile()->OpenReadOnly(name, QStringLiteral("pw"));
+        QCOMPARE(OpenFileCategory(), QStringLiteral("工作"));
+        QVERIFY(FMgr->QuerySaveGoneFile());
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        DBFile()->Close();
     }
 
     // A copy that cannot be written (its folder is missing) leaves the open file open, and the

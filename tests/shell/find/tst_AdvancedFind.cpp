@@ -379,6 +379,66 @@ private slots:
         QCOMPARE(form->GetState(), int(TAdvancedFindForm::fsEntering));
     }
 
+    // A date typed that is no date stops the search before it runs, for every condition on a date:
+    // the click on "开始搜索" that takes the focus from the box searches nothing, the box says so once
+    // and keeps the focus and the text, and the conditions stay open. Mended, the search runs by the
+    // date typed; "清除条件" empties the box whatever it holds.
+    void aDateThatIsNoDateSearchesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList both{QStringLiteral("张三"), QStringLiteral("李四")};
+        QTest::newRow("早于") << int(dckBefore) << QStringList{QStringLiteral("张三")};
+        QTest::newRow("早于或等于") << int(dckOnOrBefore) << both;
+        QTest::newRow("晚于") << int(dckAfter) << QStringList();
+        QTest::newRow("晚于或等于") << int(dckOnOrAfter) << QStringList{QStringLiteral("李四")};
+        QTest::newRow("等于") << int(dckOn) << QStringList{QStringLiteral("李四")};
+    }
+    void aDateThatIsNoDateSearchesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
+        TAdvancedFindForm *form = Form();
+        QCOMPARE(TFindUtils::GetDateConditionKindText(kind), QString::fromUtf8(QTest::currentDataTag()));
+        SetText(QStringLiteral("姓名相关字段"), tckAny, QString());
+        SetDate(QStringLiteral("C_Birthday"), kind, TkqDateEditBase::NullDate);
+        QDateEdit *editor = form->deDate->DateEditor();
+        const auto search = [&] { QTest::mouseClick(form->btnFind, Qt::LeftButton); };
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("1970-13-45"));
+        search();
+        QTRY_VERIFY(editor->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes[0].Icon, QMessageBox::Critical);
+        QVERIFY2(FDialogs->MessageBoxes[0].Text.contains(QStringLiteral("“1970-13-45”不是有效的日期")),
+                 qPrintable(FDialogs->MessageBoxes[0].Text));
+        QCOMPARE(form->GetState(), int(TAdvancedFindForm::fsEntering));
+        QCOMPARE(FHost->Page()->GetDataSet()->GetDataSet()->RecordCount(), 0);
+        QVERIFY(form->gbDate->isEnabled() && form->btnFind->isEnabled() && !form->btnNewFind->isEnabled());
+        QCOMPARE(editor->text(), QStringLiteral("1970-13-45"));
+
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("1980-05-04"));
+        search();
+        QCOMPARE(form->GetState(), int(TAdvancedFindForm::fsResults));
+        QCOMPARE(FoundNames(), expected);
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+
+        form->btnNewFind->click();
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("2023-02-30"));
+        QTest::mouseClick(form->btnClear, Qt::LeftButton);
+        QVERIFY(form->deDate->IsDateNull());
+        QCOMPARE(editor->text().trimmed(), QString());
+        QVERIFY(!form->deDate->HoldsTextThatIsNoDate());
+        QCoreApplication::processEvents();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+    }
+
     void foldersLimitTheSearch_data()
     {
         QTest::addColumn<QStringList>("checked");

@@ -527,6 +527,101 @@ private slots:
         QCOMPARE(edit.DateEditor()->date(), QDate(2021, 6, 2));
     }
 
+    // "清除" and "今日" set the date whatever the box holds: a text typed that is no date goes with
+    // them, so the box holds no text to refuse (a save is not stopped by it) and leaving it says
+    // nothing. The same for a box bound to a column, whose column takes the date; ClearDate empties
+    // the box as "清除" does.
+    void ButtonsTakeAwayATextThatIsNoDate_data()
+    {
+        QTest::addColumn<QDate>("start"); // invalid: the null date
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<QString>("button"); // "清除", "今日" or "ClearDate"
+        for (const QDate start : {QDate(), QDate(2026, 3, 1), QDate(2026, 5, 10)})
+            for (const bool bound : {false, true})
+                for (const QString &button :
+                     {QStringLiteral("清除"), QStringLiteral("今日"), QStringLiteral("ClearDate")})
+                    QTest::addRow("%s, %s, %s", start.isValid() ? qPrintable(start.toString(Qt::ISODate)) : "empty",
+                                  bound ? "bound" : "plain", qPrintable(button))
+                        << start << bound << button;
+    }
+    void ButtonsTakeAwayATextThatIsNoDate()
+    {
+        QFETCH(QDate, start);
+        QFETCH(bool, bound);
+        QFETCH(QString, button);
+        const QDate today(2026, 5, 10);
+        TMockClock clock(QDateTime(today, QTime(9, 0)));
+        TScriptedDialogService dialogs;
+        dialogs.Install();
+        auto rows = MakeDataSet(start.isValid() ? DateTimeToVariant(QDateToDateTime(start)) : QVariant(), QVariant());
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        TkqDateEditBase *edit = nullptr;
+        if (bound)
+        {
+            auto *boundEdit = new TkqDBDateEdit(&form);
+            boundEdit->SetDataSourceOfDate(rows.get());
+            boundEdit->SetDataFieldOfDate("C_Birthday");
+            edit = boundEdit;
+        }
+        else
+        {
+            auto *plainEdit = new TkqDateEdit(&form);
+            if (start.isValid())
+                plainEdit->SetDate(QDateToDateTime(start));
+            else
+                plainEdit->ClearDate();
+            edit = plainEdit;
+        }
+        auto *other = new QLineEdit(&form);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QDateEdit *editor = edit->DateEditor();
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        if (start.isValid())
+            editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("2023-02-30"));
+        QVERIFY(edit->HoldsTextThatIsNoDate());
+
+        if (button == QStringLiteral("清除"))
+            QTest::mouseClick(edit->ClearButton(), Qt::LeftButton);
+        else if (button == QStringLiteral("今日"))
+            QTest::mouseClick(edit->TodayButton(), Qt::LeftButton);
+        else
+            edit->ClearDate();
+        const bool toToday = button == QStringLiteral("今日");
+        QVERIFY(!edit->HoldsTextThatIsNoDate());
+        QCOMPARE(editor->text().trimmed(), toToday ? today.toString(Qt::ISODate) : QString());
+        if (toToday)
+            QCOMPARE(DateTimeToQDate(edit->GetDate()), today);
+        else
+            QVERIFY(edit->IsDateNull());
+        if (bound)
+        {
+            TField *field = rows->FieldByName("C_Birthday");
+            if (toToday)
+                QCOMPARE(DateTimeToQDate(field->AsDateTime()), today);
+            else
+                QVERIFY(field->IsNull());
+        }
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(other->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY(dialogs.MessageBoxes.isEmpty());
+        // The box takes a date typed again as before.
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("2027-02-28"));
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(DateTimeToQDate(edit->GetDate()), QDate(2027, 2, 28));
+        QVERIFY(dialogs.MessageBoxes.isEmpty());
+    }
+
     void DateButtonsFollowTheProperty()
     {
         InstallStore();
