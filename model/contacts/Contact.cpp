@@ -876,12 +876,33 @@ void TContact::PrepareForSave()
         CompactGroup(this, group);
 }
 
+bool TContact::FullNameFollowsParts() const
+{
+    // A contact with a full name only keeps it as given: it is its own source.
+    if (GetFirstName().isEmpty() && GetMiddleName().isEmpty() && GetLastName().isEmpty())
+        return false;
+    const TDataSet *row = GetDataSet();
+    if (row->State() != TDataSetState::dsEdit)
+        return true;
+    const auto edited = [row](const QString &AName) {
+        const TField *field = row->FieldByName(AName);
+        return !TDataSetUtils::SameFieldValue(row->EditStartValue(field->Index()), field->Value());
+    };
+    // A full name set by itself, no part changed with it, is what this place gave, not derived.
+    return !edited(QStringLiteral("C_FullName")) || edited(QStringLiteral("C_FirstName")) ||
+           edited(QStringLiteral("C_MiddleName")) || edited(QStringLiteral("C_LastName"));
+}
+
 QStringList TContact::GetDerivedFieldNames() const
 {
     QStringList names;
-    // A contact with a full name only keeps it as given: it is its own source.
-    if (!GetFirstName().isEmpty() || !GetMiddleName().isEmpty() || !GetLastName().isEmpty())
+    if (FullNameFollowsParts())
         names << QStringLiteral("C_FullName") << QStringLiteral("C_FullNameAbbr") << QStringLiteral("C_FullNameOrder");
+    // Parts split off a full name stored alone are what the file's full name gives, not values of
+    // the file of their own: a part typed over them follows the file's other parts where it holds
+    // any, with nothing asked.
+    if (FPartsSplitOnLoad)
+        names << QStringLiteral("C_FirstName") << QStringLiteral("C_MiddleName") << QStringLiteral("C_LastName");
     // A title typed by hand (order 0) is the user's own.
     if (GetTitleOrder() != 0)
         names << QStringLiteral("C_Title") << QStringLiteral("C_TitleAbbr");
@@ -894,7 +915,7 @@ void TContact::DeriveFields()
     // Computed here in their order, not by the handlers one change at a time.
     BeginUpdate();
     const TScopeExit endUpdate([this] { EndUpdate(); });
-    if (!GetFirstName().isEmpty() || !GetMiddleName().isEmpty() || !GetLastName().isEmpty())
+    if (FullNameFollowsParts())
     {
         TContactFullNameMgr names(this, settings);
         names.ComposeFullName();
@@ -978,20 +999,20 @@ void TContact::InitNew()
 namespace
 {
 // A contact stored with a full name only (older files, imports) would lose that name to the
-// first part typed: its parts are split off when it is loaded.
-void FillMissingNameParts(TContact *AContact)
+// first part typed: its parts are split off when it is loaded. True when it split them.
+bool FillMissingNameParts(TContact *AContact)
 {
     const QString fullName = AContact->GetFullName();
     if (fullName.trimmed().isEmpty() || !AContact->GetFirstName().isEmpty() || !AContact->GetMiddleName().isEmpty() ||
         !AContact->GetLastName().isEmpty())
-        return;
+        return false;
     // Split as the name entry splits a name typed whole, whatever the entry option says now.
     TContactNameSettings settings = TContactNameSettings::FromOptions();
     settings.EnterContactNameKind = 1;
     TContactNameParts parts;
     const int storedOrder = AContact->GetFullNameOrder() == MinInt ? 0 : AContact->GetFullNameOrder();
     if (!TContactFullNameMgr::Split(fullName, storedOrder, settings, parts))
-        return;
+        return false;
     // The order must compose the parts back into the very same name, or the next part typed
     // would change it; without such an order the name is left as it is.
     int order = storedOrder >= 1 && storedOrder <= TContactTypesUtils::MaxFullNameOrder &&
@@ -999,7 +1020,7 @@ void FillMissingNameParts(TContact *AContact)
                     ? storedOrder
                     : TContactFullNameMgr::DetectOrder(fullName, parts, settings);
     if (order == 0)
-        return;
+        return false;
     // The handlers do not listen yet, and looking at a contact is no change of it: in an edit of
     // the stored row the parts are what the edit starts from, as if read so, not edits of this
     // place (a save elsewhere of another name is then taken in whole).
@@ -1021,6 +1042,7 @@ void FillMissingNameParts(TContact *AContact)
         set(QStringLiteral("C_LastName"), parts.LastName);
     set(QStringLiteral("C_FullNameOrder"), order);
     row->SetModified(modified);
+    return true;
 }
 } // namespace
 
@@ -1029,7 +1051,7 @@ void TContact::AfterCreate()
     TContactRec::AfterCreate();
     // Also over an empty list: the handlers hang on the fields, which exist before any row does.
     if (GetRowSource() && OwnsRow() && HasRecord() && !IsNew())
-        FillMissingNameParts(this);
+        FPartsSplitOnLoad = FillMissingNameParts(this);
     if (GetRowSource())
         FFieldRelations = std::make_unique<TContactFieldRelations>(this);
     RememberValues();
@@ -1042,6 +1064,7 @@ void TContact::AssignFrom(TDomainObject *ASource)
     KQ_ASSERT(source != nullptr);
     if (source == this)
         return;
+    FPartsSplitOnLoad = source->FPartsSplitOnLoad;
     GetPhotos()->Assign(*source->GetPhotos());
 }
 

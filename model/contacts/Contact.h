@@ -275,11 +275,16 @@ protected:
 
 private:
     void RememberValues();
+    // The full name and its abbreviation are composed from the parts: there are parts, and the
+    // current edit did not set the full name alone.
+    bool FullNameFollowsParts() const;
     // Sets the full name without splitting it into the parts.
     void SetFullNameKeepingParts(const QString &AValue);
 
     std::unique_ptr<TContactPhotos> FPhotos;
     std::unique_ptr<TContactFieldRelations> FFieldRelations;
+    // The name parts were split off a full name stored alone when this contact was read.
+    bool FPartsSplitOnLoad = false;
     QString FOldName;
     TDateTime FOldBirthday = NullDateTime;
     int FOldBirthdayCalendarID = MinInt;
