@@ -20,19 +20,7 @@ QList<int> TInfoLinksMerge::Merged(const QList<int> &ABase, const QList<int> &AO
 std::unique_ptr<TAssociatedInfos> TInfoLinksMerge::ReadStored(TInfoObject *AOwner, TAssociatedInfoType AType)
 {
     KQ_ASSERT(AOwner != nullptr);
-    std::unique_ptr<TAssociatedInfos> stored;
-    switch (AType)
-    {
-    case TAssociatedInfoType::aitContact:
-        stored = std::make_unique<TInfoContacts>(AOwner);
-        break;
-    case TAssociatedInfoType::aitFolder:
-        stored = std::make_unique<TInfoFolders>(AOwner);
-        break;
-    case TAssociatedInfoType::aitCategory:
-        stored = std::make_unique<TInfoCategories>(AOwner);
-        break;
-    }
+    std::unique_ptr<TAssociatedInfos> stored = TAssociatedInfos::Create(AOwner, AType);
     stored->Load();
     return stored;
 }

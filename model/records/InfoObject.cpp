@@ -41,6 +41,21 @@ TAssociatedInfos::TAssociatedInfos(TInfoObject *AOwner) : Base(true), FOwner(AOw
     KQ_ASSERT(AOwner != nullptr);
 }
 
+std::unique_ptr<TAssociatedInfos> TAssociatedInfos::Create(TInfoObject *AOwner, TAssociatedInfoType AType)
+{
+    switch (AType)
+    {
+    case TAssociatedInfoType::aitContact:
+        return std::make_unique<TInfoContacts>(AOwner);
+    case TAssociatedInfoType::aitFolder:
+        return std::make_unique<TInfoFolders>(AOwner);
+    case TAssociatedInfoType::aitCategory:
+        return std::make_unique<TInfoCategories>(AOwner);
+    }
+    KQ_ASSERT(false);
+    return nullptr;
+}
+
 void TAssociatedInfos::Add(int AID, const QString &AName)
 {
     if (IndexOfID(AID) >= 0)
@@ -375,19 +390,7 @@ TAssociatedInfos *TInfoObject::EnsureList(TAssociatedInfoType AType, bool ALoad)
     std::unique_ptr<TAssociatedInfos> &slot = FLists[IndexOf(AType)];
     if (!slot)
     {
-        std::unique_ptr<TAssociatedInfos> list;
-        switch (AType)
-        {
-        case TAssociatedInfoType::aitContact:
-            list = std::make_unique<TInfoContacts>(this);
-            break;
-        case TAssociatedInfoType::aitFolder:
-            list = std::make_unique<TInfoFolders>(this);
-            break;
-        case TAssociatedInfoType::aitCategory:
-            list = std::make_unique<TInfoCategories>(this);
-            break;
-        }
+        std::unique_ptr<TAssociatedInfos> list = TAssociatedInfos::Create(this, AType);
         // A list that failed to load is not kept half filled.
         if (ALoad)
             list->Load();

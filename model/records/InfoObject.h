@@ -45,6 +45,8 @@ class TAssociatedInfos : public TkqObjectListEx<TAssociatedInfo>
 
 public:
     explicit TAssociatedInfos(TInfoObject *AOwner);
+    // An empty list of that kind of link of AOwner.
+    static std::unique_ptr<TAssociatedInfos> Create(TInfoObject *AOwner, TAssociatedInfoType AType);
 
     TInfoObject *GetOwner() const
     {
