@@ -867,12 +867,12 @@ private slots:
     {
         const TMockClock clock(QDateTime(QDate(2031, 5, 6), QTime(9, 0)));
         const QString csv = KqTest::NewTempFileName(QStringLiteral(".csv"));
-        // New events remind half an hour before they start: the first is due at once, the second
-        // within the day, the third not before the next rebuild.
-        KqTest::WriteTextFile(csv, QStringLiteral("主题,开始日期,开始时间\r\n"
-                                                  "导入的会议,2031-5-6,9:10\r\n"
-                                                  "导入的晚餐,2031-5-6,19:00\r\n"
-                                                  "导入的旅行,2031-6-1,9:00\r\n"));
+        // Each reminds half an hour before it starts: the first is due at once, the second within
+        // the day, the third not before the next rebuild.
+        KqTest::WriteTextFile(csv, QStringLiteral("主题,开始日期,开始时间,提醒\r\n"
+                                                  "导入的会议,2031-5-6,9:10,提前30分钟\r\n"
+                                                  "导入的晚餐,2031-5-6,19:00,提前30分钟\r\n"
+                                                  "导入的旅行,2031-6-1,9:00,提前30分钟\r\n"));
         TMainForm form;
         form.show();
         QTRY_VERIFY(!form.IsFirstShow());
