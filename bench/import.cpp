@@ -92,7 +92,7 @@ __attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARow
 }
 
 __attribute__((noinline)) double ImportFile(const QString &AFileName, int AFolderID, int ATypeID, int &AImported,
-                                            double &ALongestPause)
+                                            int &AMapped, double &ALongestPause)
 {
     const Bench::TStopwatch watch;
     TCSVFileReader reader(AFileName);
@@ -100,6 +100,10 @@ __attribute__((noinline)) double ImportFile(const QString &AFileName, int AFolde
     TFieldNameDisplayNamePairDynArray fields;
     TImportableFieldInfoProvider(ATypeID).GetImportableFields(fields);
     TImportTableDataFieldMapping mapping(&reader, rules, fields);
+    // The raw inserts fill every column: an import that maps fewer does less work than they do.
+    AMapped = 0;
+    for (int i = 0; i < mapping.GetSourceCount(); ++i)
+        AMapped += mapping.GetTargetFieldAt(i).isEmpty() ? 0 : 1;
     TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
     Bench::TStopwatch pause;
     ALongestPause = 0;
@@ -138,7 +142,7 @@ int main(int argc, char *argv[])
     // Each side three times, alternating, each on the file emptied again; the fastest run of each
     // counts (the machine may be busy with other work during any one of them).
     double raw = 1e300, import = 1e300, longestPause = 0;
-    int imported = 0;
+    int imported = 0, mapped = 0;
     const int lastKey =
         connection->Database()->SelectValue(QStringLiteral("SELECT ifnull(Max(C_ID), 0) FROM T_Contact")).toInt();
     const QByteArray empty = QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID > %2; "
@@ -151,12 +155,15 @@ int main(int argc, char *argv[])
         raw = std::min(raw, RawInsert(db, rows, 50000000, root, type));
         sqlite3_exec(db, empty.constData(), nullptr, nullptr, nullptr);
         double pause = 0;
-        import = std::min(import, ImportFile(csv, root, type, imported, pause));
+        import = std::min(import, ImportFile(csv, root, type, imported, mapped, pause));
         longestPause = std::max(longestPause, pause);
         sqlite3_exec(db, empty.constData(), nullptr, nullptr, nullptr);
     }
 
-    out << QStringLiteral("CSV import benchmark, %1 contacts, 5 columns (imported %2)\n").arg(RowCount).arg(imported);
+    out << QStringLiteral("CSV import benchmark, %1 contacts, 5 columns (imported %2, columns mapped %3)\n")
+               .arg(RowCount)
+               .arg(imported)
+               .arg(mapped);
     out << Bench::RatioLine(QStringLiteral("import: "), QStringLiteral("raw prepared inserts"), raw,
                             QStringLiteral("read + map + import"), import, QStringLiteral("3"));
     out << QStringLiteral("longest pause between two progress calls: %1 ms (a cancel waits at most this; aim: "

@@ -2,6 +2,7 @@
 
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqSQLiteDB.h"
+#include "model/contacts/ContactNames.h"
 #include "model/datafile/QvDataMapperBase.h"
 #include "model/records/InfoTypeMgr.h"
 #include "shell/importexport/ImportBatchWriter.h"
@@ -18,6 +19,9 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
                                 IImportOriginalDataParser *AParser)
 {
     KQ_ASSERT(AMapping != nullptr && AProvider != nullptr && AParser != nullptr);
+    // The name options are read once for the file: each name, title and abbreviation set on a
+    // contact would otherwise read them again from the options file, several times per record.
+    const TContactNameSettings::TKept names;
     TImportResult result;
     const TDomainClass *infoClass = TInfoTypeMgr::GetInstance()->GetInfoClass(AInfoTypeID);
     KQ_ASSERT(infoClass != nullptr);

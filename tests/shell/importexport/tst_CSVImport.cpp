@@ -497,6 +497,30 @@ private slots:
         QCOMPARE(ImportContacts(WriteFile("姓名\nA\n")).Result.Imported, 1);
     }
 
+    // The name options are read once for a file, not again for every name set on a record (a read
+    // looks at the options file on disk: an import of 100,000 contacts took minutes); a change made
+    // while the file imports waits for the next import.
+    void nameOptionsAreReadOncePerFile()
+    {
+        TOptions *options = TOptions::GetInstance();
+        const int before = options->GetDefaultFullNameOrder();
+        const int changed = before == 1 ? 2 : 1;
+        QList<int> seen;
+        const TRun run =
+            ImportContacts(WriteFile("姓名,公司\n王小明,甲\n李四,乙\n张三,丙\n"), [&](int APosition, bool &, int) {
+                seen << TContactNameSettings::FromOptions().DefaultFullNameOrder;
+                if (APosition == 1)
+                    options->SetDefaultFullNameOrder(changed);
+            });
+        const int after = TContactNameSettings::FromOptions().DefaultFullNameOrder;
+        options->SetDefaultFullNameOrder(before);
+        QCOMPARE(run.Result.Imported, 3);
+        QCOMPARE(seen, QList<int>(seen.size(), before));
+        QVERIFY(seen.size() >= 4);
+        QCOMPARE(after, changed);
+        QCOMPARE(StoredValues(QStringLiteral("C_FullName")), (QStringList{"王小明", "李四", "张三"}));
+    }
+
     // The export layouts of the common address books map every column whose field is clear by
     // themselves, and every value of a mapped column arrives in its field.
     void exportLayoutsKeepEveryMappedValue_data()
