@@ -839,9 +839,10 @@ void TContact::PrepareForSave()
     if (!GetModified())
         return;
     // The name parts go into the file together: parts split off a full name stored alone, which
-    // the contact started from, are written with the first part this save writes.
+    // the contact started from, are written with the first part this save writes. Parts the file
+    // holds are no edit of this place: marked so, a part changed elsewhere would be asked about.
     TDataSet *row = GetDataSet();
-    if (row->State() == TDataSetState::dsEdit)
+    if (FNamePartsSplitOff && row->State() == TDataSetState::dsEdit)
     {
         static const QStringList parts{QStringLiteral("C_FirstName"), QStringLiteral("C_MiddleName"),
                                        QStringLiteral("C_LastName"), QStringLiteral("C_FullNameOrder")};
@@ -862,6 +863,7 @@ void TContact::PrepareForSave()
                     row->TakeStoredValue(field->Index(), QVariant());
                     field->SetValue(value);
                 }
+            FNamePartsSplitOff = false;
         }
     }
     // A reminder of no date could never fire; its event would have no day to fall on.
@@ -979,19 +981,20 @@ namespace
 {
 // A contact stored with a full name only (older files, imports) would lose that name to the
 // first part typed: its parts are split off when it is loaded.
-void FillMissingNameParts(TContact *AContact)
+// Whether it split them.
+bool FillMissingNameParts(TContact *AContact)
 {
     const QString fullName = AContact->GetFullName();
     if (fullName.trimmed().isEmpty() || !AContact->GetFirstName().isEmpty() || !AContact->GetMiddleName().isEmpty() ||
         !AContact->GetLastName().isEmpty())
-        return;
+        return false;
     // Split as the name entry splits a name typed whole, whatever the entry option says now.
     TContactNameSettings settings = TContactNameSettings::FromOptions();
     settings.EnterContactNameKind = 1;
     TContactNameParts parts;
     const int storedOrder = AContact->GetFullNameOrder() == MinInt ? 0 : AContact->GetFullNameOrder();
     if (!TContactFullNameMgr::Split(fullName, storedOrder, settings, parts))
-        return;
+        return false;
     // The order must compose the parts back into the very same name, or the next part typed
     // would change it; without such an order the name is left as it is.
     int order = storedOrder >= 1 && storedOrder <= TContactTypesUtils::MaxFullNameOrder &&
@@ -999,7 +1002,7 @@ void FillMissingNameParts(TContact *AContact)
                     ? storedOrder
                     : TContactFullNameMgr::DetectOrder(fullName, parts, settings);
     if (order == 0)
-        return;
+        return false;
     // The handlers do not listen yet, and looking at a contact is no change of it: in an edit of
     // the stored row the parts are what the edit starts from, as if read so, not edits of this
     // place (a save elsewhere of another name is then taken in whole).
@@ -1021,6 +1024,7 @@ void FillMissingNameParts(TContact *AContact)
         set(QStringLiteral("C_LastName"), parts.LastName);
     set(QStringLiteral("C_FullNameOrder"), order);
     row->SetModified(modified);
+    return true;
 }
 } // namespace
 
@@ -1029,7 +1033,7 @@ void TContact::AfterCreate()
     TContactRec::AfterCreate();
     // Also over an empty list: the handlers hang on the fields, which exist before any row does.
     if (GetRowSource() && OwnsRow() && HasRecord() && !IsNew())
-        FillMissingNameParts(this);
+        FNamePartsSplitOff = FillMissingNameParts(this);
     if (GetRowSource())
         FFieldRelations = std::make_unique<TContactFieldRelations>(this);
     RememberValues();

@@ -287,4 +287,7 @@ private:
     int FOldAnniversaryCalendarID = MinInt;
     bool FOldRemindBirthday = false;
     bool FOldRemindAnniversary = false;
+    // The name parts were split off a full name stored alone as the contact was loaded; the
+    // first save of a part writes them all.
+    bool FNamePartsSplitOff = false;
 };
