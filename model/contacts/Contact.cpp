@@ -839,9 +839,10 @@ void TContact::PrepareForSave()
     if (!GetModified())
         return;
     // The name parts go into the file together: parts split off a full name stored alone, which
-    // the contact started from, are written with the first part this save writes.
+    // the contact started from, are written with the first part this save writes. Parts the file
+    // holds are no edit of this place: marked so, a part changed elsewhere would be asked about.
     TDataSet *row = GetDataSet();
-    if (row->State() == TDataSetState::dsEdit)
+    if (FPartsSplitOnLoad && row->State() == TDataSetState::dsEdit)
     {
         static const QStringList parts{QStringLiteral("C_FirstName"), QStringLiteral("C_MiddleName"),
                                        QStringLiteral("C_LastName"), QStringLiteral("C_FullNameOrder")};
@@ -891,6 +892,19 @@ bool TContact::FullNameFollowsParts() const
     // A full name set by itself, no part changed with it, is what this place gave, not derived.
     return !edited(QStringLiteral("C_FullName")) || edited(QStringLiteral("C_FirstName")) ||
            edited(QStringLiteral("C_MiddleName")) || edited(QStringLiteral("C_LastName"));
+}
+
+void TContact::BeforeSave()
+{
+    TContactRec::BeforeSave();
+    // PrepareForSave wrote all the parts with the first one this save writes.
+    TDataSet *row = GetDataSet();
+    QList<int> edited;
+    if (!FPartsSplitOnLoad || row->State() != TDataSetState::dsEdit || !row->EditedFields(edited))
+        return;
+    for (const char *name : {"C_FirstName", "C_MiddleName", "C_LastName"})
+        if (edited.contains(row->FieldByName(QLatin1String(name))->Index()))
+            FPartsSplitOnLoad = false;
 }
 
 QStringList TContact::GetDerivedFieldNames() const

@@ -251,6 +251,8 @@ public:
     bool GetModified() const;
     void SetModified(bool AValue) override;
     void PrepareForSave() override;
+    // Parts split off on load are stored by this save: from now on they are the file's own.
+    void BeforeSave() override;
     // The full name, the title, their abbreviations and the name order follow the name parts
     // (and the title the company and nickname); a contact with a full name only keeps it.
     QStringList GetDerivedFieldNames() const override;
@@ -283,7 +285,8 @@ private:
 
     std::unique_ptr<TContactPhotos> FPhotos;
     std::unique_ptr<TContactFieldRelations> FFieldRelations;
-    // The name parts were split off a full name stored alone when this contact was read.
+    // The name parts were split off a full name stored alone when this contact was read: the
+    // first save of a part writes them all, and until a save stores them they follow the file.
     bool FPartsSplitOnLoad = false;
     QString FOldName;
     TDateTime FOldBirthday = NullDateTime;
