@@ -1,5 +1,6 @@
 #include "foundation/ui/kqBaseFrm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -25,6 +26,13 @@ TkqBaseForm::~TkqBaseForm()
 {
     if (FModalLoop)
         FModalLoop->exit(0);
+    // A window still shown closes only as QWidget goes, when the parts of the forms built on this one
+    // are gone: the focus that moves then (a control's editing finished, the application's focus
+    // changed) must reach none of their handlers.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->blockSignals(true);
 }
 
 QFont TkqBaseForm::DefaultFont()

@@ -159,6 +159,9 @@ TMainForm::TMainForm(QWidget *AOwner)
 
 TMainForm::~TMainForm()
 {
+    // Closing the window moves the focus while this object is no longer a main form: nothing the
+    // application tells from here on reaches it.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
     if (TOptions *options = TOptions::GetInstance(false))
     {
         options->SetNavBarWidth(nbMain->width());

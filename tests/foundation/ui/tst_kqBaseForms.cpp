@@ -9,6 +9,7 @@
 #include "foundation/core/kqMessages.h"
 #include "foundation/core/kqUtils.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -99,6 +100,36 @@ public:
     QLineEdit *edtBirth;
 };
 
+// A form whose handlers use its own parts, and which notes any handler that runs once they are gone.
+class TFormWithHandlers : public TkqBaseForm
+{
+public:
+    explicit TFormWithHandlers(int *ALateCalls) : FLateCalls(ALateCalls)
+    {
+        Edit = new QLineEdit(this);
+        auto *other = new QLineEdit(this);
+        auto *layout = new QFormLayout(this);
+        layout->addRow(Edit);
+        layout->addRow(other);
+        connect(Edit, &QLineEdit::editingFinished, this, [this] { Handle(); });
+        connect(qApp, &QApplication::focusChanged, this, [this] { Handle(); });
+    }
+    ~TFormWithHandlers() override
+    {
+        FGone = true;
+    }
+    QLineEdit *Edit;
+
+private:
+    void Handle()
+    {
+        if (FGone)
+            ++*FLateCalls;
+    }
+    int *FLateCalls;
+    bool FGone = false;
+};
+
 struct TFailure
 {
     QString Column;
@@ -139,6 +170,21 @@ private slots:
         QVERIFY(app->isWindow());
         delete ownerOfApp;
         QTRY_VERIFY(!app);
+    }
+
+    // Deleted while shown, with the focus in a control: the window closes inside QWidget's
+    // destructor, when this form's own parts are already gone.
+    void aFormDeletedWhileShownCallsNoHandlerOfItsGoneParts()
+    {
+        int lateCalls = 0;
+        auto *form = new TFormWithHandlers(&lateCalls);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->activateWindow();
+        form->Edit->setFocus();
+        QTRY_VERIFY(form->Edit->hasFocus());
+        delete form;
+        QCOMPARE(lateCalls, 0);
     }
 
     void modalRunsNest()
