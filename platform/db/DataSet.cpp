@@ -2016,6 +2016,13 @@ void TDataSet::Post()
             row->InDatabase = true;
         }
     }
+    else
+    {
+        // Without a database the data set itself holds what is posted: a later edit of the row is an
+        // edit of a held row, which knows the values it started from.
+        row->Original = row->Values;
+        row->InDatabase = true;
+    }
     d->EditNewRow = false;
     d->EditBackup.clear();
     ++d->RowsVersion;

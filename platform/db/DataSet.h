@@ -207,8 +207,10 @@ public:
     void SetModified(bool AValue);
     void Insert(); // a new row before the current one
     void Append(); // a new row at the end
-    void Edit();   // on an empty data set: Insert; on a row that the database does not hold (yet): dsInsert
-    void Post();   // nothing outside edit and insert state
+    // On an empty data set: Insert; on a row that the database does not hold (yet): dsInsert. A data set
+    // without a database holds every row once posted.
+    void Edit();
+    void Post(); // nothing outside edit and insert state
     void Cancel();
     void Delete();          // in insert state the same as Cancel
     void CheckBrowseMode(); // posts a pending edit; an unmodified one is cancelled (a new row disappears)

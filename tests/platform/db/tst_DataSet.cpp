@@ -319,10 +319,15 @@ private slots:
         QCOMPARE(ds.RecordCount(), 1);
         QCOMPARE(ds.State(), TDataSetState::dsBrowse);
 
-        // A posted row the database does not hold edits in insert state; Cancel keeps the row.
+        // Without a database the data set holds a posted row: its next edit knows the values it
+        // started from, and Cancel puts them back.
         ds.Edit();
-        QCOMPARE(ds.State(), TDataSetState::dsInsert);
+        QCOMPARE(ds.State(), TDataSetState::dsEdit);
         ds.FieldByName("C_ID")->SetAsInteger(2);
+        QList<int> edited;
+        QVERIFY(ds.EditedFields(edited));
+        QCOMPARE(edited, QList<int>{0});
+        QCOMPARE(ds.EditStartValue(0).toInt(), 1);
         ds.Cancel();
         QCOMPARE(ds.RecordCount(), 1);
         QCOMPARE(ds.FieldByName("C_ID")->AsInteger(), 1);

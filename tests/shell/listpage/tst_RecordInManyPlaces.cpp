@@ -53,6 +53,8 @@ const QString Folders = QStringLiteral("folders");
 const QString OccurrencePrefix = QStringLiteral("occurrence:");
 // After a kind: its records are stored with their full name only.
 const QString FullNameOnly = QStringLiteral(", full name only");
+// After a kind: the record is added through a new window while the list is shown.
+const QString AddedInWindow = QStringLiteral(", added in a window");
 
 const TInfoObjectClass *KindClass(const QString &AClassName)
 {
@@ -117,12 +119,34 @@ class TestRecordInManyPlaces : public TEditWindowTest
     int FOther = MinInt;
     QMap<QString, int> FLinks;
     bool FFullNameOnly = false;
+    bool FAddedInWindow = false;
 
     int NewRecord(const QString &AName)
     {
         const TDomainObjectPtr record = FClass->Create(MinInt, true);
         auto *info = dynamic_cast<TInfoObject *>(record.get());
-        if (auto *contact = dynamic_cast<TContact *>(info))
+        Fill(info, AName);
+        info->Save();
+        return info->GetID();
+    }
+
+    // As a person adds it while the list is shown: typed into a new window (Ctrl+N) and saved there,
+    // the window then closed.
+    int NewRecordInWindow(const QString &AName)
+    {
+        TEditInfoBaseForm *window = TEditInfoBaseForm::OpenNewInfoEditor(nullptr, FClass, {}, MinInt);
+        if (!window)
+            return MinInt;
+        Fill(window->GetInfo(), AName);
+        window->actFileSave->trigger();
+        const int id = window->GetInfo()->GetID();
+        delete window;
+        return id;
+    }
+
+    void Fill(TInfoObject *AInfo, const QString &AName)
+    {
+        if (auto *contact = dynamic_cast<TContact *>(AInfo))
         {
             // With its name parts, or as an import or an older file holds it, its full name only.
             if (FFullNameOnly)
@@ -134,12 +158,12 @@ class TestRecordInManyPlaces : public TEditWindowTest
             }
         }
         else
-            info->FieldByName(FClass->GetMainFieldName())->SetAsString(AName);
+            AInfo->FieldByName(FClass->GetMainFieldName())->SetAsString(AName);
         for (const QString &secret : SecretFields(FClass))
-            info->FieldByName(secret)->SetAsString(Secret);
-        if (TInfoCategories *categories = info->GetCategories())
+            AInfo->FieldByName(secret)->SetAsString(Secret);
+        if (TInfoCategories *categories = AInfo->GetCategories())
             categories->Add(FLinks.value(FirstCategory), FirstCategory);
-        if (auto *event = dynamic_cast<Qv::TEvent *>(info))
+        if (auto *event = dynamic_cast<Qv::TEvent *>(AInfo))
         {
             // A daily series whose occurrence of today was changed.
             event->SetStartTime(EncodeDate(2025, 1, 6) + EncodeTime(9, 0, 0));
@@ -157,8 +181,6 @@ class TestRecordInManyPlaces : public TEditWindowTest
             item->SetStartTime(Today(14));
             item->SetEndTime(Today(15));
         }
-        info->Save();
-        return info->GetID();
     }
 
     void ShowPage()
@@ -437,6 +459,9 @@ private slots:
             QTest::addRow("%s: note in the pane, secret in the window", qPrintable(kind))
                 << kind << "pane"
                 << "C_Comment" << note << "window" << field << secret << none << QString() << kept;
+            QTest::addRow("%s added in a window: note in the pane, secret in the window", qPrintable(kind))
+                << kind + AddedInWindow << "pane"
+                << "C_Comment" << note << "window" << field << secret << none << QString() << kept;
             QTest::addRow("%s: 所属文件夹 on two rows, then note in the pane", qPrintable(kind))
                 << kind << "batch" << Folders << inFolder << "pane"
                 << "C_Comment" << note << none << QString()
@@ -482,7 +507,8 @@ private slots:
         QFETCH(QString, asked);
         QFETCH(QVariantMap, expected);
         FFullNameOnly = kind.endsWith(FullNameOnly);
-        FClass = KindClass(kind.chopped(FFullNameOnly ? FullNameOnly.size() : 0));
+        FAddedInWindow = kind.endsWith(AddedInWindow);
+        FClass = KindClass(kind.section(QLatin1Char(','), 0, 0));
         QVERIFY(FClass);
         const int typeID = FClass->GetInfoTypeID();
         for (const QString &name : CategoryNames)
@@ -495,9 +521,18 @@ private slots:
         }
         FLinks.insert(FolderName,
                       KqTest::NewFolder(typeID, TInfoTypeMgr::GetInstance()->GetRootFolderID(typeID), FolderName));
-        FOther = NewRecord(QStringLiteral("另一条"));
-        FID = NewRecord(QStringLiteral("这一条"));
-        ShowPage();
+        if (FAddedInWindow)
+        {
+            ShowPage();
+            FOther = NewRecordInWindow(QStringLiteral("另一条"));
+            FID = NewRecordInWindow(QStringLiteral("这一条"));
+        }
+        else
+        {
+            FOther = NewRecord(QStringLiteral("另一条"));
+            FID = NewRecord(QStringLiteral("这一条"));
+            ShowPage();
+        }
         QVERIFY(ListRow());
         FWindow = TEditInfoBaseForm::OpenEditor(nullptr, FClass, MinInt, FID);
         QVERIFY(FWindow);
