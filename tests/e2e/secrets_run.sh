@@ -6,10 +6,10 @@
 # 1. Ctrl+A, 动作 › 所属文件夹, a folder ticked, 确定; then a note typed in the comment pane of one
 #    row and the row left. Every stored password still unscrambles to what was typed (not to a
 #    scrambled text of it).
-# 2. Ctrl+O opens the demo's password (read from the file at the start); in the main window a note
-#    is typed into the comment pane (left unsaved there); in the window a new 密码 is typed and
+# 2. Ctrl+O opens one of the passwords added in step 0, then the demo's one; in the main window a
+#    note is typed into the comment pane (left unsaved there); in the window a new 密码 is typed and
 #    Ctrl+S saves and closes it. Nothing is asked, the file holds the new password beside the note,
-#    and the window opened again shows the new password.
+#    and the demo's window opened again shows the new password.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -168,45 +168,54 @@ if [ "$after" != "$expected" ]; then
 fi
 echo "after 所属文件夹 and a note: every stored password unscrambles to what was typed"
 
-# 2. A new secret saved in the window beside a note pending in the pane, on the demo's password
-# 招商银行网银 (the third row, y 140..159, sorted by title after the two added).
+# 2. A new secret saved in the window beside a note pending in the pane: row $1 of the list (y of the
+# row in screenshots), new password $2, note $3. Sets id and title to those of the record.
+secret_in_window_note_in_pane() {
+    local y=$1 new_password=$2 note=$3 name stored
+    click_first_row
+    xdotool mousemove --window "$win" 300 "$y" click 1
+    sleep 0.3
+    xdotool key ctrl+o
+    edit=$(wait_window '* - 密码' 10) || fail "Ctrl+O opened no password window"
+    title=$(xdotool getwindowname "$edit")
+    name=${title% - 密码}
+    id=$(db_query "$copy" "SELECT C_ID FROM T_Password WHERE C_DeletedFlag = 0 AND C_Title = '$name' LIMIT 1;" | tail -n 1)
+    [[ "$id" =~ ^[0-9]+$ ]] || fail "no stored password '$name' (got '$id')"
+    echo "Ctrl+O opened '$title' (password $id)"
+    type_page_note "$note"
+    sleep 0.5
+    shot "5-note-typed-$id"
+    [ "$(note_holds "$note")" = "0" ] || fail "the note was saved before the window saved"
+    xdotool windowraise "$edit"
+    focus_window "$edit"
+    for ((i = 0; i < 4; i++)); do xdotool key Tab; done
+    xdotool key ctrl+a
+    type_text "$new_password" 60
+    sleep 0.5
+    shot "6-password-typed-$id"
+    xdotool key ctrl+s
+    if box=$(wait_box 3); then
+        shot "7-question-$id"
+        fail "Ctrl+S of a password changed only in the window asked: $(xdotool getwindowname "$box")"
+    fi
+    wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the password window"
+    sleep 0.5
+    shot "7-saved-$id"
+    stored=$(stored_password "$id")
+    [ "$stored" = "$new_password" ] ||
+        fail "the file holds the password '$stored' of '$name', not the '$new_password' typed in the window"
+    [ "$(note_holds "$note")" = "1" ] || fail "the pane's note was not saved beside the window's password"
+    echo "password $id: the window's new password and the pane's note are both in the file"
+    expected=$(sed "s/^$id=.*/$id=$new_password/" <<<"$expected")
+    [ "$(passwords "$copy")" = "$expected" ] || fail "the save changed another stored password"
+}
+
+# First on 第二个密码, added through the window in this session (the first row), then on the demo's
+# password 招商银行网银 (the third row, y 140..159, sorted by title after the two added).
+secret_in_window_note_in_pane 110 '窗口里新加的Ab1' '新加的那条的备注'
 new_password='新的密码Xy9'
 note='面板上的备注'
-click_first_row
-xdotool mousemove --window "$win" 300 150 click 1
-sleep 0.3
-xdotool key ctrl+o
-edit=$(wait_window '* - 密码' 10) || fail "Ctrl+O opened no password window"
-title=$(xdotool getwindowname "$edit")
-name=${title% - 密码}
-id=$(db_query "$copy" "SELECT C_ID FROM T_Password WHERE C_DeletedFlag = 0 AND C_Title = '$name' LIMIT 1;" | tail -n 1)
-[[ "$id" =~ ^[0-9]+$ ]] || fail "no stored password '$name' (got '$id')"
-echo "Ctrl+O opened '$title' (password $id)"
-type_page_note "$note"
-sleep 0.5
-shot 5-note-typed
-[ "$(note_holds "$note")" = "0" ] || fail "the note was saved before the window saved"
-xdotool windowraise "$edit"
-focus_window "$edit"
-for ((i = 0; i < 4; i++)); do xdotool key Tab; done
-xdotool key ctrl+a
-type_text "$new_password" 60
-sleep 0.5
-shot 6-password-typed
-xdotool key ctrl+s
-if box=$(wait_box 3); then
-    shot 7-question
-    fail "Ctrl+S of a password changed only in the window asked: $(xdotool getwindowname "$box")"
-fi
-wait_window_gone "$edit" 10 || fail "Ctrl+S did not close the password window"
-sleep 0.5
-shot 7-saved
-stored=$(stored_password "$id")
-[ "$stored" = "$new_password" ] || fail "the file holds the password '$stored', not the '$new_password' typed in the window"
-[ "$(note_holds "$note")" = "1" ] || fail "the pane's note was not saved beside the window's password"
-echo "password $id: the window's new password and the pane's note are both in the file"
-expected=$(sed "s/^$id=.*/$id=$new_password/" <<<"$expected")
-[ "$(passwords "$copy")" = "$expected" ] || fail "the save changed another stored password"
+secret_in_window_note_in_pane 150 "$new_password" "$note"
 
 # The window opened again shows the new password: 隐藏密码内容 (the box after 密码) unticked, the
 # password copied from its box into 帐户名 (the box before it) and saved, 帐户名 read back.
