@@ -279,6 +279,7 @@ void TDataMapper::SaveInTransaction(TDomainObject *AObject)
         wasNew = AObject->IsNew();
         Save(AObject);
         CommitTrans();
+        SaveCommitted(AObject);
         AObject->SetModified(false);
         AObject->Edit();
     }
@@ -286,6 +287,10 @@ void TDataMapper::SaveInTransaction(TDomainObject *AObject)
         TDomainNotificationMgr::GetInstance()->NotifyInserted(AObject, GetConnection());
     else
         TDomainNotificationMgr::GetInstance()->NotifyChanged(AObject, GetConnection());
+}
+
+void TDataMapper::SaveCommitted(TDomainObject *)
+{
 }
 
 void TDataMapper::DeleteInTransaction(TDomainObject *AObject)

@@ -82,6 +82,10 @@ public:
     virtual void Load(int AID, TDomainObject *AObject, bool AConnected);
     // The one way in which records are written: one transaction, then one notification.
     virtual void SaveInTransaction(TDomainObject *AObject);
+    // Once a save's transaction is committed: what the object keeps of the file's state moves on
+    // only then, so that a save rolled back (a full disk at the commit) leaves it as it was and a
+    // retry writes the same edits again. Nothing by default.
+    virtual void SaveCommitted(TDomainObject *AObject);
     virtual void Validate(TDomainObject *AObject);
     virtual void ValidateDelete(TDomainObject *AObject);
     // After a copy of the stored record AFromID was saved as a new record AToID: the rows of the

@@ -85,8 +85,17 @@ void TInfoObjectMapper::SaveAssociations(TInfoObject *AInfo, bool AAll)
         ExecSQL(TAssociatedInfoTypeUtils::GetDeleteSQL(type, typeID, id));
         for (const TAssociatedInfo *item : *list)
             ExecSQL(TAssociatedInfoTypeUtils::GetInsertSQL(type, typeID, id, item->ID));
-        list->SetBaseIDs(list->GetIDs());
     }
+}
+
+void TInfoObjectMapper::SaveCommitted(TDomainObject *AObject)
+{
+    TQvModificationTrackObjectMapperBase::SaveCommitted(AObject);
+    const TInfoObject *info = AsInfo(AObject);
+    for (const TAssociatedInfoType type :
+         {TAssociatedInfoType::aitContact, TAssociatedInfoType::aitFolder, TAssociatedInfoType::aitCategory})
+        if (TAssociatedInfos *list = info->GetAssociatedInfos(type))
+            list->SetBaseIDs(list->GetIDs());
 }
 
 void TInfoObjectMapper::Delete(TDomainObject *AObject)

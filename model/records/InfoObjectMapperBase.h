@@ -34,6 +34,8 @@ public:
 
     // Rewrites the link sets of the created lists: all of them (AAll) or only the modified ones.
     void SaveAssociations(TInfoObject *AInfo, bool AAll);
+    // The lists' bases become the links written, once the file holds them.
+    void SaveCommitted(TDomainObject *AObject) override;
     // Sets C_DeletedFlag in the table and in the object, without marking the object modified.
     void SetDeletedState(TInfoObject *AInfo, bool ADeleted);
     // Undelete in a transaction of its own; the class's observers then hear "changed".

@@ -531,6 +531,44 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoCategory")), 1);
     }
 
+    // A save whose transaction fails after its folders were written (here at the categories; a full
+    // disk at the commit alike) is rolled back: the retry writes the same additions and removals.
+    void aSaveRolledBackWritesTheSameLinksWhenRetried()
+    {
+        const int kept = NewFolder(NoteType, NoteType, QStringLiteral("留下"));
+        const int removed = NewFolder(NoteType, NoteType, QStringLiteral("移走"));
+        const int added = NewFolder(NoteType, NoteType, QStringLiteral("加入"));
+        const int cat = NewCategory(NoteType, QStringLiteral("类"));
+        auto note = NewNote(QStringLiteral("记录"));
+        note->GetFolders()->Add(kept, QString());
+        note->GetFolders()->Add(removed, QString());
+        note->Save();
+        const int id = note->GetID();
+
+        note->GetFolders()->Remove(removed);
+        note->GetFolders()->Add(added, QString());
+        note->GetCategories()->Add(cat, QString());
+        Exec(QStringLiteral(
+            "CREATE TEMP TRIGGER refuse BEFORE INSERT ON T_InfoCategory BEGIN SELECT RAISE(ABORT, '拒绝'); END"));
+        QVERIFY_THROWS_EXCEPTION(Exception, note->Save());
+        Exec(QStringLiteral("DROP TRIGGER refuse"));
+        QVERIFY(!GetDataFileConnection()->InTransaction());
+        const auto folders = [id] {
+            QList<int> ids;
+            const IDataSetSourcePtr rows = GetDataFileConnection()->OpenQuery(
+                QStringLiteral("SELECT C_FolderID FROM T_InfoFolder WHERE C_InfoID = %1 ORDER BY C_FolderID").arg(id),
+                0);
+            for (TDataSet *data = rows->GetDataSet(); !data->Eof(); data->Next())
+                ids << data->Fields(0)->AsInteger();
+            return ids;
+        };
+        QCOMPARE(folders(), (QList<int>{kept, removed}));
+
+        note->Save();
+        QCOMPARE(folders(), (QList<int>{kept, added}));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoCategory WHERE C_InfoID = %1").arg(id)), 1);
+    }
+
     void newNamesAndDeletionsReachLoadedRecords()
     {
         const int folder = NewFolder(NoteType, NoteType, QStringLiteral("旧目录"));
