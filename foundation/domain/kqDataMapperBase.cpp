@@ -244,14 +244,13 @@ void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
         }
     if (!derives)
         return;
-    // The fields this save did not change take what the file holds where it holds a value (a
-    // surname saved elsewhere and a given name typed here make one full name; parts this edit
-    // started from, split off a full name stored alone, stay), and the derived ones are computed
-    // again from the values kept, not taken.
+    // The fields this save did not change take what the file holds, also where another place
+    // cleared them (a surname saved elsewhere and a given name typed here make one full name; a
+    // middle name cleared elsewhere is no part of it), and the derived ones are computed again from
+    // the values kept, not taken. Parts split off a full name stored alone are derived ones and stay.
     QList<int> kept = own;
     for (int i = 0; i < row->FieldCount(); ++i)
-        if (const TField *storedField = stored->FindField(row->Fields(i)->FieldName());
-            storedField == nullptr || storedField->IsNull() ||
+        if (stored->FindField(row->Fields(i)->FieldName()) == nullptr ||
             derivedNames.contains(row->Fields(i)->FieldName(), Qt::CaseInsensitive))
             kept << i;
     TDataSetUtils::TakeStoredValues(row, kept, stored);

@@ -445,15 +445,38 @@ private slots:
         QTEST(reloaded->GetFullName(), "newFullName");
     }
 
-    // One contact held twice (an edit window's object and another place's): 名 changed in one, 姓
-    // in the other. The full name, the title and their abbreviations follow the two parts kept,
-    // and nobody is asked about fields neither place typed.
+    // One contact held twice (an edit window's object and another place's): a part changed in one,
+    // another part changed or cleared in the other. The full name, the title and their abbreviations
+    // follow the parts kept, and nobody is asked about fields neither place typed.
+    void namePartsChangedInTwoPlacesMakeOneName_data()
+    {
+        QTest::addColumn<QStringList>("storedParts"); // 姓, 中间名, 名
+        QTest::addColumn<QString>("windowField");
+        QTest::addColumn<QString>("windowValue");
+        QTest::addColumn<QString>("otherField");
+        QTest::addColumn<QString>("otherValue");
+        QTest::addColumn<QStringList>("keptParts");
+        QTest::newRow("名 here, 姓 there") << QStringList{"张", "", "三"} << "C_FirstName"
+                                           << "五"
+                                           << "C_LastName"
+                                           << "王" << QStringList{"王", "", "五"};
+        QTest::newRow("名 here, 中间名 cleared there") << QStringList{"张", "小", "三"} << "C_FirstName"
+                                                       << "五"
+                                                       << "C_MiddleName" << QString() << QStringList{"张", "", "五"};
+    }
     void namePartsChangedInTwoPlacesMakeOneName()
     {
+        QFETCH(QStringList, storedParts);
+        QFETCH(QString, windowField);
+        QFETCH(QString, windowValue);
+        QFETCH(QString, otherField);
+        QFETCH(QString, otherValue);
+        QFETCH(QStringList, keptParts);
         SetNameOptions(0, 2, 1, 1);
         auto stored = TContact::Create(MinInt, true);
-        stored->SetLastName(QStringLiteral("张"));
-        stored->SetFirstName(QStringLiteral("三"));
+        stored->SetLastName(storedParts.at(0));
+        stored->SetMiddleName(storedParts.at(1));
+        stored->SetFirstName(storedParts.at(2));
         stored->Save();
         const int id = stored->GetID();
         QStringList asked;
@@ -464,18 +487,23 @@ private slots:
         const TScopeExit unhook([] { TSaveConflicts::SetHook(nullptr); });
         auto window = TContact::Create(id, true);
         auto other = TContact::Create(id, true);
-        window->SetFirstName(QStringLiteral("五"));
-        other->SetLastName(QStringLiteral("王"));
+        window->FieldByName(windowField)->SetAsString(windowValue);
+        if (otherValue.isNull())
+            other->FieldByName(otherField)->Clear();
+        else
+            other->FieldByName(otherField)->SetAsString(otherValue);
         other->Save();
         window->Save();
         QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char(','))));
         auto reloaded = TContact::Create(id, false);
-        QCOMPARE(reloaded->GetLastName(), QStringLiteral("王"));
-        QCOMPARE(reloaded->GetFirstName(), QStringLiteral("五"));
-        // Composed in the contact's name order (spaced or not), from the two parts kept.
-        QCOMPARE(reloaded->GetFullName().remove(QLatin1Char(' ')), QStringLiteral("王五"));
+        QCOMPARE(reloaded->GetLastName(), keptParts.at(0));
+        QCOMPARE(reloaded->GetMiddleName(), keptParts.at(1));
+        QCOMPARE(reloaded->GetFirstName(), keptParts.at(2));
+        // Composed in the contact's name order (spaced or not), from the parts kept.
+        QCOMPARE(reloaded->GetFullName().remove(QLatin1Char(' ')), keptParts.at(0) + keptParts.at(1) + keptParts.at(2));
         QCOMPARE(reloaded->GetTitle(), reloaded->GetFullName());
         QCOMPARE(window->GetFullName(), reloaded->GetFullName());
+        QCOMPARE(window->GetMiddleName(), reloaded->GetMiddleName());
         QCOMPARE(reloaded->GetFullNameAbbr(), window->GetFullNameAbbr());
     }
 
