@@ -161,6 +161,22 @@ class TestRecordInManyPlaces : public TEditWindowTest
         return info->GetID();
     }
 
+    // The categories and the folder of FClass's kind that the records and places link to.
+    void NewLinks()
+    {
+        const int typeID = FClass->GetInfoTypeID();
+        for (const QString &name : CategoryNames)
+        {
+            auto category = TCategory::Create(MinInt, true);
+            category->SetInfoTypeID(typeID);
+            category->SetName(name);
+            category->Save();
+            FLinks.insert(name, category->GetID());
+        }
+        FLinks.insert(FolderName,
+                      KqTest::NewFolder(typeID, TInfoTypeMgr::GetInstance()->GetRootFolderID(typeID), FolderName));
+    }
+
     void ShowPage()
     {
         FMain = std::make_unique<QWidget>();
@@ -484,17 +500,7 @@ private slots:
         FFullNameOnly = kind.endsWith(FullNameOnly);
         FClass = KindClass(kind.chopped(FFullNameOnly ? FullNameOnly.size() : 0));
         QVERIFY(FClass);
-        const int typeID = FClass->GetInfoTypeID();
-        for (const QString &name : CategoryNames)
-        {
-            auto category = TCategory::Create(MinInt, true);
-            category->SetInfoTypeID(typeID);
-            category->SetName(name);
-            category->Save();
-            FLinks.insert(name, category->GetID());
-        }
-        FLinks.insert(FolderName,
-                      KqTest::NewFolder(typeID, TInfoTypeMgr::GetInstance()->GetRootFolderID(typeID), FolderName));
+        NewLinks();
         FOther = NewRecord(QStringLiteral("另一条"));
         FID = NewRecord(QStringLiteral("这一条"));
         ShowPage();
