@@ -172,16 +172,37 @@ void TEventViewDataSet::DoBeforePost()
             return;
         }
     }
-    const TDateTime start = fresh->GetStartTime();
-    const TDateTime end = fresh->GetEndTime();
-    fresh->GetDataSet()->Edit();
-    TDataSetUtils::CopyFieldValues(GetDataSet(), fresh->GetDataSet());
-    if (fresh->IsRecurring())
+    // The event as the file holds it takes what this row changed, each field starting from the
+    // value this row's edit started from: a field saved elsewhere meanwhile and changed here too
+    // asks, and one saved elsewhere alone keeps what was saved. The row of a series shows one
+    // occurrence; the series keeps its own start and length.
+    TDataSet *rows = GetDataSet();
+    TDataSet *stored = fresh->GetDataSet();
+    const bool series = fresh->IsRecurring();
+    QList<int> edited;
+    const bool knowsStart = rows->EditedFields(edited);
+    if (!knowsStart)
     {
-        // The row shows one occurrence; the series keeps its own start and length.
-        fresh->SetStartTime(start);
-        fresh->SetEndTime(end);
+        // A row whose edit does not know what it started from gives every field.
+        for (int i = 0; i < rows->FieldCount(); ++i)
+            edited << i;
     }
+    QList<std::pair<TField *, QVariant>> typed;
+    stored->Edit();
+    for (int i : std::as_const(edited))
+    {
+        const QString name = rows->Fields(i)->FieldName();
+        TField *field = stored->FindField(name);
+        if (!field || (series && (name.compare(QLatin1String("C_StartTime"), Qt::CaseInsensitive) == 0 ||
+                                  name.compare(QLatin1String("C_EndTime"), Qt::CaseInsensitive) == 0)))
+            continue;
+        if (knowsStart)
+            stored->TakeStoredValue(field->Index(), rows->EditStartValue(i));
+        typed.append({field, rows->Fields(i)->Value()});
+    }
+    for (const auto &[field, value] : std::as_const(typed))
+        if (!TDataSetUtils::SameFieldValue(field->Value(), value))
+            field->SetValue(value);
     if (!TkqDataChecker::Check(GetEditor(),
                                TMethod<>(static_cast<TDomainObject *>(fresh.get()), &TDomainObject::Validate)))
         Abort();
@@ -205,9 +226,16 @@ void TEventViewDataSet::SavePendingEvent()
         SetBeforePostEnabled(true);
         SetAfterPostEnabled(true);
     });
+    FSavingEvent = event.get();
+    const auto saved = qScopeGuard([this] { FSavingEvent = nullptr; });
     // The save's notification brings the stored values back into the row, placed at the
     // occurrence again.
     event->Save();
+}
+
+bool TEventViewDataSet::SavesCurrentRow(const TDomainObject *AObject) const
+{
+    return TInfoViewDataSet::SavesCurrentRow(AObject) || (AObject != nullptr && AObject == FSavingEvent);
 }
 
 void TEventViewDataSet::SaveEditedRow()

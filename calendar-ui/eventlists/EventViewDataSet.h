@@ -44,6 +44,9 @@ public:
     // recurrence.
     static TDateTime ShownOccurrenceOf(Qv::TEvent *AEvent, TDateTime AReference);
 
+    // Also the event as the file holds it, through which a row's changes are being saved.
+    bool SavesCurrentRow(const TDomainObject *AObject) const override;
+
 protected:
     // The reference time of freshly loaded rows; the list's is now.
     virtual TDateTime InitialReferenceTime() const;
@@ -73,6 +76,8 @@ private:
 
     TDateTime FReferenceTime = 0;
     TDomainPtr<Qv::TEvent> FPendingEvent;
+    // The event SavePendingEvent saves, while it does.
+    const TDomainObject *FSavingEvent = nullptr;
 };
 
 // Start-up registration: the list data set of TEvent.

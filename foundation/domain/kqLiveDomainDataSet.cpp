@@ -365,8 +365,20 @@ void TLiveDomainDataSet::PostSilently()
 
 void TLiveDomainDataSet::CancelRow()
 {
+    TDomainObject *row = GetRowObject();
+    const bool stored = IsEditing() && row->HasRecord() && !row->IsNew();
+    const int id = row->GetID();
     if (IsEditing())
         GetDataSet()->Cancel();
+    if (stored)
+    {
+        // The edit is given up: Cancel puts back what it started from, but a save of the record
+        // elsewhere meanwhile (whose question was answered 取消 here) may have written other
+        // values into the fields it had changed. The row shows what the file holds.
+        const TDomainObjectPtr saved = GetDomainClass()->Create(id, false);
+        if (saved->HasRecord() && !saved->IsNew() && IsAtID(id))
+            UpdateRow(saved.get());
+    }
     GetRowObject()->Changed();
 }
 

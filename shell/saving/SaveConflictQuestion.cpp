@@ -35,7 +35,7 @@ TEditInfoBaseForm *EditWindowOf(const TDomainObject *AObject, bool AAnyOfRecord)
 }
 
 // The list pages showing records of AObject's class; with AOwning, only one whose current row
-// object is AObject.
+// AObject's save is (TInfoViewDataSet::SavesCurrentRow).
 QList<TInfoViewBaseForm *> PagesOf(const TDomainObject *AObject, bool AOwning)
 {
     QList<TInfoViewBaseForm *> pages;
@@ -44,7 +44,7 @@ QList<TInfoViewBaseForm *> PagesOf(const TDomainObject *AObject, bool AOwning)
         {
             if (page->GetViewInfoClass() != AObject->GetDomainClass())
                 continue;
-            if (AOwning && (page->GetDataSet() == nullptr || page->GetDataSet()->GetRowObject() != AObject))
+            if (AOwning && (page->GetDataSet() == nullptr || !page->GetDataSet()->SavesCurrentRow(AObject)))
                 continue;
             pages << page;
         }

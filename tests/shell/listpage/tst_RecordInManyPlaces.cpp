@@ -3,16 +3,19 @@
 #include "model/events/Event.h"
 #include "model/events/EventItem.h"
 #include "model/events/EventTaskUtils.h"
+#include "model/events/Task.h"
 #include "model/records/Folder.h"
 #include "model/records/InfoLinksJob.h"
 #include "model/records/InfoTypeMgr.h"
 #include "model/records/Note.h"
 #include "model/records/PasswordObject.h"
+#include "model/records/StickyNote.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoCommentFram.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/ViewSetting.h"
+#include "shell/saving/SaveConflictQuestion.h"
 #include "foundation/core/kqEncryption.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/ui/kqUIUtils.h"
@@ -22,9 +25,13 @@
 #include "KqTest.h"
 #include "TestEditWindows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,6 +58,8 @@ const QString FolderName = QStringLiteral("同学");
 const QString Categories = QStringLiteral("categories");
 const QString Folders = QStringLiteral("folders");
 const QString OccurrencePrefix = QStringLiteral("occurrence:");
+// The check box of an edit window's recurrence tab that makes the record recur.
+const QString RecurrenceCheck = QStringLiteral("chkRecurrence");
 // After a kind: its records are stored with their full name only.
 const QString FullNameOnly = QStringLiteral(", full name only");
 // After a kind: the record is added through a new window while the list is shown.
@@ -60,7 +69,8 @@ const TInfoObjectClass *KindClass(const QString &AClassName)
 {
     const QList<const TInfoObjectClass *> kinds{
         TPassword::ClassInfo(),    TSoftRegCode::ClassInfo(), TEmailAccount::ClassInfo(), TFTPAccount::ClassInfo(),
-        TFavoriteURL::ClassInfo(), TNote::ClassInfo(),        TContact::ClassInfo(),      Qv::TEvent::ClassInfo()};
+        TFavoriteURL::ClassInfo(), TNote::ClassInfo(),        TContact::ClassInfo(),      Qv::TEvent::ClassInfo(),
+        TTask::ClassInfo(),        TStickyNote::ClassInfo()};
     for (const TInfoObjectClass *infoClass : kinds)
         if (infoClass->ClassName() == AClassName)
             return infoClass;
@@ -105,6 +115,34 @@ void TypeInto(QWidget *AControl, const QString &AText)
         QApplication::sendEvent(AControl, &release);
     }
 }
+
+// The words a window shows: its labels, the texts of its buttons, check boxes and commands, the
+// titles of its tabs, each without its access key, its colon and its dots.
+QStringList ShownWords(const QWidget *AWindow)
+{
+    QStringList texts;
+    for (const QLabel *label : AWindow->findChildren<QLabel *>())
+        texts << label->text();
+    for (const QAbstractButton *button : AWindow->findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (const QAction *action : AWindow->findChildren<QAction *>())
+        texts << action->text();
+    for (const QTabWidget *tabs : AWindow->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+    QStringList words;
+    for (QString text : std::as_const(texts))
+    {
+        text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+        text.remove(QLatin1Char('&'));
+        text = text.trimmed();
+        while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)) || text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        if (!text.isEmpty())
+            words << text;
+    }
+    return words;
+}
 } // namespace
 
 class TestRecordInManyPlaces : public TEditWindowTest
@@ -120,6 +158,8 @@ class TestRecordInManyPlaces : public TEditWindowTest
     QMap<QString, int> FLinks;
     bool FFullNameOnly = false;
     bool FAddedInWindow = false;
+    // An event of today that does not recur, in place of a series with a changed occurrence.
+    bool FSingleEvent = false;
 
     int NewRecord(const QString &AName)
     {
@@ -163,7 +203,12 @@ class TestRecordInManyPlaces : public TEditWindowTest
             AInfo->FieldByName(secret)->SetAsString(Secret);
         if (TInfoCategories *categories = AInfo->GetCategories())
             categories->Add(FLinks.value(FirstCategory), FirstCategory);
-        if (auto *event = dynamic_cast<Qv::TEvent *>(AInfo))
+        if (auto *event = dynamic_cast<Qv::TEvent *>(AInfo); event && FSingleEvent)
+        {
+            event->SetStartTime(Today(10));
+            event->SetEndTime(Today(11));
+        }
+        else if (event)
         {
             // A daily series whose occurrence of today was changed.
             event->SetStartTime(EncodeDate(2025, 1, 6) + EncodeTime(9, 0, 0));
@@ -181,6 +226,22 @@ class TestRecordInManyPlaces : public TEditWindowTest
             item->SetStartTime(Today(14));
             item->SetEndTime(Today(15));
         }
+    }
+
+    // The categories and the folder of FClass's kind that the records and places link to.
+    void NewLinks()
+    {
+        const int typeID = FClass->GetInfoTypeID();
+        for (const QString &name : CategoryNames)
+        {
+            auto category = TCategory::Create(MinInt, true);
+            category->SetInfoTypeID(typeID);
+            category->SetName(name);
+            category->Save();
+            FLinks.insert(name, category->GetID());
+        }
+        FLinks.insert(FolderName,
+                      KqTest::NewFolder(typeID, TInfoTypeMgr::GetInstance()->GetRootFolderID(typeID), FolderName));
     }
 
     void ShowPage()
@@ -342,6 +403,8 @@ private slots:
     {
         BeginTest(Now);
         FLinks.clear();
+        FFullNameOnly = false;
+        FSingleEvent = false;
         FWindow = nullptr;
         FPage = nullptr;
     }
@@ -510,17 +573,7 @@ private slots:
         FAddedInWindow = kind.endsWith(AddedInWindow);
         FClass = KindClass(kind.section(QLatin1Char(','), 0, 0));
         QVERIFY(FClass);
-        const int typeID = FClass->GetInfoTypeID();
-        for (const QString &name : CategoryNames)
-        {
-            auto category = TCategory::Create(MinInt, true);
-            category->SetInfoTypeID(typeID);
-            category->SetName(name);
-            category->Save();
-            FLinks.insert(name, category->GetID());
-        }
-        FLinks.insert(FolderName,
-                      KqTest::NewFolder(typeID, TInfoTypeMgr::GetInstance()->GetRootFolderID(typeID), FolderName));
+        NewLinks();
         if (FAddedInWindow)
         {
             ShowPage();
@@ -590,6 +643,252 @@ private slots:
                     TDataSetUtils::SameFieldValue(field->Value(), stored),
                     qPrintable(QStringLiteral("window %1: %2 / %3").arg(name, field->AsString(), stored.toString())));
         }
+    }
+
+    // A field no label beside it names (a choice made with a check box, a toolbar command, a colour
+    // palette, a tab of its own) changed in two places, to two values: the question names it with
+    // the word the edit window shows for it, whichever of the two places asks, and nothing else. A
+    // yes/no cannot be changed to two values: both places setting it alike ask nothing, and the
+    // question would name it all the same. 是 keeps the value of the place that asks.
+    void uncaptionedFieldIsNamedAsTheWindowShowsIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        // Each place's edit: field -> value (a label as its place in the kind's label list).
+        QTest::addColumn<QVariantMap>("inWindow");
+        QTest::addColumn<QVariantMap>("inList");
+        // The place that edits first, keeps its edit pending, saves last and asks.
+        QTest::addColumn<QString>("asker");
+        QTest::addColumn<QString>("name");
+        // The text the window shows the name in.
+        QTest::addColumn<QString>("shown");
+        const auto edit = [](const QString &AField, const QVariant &AValue) { return QVariantMap{{AField, AValue}}; };
+        // Every day, or every other day, from today on.
+        const auto recurring = [](int AFrequency) {
+            return QVariantMap{
+                {"C_RecurrencePattern", rpDaily},      {"C_RecurrenceSubPattern", dspEveryNDays},
+                {"C_RecurrenceFrequency", AFrequency}, {"C_CalendarID", 1},
+                {"C_RecurrenceRangeType", rrtNoEnd},   {"C_RecurrenceStartDate", EncodeDate(2026, 12, 16)}};
+        };
+        QTest::newRow("event: label") << "TEvent" << edit("C_LabelID", 1) << edit("C_LabelID", 2) << "window"
+                                      << "标签"
+                                      << "标签";
+        QTest::newRow("event: label, the list asks")
+            << "TEvent" << edit("C_LabelID", 1) << edit("C_LabelID", 2) << "grid"
+            << "标签"
+            << "标签";
+        // The list's row made a whole day as it is stored: from midnight to the next midnight.
+        const QVariantMap wholeDay{{"C_WholeDayFlag", true}, {"C_StartTime", Today(0)}, {"C_EndTime", Today(0) + 1}};
+        QTest::newRow("event: all day") << "TEvent" << edit("C_WholeDayFlag", true) << wholeDay << "window"
+                                        << "全天事件"
+                                        << "全天事件";
+        QTest::newRow("event: reminder") << "TEvent" << edit("C_RemindBeforeMinutes", 15)
+                                         << edit("C_RemindBeforeMinutes", 45) << "window"
+                                         << "提醒"
+                                         << "提醒";
+        // The window's series is the one its recurrence tab starts with (every week from the event's
+        // day), ticked there; the list's every other day.
+        const QVariantMap recurringInWindow{{RecurrenceCheck, true}};
+        QTest::newRow("event: recurrence") << "TEvent" << recurringInWindow << recurring(2) << "window"
+                                           << "重复周期"
+                                           << "重复周期";
+        QTest::newRow("task: completed") << "TTask" << edit("C_CompletedFlag", true) << edit("C_CompletedFlag", true)
+                                         << "window"
+                                         << "状态"
+                                         << "状态";
+        QTest::newRow("task: reminder") << "TTask" << edit("C_RemindBeforeMinutes", 60)
+                                        << edit("C_RemindBeforeMinutes", 120) << "window"
+                                        << "提醒"
+                                        << "提醒";
+        QTest::newRow("task: recurrence") << "TTask" << recurringInWindow << recurring(2) << "window"
+                                          << "重复周期"
+                                          << "重复周期";
+        QTest::newRow("task: label") << "TTask" << edit("C_LabelID", 1) << edit("C_LabelID", 2) << "window"
+                                     << "标签"
+                                     << "标签";
+        QTest::newRow("contact: mailing address")
+            << "TContact" << edit("C_MailingAddressType", 1) << edit("C_MailingAddressType", 2) << "window"
+            << "通讯地址"
+            << "此处为通讯地址";
+        QTest::newRow("contact: mailing address, the list asks")
+            << "TContact" << edit("C_MailingAddressType", 1) << edit("C_MailingAddressType", 2) << "grid"
+            << "通讯地址"
+            << "此处为通讯地址";
+        QTest::newRow("sticky note: font") << "TStickyNote" << QVariantMap{{"C_FontName", "黑体"}, {"C_FontSize", 14}}
+                                           << QVariantMap{{"C_FontName", "楷体"}, {"C_FontSize", 16}} << "window"
+                                           << "字体"
+                                           << "字体";
+        QTest::newRow("sticky note: background colour")
+            << "TStickyNote" << edit("C_BackColor", 0xC0FFC0) << edit("C_BackColor", 0xC0C0FF) << "window"
+            << "背景色"
+            << "背景色";
+        QTest::newRow("sticky note: background colour, the list asks")
+            << "TStickyNote" << edit("C_BackColor", 0xC0FFC0) << edit("C_BackColor", 0xC0C0FF) << "grid"
+            << "背景色"
+            << "背景色";
+        QTest::newRow("sticky note: font colour")
+            << "TStickyNote" << edit("C_FontColor", 0x800000) << edit("C_FontColor", 0x008000) << "window"
+            << "字体颜色"
+            << "字体颜色";
+    }
+    void uncaptionedFieldIsNamedAsTheWindowShowsIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariantMap, inWindow);
+        QFETCH(QVariantMap, inList);
+        QFETCH(QString, asker);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        FClass = KindClass(kind);
+        QVERIFY(FClass);
+        FSingleEvent = true;
+        NewLinks();
+        FOther = NewRecord(QStringLiteral("另一条"));
+        FID = NewRecord(QStringLiteral("这一条"));
+        ShowPage();
+        QVERIFY(ListRow());
+        FWindow = TEditInfoBaseForm::OpenEditor(nullptr, FClass, MinInt, FID);
+        QVERIFY(FWindow);
+        // The name is a word the window shows.
+        QVERIFY2(shown.contains(name), qPrintable(shown));
+        QVERIFY2(ShownWords(FWindow).contains(shown), qPrintable(ShownWords(FWindow).join(QLatin1Char('|'))));
+
+        // A label by its place in the kind's list of labels.
+        const auto value = [this](const QString &AField, const QVariant &AValue) {
+            if (AField != QLatin1String("C_LabelID"))
+                return AValue;
+            const QString table =
+                FClass == TTask::ClassInfo() ? QStringLiteral("T_TaskLabel") : QStringLiteral("T_EventLabel");
+            const IDataSetSourcePtr labels = TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(
+                QStringLiteral("SELECT C_ID FROM %1 ORDER BY C_ID").arg(table), 0);
+            labels->GetDataSet()->MoveBy(AValue.toInt());
+            return labels->GetDataSet()->Fields(0)->Value();
+        };
+        const QString other = asker == QLatin1String("window") ? QStringLiteral("grid") : QStringLiteral("window");
+        const QVariantMap askerEdit = asker == QLatin1String("window") ? inWindow : inList;
+        const QVariantMap otherEdit = asker == QLatin1String("window") ? inList : inWindow;
+        // Asked about what both changed to two values, nothing when they agree.
+        const bool differ = std::any_of(inWindow.keyBegin(), inWindow.keyEnd(), [&](const QString &AField) {
+            return !TDataSetUtils::SameFieldValue(inWindow.value(AField), inList.value(AField));
+        });
+        FDialogs->AnswerMessageBox(QMessageBox::Yes);
+
+        // A recurrence's kind is set last, once what it needs is there.
+        const auto edit = [&](const QString &APlace, const QVariantMap &AEdit) {
+            QStringList fields = AEdit.keys();
+            if (fields.removeAll(QStringLiteral("C_RecurrencePattern")) > 0)
+                fields << QStringLiteral("C_RecurrencePattern");
+            for (const QString &field : std::as_const(fields))
+                if (field == RecurrenceCheck)
+                {
+                    auto *check = FWindow->findChild<QAbstractButton *>(RecurrenceCheck);
+                    QVERIFY(check);
+                    check->click();
+                }
+                else
+                    Edit(APlace, field, value(field, AEdit.value(field)));
+        };
+        edit(asker, askerEdit);
+        edit(other, otherEdit);
+        Save(other);
+        Save(asker);
+        FPage->GetDataSet()->PostIfEditing();
+        FWindow->actFileSave->trigger();
+
+        if (differ)
+        {
+            QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+            const TMessageBoxRequest &question = FDialogs->MessageBoxes.first();
+            QCOMPARE(question.Icon, QMessageBox::Question);
+            // The record's name, then this field's name alone.
+            QVERIFY2(
+                question.Text.contains(QStringLiteral("”的“%1”在%2和别处")
+                                           .arg(name, asker == QLatin1String("window") ? QStringLiteral("编辑窗口中")
+                                                                                       : QStringLiteral("主窗口中"))),
+                qPrintable(question.Text));
+        }
+        else
+            QVERIFY2(FDialogs->MessageBoxes.isEmpty(), qPrintable(FDialogs->MessageBoxes.value(0).Text));
+        // The name the question gives each of these fields.
+        TSaveConflict conflict;
+        conflict.Object = FWindow->GetInfo();
+        conflict.FieldNames = askerEdit.keys();
+        conflict.FieldNames.replaceInStrings(RecurrenceCheck, QStringLiteral("C_RecurrencePattern"));
+        QCOMPARE(TSaveConflictQuestion::FieldCaptions(conflict), QStringList{name});
+        for (auto it = askerEdit.cbegin(); it != askerEdit.cend(); ++it)
+            if (it.key() == RecurrenceCheck)
+                CheckStored(QStringLiteral("C_RecurrencePattern"), rpWeekly);
+            else
+                CheckStored(it.key(), value(it.key(), it.value()));
+    }
+
+    // 取消 in the question of a list's pending edit: the edit stays as typed, and the list shows
+    // what the file holds in every other column, of that row and of the others. Asked when the
+    // window saves 单位 typed in the grid too, and asked again when a command on many rows
+    // (所属文件夹) runs over the row meanwhile.
+    void cancelledQuestionLeavesTheListShowingTheFile_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("window save") << false;
+        QTest::newRow("window save, then a command on many rows") << true;
+    }
+    void cancelledQuestionLeavesTheListShowingTheFile()
+    {
+        QFETCH(bool, batch);
+        FClass = TContact::ClassInfo();
+        NewLinks();
+        FOther = NewRecord(QStringLiteral("另一条"));
+        FID = NewRecord(QStringLiteral("这一条"));
+        ShowPage();
+        QVERIFY(ListRow());
+        FWindow = TEditInfoBaseForm::OpenEditor(nullptr, FClass, MinInt, FID);
+        QVERIFY(FWindow);
+        TDataSet *rows = FPage->GetDataSet()->GetDataSet();
+        // Every column of the row of AID that differs from the file, but for AExcept.
+        const auto differing = [&](int AID, const QString &AExcept) {
+            QStringList result;
+            TDataSet *row = AID == FID ? ListRow() : rows;
+            if (AID != FID && !rows->Locate(QStringLiteral("C_ID"), AID, 0))
+                return QStringList{QStringLiteral("no row %1").arg(AID)};
+            for (int i = 0; i < row->FieldCount(); ++i)
+            {
+                const QString field = row->Fields(i)->FieldName();
+                if (IsComment(field) || field == AExcept)
+                    continue;
+                const QVariant stored = Stored(AID, field);
+                if (!TDataSetUtils::SameFieldValue(row->Fields(i)->Value(), stored))
+                    result << QStringLiteral("%1: %2 / %3").arg(field, row->Fields(i)->AsString(), stored.toString());
+            }
+            return result;
+        };
+
+        Edit(QStringLiteral("grid"), QStringLiteral("C_Company"), QStringLiteral("列表的公司"));
+        Edit(QStringLiteral("window"), QStringLiteral("C_Company"), QStringLiteral("窗口的公司"));
+        Edit(QStringLiteral("window"), QStringLiteral("C_WorkPosition"), QStringLiteral("经理"));
+        FDialogs->AnswerMessageBox(QMessageBox::Cancel);
+        Save(QStringLiteral("window"));
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY2(FDialogs->MessageBoxes.first().Text.contains(QStringLiteral("”的“单位名称”在主窗口中和别处")),
+                 qPrintable(FDialogs->MessageBoxes.first().Text));
+        CheckStored(QStringLiteral("C_Company"), QStringLiteral("窗口的公司"));
+        CheckStored(QStringLiteral("C_WorkPosition"), QStringLiteral("经理"));
+        if (batch)
+        {
+            FDialogs->AnswerMessageBox(QMessageBox::Cancel);
+            Edit(QStringLiteral("batch"), Folders, QStringList{FolderName});
+            QCOMPARE(FDialogs->MessageBoxes.size(), 2);
+            CheckStored(Folders, QStringList{FolderName});
+        }
+        // The edit stays as typed, pending; the rest shows the file.
+        QCOMPARE(rows->State(), TDataSetState::dsEdit);
+        QCOMPARE(rows->FieldByName(QStringLiteral("C_ID"))->AsInteger(), FID);
+        QCOMPARE(rows->FieldByName(QStringLiteral("C_Company"))->AsString(), QStringLiteral("列表的公司"));
+        QStringList wrong = differing(FID, QStringLiteral("C_Company"));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        // The edit given up: the row shows the file whole, and so do the others.
+        FPage->GetDataSet()->CancelRow();
+        wrong = differing(FID, QString()) + differing(FOther, QString());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        QCOMPARE(FDialogs->MessageBoxes.size(), batch ? 2 : 1);
     }
 };
 
