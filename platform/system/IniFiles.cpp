@@ -1,11 +1,15 @@
 #include "platform/system/IniFiles.h"
+#include "platform/system/LockedTemporaryFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -397,6 +401,16 @@ void TCustomIniFile::Load() const
     FDocument->Parse(bytes);
 }
 
+namespace
+{
+// This program's mark in the names of the copies its saves write (TLockedTemporaryFile): the
+// clean-up takes only those, never a file of the user's that looks alike ("options.ini.backup").
+QString CopyMarker()
+{
+    return QStringLiteral("infokeeper");
+}
+} // namespace
+
 void TCustomIniFile::Save(const TIniDocument &ADocument) const
 {
     if (FReadFailed)
@@ -404,41 +418,41 @@ void TCustomIniFile::Save(const TIniDocument &ADocument) const
             QStringLiteral("无法读取设置文件%1，为免丢失其中的设置，没有写入该文件。").arg(Quoted(FFileName)));
     const QFileInfo info(FFileName);
     QDir().mkpath(info.absolutePath());
-    QSaveFile file(FFileName);
+    // A settings file that is a link is written where it leads, and stays a link.
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : FFileName;
     const QByteArray bytes = ADocument.Serialize();
     QString reason;
-    // Unbuffered, so that a short write (a full disk) shows in the count written.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        reason = file.errorString();
-    else if (file.write(bytes) != bytes.size())
+    try
     {
-        reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("数据未能完整写入");
-        file.cancelWriting();
+        // The whole new text goes into a copy beside the file, which then takes its name in one step.
+        const TLockedTemporaryFile copy(target, CopyMarker());
+        copy.TakePermissionsOf(target, false);
+        QFile file(copy.Name());
+        // Unbuffered, so that a short write (a full disk) shows in the count written.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            reason = file.errorString();
+        else if (file.write(bytes) != bytes.size())
+            reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("数据未能完整写入");
+        else if (::fsync(file.handle()) != 0)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.close();
+        if (reason.isEmpty() &&
+            std::rename(QFile::encodeName(copy.Name()).constData(), QFile::encodeName(target).constData()) != 0)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (!reason.isEmpty())
+            QFile::remove(copy.Name());
     }
-    else if (!file.commit())
-        reason = file.errorString();
+    catch (const ETemporaryFileError &E)
+    {
+        reason = E.Message();
+    }
     if (!reason.isEmpty())
         throw EIniFileException(QStringLiteral("无法保存设置文件%1：%2").arg(Quoted(FFileName), reason));
 }
 
 int TCustomIniFile::RemoveLeftoverCopies(const QString &AFileName)
 {
-    // The name QSaveFile gives its copy of the file (Save).
-    const QFileInfo info(AFileName);
-    const QRegularExpression copyName(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(info.fileName())));
-    const QDir folder = info.absoluteDir();
-    int removed = 0;
-    for (const QString &entry :
-         folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
-    {
-        const QByteArray path = QFile::encodeName(folder.filePath(entry));
-        struct stat status;
-        if (copyName.match(entry).hasMatch() && ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
-            status.st_uid == ::geteuid() && ::unlink(path.constData()) == 0)
-            ++removed;
-    }
-    return removed;
+    return TLockedTemporaryFile::RemoveLeftovers(AFileName, CopyMarker());
 }
 
 QString TCustomIniFile::ReadString(const QString &ASection, const QString &AIdent, const QString &ADefault) const

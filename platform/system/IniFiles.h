@@ -69,10 +69,9 @@ public:
     virtual void UpdateFile() = 0;
 
     // Removes the copies that a write of AFileName left beside it when the process was killed in
-    // its middle: the whole new text under the file's name and a dot and six letters or digits
-    // (what an atomic save names its copy), this user's plain files only, never through a link.
-    // Only for a file that no other process can be writing now (the program's own settings, once
-    // its single-instance guard is taken). Answers how many files went.
+    // its middle: hidden files named with this program's mark (as TLockedTemporaryFile names
+    // them), this user's plain files that no process holds, never through a link. Another file
+    // named like the settings file is the user's and stays. Answers how many files went.
     static int RemoveLeftoverCopies(const QString &AFileName);
 
 protected:

@@ -1,3 +1,4 @@
+#include "platform/system/LockedTemporaryFile.h"
 #include "KqTest.h"
 #include "KqFileProbes.h"
 #include "TestEditWindows.h"
@@ -228,15 +229,26 @@ private slots:
     void aStartClearsTheCopyOfTheOptionsAKillLeft()
     {
         const QString options = TAppInfo::GetOptionsFileName();
-        const QString leftover = options + QStringLiteral(".QmXkTa");
-        const QString notACopy = options + QStringLiteral(".bak");
-        for (const QString &file : {leftover, notACopy})
+        QString leftover;
+        {
+            // As a save of the options leaves its copy when it is killed before the rename.
+            const TLockedTemporaryFile copy(options, QStringLiteral("infokeeper"));
+            leftover = copy.Name();
+        }
+        // The user's own files named like the options stay.
+        const QStringList notCopies{options + QStringLiteral(".bak"), options + QStringLiteral(".backup")};
+        const QStringList written = QStringList(notCopies) << leftover;
+        for (const QString &file : written)
             KqTest::WriteTextFile(file, QStringLiteral("[General]\nShowTipsAtStartup=0\n"));
-        const auto removeKept = qScopeGuard([&] { QFile::remove(notACopy); });
+        const auto removeKept = qScopeGuard([&] {
+            for (const QString &file : notCopies)
+                QFile::remove(file);
+        });
 
         QVERIFY(Start(NewFileInFolder(QStringLiteral("-options"))));
         QVERIFY(!QFileInfo::exists(leftover));
-        QVERIFY(QFileInfo::exists(notACopy));
+        for (const QString &file : notCopies)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         QVERIFY(QFileInfo::exists(options));
         End();
     }

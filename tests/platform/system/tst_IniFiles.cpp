@@ -1,4 +1,5 @@
 #include "platform/system/IniFiles.h"
+#include "platform/system/LockedTemporaryFile.h"
 #include "KqTest.h"
 
 #include <QDir>
@@ -427,46 +428,66 @@ private slots:
         QCOMPARE(image.ReadInteger(QStringLiteral("TipOfTheDay"), QStringLiteral("CurrTipIndex"), 0), 0);
     }
 
-    // A write stopped midway (a kill) leaves the whole new text beside the file, named as the atomic
-    // save names its copy: RemoveLeftoverCopies takes such copies of that file, and nothing else.
+    // A write stopped midway (a kill) leaves the whole new text beside the file, in a hidden copy
+    // named with the program's mark: RemoveLeftoverCopies takes such copies of that file, and
+    // nothing else: files the user named like it (a backup, a copy another program made) stay.
     void leftoverCopiesOfAWriteGo()
     {
         const QString name = NewIniName();
         WriteBytes(name, "[General]\nA=1\n");
-        // Named by Qt's own naming of a copy beside a file, as the save's copy is.
-        QTemporaryFile made(name);
-        made.setAutoRemove(false);
-        QVERIFY(made.open());
-        made.write("[General]\nA=2\n");
-        made.close();
-        const QStringList copies{made.fileName(), name + QStringLiteral(".aB3dEf")};
-        WriteBytes(copies.at(1), "[General]\nA=3\n");
+        // Left as a save leaves its copy when it is killed before the rename.
+        QString copy;
+        {
+            const TLockedTemporaryFile made(name, QStringLiteral("infokeeper"));
+            copy = made.Name();
+            WriteBytes(copy, "[General]\nA=2\n");
+        }
+        // One that a save is writing right now is held, and stays.
+        const TLockedTemporaryFile writing(name, QStringLiteral("infokeeper"));
         const QString folder = QFileInfo(name).absolutePath();
-        const QStringList kept{name + QStringLiteral(".bak"),
-                               name + QStringLiteral(".aBcDe"),
-                               name + QStringLiteral(".aBcDeFg"),
-                               name + QStringLiteral(".aB-dEf"),
-                               folder + QStringLiteral("/other.ini.aBcDeF"),
-                               folder + QStringLiteral("/x") + QFileInfo(name).fileName() + QStringLiteral(".aBcDeF")};
+        const QStringList kept{name + QStringLiteral(".backup"), name + QStringLiteral(".aB3dEf"),
+                               name + QStringLiteral(".bak"), folder + QStringLiteral("/other.ini.aBcDeF"),
+                               writing.Name()};
         for (const QString &file : kept)
             WriteBytes(file, "keep");
-        // A link named like a copy is neither followed nor taken; nor is a folder.
+        // A link named like a copy is neither followed nor taken.
         const QString precious = NewIniName();
         WriteBytes(precious, "keep");
-        const QString link = name + QStringLiteral(".LiNkAb");
+        const QString link = QFileInfo(copy).absolutePath() + QStringLiteral("/.") + QFileInfo(name).fileName() +
+                             QStringLiteral(".infokeeper-0123456789ab.tmp");
         QVERIFY(QFile::link(precious, link));
-        const QString subfolder = name + QStringLiteral(".DiRabc");
-        QVERIFY(QDir().mkpath(subfolder));
 
-        QCOMPARE(TCustomIniFile::RemoveLeftoverCopies(name), 2);
-        for (const QString &copy : copies)
-            QVERIFY2(!QFileInfo::exists(copy), qPrintable(copy));
+        QCOMPARE(TCustomIniFile::RemoveLeftoverCopies(name), 1);
+        QVERIFY2(!QFileInfo::exists(copy), qPrintable(copy));
         for (const QString &file : kept)
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ReadBytes(precious), QByteArray("keep"));
-        QVERIFY(QFileInfo(subfolder).isDir());
         QCOMPARE(ReadBytes(name), QByteArray("[General]\nA=1\n"));
+    }
+
+    // A save leaves no copy behind, keeps the file's permissions, and writes through a link to the
+    // file it leads to.
+    void aSaveLeavesNoCopyAndKeepsALink()
+    {
+        const QString target = NewIniName();
+        WriteBytes(target, "[General]\nA=1\n");
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QString link = NewIniName();
+        QVERIFY(QFile::link(target, link));
+        const QString folder = QFileInfo(target).absolutePath();
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        {
+            TMemIniFile ini(link);
+            ini.WriteInteger(QStringLiteral("General"), QStringLiteral("A"), 2);
+            ini.UpdateFile();
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadBytes(target), QByteArray("[General]\nA=2\n"));
+        // Read and write for the owner (who is this user) alone, as before.
+        QCOMPARE(QFile::permissions(target),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
     }
 
     void memIniFileWritesOnlyOnUpdate()
