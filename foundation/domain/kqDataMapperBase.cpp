@@ -231,6 +231,7 @@ void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
         conflict.FieldNames << field->FieldName();
     }
     if (!fields.isEmpty())
+    {
         switch (TSaveConflicts::Resolve(conflict))
         {
         case TSaveConflictChoice::Cancel:
@@ -242,12 +243,17 @@ void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
         case TSaveConflictChoice::KeepThis:
             break;
         }
+        // The question waited for the user, and other saves may have written the row meanwhile: the
+        // save's later steps read it again.
+        FStoredRow.reset();
+    }
     if (!derives)
         return;
     // The fields this save did not change take what the file holds, also where another place
     // cleared them (a surname saved elsewhere and a given name typed here make one full name; a
     // middle name cleared elsewhere is no part of it), and the derived ones are computed again from
     // the values kept, not taken. Parts split off a full name stored alone are derived ones and stay.
+    stored = StoredRowOf(AObject)->GetDataSet();
     QList<int> kept = own;
     for (int i = 0; i < row->FieldCount(); ++i)
         if (stored->FindField(row->Fields(i)->FieldName()) == nullptr ||

@@ -122,7 +122,8 @@ private:
     void SettleSavedElsewhere(TDomainObject *AObject);
     // The stored row of AObject's record as the file holds it, in the shown form: read once in a
     // save, by SettleSavedElsewhere before the transaction, and taken again by WriteRow after the
-    // post for the fields it did not write (nothing else writes the row in between).
+    // post for the fields it did not write; read afresh after a question, which let other saves
+    // run while it waited.
     IDataSetSourcePtr StoredRowOf(TDomainObject *AObject);
     // A row that is not the file's own (a list's) is written through an editable row of the file.
     void WriteDetached(TDomainObject *AObject, bool AInsert, bool AKnowsEdits, const QList<int> &AEdited);

@@ -507,6 +507,38 @@ private slots:
         QCOMPARE(reloaded->GetFullNameAbbr(), window->GetFullNameAbbr());
     }
 
+    // The question about a field changed in two places waits for the user; a save made elsewhere
+    // meanwhile is what the file holds, and the place that asked shows it once it has saved.
+    void aSaveMadeWhileTheQuestionWaitsIsShownAfter()
+    {
+        auto stored = TContact::Create(MinInt, true);
+        stored->SetLastName(QStringLiteral("张"));
+        stored->SetFirstName(QStringLiteral("三"));
+        stored->SetCompany(QStringLiteral("甲公司"));
+        stored->Save();
+        const int id = stored->GetID();
+        auto window = TContact::Create(id, true);
+        auto other = TContact::Create(id, true);
+        auto meanwhile = TContact::Create(id, true);
+        window->SetCompany(QStringLiteral("窗口的公司"));
+        other->SetCompany(QStringLiteral("另一处的公司"));
+        other->Save();
+        int asked = 0;
+        TSaveConflicts::SetHook([&](const TSaveConflict &) {
+            ++asked;
+            meanwhile->SetWorkPosition(QStringLiteral("经理"));
+            meanwhile->Save();
+            return TSaveConflictChoice::KeepThis;
+        });
+        const TScopeExit unhook([] { TSaveConflicts::SetHook(nullptr); });
+        window->Save();
+        QCOMPARE(asked, 1);
+        auto reloaded = TContact::Create(id, false);
+        QCOMPARE(reloaded->GetCompany(), QStringLiteral("窗口的公司"));
+        QCOMPARE(reloaded->GetWorkPosition(), QStringLiteral("经理"));
+        QCOMPARE(window->GetWorkPosition(), QStringLiteral("经理"));
+    }
+
     void storedNamePartsAreLeftAsTheyAre()
     {
         SetNameOptions(0, 2, 1, 1);
