@@ -258,8 +258,8 @@ bool TDomainClipboard::MoveRecord(const TDomainClass *ADomainClass, int AID, IDa
     return true;
 }
 
-// The paste of a stored list in batches: each batch's saves (and the deletes of cut originals)
-// in one transaction, whose notifications go out when it commits.
+// The paste of a stored list in batches: each batch's saves (copies as new records, cut records
+// moved as the file holds them) in one transaction, whose notifications go out when it commits.
 class TClipboardPasteJob : public TClipboardJob
 {
 public:

@@ -11,8 +11,9 @@
 #include <vector>
 
 // The in-process clipboard behind the list pages' cut, copy and paste of records: stand-alone
-// copies of domain objects per domain class (class names compared with letter case), pasted back
-// as new records. Storing under a class replaces what that class had; other classes keep theirs.
+// copies of domain objects per domain class (class names compared with letter case); a copy is
+// pasted as new records, a cut as a move. Storing under a class replaces what that class had; other
+// classes keep theirs.
 //
 // A cut record stays in the data file, where it is, until it is pasted: the paste moves the
 // record as the file holds it then (edits saved since the cut included), keeping its key, so that

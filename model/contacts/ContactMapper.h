@@ -46,9 +46,6 @@ public:
     void Undelete(TInfoObject *AInfo) override;
     void SetDeletedStates(const QString &ATable, const QString &AKeys, bool ADeleted) override;
     std::vector<TDomainBatch> TakeMovedAlong() override;
-    // A contact moved by cut and paste leaves its birthday and anniversary events to its copy,
-    // which has its own: the original's follow it into the recycle bin, where restoring them
-    // turns its reminders on again.
 
     // A copy takes the contact's photo rows; a copy that reminds of its birthday or anniversary
     // gets its event, as a saved copy does (its name is not the contact's).
