@@ -337,8 +337,8 @@ bool TLiveDomainDataSet::CommitPendingRow()
         return true;
     }
     // A change saved elsewhere must not post the user's pending row without saving it: the row is
-    // checked and saved, and when it is refused (the message was shown) it stays as the user left
-    // it and the change is not applied to this view.
+    // checked and saved, and when it is refused (the message was shown) or called off it stays as
+    // the user left it (BesidePendingEdit sets it aside while the change is applied).
     try
     {
         SaveIfModified();
@@ -347,6 +347,21 @@ bool TLiveDomainDataSet::CommitPendingRow()
     {
         return false;
     }
+    return true;
+}
+
+bool TLiveDomainDataSet::BesidePendingEdit(const std::function<void(bool ASetAside)> &AApply)
+{
+    if (CommitPendingRow())
+    {
+        AApply(false);
+        return true;
+    }
+    TPendingEditAside aside(GetDataSet());
+    if (!aside.Active())
+        return false;
+    AApply(true);
+    aside.Restore(GetRowObject());
     return true;
 }
 
@@ -477,7 +492,7 @@ void TLiveDomainDataSet::ObjectInserted(TDomainObject *AObject)
         return;
     }
     if (AcceptsObject(AObject))
-        AppendRow(AObject);
+        BesidePendingEdit([this, AObject](bool) { AppendRow(AObject); });
     TookIn(AObject->GetID());
 }
 
@@ -551,13 +566,16 @@ void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)
         FOwnDelete = false;
         return;
     }
-    if (!CommitPendingRow())
-        return;
-    ApplyWithFilterOff(AObject, [this, AObject] {
-        if (!LocateObject(AObject))
-            return false;
-        DeleteRow();
-        return true;
+    // The pending edit of this very record keeps its row when its save is refused or called off.
+    BesidePendingEdit([this, AObject](bool ASetAside) {
+        if (ASetAside && IsAtID(AObject->GetID()))
+            return;
+        ApplyWithFilterOff(AObject, [this, AObject] {
+            if (!LocateObject(AObject))
+                return false;
+            DeleteRow();
+            return true;
+        });
     });
 }
 
@@ -595,9 +613,14 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
         ChangedRowsTogether(*ABatch.Rows);
         return;
     }
-    if (!CommitPendingRow())
-        return;
-    RemoveRowsOf(ABatch.IDs);
+    const int pendingID = IsEditing() ? GetRowObject()->GetID() : MinInt;
+    BesidePendingEdit([&](bool ASetAside) {
+        QList<int> ids = ABatch.IDs;
+        // The pending edit of one of them keeps its row when its save is refused or called off.
+        if (ASetAside)
+            ids.removeAll(pendingID);
+        RemoveRowsOf(ids);
+    });
 }
 
 void TLiveDomainDataSet::WithFilterOff(const std::function<void()> &AApply)
@@ -809,47 +832,46 @@ void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
 void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow)
 {
     TDataSet *dataSet = GetDataSet();
-    // A pending edit that cannot be saved leaves the rows as they are, as it does for one record.
-    if (dataSet == nullptr || !CommitPendingRow())
+    const auto append = [&](bool) {
+        AppendPart(
+            [&] {
+                for (TDomainObject *object : AObjects)
+                    ObjectInserted(object);
+            },
+            AMoreFollow);
+    };
+    if (dataSet == nullptr || !BesidePendingEdit(append))
     {
         for (TDomainObject *object : AObjects)
-            ObjectInserted(object);
+            TookIn(object->GetID());
         EndInsertedPart(false, AMoreFollow);
-        return;
     }
-    AppendPart(
-        [&] {
-            for (TDomainObject *object : AObjects)
-                ObjectInserted(object);
-        },
-        AMoreFollow);
 }
 
 void TLiveDomainDataSet::InsertedRowsTogether(const TDataSet &ARows, bool AMoreFollow)
 {
     TDataSet *dataSet = GetDataSet();
-    // A pending edit that cannot be saved leaves the rows as they are; the rows not taken in make
-    // the list read again when it is next shown.
-    if (dataSet == nullptr || !dataSet->Active() || !CommitPendingRow())
-    {
-        EndInsertedPart(false, AMoreFollow);
-        return;
-    }
-    const std::vector<bool> accepted = AcceptsRows(ARows);
-    const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
-    AppendPart(
-        [&] {
-            for (int row = 0; row < int(accepted.size()); ++row)
-            {
-                if (accepted[size_t(row)])
+    const auto append = [&](bool) {
+        const std::vector<bool> accepted = AcceptsRows(ARows);
+        const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+        AppendPart(
+            [&] {
+                for (int row = 0; row < int(accepted.size()); ++row)
                 {
-                    AppendAsLoaded(&ARows, row);
-                    FAppendedMany = true;
+                    if (accepted[size_t(row)])
+                    {
+                        AppendAsLoaded(&ARows, row);
+                        FAppendedMany = true;
+                    }
+                    TookIn(ARows.ValueAt(row, keyIndex).toInt());
                 }
-                TookIn(ARows.ValueAt(row, keyIndex).toInt());
-            }
-        },
-        AMoreFollow);
+            },
+            AMoreFollow);
+    };
+    // Without an edit to save or set aside the rows stay; those not taken in make the list read
+    // again when it is next shown.
+    if (dataSet == nullptr || !dataSet->Active() || !BesidePendingEdit(append))
+        EndInsertedPart(false, AMoreFollow);
 }
 
 void TLiveDomainDataSet::AppendPart(const std::function<void()> &AAppend, bool AMoreFollow)

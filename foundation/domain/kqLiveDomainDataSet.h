@@ -203,6 +203,11 @@ private:
     // Before a notification changes rows: saves a pending edited row, cancels an untouched one;
     // false when the pending row was refused and must stay as it is.
     bool CommitPendingRow();
+    // Runs AApply on the rows after the pending edited row is saved, or, when that save is refused
+    // or called off (取消), with the edit set aside and put back on its row afterwards, so that the
+    // rows show what the file holds; AApply hears which (true: set aside). False, AApply not run,
+    // when there was neither.
+    bool BesidePendingEdit(const std::function<void(bool ASetAside)> &AApply);
     void ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply);
     // The pending edit of AObject's record stays unsaved after AObject's save elsewhere: the
     // fields not edited here take the values it saved.

@@ -469,6 +469,66 @@ private slots:
         QCOMPARE(TPerson::Create(3, false)->Age(), 41);
     }
 
+    // A pending row that is refused stays as the user left it, and records added and deleted
+    // elsewhere meanwhile, one by one or together, still join and leave the list; the deletion of
+    // the pending row's own record leaves that row with what was typed.
+    void aRefusedPendingRowLetsAddsAndDeletesThrough_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("one added") << "add";
+        QTest::newRow("added together") << "add together";
+        QTest::newRow("one deleted") << "delete";
+        QTest::newRow("deleted together") << "delete together";
+        QTest::newRow("its own record deleted") << "delete own";
+    }
+    void aRefusedPendingRowLetsAddsAndDeletesThrough()
+    {
+        QFETCH(QString, change);
+        TFixture fixture;
+        AddPeople();
+        TLiveDomainDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        QVERIFY(grid.LocateID(2));
+        grid.Edit();
+        grid.GetRowObjectAs<TPerson>()->SetPersonName(QString());
+        grid.GetRowObjectAs<TPerson>()->SetAge(29);
+        QList<int> added;
+        QList<int> deleted;
+        if (change == QLatin1String("add"))
+            added << AddPerson(QStringLiteral("赵六"), 60);
+        else if (change == QLatin1String("add together"))
+        {
+            fixture.Connection()->BeginTrans();
+            added << AddPerson(QStringLiteral("王五"), 50) << AddPerson(QStringLiteral("小明"), 8);
+            fixture.Connection()->CommitTrans();
+        }
+        else if (change == QLatin1String("delete"))
+        {
+            TPerson::Create(3, false)->Delete();
+            deleted << 3;
+        }
+        else if (change == QLatin1String("delete together"))
+        {
+            fixture.Connection()->BeginTrans();
+            TPerson::Create(3, false)->Delete();
+            TPerson::Create(4, false)->Delete();
+            fixture.Connection()->CommitTrans();
+            deleted << 3 << 4;
+        }
+        else
+            TPerson::Create(2, false)->Delete();
+        QVERIFY(!FMessages.isEmpty());
+        QCOMPARE(FMessages.first(), QStringLiteral("姓名不能为空！"));
+        QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsEdit);
+        QCOMPARE(grid.GetRowObject()->GetID(), 2);
+        QCOMPARE(grid.GetRowObjectAs<TPerson>()->Name(), QString());
+        QCOMPARE(grid.GetRowObjectAs<TPerson>()->Age(), 29);
+        for (const int id : std::as_const(added))
+            QCOMPARE(ValueOf(grid, id, QStringLiteral("C_Name")).toString(), TPerson::Create(id, false)->Name());
+        for (const int id : std::as_const(deleted))
+            QCOMPARE(ValueOf(grid, id, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(grid.GetDataSet()->RecordCount(), 4 + int(added.size()) - int(deleted.size()));
+    }
+
     // The same record saved from a grid row and from an object of its own (an edit window's): each
     // save writes what it changed, so the other's fields stay; a field both changed keeps the value
     // of the save that came last. The grid's pending row is saved when the other save is told, so
