@@ -129,6 +129,8 @@ TEventViewForm::TEventViewForm(QWidget *AOwner) : TInfoViewBaseForm(AOwner)
     TGridColumnDef color =
         U::Column(QStringLiteral("C_Color"), QStringLiteral("颜色"), 40, TColumnDisplay::cdDefault, false);
     color.ReadOnly = true;
+    // The cell shows the colour as the row's background; the stored colour number is no text.
+    color.Text = [](const QVariant &) { return QString(); };
     U::SetupGrid(grdListMainView,
                  {U::IconColumn(grdListMainView, TImagesStore::GetEventImageIndex()), priority, date,
                   RowTextColumn(QStringLiteral("StartTime_Time"), QStringLiteral("时间"), 60, true, true, time),

@@ -66,6 +66,8 @@ TTaskViewForm::TTaskViewForm(QWidget *AOwner) : TInfoViewBaseForm(AOwner)
     TGridColumnDef color =
         U::Column(QStringLiteral("C_Color"), QStringLiteral("颜色"), 40, TColumnDisplay::cdDefault, false);
     color.ReadOnly = true;
+    // The cell shows the colour as the row's background; the stored colour number is no text.
+    color.Text = [](const QVariant &) { return QString(); };
     TGridColumnDef wholeDay =
         U::Column(QStringLiteral("C_WholeDayFlag"), QStringLiteral("全天"), 40, TColumnDisplay::cdDefault, false);
     wholeDay.ReadOnly = true;

@@ -547,6 +547,38 @@ private slots:
         QCOMPARE(Cell(page, "无颜色", "C_Content", Qt::BackgroundRole), QStringLiteral("default"));
     }
 
+    // The colour column, shown through 显示字段, shows the row's colour and no stored number.
+    void colourColumnShowsTheColourNotItsNumber_data()
+    {
+        QTest::addColumn<bool>("task");
+        QTest::newRow("event list") << false;
+        QTest::newRow("task list") << true;
+    }
+    void colourColumnShowsTheColourNotItsNumber()
+    {
+        QFETCH(bool, task);
+        const auto colour = [task](const QString &AContent, int AColor) {
+            if (task)
+            {
+                TDomainPtr<TTask> item = TTask::Create(NewTask(AContent, At(2026, 2, 12, 9)), true);
+                item->SetColor(AColor);
+                item->Save();
+                return;
+            }
+            TDomainPtr<Qv::TEvent> item =
+                Qv::TEvent::Create(NewEvent(AContent, At(2026, 2, 12, 9), At(2026, 2, 12, 10)), true);
+            item->SetColor(AColor);
+            item->Save();
+        };
+        colour(QStringLiteral("红色标签"), 0x0000FF);
+        colour(QStringLiteral("无颜色"), 0x20000000);
+        TInfoViewBaseForm *page =
+            ShowPage(task ? static_cast<const TDomainClass *>(TTask::ClassInfo()) : Qv::TEvent::ClassInfo());
+        QCOMPARE(Cell(page, "红色标签", "C_Color"), QString());
+        QCOMPARE(Cell(page, "无颜色", "C_Color"), QString());
+        QCOMPARE(Cell(page, "红色标签", "C_Color", Qt::BackgroundRole), QStringLiteral("#ff0000"));
+    }
+
     void taskFiltersGiveTheirRows_data()
     {
         QTest::addColumn<int>("kind");
