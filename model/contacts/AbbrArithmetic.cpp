@@ -17,6 +17,9 @@ QUuid TChineseAbbrArithmetic::GetGUID() const
 
 QString TChineseAbbrArithmetic::GetAbbr(const QString &AText) const
 {
+    // An empty part of a name has no initials (and needs no encoder).
+    if (AText.isEmpty())
+        return QString();
     return GetIMCode(AText, imcUnknownAsQuestionMark | imcKeepAllSigns);
 }
 

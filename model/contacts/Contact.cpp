@@ -978,6 +978,13 @@ void TContact::Duplicate()
 
 void TContact::SetGivenName(const TContactNameParts &AParts, const QString &AFullName)
 {
+    const bool noParts = AParts.FirstName.isEmpty() && AParts.MiddleName.isEmpty() && AParts.LastName.isEmpty();
+    // The handlers' work done once (an import sets the names of thousands of contacts).
+    if (FFieldRelations && !noParts)
+    {
+        FFieldRelations->SetGivenName(AParts, AFullName);
+        return;
+    }
     if (GetFirstName() != AParts.FirstName)
         SetFirstName(AParts.FirstName);
     if (GetMiddleName() != AParts.MiddleName)
@@ -986,7 +993,7 @@ void TContact::SetGivenName(const TContactNameParts &AParts, const QString &AFul
         SetLastName(AParts.LastName);
     if (AFullName.isEmpty() || AFullName == GetFullName())
         return;
-    if (AParts.FirstName.isEmpty() && AParts.MiddleName.isEmpty() && AParts.LastName.isEmpty())
+    if (noParts)
         SetFullName(AFullName);
     else
         SetFullNameKeepingParts(AFullName);

@@ -4,6 +4,7 @@
 #include "model/contacts/ContactTypes.h"
 #include "model/options/Options.h"
 #include "model/contacts/SurnameManager.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/domain/kqDomainBase.h"
 #include "foundation/core/kqEastAsianText.h"
@@ -594,4 +595,120 @@ void TContactFieldRelations::DetectTitleOrder()
 void TContactFieldRelations::UpdateTitleAbbr()
 {
     TContactTitleMgr(FContact, TContactNameSettings::FromOptions()).UpdateTitleAbbr();
+}
+
+namespace
+{
+// A text column as the handlers leave it: its text, and whether they wrote it (an empty text they
+// write is NULL).
+struct TWrittenText
+{
+    QString Text;
+    bool Written = false;
+    // WriteText on the value: only a different text is written.
+    void Write(const QString &AValue)
+    {
+        if (AValue != Text)
+        {
+            Text = AValue;
+            Written = true;
+        }
+    }
+};
+
+bool HasNoParts(const TContactNameParts &AParts)
+{
+    return AParts.FirstName.isEmpty() && AParts.MiddleName.isEmpty() && AParts.LastName.isEmpty();
+}
+} // namespace
+
+void TContactFieldRelations::SetGivenName(const TContactNameParts &AParts, const QString &AFullName)
+{
+    KQ_ASSERT(!HasNoParts(AParts));
+    const TContactNameSettings settings = TContactNameSettings::FromOptions();
+    const auto text = [this](const QString &AField) { return ReadText(FContact, AField); };
+    TContactNameParts parts{text(FirstNameField), text(MiddleNameField), text(LastNameField)};
+    TWrittenText fullName{text(FullNameField)};
+    TWrittenText title{text(TitleField)};
+    int order = FContact->GetIntegerField(FullNameOrderField); // MinInt: NULL
+    bool orderWritten = false;
+    const int titleOrder = ReadOrder(FContact, TitleOrderField);
+    const QString company = text(CompanyField);
+    const QString nickname = text(NicknameField);
+    const auto writeOrder = [&](int AValue) {
+        if (order != AValue)
+        {
+            order = AValue;
+            orderWritten = true;
+        }
+    };
+    // The abbreviation is computed from the full name, the parts and the order of the last change
+    // of the full name.
+    bool abbrDue = false;
+    TContactNameParts abbrParts;
+    int abbrOrder = 0;
+    // What a change of the full name sets off: the title is composed again (its order is not
+    // detected meanwhile), the order detected when the full name is given, the abbreviation.
+    const auto fullNameChanged = [&](bool ADetectOrder) {
+        if (titleOrder != 0)
+            title.Write(TContactTitleMgr::Compose(titleOrder, fullName.Text, company, nickname));
+        if (ADetectOrder)
+            writeOrder(TContactFullNameMgr::DetectOrder(fullName.Text, parts, settings));
+        abbrDue = true;
+        abbrParts = parts;
+        abbrOrder = order == MinInt ? 0 : order;
+    };
+    // What a part typed sets off: the full name composed of the parts (split and order detection
+    // wait meanwhile), its order chosen first when it has none.
+    const auto setPart = [&](QString &APart, const QString &AValue) {
+        if (APart == AValue)
+            return;
+        APart = AValue;
+        QString composed;
+        if (!HasNoParts(parts))
+        {
+            if (order == MinInt || order == 0)
+                writeOrder(TContactFullNameMgr::ChooseOrder(parts, settings));
+            composed = TContactFullNameMgr::Compose(parts, order);
+        }
+        if (composed != fullName.Text)
+        {
+            fullName.Write(composed);
+            fullNameChanged(false);
+        }
+    };
+    setPart(parts.FirstName, AParts.FirstName);
+    setPart(parts.MiddleName, AParts.MiddleName);
+    setPart(parts.LastName, AParts.LastName);
+    // A full name given with its parts is kept as given, not split into them.
+    if (!AFullName.isEmpty() && AFullName != fullName.Text)
+    {
+        fullName.Write(AFullName);
+        fullNameChanged(true);
+    }
+
+    FContact->BeginUpdate();
+    const TScopeExit endUpdate([this] { FContact->EndUpdate(); });
+    FContact->Edit();
+    // The parts as the record's setters write them; the derived columns as WriteText does.
+    const auto writePart = [this](const QString &AField, const QString &AValue) {
+        if (ReadText(FContact, AField) != AValue)
+            FContact->FieldByName(AField)->SetAsString(AValue);
+    };
+    writePart(FirstNameField, AParts.FirstName);
+    writePart(MiddleNameField, AParts.MiddleName);
+    writePart(LastNameField, AParts.LastName);
+    if (orderWritten)
+        FContact->SetIntegerField(FullNameOrderField, order);
+    const auto writeDerived = [this](const QString &AField, const TWrittenText &AText) {
+        if (AText.Written)
+            WriteText(FContact, AField, AText.Text);
+    };
+    writeDerived(FullNameField, fullName);
+    writeDerived(TitleField, title);
+    if (abbrDue)
+        WriteText(FContact, FullNameAbbrField,
+                  TContactFullNameMgr::GetAbbr(fullName.Text, abbrParts, abbrOrder, settings));
+    if (title.Written)
+        WriteText(FContact, TitleAbbrField, TContactTitleMgr::GetAbbr(title.Text, settings));
 }

@@ -136,6 +136,13 @@ public:
     {
         FKeepNameParts = AValue;
     }
+    // Sets the parts (AParts not all empty) and then, when it is given and differs, the full name
+    // without splitting it. The full name, its order and abbreviation, the title and its
+    // abbreviation end as the handlers leave them when the parts are typed one by one (first,
+    // middle, last; the first one typed chooses the order of a contact that has none) and the full
+    // name after them, but they are worked out on the values and written once, each abbreviation
+    // computed once.
+    void SetGivenName(const TContactNameParts &AParts, const QString &AFullName);
 
 private:
     void ComposeFullName();

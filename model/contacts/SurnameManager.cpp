@@ -75,7 +75,8 @@ TChineseSurnameManager::TChineseSurnameManager()
 {
     FSurnames.reserve(SurnameRowCount());
     for (int i = 0; i < SurnameRowCount(); ++i)
-        FSurnames.insert(QString::fromUtf8(Rows[i].Surname), i);
+        FSurnames.insert(QString::fromUtf8(Rows[i].Surname),
+                         QString::fromLatin1(Rows[i].Abbrs).toUpper().split(QLatin1Char(';'), Qt::SkipEmptyParts));
 }
 
 QUuid TChineseSurnameManager::GetGUID() const
@@ -95,10 +96,7 @@ bool TChineseSurnameManager::IsSurname(const QString &AText) const
 
 QStringList TChineseSurnameManager::GetSurnameAbbrs(const QString &ASurname) const
 {
-    const auto found = FSurnames.constFind(ASurname);
-    if (found == FSurnames.constEnd())
-        return QStringList();
-    return QString::fromLatin1(Rows[found.value()].Abbrs).toUpper().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return FSurnames.value(ASurname);
 }
 
 std::unique_ptr<TSurnameManager> TSurnameManagerFactory::CreateSurnameManager(const QString &AGUIDText)

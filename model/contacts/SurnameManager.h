@@ -44,7 +44,7 @@ public:
     static int SurnameRowCount();
 
 private:
-    QHash<QString, int> FSurnames; // surname -> row
+    QHash<QString, QStringList> FSurnames; // surname -> its readings' initials, upper case
 };
 
 class TSurnameManagerFactory

@@ -103,6 +103,8 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
         FFieldNames << name.trimmed();
     FHeaderLine = parser.RecordLineNumber();
     const qsizetype count = FFieldNames.size();
+    // The values are no longer than the text that holds them.
+    FValues.reserve(text.size());
     while (parser.ReadRecord(record))
     {
         if (IsBlankRecord(record))
@@ -129,7 +131,11 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
         // Spreadsheets leave out the empty cells at the end of a row: those values are empty.
         while (record.size() < count)
             record.append(QString());
-        FValues.append(record);
+        for (const QString &value : std::as_const(record))
+        {
+            FValues += value;
+            FValueEnds << FValues.size();
+        }
         FRecordLines << line;
     }
     if (FRecordLines.isEmpty())
@@ -144,7 +150,10 @@ QString TCSVFileReader::GetFieldValue(int AIndex)
 {
     if (Eof() || AIndex < 0 || AIndex >= FFieldNames.size())
         return QString();
-    return FValues.at(qsizetype(FRecord) * FFieldNames.size() + AIndex);
+    const qsizetype index = qsizetype(FRecord) * FFieldNames.size() + AIndex;
+    const qsizetype start = index == 0 ? 0 : FValueEnds.at(index - 1);
+    const qsizetype end = FValueEnds.at(index);
+    return start == end ? QString() : FValues.mid(start, end - start);
 }
 
 QString TCSVFileReader::HeaderNote() const

@@ -109,7 +109,11 @@ private:
     QString FFileName;
     QString FErrorText;
     QStringList FFieldNames;
-    QStringList FValues; // FFieldNames.size() per record
+    // The records' values one after the other in one text, and where each one ends (FFieldNames.size()
+    // per record): a file of 100,000 records holds millions of values, which as texts of their own
+    // would lie scattered over memory, each read a wait for it.
+    QString FValues;
+    QList<qsizetype> FValueEnds;
     QList<int> FRecordLines;
     QList<TImportFileProblem> FProblems;
     int FRecord = 0;

@@ -19,6 +19,7 @@ bool SameText(const QString &A, const QString &B)
 QList<int> TImportContactHelper::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
 {
     FHeaders = AHeaders;
+    FRoles.clear();
     FNameSettings = TContactNameSettings::FromOptions();
     // A full name alone is split into its parts as the edit window splits a full name typed.
     FNameSettings.EnterContactNameKind = 1;
@@ -128,24 +129,38 @@ void TImportContactHelper::FinishRecord(TDomainObject *AInfo)
     TImportInfoHelper::FinishRecord(AInfo);
 }
 
-void TImportContactHelper::SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue)
+const TImportContactHelper::TFieldRole &TImportContactHelper::RoleOf(TField *AField)
 {
+    auto it = FRoles.constFind(AField);
+    if (it != FRoles.cend())
+        return it.value();
     const QString name = AField->FieldName();
+    TFieldRole role;
+    role.Name = NameValueOf(name);
     bool home = false;
     QString part;
-    if (TContactFieldGroups::IsAddressField(name, &home, &part) && part == QLatin1String("Country") &&
-        !AValue.toString().trimmed().isEmpty())
-        FCountryGiven[home] = true;
-    if (QString *given = NameValueOf(name))
+    if (TContactFieldGroups::IsAddressField(name, &home, &part))
+    {
+        role.Street = part == QLatin1String("Street");
+        role.CountrySide = part == QLatin1String("Country") ? int(home) : -1;
+    }
+    return FRoles.insert(AField, role).value();
+}
+
+void TImportContactHelper::SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue)
+{
+    const TFieldRole &role = RoleOf(AField);
+    if (role.CountrySide >= 0 && !AValue.toString().trimmed().isEmpty())
+        FCountryGiven[role.CountrySide] = true;
+    if (role.Name)
     {
         // Two columns of one name part: the later value counts unless it is empty.
         const QString value = AValue.toString();
-        if (!value.isEmpty() || given->isEmpty())
-            *given = value;
+        if (!value.isEmpty() || role.Name->isEmpty())
+            *role.Name = value;
         return;
     }
-    if ((SameText(name, QLatin1String("C_HomeStreet")) || SameText(name, QLatin1String("C_BusinessStreet"))) &&
-        !AField->IsNull() && !AField->AsString().isEmpty())
+    if (role.Street && !AField->IsNull() && !AField->AsString().isEmpty())
     {
         if (!AValue.toString().isEmpty())
             AField->SetAsString(AField->AsString() + QLatin1Char('\n') + AValue.toString());

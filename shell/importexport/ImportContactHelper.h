@@ -4,6 +4,8 @@
 #include "shell/importexport/ImportInfoHelper.h"
 #include "shell/importexport/LabelledValueRouter.h"
 
+#include <QHash>
+
 #include <array>
 
 // A birthday in three columns, year, month and day, as some address books write it.
@@ -29,6 +31,17 @@ public:
     void SetFieldValue(TField *AField, const QString &ATargetField, const QVariant &AValue) override;
 
 private:
+    // What the helper does with a value of a field, worked out once per field of the run's row.
+    struct TFieldRole
+    {
+        // The name part or full name the value is kept in until the record is finished.
+        QString *Name = nullptr;
+        // A street: a second value is a line of its own.
+        bool Street = false;
+        // A country: the side (0 business, 1 home) it is given for, else -1.
+        int CountrySide = -1;
+    };
+    const TFieldRole &RoleOf(TField *AField);
     QString *NameValueOf(const QString &AColumn);
 
     // The year, month and day columns make the birthday together; a month and day without a year
@@ -54,4 +67,5 @@ private:
     QStringList FHeaders;
     // Per side (home: true) whether the file gave the current record its country.
     std::array<bool, 2> FCountryGiven{};
+    QHash<const TField *, TFieldRole> FRoles;
 };

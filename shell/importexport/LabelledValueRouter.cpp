@@ -81,6 +81,28 @@ bool LooksLikeOne(TGroupKind AKind, const QString &AText)
 // its extension after a comma stays one number). Empty items are dropped.
 QStringList SplitList(TGroupKind AKind, const QString &AText)
 {
+    // Most cells hold one value or none: no separator, no split.
+    const auto isSeparator = [](QChar AChar) {
+        switch (AChar.unicode())
+        {
+        case ':':
+        case ';':
+        case ',':
+        case '\r':
+        case '\n':
+        case 0xFF1B: // ；
+        case 0xFF0C: // ，
+        case 0x3001: // 、
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (std::none_of(AText.cbegin(), AText.cend(), isSeparator))
+    {
+        const QString value = AText.trimmed();
+        return value.isEmpty() ? QStringList() : QStringList{value};
+    }
     static const QRegularExpression separators(QStringLiteral("\\s*(?::::|[;；,，、\\r\\n])\\s*"));
     QStringList values;
     for (const QString &packed : SplitPacked(AText))
@@ -262,7 +284,7 @@ QList<int> TLabelledValueRouter::Prepare(const QStringList &AHeaders, const QStr
         TGroupKind kind;
         if (columns.contains(i) || !KindOfField(ATargets.at(i), kind) || kind == TGroupKind::Address)
             continue;
-        FLists.append({i, ATargets.at(i), kind});
+        FLists.append({i, QStringList{ATargets.at(i)} + FamilyOf(ATargets.at(i)), kind});
         columns << i;
     }
     return columns;
@@ -276,11 +298,9 @@ void TLabelledValueRouter::Route(IImportDataProvider *AProvider, TDomainObject *
     for (const TListColumn &list : FLists)
     {
         const QStringList values = SplitList(list.Kind, AProvider->GetFieldValue(list.Column));
-        const QStringList family = FamilyOf(list.Field);
         for (const QString &value : values)
         {
-            QStringList fields{list.Field};
-            fields << family;
+            const QStringList &fields = list.Fields;
             const auto free = std::find_if(fields.begin(), fields.end(),
                                            [&](const QString &AField) { return IsFieldFree(AInfo, AField); });
             if (free == fields.end())

@@ -63,7 +63,8 @@ private:
     struct TListColumn
     {
         int Column = -1;
-        QString Field;
+        // The field of the mapping first, then those of its family in their order.
+        QStringList Fields;
         TGroupKind Kind = TGroupKind::Phone;
     };
 
