@@ -3,6 +3,7 @@
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDataChecker.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "model/events/Event.h"
 #include "model/events/EventTaskUtils.h"
 
@@ -164,7 +165,10 @@ void TEventViewDataSet::DoBeforePost()
         const TDateTime scheduled = OccurrenceToShow(fresh.get());
         if (TEventItem *item = fresh->GetHasSpecialItem() ? fresh->FindSpecialItem(scheduled) : nullptr)
         {
-            TEventTaskUtils::CopyEventInfo(row, item);
+            // A changed occurrence's row is saved apart from its series: what it changed goes into
+            // the occurrence as the file holds it, asking about a field changed there too.
+            if (!TakeRowEdits(item->GetDataSet()))
+                TEventTaskUtils::CopyEventInfo(row, item);
             if (!TkqDataChecker::Check(GetEditor(),
                                        TMethod<>(static_cast<TDomainObject *>(item), &TDomainObject::Validate)))
                 Abort();
@@ -207,6 +211,53 @@ void TEventViewDataSet::DoBeforePost()
                                TMethod<>(static_cast<TDomainObject *>(fresh.get()), &TDomainObject::Validate)))
         Abort();
     FPendingEvent = std::move(fresh);
+}
+
+bool TEventViewDataSet::TakeRowEdits(TDataSet *ATarget)
+{
+    TDataSet *row = GetDataSet();
+    QList<int> edited;
+    if (!row->EditedFields(edited))
+        return false;
+    // The fields changed here and, since this edit began, to something else in the file too.
+    TSaveConflict conflict;
+    conflict.Object = GetRowObject();
+    conflict.CanCancel = TSaveConflicts::CancelAllowed();
+    QList<int> both;
+    for (int i : std::as_const(edited))
+    {
+        const TField *target = ATarget->FindField(row->Fields(i)->FieldName());
+        if (target == nullptr)
+            continue;
+        const QVariant mine = row->Fields(i)->Value();
+        const QVariant started = row->EditStartValue(i);
+        const QVariant stored = target->Value();
+        if (TDataSetUtils::SameFieldValue(mine, started) || TDataSetUtils::SameFieldValue(stored, started) ||
+            TDataSetUtils::SameFieldValue(stored, mine))
+            continue;
+        both << i;
+        conflict.FieldNames << row->Fields(i)->FieldName();
+    }
+    bool keepStored = false;
+    if (!both.isEmpty())
+        switch (TSaveConflicts::Resolve(conflict))
+        {
+        case TSaveConflictChoice::Cancel:
+            Abort();
+        case TSaveConflictChoice::KeepStored:
+            keepStored = true;
+            break;
+        case TSaveConflictChoice::KeepThis:
+            break;
+        }
+    if (ATarget->State() != TDataSetState::dsEdit)
+        ATarget->Edit();
+    // Only what this row changed: a field saved elsewhere since and not touched here keeps that save.
+    for (int i : std::as_const(edited))
+        if (TField *target = ATarget->FindField(row->Fields(i)->FieldName());
+            target != nullptr && !(keepStored && both.contains(i)))
+            target->SetValue(row->Fields(i)->Value());
+    return true;
 }
 
 void TEventViewDataSet::DoAfterPost()

@@ -71,6 +71,10 @@ private:
     void PlaceRowAtOccurrence();
     // Every row of a series, right after loading.
     void PlaceAllRows();
+    // Writes into ATarget (the event or changed occurrence as the file holds it) the fields this
+    // row's edit changed, a field changed in the file too since the edit began settled by the
+    // question (TSaveConflicts); false, writing nothing, when the row does not know its edits.
+    bool TakeRowEdits(TDataSet *ATarget);
     // Saves the event DoBeforePost prepared, if any; its notification rewrites the row.
     void SavePendingEvent();
 

@@ -9,6 +9,7 @@
 #include "calendar-ui/eventlists/TaskViewFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/db/kqFindIntf.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "model/datafile/ModelRegistration.h"
@@ -29,6 +30,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -469,6 +471,78 @@ private slots:
         QVERIFY(
             model->setData(model->index(at, model->ColumnOfField(QStringLiteral("C_Place"))), QStringLiteral("三楼")));
         check(QStringLiteral("三楼"));
+    }
+
+    // A note pending in a row's comment pane is saved after the same event is saved elsewhere (its
+    // window): the row writes only what it changed, so the subject saved there stays; a field both
+    // changed asks, and 否 keeps what the other place saved. For a changed occurrence's row and
+    // for a single event's.
+    void aPendingRowKeepsWhatTheOtherPlaceSaved_data()
+    {
+        QTest::addColumn<bool>("occurrence");
+        QTest::addColumn<bool>("bothNote");
+        QTest::newRow("occurrence, subject there") << true << false;
+        QTest::newRow("occurrence, note in both") << true << true;
+        QTest::newRow("single event, subject there") << false << false;
+        QTest::newRow("single event, note in both") << false << true;
+    }
+    void aPendingRowKeepsWhatTheOtherPlaceSaved()
+    {
+        QFETCH(bool, occurrence);
+        QFETCH(bool, bothNote);
+        const TDateTime today = At(2026, 2, 10, 9);
+        const int id = occurrence
+                           ? NewSeries(QStringLiteral("每日晨会"), rpDaily, At(2025, 1, 6, 9), At(2025, 1, 6, 10))
+                           : NewEvent(QStringLiteral("每日晨会"), At(2026, 2, 10, 9), At(2026, 2, 10, 10));
+        // What the record holds where the row points: the changed occurrence, or the event.
+        const auto shown = [&](Qv::TEvent *AEvent) -> IWritableEventInfo * {
+            if (!occurrence)
+                return AEvent;
+            return AEvent->GetOrCreateSpecialItem(today);
+        };
+        if (occurrence)
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, true);
+            shown(event.get())->SetContent(QStringLiteral("改过的晨会"));
+            event->Save();
+        }
+        const QString subject = occurrence ? QStringLiteral("改过的晨会") : QStringLiteral("每日晨会");
+        TInfoViewBaseForm *page = ShowPage(Qv::TEvent::ClassInfo());
+        QVERIFY(Focus(page, subject));
+        QStringList asked;
+        TSaveConflicts::SetHook([&](const TSaveConflict &AConflict) {
+            asked << AConflict.FieldNames;
+            return TSaveConflictChoice::KeepStored;
+        });
+        const auto unhook = qScopeGuard([] { TSaveConflicts::SetHook({}); });
+
+        TLiveDomainDataSet *rows = page->GetDataSet();
+        rows->GetDataSet()->Edit();
+        dynamic_cast<TInfoObject *>(rows->GetRowObject())
+            ->GetCommentField()
+            ->SetAsBytes(QByteArray("<p>列表的备注</p>"));
+        {
+            TDomainPtr<Qv::TEvent> elsewhere = Qv::TEvent::Create(id, true);
+            IWritableEventInfo *there = shown(elsewhere.get());
+            there->SetContent(QStringLiteral("窗口的主题"));
+            if (bothNote)
+                there->GetCommentField()->SetAsBytes(QByteArray("<p>窗口的备注</p>"));
+            elsewhere->Save();
+        }
+        QCoreApplication::processEvents();
+
+        TDomainPtr<Qv::TEvent> stored = Qv::TEvent::Create(id, true);
+        IWritableEventInfo *held =
+            occurrence ? static_cast<IWritableEventInfo *>(stored->FindSpecialItem(today)) : stored.get();
+        QVERIFY(held != nullptr);
+        QCOMPARE(held->GetContent(), QStringLiteral("窗口的主题"));
+        QCOMPARE(asked, bothNote ? QStringList{QStringLiteral("C_Comment")} : QStringList());
+        const QString note = held->GetCommentField()->AsString();
+        QVERIFY2(note.contains(bothNote ? QStringLiteral("窗口的备注") : QStringLiteral("列表的备注")),
+                 qPrintable(note));
+        if (occurrence)
+            QCOMPARE(stored->GetContent(), QStringLiteral("每日晨会"));
+        QCOMPARE(Rows(page), QStringList{QStringLiteral("窗口的主题")});
     }
 
     void openingOrDeletingARecurringEventAsksWhichOne()
