@@ -116,15 +116,33 @@ QStringList FamilyOf(const QString &AField)
     return {AField};
 }
 
+// A file writes a few labels over and over: each is read once per run of a thread (the cache is
+// dropped when a file writes unusually many).
+template <class TValue, class TRead> TValue Cached(QHash<QString, TValue> &ACache, const QString &AKey, TRead ARead)
+{
+    const auto it = ACache.constFind(AKey);
+    if (it != ACache.cend())
+        return it.value();
+    if (ACache.size() > 1000)
+        ACache.clear();
+    return ACache.insert(AKey, ARead()).value();
+}
+
+TContactHeaderReader::TLabel LabelOf(const QString &ALabel)
+{
+    thread_local QHash<QString, TContactHeaderReader::TLabel> cache;
+    return Cached(cache, ALabel, [&] { return TContactHeaderReader::LabelOf(ALabel); });
+}
+
 bool IsWorkLabel(const QString &ALabel)
 {
-    const TContactHeaderReader::TLabel label = TContactHeaderReader::LabelOf(ALabel);
+    const TContactHeaderReader::TLabel label = LabelOf(ALabel);
     return label == TContactHeaderReader::TLabel::Work || label == TContactHeaderReader::TLabel::Main;
 }
 
 bool IsHomeLabel(const QString &ALabel)
 {
-    return TContactHeaderReader::LabelOf(ALabel) == TContactHeaderReader::TLabel::Home;
+    return LabelOf(ALabel) == TContactHeaderReader::TLabel::Home;
 }
 
 // The phone fields a labelled number goes to, in order of preference, by the reading of its label
@@ -132,7 +150,9 @@ bool IsHomeLabel(const QString &ALabel)
 // numbers whose label names no kind).
 QStringList PhoneFieldsOfLabel(const QString &ALabel, const QString &AMapped)
 {
-    QStringList fields = TContactHeaderReader::PhoneFieldsOf(ALabel, false, true);
+    thread_local QHash<QString, QStringList> cache;
+    QStringList fields =
+        Cached(cache, ALabel, [&] { return TContactHeaderReader::PhoneFieldsOf(ALabel, false, true); });
     if (fields.isEmpty())
         fields = FamilyOf(AMapped);
     // Then any free phone of the three kinds.
