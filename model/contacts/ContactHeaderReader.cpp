@@ -14,9 +14,10 @@ using TGroups = TContactFieldGroups;
 
 enum class TKind
 {
-    None,      // nothing the rules know
-    Skip,      // the type column of a numbered group, placed with its values
-    Extension, // a number's extension, joined to the work number
+    None,       // nothing the rules know
+    Skip,       // the type column of a numbered group, placed with its values
+    Identifier, // an employee's, a card's or an account's number: no field of the contact's
+    Extension,  // a number's extension, joined to the work number
     Email,
     Web,
     IM,
@@ -37,21 +38,14 @@ enum class TKind
     Nickname,
     Office,
     Birthday,
+    Anniversary,
     Gender,
     Comment,
     Company,
     LabelOnly // a label with no kind ("Home", "Work", "其他"): a phone, or what its values are
 };
 
-enum class TLabel
-{
-    None,
-    Home,
-    Work,
-    Mobile,
-    Other,
-    Main
-};
+using TLabel = TContactHeaderReader::TLabel;
 
 // A header in lower case, and its Latin words between blanks (" phone mobile "), so that a word is
 // found whole: "mail" is not in "mailing", "tel" not in "hotel".
@@ -123,11 +117,20 @@ struct TReading
     QString App;  // of a messenger: the program it names ("qq", "微信")
 };
 
+// Whether the header holds "家" (家, 家庭, 住家) other than in a word of another sense (国家).
+bool HasHomeWord(const THeader &AHeader)
+{
+    QString text = AHeader.Text;
+    for (const char *word : {"国家", "专家", "厂家", "商家"})
+        text.remove(QString::fromUtf8(word));
+    return text.contains(QStringLiteral("家"));
+}
+
 TLabel LabelOf(const THeader &AHeader)
 {
     if (AHeader.Has({"手机", "移动", "mobile", "cell", "cellular"}))
         return TLabel::Mobile;
-    if (AHeader.Has({"住宅", "家庭", "家里", "个人", "私人", "home", "personal", "private"}))
+    if (AHeader.Has({"住宅", "个人", "私人", "home", "personal", "private"}) || HasHomeWord(AHeader))
         return TLabel::Home;
     if (AHeader.Has({"总机", "main"}))
         return TLabel::Main;
@@ -155,6 +158,22 @@ QString AddressPartOf(const THeader &AHeader)
     return QString();
 }
 
+// Whether a header names an identifier ("工号", "客户编号", "银行卡号", "身份证号码", "账号", "ID",
+// "Employee No"), not a number, an address or an account of a kind the contact has ("手机号",
+// "QQ号", "微信账号", "邮箱账号", "Messenger ID", "Phone Number").
+bool IsIdentifier(const THeader &AHeader)
+{
+    if (AHeader.Has({"电话", "手机",      "座机",     "固话",     "传真",     "分机",   "寻呼",  "邮箱",
+                     "邮件", "电邮",      "即时通讯", "qq",       "微信",     "钉钉",   "旺旺",  "phone",
+                     "tel",  "telephone", "mobile",   "cell",     "fax",      "pager",  "email", "e mail",
+                     "mail", "messenger", "im",       "wechat",   "weixin",   "msn",    "skype", "icq",
+                     "aim",  "yahoo",     "gtalk",    "whatsapp", "telegram", "jabber", "xmpp"}))
+        return false;
+    return AHeader.Has(
+               {"编号", "卡号", "工号", "证号", "账号", "帐号", "学号", "序号", "单号", "id", "no", "number", "num"}) ||
+           AHeader.Bare.endsWith(QStringLiteral("号"));
+}
+
 TReading Understand(const QString &AText)
 {
     const THeader header(AText);
@@ -166,7 +185,10 @@ TReading Understand(const QString &AText)
     // The numbered groups of a web address book ("Address 1 - Formatted", "Organization 1 - Symbol")
     // are the shipped rules' and the label router's.
     static const QRegularExpression numberedGroup(QStringLiteral("^[a-z -]+ \\d+ - [a-z ]+$"));
-    if (header.Has({"类型", "标签", "显示名称", "拼音", "type", "label", "display name", "yomi", "phonetic"}) ||
+    // (The display name of an e-mail address is a text of its own; a contact's display name is its
+    // name.)
+    if (header.Has({"类型", "标签", "拼音", "type", "label", "yomi", "phonetic"}) ||
+        (header.Has({"显示名称", "display name"}) && header.Has({"邮箱", "邮件", "电邮", "email", "e mail", "mail"})) ||
         numberedGroup.match(header.Text).hasMatch() ||
         (header.Has({"助理", "秘书", "assistant", "secretary", "manager"}) &&
          header.Has({"电话", "手机", "phone", "mobile", "fax", "传真", "邮箱", "email", "e mail"})))
@@ -179,6 +201,8 @@ TReading Understand(const QString &AText)
         kind = TKind::MiddleName;
     else if (header.Is({"姓", "姓氏", "last", "last name", "lastname", "family", "family name", "surname"}))
         kind = TKind::LastName;
+    else if (IsIdentifier(header))
+        kind = TKind::Identifier;
     else if (header.Has({"邮箱", "邮件", "电邮", "email", "e mail", "mail"}))
         kind = TKind::Email;
     else if (header.Has(
@@ -218,15 +242,21 @@ TReading Understand(const QString &AText)
         kind = TKind::Office;
     else if (header.Has({"生日", "出生", "birthday", "birth", "birthdate", "dob", "born"}))
         kind = TKind::Birthday;
+    else if (header.Has({"纪念", "周年", "anniversary"}))
+        kind = TKind::Anniversary;
     else if (header.Has({"性别", "gender", "sex"}))
         kind = TKind::Gender;
     else if (header.Has({"备注", "附注", "说明", "note", "notes", "comment", "comments", "remark", "remarks"}))
         kind = TKind::Comment;
-    else if (header.Has({"公司", "单位", "客户名称", "企业名称", "企业", "机构", "组织", "客户", "company",
-                         "organization", "organisation", "employer", "firm"}))
-        kind = TKind::Company;
-    else if (header.Is({"姓名", "名字", "联系人", "name", "full name", "display name"}))
+    // (A customer's name, "客户姓名", is a person's; "客户" alone or "客户名称" a company's, while
+    // "客户来源" and "客户编号" are neither.)
+    else if (header.Has({"姓名"}) ||
+             header.Is({"名字", "联系人", "name", "full name", "display name", "显示名称", "contact name"}))
         kind = TKind::FullName;
+    else if (header.Has({"公司", "单位", "客户名称", "企业名称", "企业", "机构", "组织", "company", "organization",
+                         "organisation", "employer", "firm"}) ||
+             header.Is({"客户", "客户名"}))
+        kind = TKind::Company;
     else if (reading.Label != TLabel::None)
         kind = TKind::LabelOnly;
     return reading;
@@ -298,6 +328,26 @@ TContactHeaderReader::TContactHeaderReader(const QStringList &AIMCaptions, const
 {
 }
 
+TContactHeaderReader::TLabel TContactHeaderReader::LabelOf(const QString &AText)
+{
+    return ::LabelOf(THeader(AText));
+}
+
+QStringList TContactHeaderReader::PhoneFieldsOf(const QString &AText, bool AWorkContext, bool AValue)
+{
+    const THeader header(AText);
+    const TLabel label = ::LabelOf(header);
+    const TKind kind = header.Has({"传真", "fax"})                                      ? TKind::Fax
+                       : header.Has({"寻呼", "pager", "beeper"})                        ? TKind::Pager
+                       : header.Has({"手机", "移动电话", "mobile", "cell", "cellular"}) ? TKind::Mobile
+                                                                                        : TKind::Phone;
+    if (AValue && kind == TKind::Phone && (label == TLabel::None || label == TLabel::Other))
+        return {};
+    if (AValue && kind == TKind::Phone && label == TLabel::Main)
+        return TGroups::BusinessPhones();
+    return PhoneFields(kind, label, AWorkContext);
+}
+
 bool TContactHeaderReader::IsExtension(const QString &AHeader)
 {
     const THeader header(AHeader);
@@ -326,6 +376,29 @@ bool TContactHeaderReader::IsPhoneShape(const QString &AText)
     const QString text = AText.trimmed();
     const auto digits = std::count_if(text.cbegin(), text.cend(), [](QChar AChar) { return AChar.isDigit(); });
     return digits >= 7 && digits <= 20 && shape.match(text).hasMatch();
+}
+
+bool TContactHeaderReader::IsPhoneForm(const QString &AText)
+{
+    if (!IsPhoneShape(AText))
+        return false;
+    static const QRegularExpression extension(QStringLiteral("\\s*(?:转|分机|ext\\.?|x|#)\\s*\\d{1,6}$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString text = AText.trimmed();
+    text.remove(extension);
+    QString digits;
+    for (const QChar ch : std::as_const(text))
+        if (ch.isDigit())
+            digits += ch;
+    if (text.startsWith(QLatin1Char('+')))
+        return digits.size() >= 7 && digits.size() <= 15;
+    // An area code and a number of 7 or 8 digits, an extension after "-" or a blank.
+    static const QRegularExpression landline(
+        QStringLiteral("^[(（]?0\\d{2,3}[)）]?[\\s\\-]?\\d{3,4}[\\s\\-]?\\d{4}(?:[\\s\\-]\\d{1,6})?$"));
+    if (digits.startsWith(QLatin1Char('0')))
+        return landline.match(text).hasMatch();
+    static const QRegularExpression mobile(QStringLiteral("^1[3-9]\\d{9}$"));
+    return mobile.match(digits).hasMatch() && !text.contains(QLatin1Char('.'));
 }
 
 bool TContactHeaderReader::IsDateShape(const QString &AText)
@@ -480,6 +553,9 @@ QStringList TContactHeaderReader::Read(const QList<TColumn> &AColumns) const
         case TKind::Birthday:
             field = one("C_Birthday");
             break;
+        case TKind::Anniversary:
+            field = one("C_Anniversary");
+            break;
         case TKind::Gender:
             field = one("C_Gender");
             break;
@@ -491,6 +567,7 @@ QStringList TContactHeaderReader::Read(const QList<TColumn> &AColumns) const
             break;
         case TKind::None:
         case TKind::Skip:
+        case TKind::Identifier:
         case TKind::Title:
         case TKind::LabelOnly:
             break;
@@ -511,10 +588,12 @@ QStringList TContactHeaderReader::Read(const QList<TColumn> &AColumns) const
             fields[i] = take(PhoneFields(TKind::Phone, reading.Label, workContext), true);
         else if (reading.Kind == TKind::LabelOnly)
             continue;
-        // (A date is tested before a number: "2020-05-01" has the digits of one.)
+        // A date of the contact's other than the birthday is its anniversary, and only a header
+        // says that: a column of dates whose header says nothing known ("入职时间") is named as held
+        // by no field. (A date is tested before a number: "2020-05-01" has the digits of one.)
         else if (AllOfShape(values, IsDateShape))
-            fields[i] = take({"C_Anniversary"}, false);
-        else if (AllOfShape(values, IsPhoneShape))
+            continue;
+        else if (AllOfShape(values, IsPhoneForm))
             fields[i] = take(PhoneFields(AllOfShape(values, IsMobileNumber) ? TKind::Mobile : TKind::Phone,
                                          TLabel::None, workContext),
                              false);

@@ -11,8 +11,10 @@
 // the next field of the kind that no column holds yet. The other fields are read by their usual
 // words (company, job, department, nickname, manager, office, the name parts, the birthday). A
 // Chinese address in parts (省份, 城市, 区县, 详细地址, 邮编) fills one address. Where a header says
-// nothing known, a column whose values all have one shape (e-mail addresses, phone numbers, dates)
-// takes the next free field of that shape.
+// nothing known, a column whose values all have one shape (e-mail addresses, phone numbers) takes
+// the next free field of that shape. A header that names an identifier (工号, 编号, 卡号, 身份证号,
+// 账号 without a messenger's name, "ID", "No.") is no field of the contact's, whatever its values
+// look like; so is a column of dates whose header does not say it is an anniversary.
 //
 // The reader completes a mapping: the columns that have a field keep it, except the one case where
 // the header is read better than a name list can read it ("Title" beside a company column, with no
@@ -38,15 +40,43 @@ public:
     // The field of each column, "" for none.
     QStringList Read(const QList<TColumn> &AColumns) const;
 
+    // What a header or a value's type cell ("住宅", "* Work", "单位传真", "总机") says of which field of
+    // a kind it names. One reading serves the header of a column and the label beside a value.
+    enum class TLabel
+    {
+        None,
+        Home,
+        Work,
+        Mobile,
+        Other,
+        Main
+    };
+    static TLabel LabelOf(const QString &AText);
+    // The phone fields a number goes to by the words of its header or its label, in order of
+    // preference: a fax to the fax of its side, a pager to the pager, a mobile to the mobiles, else
+    // the group its label names; a number of no label to the work numbers when AWorkContext, else
+    // to the home numbers. A column's header reserves the later fields of the group for the main
+    // and the other numbers (as the shipped rules place "总机" and "其他电话"), so that the first
+    // fields stay for the direct ones; one value's label (AValue) takes the first free field of its
+    // group, and "其他" beside a value names no group. Empty when AValue and the text names no
+    // group: the value then goes with its column's kind.
+    static QStringList PhoneFieldsOf(const QString &AText, bool AWorkContext, bool AValue = false);
+
     // Whether a header names a telephone extension ("分机号", "Ext"): its value belongs to the work
     // number.
     static bool IsExtension(const QString &AHeader);
     // Whether a header names the district of a Chinese address ("区县"): it leads the street line.
     static bool IsDistrict(const QString &AHeader);
 
-    // The shapes a column's values may have.
+    // The shapes a column's values may have. A number's shape is any run of 7-20 digits with the
+    // marks numbers are written with (the value of a column whose header names a phone's label); a
+    // number's form is what only a phone number looks like: a leading "+", a leading 0 with an area
+    // code, or an 11-digit mobile number (1[3-9]...), with separators and an extension. A column
+    // whose header says nothing known is a phone only in the form (an employee number or a bank
+    // card's is a run of digits too).
     static bool IsEmailShape(const QString &AText);
     static bool IsPhoneShape(const QString &AText);
+    static bool IsPhoneForm(const QString &AText);
     static bool IsDateShape(const QString &AText);
 
 private:

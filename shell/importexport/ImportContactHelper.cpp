@@ -4,6 +4,7 @@
 #include "model/contacts/Contact.h"
 #include "model/contacts/ContactFieldGroups.h"
 #include "model/contacts/ContactHeaderReader.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -34,7 +35,7 @@ QList<int> TImportContactHelper::Prepare(const QStringList &AHeaders, const QStr
         QString part;
         if (SameText(targets.at(i), QLatin1String("C_BusinessPhone")) &&
             TContactHeaderReader::IsExtension(AHeaders.at(i)))
-            FExtensions << i;
+            FExtensions.append(qMakePair(i, QList<int>()));
         else if (TContactFieldGroups::IsAddressField(targets.at(i), nullptr, &part) &&
                  part == QLatin1String("Street") && TContactHeaderReader::IsDistrict(AHeaders.at(i)))
             FDistricts.append({i, targets.at(i)});
@@ -42,6 +43,22 @@ QList<int> TImportContactHelper::Prepare(const QStringList &AHeaders, const QStr
             continue;
         targets[i].clear();
         joined << i;
+    }
+    // The numbers an extension may belong to: the landline columns, the nearest before it first,
+    // then the nearest after it.
+    const auto isLandline = [&](int AColumn) {
+        const QString &target = targets.at(AColumn);
+        return TContactFieldGroups::Contains(TContactFieldGroups::BusinessPhones(), target) ||
+               TContactFieldGroups::Contains(TContactFieldGroups::HomePhones(), target);
+    };
+    for (auto &[column, numberColumns] : FExtensions)
+    {
+        for (int i = column - 1; i >= 0; --i)
+            if (isLandline(i))
+                numberColumns << i;
+        for (int i = column + 1; i < targets.size(); ++i)
+            if (isLandline(i))
+                numberColumns << i;
     }
     QList<int> columns = FLabelled.Prepare(AHeaders, targets) + joined;
     for (int i = 0; i < ATargets.size(); ++i)
@@ -105,6 +122,16 @@ void TImportContactHelper::FinishRecord(TDomainObject *AInfo)
             TContactTitleMgr titles(contact, FNameSettings);
             titles.DetectTitleOrder();
             titles.UpdateTitleAbbr();
+            // A title made of an e-mail address or a number is the program's own, not typed by
+            // hand: once the contact is given a name, the title follows it, as a new contact's does.
+            // (Set without the field relations, which would compose the title of no name now.)
+            if (contact->GetTitleOrder() == 0)
+            {
+                contact->BeginUpdate();
+                const TScopeExit endUpdate([contact] { contact->EndUpdate(); });
+                const int order = FNameSettings.DefaultTitleOrder;
+                contact->SetTitleOrder(order == 1 || order == 3 || order == 4 ? order : 1);
+            }
         }
     }
     RepairRange(AInfo, QStringLiteral("C_Gender"), 0, 2, 2);
@@ -226,25 +253,75 @@ void TImportContactHelper::RouteExtensions(IImportDataProvider *AProvider, TDoma
 {
     static const QRegularExpression mark(QStringLiteral("^(?:转|分机|ext\\.?|x|-)\\s*"),
                                          QRegularExpression::CaseInsensitiveOption);
-    for (int column : std::as_const(FExtensions))
+    const auto textOf = [&](const QString &AField) {
+        TField *field = AInfo->FieldByName(AField);
+        return field->IsNull() ? QString() : field->AsString().trimmed();
+    };
+    for (const auto &[column, numberColumns] : std::as_const(FExtensions))
     {
         QString extension = AProvider->GetFieldValue(column).trimmed();
         extension.remove(mark);
         if (extension.isEmpty())
             continue;
-        TField *phone = AInfo->FieldByName(QStringLiteral("C_BusinessPhone"));
-        const QString number = phone->IsNull() ? QString() : phone->AsString().trimmed();
-        const QString joined = QStringLiteral("转") + extension;
-        if (number.isEmpty())
-            ASink.Place(QStringLiteral("C_BusinessPhone"), joined, column);
-        else
+        // The field that holds the number of the nearest landline column with one (a list's first
+        // number), else the first free work number.
+        QString numberText;
+        for (const int numberColumn : numberColumns)
+            if (numberText.isEmpty())
+                numberText = AProvider->GetFieldValue(numberColumn).trimmed();
+        QString target;
+        for (const QStringList *fields : {&TContactFieldGroups::BusinessPhones(), &TContactFieldGroups::HomePhones()})
+            for (const QString &field : *fields)
+            {
+                const QString number = textOf(field);
+                if (target.isEmpty() && !number.isEmpty() && !numberText.isEmpty() && numberText.startsWith(number))
+                    target = field;
+            }
+        if (target.isEmpty())
         {
-            // A number that carries its extension already keeps it once.
-            if (!number.endsWith(extension))
-                phone->SetAsString(number + joined);
-            ASink.Taken(column);
+            for (const QString &field : TContactFieldGroups::BusinessPhones())
+                if (target.isEmpty() && textOf(field).isEmpty())
+                    target = field;
+            if (target.isEmpty())
+            {
+                ASink.Left(column);
+                continue;
+            }
         }
+        const QString number = textOf(target);
+        if (CarriesExtension(number, extension))
+        {
+            ASink.Taken(column);
+            continue;
+        }
+        const QString joined = number + QStringLiteral("转") + extension;
+        const int size = AInfo->FieldByName(target)->Size();
+        if (size > 0 && joined.size() > size)
+            ASink.Refuse(column, extension,
+                         QStringLiteral("加在号码“%1”后超出了该字段的长度（最多 %2 个字符）").arg(number).arg(size));
+        else
+            ASink.Place(target, joined, column);
     }
+}
+
+bool TImportContactHelper::CarriesExtension(const QString &ANumber, const QString &AExtension)
+{
+    // "010-62345678转601", "010-62345678 ext. 601", or the extension after a dash that follows a
+    // whole number with its area code ("010-62345678-8021"); not the last digits of the number
+    // itself ("010-62345678" and "678").
+    if (!ANumber.endsWith(AExtension))
+        return false;
+    static const QRegularExpression markBefore(QStringLiteral("(?:转|分机|ext\\.?|x|#)\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString before = ANumber.left(ANumber.size() - AExtension.size());
+    if (markBefore.match(before).hasMatch())
+        return true;
+    if (!before.endsWith(QLatin1Char('-')) && !before.endsWith(QLatin1Char(' ')))
+        return false;
+    QString number = before.trimmed();
+    if (number.endsWith(QLatin1Char('-')))
+        number.chop(1);
+    return TContactHeaderReader::IsPhoneForm(number.trimmed());
 }
 
 void TImportContactHelper::RouteDistricts(IImportDataProvider *AProvider, TDomainObject *AInfo,

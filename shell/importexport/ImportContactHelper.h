@@ -47,13 +47,16 @@ private:
     // The year, month and day columns make the birthday together; a month and day without a year
     // have no place in the field and are named.
     void RouteBirthday(IImportDataProvider *AProvider, const TImportRouteSink &ASink);
-    // An extension ("8021", "转601") is joined to the work number, or is the work number of a record
-    // without one; a district leads the first line of its address's street.
+    // An extension ("8021", "转601") is joined to the number of the nearest landline column, in
+    // the field that number went to (else the first free work number takes it alone), unless the
+    // number carries it already; joined past the field's length it is named, and the number stays.
+    // A district leads the first line of its address's street.
     void RouteExtensions(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);
     void RouteDistricts(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);
     // What a contact without a name is shown as: the edit window's first choice of 表示为 (its
     // company, its nickname), else its first e-mail address, else its first number; "" when the
     // record has none of them.
+    static bool CarriesExtension(const QString &ANumber, const QString &AExtension);
     static QString NamelessTitle(TDomainObject *AInfo, const TContactNameSettings &ASettings);
 
     TContactNameParts FNameParts;
@@ -61,7 +64,8 @@ private:
     TContactNameSettings FNameSettings;
     TLabelledValueRouter FLabelled;
     TDatePartColumns FBirthdayParts;
-    QList<int> FExtensions;
+    // The extension columns, each with the landline columns its number may be in, nearest first.
+    QList<QPair<int, QList<int>>> FExtensions;
     // The district columns and the street field of each.
     QList<QPair<int, QString>> FDistricts;
     QStringList FHeaders;

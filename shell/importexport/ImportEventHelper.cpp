@@ -17,6 +17,31 @@ bool SameText(const QString &A, const QString &B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
+
+// Why a record of a file with no start column is not stored.
+QString MissingStartText()
+{
+    return QStringLiteral("文件中没有对应“开始日期”或“开始时间”的列，不知道事件在哪一天，这条记录未导入。"
+                          "请在字段映射中为开始日期指定一列。");
+}
+
+// A number in Chinese numerals up to 99 ("一", "两", "十", "十五", "二十", "二十五"); -1 when the
+// text is none.
+qint64 ChineseNumber(const QString &AText)
+{
+    static const QString digits = QStringLiteral("零一二三四五六七八九");
+    const auto digit = [](QChar AChar) -> int { return AChar == QChar(u'两') ? 2 : int(digits.indexOf(AChar)); };
+    const qsizetype ten = AText.indexOf(QChar(u'十'));
+    if (ten < 0)
+        return AText.size() == 1 ? digit(AText.at(0)) : -1;
+    if (ten > 1 || AText.count(QChar(u'十')) > 1 || AText.size() > ten + 2)
+        return -1;
+    const int tens = ten == 0 ? 1 : digit(AText.at(0));
+    const int ones = AText.size() == ten + 2 ? digit(AText.at(ten + 1)) : 0;
+    if (tens < 1 || ones < 0 || (AText.size() == ten + 2 && ones == 0))
+        return -1;
+    return tens * 10 + ones;
+}
 } // namespace
 
 TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QString &AText, TReminderLead &ALead)
@@ -25,10 +50,12 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
     const QString text = AText.simplified();
     if (text.isEmpty())
         return TReminderText::Unknown;
-    // "提前15分钟", "提前1天 09:00", "15分钟前"; "15 minutes before", "1 day before at 9:00 AM".
-    static const QRegularExpression chinese(
-        QStringLiteral("^(?:提前\\s*(\\d+)\\s*(分钟|分|个?小时|个?钟头|天|日|个?星期|周)|(\\d+)\\s*(分钟|分|个?小时|个?"
-                       "钟头|天|日|个?星期|周)前)(?:\\s*(\\S.*))?$"));
+    // "提前15分钟", "提前一天", "提前两小时", "提前半小时", "提前15分钟提醒", "提前1天 09:00",
+    // "15分钟前"; "15 minutes before", "1 day before at 9:00 AM".
+    static const QRegularExpression chinese(QStringLiteral(
+        "^(?:提前\\s*(\\d+|[零一二两三四五六七八九十]+|半)\\s*(分钟|分|个?小时|个?钟头|天|日|个?星期|周)|"
+        "(\\d+|[零一二两三四五六七八九十]+|半)\\s*(分钟|分|个?小时|个?钟头|天|日|个?星期|周)\\s*前)"
+        "(?:\\s*提醒)?(?:\\s*(\\S.*))?$"));
     static const QRegularExpression english(
         QStringLiteral("^(\\d+)\\s*(minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|w)\\s*(?:before|prior|early)"
                        "(?:\\s+(?:the\\s+)?(?:start|event))?(?:\\s+at\\s+(\\S.*))?$"),
@@ -51,9 +78,9 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
         AValue = TDateUtils::TimeOf(parts.Value);
         return true;
     };
-    // The amount in its unit, with a time of day only after days or weeks.
+    // The amount in its unit, with a time of day only after days or weeks; an amount past the
+    // longest lead the event window offers in the unit is that longest lead.
     const auto lead = [&](const QString &AAmount, const QString &AUnit, const QString &ATime) {
-        const qint64 amount = AAmount.toLongLong();
         const QString unit = AUnit.toLower();
         const bool days =
             unit.contains(QStringLiteral("天")) || unit == QStringLiteral("日") || unit.startsWith(QLatin1Char('d'));
@@ -61,19 +88,35 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
             unit.contains(QStringLiteral("星期")) || unit == QStringLiteral("周") || unit.startsWith(QLatin1Char('w'));
         const bool hours = unit.contains(QStringLiteral("时")) || unit.contains(QStringLiteral("钟头")) ||
                            unit.startsWith(QLatin1Char('h'));
-        qint64 minutesPerUnit = 1;
-        if (weeks)
-            minutesPerUnit = 7 * 24 * 60;
-        else if (days)
-            minutesPerUnit = 24 * 60;
-        else if (hours)
-            minutesPerUnit = 60;
-        if (ATime.isEmpty())
+        const int timeUnit = weeks ? tuWeek : days ? tuDay : hours ? tuHour : tuMinute;
+        // Half an hour is 30 minutes; half of another unit is none the window offers.
+        if (AAmount == QStringLiteral("半"))
         {
-            ALead.Minutes = amount * minutesPerUnit;
+            if (timeUnit != tuHour || !ATime.isEmpty())
+                return TReminderText::Unknown;
+            ALead.Minutes = 30;
             return TReminderText::Lead;
         }
-        if ((!days && !weeks) || amount > 9999 || !readTime(ATime, ALead.Time))
+        bool numeric = false;
+        qint64 amount = AAmount.toLongLong(&numeric);
+        if (!numeric)
+            amount = ChineseNumber(AAmount);
+        if (amount < 0)
+            return TReminderText::Unknown;
+        const qint64 longest = TEventTaskUtils::MaxRemindAmount(timeUnit);
+        if (amount > longest)
+        {
+            ALead.Clamped = true;
+            ALead.Given = QStringLiteral("%1 %2").arg(amount).arg(TEventTaskUtils::GetTimeUnitName(timeUnit));
+            ALead.Kept = QStringLiteral("%1 %2").arg(longest).arg(TEventTaskUtils::GetTimeUnitName(timeUnit));
+            amount = longest;
+        }
+        if (ATime.isEmpty())
+        {
+            ALead.Minutes = TEventTaskUtils::AmountToMinutes(timeUnit, amount);
+            return TReminderText::Lead;
+        }
+        if ((!days && !weeks) || !readTime(ATime, ALead.Time))
             return TReminderText::Unknown;
         ALead.AtTime = true;
         ALead.Days = int(amount) * (weeks ? 7 : 1);
@@ -99,6 +142,7 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
 QList<int> TImportEventHelper::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
 {
     FHeaders = AHeaders;
+    FNeedsStart = true;
     QList<int> columns;
     for (int i = 0; i < ATargets.size(); ++i)
     {
@@ -132,6 +176,7 @@ bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumn
                                    QString &ABadText) const
 {
     ABadColumn = -1;
+    QList<int> read;
     // A time of day in a date column stands in for a time column's.
     bool hasDateColumnTime = false;
     TDateTime dateColumnTime = 0;
@@ -151,7 +196,7 @@ bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumn
                 }
                 continue;
             }
-            ASink.Taken(column);
+            read << column;
             if (parts.HasDate && !AParts.HasDate)
             {
                 AParts.HasDate = true;
@@ -177,7 +222,15 @@ bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumn
         AParts.HasTime = true;
         AParts.Time = dateColumnTime;
     }
-    return ABadColumn < 0;
+    if (ABadColumn >= 0)
+    {
+        // Not used in part: the cells read are no more stored than the one that could not be.
+        AParts = TParts();
+        return false;
+    }
+    for (const int column : std::as_const(read))
+        ASink.Taken(column);
+    return true;
 }
 
 void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObject *, const TImportRouteSink &ASink)
@@ -185,13 +238,33 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
     int bad = -1;
     QString badText;
     // The start names the day: a record without a readable one is not stored.
-    if (!ReadParts(AProvider, FStartColumns, ASink, FStart, bad, badText))
+    // (The cells of a record not stored are counted for no column: the sink takes what is read
+    // only once the start is known.)
+    TImportRouteSink held = ASink;
+    QList<int> startTaken;
+    held.Taken = [&startTaken](int AColumn) { startTaken << AColumn; };
+    if (!ReadParts(AProvider, FStartColumns, held, FStart, bad, badText))
         throw Exception(
             QStringLiteral("“%1”的值“%2”不是能识别的日期或时间，这条记录未导入。").arg(FHeaders.value(bad), badText));
-    if (!ReadParts(AProvider, FEndColumns, ASink, FEnd, bad, badText))
-        ASink.Refuse(bad, badText, QStringLiteral("不是能识别的日期或时间"));
+    TParts end;
+    QList<int> endTaken;
+    TImportRouteSink heldEnd = ASink;
+    heldEnd.Taken = [&endTaken](int AColumn) { endTaken << AColumn; };
+    const bool endRead = ReadParts(AProvider, FEndColumns, heldEnd, end, bad, badText);
+    if (FStartColumns.IsEmpty() && FNeedsStart)
+        throw Exception(MissingStartText());
     if ((!FStartColumns.IsEmpty() || !FEndColumns.IsEmpty()) && !FStart.HasDate)
         throw Exception(QStringLiteral("没有开始日期，这条记录未导入。"));
+    for (const int column : std::as_const(startTaken))
+        ASink.Taken(column);
+    if (endRead)
+    {
+        FEnd = end;
+        for (const int column : std::as_const(endTaken))
+            ASink.Taken(column);
+    }
+    else
+        ASink.Refuse(bad, badText, QStringLiteral("不是能识别的日期或时间"));
 
     const auto read = [&](int AColumn, bool ADate, bool &AGiven, TDateTime &AValue) {
         AGiven = false;
@@ -217,6 +290,16 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
     {
     case TReminderText::Lead:
         FLeadGiven = true;
+        if (FLead.Clamped)
+        {
+            // Kept as the longest lead the event window offers, and said so.
+            ASink.RefuseAll(FRemindOnColumn,
+                            QStringLiteral("“%1”的值“%2”超过了提醒最多能提前的时间（%3），已按提前 %3导入。")
+                                .arg(FHeaders.value(FRemindOnColumn).trimmed(), on, FLead.Kept));
+            FRemindOnGiven = true;
+            FRemindOn = true;
+            break;
+        }
         [[fallthrough]];
     case TReminderText::On:
         FRemindOnGiven = true;
@@ -248,6 +331,9 @@ void TImportEventHelper::BeforeSetFields(TDomainObject *AInfo)
 
 void TImportEventHelper::FinishRecord(TDomainObject *AInfo)
 {
+    // An event is on the day its file gives: a file with no start column gives none.
+    if (FNeedsStart && FStartColumns.IsEmpty())
+        throw Exception(MissingStartText());
     ApplyStartEnd(AInfo);
     RepairStartEnd(AInfo);
     ApplyReminder(AInfo);

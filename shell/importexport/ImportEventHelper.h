@@ -12,17 +12,17 @@
 // start but no end for lasts an hour (a day when all-day), as a new one does. An event that ended
 // before the import has no reminder.
 //
-// An event is never put on a day the file did not give: when the file has start or end columns, a
-// record whose start cannot be read (an impossible date, a text that is none) or gives no date is
-// not stored, and is named with its line. (A file with no start or end column at all leaves every
-// event the new event's start.) An end that cannot be read is named and left out; the event then
-// lasts as a new one does.
+// An event is never put on a day the file did not give: a record whose start cannot be read (an
+// impossible date, a text that is none) or gives no date is not stored, and is named with its line;
+// so is every record of a file with no start column. An end that cannot be read is named and left
+// out whole (none of its cells counted as stored); the event then lasts as a new one does.
 //
 // A file's reminder columns say whether the event reminds and when: a reminder switched off stays
 // off, a reminder moment before the start reminds that many minutes before it, one after the start
 // at that moment. The switch column may instead give the lead as calendars write it ("提前15分钟",
-// "提前1小时", "提前2天", "提前1天 09:00", "准时", "15 minutes before"), kept as the minutes before
-// the start that the event window offers, or say "不提醒"/"无". A switch column that says "on"
+// "提前1小时", "提前一天", "提前两小时", "提前半小时", "提前15分钟提醒", "15分钟前", "提前1天 09:00",
+// "准时", "15 minutes before"), kept as the minutes before the start that the event window offers
+// (a longer lead than it offers is kept as its longest and named), or say "不提醒"/"无". A switch column that says "on"
 // without a lead or a moment gives the new event's lead. An event whose file did not switch its
 // reminder on does not remind.
 class TImportEventHelper : public TImportInfoHelper
@@ -40,6 +40,11 @@ public:
         bool AtTime = false;
         int Days = 0;
         TDateTime Time = 0;
+        // A lead longer than the event window offers in its unit, kept as the longest it offers:
+        // that lead in words ("366 天").
+        bool Clamped = false;
+        QString Given;
+        QString Kept;
     };
     // What a reminder column's text says: a lead (switched on), "off", "on" without a lead, or
     // nothing it knows.
@@ -110,4 +115,6 @@ private:
     int FRemindDateColumn = -1;
     int FRemindTimeColumn = -1;
     bool FWholeDay = false;
+    // An event's file must give its start (set by the event's own Prepare, not a task's).
+    bool FNeedsStart = false;
 };

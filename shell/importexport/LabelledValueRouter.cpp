@@ -2,6 +2,7 @@
 
 #include "foundation/domain/kqDomainBase.h"
 #include "model/contacts/ContactFieldGroups.h"
+#include "model/contacts/ContactHeaderReader.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -127,56 +128,6 @@ QString PlainLabel(const QString &ALabel)
     return label.toLower();
 }
 
-bool HasAny(const QString &AText, std::initializer_list<const char *> AWords)
-{
-    for (const char *word : AWords)
-        if (AText.contains(QString::fromUtf8(word)))
-            return true;
-    return false;
-}
-
-bool IsWorkLabel(const QString &ALabel)
-{
-    return HasAny(ALabel, {"work", "business", "office", "company", "单位", "工作", "公司", "办公", "商务", "总机"});
-}
-
-bool IsHomeLabel(const QString &ALabel)
-{
-    return HasAny(ALabel, {"home", "private", "personal", "家", "住宅", "私人", "个人"});
-}
-
-// The phone fields a labelled number goes to, in order of preference; AMapped is the field the
-// mapping gave its column (it stands for numbers whose label names no kind).
-QStringList PhoneFieldsOfLabel(const QString &ALabel, const QString &AMapped)
-{
-    const auto familyOf = [](const QString &AField) -> QStringList {
-        for (const QStringList *family : {&MobileFields(), &HomePhoneFields(), &WorkPhoneFields()})
-            if (ContainsField(*family, AField))
-                return *family;
-        return {AField};
-    };
-    if (HasAny(ALabel, {"fax", "传真"}))
-        return IsHomeLabel(ALabel) ? QStringList{"C_HomeFax", "C_BusinessFax"}
-                                   : QStringList{"C_BusinessFax", "C_HomeFax"};
-    if (HasAny(ALabel, {"pager", "寻呼"}))
-        return {"C_Pager"};
-    QStringList fields;
-    if (HasAny(ALabel, {"mobile", "cell", "手机", "移动"}))
-        fields = MobileFields();
-    else if (IsHomeLabel(ALabel))
-        fields = HomePhoneFields();
-    else if (IsWorkLabel(ALabel))
-        fields = WorkPhoneFields();
-    else
-        fields = familyOf(AMapped);
-    // Then any free phone of the three kinds.
-    for (const QStringList *family : {&MobileFields(), &HomePhoneFields(), &WorkPhoneFields()})
-        for (const QString &field : *family)
-            if (!fields.contains(field))
-                fields << field;
-    return fields;
-}
-
 // The fields of the group a field belongs to, in their order.
 QStringList FamilyOf(const QString &AField)
 {
@@ -185,6 +136,53 @@ QStringList FamilyOf(const QString &AField)
         if (ContainsField(*family, AField))
             return *family;
     return {AField};
+}
+
+// A file writes a few labels over and over: each is read once per run of a thread (the cache is
+// dropped when a file writes unusually many).
+template <class TValue, class TRead> TValue Cached(QHash<QString, TValue> &ACache, const QString &AKey, TRead ARead)
+{
+    const auto it = ACache.constFind(AKey);
+    if (it != ACache.cend())
+        return it.value();
+    if (ACache.size() > 1000)
+        ACache.clear();
+    return ACache.insert(AKey, ARead()).value();
+}
+
+TContactHeaderReader::TLabel LabelOf(const QString &ALabel)
+{
+    thread_local QHash<QString, TContactHeaderReader::TLabel> cache;
+    return Cached(cache, ALabel, [&] { return TContactHeaderReader::LabelOf(ALabel); });
+}
+
+bool IsWorkLabel(const QString &ALabel)
+{
+    const TContactHeaderReader::TLabel label = LabelOf(ALabel);
+    return label == TContactHeaderReader::TLabel::Work || label == TContactHeaderReader::TLabel::Main;
+}
+
+bool IsHomeLabel(const QString &ALabel)
+{
+    return LabelOf(ALabel) == TContactHeaderReader::TLabel::Home;
+}
+
+// The phone fields a labelled number goes to, in order of preference, by the reading of its label
+// that serves the headers of columns too; AMapped is the field the mapping gave its column (it stands for
+// numbers whose label names no kind).
+QStringList PhoneFieldsOfLabel(const QString &ALabel, const QString &AMapped)
+{
+    thread_local QHash<QString, QStringList> cache;
+    QStringList fields =
+        Cached(cache, ALabel, [&] { return TContactHeaderReader::PhoneFieldsOf(ALabel, false, true); });
+    if (fields.isEmpty())
+        fields = FamilyOf(AMapped);
+    // Then any free phone of the three kinds.
+    for (const QStringList *family : {&MobileFields(), &HomePhoneFields(), &WorkPhoneFields()})
+        for (const QString &field : *family)
+            if (!fields.contains(field))
+                fields << field;
+    return fields;
 }
 
 bool IsFieldFree(TDomainObject *AInfo, const QString &AField)

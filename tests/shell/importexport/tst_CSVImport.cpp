@@ -1346,7 +1346,22 @@ private slots:
         QTest::newRow("False") << "False" << int(TText::Off) << qint64(0) << -1 << "";
         QTest::newRow("是") << "是" << int(TText::On) << qint64(0) << -1 << "";
         QTest::newRow("True") << "True" << int(TText::On) << qint64(0) << -1 << "";
+        QTest::newRow("提前15分钟提醒") << "提前15分钟提醒" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("提前1天提醒") << "提前1天提醒" << int(TText::Lead) << qint64(1440) << -1 << "";
+        QTest::newRow("提前一天") << "提前一天" << int(TText::Lead) << qint64(1440) << -1 << "";
+        QTest::newRow("提前两小时") << "提前两小时" << int(TText::Lead) << qint64(120) << -1 << "";
+        QTest::newRow("提前半小时") << "提前半小时" << int(TText::Lead) << qint64(30) << -1 << "";
+        QTest::newRow("提前二十五分钟") << "提前二十五分钟" << int(TText::Lead) << qint64(25) << -1 << "";
+        QTest::newRow("十分钟前提醒") << "十分钟前提醒" << int(TText::Lead) << qint64(10) << -1 << "";
+        QTest::newRow("提前一天 09:00") << "提前一天 09:00" << int(TText::Lead) << qint64(0) << 1 << "09:00";
+        // Past the longest lead the event window offers in the unit: that longest lead.
+        QTest::newRow("提前400天") << "提前400天" << int(TText::Lead) << qint64(366 * 1440) << -1 << "";
+        QTest::newRow("提前53周") << "提前53周" << int(TText::Lead) << qint64(52 * 10080) << -1 << "";
+        QTest::newRow("提前9000小时") << "提前9000小时" << int(TText::Lead) << qint64(8784 * 60) << -1 << "";
+        QTest::newRow("提前100000分钟") << "提前100000分钟" << int(TText::Lead) << qint64(99999) << -1 << "";
         QTest::newRow("a time after minutes") << "提前15分钟 09:00" << int(TText::Unknown) << qint64(0) << -1 << "";
+        QTest::newRow("half a day") << "提前半天" << int(TText::Unknown) << qint64(0) << -1 << "";
+        QTest::newRow("not a numeral") << "提前十十分钟" << int(TText::Unknown) << qint64(0) << -1 << "";
         QTest::newRow("a word") << "看情况" << int(TText::Unknown) << qint64(0) << -1 << "";
     }
 
@@ -1362,6 +1377,9 @@ private slots:
         if (kind != int(TImportEventHelper::TReminderText::Lead))
             return;
         QCOMPARE(lead.AtTime, days >= 0);
+        // Only a lead past the longest is changed, and then said.
+        const QStringList longest{"提前400天", "提前53周", "提前9000小时", "提前100000分钟"};
+        QCOMPARE(lead.Clamped, longest.contains(text));
         if (days < 0)
             QCOMPARE(lead.Minutes, minutes);
         else
@@ -1425,65 +1443,99 @@ private slots:
         QTest::addColumn<QStringList>("targets");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
+        // What the result page names (records not stored, values not stored), when the row says.
+        QTest::addColumn<QStringList>("named");
+        // The values of each column counted as stored, when the row says.
+        QTest::addColumn<QList<int>>("taken");
 
         const QStringList eventTargets{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Date", "C_Priority"};
         QTest::newRow("event start from date and time")
             << "TEvent"
             << QStringLiteral("主题,开始日期,开始时间,结束日期,优先级\n会议,2024/3/5,下午 2:30,2024/3/5,高\n")
             << eventTargets << "SELECT C_StartTime || '|' || C_Priority FROM T_Event"
-            << QStringList{"2024-03-05 14:30:00|2"};
+            << QStringList{"2024-03-05 14:30:00|2"} << QStringList{} << QList<int>{};
         QTest::newRow("event priorities")
-            << "TEvent" << QStringLiteral("主题,优先级\na,High\nb,2\nc,低\nd,7\ne,x\n")
-            << QStringList{"C_Content", "C_Priority"} << "SELECT C_Priority FROM T_Event ORDER BY C_Content"
-            << QStringList{"2", "2", "0", "1", "1"};
+            << "TEvent"
+            << QStringLiteral(
+                   "主题,开始日期,优先级\na,2024-3-5,High\nb,2024-3-5,2\nc,2024-3-5,低\nd,2024-3-5,7\ne,2024-3-5,x\n")
+            << QStringList{"C_Content", "StartTime_Date", "C_Priority"}
+            << "SELECT C_Priority FROM T_Event ORDER BY C_Content" << QStringList{"2", "2", "0", "1", "1"}
+            << QStringList{} << QList<int>{};
+        // No event on a day the file did not give: a file without a start column gives none.
+        QTest::newRow("events of a file without a start column")
+            << "TEvent" << QStringLiteral("主题,地点\na,A\nb,B\n") << QStringList{"C_Content", "C_Place"}
+            << "SELECT Count(*) FROM T_Event" << QStringList{"0"}
+            << QStringList{"第 2 行：文件中没有对应“开始日期”或“开始时间”的列，不知道事件在哪一天，这条记录未导入。"
+                           "请在字段映射中为开始日期指定一列。",
+                           "第 3 行：文件中没有对应“开始日期”或“开始时间”的列，不知道事件在哪一天，这条记录未导入。"
+                           "请在字段映射中为开始日期指定一列。"}
+            << QList<int>{0, 0};
+        // An end that cannot be read is left out whole: its date is neither stored nor counted.
+        QTest::newRow("an end of which one cell cannot be read")
+            << "TEvent" << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间\na,2024-3-5,10:00,2024-3-7,25:99\n")
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time"}
+            << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event"
+            << QStringList{"2024-03-05 10:00:00|2024-03-05 11:00:00"}
+            << QStringList{"第 2 行（a）：“结束时间”的值“25:99”不是能识别的日期或时间，未导入。"}
+            << QList<int>{1, 1, 1, 0, 0};
+        // A lead past the longest the event window offers is that longest, and named.
+        QTest::newRow("a lead past the longest")
+            << "TEvent" << QStringLiteral("主题,开始日期,开始时间,提醒\na,2099-3-5,10:00,提前400天\n")
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "RemindOn"}
+            << "SELECT C_RemindType || '|' || C_RemindBeforeMinutes FROM T_Event"
+            << QStringList{QStringLiteral("1|%1").arg(366 * 1440)}
+            << QStringList{"第 2 行（a）：“提醒”的值“提前400天”超过了提醒最多能提前的时间（366 天），已按提前 366 "
+                           "天导入。"}
+            << QList<int>{};
         QTest::newRow("event ends before it starts")
             << "TEvent" << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间\na,2024-3-5,10:00,2024-3-1,9:00\n")
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time"}
             << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event"
-            << QStringList{"2024-03-05 10:00:00|2024-03-05 10:00:00"};
+            << QStringList{"2024-03-05 10:00:00|2024-03-05 10:00:00"} << QStringList{} << QList<int>{};
         // Dates alone: a whole day; its last day before the first is the first.
         QTest::newRow("all-day event ends before it starts")
             << "TEvent" << QStringLiteral("主题,开始日期,结束日期\na,2024-3-5,2024-3-1\n")
             << QStringList{"C_Content", "StartTime_Date", "EndTime_Date"}
             << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
-            << QStringList{"2024-03-05 00:00:00|2024-03-06 00:00:00|-1"};
+            << QStringList{"2024-03-05 00:00:00|2024-03-06 00:00:00|-1"} << QStringList{} << QList<int>{};
         // A start without an end lasts an hour, as a new event does.
         QTest::newRow("event without an end")
             << "TEvent" << QStringLiteral("主题,开始日期,开始时间\na,2024-3-5,10:00\n")
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time"}
             << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
-            << QStringList{"2024-03-05 10:00:00|2024-03-05 11:00:00|0"};
+            << QStringList{"2024-03-05 10:00:00|2024-03-05 11:00:00|0"} << QStringList{} << QList<int>{};
         // A date and time in one cell gives both, in a time column as in a date column; a date alone
         // in a time column is a whole day; a date column's midnight is its date alone.
         QTest::newRow("date and time in the time columns")
             << "TEvent" << QStringLiteral("主题,开始时间,结束时间\na,2026/12/28 14:00,2026/12/28 15:30\n")
             << QStringList{"C_Content", "StartTime_Time", "EndTime_Time"}
             << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
-            << QStringList{"2026-12-28 14:00:00|2026-12-28 15:30:00|0"};
+            << QStringList{"2026-12-28 14:00:00|2026-12-28 15:30:00|0"} << QStringList{} << QList<int>{};
         QTest::newRow("date alone in the time columns")
             << "TEvent" << QStringLiteral("主题,开始时间,结束时间\na,2027年1月8日,2027年1月9日\n")
             << QStringList{"C_Content", "StartTime_Time", "EndTime_Time"}
             << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event"
-            << QStringList{"2027-01-08 00:00:00|2027-01-10 00:00:00|-1"};
+            << QStringList{"2027-01-08 00:00:00|2027-01-10 00:00:00|-1"} << QStringList{} << QList<int>{};
         QTest::newRow("date and time in the date columns")
             << "TEvent"
             << QStringLiteral(
                    "主题,开始日期,结束日期\na,2024/3/5 14:00,2024/3/5 15:00\nb,2024/3/6 0:00,2024/3/6 0:00\n")
             << QStringList{"C_Content", "StartTime_Date", "EndTime_Date"}
             << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event ORDER BY C_Content"
-            << QStringList{"2024-03-05 14:00:00|2024-03-05 15:00:00|0", "2024-03-06 00:00:00|2024-03-07 00:00:00|-1"};
+            << QStringList{"2024-03-05 14:00:00|2024-03-05 15:00:00|0", "2024-03-06 00:00:00|2024-03-07 00:00:00|-1"}
+            << QStringList{} << QList<int>{};
         // The time column's time comes before the date column's, the date column's date before
         // the time column's.
         QTest::newRow("date and time columns that both give both")
             << "TEvent" << QStringLiteral("主题,开始日期,开始时间\na,2024/3/5 8:00,2024/3/9 10:00\n")
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time"} << "SELECT C_StartTime FROM T_Event"
-            << QStringList{"2024-03-05 10:00:00"};
+            << QStringList{"2024-03-05 10:00:00"} << QStringList{} << QList<int>{};
         QTest::newRow("task states and dates")
             << "TTask" << QStringLiteral("主题,开始,截止,状态\na,2024-3-5 10:00,2024-3-1,Waiting (Await)\nb,,,已完成\n")
             << QStringList{"C_Content", "C_StartTime", "C_EndTime", "C_State"}
             << "SELECT ifnull(C_StartTime,'') || '|' || ifnull(C_EndTime,'') || '|' || C_State FROM T_Task "
                "ORDER BY C_Content"
-            << QStringList{"2024-03-05 00:00:00|2024-03-05 00:00:00|3", "||2"};
+            << QStringList{"2024-03-05 00:00:00|2024-03-05 00:00:00|3", "||2"} << QStringList{} << QList<int>{};
     }
 
     void eventsAndTasks()
@@ -1493,6 +1545,8 @@ private slots:
         QFETCH(QStringList, targets);
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
+        QFETCH(QStringList, named);
+        QFETCH(QList<int>, taken);
         const TInfoType *type = TInfoTypeMgr::GetInstance()->FindByClassName(kind);
         QVERIFY(type);
         TCSVFileReader reader(WriteFile(csv.toUtf8()));
@@ -1503,7 +1557,15 @@ private slots:
         TImportOriginalDataParser parser(type->GetInfoClass()->GetTableName());
         const TImportResult result = TImporter::Import(
             &mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type->GetID()), type->GetID(), &parser);
-        QCOMPARE(result.Failed, 0);
+        QStringList lines;
+        for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
+            lines << problem.Text;
+        if (!named.isEmpty())
+            QCOMPARE(lines, named);
+        else
+            QCOMPARE(result.Failed, 0);
+        if (!taken.isEmpty())
+            QCOMPARE(result.TakenByColumn, taken);
         QStringList values;
         IDataSetSourcePtr rows = TQvDBFileBase::GetInstance()->GetConnection()->OpenReadOnly(query);
         for (rows->First(); !rows->Eof(); rows->Next())

@@ -287,7 +287,30 @@ private slots:
         QTest::newRow("by the shape of the values")
             << QStringList{"联系方式", "Contact Info", "日期", "Code", "混合"}
             << QStringList{"a@b.cn", "+86-138-0013-8000", "2020-05-01", "A001", "a@b.cn"}
-            << QStringList{"C_Email", "C_Mobile", "C_Anniversary", "", ""};
+            << QStringList{"C_Email", "C_Mobile", "", "", ""};
+        // A run of digits is a phone number only in a phone's form; a date is the anniversary only
+        // when the header says so.
+        QTest::newRow("only a phone's form is a phone; only an anniversary's header is the anniversary")
+            << QStringList{"Info A", "Info B", "Info C", "Info D", "结婚纪念", "入职时间"}
+            << QStringList{"010-62345678", "139 1234 5678", "+44 20 7946 0958", "12345678", "2010-06-01", "2019-07-01"}
+            << QStringList{"C_HomePhone", "C_Mobile", "C_HomePhone2", "", "C_Anniversary", ""};
+        QTest::newRow("an identifier is no phone, messenger or date")
+            << QStringList{"工号",     "银行卡号",    "身份证号",    "账号", "银行账号",
+                           "客户编号", "Employee No", "Card Number", "QQ号", "微信账号"}
+            << QStringList{"1234567",  "6222021234567890123", "110101199003071234",
+                           "zhangsan", "6222000011112222",    "20001234",
+                           "7654321",  "2020-01-01",          "10001",
+                           "wx_a"}
+            << QStringList{"", "", "", "", "", "", "", "", "C_IM", "C_IM2"};
+        QTest::newRow("a customer's name, number and source")
+            << QStringList{"客户编号", "客户来源", "客户姓名", "客户名称"} << QStringList{}
+            << QStringList{"", "", "C_FullName", "C_Company"};
+        QTest::newRow("a contact's display name is its name; an e-mail's is not")
+            << QStringList{"E-mail Display Name", "display_name", "邮件显示名称"} << QStringList{}
+            << QStringList{"", "C_FullName", ""};
+        QTest::newRow("a 家 header is a home number in a file of colleagues")
+            << QStringList{"公司", "住家电话", "家电话"} << QStringList{"甲公司", "010-61112222", "010-61113333"}
+            << QStringList{"C_Company", "C_HomePhone", "C_HomePhone2"};
         QTest::newRow("a label alone is a phone, or what its values are")
             << QStringList{"Home", "Work", "Other"} << QStringList{"010-1234567", "021-7654321", "x@y.com"}
             << QStringList{"C_HomePhone", "C_BusinessPhone", "C_Email"};
@@ -367,8 +390,10 @@ private slots:
             QCOMPARE(contact.value("C_FullName"), QString()); // no name is made up
         }
         QCOMPARE(titles, (QStringList{"华东贸易", "小王", "c@example.cn", "13800000004", "021-7654321"}));
-        // The company and the nickname keep following their field; a text of another field is as typed.
-        QCOMPARE(orders, (QStringList{"2", "5", "0", "0", "0"}));
+        // The company and the nickname keep following their field; a title made of an e-mail
+        // address or a number is the program's own, not typed by hand: it follows the name the
+        // contact is given later, as a new contact's title does.
+        QCOMPARE(orders, (QStringList{"2", "5", "1", "1", "1"}));
     }
 
     // Five programs' exports, each in the encoding, line ends and wrapping it writes, imported with
@@ -388,7 +413,7 @@ private slots:
             << "\r\n"
             << false
             << TLayout{{"姓名", "账号", "别名", "职务", "部门", "性别", "手机", "座机", "个人邮箱", "企业邮箱", "地址"},
-                       {"fullname", "im", "nickname", "job", "department", "gender", "mobile", "work", "email", "email",
+                       {"fullname", "", "nickname", "job", "department", "gender", "mobile", "work", "email", "email",
                         "street"},
                        {{"张伟", "zhangwei", "大伟", "产品经理", "产品部", "男", "13800138001", "010-62345678-8021",
                          "zhangwei@example.cn", "zhangwei@corp.example.cn", "北京市海淀区中关村大街1号"},
@@ -399,24 +424,26 @@ private slots:
                         {"刘洋", "liuyang", "小刘", "", "行政部", "女", "", "021-55556666", "",
                          "liuyang@corp.example.cn", "上海市浦东新区世纪大道100号"}}}
             << QStringList{"0:C_BusinessPhone=010-62345678-8021", "1:C_BusinessPhone=010-62345678转601",
-                           "0:C_IM=zhangwei", "0:C_Email2=zhangwei@corp.example.cn", "3:C_Title=刘洋"}
-            << QStringList{};
+                           "0:C_IM=", "0:C_Email2=zhangwei@corp.example.cn", "3:C_Title=刘洋"}
+            // (An account without a messenger's name is the directory's own login, no messenger's.)
+            << QStringList{"账号=4"};
         QTest::newRow("workplace address book")
             << "GB18030"
             << "\r\n"
             << false
             << TLayout{{"姓名", "工号", "手机号", "分机号", "邮箱", "部门", "职位", "办公地点", "入职时间", "直属主管",
                         "备注"},
-                       {"fullname", "", "mobile", "work", "email", "department", "job", "office", "anniversary",
-                        "manager", "comment"},
+                       {"fullname", "", "mobile", "work", "email", "department", "job", "office", "", "manager",
+                        "comment"},
                        {{"陈静", "A0012", "+86-13812345678", "8021", "chenjing@corp.example.cn", "财务部", "会计",
                          "A座3层", "2019-07-01", "周敏", "负责报销"},
                         {"赵磊", "A0013", "+86-13987654321", "8022", "zhaolei@corp.example.cn", "研发部", "架构师",
                          "B座5层", "2018-03-15", "吴刚", ""},
                         {"孙悦", "A0014", "+86-13600001111", "", "sunyue@corp.example.cn", "市场部", "专员", "A座2层",
                          "2021-11-20", "周敏", "新员工"}}}
-            << QStringList{"0:C_Mobile=+86-13812345678", "0:C_BusinessPhone=转8021", "0:C_Anniversary=2019-07-01"}
-            << QStringList{"工号=3"};
+            << QStringList{"0:C_Mobile=+86-13812345678", "0:C_BusinessPhone=转8021", "0:C_Anniversary="}
+            // (The day one joined is no date of the contact's own.)
+            << QStringList{"工号=3", "入职时间=3"};
         QTest::newRow("Chinese CRM")
             << "UTF-8 BOM"
             << "\n"
@@ -471,6 +498,44 @@ private slots:
                            "0:C_IM2=mali_wx",
                            "2:C_Title=13700000031"}
             << QStringList{};
+        // A type cell is read as a header is: "企业" and "Main" name work numbers, and so does a
+        // header without one in a file of colleagues, unless it names the home ("住家电话").
+        QTest::newRow("labels read one way, beside a value and in a header")
+            << "UTF-8"
+            << "\r\n"
+            << false
+            << TLayout{{"姓名", "公司", "住家电话", "电话1类型", "电话1", "电话2类型", "电话2"},
+                       {"fullname", "company", "home", "", "work", "", "work"},
+                       {{"张三", "甲公司", "010-61112222", "企业", "010-83334444", "Main", "010-85556666"}}}
+            << QStringList{"0:C_HomePhone=010-61112222", "0:C_BusinessPhone=010-83334444",
+                           "0:C_BusinessPhone2=010-85556666"}
+            << QStringList{};
+        // An extension joins the number of the nearest landline column that has one, in the field
+        // that number went to, unless the number carries it already.
+        QTest::newRow("extensions join their own number")
+            << "UTF-8"
+            << "\r\n"
+            << false
+            << TLayout{{"姓名", "部门", "单位电话", "办公电话", "分机号"},
+                       {"fullname", "department", "work", "work", "work"},
+                       {{"甲", "财务部", "010-61111111", "010-62345678", "678"},
+                        {"乙", "研发部", "", "010-62345678", "5678"},
+                        {"丙", "市场部", "010-62348021", "", "8021"},
+                        {"丁", "行政部", "", "010-62345678-601", "601"}}}
+            << QStringList{"0:C_BusinessPhone=010-61111111",       "0:C_BusinessPhone2=010-62345678转678",
+                           "1:C_BusinessPhone=010-62345678转5678", "1:C_BusinessPhone2=",
+                           "2:C_BusinessPhone=010-62348021转8021", "3:C_BusinessPhone=010-62345678-601"}
+            << QStringList{};
+        // Joined past the field's length, the extension is named and the number stays: the record
+        // is stored.
+        QTest::newRow("an extension past the field's length")
+            << "UTF-8"
+            << "\r\n"
+            << false
+            << TLayout{{"姓名", "部门", "座机", "分机号"},
+                       {"fullname", "department", "work", ""},
+                       {{"戊", "行政部", QStringLiteral("010-") + QString(247, QLatin1Char('6')), "8021"}}}
+            << QStringList{QStringLiteral("0:C_BusinessPhone=010-") + QString(247, QLatin1Char('6'))} << QStringList{};
     }
 
     void layoutsArriveWhole()
