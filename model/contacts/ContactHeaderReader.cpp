@@ -588,11 +588,11 @@ QStringList TContactHeaderReader::Read(const QList<TColumn> &AColumns) const
             fields[i] = take(PhoneFields(TKind::Phone, reading.Label, workContext), true);
         else if (reading.Kind == TKind::LabelOnly)
             continue;
-        // A date of the contact's other than the birthday is its anniversary, and only a header
-        // says that: a column of dates whose header says nothing known ("入职时间") is named as held
-        // by no field. (A date is tested before a number: "2020-05-01" has the digits of one.)
+        // A column of dates whose header says nothing known fills the contact's date field that is
+        // still free, its anniversary. (A date is tested before a number: "2020-05-01" has the
+        // digits of one.)
         else if (AllOfShape(values, IsDateShape))
-            continue;
+            fields[i] = take({"C_Anniversary"}, false);
         else if (AllOfShape(values, IsPhoneForm))
             fields[i] = take(PhoneFields(AllOfShape(values, IsMobileNumber) ? TKind::Mobile : TKind::Phone,
                                          TLabel::None, workContext),

@@ -287,10 +287,10 @@ private slots:
         QTest::newRow("by the shape of the values")
             << QStringList{"联系方式", "Contact Info", "日期", "Code", "混合"}
             << QStringList{"a@b.cn", "+86-138-0013-8000", "2020-05-01", "A001", "a@b.cn"}
-            << QStringList{"C_Email", "C_Mobile", "", "", ""};
-        // A run of digits is a phone number only in a phone's form; a date is the anniversary only
-        // when the header says so.
-        QTest::newRow("only a phone's form is a phone; only an anniversary's header is the anniversary")
+            << QStringList{"C_Email", "C_Mobile", "C_Anniversary", "", ""};
+        // A run of digits is a phone number only in a phone's form; a column of dates takes the
+        // anniversary only while it is free, and an anniversary's header takes it first.
+        QTest::newRow("only a phone's form is a phone; an anniversary's header comes first")
             << QStringList{"Info A", "Info B", "Info C", "Info D", "结婚纪念", "入职时间"}
             << QStringList{"010-62345678", "139 1234 5678", "+44 20 7946 0958", "12345678", "2010-06-01", "2019-07-01"}
             << QStringList{"C_HomePhone", "C_Mobile", "C_HomePhone2", "", "C_Anniversary", ""};
@@ -441,9 +441,8 @@ private slots:
                          "B座5层", "2018-03-15", "吴刚", ""},
                         {"孙悦", "A0014", "+86-13600001111", "", "sunyue@corp.example.cn", "市场部", "专员", "A座2层",
                          "2021-11-20", "周敏", "新员工"}}}
-            << QStringList{"0:C_Mobile=+86-13812345678", "0:C_BusinessPhone=转8021", "0:C_Anniversary="}
-            // (The day one joined is no date of the contact's own.)
-            << QStringList{"工号=3", "入职时间=3"};
+            << QStringList{"0:C_Mobile=+86-13812345678", "0:C_BusinessPhone=转8021", "0:C_Anniversary=2019-07-01"}
+            << QStringList{"工号=3"};
         QTest::newRow("Chinese CRM")
             << "UTF-8 BOM"
             << "\n"
