@@ -73,7 +73,8 @@ close_new_windows() {
                 dismiss_tip
                 continue
             fi
-            focus_window "$id"
+            # The Escape before may be closing it already: a window gone meanwhile is passed over.
+            focus_window "$id" 2>/dev/null || continue
             if [ $try -le 2 ]; then xdotool key Escape; else
                 xdotool key alt+f
                 sleep 0.3
