@@ -3,14 +3,17 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/records/InfoObject.h"
 #include "platform/system/DialogService.h"
+#include "foundation/ui/kqDateEdit.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTextEdit>
 
 // Escape in every edit window: it closes the window as 关闭 does, with the save question when
@@ -156,6 +159,96 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), box);
         Escape();
         QVERIFY(!form || !form->isVisible());
+    }
+
+    // In a date box, Escape closes what the box has open and only that: the drop-down calendar,
+    // the popup of a lunar date, or the typing of a date (the box shows the date it had). The next
+    // Escape closes the window, which holds no change.
+    void escapeInADateBoxClosesOnlyWhatItHasOpen_data()
+    {
+        QTest::addColumn<QString>("infoClass");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("open"); // "calendar", "lunar" or "typing"
+        QTest::newRow("birthday, calendar") << "TContact"
+                                            << "deBirthday"
+                                            << "calendar";
+        QTest::newRow("birthday, lunar") << "TContact"
+                                         << "deBirthday"
+                                         << "lunar";
+        QTest::newRow("birthday, typing") << "TContact"
+                                          << "deBirthday"
+                                          << "typing";
+        QTest::newRow("task due, calendar") << "TTask"
+                                            << "deEndDate"
+                                            << "calendar";
+        QTest::newRow("task due, typing") << "TTask"
+                                          << "deEndDate"
+                                          << "typing";
+        QTest::newRow("event start, typing") << "TEvent"
+                                             << "deStartDate"
+                                             << "typing";
+    }
+    void escapeInADateBoxClosesOnlyWhatItHasOpen()
+    {
+        QFETCH(QString, infoClass);
+        QFETCH(QString, box);
+        QFETCH(QString, open);
+        QPointer<TEditInfoBaseForm> form = OpenNew(infoClass);
+        QVERIFY(form);
+        const auto close = qScopeGuard([&form] { delete form.data(); });
+        auto *dateBox = form->findChild<TkqDateEditBase *>(box);
+        QVERIFY2(dateBox, qPrintable(box));
+        for (QWidget *child = dateBox; child->parentWidget(); child = child->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(child->parentWidget()->parentWidget()))
+                tabs->setCurrentWidget(child);
+        if (open == QLatin1String("lunar"))
+        {
+            QComboBox *calendars = dateBox->CalendarCombo();
+            QVERIFY(calendars && calendars->count() > 1);
+            calendars->setCurrentIndex(calendars->findText(QStringLiteral("农历")));
+            QVERIFY(dateBox->CalendarTextEditor() != nullptr);
+            QVERIFY(dateBox->ShowPopup());
+            QTRY_VERIFY(QApplication::activePopupWidget() == dateBox->Popup());
+            // The calendar chosen is a change of the record's: the question then comes.
+            FDialogs->AnswerMessageBox(QMessageBox::No);
+        }
+        else
+        {
+            QDateEdit *editor = dateBox->DateEditor();
+            QVERIFY(editor);
+            QTRY_VERIFY(editor->isVisible());
+            editor->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(editor->hasFocus());
+            const QString before = editor->findChild<QLineEdit *>()->text();
+            if (open == QLatin1String("calendar"))
+            {
+                QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 6, editor->height() / 2));
+                QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            }
+            else
+            {
+                editor->selectAll();
+                QTest::keyClicks(editor, QStringLiteral("2026-0"));
+                QCOMPARE(editor->findChild<QLineEdit *>()->text(), QStringLiteral("2026-0"));
+            }
+            Escape();
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+            QVERIFY(form && form->isVisible());
+            QCOMPARE(editor->findChild<QLineEdit *>()->text(), before);
+        }
+        if (open == QLatin1String("lunar"))
+        {
+            Escape();
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+            QVERIFY(form && form->isVisible());
+        }
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        const qsizetype messages = open == QLatin1String("lunar") ? 1 : 0;
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        Escape();
+        QVERIFY(!form || !form->isVisible());
+        QCOMPARE(FDialogs->MessageBoxes.size(), messages);
     }
 };
 
