@@ -137,6 +137,7 @@ protected:
             if (OpensCalendar(AEvent))
                 ApplyFirstDayOfWeek();
             QDateEdit::keyPressEvent(AEvent);
+            ShowThisMonthWhenEmpty();
             return;
         }
         switch (AEvent->key())
@@ -187,6 +188,7 @@ protected:
     {
         ApplyFirstDayOfWeek();
         QDateEdit::mousePressEvent(AEvent);
+        ShowThisMonthWhenEmpty();
     }
 
     void focusOutEvent(QFocusEvent *AEvent) override
@@ -374,6 +376,20 @@ private:
         setFocus(Qt::OtherFocusReason);
         SetEditText(typed);
         lineEdit()->selectAll();
+    }
+
+    // The drop-down calendar of the empty box opens on this month, not on the month of the day
+    // that stands for the null date (December of the year 99); no day is picked until one is
+    // clicked.
+    void ShowThisMonthWhenEmpty()
+    {
+        if (!calendarPopup() || !ShowsNull())
+            return;
+        QCalendarWidget *calendar = calendarWidget();
+        if (calendar == nullptr || !calendar->isVisible())
+            return;
+        const QDate today = TClock::Today();
+        calendar->setCurrentPage(today.year(), today.month());
     }
 
     void ApplyFirstDayOfWeek()

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -422,6 +423,55 @@ private slots:
         QTRY_VERIFY(editor->calendarWidget()->isVisible());
         QCOMPARE(int(editor->calendarWidget()->firstDayOfWeek()), firstDay);
         editor->calendarWidget()->window()->close();
+    }
+
+    // The drop-down calendar opens on the month of the box's date, and on this month when the box
+    // is empty (not on the day that stands for the null date, in the year 99); a day clicked there
+    // is the date.
+    void DropDownOpensOnTheDateOrThisMonth_data()
+    {
+        QTest::addColumn<QDate>("date"); // invalid: the empty box
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("empty") << QDate() << QDate(2026, 5, 1);
+        QTest::newRow("a date") << QDate(2021, 6, 2) << QDate(2021, 6, 1);
+    }
+    void DropDownOpensOnTheDateOrThisMonth()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QDate, shown);
+        TMockClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+        TkqDateEdit edit;
+        if (date.isValid())
+            edit.SetDate(QDateToDateTime(date));
+        else
+            edit.ClearDate();
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QDateEdit *editor = edit.DateEditor();
+        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, QPoint(editor->width() - 6, editor->height() / 2));
+        QCalendarWidget *calendar = editor->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(QDate(calendar->yearShown(), calendar->monthShown(), 1), shown);
+        auto *days = calendar->findChild<QTableView *>();
+        QVERIFY(days);
+        QTest::keyClick(days, Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(edit.IsDateNull(), !date.isValid());
+        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, QPoint(editor->width() - 6, editor->height() / 2));
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(QDate(calendar->yearShown(), calendar->monthShown(), 1), shown);
+        // The 15th of the month shown, clicked: the grid shows at most a week of the month before
+        // (22nd and on) and two of the month after (up to the 14th), so one cell reads 15.
+        QModelIndex fifteenth;
+        for (int row = 0; row < days->model()->rowCount(); ++row)
+            for (int column = 0; column < days->model()->columnCount(); ++column)
+                if (const QModelIndex cell = days->model()->index(row, column);
+                    cell.data().toString() == QLatin1String("15"))
+                    fifteenth = cell;
+        QVERIFY(fifteenth.isValid());
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier, days->visualRect(fifteenth).center());
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(DateTimeToQDate(edit.GetDate()), shown.addDays(14));
     }
 
     // The empty box has no sections to go through: one Tab passes it, forward and back.
