@@ -1,11 +1,15 @@
-// CSV import benchmark: a file of 100,000 contacts as a person's address book exports them (Chinese
-// and English names, some as a full name only and some in parts, companies, none to three mobile
+// CSV import benchmark: 100,000 contacts as a person's address book exports them (Chinese and
+// English names, some as a full name only and some in parts, companies, none to three mobile
 // numbers, work and home numbers, e-mail addresses, birthdays, comments of varied length and
-// cities; made from a fixed seed, the same in every run) imported into a new data file through the
-// reader, the automatic mapping and the importer, against inserting the same rows (each value of
-// the file in its column, and the folder link) with raw prepared statements into the same data file
-// in one transaction, both measured in the same run (the fastest of three runs each). Also the
-// longest pause between two progress calls, which bounds how long a cancel waits.
+// cities; made from a fixed seed, the same in every run), kept in groups: colleagues and clients
+// (those with a company), classmates, friends and family. Each group is a file of its own, imported
+// into a folder of that name in a new data file through the reader, the automatic mapping and the
+// importer, as a person moves the groups in one by one (an import places its file in the one folder
+// chosen for it, and a file has no column for categories or links to other records, so the import
+// sets none). Against inserting the same rows (each value of the file in its column, and the link
+// to its group's folder) with raw prepared statements into the same data file in one transaction,
+// both measured in the same run (the fastest of three runs each). Also the longest pause between
+// two progress calls, which bounds how long a cancel waits.
 
 #include "BenchSupport.h"
 #include "foundation/db/kqSQLiteDB.h"
@@ -13,6 +17,7 @@
 #include "model/contacts/ContactNames.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/options/Options.h"
+#include "model/records/Folder.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/db/SQLiteDatabase.h"
 #include "shell/importexport/CSVImporter.h"
@@ -71,6 +76,11 @@ const char *const Cities[] = {"北京", "上海", "广州", "深圳", "成都", 
 const char *const AreaCodes[] = {"010", "021", "020", "0755", "028", "0571", "027", "025"};
 const char *const MailHosts[] = {"qq.com",   "163.com",     "126.com",     "gmail.com",
                                  "sina.com", "outlook.com", "foxmail.com", "example.com.cn"};
+// The groups the contacts are kept in, each a folder: those with a company are colleagues or
+// clients, the others classmates, friends or family.
+const char *const Groups[] = {"同事", "客户", "同学", "朋友", "家人"};
+constexpr int GroupCount = int(std::size(Groups));
+
 const char *const CommentPieces[] = {"老同学，每年春节聚会。",
                                      "客户，负责华东区的采购。",
                                      "2019年在展会上认识。",
@@ -111,6 +121,7 @@ struct TRow
 {
     std::array<QByteArray, ColumnCount> Text;
     QByteArray StoredBirthday;
+    int Group = 0;
 };
 
 QByteArray MobileNumber(TDice &ADice)
@@ -170,7 +181,10 @@ TRow MakeRow(TDice &ADice, int ANumber)
                       : QByteArray(ADice.Pick(EnglishCompanies));
         if (ADice.Chance(60))
             text[4] = ADice.Pick(Jobs);
+        row.Group = ADice.Chance(45) ? 0 : 1;
     }
+    else
+        row.Group = ADice.Chance(35) ? 2 : ADice.Chance(70) ? 3 : 4;
     // None to three mobile numbers, a work and a home number now and then.
     const int mobiles = ADice.Chance(15) ? 0 : ADice.Chance(75) ? 1 : ADice.Chance(80) ? 2 : 3;
     for (int i = 0; i < mobiles; ++i)
@@ -228,7 +242,8 @@ QByteArray Quoted(const QByteArray &AText)
     return '"' + QByteArray(AText).replace('"', "\"\"") + '"';
 }
 
-QByteArray MakeCSV(const QList<TRow> &ARows)
+// The file of one group.
+QByteArray MakeCSV(const QList<TRow> &ARows, int AGroup)
 {
     QByteArray text;
     for (const TColumn &column : Columns)
@@ -236,6 +251,8 @@ QByteArray MakeCSV(const QList<TRow> &ARows)
     text += "\r\n";
     for (const TRow &row : ARows)
     {
+        if (row.Group != AGroup)
+            continue;
         for (int i = 0; i < ColumnCount; ++i)
             text += (i ? "," : "") + Quoted(row.Text[i]);
         text += "\r\n";
@@ -244,10 +261,10 @@ QByteArray MakeCSV(const QList<TRow> &ARows)
 }
 
 // The rows inserted raw: the contact with the columns a new contact needs and each value of the
-// file in its column (a date as the file stores dates, the comment as its bytes), and its folder
-// link.
-__attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARows, int AFirstID, int AFolderID,
-                                           int ATypeID)
+// file in its column (a date as the file stores dates, the comment as its bytes), and the link to
+// its group's folder.
+__attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARows, int AFirstID,
+                                           const std::array<int, GroupCount> &AFolderIDs, int ATypeID)
 {
     const Bench::TStopwatch watch;
     sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
@@ -283,7 +300,7 @@ __attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARow
         sqlite3_reset(contact);
         sqlite3_bind_int(link, 1, ATypeID);
         sqlite3_bind_int(link, 2, id);
-        sqlite3_bind_int(link, 3, AFolderID);
+        sqlite3_bind_int(link, 3, AFolderIDs[row.Group]);
         sqlite3_step(link);
         sqlite3_reset(link);
         ++id;
@@ -309,7 +326,6 @@ __attribute__((noinline)) double ImportFile(const QString &AFileName, int AFolde
         AMapped += mapping.GetTargetFieldAt(i).isEmpty() ? 0 : 1;
     TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
     Bench::TStopwatch pause;
-    ALongestPause = 0;
     const TImportResult result = TImporter::Import(
         &mapping, &reader,
         [&](int, bool &, int) {
@@ -317,8 +333,8 @@ __attribute__((noinline)) double ImportFile(const QString &AFileName, int AFolde
             pause.Restart();
         },
         AFolderID, ATypeID, &parser);
-    AImported = result.Imported;
-    ARefused = int(result.SkippedValues.size()) + result.Failed;
+    AImported += result.Imported;
+    ARefused += int(result.SkippedValues.size()) + result.Failed;
     return watch.Ms();
 }
 } // namespace
@@ -340,13 +356,25 @@ int main(int argc, char *argv[])
     sqlite3 *db = connection->Database()->Handle();
     const int type = TContact::ClassInfo()->GetInfoTypeID();
     const int root = TInfoTypeMgr::GetInstance()->GetRootFolderID(type);
+    std::array<int, GroupCount> folders{};
+    for (int i = 0; i < GroupCount; ++i)
+    {
+        auto folder = TFolder::Create(MinInt, true);
+        folder->SetInfoTypeID(type);
+        folder->SetParentID(root);
+        folder->SetName(QString::fromUtf8(Groups[i]));
+        folder->Save();
+        folders[i] = folder->GetID();
+    }
 
     const QList<TRow> rows = MakeRows();
-    const QString csv = program.FilePath(QStringLiteral("contacts.csv"));
+    QStringList files;
+    for (int i = 0; i < GroupCount; ++i)
     {
-        QFile f(csv);
+        files << program.FilePath(QStringLiteral("contacts-%1.csv").arg(i));
+        QFile f(files.last());
         f.open(QIODevice::WriteOnly);
-        f.write(MakeCSV(rows));
+        f.write(MakeCSV(rows, i));
     }
     // Each side three times, alternating, each on the file emptied again; the fastest run of each
     // counts (the machine may be busy with other work during any one of them).
@@ -361,21 +389,26 @@ int main(int argc, char *argv[])
                                  .toUtf8();
     for (int run = 0; run < 3; ++run)
     {
-        raw = std::min(raw, RawInsert(db, rows, 50000000, root, type));
+        raw = std::min(raw, RawInsert(db, rows, 50000000, folders, type));
         sqlite3_exec(db, empty.constData(), nullptr, nullptr, nullptr);
-        double pause = 0;
-        import = std::min(import, ImportFile(csv, root, type, imported, mapped, refused, pause));
+        // The groups one after another, as a person imports them.
+        double pause = 0, ms = 0;
+        imported = refused = 0;
+        for (int i = 0; i < GroupCount; ++i)
+            ms += ImportFile(files.at(i), folders[i], type, imported, mapped, refused, pause);
+        import = std::min(import, ms);
         longestPause = std::max(longestPause, pause);
         sqlite3_exec(db, empty.constData(), nullptr, nullptr, nullptr);
     }
 
-    out << QStringLiteral("CSV import benchmark, %1 contacts, %4 columns (imported %2, columns mapped %3, values or "
-                          "records refused %5)\n")
+    out << QStringLiteral("CSV import benchmark, %1 contacts in %6 files and folders, %4 columns (imported %2, "
+                          "columns mapped %3, values or records refused %5)\n")
                .arg(RowCount)
                .arg(imported)
                .arg(mapped)
                .arg(ColumnCount)
-               .arg(refused);
+               .arg(refused)
+               .arg(GroupCount);
     out << Bench::RatioLine(QStringLiteral("import: "), QStringLiteral("raw prepared inserts"), raw,
                             QStringLiteral("read + map + import"), import, QStringLiteral("3"));
     out << QStringLiteral("longest pause between two progress calls: %1 ms (a cancel waits at most this; aim: "

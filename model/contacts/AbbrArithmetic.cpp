@@ -2,11 +2,14 @@
 
 #include "model/contacts/PinyinTable.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <iconv.h>
+
+#include <algorithm>
 
 const QUuid TChineseAbbrArithmetic::ClassGUID(QStringLiteral("{9FBBC9F2-6363-48AF-AFF7-D62C7B026CAB}"));
 
@@ -184,8 +187,14 @@ QString GetGbkIMCode(const QByteArray &AGbkText, int AFlags)
                 withoutReading();
             else
             {
-                const QByteArray syllable = QByteArray(PinyinSyllables[number]).toUpper();
-                result += wholeSyllable ? syllable : syllable.left(1);
+                // The syllable's letters in capitals, or its initial alone (no copy of the
+                // syllable per character).
+                for (const char *letter = PinyinSyllables[number]; *letter; ++letter)
+                {
+                    result += UpperAscii(static_cast<uchar>(*letter));
+                    if (!wholeSyllable)
+                        break;
+                }
             }
         }
         i += 2;
@@ -197,5 +206,9 @@ QString GetGbkIMCode(const QByteArray &AGbkText, int AFlags)
         ++start;
     while (end > start && static_cast<uchar>(result.at(end - 1)) <= 0x20)
         --end;
-    return DecodeGbk(result.mid(start, end - start));
+    // Letters and signs of ASCII read the same in GBK: the codec is needed only for the others.
+    const QByteArrayView kept = QByteArrayView(result).sliced(start, end - start);
+    if (std::all_of(kept.begin(), kept.end(), [](char AByte) { return static_cast<uchar>(AByte) < 0x80; }))
+        return QString::fromLatin1(kept);
+    return DecodeGbk(kept.toByteArray());
 }

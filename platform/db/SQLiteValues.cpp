@@ -618,8 +618,44 @@ void BindValue(sqlite3_stmt *AStmt, int AIndex, const QVariant &AValue)
         return;
     case QMetaType::QString: {
         // Converted here rather than by SQLite: the data file stores UTF-8, and Qt's conversion is
-        // the faster one.
-        const QByteArray text = static_cast<const QString *>(AValue.constData())->toUtf8();
+        // the faster one. A short text without surrogates (a name, a number, an address: nearly
+        // every value of a record) is converted on the stack, saving an allocation per value;
+        // SQLite copies it either way.
+        const QString &string = *static_cast<const QString *>(AValue.constData());
+        char buffer[3 * 256];
+        if (string.size() <= 256)
+        {
+            char *out = buffer;
+            bool done = true;
+            for (const QChar ch : string)
+            {
+                const char16_t code = ch.unicode();
+                if (code < 0x80)
+                    *out++ = char(code);
+                else if (code < 0x800)
+                {
+                    *out++ = char(0xC0 | (code >> 6));
+                    *out++ = char(0x80 | (code & 0x3F));
+                }
+                else if (QChar::isSurrogate(code))
+                {
+                    done = false;
+                    break;
+                }
+                else
+                {
+                    *out++ = char(0xE0 | (code >> 12));
+                    *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                    *out++ = char(0x80 | (code & 0x3F));
+                }
+            }
+            if (done)
+            {
+                sqlite3_bind_text(AStmt, AIndex, buffer, int(out - buffer), SQLITE_TRANSIENT);
+                return;
+            }
+        }
+        const QByteArray text = string.toUtf8();
         sqlite3_bind_text(AStmt, AIndex, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         return;
     }

@@ -49,28 +49,41 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
         return result;
     }
     int done = 0;
+    // A file that lacks a column every record needs: its records are counted, not built, and
+    // refused in one line.
+    const bool refuseAll = !helper->RefusedFile(0).isEmpty();
+    int firstLine = -1;
     for (AProvider->First(); !AProvider->Eof(); AProvider->Next())
     {
-        if (writer.BeginRecord())
-            helper->SetTimeStamp(NowDateTime());
-        try
+        if (refuseAll)
         {
-            TImportedRow record = builder.Build();
-            // Each value refused is named with its record.
-            const QList<TImportFileProblem> refused = builder.RefusedValues(record);
-            writer.Write(std::move(record));
-            result.SkippedValues.append(refused);
-            builder.Count();
+            if (firstLine < 0)
+                firstLine = AProvider->GetRecordLineNumber();
+            ++result.Failed;
         }
-        catch (const EAbort &)
+        else
         {
-            throw;
+            if (writer.BeginRecord())
+                helper->SetTimeStamp(NowDateTime());
+            try
+            {
+                TImportedRow record = builder.Build();
+                // Each value refused is named with its record.
+                const QList<TImportFileProblem> refused = builder.RefusedValues(record);
+                writer.Write(std::move(record));
+                result.SkippedValues.append(refused);
+                builder.Count();
+            }
+            catch (const EAbort &)
+            {
+                throw;
+            }
+            catch (const std::exception &AError)
+            {
+                writer.Fail(AProvider->GetRecordLineNumber(), AError);
+            }
+            writer.CommitIfFull();
         }
-        catch (const std::exception &AError)
-        {
-            writer.Fail(AProvider->GetRecordLineNumber(), AError);
-        }
-        writer.CommitIfFull();
         ++done;
         if (!progress(done))
         {
@@ -78,6 +91,8 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
             return result;
         }
     }
+    if (result.Failed > 0 && refuseAll)
+        result.Failures.append({firstLine, helper->RefusedFile(result.Failed)});
     writer.CommitBatch();
     if (!progress(total))
     {

@@ -37,7 +37,9 @@ public:
     // Appends one record of the type per record of the provider, inside one transaction on the
     // open data file, each record in a savepoint of its own: a record that the kind's field rules
     // or the database refuse is rolled back alone, counted as failed and the run goes on. Each
-    // record is linked to the folder. A cancel rolls everything back. An error outside the records
+    // record is linked to the folder. A file that lacks a column every record of the kind needs
+    // (TImportInfoHelper::RefusedFile) stores none, all refused in one line. A cancel rolls
+    // everything back. An error outside the records
     // (of the provider or the progress callback) rolls everything back and is raised.
     static TImportResult Import(IImportFieldMapping *AMapping, IImportDataProvider *AProvider,
                                 const TProgressCallback &AProgress, int AFolderID, int AInfoTypeID,

@@ -18,13 +18,6 @@ bool SameText(const QString &A, const QString &B)
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-// Why a record of a file with no start column is not stored.
-QString MissingStartText()
-{
-    return QStringLiteral("文件中没有对应“开始日期”或“开始时间”的列，不知道事件在哪一天，这条记录未导入。"
-                          "请在字段映射中为开始日期指定一列。");
-}
-
 // A number in Chinese numerals up to 99 ("一", "两", "十", "十五", "二十", "二十五"); -1 when the
 // text is none.
 qint64 ChineseNumber(const QString &AText)
@@ -233,6 +226,16 @@ bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumn
     return true;
 }
 
+// A file with no start column: every record is refused for that one reason, told once.
+QString TImportEventHelper::RefusedFile(int ARecordCount) const
+{
+    if (!FNeedsStart || !FStartColumns.IsEmpty())
+        return QString();
+    return QStringLiteral("文件中没有对应“开始日期”或“开始时间”的列，不知道事件在哪一天，%1未导入。"
+                          "请在字段映射中为开始日期指定一列。")
+        .arg(ARecordCount == 1 ? QStringLiteral("这条记录") : QStringLiteral("全部 %1 条记录都").arg(ARecordCount));
+}
+
 void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObject *, const TImportRouteSink &ASink)
 {
     int bad = -1;
@@ -252,7 +255,7 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
     heldEnd.Taken = [&endTaken](int AColumn) { endTaken << AColumn; };
     const bool endRead = ReadParts(AProvider, FEndColumns, heldEnd, end, bad, badText);
     if (FStartColumns.IsEmpty() && FNeedsStart)
-        throw Exception(MissingStartText());
+        throw Exception(RefusedFile(1));
     if ((!FStartColumns.IsEmpty() || !FEndColumns.IsEmpty()) && !FStart.HasDate)
         throw Exception(QStringLiteral("没有开始日期，这条记录未导入。"));
     for (const int column : std::as_const(startTaken))
@@ -333,7 +336,7 @@ void TImportEventHelper::FinishRecord(TDomainObject *AInfo)
 {
     // An event is on the day its file gives: a file with no start column gives none.
     if (FNeedsStart && FStartColumns.IsEmpty())
-        throw Exception(MissingStartText());
+        throw Exception(RefusedFile(1));
     ApplyStartEnd(AInfo);
     RepairStartEnd(AInfo);
     ApplyReminder(AInfo);

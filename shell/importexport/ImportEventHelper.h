@@ -58,6 +58,7 @@ public:
     static TReminderText ReadReminderText(const QString &AText, TReminderLead &ALead);
 
     QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets) override;
+    QString RefusedFile(int ARecordCount) const override;
     void RouteRecord(IImportDataProvider *AProvider, TDomainObject *, const TImportRouteSink &ASink) override;
     void BeforeSetFields(TDomainObject *AInfo) override;
     void FinishRecord(TDomainObject *AInfo) override;

@@ -125,7 +125,12 @@ bool TImportFieldBaseMatchRule::Matches(const QString &AHeader, const TFieldName
 
 bool TMatchRuleItem::Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField) const
 {
-    return SameText(Key, ImportRuleKeyOfField(AField)) && MatchesHeader(AHeader.trimmed());
+    return Matches(ImportRuleKeyOfField(AField), AHeader.trimmed());
+}
+
+bool TMatchRuleItem::Matches(const QString &AFieldKey, const QString &ATrimmedHeader) const
+{
+    return SameText(Key, AFieldKey) && MatchesHeader(ATrimmedHeader);
 }
 
 TRegExprRuleItem::TRegExprRuleItem(const QString &AKey, const QString &AValue)
@@ -266,11 +271,15 @@ QString TImportFieldFileDefinedMatchRule::FileName() const
 
 bool TImportFieldFileDefinedMatchRule::Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField)
 {
+    // The key and the header once for all the items (a file's mapping tests each column against
+    // each field).
+    const QString key = ImportRuleKeyOfField(AField);
+    const QString header = AHeader.trimmed();
     for (const auto &item : FRegExprItems)
-        if (item->Matches(AHeader, AField))
+        if (item->Matches(key, header))
             return true;
     for (const auto &item : FGeneralItems)
-        if (item->Matches(AHeader, AField))
+        if (item->Matches(key, header))
             return true;
     return false;
 }

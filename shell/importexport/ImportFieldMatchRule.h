@@ -74,6 +74,9 @@ public:
     virtual ~TMatchRuleItem() = default;
     // The field's key is the item's; then the header is tested.
     bool Matches(const QString &AHeader, const TFieldNameDisplayNamePair &AField) const;
+    // The same on the field's key (ImportRuleKeyOfField) and the trimmed header, worked out once
+    // by a caller that tests many items.
+    bool Matches(const QString &AFieldKey, const QString &ATrimmedHeader) const;
 
     QString Key;
     QString Value;

@@ -35,6 +35,11 @@ QList<int> TImportInfoHelper::Prepare(const QStringList &, const QStringList &)
     return {};
 }
 
+QString TImportInfoHelper::RefusedFile(int) const
+{
+    return QString();
+}
+
 QString TImportInfoHelper::DerivedFrom(const QString &)
 {
     return QString();

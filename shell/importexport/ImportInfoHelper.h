@@ -43,6 +43,10 @@ public:
     // whose field another column names (a "Type" or "Label" column beside a value) and values that
     // several columns make together. The base handles none.
     virtual QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets);
+    // Told after Prepare: when the file lacks a column that every record of the kind needs, the
+    // one line that refuses all its records (their count given), naming the column; else "". The
+    // import then stores none of them and names each no more.
+    virtual QString RefusedFile(int ARecordCount) const;
     // Places the current record's values of the columns Prepare returned; runs after the other
     // columns' values are set.
     virtual void RouteRecord(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);

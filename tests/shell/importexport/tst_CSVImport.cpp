@@ -1461,13 +1461,12 @@ private slots:
             << QStringList{"C_Content", "StartTime_Date", "C_Priority"}
             << "SELECT C_Priority FROM T_Event ORDER BY C_Content" << QStringList{"2", "2", "0", "1", "1"}
             << QStringList{} << QList<int>{};
-        // No event on a day the file did not give: a file without a start column gives none.
+        // No event on a day the file did not give: a file without a start column gives none. The
+        // reason is one for all its records, told once with their count, not once per record.
         QTest::newRow("events of a file without a start column")
-            << "TEvent" << QStringLiteral("主题,地点\na,A\nb,B\n") << QStringList{"C_Content", "C_Place"}
+            << "TEvent" << QStringLiteral("主题,地点\na,A\nb,B\nc,C\n") << QStringList{"C_Content", "C_Place"}
             << "SELECT Count(*) FROM T_Event" << QStringList{"0"}
-            << QStringList{"第 2 行：文件中没有对应“开始日期”或“开始时间”的列，不知道事件在哪一天，这条记录未导入。"
-                           "请在字段映射中为开始日期指定一列。",
-                           "第 3 行：文件中没有对应“开始日期”或“开始时间”的列，不知道事件在哪一天，这条记录未导入。"
+            << QStringList{"文件中没有对应“开始日期”或“开始时间”的列，不知道事件在哪一天，全部 3 条记录都未导入。"
                            "请在字段映射中为开始日期指定一列。"}
             << QList<int>{0, 0};
         // An end that cannot be read is left out whole: its date is neither stored nor counted.
