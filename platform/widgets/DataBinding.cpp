@@ -378,8 +378,7 @@ void TDataBinding::WriteControl(QWidget *AControl)
             const QVariant value = ControlValue(AControl, field);
             if (FDataSet->State() == TDataSetState::dsBrowse)
                 FDataSet->Edit();
-            if (!(value.isValid() == !field->IsNull() &&
-                  (!value.isValid() || field->ConvertValue(value) == field->Value())))
+            if (!field->Holds(value))
                 field->SetValue(value);
         }
         catch (const Exception &E)
