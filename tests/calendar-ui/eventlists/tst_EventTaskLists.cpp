@@ -1,5 +1,6 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
+#include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/eventlists/EventAllFieldsFram.h"
 #include "calendar-ui/eventlists/EventTaskViewEventHandlers.h"
 #include "calendar-ui/eventlists/EventTaskViewFilterFrams.h"
@@ -32,6 +33,7 @@
 #include <QFont>
 #include <QScopeGuard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -1010,6 +1012,69 @@ private slots:
         QCOMPARE(StoredStateAndPercent(waiting), QStringLiteral("3|30"));
         QCOMPARE(Cell(page, QStringLiteral("等人的任务"), QStringLiteral("C_State")), QStringLiteral("正在等待其他人"));
         QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), 0);
+    }
+
+    // A completion percent typed in the grid leaves the task in the state its window leaves it in
+    // for the same typing (the percent selected whole and typed over, then Enter or 保存): a percent
+    // typed as it stood is no change, another one sets the state by the task's own rule.
+    void aPercentTypedInTheGridSetsTheStateAsTheTaskWindowDoes_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("waiting, typed as it was") << int(tsWaiting) << 30 << "30"
+                                                  << "3|30";
+        QTest::newRow("deferred, typed as it was") << int(tsDeferred) << 20 << "20"
+                                                   << "4|20";
+        QTest::newRow("waiting, another percent") << int(tsWaiting) << 30 << "40"
+                                                  << "1|40";
+        QTest::newRow("not started, a part done") << int(tsNotStarted) << 0 << "25"
+                                                  << "1|25";
+        QTest::newRow("in progress, back to nought") << int(tsInProgress) << 40 << "0"
+                                                     << "0|0";
+        QTest::newRow("waiting, all done") << int(tsWaiting) << 30 << "100"
+                                           << "2|100";
+        QTest::newRow("completed, half done") << int(tsCompleted) << 100 << "50"
+                                              << "1|50";
+    }
+    void aPercentTypedInTheGridSetsTheStateAsTheTaskWindowDoes()
+    {
+        QFETCH(int, state);
+        QFETCH(int, percent);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const int inWindow = NewTaskAt(QStringLiteral("在窗口中"), state, percent);
+        const int inGrid = NewTaskAt(QStringLiteral("在列表中"), state, percent);
+
+        auto *form =
+            qobject_cast<TEditTaskForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TTask::ClassInfo(), MinInt, inWindow));
+        QVERIFY(form);
+        QLineEdit *box = form->cboCompletionPercent->lineEdit();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        QVERIFY(form->ValidateAndSave());
+        TEditInfoFormRegistry::GetInstance()->FreeAll();
+
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        TGridView *grid = page->GetGridView();
+        TDataSetModel *model = grid->DataModel();
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(Row(page, QStringLiteral("在列表中")),
+                                           model->ColumnOfField(QStringLiteral("C_CompletionPercent"))));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *editor = nullptr;
+        for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                editor = child;
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        QCOMPARE(StoredStateAndPercent(inWindow), stored);
+        QTRY_COMPARE(StoredStateAndPercent(inGrid), stored);
     }
 
     void findOffersTheDates_data()
