@@ -148,6 +148,9 @@ void TEditTaskForm::CreateGeneralTab()
     cboCompletionPercent->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?[0-9]|100")), cboCompletionPercent));
     TEventTaskWidgets::KeepTypedNumbers(cboCompletionPercent);
+    // The percent sets the state: it is written as typed, once the typing is done, as the task
+    // list's cell writes it; a percent typed over as it stood leaves the state alone.
+    TDataBinding::SetWriteWhenDone(cboCompletionPercent);
     cboPriority = new QComboBox(tsGeneral);
     cboPriority->setObjectName(QStringLiteral("cboPriority"));
     cboLabel = new TkqDBColorImageComboBox(tsGeneral);

@@ -61,9 +61,12 @@ QIcon KindIcon(int AKind)
     return images ? images->SmallMain(AKind == rkEvent ? EventImageIndex : TaskImageIndex) : QIcon();
 }
 
+// An item of dates without times: a whole-day event, a task with a due date or a start date only.
+// One with neither shows the moment of its reminder, with its time.
 bool IsWholeDay(const TRemindingItemInfo &AInfo)
 {
-    return !IsNull(AInfo.StartTime) && TEventTaskUtils::IsWholeDaySpan(AInfo.StartTime, AInfo.EndTime);
+    return (!IsNull(AInfo.StartTime) || !IsNull(AInfo.EndTime)) &&
+           TEventTaskUtils::IsWholeDaySpan(AInfo.StartTime, AInfo.EndTime);
 }
 
 // A list line and what it stands for. Its icon and texts are made when the view asks for them,

@@ -1534,6 +1534,17 @@ QVariant TField::ConvertValue(const QVariant &AValue) const
     return result;
 }
 
+bool TField::Holds(const QVariant &AValue) const
+{
+    if (AValue.isValid() == IsNull())
+        return false;
+    if (!AValue.isValid())
+        return true;
+    bool ok = false;
+    const QVariant converted = ConvertToFieldType(AValue, FDef.DataType, ok);
+    return ok && converted == Value();
+}
+
 void TField::SetValue(const QVariant &AValue)
 {
     FDataSet->d->SetFieldValue(FIndex, ConvertValue(AValue));

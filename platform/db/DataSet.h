@@ -155,6 +155,11 @@ public:
 
     // Converts a value to this field's type without writing it (Null stays Null).
     QVariant ConvertValue(const QVariant &AValue) const;
+    // Whether writing AValue would leave the field as it is: Null over Null, or the value it holds
+    // once converted to its type. A value of which the type makes nothing is never held. A place
+    // that writes what the user committed (a grid cell, a bound control) writes nothing then, so
+    // that no field coupled to this one follows a change that was none.
+    bool Holds(const QVariant &AValue) const;
 
     TEvent<TField *> OnChange;
 

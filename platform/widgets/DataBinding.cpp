@@ -96,6 +96,8 @@ void TDataBinding::Unbind(QWidget *AControl)
     if (index < 0)
         return;
     disconnect(AControl, nullptr, this, nullptr);
+    if (auto *combo = qobject_cast<QComboBox *>(AControl); combo && combo->lineEdit())
+        disconnect(combo->lineEdit(), nullptr, this, nullptr);
     AControl->setProperty(DataFieldProperty, QVariant());
     AControl->setProperty(DataSourceProperty, QVariant());
     FLinks.removeAt(index);
@@ -135,6 +137,15 @@ QList<QWidget *> TDataBinding::Controls() const
 TDataBinding *TDataBinding::BindingOf(const QWidget *AControl)
 {
     return AControl ? qobject_cast<TDataBinding *>(AControl->property(DataSourceProperty).value<QObject *>()) : nullptr;
+}
+
+void TDataBinding::SetWriteWhenDone(QComboBox *AControl)
+{
+    KQ_ASSERT(AControl != nullptr && AControl->isEditable());
+    AControl->setProperty(WriteWhenDoneProperty, true);
+    // Bound already: connected again the new way.
+    if (TDataBinding *binding = BindingOf(AControl))
+        binding->Bind(AControl, binding->FieldOfControl(AControl));
 }
 
 void TDataBinding::SetReadOnly(bool AValue)
@@ -186,6 +197,17 @@ void TDataBinding::ConnectControl(QWidget *AControl)
         connect(rich, &QTextEdit::textChanged, this, changed);
     else if (auto *check = qobject_cast<QCheckBox *>(AControl))
         connect(check, &QCheckBox::toggled, this, changed);
+    else if (auto *combo = qobject_cast<QComboBox *>(AControl);
+             combo && combo->lineEdit() && combo->property(WriteWhenDoneProperty).toBool())
+    {
+        // Written once the typing is done (Enter, the focus gone elsewhere) or an item is picked.
+        connect(combo, &QComboBox::activated, this, changed);
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, changed);
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [edit = combo->lineEdit()] {
+            if (IsFull(edit))
+                TellFull(edit);
+        });
+    }
     else if (auto *combo = qobject_cast<QComboBox *>(AControl))
     {
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
@@ -378,8 +400,7 @@ void TDataBinding::WriteControl(QWidget *AControl)
             const QVariant value = ControlValue(AControl, field);
             if (FDataSet->State() == TDataSetState::dsBrowse)
                 FDataSet->Edit();
-            if (!(value.isValid() == !field->IsNull() &&
-                  (!value.isValid() || field->ConvertValue(value) == field->Value())))
+            if (!field->Holds(value))
                 field->SetValue(value);
         }
         catch (const Exception &E)

@@ -10,12 +10,14 @@
 
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 
 // Data-aware edit widgets: binds ordinary Qt edit widgets to the fields of a data set's current
 // row. A bound widget shows its field's value whenever the row, the record or the field changes,
 // and a change the user makes is written to the field at once (the data set goes into edit state
-// first when it is browsing). Posting stays with the data set's owner.
+// first when it is browsing; an editable combo box may wait until the typing is done,
+// SetWriteWhenDone). Posting stays with the data set's owner.
 //
 // Supported widgets: QLineEdit, QPlainTextEdit, QTextEdit (plain text), QCheckBox, QComboBox
 // (editable: its text; otherwise the item data when items carry Qt::UserRole data, else the item
@@ -59,6 +61,14 @@ public:
     // their new values; the written control itself is never re-read, so the edit being typed in
     // keeps its text and cursor.
     void WriteControl(QWidget *AControl);
+
+    // An editable combo box whose text is written when the typing is done (Enter, the focus moving
+    // on, WriteControl) or an item is picked, not at each keystroke: a field whose change sets
+    // others (a task's completion percent sets its state) then sees the value typed, never the
+    // steps on the way to it, and a value typed over as it stood is no change. Called before or
+    // after Bind.
+    static constexpr const char *WriteWhenDoneProperty = "DataWriteWhenDone";
+    static void SetWriteWhenDone(QComboBox *AControl);
 
     // Read-only bindings show values but never write them.
     void SetReadOnly(bool AValue);

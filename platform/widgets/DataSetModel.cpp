@@ -464,8 +464,7 @@ bool TDataSetModel::setData(const QModelIndex &AIndex, const QVariant &AValue, i
         // empty text cell left empty stays Null.
         const bool emptyOverNull =
             field->IsNull() && value.typeId() == QMetaType::QString && value.toString().isEmpty();
-        if (emptyOverNull ||
-            (value.isValid() == !field->IsNull() && (!value.isValid() || field->ConvertValue(value) == field->Value())))
+        if (emptyOverNull || field->Holds(value))
             return true;
         FDataSet->Edit();
         field->SetValue(value);

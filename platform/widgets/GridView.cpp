@@ -101,7 +101,8 @@ public:
         auto *combo = qobject_cast<QComboBox *>(AEditor);
         if (!combo || combo->objectName() != QLatin1String("cbCellChoice"))
             return QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
-        if (combo->currentIndex() >= 0 && combo->currentData() != AIndex.data(Qt::EditRole))
+        // The model writes nothing for the choice the cell holds already.
+        if (combo->currentIndex() >= 0)
             AModel->setData(AIndex, combo->currentData(), Qt::EditRole);
     }
 

@@ -4,8 +4,9 @@
 # keeps the old value; F2, Down and Enter save the choice, and Enter opens no task window. On the
 # demo's weekly task a pass over 已完成 with the keys (on to 等待) makes no next task, and Escape
 # leaves the task as it was; 已完成 confirmed with Enter completes it once: the completed copy is
-# kept and the task moves on to the next week. Tab from 状态 through 完成率 and back, and F2 and Enter
-# on 完成率, leave the state as saved. 优先级 likewise: Up shows 普通 and saves nothing,
+# kept and the task moves on to the next week. Tab from 状态 into 完成率 and a click on another row,
+# Tab through 完成率 and back, and F2 and Enter on 完成率 leave the state as saved; a percent typed
+# sets it as the task's window does. 优先级 likewise: Up shows 普通 and saves nothing,
 # Escape keeps 高, and a click on another cell after Up saves 普通.
 set -euo pipefail
 
@@ -111,9 +112,9 @@ no_task_window "Enter in the 状态 cell"
 shot 3-state-enter
 echo "the report's state after F2, Down, Enter: $(task_values C_State "$report")"
 
-# Through 完成率 and back: F2, Down, Down on 状态 show 正在等待其他人, and Tab saves it and opens the
-# 完成率 cell; Shift+Tab leaves that cell as it was and a click on another row keeps the state. F2
-# and Enter on 完成率 without typing keep it too: a percent left as it was is no edit.
+# Through 完成率: F2, Down, Down on 状态 show 正在等待其他人, and Tab saves it and opens the 完成率
+# cell; a click on another row closes that cell as it was and keeps the state. Tab through 完成率
+# and back (Shift+Tab, Escape) keeps it too.
 click_cell "$report" $state_x
 xdotool key F2
 sleep 0.3
@@ -124,19 +125,50 @@ sleep 0.3
 xdotool key Tab
 wait_values "C_State, C_CompletionPercent" "$report" "3|0" "F2, Down, Down, Tab in the 状态 cell did not save 正在等待其他人"
 shot 3a-state-tab
+xdotool mousemove --window "$win" 400 "$(row_y "$(task_row "$weekly")")" click 1
+sleep 0.3
+shot 3b-percent-left
+keeps_values "C_State, C_CompletionPercent" "$report" "3|0" "a click on another row from the open 完成率 cell changed the report"
+click_cell "$report" $state_x
+xdotool key F2
+sleep 0.3
+xdotool key Tab
+sleep 0.3
 xdotool key shift+Tab
+sleep 0.3
+xdotool key Escape
 sleep 0.3
 xdotool mousemove --window "$win" 400 "$(row_y "$(task_row "$weekly")")" click 1
 sleep 0.3
-shot 3b-percent-passed
+shot 3c-percent-passed
 keeps_values "C_State, C_CompletionPercent" "$report" "3|0" "passing through 完成率 and back changed the report"
+
+# A percent typed sets the state as the task's window does: 30 puts the report in progress. Set
+# to 正在等待其他人 again, F2 and Enter on 完成率 without typing keep it: a percent left as it was
+# is no edit.
+click_cell "$report" $percent_x
+xdotool key F2
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 80 30
+xdotool key Return
+wait_values "C_State, C_CompletionPercent" "$report" "1|30" "30 typed in the 完成率 cell did not save 进行中 and 30"
+click_cell "$report" $state_x
+xdotool key F2
+sleep 0.3
+xdotool key Down
+sleep 0.2
+xdotool key Down
+sleep 0.3
+xdotool key Return
+wait_values "C_State, C_CompletionPercent" "$report" "3|30" "F2, Down, Down, Enter in the 状态 cell did not save 正在等待其他人"
 click_cell "$report" $percent_x
 xdotool key F2
 sleep 0.3
 xdotool key Return
 sleep 0.3
-shot 3c-percent-enter
-keeps_values "C_State, C_CompletionPercent" "$report" "3|0" "F2 and Enter on 完成率 without typing changed the report"
+shot 3d-percent-enter
+keeps_values "C_State, C_CompletionPercent" "$report" "3|30" "F2 and Enter on 完成率 without typing changed the report"
 no_task_window "Enter in the 完成率 cell"
 
 # The weekly task: F2 and Down three times pass over 已完成 to 等待; nothing is saved and no next

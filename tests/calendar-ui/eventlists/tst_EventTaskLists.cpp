@@ -1,5 +1,6 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
+#include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/eventlists/EventAllFieldsFram.h"
 #include "calendar-ui/eventlists/EventTaskViewEventHandlers.h"
 #include "calendar-ui/eventlists/EventTaskViewFilterFrams.h"
@@ -32,6 +33,7 @@
 #include <QFont>
 #include <QScopeGuard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -108,6 +110,24 @@ int NewTask(const QString &AContent, TDateTime AEnd, int AState = tsNotStarted, 
     task->SetState(AState);
     task->Save();
     return task->GetID();
+}
+
+// A task of that state and completion percent, due on 12 February 2026.
+int NewTaskAt(const QString &AContent, int AState, int APercent)
+{
+    const int id = NewTask(AContent, At(2026, 2, 12), tsNotStarted, prNormal, true);
+    TDomainPtr<TTask> task = TTask::Create(id, true);
+    task->SetCompletionPercent(APercent);
+    task->SetState(AState);
+    task->Save();
+    return id;
+}
+
+// "state|percent" of the task as the file holds it.
+QString StoredStateAndPercent(int AID)
+{
+    TDomainPtr<TTask> task = TTask::Create(AID, false);
+    return QStringLiteral("%1|%2").arg(task->GetState()).arg(task->GetCompletionPercent());
 }
 
 QString Text(TDateTime AValue)
@@ -192,6 +212,12 @@ class TestEventTaskLists : public QObject
                 return value.toString();
             }
         return QStringLiteral("<no row>");
+    }
+
+    // The grid row of that subject; -1 when none shows it.
+    static int Row(TInfoViewBaseForm *APage, const QString &AContent)
+    {
+        return int(Rows(APage).indexOf(AContent));
     }
 
     static bool Focus(TInfoViewBaseForm *APage, const QString &AContent)
@@ -935,6 +961,122 @@ private slots:
 
     // The advanced find offers the dates of both kinds, though their grid columns show texts of
     // their own (events) or are changed in the record's window (tasks).
+    // Passing through 完成率 is no edit: the state chosen just before stays, in the file as on the
+    // row. F2 and Down on 状态 pick 进行中, Tab saves it and opens 完成率, and a click on another row
+    // closes that cell as it was; F2 and Enter on 完成率 without typing leave a task that waits for
+    // someone else as it was.
+    void passingThroughThePercentKeepsTheState()
+    {
+        const int fresh = NewTaskAt(QStringLiteral("未开始的任务"), tsNotStarted, 0);
+        const int waiting = NewTaskAt(QStringLiteral("等人的任务"), tsWaiting, 30);
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        TGridView *grid = page->GetGridView();
+        TDataSetModel *model = grid->DataModel();
+        const auto cell = [&](const QString &AContent, const char *AColumn) {
+            return model->index(Row(page, AContent), model->ColumnOfField(QLatin1String(AColumn)));
+        };
+        // The editor open in the grid, nullptr when none is.
+        const auto editor = [grid]() -> QWidget * {
+            for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (child->isVisible())
+                    return child;
+            return nullptr;
+        };
+        QCOMPARE(StoredStateAndPercent(fresh), QStringLiteral("0|0"));
+        QCOMPARE(StoredStateAndPercent(waiting), QStringLiteral("3|30"));
+
+        grid->setFocus();
+        grid->setCurrentIndex(cell(QStringLiteral("未开始的任务"), "C_State"));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *choices = qobject_cast<QComboBox *>(editor());
+        QVERIFY(choices);
+        QTest::keyClick(choices, Qt::Key_Down);
+        QCOMPARE(choices->currentText(), QStringLiteral("进行中"));
+        QTest::keyClick(choices, Qt::Key_Tab);
+        QTRY_COMPARE(StoredStateAndPercent(fresh), QStringLiteral("1|0"));
+        QTRY_COMPARE(grid->currentIndex(), cell(QStringLiteral("未开始的任务"), "C_CompletionPercent"));
+        QTRY_VERIFY(editor() && !qobject_cast<QComboBox *>(editor()));
+        const QRect other = grid->visualRect(cell(QStringLiteral("等人的任务"), "C_Content"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, other.center());
+        QTRY_VERIFY(!editor());
+        QCOMPARE(StoredStateAndPercent(fresh), QStringLiteral("1|0"));
+        QCOMPARE(Cell(page, QStringLiteral("未开始的任务"), QStringLiteral("C_State")), QStringLiteral("进行中"));
+
+        grid->setFocus();
+        grid->setCurrentIndex(cell(QStringLiteral("等人的任务"), "C_CompletionPercent"));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *percent = editor();
+        QVERIFY(percent);
+        QTest::keyClick(percent, Qt::Key_Return);
+        QTRY_VERIFY(!editor());
+        QCOMPARE(StoredStateAndPercent(waiting), QStringLiteral("3|30"));
+        QCOMPARE(Cell(page, QStringLiteral("等人的任务"), QStringLiteral("C_State")), QStringLiteral("正在等待其他人"));
+        QCOMPARE(TEditInfoFormRegistry::GetInstance()->Count(), 0);
+    }
+
+    // A completion percent typed in the grid leaves the task in the state its window leaves it in
+    // for the same typing (the percent selected whole and typed over, then Enter or 保存): a percent
+    // typed as it stood is no change, another one sets the state by the task's own rule.
+    void aPercentTypedInTheGridSetsTheStateAsTheTaskWindowDoes_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("waiting, typed as it was") << int(tsWaiting) << 30 << "30"
+                                                  << "3|30";
+        QTest::newRow("deferred, typed as it was") << int(tsDeferred) << 20 << "20"
+                                                   << "4|20";
+        QTest::newRow("waiting, another percent") << int(tsWaiting) << 30 << "40"
+                                                  << "1|40";
+        QTest::newRow("not started, a part done") << int(tsNotStarted) << 0 << "25"
+                                                  << "1|25";
+        QTest::newRow("in progress, back to nought") << int(tsInProgress) << 40 << "0"
+                                                     << "0|0";
+        QTest::newRow("waiting, all done") << int(tsWaiting) << 30 << "100"
+                                           << "2|100";
+        QTest::newRow("completed, half done") << int(tsCompleted) << 100 << "50"
+                                              << "1|50";
+    }
+    void aPercentTypedInTheGridSetsTheStateAsTheTaskWindowDoes()
+    {
+        QFETCH(int, state);
+        QFETCH(int, percent);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const int inWindow = NewTaskAt(QStringLiteral("在窗口中"), state, percent);
+        const int inGrid = NewTaskAt(QStringLiteral("在列表中"), state, percent);
+
+        auto *form =
+            qobject_cast<TEditTaskForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TTask::ClassInfo(), MinInt, inWindow));
+        QVERIFY(form);
+        QLineEdit *box = form->cboCompletionPercent->lineEdit();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        QVERIFY(form->ValidateAndSave());
+        TEditInfoFormRegistry::GetInstance()->FreeAll();
+
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        TGridView *grid = page->GetGridView();
+        TDataSetModel *model = grid->DataModel();
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(Row(page, QStringLiteral("在列表中")),
+                                           model->ColumnOfField(QStringLiteral("C_CompletionPercent"))));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *editor = nullptr;
+        for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                editor = child;
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        QCOMPARE(StoredStateAndPercent(inWindow), stored);
+        QTRY_COMPARE(StoredStateAndPercent(inGrid), stored);
+    }
+
     void findOffersTheDates_data()
     {
         QTest::addColumn<QString>("className");

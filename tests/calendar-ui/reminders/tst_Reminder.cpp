@@ -1041,42 +1041,93 @@ private slots:
     }
 
     // A due task says in the window the due date its list and its edit window show, and counts
-    // the days to it; one reminding before its start still shows when it is due.
-    void aTaskShowsItsDueTime_data()
+    // the days to it as they do: a due date is the day itself (also without a start date), and a
+    // task reminding before its start still shows when it is due. An event shows its start, or for
+    // a reminder before its end its end (the last day of whole days).
+    void anItemShowsItsDueTime_data()
     {
-        QTest::addColumn<bool>("wholeDay");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("remindType");
         QTest::addColumn<TDateTime>("start");
         QTest::addColumn<TDateTime>("end");
         QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<TDateTime>("now");
         QTest::addColumn<QString>("details");
         QTest::addColumn<QString>("dueText");
-        QTest::newRow("due date, ten days before")
-            << true << rtBeforeEnd << At(5, 1) << At(5, 11) << qint64(14400) << "到期时间: 2024年5月11日 星期六"
+        const qint64 tenDays = 14400;
+        QTest::newRow("task due on a date, ten days before")
+            << rkTask << rtBeforeEnd << At(5, 1) << At(5, 11) << tenDays << At(5, 1, 9)
+            << "到期时间: 2024年5月11日 星期六"
             << "10天";
-        QTest::newRow("before its start") << false << rtBeforeStart << At(5, 1, 9, 30) << At(5, 1, 18) << qint64(60)
-                                          << "到期时间: 2024年5月1日 星期三 18:00"
-                                          << "9小时";
+        // The list says 9 天内到期 on the next day.
+        QTest::newRow("task due on a date, a day later") << rkTask << rtBeforeEnd << At(5, 1) << At(5, 11) << tenDays
+                                                         << At(5, 2, 9) << "到期时间: 2024年5月11日 星期六"
+                                                         << "9天";
+        QTest::newRow("task due tomorrow without a start date")
+            << rkTask << rtBeforeEnd << NullDateTime << At(5, 2) << qint64(1440) << At(5, 1, 9)
+            << "到期时间: 2024年5月2日 星期四"
+            << "明天";
+        QTest::newRow("task due at a time without a start")
+            << rkTask << rtBeforeEnd << NullDateTime << At(5, 1, 18) << qint64(60) << At(5, 1, 17, 1)
+            << "到期时间: 2024年5月1日 星期三 18:00"
+            << "59分钟";
+        QTest::newRow("task reminded before its start")
+            << rkTask << rtBeforeStart << At(5, 1, 9, 30) << At(5, 1, 18) << qint64(60) << At(5, 1, 9)
+            << "到期时间: 2024年5月1日 星期三 18:00"
+            << "9小时";
+        QTest::newRow("task of dates reminded before its start")
+            << rkTask << rtBeforeStart << At(5, 2) << At(5, 5) << qint64(1440) << At(5, 1, 9)
+            << "到期时间: 2024年5月5日 星期日"
+            << "4天";
+        QTest::newRow("task with a start date only") << rkTask << rtBeforeStart << At(5, 2) << NullDateTime
+                                                     << qint64(1440) << At(5, 1, 9) << "到期时间: 2024年5月2日 星期四"
+                                                     << "明天";
+        QTest::newRow("event before its start") << rkEvent << rtBeforeStart << At(5, 1, 9, 30) << At(5, 1, 18)
+                                                << qint64(60) << At(5, 1, 9) << "到期时间: 2024年5月1日 星期三 09:30"
+                                                << "30分钟";
+        QTest::newRow("event before its end") << rkEvent << rtBeforeEnd << At(5, 1, 9, 30) << At(5, 1, 18) << qint64(60)
+                                              << At(5, 1, 17, 1) << "到期时间: 2024年5月1日 星期三 18:00"
+                                              << "59分钟";
+        // Whole days 1 to 10 May are stored up to the 11th.
+        QTest::newRow("whole-day event before its end") << rkEvent << rtBeforeEnd << At(5, 1) << At(5, 11) << tenDays
+                                                        << At(5, 1, 9) << "到期时间: 2024年5月10日 星期五"
+                                                        << "9天";
+        QTest::newRow("whole-day event before its start")
+            << rkEvent << rtBeforeStart << At(5, 2) << At(5, 3) << qint64(1440) << At(5, 1, 9)
+            << "到期时间: 2024年5月2日 星期四"
+            << "明天";
     }
-    void aTaskShowsItsDueTime()
+    void anItemShowsItsDueTime()
     {
-        QFETCH(bool, wholeDay);
+        QFETCH(int, kind);
         QFETCH(int, remindType);
         QFETCH(TDateTime, start);
         QFETCH(TDateTime, end);
         QFETCH(qint64, minutes);
+        QFETCH(TDateTime, now);
         QFETCH(QString, details);
         QFETCH(QString, dueText);
-        TDomainPtr<TTask> task = TTask::Create(MinInt, true);
-        task->SetContent(QStringLiteral("交报告"));
-        task->SetWholeDayFlag(wholeDay);
-        task->SetStartTime(start);
-        task->SetEndTime(end);
-        task->SetRemindType(remindType);
-        task->SetRemindBeforeMinutes(minutes);
-        task->SetRemindSoundFile(QString());
-        task->Save();
-        TickAt(At(5, 1, 9));
+        const bool wholeDay = TEventTaskUtils::IsWholeDaySpan(start, end);
+        if (kind == rkTask)
+        {
+            TDomainPtr<TTask> task = TTask::Create(MinInt, true);
+            task->SetContent(QStringLiteral("交报告"));
+            task->SetWholeDayFlag(wholeDay);
+            task->SetStartTime(start);
+            task->SetEndTime(end);
+            task->SetRemindType(remindType);
+            task->SetRemindBeforeMinutes(minutes);
+            task->SetRemindSoundFile(QString());
+            task->Save();
+        }
+        else
+        {
+            TDomainPtr<Qv::TEvent> event = NewEvent(QStringLiteral("开会"), start, end, minutes);
+            event->SetWholeDayFlag(wholeDay);
+            event->SetRemindType(remindType);
+            event->Save();
+        }
+        TickAt(now);
         QCOMPARE(FForm->ItemCount(), 1);
         FForm->SelectItems({0});
         QCOMPARE(FForm->lblDueTime->text(), details);

@@ -694,6 +694,64 @@ private slots:
         QVERIFY(ds->Modified());
     }
 
+    // An editable combo box set to write when the typing is done: its field sees the value typed,
+    // once, at Enter or when an item is picked, never the keystrokes on the way; a value typed over
+    // as it stood writes nothing. Bound before or after it is set, alike.
+    void aComboWritingWhenDoneWritesTheTypedValueOnce_data()
+    {
+        QTest::addColumn<bool>("setFirst");
+        QTest::newRow("set before it is bound") << true;
+        QTest::newRow("set after it is bound") << false;
+    }
+    void aComboWritingWhenDoneWritesTheTypedValueOnce()
+    {
+        QFETCH(bool, setFirst);
+        auto ds = People();
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.addItems({QStringLiteral("0"), QStringLiteral("50"), QStringLiteral("100")});
+        TDataBinding binding(ds.get());
+        if (setFirst)
+            TDataBinding::SetWriteWhenDone(&combo);
+        binding.Bind(&combo, QStringLiteral("C_Age"));
+        if (!setFirst)
+            TDataBinding::SetWriteWhenDone(&combo);
+        QStringList written;
+        const TConnection connection =
+            ds->FieldByName(QStringLiteral("C_Age"))->OnChange.Connect([&written](TField *AField) {
+                written << AField->AsString();
+            });
+        QCOMPARE(combo.currentText(), QStringLiteral("30"));
+        combo.show();
+        QLineEdit *edit = combo.lineEdit();
+
+        // Typed over as it stood: nothing written.
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("30"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(written, QStringList());
+        QCOMPARE(ds->State(), TDataSetState::dsBrowse);
+
+        // Another value: written once, when Enter ends the typing.
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("45"));
+        QCOMPARE(written, QStringList());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(written, QStringList{QStringLiteral("45")});
+
+        // An item picked from the list is written at once.
+        combo.setCurrentIndex(2);
+        emit combo.activated(2);
+        QCOMPARE(written, (QStringList{QStringLiteral("45"), QStringLiteral("100")}));
+
+        // A control committed while typing (a window saving with the box focused) writes too.
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        binding.WriteControl(&combo);
+        QCOMPARE(written.last(), QStringLiteral("7"));
+        QCOMPARE(written.size(), 3);
+    }
+
     void verticalGrid()
     {
         auto ds = People();
