@@ -121,7 +121,9 @@ void TEventTaskEditParts::ShowMinutes(qint64 AMinutes, QComboBox *AAmount, QComb
 {
     qint64 amount = 0;
     int unit = tuMinute;
-    TEventTaskUtils::MinutesToAmountAndUnit(qMax<qint64>(0, AMinutes), amount, unit);
+    // A stored lead longer than a reminder takes shows as the longest, as it reminds.
+    TEventTaskUtils::MinutesToAmountAndUnit(std::clamp<qint64>(AMinutes, 0, TEventTaskUtils::MaxRemindMinutes), amount,
+                                            unit);
     const int index = AUnit->findData(unit);
     AUnit->setCurrentIndex(index >= 0 ? index : 0);
     FillAmounts(AAmount, unit);

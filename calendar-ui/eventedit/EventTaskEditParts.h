@@ -54,7 +54,8 @@ public:
     static void FillAmounts(QComboBox *AAmount, int AUnit);
     // Amount times the unit; 0 when the amount is no number or negative.
     static qint64 ReadMinutes(QComboBox *AAmount, QComboBox *AUnit);
-    // The minutes in the largest unit that divides them exactly.
+    // The minutes in the largest unit that divides them exactly; a lead longer than a reminder
+    // takes as the longest (TEventTaskUtils::MaxRemindMinutes).
     static void ShowMinutes(qint64 AMinutes, QComboBox *AAmount, QComboBox *AUnit);
     // A new unit: its presets and its default amount.
     static void UnitChanged(QComboBox *AAmount, QComboBox *AUnit);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -185,6 +186,16 @@ void TOptionsForm::ShowPage(TOptionsBaseFrame *APage)
     lblTitle->setText(QStringLiteral(" ") + APage->GetPageCaption());
 }
 
+void TOptionsForm::SelectNodeOfShownPage()
+{
+    QTreeWidgetItem *node = tvPages->topLevelItem(FPages.indexOf(GetVisiblePage()));
+    if (!node)
+        return;
+    const QSignalBlocker blocker(tvPages);
+    tvPages->setCurrentItem(node);
+    tvPages->selectionModel()->select(tvPages->currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
 void TOptionsForm::CurrentNodeChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious)
 {
     if (!ACurrent || FChangingPage)
@@ -199,13 +210,15 @@ void TOptionsForm::CurrentNodeChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem
         if (!valid)
         {
             FChangingPage = true;
-            {
-                const QSignalBlocker blocker(tvPages);
-                tvPages->setCurrentItem(APrevious);
-            }
+            SelectNodeOfShownPage();
             FChangingPage = false;
+            // The click or key that chose the node selects it once this handler returns: the
+            // shown page's node is selected again after it.
             QPointer<QWidget> focused = QApplication::focusWidget();
-            QTimer::singleShot(0, this, [focused] {
+            QTimer::singleShot(0, this, [this, focused] {
+                FChangingPage = true;
+                SelectNodeOfShownPage();
+                FChangingPage = false;
                 if (focused)
                     focused->setFocus();
             });

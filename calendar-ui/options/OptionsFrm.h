@@ -71,6 +71,8 @@ private:
     void UpdateTitleColors();
     void ShowPage(TOptionsBaseFrame *APage);
     void CurrentNodeChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious);
+    // The tree's current and only selected node is the shown page's, its signals held back.
+    void SelectNodeOfShownPage();
 
     QList<TOptionsBaseFrame *> FPages;
     bool FChangingPage = false;

@@ -45,17 +45,17 @@ inline QString SkqUnnamed()
 }
 inline QString SkqSelectAtLeastOneColumn()
 {
-    return QStringLiteral("请选择至少一个显示的字段!");
+    return QStringLiteral("请选择至少一个显示的字段！");
 }
 // %1 the display name, %2 the maximum length; text measured in bytes.
 inline QString SkqFieldTooLong()
 {
-    return QStringLiteral("%1不能超过%2个字符!");
+    return QStringLiteral("%1不能超过%2个字符！");
 }
 // %1 the display name, %2 the maximum length; text measured in characters.
 inline QString SkqWideFieldTooLong()
 {
-    return QStringLiteral("%1不能超过%2个字符或汉字!");
+    return QStringLiteral("%1不能超过%2个字符或汉字！");
 }
 
 // Captions of the find-condition kinds.

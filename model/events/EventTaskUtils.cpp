@@ -115,9 +115,9 @@ qint64 TEventTaskUtils::MaxRemindAmount(int AUnit)
 {
     // Five digits are typed at most.
     constexpr qint64 MaxTyped = 99999;
-    constexpr qint64 MaxLeadMinutes = 366 * MinutesPerDay;
+    static_assert(MaxRemindMinutes == 366 * MinutesPerDay);
     KQ_ASSERT(AUnit >= tuMinute && AUnit <= tuWeek);
-    return std::min(MaxTyped, MaxLeadMinutes / AmountToMinutes(AUnit, 1));
+    return std::min(MaxTyped, MaxRemindMinutes / AmountToMinutes(AUnit, 1));
 }
 
 QString TEventTaskUtils::GetTimeUnitName(int AUnit, bool, int ACaseMode)

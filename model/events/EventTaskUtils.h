@@ -42,8 +42,11 @@ public:
     static void MinutesToAmountAndUnit(qint64 AMinutes, qint64 &AAmount, int &AUnit);
     // Minutes of units 0..3; the largest 64-bit value when the product overflows; asserts the unit.
     static qint64 AmountToMinutes(int AUnit, qint64 AAmount);
-    // The largest amount of units 0..3 a reminder's lead takes: at most a year (366 days) before
-    // the moment it counts from (99999 minutes, 8784 hours, 366 days, 52 weeks).
+    // The longest lead of a reminder: a year (366 days) before the moment it counts from. The
+    // reminder rule counts a longer stored lead as this one.
+    static constexpr qint64 MaxRemindMinutes = 366 * 24 * 60;
+    // The largest amount of units 0..3 a reminder's lead takes, five digits at most and no more
+    // than MaxRemindMinutes (99999 minutes, 8784 hours, 366 days, 52 weeks).
     static qint64 MaxRemindAmount(int AUnit);
     // The unit's name through TStrUtils::ChangeCase (0 lower, 1 upper, 2 first upper); one name
     // serves one and several.

@@ -8,6 +8,8 @@
 #include "model/events/Task.h"
 #include "model/recurrence/RecurrenceInfo.h"
 
+#include <algorithm>
+
 namespace
 {
 bool IsNull(TDateTime AValue)
@@ -18,6 +20,13 @@ bool IsNull(TDateTime AValue)
 TDateTime Before(TDateTime AValue, qint64 AMinutes)
 {
     return IsNull(AValue) ? NullDateTime : TEventTaskUtils::IncMinutes(AValue, -AMinutes);
+}
+
+// A stored lead longer than a reminder takes (a file written elsewhere, an older program) counts
+// as the longest: its reminder is a year ahead at most, never centuries back and due at once.
+qint64 Lead(qint64 AMinutes)
+{
+    return std::min(AMinutes, TEventTaskUtils::MaxRemindMinutes);
 }
 } // namespace
 
@@ -34,9 +43,9 @@ TDateTime TRemindRule::RemindTime(int ARemindType, qint64 ABeforeMinutes, TDateT
     case rtNoRemind:
         return NullDateTime;
     case rtBeforeStart:
-        return Before(AStart, ABeforeMinutes);
+        return Before(AStart, Lead(ABeforeMinutes));
     case rtBeforeEnd:
-        return Before(AEnd, ABeforeMinutes);
+        return Before(AEnd, Lead(ABeforeMinutes));
     case rtSpecialTime:
         return ASpecialTime;
     default:
@@ -56,7 +65,7 @@ TDateTime TRemindRule::OccurrenceRemindTime(const IEventInfo *AInfo, TDateTime A
 {
     // The end of the occurrence and the lead time are counted together, as one step from its start.
     if (AInfo->GetRemindType() == rtBeforeEnd)
-        return Before(AOccurrenceStart, AInfo->GetRemindBeforeMinutes() - ADurationMinutes);
+        return Before(AOccurrenceStart, Lead(AInfo->GetRemindBeforeMinutes()) - ADurationMinutes);
     return RemindTime(AInfo->GetRemindType(), AInfo->GetRemindBeforeMinutes(), AOccurrenceStart, NullDateTime,
                       AInfo->GetRemindSpecialTime());
 }

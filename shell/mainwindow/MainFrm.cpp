@@ -1186,8 +1186,13 @@ void TMainForm::ShowLocateFound(bool AFound)
     if (!AFound)
         palette.setColor(QPalette::Base, QColor(255, 204, 204));
     cbiLocateOrFilterText->setPalette(palette);
-    if (!AFound)
-        TSoundPlayer::Beep();
+    if (AFound)
+    {
+        sbMain->clearMessage();
+        return;
+    }
+    sbMain->showMessage(QStringLiteral("没有找到“%1”。").arg(TMsgBoxUtils::QuotedName(FLocateText)));
+    TSoundPlayer::Beep();
 }
 
 void TMainForm::CancelLocateOrFilter()

@@ -323,8 +323,8 @@ private:
     void ShowLocateStateOfPage();
     void LocateOrFilter(bool AFilter);
     void CancelLocateOrFilter();
-    // The locate/filter box turns a light red, with a beep, when its text matched no record, and
-    // back to its colour when found or typed again.
+    // The locate/filter box turns a light red, with a beep and 没有找到“…”。 in the status bar, when
+    // its text matched no record, and back to its colour when found or typed again.
     void ShowLocateFound(bool AFound);
     void NewInfoOfClass(const TDomainClass *AInfoClass);
     // A new record of the class, owned by the application, in its root folder, linked to the

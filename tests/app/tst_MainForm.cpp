@@ -658,8 +658,9 @@ private slots:
         QCOMPARE(rows(), colleagueRows);
     }
 
-    // A text that matches no record turns the locate/filter box a light red, with a beep, in both
-    // modes; typing again, or a text that matches, gives the box back its colour.
+    // A text that matches no record turns the locate/filter box a light red, with a beep and a
+    // word in the status bar, in both modes; typing again, or a text that matches, gives the box
+    // back its colour and the status bar its count.
     void aLocateWithoutAMatchShowsInTheBox_data()
     {
         QTest::addColumn<bool>("filter");
@@ -686,8 +687,10 @@ private slots:
         QVERIFY(base() != normal);
         QVERIFY(base().red() > base().green() && base().red() > base().blue());
         QCOMPARE(TSoundPlayer::Played(), QStringList{QStringLiteral("beep")});
+        QCOMPARE(form.sbMain->currentMessage(), QStringLiteral("没有找到“没有这个人”。"));
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(base(), normal);
+        QCOMPARE(form.sbMain->currentMessage(), QString());
 
         box->clear();
         box->insert(QStringLiteral("张"));

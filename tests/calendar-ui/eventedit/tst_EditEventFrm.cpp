@@ -1,5 +1,6 @@
 #include "KqTest.h"
 #include "TestEditWindows.h"
+#include "TestEventTimes.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/eventedit/EventTaskAttachmentFram.h"
@@ -390,6 +391,22 @@ private slots:
         QCOMPARE(form->cboRemindAmount->currentText(), shown);
         QCOMPARE(form->GetEvent()->GetRemindBeforeMinutes(),
                  TEventTaskUtils::AmountToMinutes(unit, shown.toLongLong()));
+    }
+
+    // A lead stored longer than a reminder takes (a file written elsewhere) shows as the longest,
+    // a year, as the reminder counts it: no amount of six digits the box could not hold.
+    void aStoredLeadPastAYearShowsAsAYear()
+    {
+        const int id =
+            StoreEvent(QStringLiteral("年会"), At(2030, 1, 1, 10), At(2030, 1, 1, 12), [](Qv::TEvent *AEvent) {
+                AEvent->SetRemindType(rtBeforeStart);
+                AEvent->SetRemindBeforeMinutes(qint64(99999) * 1440);
+            });
+        TEditEventForm *form = OpenEvent(id);
+        QVERIFY(form);
+        QCOMPARE(form->cboRemindAmount->currentText(), QStringLiteral("366"));
+        QCOMPARE(form->cboRemindUnit->currentData().toInt(), tuDay);
+        QCOMPARE(KqTest::TimeText(form->GetEvent()->GetNextRemindTime()), QStringLiteral("2028-12-31 10:00"));
     }
 
     void remindControlsWriteMinutesAndType()

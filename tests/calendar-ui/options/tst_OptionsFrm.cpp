@@ -421,6 +421,44 @@ private slots:
         QCOMPARE(form->tvPages->currentItem(), form->tvPages->topLevelItem(TOptionsForm::opContact));
     }
 
+    // Another page chosen with the mouse or the keys while the shown one refuses an emptied name:
+    // the tree keeps the shown page's node selected, and the emptied box has the focus.
+    void aRefusedPageChangeKeepsTheTreeOnTheShownPage_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::addColumn<int>("box");
+        QTest::newRow("click, first name") << true << 0;
+        QTest::newRow("click, second name") << true << 1;
+        QTest::newRow("arrow key, last name") << false << 3;
+    }
+    void aRefusedPageChangeKeepsTheTreeOnTheShownPage()
+    {
+        QFETCH(bool, mouse);
+        QFETCH(int, box);
+        auto form = NewForm(TOptionsForm::opContact);
+        auto *page = qobject_cast<TContactOptionsFrame *>(form->GetPage(TOptionsForm::opContact));
+        QTreeWidget *tree = form->tvPages;
+        page->edtIMTitles[box]->clear();
+        // The focus has gone on to the next name, as Tab leaves it.
+        page->edtIMTitles[(box + 1) % 4]->setFocus();
+        if (mouse)
+        {
+            QTreeWidgetItem *calendar = tree->topLevelItem(TOptionsForm::opCalendar);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(calendar).center());
+        }
+        else
+        {
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Down);
+        }
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("名称不能为空！")});
+        QTreeWidgetItem *contacts = tree->topLevelItem(TOptionsForm::opContact);
+        QTRY_COMPARE(QApplication::focusWidget(), page->edtIMTitles[box]);
+        QCOMPARE(form->GetVisiblePage(), page);
+        QCOMPARE(tree->currentItem(), contacts);
+        QTRY_COMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{contacts});
+    }
+
     void contactPageSavesTrimmedValues()
     {
         auto form = NewForm(TOptionsForm::opContact);

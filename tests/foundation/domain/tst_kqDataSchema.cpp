@@ -30,10 +30,10 @@ private slots:
             << QStringLiteral("一二三四五六七八九十") << QString() << 1 << QString() << QString() << QString();
         QTest::newRow("eleven wide characters")
             << QStringLiteral("一二三四五六七八九十A") << QString() << 1 << QStringLiteral("long")
-            << QStringLiteral("姓名不能超过10个字符或汉字!") << QStringLiteral("C_Name");
+            << QStringLiteral("姓名不能超过10个字符或汉字！") << QStringLiteral("C_Name");
         QTest::newRow("narrow text counts bytes")
             << QStringLiteral("王五") << QStringLiteral("五个汉字ABC") << 1 << QStringLiteral("long")
-            << QStringLiteral("代码不能超过10个字符!") << QStringLiteral("C_Code");
+            << QStringLiteral("代码不能超过10个字符！") << QStringLiteral("C_Code");
         QTest::newRow("narrow text at the limit")
             << QStringLiteral("王五") << QStringLiteral("五个汉字AB") << 1 << QString() << QString() << QString();
         QTest::newRow("duplicate ignoring letter case")

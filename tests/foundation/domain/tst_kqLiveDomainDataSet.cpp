@@ -427,7 +427,7 @@ private slots:
         grid.GetRowObjectAs<TPerson>()->SetPersonName(QStringLiteral("名字实在是太长了不能保存的"));
         // A filter change first saves the row: an invalid one is told and refuses the change.
         QVERIFY_THROWS_EXCEPTION(EAbort, grid.SetFilter(QStringLiteral("C_Age > 30")));
-        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能超过10个字符或汉字!")});
+        QCOMPARE(FMessages, QStringList{QStringLiteral("姓名不能超过10个字符或汉字！")});
         QCOMPARE(grid.GetFilter(), QString());
         QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsEdit);
         QCOMPARE(grid.GetRowObjectAs<TPerson>()->Name(), QStringLiteral("名字实在是太长了不能保存的"));

@@ -164,7 +164,7 @@ private slots:
         form.show();
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
         QCOMPARE(dialogs.MessageBoxes.size(), 1);
-        QCOMPARE(dialogs.MessageBoxes[0].Text, QStringLiteral("请选择至少一个显示的字段!"));
+        QCOMPARE(dialogs.MessageBoxes[0].Text, QStringLiteral("请选择至少一个显示的字段！"));
         QCOMPARE(dialogs.MessageBoxes[0].Caption, QStringLiteral("个人信息管家"));
         QCOMPARE(dialogs.MessageBoxes[0].Owner, &form);
         QVERIFY(form.isVisible());

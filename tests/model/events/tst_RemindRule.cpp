@@ -12,6 +12,8 @@
 #include "model/options/Options.h"
 #include "platform/system/Clock.h"
 
+#include <limits>
+
 // The reminder rule: the moments it gives, and its "may remind" filter, where the C++ filter over
 // a record and the SQL condition over its table must agree on every case.
 namespace
@@ -100,15 +102,25 @@ private slots:
         QTest::addColumn<TDateTime>("start");
         QTest::addColumn<TDateTime>("end");
         QTest::addColumn<TDateTime>("expected");
+        QTest::addColumn<qint64>("lead");
         const TDateTime start = At(2030, 1, 1, 10);
         const TDateTime end = At(2030, 1, 1, 12);
         const TDateTime special = At(2029, 12, 31, 20);
-        QTest::newRow("no reminder") << rtNoRemind << start << end << NullDateTime;
-        QTest::newRow("before the start") << rtBeforeStart << start << end << At(2030, 1, 1, 9, 45);
-        QTest::newRow("before the end") << rtBeforeEnd << start << end << At(2030, 1, 1, 11, 45);
-        QTest::newRow("at its own moment") << rtSpecialTime << start << end << special;
-        QTest::newRow("before a missing start") << rtBeforeStart << NullDateTime << end << NullDateTime;
-        QTest::newRow("before a missing end") << rtBeforeEnd << start << NullDateTime << NullDateTime;
+        QTest::newRow("no reminder") << rtNoRemind << start << end << NullDateTime << qint64(15);
+        QTest::newRow("before the start") << rtBeforeStart << start << end << At(2030, 1, 1, 9, 45) << qint64(15);
+        QTest::newRow("before the end") << rtBeforeEnd << start << end << At(2030, 1, 1, 11, 45) << qint64(15);
+        QTest::newRow("at its own moment") << rtSpecialTime << start << end << special << qint64(15);
+        QTest::newRow("before a missing start") << rtBeforeStart << NullDateTime << end << NullDateTime << qint64(15);
+        QTest::newRow("before a missing end") << rtBeforeEnd << start << NullDateTime << NullDateTime << qint64(15);
+        // A lead stored longer than a reminder takes counts as a year (366 days).
+        QTest::newRow("a year before the start")
+            << rtBeforeStart << start << end << At(2028, 12, 31, 10) << qint64(366 * 1440);
+        QTest::newRow("99999 days before the start")
+            << rtBeforeStart << start << end << At(2028, 12, 31, 10) << qint64(99999) * 1440;
+        QTest::newRow("99999 weeks before the end")
+            << rtBeforeEnd << start << end << At(2028, 12, 31, 12) << qint64(99999) * 10080;
+        QTest::newRow("an amount past 64 bits before the start")
+            << rtBeforeStart << start << end << At(2028, 12, 31, 10) << std::numeric_limits<qint64>::max();
     }
 
     void remindTimes()
@@ -117,7 +129,8 @@ private slots:
         QFETCH(TDateTime, start);
         QFETCH(TDateTime, end);
         QFETCH(TDateTime, expected);
-        const TDateTime remind = TRemindRule::RemindTime(remindType, 15, start, end, At(2029, 12, 31, 20));
+        QFETCH(qint64, lead);
+        const TDateTime remind = TRemindRule::RemindTime(remindType, lead, start, end, At(2029, 12, 31, 20));
         QCOMPARE(KqTest::TimeText(remind), KqTest::TimeText(expected));
     }
 
@@ -134,6 +147,13 @@ private slots:
         event->SetRemindType(rtBeforeStart);
         QCOMPARE(KqTest::TimeText(TRemindRule::OccurrenceRemindTime(event.get(), At(2030, 1, 5, 8), 90)),
                  QStringLiteral("2030-01-05 07:45"));
+        // A lead stored longer than a reminder takes counts as a year, from the end too.
+        event->SetRemindBeforeMinutes(qint64(99999) * 1440);
+        QCOMPARE(KqTest::TimeText(TRemindRule::OccurrenceRemindTime(event.get(), At(2030, 1, 5, 8), 90)),
+                 QStringLiteral("2029-01-04 08:00"));
+        event->SetRemindType(rtBeforeEnd);
+        QCOMPARE(KqTest::TimeText(TRemindRule::OccurrenceRemindTime(event.get(), At(2030, 1, 5, 8), 90)),
+                 QStringLiteral("2029-01-04 09:30"));
     }
 
     void dueOnceTheMomentHasPassed()
