@@ -88,8 +88,7 @@ void TInfoBatchCommand::RunBatch()
             // Records deleted for good are shown to observers as they were.
             if (needsObjects)
                 objects = TDomainNotificationMgr::LoadStandAlone(FInfoClass, batch.IDs, connection);
-            infoMapper->DeleteManyForGood(table, static_cast<const TInfoObjectClass *>(FInfoClass)->GetInfoTypeID(),
-                                          keys);
+            infoMapper->DeleteManyForGood(table, AsInfoClass(FInfoClass)->GetInfoTypeID(), keys);
             break;
         }
     });

@@ -62,7 +62,7 @@ TQueryDeleteFolderForm::TQueryDeleteFolderForm(int AInfoTypeID, int AFolderID, c
     resize(360, 440);
 
     TDomainPtr<TFolder> folder = TFolder::Create(AFolderID, false);
-    const auto *infoClass = static_cast<const TInfoObjectClass *>(FInfoClass);
+    const TInfoObjectClass *infoClass = AsInfoClass(FInfoClass);
 
     lblPrompt = new QLabel(
         QStringLiteral("文件夹“%1”中包含有%2记录。请选择:").arg(folder->GetName(), infoClass->GetItemCaption()), this);

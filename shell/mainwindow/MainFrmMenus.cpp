@@ -28,7 +28,6 @@
 #include "foundation/app/kqApplicationEvents.h"
 #include "foundation/app/kqCheckForSoftUpdates.h"
 #include "foundation/app/kqHasNewSoftVersionPromptFrm.h"
-#include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/ui/kqUIUtils.h"
 
 #include <QAbstractItemView>

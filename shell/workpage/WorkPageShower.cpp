@@ -54,7 +54,7 @@ QList<TWorkPageKindInfo> GetWorkPageKindInfos()
         infos.append({wpkCalendar, nullptr, QStringLiteral("日历"), 24});
     for (const TDomainClass *domainClass : TInfoTypeRegistry::ShownInfoClasses())
     {
-        const auto *infoClass = static_cast<const TInfoObjectClass *>(domainClass);
+        const TInfoObjectClass *infoClass = AsInfoClass(domainClass);
         infos.append({wpkInfo, infoClass, infoClass->GetInfoTypeCaption(), infoClass->GetImageIndex()});
     }
     infos.append({wpkAdvancedFind, nullptr, QStringLiteral("搜索"), 44});
