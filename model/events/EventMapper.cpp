@@ -204,6 +204,17 @@ TDomainBatch TEventMapper::MoveAnniversaryEvents(const QString &AContactKeys, bo
     return moved;
 }
 
+int TEventMapper::RecycleEventsOfRecycledContacts(TkqConnectionBase *AConnection)
+{
+    // From the events, whose reminding ones are few, to each one's contact by its key: the contacts
+    // are not read.
+    return AConnection->ExecSQL(
+        QStringLiteral("UPDATE T_Event SET C_DeletedFlag = %1 WHERE C_DeletedFlag = %2 AND C_AnniversaryContactID IS "
+                       "NOT NULL AND EXISTS (SELECT 1 FROM T_Contact c WHERE c.C_ID = T_Event.C_AnniversaryContactID "
+                       "AND c.C_DeletedFlag = %1)")
+            .arg(AConnection->BoolToSQL(true), AConnection->BoolToSQL(false)));
+}
+
 void TEventMapper::DeleteAnniversaryEvents(TContact *AContact, int AType)
 {
     const QString condition =

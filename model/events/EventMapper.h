@@ -33,6 +33,10 @@ public:
     // The events of the contacts AContactKeys into the recycle bin with them or back out with
     // them (IContactAnniversaryEvents::MoveAnniversaryEvents).
     static TDomainBatch MoveAnniversaryEvents(const QString &AContactKeys, bool ADeleted);
+    // The events of contacts in the recycle bin that are not there with them (a file written before
+    // they went along with their contact) go there now, to come back with the contact. Answers how
+    // many went. On AConnection, which must be open for writing.
+    static int RecycleEventsOfRecycledContacts(TkqConnectionBase *AConnection);
 
 private:
     void SaveOccurrences(Qv::TEvent *AEvent);

@@ -1,5 +1,6 @@
 #include "KqTest.h"
 #include "TestBusyReader.h"
+#include "TestEventTimes.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/reminders/Reminder.h"
 #include "calendar-ui/reminders/ReminderFrm.h"
@@ -10,7 +11,10 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/events/Event.h"
 #include "model/events/EventTaskUtils.h"
+#include "model/contacts/Contact.h"
+#include "model/contacts/ContactMapper.h"
 #include "model/events/Task.h"
+#include "model/records/InfoBatchCommand.h"
 #include "model/options/Options.h"
 #include "platform/db/SQLiteBackgroundReader.h"
 #include "platform/db/SQLiteDatabase.h"
@@ -375,6 +379,77 @@ private slots:
         // Deleted: gone.
         edited->Delete();
         QCOMPARE(FForm->ItemCount(), 0);
+    }
+
+    // A contact whose birthday reminds goes into the recycle bin, on its own or with others: its
+    // birthday leaves the window at once and reminds no more; restored, it reminds again.
+    void aContactsBirthdayRemindsNoMoreFromTheRecycleBin_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("one contact") << false;
+        QTest::newRow("several contacts") << true;
+    }
+    void aContactsBirthdayRemindsNoMoreFromTheRecycleBin()
+    {
+        QFETCH(bool, batch);
+        const auto newContact = [](const QString &AName, int ADay) {
+            TDomainPtr<TContact> contact = TContact::Create(MinInt, true);
+            contact->SetFullName(AName);
+            contact->SetBirthday(EncodeDate(1980, 5, ADay));
+            contact->SetRemindBirthday(true);
+            contact->Save();
+            return contact->GetID();
+        };
+        const int first = newContact(QStringLiteral("赵一"), 3);
+        const int second = newContact(QStringLiteral("赵二"), 4);
+        const auto birthdayOf = [](int AContact) {
+            return KqTest::QueryCount(
+                QStringLiteral("SELECT C_ID FROM T_Event WHERE C_AnniversaryContactID = %1").arg(AContact));
+        };
+        const int firstBirthday = birthdayOf(first);
+        const int secondBirthday = birthdayOf(second);
+        // Silent, as the other lines here: a sound comes after the list is painted.
+        for (const int id : {firstBirthday, secondBirthday})
+        {
+            TDomainPtr<Qv::TEvent> birthday = Qv::TEvent::Create(id, false);
+            birthday->Edit();
+            birthday->SetRemindSoundFile(QString());
+            birthday->Save();
+        }
+        TickAt(At(5, 1, 9, 1));
+        QVERIFY2(IndexOf(rkEvent, firstBirthday) >= 0 && IndexOf(rkEvent, secondBirthday) >= 0, qPrintable(Shown()));
+
+        const auto move = [&](bool AIntoBin) {
+            if (batch)
+            {
+                TInfoBatchCommand(TContact::ClassInfo(),
+                                  AIntoBin ? TInfoBatchCommand::bcMoveToRecycleBin : TInfoBatchCommand::bcUndelete,
+                                  {first, second})
+                    .RunAll();
+                return;
+            }
+            TDomainPtr<TContact> contact = TContact::Create(first, false);
+            if (AIntoBin)
+                contact->Delete();
+            else
+                TContactMapper().UndeleteInTransaction(contact.get());
+        };
+        move(true);
+        QVERIFY2(IndexOf(rkEvent, firstBirthday) < 0, qPrintable(Shown()));
+        QCOMPARE(IndexOf(rkEvent, secondBirthday) >= 0, !batch);
+        TickAt(At(5, 1, 10));
+        QVERIFY2(IndexOf(rkEvent, firstBirthday) < 0, qPrintable(Shown()));
+        // Nor after the lists are read again, as the next day or the next open reads them.
+        TQvDBFileBase::GetInstance()->Close();
+        TQvDBFileBase::GetInstance()->Open(FFileName, QString());
+        Reminder()->SetActive(true);
+        TickAt(At(5, 1, 10, 1));
+        QVERIFY2(IndexOf(rkEvent, firstBirthday) < 0, qPrintable(Shown()));
+        QVERIFY2(IndexOf(rkEvent, secondBirthday) >= 0 || batch, qPrintable(Shown()));
+
+        move(false);
+        TickAt(At(5, 1, 10, 2));
+        QVERIFY2(IndexOf(rkEvent, firstBirthday) >= 0 && IndexOf(rkEvent, secondBirthday) >= 0, qPrintable(Shown()));
     }
 
     void threeItemsDueInOneScanSoundOnceAfterTheListShows()

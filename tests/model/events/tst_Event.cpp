@@ -788,6 +788,65 @@ private slots:
             0);
     }
 
+    // A file written before the events went along with their contact may hold a contact in the
+    // recycle bin whose events are outside it: they go there as the file opens for writing, and come
+    // back with the contact. A file opened read-only is left as it is; other events and the events
+    // of live contacts stay where they are.
+    void eventsLeftOutsideTheRecycleBinByAnOlderFileGoThereAsItOpens()
+    {
+        const auto newContact = [](const QString &AName) {
+            TDomainPtr<TContact> contact = TContact::Create(MinInt, true);
+            contact->SetFullName(AName);
+            contact->SetBirthday(EncodeDate(1975, 2, 11));
+            contact->SetRemindBirthday(true);
+            contact->SetAnniversary(EncodeDate(2001, 9, 9));
+            contact->SetRemindAnniversary(true);
+            contact->Save();
+            return contact->GetID();
+        };
+        const int binned = newContact(QStringLiteral("李旧"));
+        const int live = newContact(QStringLiteral("李在"));
+        TDomainPtr<Qv::TEvent> ordinary = NewDailySeries(QStringLiteral("例会"));
+        ordinary->Save();
+        // As an older program left it: the contact alone in the recycle bin.
+        TkqConnectionBase *connection = TQvDataGateway::GetConnection();
+        const QString yes = connection->BoolToSQL(true);
+        connection->ExecSQL(
+            QStringLiteral("UPDATE T_Contact SET C_DeletedFlag = %1 WHERE C_ID = %2").arg(yes).arg(binned));
+        const auto deletedEventsOf = [&](const QString &AWhere) {
+            return QueryCount(
+                QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_DeletedFlag = %1 AND %2").arg(yes, AWhere));
+        };
+        const QString ofBinned = QStringLiteral("C_AnniversaryContactID = %1").arg(binned);
+        const QString ofLive = QStringLiteral("C_AnniversaryContactID = %1").arg(live);
+        const QString ofNobody = QStringLiteral("C_ID = %1").arg(ordinary->GetID());
+        QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE %1").arg(ofBinned)), 2);
+        QCOMPARE(deletedEventsOf(ofBinned), 0);
+
+        TQvDBFileBase *file = TQvDBFileBase::GetInstance();
+        file->Close();
+        file->OpenReadOnly(FFileName, QString());
+        QCOMPARE(deletedEventsOf(ofBinned), 0);
+        Reopen();
+        QCOMPARE(deletedEventsOf(ofBinned), 2);
+        QCOMPARE(deletedEventsOf(ofLive), 0);
+        QCOMPARE(deletedEventsOf(ofNobody), 0);
+        const IDataSetSourcePtr reminding = TEventGateway::FindEventsToRemind(EncodeDate(2031, 1, 1));
+        int remindingOfBinned = 0;
+        for (TDataSet *rows = reminding->GetDataSet(); !rows->Eof(); rows->Next())
+            if (rows->FieldByName(QStringLiteral("C_AnniversaryContactID"))->AsInteger() == binned)
+                ++remindingOfBinned;
+        QCOMPARE(remindingOfBinned, 0);
+
+        // Restored, the contact takes them back out.
+        IDataMapperSourcePtr source;
+        TDomainPtr<TContact> contact = TContact::Create(binned, false);
+        InfoMapper(TContact::ClassInfo(), source)->UndeleteInTransaction(contact.get());
+        QCOMPARE(deletedEventsOf(ofBinned), 0);
+        Reopen();
+        QCOMPARE(deletedEventsOf(ofBinned), 0);
+    }
+
     void anniversaryTypeIsChecked()
     {
         TDomainPtr<TContact> contact = TContact::Create(MinInt, true);
