@@ -458,6 +458,20 @@ void TEditEventForm::AfterValidateInfo()
     }
 }
 
+void TEditEventForm::TakeInPartSavedElsewhere(TInfoObject *AInfo)
+{
+    auto *saved = dynamic_cast<Qv::TEvent *>(AInfo);
+    if (!FOccurrence || !saved || !saved->IsRecurring())
+        return;
+    // The occurrence as saved there; what this window changed in it stays, and its own save asks
+    // about a field changed in both places.
+    const TEventItem *stored = saved->FindSpecialItem(FOccurrenceTime);
+    if (!stored || !FOccurrence->TakeInSavedElsewhere(stored->GetDataSet()))
+        return;
+    LoadControls();
+    UpdateCaption();
+}
+
 void TEditEventForm::ConfirmDroppedOccurrences()
 {
     const int dropped = GetEvent()->CountOccurrencesDroppedBySave();

@@ -52,6 +52,7 @@ public:
     bool HasOwnChanges() override;
     quint8 GetFieldControlOptions() override;
     void FillControlFieldMap(TCtrlFieldMap *AMap) override;
+    void TakeInPartSavedElsewhere(TInfoObject *AInfo) override;
 
     // --- operations ------------------------------------------------------------------------------
     Qv::TEvent *GetEvent() const;

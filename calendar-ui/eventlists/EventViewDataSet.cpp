@@ -4,10 +4,13 @@
 #include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDataChecker.h"
 #include "foundation/domain/kqSaveConflict.h"
+#include "platform/system/ScopeExit.h"
 #include "model/events/Event.h"
 #include "model/events/EventTaskUtils.h"
 
 #include <QScopeGuard>
+
+#include <utility>
 
 TEventViewDataSet::TEventViewDataSet(const TDataMapperClass *AMapperClass, const QList<int> &ASubFolderIDs,
                                      bool AIncludeSubFolders, const QString &ASortText, bool ADeletedInfos,
@@ -173,90 +176,76 @@ void TEventViewDataSet::DoBeforePost()
                                        TMethod<>(static_cast<TDomainObject *>(item), &TDomainObject::Validate)))
                 Abort();
             FPendingEvent = std::move(fresh);
+            KeepPendingStarts();
             return;
         }
     }
-    // The event as the file holds it takes what this row changed, each field starting from the
-    // value this row's edit started from: a field saved elsewhere meanwhile and changed here too
-    // asks, and one saved elsewhere alone keeps what was saved. The row of a series shows one
+    // The event as the file holds it takes what this row changed. The row of a series shows one
     // occurrence; the series keeps its own start and length.
-    TDataSet *rows = GetDataSet();
-    TDataSet *stored = fresh->GetDataSet();
-    const bool series = fresh->IsRecurring();
-    QList<int> edited;
-    const bool knowsStart = rows->EditedFields(edited);
-    if (!knowsStart)
+    const QStringList except =
+        fresh->IsRecurring() ? QStringList{QStringLiteral("C_StartTime"), QStringLiteral("C_EndTime")} : QStringList();
+    if (!TakeRowEdits(fresh->GetDataSet(), except))
     {
         // A row whose edit does not know what it started from gives every field.
+        TDataSet *rows = GetDataSet();
+        TDataSet *stored = fresh->GetDataSet();
+        stored->Edit();
         for (int i = 0; i < rows->FieldCount(); ++i)
-            edited << i;
+        {
+            TField *field = stored->FindField(rows->Fields(i)->FieldName());
+            if (field && !except.contains(field->FieldName(), Qt::CaseInsensitive) &&
+                !TDataSetUtils::SameFieldValue(field->Value(), rows->Fields(i)->Value()))
+                field->SetValue(rows->Fields(i)->Value());
+        }
     }
-    QList<std::pair<TField *, QVariant>> typed;
-    stored->Edit();
-    for (int i : std::as_const(edited))
-    {
-        const QString name = rows->Fields(i)->FieldName();
-        TField *field = stored->FindField(name);
-        if (!field || (series && (name.compare(QLatin1String("C_StartTime"), Qt::CaseInsensitive) == 0 ||
-                                  name.compare(QLatin1String("C_EndTime"), Qt::CaseInsensitive) == 0)))
-            continue;
-        if (knowsStart)
-            stored->TakeStoredValue(field->Index(), rows->EditStartValue(i));
-        typed.append({field, rows->Fields(i)->Value()});
-    }
-    for (const auto &[field, value] : std::as_const(typed))
-        if (!TDataSetUtils::SameFieldValue(field->Value(), value))
-            field->SetValue(value);
     if (!TkqDataChecker::Check(GetEditor(),
                                TMethod<>(static_cast<TDomainObject *>(fresh.get()), &TDomainObject::Validate)))
         Abort();
     FPendingEvent = std::move(fresh);
+    KeepPendingStarts();
 }
 
-bool TEventViewDataSet::TakeRowEdits(TDataSet *ATarget)
+void TEventViewDataSet::KeepPendingStarts()
+{
+    FPendingStarts.clear();
+    TDataSet *row = GetDataSet();
+    QList<int> edited;
+    if (row->EditedFields(edited))
+        for (int i : std::as_const(edited))
+            FPendingStarts.append({i, row->EditStartValue(i)});
+}
+
+bool TEventViewDataSet::TakeRowEdits(TDataSet *ATarget, const QStringList &AExcept)
 {
     TDataSet *row = GetDataSet();
     QList<int> edited;
     if (!row->EditedFields(edited))
         return false;
-    // The fields changed here and, since this edit began, to something else in the file too.
-    TSaveConflict conflict;
-    conflict.Object = GetRowObject();
-    conflict.CanCancel = TSaveConflicts::CancelAllowed();
-    QList<int> both;
+    QList<int> taken;
     for (int i : std::as_const(edited))
-    {
-        const TField *target = ATarget->FindField(row->Fields(i)->FieldName());
-        if (target == nullptr)
-            continue;
-        const QVariant mine = row->Fields(i)->Value();
-        const QVariant started = row->EditStartValue(i);
-        const QVariant stored = target->Value();
-        if (TDataSetUtils::SameFieldValue(mine, started) || TDataSetUtils::SameFieldValue(stored, started) ||
-            TDataSetUtils::SameFieldValue(stored, mine))
-            continue;
-        both << i;
-        conflict.FieldNames << row->Fields(i)->FieldName();
-    }
-    bool keepStored = false;
-    if (!both.isEmpty())
-        switch (TSaveConflicts::Resolve(conflict))
-        {
-        case TSaveConflictChoice::Cancel:
-            Abort();
-        case TSaveConflictChoice::KeepStored:
-            keepStored = true;
-            break;
-        case TSaveConflictChoice::KeepThis:
-            break;
-        }
+        if (ATarget->FindField(row->Fields(i)->FieldName()) != nullptr &&
+            !AExcept.contains(row->Fields(i)->FieldName(), Qt::CaseInsensitive))
+            taken << i;
+    // The target was read from the file now: a field changed here and, since this row's edit began,
+    // to something else there asks (all of a group of fields that holds one value).
+    const QList<int> both = TSaveConflicts::ChangedInBoth(GetRowObject(), row, taken, ATarget);
+    const TSaveConflictChoice choice = TSaveConflicts::Resolve(GetRowObject(), row, both);
+    if (choice == TSaveConflictChoice::Cancel)
+        Abort();
     if (ATarget->State() != TDataSetState::dsEdit)
         ATarget->Edit();
     // Only what this row changed: a field saved elsewhere since and not touched here keeps that save.
-    for (int i : std::as_const(edited))
-        if (TField *target = ATarget->FindField(row->Fields(i)->FieldName());
-            target != nullptr && !(keepStored && both.contains(i)))
+    for (int i = 0; i < row->FieldCount(); ++i)
+    {
+        const bool inBoth = both.contains(i);
+        if (!taken.contains(i) && !inBoth)
+            continue;
+        if (inBoth && choice == TSaveConflictChoice::KeepStored)
+            continue;
+        TField *target = ATarget->FindField(row->Fields(i)->FieldName());
+        if (!TDataSetUtils::SameFieldValue(target->Value(), row->Fields(i)->Value()))
             target->SetValue(row->Fields(i)->Value());
+    }
     return true;
 }
 
@@ -271,6 +260,17 @@ void TEventViewDataSet::SavePendingEvent()
     if (!FPendingEvent)
         return;
     TDomainPtr<Qv::TEvent> event = std::move(FPendingEvent);
+    const QList<std::pair<int, QVariant>> starts = std::exchange(FPendingStarts, {});
+    // The row is posted already: a save that fails (a full disk) leaves it in its edit again,
+    // showing what was typed, so that leaving the row or saving again tries once more.
+    const TScopeFail keepEdit([this, &starts] {
+        TDataSet *row = GetDataSet();
+        if (row->State() != TDataSetState::dsBrowse || starts.isEmpty())
+            return;
+        row->Edit();
+        for (const auto &[field, value] : starts)
+            row->KeepOverStoredValue(field, value);
+    });
     SetBeforePostEnabled(false);
     SetAfterPostEnabled(false);
     const auto restore = qScopeGuard([this] {

@@ -71,15 +71,21 @@ private:
     void PlaceRowAtOccurrence();
     // Every row of a series, right after loading.
     void PlaceAllRows();
-    // Writes into ATarget (the event or changed occurrence as the file holds it) the fields this
-    // row's edit changed, a field changed in the file too since the edit began settled by the
-    // question (TSaveConflicts); false, writing nothing, when the row does not know its edits.
-    bool TakeRowEdits(TDataSet *ATarget);
+    // Writes into ATarget (the event or changed occurrence as read from the file now) the fields
+    // this row's edit changed but those named in AExcept, a field changed in the file too since the
+    // edit began settled by the question (TSaveConflicts) before anything is posted; false, writing
+    // nothing, when the row does not know its edits.
+    bool TakeRowEdits(TDataSet *ATarget, const QStringList &AExcept = {});
+    // What the row's edit started from, for FPendingStarts.
+    void KeepPendingStarts();
     // Saves the event DoBeforePost prepared, if any; its notification rewrites the row.
     void SavePendingEvent();
 
     TDateTime FReferenceTime = 0;
     TDomainPtr<Qv::TEvent> FPendingEvent;
+    // The fields the row's edit changed, each with the value it started from, while FPendingEvent
+    // waits: a save that fails puts the row back in that edit, nothing typed lost.
+    QList<std::pair<int, QVariant>> FPendingStarts;
     // The event SavePendingEvent saves, while it does.
     const TDomainObject *FSavingEvent = nullptr;
 };

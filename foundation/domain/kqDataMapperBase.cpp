@@ -198,50 +198,28 @@ void TDataMapper::SettleSavedElsewhere(TDomainObject *AObject)
     const QStringList derivedNames = AObject->GetDerivedFieldNames();
     QList<int> own;
     bool derives = false;
-    QList<int> fields;
-    QList<QVariant> storedValues;
-    TSaveConflict conflict;
-    conflict.Object = AObject;
-    conflict.CanCancel = TSaveConflicts::CancelAllowed();
     for (int i : std::as_const(edited))
     {
-        TField *field = row->Fields(i);
-        if (derivedNames.contains(field->FieldName(), Qt::CaseInsensitive))
-        {
+        if (derivedNames.contains(row->Fields(i)->FieldName(), Qt::CaseInsensitive))
             derives = true;
-            continue;
-        }
-        own << i;
-        const TField *storedField = stored->FindField(field->FieldName());
-        if (storedField == nullptr)
-            continue;
-        // The row, what its edit started from and the stored row as read here are all in the
-        // shown form.
-        const QVariant mine = field->Value();
-        const QVariant started = row->EditStartValue(i);
-        const QVariant shown = storedField->Value();
-        // Not changed by this save after all (the same date to the millisecond).
-        if (TDataSetUtils::SameFieldValue(mine, started))
-            continue;
-        // Unchanged in the file since this edit began, or changed there to what this save writes.
-        if (TDataSetUtils::SameFieldValue(shown, started) || TDataSetUtils::SameFieldValue(shown, mine))
-            continue;
-        fields << i;
-        storedValues << shown;
-        conflict.FieldNames << field->FieldName();
+        else
+            own << i;
     }
-    if (!fields.isEmpty())
+    // The row, what its edit started from and the stored row as read here are all in the shown form.
+    const QList<int> both = TSaveConflicts::ChangedInBoth(AObject, row, own, stored);
+    if (!both.isEmpty())
     {
-        switch (TSaveConflicts::Resolve(conflict))
-        {
-        case TSaveConflictChoice::Cancel:
+        const TSaveConflictChoice choice = TSaveConflicts::Resolve(AObject, row, both);
+        if (choice == TSaveConflictChoice::Cancel)
             Abort();
-        case TSaveConflictChoice::KeepStored:
-            for (int k = 0; k < fields.size(); ++k)
-                row->TakeStoredValue(fields.at(k), storedValues.at(k));
-            break;
-        case TSaveConflictChoice::KeepThis:
-            break;
+        for (int i : both)
+        {
+            const QVariant shown = stored->FieldByName(row->Fields(i)->FieldName())->Value();
+            if (choice == TSaveConflictChoice::KeepStored)
+                row->TakeStoredValue(i, shown);
+            // A member of a group this save did not change itself is written with the group.
+            else if (!own.contains(i))
+                row->KeepOverStoredValue(i, shown);
         }
         // The question waited for the user, and other saves may have written the row meanwhile: the
         // save's later steps read it again.

@@ -5,6 +5,7 @@
 #include "foundation/core/kqMessages.h"
 #include "platform/system/ScopeExit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <QVarLengthArray>
@@ -587,6 +588,61 @@ QStringList TDomainObject::GetDerivedFieldNames() const
 
 void TDomainObject::DeriveFields()
 {
+}
+
+const TDomainObject *TDomainObject::GetEditedRecord() const
+{
+    return this;
+}
+
+QList<QStringList> TDomainObject::GetFieldGroups() const
+{
+    return {};
+}
+
+QList<int> TDomainObject::WithFieldGroups(const QList<int> &AFields) const
+{
+    const QList<QStringList> groups = GetFieldGroups();
+    if (groups.isEmpty() || AFields.isEmpty())
+        return AFields;
+    const TDataSet *row = GetDataSet();
+    QList<int> fields = AFields;
+    for (const QStringList &group : groups)
+    {
+        QList<int> members;
+        bool touched = false;
+        for (const QString &name : group)
+            if (const TField *field = row->FindField(name))
+            {
+                members << field->Index();
+                touched = touched || AFields.contains(field->Index());
+            }
+        if (touched)
+            for (int member : std::as_const(members))
+                if (!fields.contains(member))
+                    fields << member;
+    }
+    std::sort(fields.begin(), fields.end());
+    return fields;
+}
+
+bool TDomainObject::TakeInSavedElsewhere(const TDataSet *ASaved)
+{
+    TDataSet *row = GetDataSet();
+    QList<int> edited;
+    if (!row->EditedFields(edited))
+        return false;
+    TDataSetUtils::TakeStoredValues(row, WithFieldGroups(edited), ASaved);
+    // Fields computed from others follow the values now held (a surname saved elsewhere beside a
+    // given name typed here) when this edit changed them.
+    const QStringList derived = GetDerivedFieldNames();
+    for (int i : std::as_const(edited))
+        if (derived.contains(row->Fields(i)->FieldName(), Qt::CaseInsensitive))
+        {
+            DeriveFields();
+            break;
+        }
+    return true;
 }
 
 void TDomainObject::ObjectInserted(TDomainObject *)

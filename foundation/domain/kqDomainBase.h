@@ -366,6 +366,24 @@ public:
     virtual QStringList GetDerivedFieldNames() const;
     virtual void DeriveFields();
 
+    // The record a person edits when editing this object: the object itself, or, for a part saved
+    // on its own (a changed occurrence of a series), the record it belongs to. A save question
+    // names the fields and the place by it.
+    virtual const TDomainObject *GetEditedRecord() const;
+
+    // Columns that hold one value between them (a task's state, its percent complete, its
+    // completion time and flag): where a place changed one of them, the group is its edit as a
+    // whole, and a save made in two places settles the group together. None by default.
+    virtual QList<QStringList> GetFieldGroups() const;
+    // AFields, indexes into this object's row, with every other member of a group that one of them
+    // belongs to, in field order.
+    QList<int> WithFieldGroups(const QList<int> &AFields) const;
+    // Another place saved this record: ASaved is its row as saved, in the form this one holds. In
+    // an edit of the stored row, what this edit did not change takes the saved values, and the
+    // fields derived from others follow the values now held where this edit changed them. Answers
+    // whether the row is in such an edit.
+    bool TakeInSavedElsewhere(const TDataSet *ASaved);
+
     // IMappedObject
     void SetDataSetSource(const IDataSetSourcePtr &ASource) override;
     void PrepareForSave() override;

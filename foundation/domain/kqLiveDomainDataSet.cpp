@@ -549,10 +549,7 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
 
 void TLiveDomainDataSet::TakeInNotEdited(TDomainObject *AObject)
 {
-    TDataSet *row = GetDataSet();
-    QList<int> edited;
-    if (row->EditedFields(edited))
-        TDataSetUtils::TakeStoredValues(row, edited, AObject->GetDataSet());
+    GetRowObject()->TakeInSavedElsewhere(AObject->GetDataSet());
 }
 
 void TLiveDomainDataSet::ObjectDeleted(TDomainObject *AObject)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class TDataSet;
 class TDomainObject;
 
 // A save over a stored record that meets fields saved elsewhere in the meantime: fields this save
@@ -41,6 +43,17 @@ public:
     // The decision for AConflict: the hook's answer, or KeepThis without a hook. Cancel is never
     // answered where the conflict cannot be cancelled.
     static TSaveConflictChoice Resolve(const TSaveConflict &AConflict);
+
+    // The fields among AFields of ARow, a row of AObject in an edit of the stored record, that the
+    // edit changed and that the file changed too since the edit began, to another value; with the
+    // whole of a group of fields (TDomainObject::GetFieldGroups) where the edit changed a member and
+    // the file another, or the same, to another value. AStored is the file's row as read now, in
+    // the form ARow holds its values (secrets unscrambled).
+    static QList<int> ChangedInBoth(const TDomainObject *AObject, const TDataSet *ARow, const QList<int> &AFields,
+                                    const TDataSet *AStored);
+    // The decision for AFields of ARow in AObject's save, named by their columns: KeepThis when
+    // there are none.
+    static TSaveConflictChoice Resolve(TDomainObject *AObject, const TDataSet *ARow, const QList<int> &AFields);
 
     // While one lives, a conflict cannot be called off (CanCancel is false).
     class TNoCancel

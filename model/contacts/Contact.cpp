@@ -8,6 +8,7 @@
 #include "foundation/domain/kqDataMapperBase.h"
 #include "platform/system/ScopeExit.h"
 
+#include <algorithm>
 #include <QFileInfo>
 #include <QVarLengthArray>
 
@@ -23,6 +24,21 @@ int DefaultCalendarID()
         if (TCalendar *calendar = mgr->GetDefaultCalendar())
             return calendar->GetID();
     return 1;
+}
+
+// The columns of a name's parts, in the order the name order setting counts them.
+const QStringList &NamePartFields()
+{
+    static const QStringList fields{QStringLiteral("C_FirstName"), QStringLiteral("C_MiddleName"),
+                                    QStringLiteral("C_LastName")};
+    return fields;
+}
+
+// Whether this edit of ARow changed the field AName.
+bool EditedHere(const TDataSet *ARow, const QString &AName)
+{
+    const TField *field = ARow->FieldByName(AName);
+    return !TDataSetUtils::SameFieldValue(ARow->EditStartValue(field->Index()), field->Value());
 }
 
 QStringList GroupFields(const QString &AFirst)
@@ -844,20 +860,13 @@ void TContact::PrepareForSave()
     TDataSet *row = GetDataSet();
     if (FPartsSplitOnLoad && row->State() == TDataSetState::dsEdit)
     {
-        static const QStringList parts{QStringLiteral("C_FirstName"), QStringLiteral("C_MiddleName"),
-                                       QStringLiteral("C_LastName"), QStringLiteral("C_FullNameOrder")};
-        const auto edited = [row](const TField *AField) {
-            return !TDataSetUtils::SameFieldValue(row->EditStartValue(AField->Index()), AField->Value());
-        };
-        bool written = false;
-        for (const QString &name : parts)
-            written = written || edited(row->FieldByName(name));
-        if (written)
+        const QStringList parts = NamePartFields() + QStringList{QStringLiteral("C_FullNameOrder")};
+        if (std::any_of(parts.cbegin(), parts.cend(), [row](const QString &AName) { return EditedHere(row, AName); }))
         {
             BeginUpdate();
             const TScopeExit endUpdate([this] { EndUpdate(); });
             for (const QString &name : parts)
-                if (TField *field = row->FieldByName(name); !field->IsNull() && !edited(field))
+                if (TField *field = row->FieldByName(name); !field->IsNull() && !EditedHere(row, name))
                 {
                     const QVariant value = field->Value();
                     row->TakeStoredValue(field->Index(), QVariant());
@@ -885,13 +894,10 @@ bool TContact::FullNameFollowsParts() const
     const TDataSet *row = GetDataSet();
     if (row->State() != TDataSetState::dsEdit)
         return true;
-    const auto edited = [row](const QString &AName) {
-        const TField *field = row->FieldByName(AName);
-        return !TDataSetUtils::SameFieldValue(row->EditStartValue(field->Index()), field->Value());
-    };
     // A full name set by itself, no part changed with it, is what this place gave, not derived.
-    return !edited(QStringLiteral("C_FullName")) || edited(QStringLiteral("C_FirstName")) ||
-           edited(QStringLiteral("C_MiddleName")) || edited(QStringLiteral("C_LastName"));
+    return !EditedHere(row, QStringLiteral("C_FullName")) ||
+           std::any_of(NamePartFields().cbegin(), NamePartFields().cend(),
+                       [row](const QString &AName) { return EditedHere(row, AName); });
 }
 
 void TContact::BeforeSave()
@@ -902,8 +908,8 @@ void TContact::BeforeSave()
     QList<int> edited;
     if (!FPartsSplitOnLoad || row->State() != TDataSetState::dsEdit || !row->EditedFields(edited))
         return;
-    for (const char *name : {"C_FirstName", "C_MiddleName", "C_LastName"})
-        if (edited.contains(row->FieldByName(QLatin1String(name))->Index()))
+    for (const QString &name : NamePartFields())
+        if (edited.contains(row->FieldByName(name)->Index()))
             FPartsSplitOnLoad = false;
 }
 
@@ -916,7 +922,7 @@ QStringList TContact::GetDerivedFieldNames() const
     // the file of their own: a part typed over them follows the file's other parts where it holds
     // any, with nothing asked.
     if (FPartsSplitOnLoad)
-        names << QStringLiteral("C_FirstName") << QStringLiteral("C_MiddleName") << QStringLiteral("C_LastName");
+        names << NamePartFields();
     // A title typed by hand (order 0) is the user's own.
     if (GetTitleOrder() != 0)
         names << QStringLiteral("C_Title") << QStringLiteral("C_TitleAbbr");

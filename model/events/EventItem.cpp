@@ -52,6 +52,13 @@ TDomainPtr<TEventItem> TEventItem::CreateForOccurrence(int AEventID, TDateTime A
     return item;
 }
 
+const TDomainObject *TEventItem::GetEditedRecord() const
+{
+    if (const auto *series = dynamic_cast<const TDomainObject *>(FSeries))
+        return series;
+    return this;
+}
+
 void TEventItem::AttachSeries(int AEventID, const IEventInfo *ASeries)
 {
     if (ASeries == nullptr)

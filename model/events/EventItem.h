@@ -37,6 +37,8 @@ public:
     bool IsDifferentFromSeries();
 
     void PrepareForSave() override;
+    // The series event: its window and its list rows show this occurrence.
+    const TDomainObject *GetEditedRecord() const override;
 
 private:
     void AttachSeries(int AEventID, const IEventInfo *ASeries);

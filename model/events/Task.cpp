@@ -202,6 +202,13 @@ void TTask::SetModified(bool AValue)
         RememberState();
 }
 
+QList<QStringList> TTask::GetFieldGroups() const
+{
+    return {{QStringLiteral("C_State"), QStringLiteral("C_CompletionPercent"), QStringLiteral("C_CompletionTime"),
+             QStringLiteral("C_CompletedFlag")},
+            {QStringLiteral("C_EndTime"), QStringLiteral("C_EndTimeIsNull")}};
+}
+
 // Couplings
 
 void TTask::EndTimeChanged()

@@ -66,6 +66,9 @@ public:
     std::unique_ptr<TRecurrenceInfo> CreateRecurrenceCopy() const override;
 
     void SetModified(bool AValue) override;
+    // The state, the percent complete, the completion time and the completed flag follow each
+    // other: one group. So do the due time and its "no due time" flag.
+    QList<QStringList> GetFieldGroups() const override;
     void PrepareForSave() override;
     // The completion step of a series, inside the save transaction.
     void BeforeSave() override;

@@ -2084,6 +2084,25 @@ void TDataSet::TakeStoredValue(int AField, const QVariant &AValue)
     d->DataEvent(TDataEvent::deFieldChange, AField);
 }
 
+void TDataSet::KeepOverStoredValue(int AField, const QVariant &AStored)
+{
+    d->CheckActive();
+    TRow *row = d->CurrentRow();
+    if (d->State != TDataSetState::dsEdit || !row)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit mode"));
+    if (AField < 0 || AField >= FieldCount())
+        throw EDatabaseError(QStringLiteral("Field index out of range"));
+    if (d->IsShort(*row))
+        d->CompleteRows({d->View[size_t(d->Current)]});
+    const QVariant value = Fields(AField)->ConvertValue(AStored);
+    if (row->InDatabase && AField < row->Original.size())
+        row->Original[AField] = value;
+    if (AField < d->EditBackup.size())
+        d->EditBackup[AField] = value;
+    if (!ValuesEqual(row->Values.at(AField), value))
+        d->Modified = true;
+}
+
 void TDataSet::Cancel()
 {
     if (!d->Active || !d->Editing())

@@ -230,6 +230,10 @@ public:
     // as the value the edit began with, so that it counts as no change of the edit and Modified
     // stays as it was. Controls are told; the field's OnChange is not raised.
     void TakeStoredValue(int AField, const QVariant &AValue);
+    // In an edit of a stored row: the database now holds AStored in the field AField (another save
+    // wrote it), and the row keeps its own value over it: the value counts as changed by the edit
+    // and is written with it. Controls are not told (what they show stays).
+    void KeepOverStoredValue(int AField, const QVariant &AStored);
     // Takes every row whose value of field AField AMatch accepts out of the rows, in memory only
     // (nothing is written through a provider), in one pass over the rows: for many rows that went
     // from the database together. Not while editing. The cursor stays on its row, or goes to the

@@ -1022,28 +1022,25 @@ void TEditInfoBaseForm::ObjectChanged(TDomainObject *AObject)
 
 void TEditInfoBaseForm::TakeInSavedElsewhere(TInfoObject *AInfo)
 {
-    if (!FInfo || AInfo == FInfo.get() || FInfo->IsNew() || AInfo->GetID() != FInfo->GetID() || FKey.isValid() ||
+    if (!FInfo || AInfo == FInfo.get() || FInfo->IsNew() || AInfo->GetID() != FInfo->GetID() ||
         AInfo->GetDomainClass() != FInfo->GetDomainClass())
         return;
     // What the user typed and has not handed to its field yet counts as a change of this window.
     CommitActiveControlEdit();
+    if (FKey.isValid())
+    {
+        // A window on a part of the record (an occurrence of a series) takes in that part.
+        TakeInPartSavedElsewhere(AInfo);
+        return;
+    }
     // The links changed there join those this window added and removed.
     TInfoLinksMerge::TakeIn(FInfo.get(), AInfo);
-    TDataSet *own = FInfo->GetDataSet();
-    QList<int> edited;
-    if (!own->EditedFields(edited))
-        return;
-    TDataSetUtils::TakeStoredValues(own, edited, AInfo->GetDataSet());
-    // Fields computed from others follow the values now held (a surname saved elsewhere beside a
-    // given name typed here) when this window changed them.
-    const QStringList derived = FInfo->GetDerivedFieldNames();
-    for (int i : std::as_const(edited))
-        if (derived.contains(own->Fields(i)->FieldName(), Qt::CaseInsensitive))
-        {
-            FInfo->DeriveFields();
-            break;
-        }
-    UpdateCaption();
+    if (FInfo->TakeInSavedElsewhere(AInfo->GetDataSet()))
+        UpdateCaption();
+}
+
+void TEditInfoBaseForm::TakeInPartSavedElsewhere(TInfoObject *)
+{
 }
 
 void TEditInfoBaseForm::ObjectDeleted(TDomainObject *AObject)

@@ -282,6 +282,10 @@ protected:
     // Whether the window follows records of its class other than its own (through the hooks
     // above): it is then told of every changed record as an object.
     virtual bool FollowsOtherRecords() const;
+    // Another save of the window's record told its values while the window edits a part of it (it
+    // was opened with a key): the part takes in what the user has not changed in it. Nothing by
+    // default.
+    virtual void TakeInPartSavedElsewhere(TInfoObject *AInfo);
 
     void closeEvent(QCloseEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;

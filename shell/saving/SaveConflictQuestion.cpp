@@ -73,14 +73,23 @@ QString CaptionOf(const TDomainObject *AObject, const QString &AFieldName)
     }
     return QString();
 }
+
+// The record the user edits: the saved object, or the record it is a part of.
+const TDomainObject *RecordOf(const TSaveConflict &AConflict)
+{
+    return AConflict.Object ? AConflict.Object->GetEditedRecord() : nullptr;
+}
 } // namespace
 
 QStringList TSaveConflictQuestion::FieldCaptions(const TSaveConflict &AConflict)
 {
     QStringList captions;
+    const TDomainObject *record = RecordOf(AConflict);
+    if (record == nullptr)
+        return captions;
     for (const QString &field : AConflict.FieldNames)
     {
-        const QString caption = CaptionOf(AConflict.Object, field);
+        const QString caption = CaptionOf(record, field);
         if (!caption.isEmpty() && !captions.contains(caption))
             captions << caption;
     }
@@ -118,12 +127,12 @@ TSaveConflictChoice TSaveConflictQuestion::Ask(const TSaveConflict &AConflict)
     }
     QWidget *owner = nullptr;
     QString place = QStringLiteral("这里");
-    if (TEditInfoBaseForm *window = EditWindowOf(AConflict.Object, false))
+    if (TEditInfoBaseForm *window = EditWindowOf(RecordOf(AConflict), false))
     {
         owner = window;
         place = QStringLiteral("编辑窗口中");
     }
-    else if (const QList<TInfoViewBaseForm *> pages = PagesOf(AConflict.Object, true); !pages.isEmpty())
+    else if (const QList<TInfoViewBaseForm *> pages = PagesOf(RecordOf(AConflict), true); !pages.isEmpty())
     {
         owner = pages.first()->window();
         place = QStringLiteral("主窗口中");

@@ -571,6 +571,60 @@ private slots:
         QCOMPARE(Rows(page), QStringList{QStringLiteral("窗口的主题")});
     }
 
+    // A row's edit whose save fails (the file refuses the write) stays the row's edit, showing what
+    // was typed, and is saved when the row is left again: for a single event, a series and a
+    // changed occurrence.
+    void aRowWhoseSaveFailsKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("single event") << "single";
+        QTest::newRow("series") << "series";
+        QTest::newRow("changed occurrence") << "occurrence";
+    }
+    void aRowWhoseSaveFailsKeepsWhatWasTyped()
+    {
+        QFETCH(QString, kind);
+        const TDateTime today = At(2026, 2, 10, 9);
+        const int id = kind == QLatin1String("single")
+                           ? NewEvent(QStringLiteral("每日晨会"), today, At(2026, 2, 10, 10))
+                           : NewSeries(QStringLiteral("每日晨会"), rpDaily, At(2025, 1, 6, 9), At(2025, 1, 6, 10));
+        if (kind == QLatin1String("occurrence"))
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, true);
+            event->GetOrCreateSpecialItem(today)->SetPlace(QStringLiteral("三楼"));
+            event->Save();
+        }
+        const auto storedSubject = [&] {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, false);
+            if (kind == QLatin1String("occurrence"))
+                return event->FindSpecialItem(today)->GetContent();
+            return event->GetContent();
+        };
+        TInfoViewBaseForm *page = ShowPage(Qv::TEvent::ClassInfo());
+        QVERIFY(Focus(page, QStringLiteral("每日晨会")));
+        TkqConnectionBase *connection = TQvDBFileBase::GetInstance()->GetConnection();
+        for (const char *table : {"T_Event", "T_EventItem"})
+            connection->ExecSQL(QStringLiteral("CREATE TRIGGER Refuse%1 BEFORE UPDATE ON %1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                    .arg(QLatin1String(table)));
+
+        TLiveDomainDataSet *rows = page->GetDataSet();
+        rows->GetDataSet()->Edit();
+        dynamic_cast<Qv::TEvent *>(rows->GetRowObject())->SetContent(QStringLiteral("周一晨会"));
+        QVERIFY_THROWS_EXCEPTION(Exception, rows->PostIfEditing());
+        QCOMPARE(storedSubject(), QStringLiteral("每日晨会"));
+        QCOMPARE(rows->GetDataSet()->State(), TDataSetState::dsEdit);
+        QCOMPARE(Rows(page), QStringList{QStringLiteral("周一晨会")});
+
+        for (const char *table : {"T_Event", "T_EventItem"})
+            connection->ExecSQL(QStringLiteral("DROP TRIGGER Refuse%1").arg(QLatin1String(table)));
+        rows->PostIfEditing();
+        QCOMPARE(storedSubject(), QStringLiteral("周一晨会"));
+        QCOMPARE(Rows(page), QStringList{QStringLiteral("周一晨会")});
+        if (kind == QLatin1String("occurrence"))
+            QCOMPARE(Qv::TEvent::Create(id, false)->GetContent(), QStringLiteral("每日晨会"));
+    }
+
     void openingOrDeletingARecurringEventAsksWhichOne()
     {
         AddEventFixture();

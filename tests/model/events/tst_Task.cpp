@@ -17,7 +17,10 @@
 #include "model/events/TaskMapper.h"
 #include "foundation/domain/kqDataSchema.h"
 #include "foundation/domain/kqMapperRegistry.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "foundation/core/kqUtils.h"
+
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -596,6 +599,68 @@ private slots:
         QCOMPARE(stored->GetAttachments()->GetCount(), 1);
         QCOMPARE(stored->GetAttachments()->GetItem(0)->GetComment(), QStringLiteral("计划"));
         QCOMPARE(QueryCount(QStringLiteral("SELECT COUNT(*) FROM T_TaskAttachment WHERE C_TaskID = %1").arg(id)), 1);
+    }
+
+    // One task held in two places (an edit window's object and a list's): the state, the percent
+    // complete, the completion time and the flag follow each other, so a change of one of them in
+    // each place is one question about them all, and the answer keeps them all from one place: no
+    // task completed at 60%. A change of another field there asks nothing.
+    void stateChangedInTwoPlacesIsSettledWhole_data()
+    {
+        QTest::addColumn<int>("percentHere");
+        QTest::addColumn<int>("stateThere"); // -1: the subject changed there instead
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("percentKept");
+        QTest::addColumn<int>("stateKept");
+        const int keepThis = int(TSaveConflictChoice::KeepThis);
+        const int keepStored = int(TSaveConflictChoice::KeepStored);
+        QTest::newRow("60% here, completed there, 是") << 60 << int(tsCompleted) << keepThis << 60 << int(tsInProgress);
+        QTest::newRow("60% here, completed there, 否")
+            << 60 << int(tsCompleted) << keepStored << 100 << int(tsCompleted);
+        QTest::newRow("100% here, waiting there, 是") << 100 << int(tsWaiting) << keepThis << 100 << int(tsCompleted);
+        QTest::newRow("100% here, waiting there, 否") << 100 << int(tsWaiting) << keepStored << 30 << int(tsWaiting);
+        QTest::newRow("60% here, the subject there") << 60 << -1 << -1 << 60 << int(tsInProgress);
+    }
+    void stateChangedInTwoPlacesIsSettledWhole()
+    {
+        QFETCH(int, percentHere);
+        QFETCH(int, stateThere);
+        QFETCH(int, answer);
+        auto stored = TTask::Create(MinInt, true);
+        stored->SetContent(QStringLiteral("写周报"));
+        stored->SetCompletionPercent(30);
+        stored->Save();
+        const int id = stored->GetID();
+        QStringList asked;
+        TSaveConflicts::SetHook([&](const TSaveConflict &AConflict) {
+            asked << AConflict.FieldNames;
+            return TSaveConflictChoice(answer);
+        });
+        const auto unhook = qScopeGuard([] { TSaveConflicts::SetHook(nullptr); });
+        auto here = TTask::Create(id, true);
+        auto there = TTask::Create(id, true);
+        here->SetCompletionPercent(percentHere);
+        if (stateThere < 0)
+            there->SetContent(QStringLiteral("写月报"));
+        else
+            there->SetState(stateThere);
+        there->Save();
+        here->Save();
+        if (answer < 0)
+            QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char(','))));
+        else
+            for (const char *field : {"C_State", "C_CompletionPercent", "C_CompletedFlag"})
+                QVERIFY2(asked.contains(QLatin1String(field), Qt::CaseInsensitive), qPrintable(asked.join(',')));
+        auto reloaded = TTask::Create(id, false);
+        QTEST(reloaded->GetCompletionPercent(), "percentKept");
+        QTEST(reloaded->GetState(), "stateKept");
+        QCOMPARE(reloaded->GetCompletedFlag(), reloaded->GetState() == tsCompleted);
+        QCOMPARE(TDateUtils::IsNullDateTime(reloaded->GetCompletionTime()), reloaded->GetState() != tsCompleted);
+        QCOMPARE(reloaded->GetContent(), stateThere < 0 ? QStringLiteral("写月报") : QStringLiteral("写周报"));
+        // The place that saved last shows what the file holds.
+        QCOMPARE(here->GetState(), reloaded->GetState());
+        QCOMPARE(here->GetCompletionPercent(), reloaded->GetCompletionPercent());
+        QCOMPARE(here->GetCompletedFlag(), reloaded->GetCompletedFlag());
     }
 };
 

@@ -64,6 +64,8 @@ const QString RecurrenceCheck = QStringLiteral("chkRecurrence");
 const QString FullNameOnly = QStringLiteral(", full name only");
 // After a kind: the record is added through a new window while the list is shown.
 const QString AddedInWindow = QStringLiteral(", added in a window");
+// After the event kind: the window is opened on the changed occurrence of today, not on the series.
+const QString OccurrenceWindow = QStringLiteral(", occurrence window");
 
 const TInfoObjectClass *KindClass(const QString &AClassName)
 {
@@ -158,6 +160,7 @@ class TestRecordInManyPlaces : public TEditWindowTest
     QMap<QString, int> FLinks;
     bool FFullNameOnly = false;
     bool FAddedInWindow = false;
+    bool FOccurrenceWindow = false;
     // An event of today that does not recur, in place of a series with a changed occurrence.
     bool FSingleEvent = false;
 
@@ -299,6 +302,12 @@ class TestRecordInManyPlaces : public TEditWindowTest
                 for (const QString &name : AValue.toStringList())
                     FWindow->GetInfo()->GetCategories()->Add(FLinks.value(name), name);
             }
+            else if (FOccurrenceWindow)
+            {
+                TEventItem *item = static_cast<Qv::TEvent *>(FWindow->GetInfo())->FindSpecialItem(Today(9));
+                QVERIFY(item);
+                item->FieldByName(AField)->SetValue(AValue);
+            }
             else
                 FWindow->GetInfo()->FieldByName(AField)->SetValue(AValue);
         }
@@ -404,6 +413,8 @@ private slots:
         BeginTest(Now);
         FLinks.clear();
         FFullNameOnly = false;
+        FAddedInWindow = false;
+        FOccurrenceWindow = false;
         FSingleEvent = false;
         FWindow = nullptr;
         FPage = nullptr;
@@ -556,6 +567,34 @@ private slots:
                            {"C_Content", "这一条"},
                            {OccurrencePrefix + "C_Content", "改过的这一条"},
                            {OccurrencePrefix + "C_Comment", note}};
+        // The changed occurrence in its own window and in its row of the event list.
+        QTest::newRow("event, occurrence window: place in the window, subject in the row")
+            << "TEvent" + OccurrenceWindow << "window"
+            << "C_Place" << QVariant("窗口的地点") << "grid"
+            << "C_Content" << QVariant("列表的主题") << none << QString()
+            << QVariantMap{{OccurrencePrefix + "C_Place", "窗口的地点"},
+                           {OccurrencePrefix + "C_Content", "列表的主题"},
+                           {"C_Content", "这一条"}};
+        QTest::newRow("event, occurrence window: place in both, the window asks, 是")
+            << "TEvent" + OccurrenceWindow << "window"
+            << "C_Place" << QVariant("窗口的地点") << "grid"
+            << "C_Place" << QVariant("列表的地点") << yes << "地点"
+            << QVariantMap{{OccurrencePrefix + "C_Place", "窗口的地点"}, {"C_Place", QVariant()}};
+        QTest::newRow("event, occurrence window: place in both, the window asks, 否")
+            << "TEvent" + OccurrenceWindow << "window"
+            << "C_Place" << QVariant("窗口的地点") << "grid"
+            << "C_Place" << QVariant("列表的地点") << no << "地点"
+            << QVariantMap{{OccurrencePrefix + "C_Place", "列表的地点"}};
+        QTest::newRow("event, occurrence window: place in both, the row asks, 否")
+            << "TEvent" + OccurrenceWindow << "grid"
+            << "C_Place" << QVariant("列表的地点") << "window"
+            << "C_Place" << QVariant("窗口的地点") << no << "地点"
+            << QVariantMap{{OccurrencePrefix + "C_Place", "窗口的地点"}};
+        QTest::newRow("event, occurrence window: note in the row, subject in the window")
+            << "TEvent" + OccurrenceWindow << "occurrence"
+            << "C_Comment" << note << "window"
+            << "C_Content" << QVariant("窗口的主题") << none << QString()
+            << QVariantMap{{OccurrencePrefix + "C_Content", "窗口的主题"}, {OccurrencePrefix + "C_Comment", note}};
     }
     void editsInTwoPlacesAreBothKeptOrAsked()
     {
@@ -571,6 +610,7 @@ private slots:
         QFETCH(QVariantMap, expected);
         FFullNameOnly = kind.endsWith(FullNameOnly);
         FAddedInWindow = kind.endsWith(AddedInWindow);
+        FOccurrenceWindow = kind.endsWith(OccurrenceWindow);
         FClass = KindClass(kind.section(QLatin1Char(','), 0, 0));
         QVERIFY(FClass);
         NewLinks();
@@ -587,7 +627,9 @@ private slots:
             ShowPage();
         }
         QVERIFY(ListRow());
-        FWindow = TEditInfoBaseForm::OpenEditor(nullptr, FClass, MinInt, FID);
+        FWindow = FOccurrenceWindow
+                      ? TEditInfoBaseForm::OpenEditorWithKey(nullptr, FClass, MinInt, DateTimeToVariant(Today(9)), FID)
+                      : TEditInfoBaseForm::OpenEditor(nullptr, FClass, MinInt, FID);
         QVERIFY(FWindow);
         if (answer != QMessageBox::NoButton)
             FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
@@ -595,6 +637,14 @@ private slots:
         Edit(placeA, fieldA, valueA);
         Edit(placeB, fieldB, valueB);
         Save(placeB);
+        // A window on the changed occurrence shows at once what the row saved in a field it has not
+        // changed itself.
+        if (FOccurrenceWindow && placeB == QLatin1String("grid") && fieldB != fieldA)
+        {
+            TEventItem *item = static_cast<Qv::TEvent *>(FWindow->GetInfo())->FindSpecialItem(Today(9));
+            QVERIFY(item);
+            QCOMPARE(item->FieldByName(fieldB)->Value(), valueB);
+        }
         Save(placeA);
         // The row left and the window saved again: nothing more is written, nothing asked.
         FPage->GetDataSet()->PostIfEditing();
@@ -624,7 +674,7 @@ private slots:
             }
         // The list, the window and the file agree, secrets in the form they are shown (an event's
         // row shows its occurrence, not the series).
-        if (kind == QLatin1String("TEvent"))
+        if (kind.startsWith(QLatin1String("TEvent")))
             return;
         TDataSet *row = ListRow();
         QVERIFY(row);
