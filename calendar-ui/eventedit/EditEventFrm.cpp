@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -449,13 +450,21 @@ void TEditEventForm::AfterValidateInfo()
     {
         ReleaseOccurrence();
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (GetInfo() && IsOccurrenceMode() && !FOccurrence)
-                    TCommandGuard::Run([this] { EditOccurrence(FOccurrenceTime); }, this);
-            },
-            Qt::QueuedConnection);
+            this, [this] { TCommandGuard::Run([this] { TakeOccurrenceAgain(); }, this); }, Qt::QueuedConnection);
     }
+}
+
+void TEditEventForm::TakeOccurrenceAgain()
+{
+    // Not while the save runs, its question waiting for the user: the save frees the occurrence
+    // objects as it ends.
+    if (IsWritingInfo())
+    {
+        QTimer::singleShot(100, this, [this] { TCommandGuard::Run([this] { TakeOccurrenceAgain(); }, this); });
+        return;
+    }
+    if (GetInfo() && IsOccurrenceMode() && !FOccurrence)
+        EditOccurrence(FOccurrenceTime);
 }
 
 void TEditEventForm::TakeInPartSavedElsewhere(TInfoObject *AInfo)

@@ -156,6 +156,9 @@ private:
     void BindEditedObject(TDomainObject *AObject);
     void UnbindAll();
     // The occurrence object goes with the event's next save or delete: the controls let go of it.
+    // The controls take the stored occurrence again after a save that did not end in
+    // RefreshAfterSave (it failed or was called off).
+    void TakeOccurrenceAgain();
     void ReleaseOccurrence();
     void InstallFieldHandlers(TDomainObject *AObject, bool AIsEvent);
     void RemoveFieldHandlers(TDomainObject *AObject, bool AIsEvent);

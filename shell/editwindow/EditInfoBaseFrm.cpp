@@ -738,6 +738,8 @@ void TEditInfoBaseForm::WriteInfo()
         dataSet->DisableControls();
         {
             const TScopeExit cleanup([&] { dataSet->EnableControls(); });
+            ++FWritingInfo;
+            const TScopeExit written([this] { --FWritingInfo; });
             FInfo->Save();
         }
         UpdateCopyToAction();

@@ -286,6 +286,11 @@ protected:
     // was opened with a key): the part takes in what the user has not changed in it. Nothing by
     // default.
     virtual void TakeInPartSavedElsewhere(TInfoObject *AInfo);
+    // Whether the window's record is being saved now.
+    bool IsWritingInfo() const
+    {
+        return FWritingInfo > 0;
+    }
 
     void closeEvent(QCloseEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
@@ -340,6 +345,8 @@ private:
     bool FHiding = false;
     // The user chose to save the record into the copy of a save as.
     bool FSaveIntoCopy = false;
+    // While the record's save runs (its question about a field saved elsewhere may wait for the user).
+    int FWritingInfo = 0;
 };
 
 // Every edit window in order of registration (not owning), so that an open record's window is

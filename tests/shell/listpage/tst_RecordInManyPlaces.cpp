@@ -16,6 +16,7 @@
 #include "shell/listpage/InfoViewDataSet.h"
 #include "shell/listpage/ViewSetting.h"
 #include "shell/saving/SaveConflictQuestion.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "foundation/core/kqEncryption.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "foundation/ui/kqUIUtils.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -66,6 +68,8 @@ const QString FullNameOnly = QStringLiteral(", full name only");
 const QString AddedInWindow = QStringLiteral(", added in a window");
 // After the event kind: the window is opened on the changed occurrence of today, not on the series.
 const QString OccurrenceWindow = QStringLiteral(", occurrence window");
+// After a kind: the question waits for the user, the program going on meanwhile.
+const QString QuestionWaits = QStringLiteral(", the question waits");
 
 const TInfoObjectClass *KindClass(const QString &AClassName)
 {
@@ -585,6 +589,11 @@ private slots:
             << "C_Place" << QVariant("窗口的地点") << "grid"
             << "C_Place" << QVariant("列表的地点") << no << "地点"
             << QVariantMap{{OccurrencePrefix + "C_Place", "列表的地点"}};
+        QTest::newRow("event, occurrence window: place in both, the window asks, the question waits, 否")
+            << "TEvent" + OccurrenceWindow + QuestionWaits << "window"
+            << "C_Place" << QVariant("窗口的地点") << "grid"
+            << "C_Place" << QVariant("列表的地点") << no << "地点"
+            << QVariantMap{{OccurrencePrefix + "C_Place", "列表的地点"}};
         QTest::newRow("event, occurrence window: place in both, the row asks, 否")
             << "TEvent" + OccurrenceWindow << "grid"
             << "C_Place" << QVariant("列表的地点") << "window"
@@ -610,7 +619,14 @@ private slots:
         QFETCH(QVariantMap, expected);
         FFullNameOnly = kind.endsWith(FullNameOnly);
         FAddedInWindow = kind.endsWith(AddedInWindow);
-        FOccurrenceWindow = kind.endsWith(OccurrenceWindow);
+        FOccurrenceWindow = kind.contains(OccurrenceWindow);
+        if (kind.endsWith(QuestionWaits))
+            TSaveConflicts::SetHook([](const TSaveConflict &AConflict) {
+                // As the question's own event loop does while the user reads it.
+                QTest::qWait(300);
+                return TSaveConflictQuestion::Ask(AConflict);
+            });
+        const auto unhook = qScopeGuard([] { TSaveConflicts::SetHook(&TSaveConflictQuestion::Ask); });
         FClass = KindClass(kind.section(QLatin1Char(','), 0, 0));
         QVERIFY(FClass);
         NewLinks();
