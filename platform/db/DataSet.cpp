@@ -452,6 +452,26 @@ struct TDataSet::TPrivate
         if (!Active)
             RaiseClosed();
     }
+    // In an edit of a stored row: the database now holds AValue in the field AField of the current
+    // row. Its original and the edit's start take it; answers the row and the value as the field
+    // holds it.
+    std::pair<TRow *, QVariant> TakeStoredValue(int AField, const QVariant &AValue)
+    {
+        CheckActive();
+        TRow *row = CurrentRow();
+        if (State != TDataSetState::dsEdit || !row)
+            throw EDatabaseError(QStringLiteral("Dataset not in edit mode"));
+        if (AField < 0 || AField >= Q->FieldCount())
+            throw EDatabaseError(QStringLiteral("Field index out of range"));
+        if (IsShort(*row))
+            CompleteRows({View[size_t(Current)]});
+        const QVariant value = Q->Fields(AField)->ConvertValue(AValue);
+        if (row->InDatabase && AField < row->Original.size())
+            row->Original[AField] = value;
+        if (AField < EditBackup.size())
+            EditBackup[AField] = value;
+        return {row, value};
+    }
     void CheckCanModify() const
     {
         if (!Q->CanModify())
@@ -2065,20 +2085,8 @@ QVariant TDataSet::EditStartValue(int AField) const
 
 void TDataSet::TakeStoredValue(int AField, const QVariant &AValue)
 {
-    d->CheckActive();
-    TRow *row = d->CurrentRow();
-    if (d->State != TDataSetState::dsEdit || !row)
-        throw EDatabaseError(QStringLiteral("Dataset not in edit mode"));
-    if (AField < 0 || AField >= FieldCount())
-        throw EDatabaseError(QStringLiteral("Field index out of range"));
-    if (d->IsShort(*row))
-        d->CompleteRows({d->View[size_t(d->Current)]});
-    const QVariant value = Fields(AField)->ConvertValue(AValue);
+    const auto [row, value] = d->TakeStoredValue(AField, AValue);
     row->Values[AField] = value;
-    if (row->InDatabase && AField < row->Original.size())
-        row->Original[AField] = value;
-    if (AField < d->EditBackup.size())
-        d->EditBackup[AField] = value;
     d->ValuesChanged(d->View[size_t(d->Current)]);
     ++d->RowsVersion;
     d->DataEvent(TDataEvent::deFieldChange, AField);
@@ -2086,19 +2094,7 @@ void TDataSet::TakeStoredValue(int AField, const QVariant &AValue)
 
 void TDataSet::KeepOverStoredValue(int AField, const QVariant &AStored)
 {
-    d->CheckActive();
-    TRow *row = d->CurrentRow();
-    if (d->State != TDataSetState::dsEdit || !row)
-        throw EDatabaseError(QStringLiteral("Dataset not in edit mode"));
-    if (AField < 0 || AField >= FieldCount())
-        throw EDatabaseError(QStringLiteral("Field index out of range"));
-    if (d->IsShort(*row))
-        d->CompleteRows({d->View[size_t(d->Current)]});
-    const QVariant value = Fields(AField)->ConvertValue(AStored);
-    if (row->InDatabase && AField < row->Original.size())
-        row->Original[AField] = value;
-    if (AField < d->EditBackup.size())
-        d->EditBackup[AField] = value;
+    const auto [row, value] = d->TakeStoredValue(AField, AStored);
     if (!ValuesEqual(row->Values.at(AField), value))
         d->Modified = true;
 }
