@@ -495,6 +495,16 @@ private slots:
             << "C_FullName" << QVariant("李四") << "window"
             << "C_Company" << QVariant("新公司") << none << QString()
             << QVariantMap{{"C_FullName", "李四"}, {"C_Title", "李四"}, {"C_Company", "新公司"}};
+        QTest::newRow("contact, full name only: 姓 in the grid, 单位 in the window")
+            << "TContact" + FullNameOnly << "window"
+            << "C_Company" << QVariant("新公司") << "grid"
+            << "C_LastName" << QVariant("王") << none << QString()
+            << QVariantMap{{"C_LastName", "王"}, {"C_Company", "新公司"}};
+        QTest::newRow("contact, full name only: 名 in the grid, 单位 in the window")
+            << "TContact" + FullNameOnly << "window"
+            << "C_Company" << QVariant("新公司") << "grid"
+            << "C_FirstName" << QVariant("五") << none << QString()
+            << QVariantMap{{"C_FirstName", "五"}, {"C_Company", "新公司"}};
         // A date, a yes/no.
         QTest::newRow("contact: date in the window, 单位 in the grid")
             << "TContact"
