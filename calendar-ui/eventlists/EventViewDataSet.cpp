@@ -267,9 +267,16 @@ void TEventViewDataSet::SavePendingEvent()
         TDataSet *row = GetDataSet();
         if (row->State() != TDataSetState::dsBrowse || starts.isEmpty())
             return;
-        row->Edit();
-        for (const auto &[field, value] : starts)
-            row->KeepOverStoredValue(field, value);
+        // Runs while the save's error unwinds: nothing may escape from here.
+        try
+        {
+            row->Edit();
+            for (const auto &[field, value] : starts)
+                row->KeepOverStoredValue(field, value);
+        }
+        catch (...)
+        {
+        }
     });
     SetBeforePostEnabled(false);
     SetAfterPostEnabled(false);
