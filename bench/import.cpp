@@ -7,9 +7,10 @@
 // importer, as a person moves the groups in one by one (an import places its file in the one folder
 // chosen for it, and a file has no column for categories or links to other records, so the import
 // sets none). Against inserting the same rows (each value of the file in its column, and the link
-// to its group's folder) with raw prepared statements into the same data file in one transaction,
-// both measured in the same run (the fastest of three runs each). Also the longest pause between
-// two progress calls, which bounds how long a cancel waits.
+// to its group's folder) with raw prepared statements into the same data file, group by group, each
+// group in a transaction of its own as each import commits its file, both measured in the same run
+// (the fastest of three runs each). Also the longest pause between two progress calls, which bounds
+// how long a cancel waits.
 
 #include "BenchSupport.h"
 #include "foundation/db/kqSQLiteDB.h"
@@ -267,7 +268,6 @@ __attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARow
                                            const std::array<int, GroupCount> &AFolderIDs, int ATypeID)
 {
     const Bench::TStopwatch watch;
-    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
     QByteArray sql = "INSERT INTO T_Contact (C_ID, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
                      "C_FullNameOrder, C_TitleOrder, C_Gender, C_BirthdayCalendarID, C_RemindBirthday, "
                      "C_AnniversaryCalendarID, C_RemindAnniversary, C_MailingAddressType";
@@ -283,31 +283,39 @@ __attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARow
     sqlite3_prepare_v2(ADb, "INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) VALUES (?, ?, ?)", -1, &link,
                        nullptr);
     int id = AFirstID;
-    for (const TRow &row : ARows)
+    // The groups one after another, each in a transaction of its own, as the import commits each
+    // file it imports.
+    for (int group = 0; group < GroupCount; ++group)
     {
-        sqlite3_bind_int(contact, 1, id);
-        for (int i = 0; i < ColumnCount; ++i)
+        sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+        for (const TRow &row : ARows)
         {
-            const QByteArray &text = i == BirthdayColumn ? row.StoredBirthday : row.Text[i];
-            if (text.isEmpty())
-                sqlite3_bind_null(contact, i + 2);
-            else if (i == CommentColumn)
-                sqlite3_bind_blob(contact, i + 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_text(contact, i + 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            if (row.Group != group)
+                continue;
+            sqlite3_bind_int(contact, 1, id);
+            for (int i = 0; i < ColumnCount; ++i)
+            {
+                const QByteArray &text = i == BirthdayColumn ? row.StoredBirthday : row.Text[i];
+                if (text.isEmpty())
+                    sqlite3_bind_null(contact, i + 2);
+                else if (i == CommentColumn)
+                    sqlite3_bind_blob(contact, i + 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                else
+                    sqlite3_bind_text(contact, i + 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            sqlite3_step(contact);
+            sqlite3_reset(contact);
+            sqlite3_bind_int(link, 1, ATypeID);
+            sqlite3_bind_int(link, 2, id);
+            sqlite3_bind_int(link, 3, AFolderIDs[row.Group]);
+            sqlite3_step(link);
+            sqlite3_reset(link);
+            ++id;
         }
-        sqlite3_step(contact);
-        sqlite3_reset(contact);
-        sqlite3_bind_int(link, 1, ATypeID);
-        sqlite3_bind_int(link, 2, id);
-        sqlite3_bind_int(link, 3, AFolderIDs[row.Group]);
-        sqlite3_step(link);
-        sqlite3_reset(link);
-        ++id;
+        sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(contact);
     sqlite3_finalize(link);
-    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
     return watch.Ms();
 }
 
