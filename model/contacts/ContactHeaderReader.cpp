@@ -208,8 +208,11 @@ TReading Understand(const QString &AText)
     else if (header.Has(
                  {"网站", "主页", "网址", "网页", "博客", "website", "web", "homepage", "home page", "url", "blog"}))
         kind = TKind::Web;
-    else if (const char *app = header.Find({"qq", "微信", "wechat", "weixin", "msn", "skype", "icq", "aim", "yahoo",
-                                            "gtalk", "whatsapp", "telegram", "钉钉", "旺旺"}))
+    // (A messenger's phone, "Yahoo Phone", is a number.)
+    else if (const char *app = header.Has({"电话", "phone", "telephone"})
+                                   ? nullptr
+                                   : header.Find({"qq", "微信", "wechat", "weixin", "msn", "skype", "icq", "aim",
+                                                  "yahoo", "gtalk", "whatsapp", "telegram", "钉钉", "旺旺"}))
     {
         kind = TKind::IM;
         reading.App = QString::fromUtf8(app);
@@ -460,17 +463,34 @@ QStringList TContactHeaderReader::Read(const QList<TColumn> &AColumns) const
             break;
         }
     }
+    // The fields a column that names a messenger holds by its caption come last for the others.
+    QStringList namedIMs;
     const auto imFields = [&](const QString &AApp) {
         QStringList named;
         for (int i = 0; i < FIMCaptions.size() && i < TGroups::IMs().size(); ++i)
             if (!AApp.isEmpty() && FIMCaptions.at(i).toLower().contains(AApp))
                 named << TGroups::IMs().at(i);
-        for (const QString &field : TGroups::IMs())
-            if (!named.contains(field))
-                named << field;
+        for (const bool held : {false, true})
+            for (const QString &field : TGroups::IMs())
+                if (!named.contains(field) && namedIMs.contains(field) == held)
+                    named << field;
         return named;
     };
     const auto one = [&](const char *AField) { return take({QString::fromLatin1(AField)}, false); };
+
+    // A column that names a messenger takes the field of its caption before the columns that name
+    // none ("Messenger ID") take the free ones, wherever it stands.
+    for (int i = 0; i < readings.size(); ++i)
+    {
+        const QString &app = readings.at(i).App;
+        if (!fields.at(i).isEmpty() || readings.at(i).Kind != TKind::IM || app.isEmpty())
+            continue;
+        for (int im = 0; im < FIMCaptions.size() && im < TGroups::IMs().size() && fields.at(i).isEmpty(); ++im)
+            if (FIMCaptions.at(im).toLower().contains(app))
+                fields[i] = take({TGroups::IMs().at(im)}, false);
+        if (!fields.at(i).isEmpty())
+            namedIMs << fields.at(i);
+    }
 
     // By the words of the header.
     for (int i = 0; i < readings.size(); ++i)
