@@ -208,14 +208,19 @@ TReading Understand(const QString &AText)
     else if (header.Has(
                  {"网站", "主页", "网址", "网页", "博客", "website", "web", "homepage", "home page", "url", "blog"}))
         kind = TKind::Web;
-    // (A messenger's phone, "Yahoo Phone", is a number.)
-    else if (const char *app = header.Has({"电话", "phone", "telephone"})
-                                   ? nullptr
-                                   : header.Find({"qq", "微信", "wechat", "weixin", "msn", "skype", "icq", "aim",
-                                                  "yahoo", "gtalk", "whatsapp", "telegram", "钉钉", "旺旺"}))
+    else if (const char *app = header.Find({"qq", "微信", "wechat", "weixin", "msn", "skype", "icq", "aim", "yahoo",
+                                            "gtalk", "whatsapp", "telegram", "钉钉", "旺旺"}))
     {
         kind = TKind::IM;
         reading.App = QString::fromUtf8(app);
+        // A messenger's phone ("Yahoo Phone") is a number, after the numbers of the contact's own.
+        if (header.Has({"电话", "phone", "telephone"}))
+        {
+            kind = TKind::Phone;
+            reading.App.clear();
+            if (reading.Label == TLabel::None)
+                reading.Label = TLabel::Other;
+        }
     }
     else if (header.Has({"即时通讯", "账号", "帐号", "messenger", "im", "jabber", "xmpp"}))
         kind = TKind::IM;

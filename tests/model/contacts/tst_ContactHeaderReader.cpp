@@ -6,11 +6,12 @@ namespace
 // The captions of the messenger fields as a Chinese setup gives them.
 const QStringList IMCaptions{"QQ", "微信", "MSN", "ICQ"};
 
-QStringList Read(const QStringList &AHeaders)
+// The fields of the columns; AValues: a value of each column, when given.
+QStringList Read(const QStringList &AHeaders, const QStringList &AValues = {})
 {
     QList<TContactHeaderReader::TColumn> columns;
-    for (const QString &header : AHeaders)
-        columns.append({header, QString(), false, {}});
+    for (int i = 0; i < AHeaders.size(); ++i)
+        columns.append({AHeaders.at(i), QString(), false, {AValues.value(i)}});
     return TContactHeaderReader(IMCaptions, {}).Read(columns);
 }
 } // namespace
@@ -51,13 +52,18 @@ private slots:
                 QVERIFY2(fields.at(i) != field, qPrintable(headers.at(i)));
     }
 
-    // A messenger's phone number ("Yahoo Phone") is a number, not the messenger's account.
+    // A messenger's phone number ("Yahoo Phone") is a number, not the messenger's account; the
+    // contact's own numbers keep the first fields of their groups.
     void messengerPhoneIsAPhone()
     {
-        const QStringList fields = Read({"First", "Last", "Home", "Yahoo Phone", "Skype ID"});
-        QVERIFY2(fields.at(3).startsWith(QLatin1String("C_HomePhone")), qPrintable(fields.at(3)));
-        QVERIFY(fields.at(3) != fields.at(2));
-        QCOMPARE(fields.at(4), QStringLiteral("C_IM"));
+        const QStringList fields =
+            Read({"First", "Last", "Company", "Home", "Work", "Yahoo Phone", "Skype ID"},
+                 {"Ann", "Lee", "Acme", "+1 555 010 1000", "+1 555 020 1000", "+1 555 030 1000", "ann.lee"});
+        QCOMPARE(fields.at(3), QStringLiteral("C_HomePhone"));
+        QCOMPARE(fields.at(4), QStringLiteral("C_BusinessPhone"));
+        QVERIFY2(fields.at(5).startsWith(QLatin1String("C_HomePhone")) && fields.at(5) != fields.at(3),
+                 qPrintable(fields.at(5)));
+        QCOMPARE(fields.at(6), QStringLiteral("C_IM"));
     }
 };
 
