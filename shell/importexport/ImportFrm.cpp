@@ -127,6 +127,9 @@ void TImportForm::CreateControls()
     mappingLayout->addWidget(new QLabel(QStringLiteral("源字段:"), mapping), 2, 0);
     lblSourceField = new QLabel(mapping);
     lblSourceField->setObjectName(QStringLiteral("lblSourceField"));
+    // A long header (a sentence of notes read as the header) wraps instead of widening the dialog.
+    lblSourceField->setWordWrap(true);
+    lblSourceField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     mappingLayout->addWidget(lblSourceField, 2, 1, 1, 2);
     mappingLayout->addWidget(new QLabel(QStringLiteral("目标字段:"), mapping), 3, 0);
     cbTargetField = new QComboBox(mapping);

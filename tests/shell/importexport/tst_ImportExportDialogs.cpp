@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -324,6 +325,28 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("请先指定字段映射方式。")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("文件的第 1 行是“Notes:”")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("标题行必须放在文件的最前面")));
+    }
+
+    // A long header (a sentence of notes on the first line, read as the header) is shown whole
+    // below the list, without widening the dialog past the screen and its buttons out of reach.
+    void longHeaderKeepsTheDialogsWidth()
+    {
+        const QString note = QStringLiteral(
+            "When exporting your connection data, you may notice that some of the email addresses are missing. "
+            "You will only see email addresses for connections who have allowed their connections to see or "
+            "download their email address.");
+        TImportForm form(ContactType(), FRoot, nullptr);
+        form.show();
+        const int width = form.width();
+        QVERIFY(form.LoadFile(WriteCSV((QStringLiteral("\"") + note + QStringLiteral("\"\n姓名\n甲\n")).toUtf8())));
+        form.GoToStep(1);
+        form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(0));
+        QCOMPARE(form.lblSourceField->text(), note);
+        QCoreApplication::processEvents();
+        form.layout()->activate();
+        QCOMPARE(form.width(), width);
+        QVERIFY(form.minimumSizeHint().width() <= width);
+        QVERIFY(form.lblSourceField->heightForWidth(form.lblSourceField->width()) <= form.lblSourceField->height());
     }
 
     // A cancel confirmed while the import runs closes the dialog and keeps nothing, not even what
