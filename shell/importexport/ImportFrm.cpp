@@ -156,6 +156,9 @@ void TImportForm::CreateControls()
     importLayout->addWidget(new QLabel(QStringLiteral("导入文件:"), importing), 0, 0);
     lblImportFile = new QLabel(importing);
     lblImportFile->setObjectName(QStringLiteral("lblImportFile"));
+    // A long file name wraps instead of widening the dialog.
+    lblImportFile->setWordWrap(true);
+    lblImportFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     importLayout->addWidget(lblImportFile, 0, 1);
     lblImportFolderCaption = new QLabel(QStringLiteral("导入到文件夹:"), importing);
     importLayout->addWidget(lblImportFolderCaption, 1, 0);
