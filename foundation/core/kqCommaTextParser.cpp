@@ -2,7 +2,6 @@
 
 namespace
 {
-const QChar CharComma = QLatin1Char(',');
 const QChar CharQuote = QLatin1Char('"');
 const QChar CharCR = QLatin1Char('\r');
 const QChar CharLF = QLatin1Char('\n');
@@ -21,7 +20,7 @@ enum TScanState
 };
 } // namespace
 
-TCommaTextParser::TCommaTextParser(const QString &AText) : FText(AText)
+TCommaTextParser::TCommaTextParser(const QString &AText, QChar ASeparator) : FText(AText), FSeparator(ASeparator)
 {
 }
 
@@ -92,7 +91,7 @@ bool TCommaTextParser::ScanRecord(QStringList &ARecord)
         switch (state)
         {
         case ssFieldStart:
-            if (ch == CharComma)
+            if (ch == FSeparator)
             {
                 ARecord.append(QString());
                 ++FPos;
@@ -119,7 +118,7 @@ bool TCommaTextParser::ScanRecord(QStringList &ARecord)
             }
             break;
         case ssUnquoted:
-            if (ch == CharComma)
+            if (ch == FSeparator)
             {
                 ARecord.append(field);
                 field.clear();
@@ -136,7 +135,7 @@ bool TCommaTextParser::ScanRecord(QStringList &ARecord)
             {
                 // The text up to the next separator or line end in one piece.
                 qsizetype end = FPos + 1;
-                while (end < count && FText.at(end) != CharComma && !IsLineEnd(FText.at(end)))
+                while (end < count && FText.at(end) != FSeparator && !IsLineEnd(FText.at(end)))
                     ++end;
                 field += QStringView(FText).mid(FPos, end - FPos);
                 FPos = end;
@@ -164,7 +163,7 @@ bool TCommaTextParser::ScanRecord(QStringList &ARecord)
             }
             break;
         case ssQuoteInQuoted:
-            if (ch == CharComma)
+            if (ch == FSeparator)
             {
                 ARecord.append(field);
                 field.clear();

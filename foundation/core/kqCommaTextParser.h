@@ -6,7 +6,8 @@
 
 // Splits comma-separated text into records of fields.
 //
-// A field is separated from the next by ",", a record from the next by a line end: CR LF, a lone CR or
+// A field is separated from the next by "," (or the separator given: a tab for a spreadsheet's text
+// export), a record from the next by a line end: CR LF, a lone CR or
 // a lone LF (files written on any system read alike). A field in double quotes may hold commas, line
 // breaks and doubled quotes (one quote each); its line breaks are kept as they stand in the text. Once
 // the closing quote has been seen, the rest of the field is read unquoted, so a quote in the wrong place
@@ -22,7 +23,7 @@
 class TCommaTextParser
 {
 public:
-    explicit TCommaTextParser(const QString &AText);
+    explicit TCommaTextParser(const QString &AText, QChar ASeparator = QLatin1Char(','));
 
     // Reads the next record into ARecord; false (ARecord emptied) when the text is exhausted.
     bool ReadRecord(QStringList &ARecord);
@@ -66,6 +67,7 @@ private:
     bool SkipLineEnd();
 
     QString FText;
+    QChar FSeparator;
     qsizetype FPos = 0;
     int FLine = 1;
     int FRecordLine = 0;

@@ -213,6 +213,14 @@ TReading Understand(const QString &AText)
     {
         kind = TKind::IM;
         reading.App = QString::fromUtf8(app);
+        // A messenger's phone ("Yahoo Phone") is a number, after the numbers of the contact's own.
+        if (header.Has({"电话", "phone", "telephone"}))
+        {
+            kind = TKind::Phone;
+            reading.App.clear();
+            if (reading.Label == TLabel::None)
+                reading.Label = TLabel::Other;
+        }
     }
     else if (header.Has({"即时通讯", "账号", "帐号", "messenger", "im", "jabber", "xmpp"}))
         kind = TKind::IM;
@@ -460,17 +468,34 @@ QStringList TContactHeaderReader::Read(const QList<TColumn> &AColumns) const
             break;
         }
     }
+    // The fields a column that names a messenger holds by its caption come last for the others.
+    QStringList namedIMs;
     const auto imFields = [&](const QString &AApp) {
         QStringList named;
         for (int i = 0; i < FIMCaptions.size() && i < TGroups::IMs().size(); ++i)
             if (!AApp.isEmpty() && FIMCaptions.at(i).toLower().contains(AApp))
                 named << TGroups::IMs().at(i);
-        for (const QString &field : TGroups::IMs())
-            if (!named.contains(field))
-                named << field;
+        for (const bool held : {false, true})
+            for (const QString &field : TGroups::IMs())
+                if (!named.contains(field) && namedIMs.contains(field) == held)
+                    named << field;
         return named;
     };
     const auto one = [&](const char *AField) { return take({QString::fromLatin1(AField)}, false); };
+
+    // A column that names a messenger takes the field of its caption before the columns that name
+    // none ("Messenger ID") take the free ones, wherever it stands.
+    for (int i = 0; i < readings.size(); ++i)
+    {
+        const QString &app = readings.at(i).App;
+        if (!fields.at(i).isEmpty() || readings.at(i).Kind != TKind::IM || app.isEmpty())
+            continue;
+        for (int im = 0; im < FIMCaptions.size() && im < TGroups::IMs().size() && fields.at(i).isEmpty(); ++im)
+            if (FIMCaptions.at(im).toLower().contains(app))
+                fields[i] = take({TGroups::IMs().at(im)}, false);
+        if (!fields.at(i).isEmpty())
+            namedIMs << fields.at(i);
+    }
 
     // By the words of the header.
     for (int i = 0; i < readings.size(); ++i)

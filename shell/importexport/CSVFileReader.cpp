@@ -14,6 +14,20 @@ bool IsBlankRecord(const QStringList &ARecord)
             return false;
     return true;
 }
+
+// A spreadsheet's text export separates its cells by tabs: a first line that is not blank with tabs
+// and no comma says so.
+QChar SeparatorOf(const QString &AText)
+{
+    qsizetype start = 0;
+    while (start < AText.size() && AText.at(start).isSpace() && AText.at(start) != QLatin1Char('\t'))
+        ++start;
+    qsizetype end = start;
+    while (end < AText.size() && AText.at(end) != QLatin1Char('\r') && AText.at(end) != QLatin1Char('\n'))
+        ++end;
+    const QStringView line = QStringView(AText).mid(start, end - start);
+    return line.contains(QLatin1Char('\t')) && !line.contains(QLatin1Char(',')) ? QLatin1Char('\t') : QLatin1Char(',');
+}
 } // namespace
 
 TCSVFileReader::TCSVFileReader(const QString &AFileName) : FFileName(AFileName)
@@ -80,7 +94,7 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
     QString text;
     if (!DecodeText(ABytes, text, FErrorText))
         return;
-    TCommaTextParser parser(text);
+    TCommaTextParser parser(text, SeparatorOf(text));
     QStringList record;
     bool hasHeader = false;
     while (parser.ReadRecord(record))

@@ -127,6 +127,9 @@ void TImportForm::CreateControls()
     mappingLayout->addWidget(new QLabel(QStringLiteral("源字段:"), mapping), 2, 0);
     lblSourceField = new QLabel(mapping);
     lblSourceField->setObjectName(QStringLiteral("lblSourceField"));
+    // A long header (a sentence of notes read as the header) wraps instead of widening the dialog.
+    lblSourceField->setWordWrap(true);
+    lblSourceField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     mappingLayout->addWidget(lblSourceField, 2, 1, 1, 2);
     mappingLayout->addWidget(new QLabel(QStringLiteral("目标字段:"), mapping), 3, 0);
     cbTargetField = new QComboBox(mapping);
@@ -153,6 +156,9 @@ void TImportForm::CreateControls()
     importLayout->addWidget(new QLabel(QStringLiteral("导入文件:"), importing), 0, 0);
     lblImportFile = new QLabel(importing);
     lblImportFile->setObjectName(QStringLiteral("lblImportFile"));
+    // A long file name wraps instead of widening the dialog.
+    lblImportFile->setWordWrap(true);
+    lblImportFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     importLayout->addWidget(lblImportFile, 0, 1);
     lblImportFolderCaption = new QLabel(QStringLiteral("导入到文件夹:"), importing);
     importLayout->addWidget(lblImportFolderCaption, 1, 0);

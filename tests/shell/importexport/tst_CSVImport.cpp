@@ -324,6 +324,19 @@ private slots:
                            "C_BusinessPhone", "C_Email",   "C_HomeStreet"}
             << QStringList{"赵六", "钱七"} << QStringList{"13700000001", "13700000002"}
             << QStringList{"北京市朝阳区", ""};
+        // A spreadsheet saved as Unicode text: UTF-16 with its mark, the cells separated by tabs, a
+        // comma inside a cell.
+        const QString tabbed = QStringLiteral("姓名\t手机\t单位\t家庭地址\r\n"
+                                              "孙八\t13912345678\t八方,公司\t北京路1号\r\n"
+                                              "周九\t13987654321\t\t\r\n");
+        QTest::newRow("spreadsheet Unicode text, tabs")
+            << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(tabbed))
+            << QStringList{"C_FullName", "C_Mobile", "C_Company", "C_HomeStreet"} << QStringList{"孙八", "周九"}
+            << QStringList{"13912345678", "13987654321"} << QStringList{"北京路1号", ""};
+        // The same saved as text in the Chinese code page.
+        QTest::newRow("spreadsheet text, tabs, GB18030")
+            << Gb18030(tabbed) << QStringList{"C_FullName", "C_Mobile", "C_Company", "C_HomeStreet"}
+            << QStringList{"孙八", "周九"} << QStringList{"13912345678", "13987654321"} << QStringList{"北京路1号", ""};
     }
 
     void realWorldFilesImport()

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -324,6 +325,41 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("请先指定字段映射方式。")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("文件的第 1 行是“Notes:”")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("标题行必须放在文件的最前面")));
+    }
+
+    // A long header (a sentence of notes on the first line, read as the header) and a long file
+    // name are shown whole, without widening the dialog past the screen and its buttons out of
+    // reach.
+    void longTextsKeepTheDialogsWidth()
+    {
+        const QString note = QStringLiteral(
+            "When exporting your connection data, you may notice that some of the email addresses are missing. "
+            "You will only see email addresses for connections who have allowed their connections to see or "
+            "download their email address.");
+        const QString written = WriteCSV((QStringLiteral("\"") + note + QStringLiteral("\"\n姓名\n甲\n")).toUtf8());
+        const QString file = QFileInfo(written).absolutePath() +
+                             QStringLiteral("/contacts export from the phone assistant 2026-12-16 complete backup "
+                                            "with all groups and fields, do not edit.csv");
+        QVERIFY(QFile::rename(written, file));
+        TImportForm form(ContactType(), FRoot, nullptr);
+        form.show();
+        const int width = form.width();
+        const auto keepsItsWidth = [&] {
+            QCoreApplication::processEvents();
+            form.layout()->activate();
+            return form.width() == width && form.minimumSizeHint().width() <= width;
+        };
+        QVERIFY(form.LoadFile(file));
+        form.GoToStep(1);
+        form.lvMapping->setCurrentItem(form.lvMapping->topLevelItem(0));
+        QCOMPARE(form.lblSourceField->text(), note);
+        QVERIFY2(keepsItsWidth(), qPrintable(QString::number(form.width())));
+        QVERIFY(form.lblSourceField->heightForWidth(form.lblSourceField->width()) <= form.lblSourceField->height());
+        form.GoToStep(2);
+        QCOMPARE(form.lblImportFile->text(), QFileInfo(file).fileName());
+        QVERIFY2(keepsItsWidth(), qPrintable(QString::number(form.width())));
+        QVERIFY(form.lblImportFile->minimumSizeHint().width() <= form.lblImportFile->width());
+        QVERIFY(form.lblImportFile->heightForWidth(form.lblImportFile->width()) <= form.lblImportFile->height());
     }
 
     // A cancel confirmed while the import runs closes the dialog and keeps nothing, not even what
