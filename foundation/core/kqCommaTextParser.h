@@ -7,11 +7,11 @@
 // Splits comma-separated text into records of fields.
 //
 // A field is separated from the next by "," (or the separator given: a tab for a spreadsheet's text
-// export), a record from the next by a line end: CR LF, a lone CR or
-// a lone LF (files written on any system read alike). A field in double quotes may hold commas, line
-// breaks and doubled quotes (one quote each); its line breaks are kept as they stand in the text. Once
-// the closing quote has been seen, the rest of the field is read unquoted, so a quote in the wrong place
-// never swallows the records after it. A quote that is never closed is read as an ordinary character,
+// export), a record from the next by a line end: CR LF, a lone CR or a lone LF (files written on any
+// system read alike). A field in double quotes may hold separators, line breaks and doubled quotes
+// (one quote each); its line breaks are kept as they stand in the text. Once the closing quote has
+// been seen, the rest of the field is read unquoted, so a quote in the wrong place never swallows the
+// records after it. A quote that is never closed is read as an ordinary character,
 // for the same reason. The last record needs no line end.
 //
 // Every record knows where it ends, so a record with too few or too many fields affects only itself.

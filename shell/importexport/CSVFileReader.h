@@ -35,13 +35,14 @@ struct TImportFileProblem
 // Reads a CSV file: UTF-8 with or without a byte-order mark, UTF-16 with its mark, anything else as
 // GB18030 (which reads plain ASCII and the Chinese code page alike). The values are separated by
 // commas, or by tabs when the first line that is not blank holds tabs and no comma (a spreadsheet's
-// text export). The first line that is not blank holds the column names, with the CSV rules (quotes, commas, blanks
-// inside names); every later record ends where the CSV rules end it, so a quoted value may span lines. Blank lines are
-// passed over. A record with fewer values than there are columns has the missing values at its end
-// empty (spreadsheets leave out the empty cells at the end of a row). A record with more values,
-// or with a quote that is never closed, is left out and reported with its line number; extra values
-// that are all empty (trailing commas) do not count. A file that cannot be read, is empty, is not text, or has no
-// record is refused: IsValid is false and GetErrorText says why.
+// text export). The first line that is not blank holds the column names, with the CSV rules (quotes,
+// separators, blanks inside names); every later record ends where the CSV rules end it, so a quoted
+// value may span lines. Blank lines are passed over. A record with fewer values than there are
+// columns has the missing values at its end empty (spreadsheets leave out the empty cells at the end
+// of a row). A record with more values, or with a quote that is never closed, is left out and
+// reported with its line number; extra values that are all empty (trailing separators) do not count.
+// A file that cannot be read, is empty, is not text, or has no record is refused: IsValid is false
+// and GetErrorText says why.
 class TCSVFileReader : public IImportDataProvider
 {
 public:

@@ -67,12 +67,21 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
                 helper->SetTimeStamp(NowDateTime());
             try
             {
-                TImportedRow record = builder.Build();
-                // Each value refused is named with its record.
-                const QList<TImportFileProblem> refused = builder.RefusedValues(record);
-                writer.Write(std::move(record));
-                result.SkippedValues.append(refused);
-                builder.Count();
+                std::optional<TImportedRow> record = builder.Build();
+                if (record)
+                {
+                    // Each value refused is named with its record.
+                    const QList<TImportFileProblem> refused = builder.RefusedValues(*record);
+                    writer.Write(std::move(*record));
+                    result.SkippedValues.append(refused);
+                    builder.Count();
+                }
+                else
+                {
+                    const int line = AProvider->GetRecordLineNumber();
+                    result.SkippedRecords.append(
+                        {line, QStringLiteral("第 %1 行：没有一个值能导入到字段中，已跳过。").arg(line)});
+                }
             }
             catch (const EAbort &)
             {
@@ -107,9 +116,11 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
 TImportSummary TImportSummary::Of(const TImportResult &AResult, const QList<TImportFileProblem> &AFileProblems)
 {
     TImportSummary summary;
-    const int skipped = int(AFileProblems.size());
+    const int skipped = int(AFileProblems.size() + AResult.SkippedRecords.size());
     for (const TImportFileProblem &problem : AFileProblems)
         summary.Lines << problem.Text;
+    for (const TImportFileProblem &record : AResult.SkippedRecords)
+        summary.Lines << record.Text;
     for (const TImportFileProblem &failure : AResult.Failures)
         summary.Lines << failure.Text;
     for (const TImportFileProblem &value : AResult.SkippedValues)

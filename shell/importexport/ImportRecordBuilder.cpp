@@ -8,6 +8,8 @@
 #include "shell/importexport/ImportOriginalDataParser.h"
 #include "shell/importexport/ImportResult.h"
 
+#include <algorithm>
+
 namespace
 {
 // A value of the file that its column could not take, in the user's words.
@@ -157,7 +159,7 @@ TImportRecordBuilder::TImportRecordBuilder(const TImportColumnPlan &APlan, TImpo
 
 TImportRecordBuilder::~TImportRecordBuilder() = default;
 
-TImportedRow TImportRecordBuilder::Build()
+std::optional<TImportedRow> TImportRecordBuilder::Build()
 {
     TImportedRow record;
     FRowSet->Append();
@@ -208,6 +210,8 @@ TImportedRow TImportRecordBuilder::Build()
     }
     if (!FPlan.Routed.isEmpty())
         FHelper->RouteRecord(FProvider, FInfo.get(), FSink);
+    if (std::none_of(FCounts.cbegin(), FCounts.cend(), [](const auto &ACount) { return ACount.second == Taken; }))
+        return std::nullopt;
     FHelper->FinishRecord(FInfo.get());
     if (FTableDef)
         FTableDef->Validate(FInfo.get(), nullptr);

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class IImportOriginalDataParser;
 class TDataSet;
@@ -33,8 +34,10 @@ public:
                          const QString &ATable);
     ~TImportRecordBuilder();
 
-    // The provider's current record; raises what the kind's rules or the table refuse.
-    TImportedRow Build();
+    // The provider's current record; raises what the kind's rules or the table refuse. None when no
+    // value of the record reached a field (its mapped columns are empty, or hold only values their
+    // fields refuse): a record of the kind's defaults alone is a blank row, not stored.
+    std::optional<TImportedRow> Build();
     // The values of the record just built that its fields refused, each named with the record.
     QList<TImportFileProblem> RefusedValues(const TImportedRow &ARecord) const;
     // The record just built was stored: what became of its values is counted.

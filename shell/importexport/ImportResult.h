@@ -13,6 +13,8 @@ struct TImportResult
     bool Cancelled = false;
     // One line per failed record: its line in the file and the reason.
     QList<TImportFileProblem> Failures;
+    // One line per record left out because none of its values reached a field.
+    QList<TImportFileProblem> SkippedRecords;
     // One line per value of an imported record that its field could not take (a date without a
     // year, a number that is none): the record is imported without it.
     QList<TImportFileProblem> SkippedValues;

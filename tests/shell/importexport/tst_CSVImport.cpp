@@ -1248,6 +1248,32 @@ private slots:
         QVERIFY(summary.Lines.isEmpty());
     }
 
+    // A record none of whose values reaches a field (its mapped columns are empty, its only value in
+    // a column no field holds or refused by its field) is no blank contact in the list: it is left
+    // out and named with its line.
+    void recordsWithNothingToImportAreSkipped()
+    {
+        const QString file = WriteFile(QString::fromUtf8("姓名,手机,生日,类别\r\n"
+                                                         "甲,13900000001,,同学\r\n"
+                                                         ",,,朋友\r\n"
+                                                         ",,不是日期,\r\n"
+                                                         "乙,,,\r\n")
+                                           .toUtf8());
+        const TRun run = ImportContacts(file);
+        QCOMPARE(run.Result.Imported, 2);
+        QCOMPARE(run.Result.Failed, 0);
+        QCOMPARE(Count(QStringLiteral("SELECT Count(*) FROM T_Contact")), 2);
+        QCOMPARE(StoredValues(QStringLiteral("C_FullName")), (QStringList{"甲", "乙"}));
+        const TImportSummary summary = TImportSummary::Of(run.Result, run.Problems);
+        QCOMPARE(summary.Headline,
+                 QStringLiteral("导入完成。共导入了 2 条记录；2 条记录未能导入（跳过 2 条，失败 0 条）。"
+                                "有 1 列共 1 个值没有对应的字段，未导入。原因见下面的列表。"));
+        QCOMPARE(summary.Lines,
+                 (QStringList{QStringLiteral("第 3 行：没有一个值能导入到字段中，已跳过。"),
+                              QStringLiteral("第 4 行：没有一个值能导入到字段中，已跳过。"),
+                              QStringLiteral("以下各列的内容没有导入到任何字段："), QStringLiteral("“类别”：1 个值")}));
+    }
+
     // The forms of a month and day without a year, and what they are not.
     void datesWithoutAYear_data()
     {
