@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
@@ -167,6 +168,12 @@ bool IsHomeLabel(const QString &ALabel)
     return LabelOf(ALabel) == TContactHeaderReader::TLabel::Home;
 }
 
+// The label of a group's value: the one of the same place in the label cell, else its last.
+QString LabelAt(const QStringList &ALabels, int AIndex)
+{
+    return ALabels.isEmpty() ? QString() : PlainLabel(ALabels.at(std::min<int>(AIndex, ALabels.size() - 1)));
+}
+
 // The phone fields a labelled number goes to, in order of preference, by the reading of its label
 // that serves the headers of columns too; AMapped is the field the mapping gave its column (it stands for
 // numbers whose label names no kind).
@@ -291,12 +298,55 @@ QList<int> TLabelledValueRouter::Prepare(const QStringList &AHeaders, const QStr
 void TLabelledValueRouter::Route(IImportDataProvider *AProvider, TDomainObject *AInfo,
                                  const TImportRouteSink &ASink) const
 {
-    // The values of a list's cell: the first to the field the mapping chose, while it is free, the
-    // others to the free fields of its kind, in their order.
+    // Each column's first value goes to the field of its mapping (a labelled one: the first field
+    // its label names) while that is free. Only then do the values over (the others of a cell, one
+    // whose field is taken) go to the free fields of their kind, in the order of the file: a value
+    // over never takes the field the mapping gives a column further on.
+    QVarLengthArray<QStringList, 8> listValues;
     for (const TListColumn &list : FLists)
     {
-        const QStringList values = SplitList(list.Kind, AProvider->GetFieldValue(list.Column));
-        for (const QString &value : values)
+        QStringList values = SplitList(list.Kind, AProvider->GetFieldValue(list.Column));
+        if (!values.isEmpty() && IsFieldFree(AInfo, list.Fields.first()))
+            ASink.Place(list.Fields.first(), values.takeFirst(), list.Column);
+        listValues.append(values);
+    }
+    struct TGroupValues
+    {
+        QStringList Labels;
+        QStringList Values;
+        // The value placed by the first pass, else -1.
+        int Placed = -1;
+    };
+    QVarLengthArray<TGroupValues, 8> groupValues;
+    for (const TLabelledGroup &group : FGroups)
+    {
+        TGroupValues &record = groupValues.emplace_back();
+        record.Labels = SplitPacked(AProvider->GetFieldValue(group.LabelColumn));
+        const auto labelAt = [&](int AIndex) { return LabelAt(record.Labels, AIndex); };
+        if (group.Kind == TGroupKind::Address)
+        {
+            RouteAddress(group, AProvider, AInfo, ASink, labelAt, true, record.Placed);
+            continue;
+        }
+        record.Values = SplitList(group.Kind, AProvider->GetFieldValue(group.ValueColumn));
+        const auto first = std::find_if(record.Values.cbegin(), record.Values.cend(),
+                                        [](const QString &AValue) { return !AValue.isEmpty(); });
+        if (first == record.Values.cend())
+            continue;
+        const int index = int(first - record.Values.cbegin());
+        const QStringList fields = FieldsOf(group, labelAt(index));
+        if (!fields.isEmpty() && IsFieldFree(AInfo, fields.first()))
+        {
+            ASink.Place(fields.first(), *first, group.ValueColumn);
+            record.Placed = index;
+        }
+    }
+
+    // The values over.
+    for (int l = 0; l < FLists.size(); ++l)
+    {
+        const TListColumn &list = FLists.at(l);
+        for (const QString &value : std::as_const(listValues[l]))
         {
             const QStringList &fields = list.Fields;
             const auto free = std::find_if(fields.begin(), fields.end(),
@@ -307,23 +357,24 @@ void TLabelledValueRouter::Route(IImportDataProvider *AProvider, TDomainObject *
                 ASink.Place(*free, value, list.Column);
         }
     }
-    for (const TLabelledGroup &group : FGroups)
+    for (int g = 0; g < FGroups.size(); ++g)
     {
-        const QStringList labels = SplitPacked(AProvider->GetFieldValue(group.LabelColumn));
-        const auto labelAt = [&](int AIndex) {
-            return labels.isEmpty() ? QString() : PlainLabel(labels.at(std::min<int>(AIndex, labels.size() - 1)));
-        };
+        const TLabelledGroup &group = FGroups.at(g);
+        TGroupValues &record = groupValues[g];
+        const auto labelAt = [&](int AIndex) { return LabelAt(record.Labels, AIndex); };
         bool used = false;
         if (group.Kind == TGroupKind::Address)
-            used = RouteAddress(group, AProvider, AInfo, ASink, labelAt);
+            used = RouteAddress(group, AProvider, AInfo, ASink, labelAt, false, record.Placed);
         else
         {
-            const QStringList values = SplitList(group.Kind, AProvider->GetFieldValue(group.ValueColumn));
+            const QStringList &values = record.Values;
             for (int i = 0; i < values.size(); ++i)
             {
                 if (values.at(i).isEmpty())
                     continue;
                 used = true;
+                if (i == record.Placed)
+                    continue;
                 const QStringList fields = FieldsOf(group, labelAt(i));
                 const auto free = std::find_if(fields.begin(), fields.end(),
                                                [&](const QString &AField) { return IsFieldFree(AInfo, AField); });
@@ -364,7 +415,8 @@ QStringList TLabelledValueRouter::FieldsOf(const TLabelledGroup &AGroup, const Q
 
 template <class TLabelAt>
 bool TLabelledValueRouter::RouteAddress(const TLabelledGroup &AGroup, IImportDataProvider *AProvider,
-                                        TDomainObject *AInfo, const TImportRouteSink &ASink, const TLabelAt &ALabelAt)
+                                        TDomainObject *AInfo, const TImportRouteSink &ASink, const TLabelAt &ALabelAt,
+                                        bool AFirstPass, int &APlaced)
 {
     QHash<QString, QStringList> values;
     int count = 0;
@@ -386,6 +438,8 @@ bool TLabelledValueRouter::RouteAddress(const TLabelledGroup &AGroup, IImportDat
         if (!hasParts && formatted.isEmpty())
             continue;
         used = true;
+        if (i == APlaced)
+            continue;
         const QString label = ALabelAt(i);
         const bool home = IsWorkLabel(label) ? false : IsHomeLabel(label) ? true : AGroup.MappedHome;
         const auto sideFree = [&](bool AHome) {
@@ -398,8 +452,11 @@ bool TLabelledValueRouter::RouteAddress(const TLabelledGroup &AGroup, IImportDat
         std::optional<bool> side;
         if (sideFree(home))
             side = home;
-        else if (sideFree(!home))
+        else if (!AFirstPass && sideFree(!home))
             side = !home;
+        // The first address waits for the side the other groups' first addresses leave free.
+        if (AFirstPass && !side)
+            return used;
         const QString prefix = side.value_or(true) ? QStringLiteral("C_Home") : QStringLiteral("C_Business");
         const auto place = [&](const QString &APart, const QString &AField, const QString &AText) {
             const int column = AGroup.Parts.value(APart, -1);
@@ -419,6 +476,11 @@ bool TLabelledValueRouter::RouteAddress(const TLabelledGroup &AGroup, IImportDat
         }
         else
             place(QStringLiteral("formatted"), QStringLiteral("Street"), formatted);
+        if (AFirstPass)
+        {
+            APlaced = i;
+            return used;
+        }
     }
     return used;
 }

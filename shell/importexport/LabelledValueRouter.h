@@ -21,7 +21,8 @@
 // ";", "；", ",", "、" or ":::": the first goes to the field of the mapping, the others to the free
 // fields of its kind. A value of a column mapped to a field that another column's value of the
 // record holds already (more messenger columns than messenger fields) goes to a free field of its
-// kind.
+// kind. The values over wait until every column's first value has its field: a second number of
+// "手机" never takes the field of a "手机2" further on.
 enum class TGroupKind
 {
     Phone,
@@ -54,10 +55,13 @@ private:
     static QStringList FieldsOf(const TLabelledGroup &AGroup, const QString &ALabel);
 
     // Each address of the group (several when its cells are packed) goes to the side its label
-    // names, else to the side the mapping chose, else to the other side while that is empty.
+    // names, else to the side the mapping chose, else to the other side while that is empty. The
+    // first pass places only the group's first address, and only on its own side (APlaced: its
+    // index); the second places the others, and the first when its side was taken. Returns whether
+    // the group holds an address.
     template <class TLabelAt>
     static bool RouteAddress(const TLabelledGroup &AGroup, IImportDataProvider *AProvider, TDomainObject *AInfo,
-                             const TImportRouteSink &ASink, const TLabelAt &ALabelAt);
+                             const TImportRouteSink &ASink, const TLabelAt &ALabelAt, bool AFirstPass, int &APlaced);
 
     // A column of e-mail addresses, numbers or web pages whose values no label places.
     struct TListColumn

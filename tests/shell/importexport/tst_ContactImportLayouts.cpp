@@ -590,6 +590,67 @@ private slots:
         QCOMPARE(leftColumns, left);
     }
 
+    // Each column's value goes first to the field its mapping gives it (a labelled value: the
+    // field its label names); only then do the values over (the others of a cell, a column whose
+    // field is taken) fill the free fields of the kind, in the order of the file. A value with no
+    // free field left is named.
+    void overflowWaitsForTheMappedFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("exact"); // "C_Field=value"
+        QTest::addColumn<QStringList>("left");  // the columns named as reaching no field
+
+        // More messenger columns than fields: the QQ number keeps the QQ field.
+        QTest::newRow("messengers") << "First,Last,Messenger ID,Messenger ID1,Messenger ID2,Messenger ID3,QQ ID\n"
+                                       "Carol,King,carol.a,carol.b,carol.c,carol.d,20002\n"
+                                    << QStringList{"C_IM=20002", "C_IM2=carol.a", "C_IM3=carol.b", "C_IM4=carol.c"}
+                                    << QStringList{"Messenger ID3=1"};
+        QTest::newRow("two mobiles in a cell before the second mobile's column")
+            << "姓名,手机,手机2\n甲,13800000001、13800000002,13900000003\n"
+            << QStringList{"C_Mobile=13800000001", "C_Mobile2=13900000003", "C_Mobile3=13800000002"} << QStringList{};
+        QTest::newRow("e-mail addresses in a cell before the second e-mail's column")
+            << "姓名,邮箱,邮箱2\n甲,a@example.cn;b@example.cn,c@example.cn\n"
+            << QStringList{"C_Email=a@example.cn", "C_Email2=c@example.cn", "C_Email3=b@example.cn"} << QStringList{};
+        // Labelled numbers: the work number of the second pair keeps the first work field.
+        QTest::newRow("packed labelled numbers before a labelled one")
+            << "Name,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value\n"
+               "甲,Mobile ::: Work,13800000001 ::: 010-61111111,Work,010-62222222\n"
+            << QStringList{"C_Mobile=13800000001", "C_BusinessPhone=010-62222222", "C_BusinessPhone2=010-61111111"}
+            << QStringList{};
+        // Two addresses packed in the first group: the second group's work address keeps its side;
+        // the packed one over finds no side free and is named.
+        QTest::newRow("packed addresses before a labelled one")
+            << "Name,Address 1 - Type,Address 1 - Street,Address 2 - Type,Address 2 - Street\n"
+               "甲,Home ::: Home,甲街1号 ::: 乙街2号,Work,丙路3号\n"
+            << QStringList{"C_HomeStreet=甲街1号", "C_BusinessStreet=丙路3号"} << QStringList{"Address 1 - Street=1"};
+        // No free field left: the values over are named, not dropped.
+        QTest::newRow("no free messenger field left")
+            << "Name,QQ,微信,MSN,ICQ,Messenger ID\n甲,10001,wx1,msn1,icq1,\"m1;m2\"\n"
+            << QStringList{"C_IM=10001", "C_IM2=wx1", "C_IM3=msn1", "C_IM4=icq1"} << QStringList{"Messenger ID=1"};
+    }
+
+    void overflowWaitsForTheMappedFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, exact);
+        QFETCH(QStringList, left);
+        const QStringList titles{"QQ", "微信", "MSN", "ICQ"};
+        for (int i = 1; i <= 4; ++i)
+            TOptions::GetInstance()->SetIMTitle(i, titles.at(i - 1));
+        const TImportResult result = ImportBytes(text.toUtf8());
+        QCOMPARE(result.Imported, 1);
+        const QHash<QString, QString> contact = StoredContacts().value(0);
+        for (const QString &pair : exact)
+        {
+            const QString field = pair.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(field + QLatin1Char('=') + contact.value(field), pair);
+        }
+        QStringList leftColumns;
+        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+        QCOMPARE(leftColumns, left);
+    }
+
 private:
     // An English web mail's address book: 55 columns, 14 contacts with their name in parts, the
     // last with none.
