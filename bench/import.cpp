@@ -3,14 +3,16 @@
 // numbers, work and home numbers, e-mail addresses, birthdays, comments of varied length and
 // cities; made from a fixed seed, the same in every run), kept in groups: colleagues and clients
 // (those with a company), classmates, friends and family. Each group is a file of its own, imported
-// into a folder of that name in a new data file through the reader, the automatic mapping and the
-// importer, as a person moves the groups in one by one (an import places its file in the one folder
-// chosen for it, and a file has no column for categories or links to other records, so the import
-// sets none). Against inserting the same rows (each value of the file in its column, and the link
-// to its group's folder) with raw prepared statements into the same data file, group by group, each
-// group in a transaction of its own as each import commits its file, both measured in the same run
-// (the fastest of three runs each). Also the longest pause between two progress calls, which bounds
-// how long a cancel waits.
+// into a folder of that name through the reader, the automatic mapping and the importer, as a
+// person moves the groups in one by one. The data file they go into is a person's file already:
+// 20,000 contacts of the same kind in those folders, some in two of them, many with categories, some
+// linked to other contacts. (An import places its file in the one folder chosen for it, and a file
+// has no column for categories or links to other records, so the import sets none.) Against
+// inserting the same rows (each value of the file in its column, and the link to its group's
+// folder) with raw prepared statements into the same data file, group by group, each group in a
+// transaction of its own as each import commits its file, both measured in the same run (the
+// fastest of three runs each). Also the longest pause between two progress calls, which bounds how
+// long a cancel waits.
 
 #include "BenchSupport.h"
 #include "foundation/db/kqSQLiteDB.h"
@@ -34,6 +36,8 @@
 namespace
 {
 int RowCount = 100000;
+// The contacts the file holds before the import.
+constexpr int ExistingCount = 20000;
 
 // The columns of the file, in its order, and the column of T_Contact each one fills.
 struct TColumn
@@ -100,6 +104,10 @@ const char *const CommentPieces[] = {"老同学，每年春节聚会。",
 class TDice
 {
 public:
+    TDice() = default;
+    explicit TDice(std::uint32_t ASeed) : FEngine(ASeed)
+    {
+    }
     int Below(int ACount)
     {
         return int(FEngine() % std::uint32_t(ACount));
@@ -228,13 +236,12 @@ TRow MakeRow(TDice &ADice, int ANumber)
     return row;
 }
 
-QList<TRow> MakeRows()
+QList<TRow> MakeRows(int ACount, TDice &ADice)
 {
-    TDice dice;
     QList<TRow> rows;
-    rows.reserve(RowCount);
-    for (int row = 1; row <= RowCount; ++row)
-        rows.append(MakeRow(dice, row));
+    rows.reserve(ACount);
+    for (int row = 1; row <= ACount; ++row)
+        rows.append(MakeRow(ADice, row));
     return rows;
 }
 
@@ -319,6 +326,58 @@ __attribute__((noinline)) double RawInsert(sqlite3 *ADb, const QList<TRow> &ARow
     return watch.Ms();
 }
 
+// The file the groups move into is a person's file already: contacts of earlier years in the same
+// folders, some also in a second one, many with categories, some linked to another contact.
+void FillTheFile(sqlite3 *ADb, const std::array<int, GroupCount> &AFolderIDs, int ATypeID)
+{
+    TDice dice(20241103);
+    const QList<TRow> rows = MakeRows(ExistingCount, dice);
+    RawInsert(ADb, rows, 1, AFolderIDs, ATypeID);
+    const auto prepare = [ADb](const char *ASQL) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(ADb, ASQL, -1, &stmt, nullptr);
+        return stmt;
+    };
+    const auto run = [](sqlite3_stmt *AStmt, std::initializer_list<int> AValues) {
+        int i = 0;
+        for (const int value : AValues)
+            sqlite3_bind_int(AStmt, ++i, value);
+        sqlite3_step(AStmt);
+        sqlite3_reset(AStmt);
+    };
+    sqlite3_exec(ADb, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *category = prepare("INSERT INTO T_Category (C_ID, C_InfoTypeID, C_Name) VALUES "
+                                     "((SELECT ifnull(Max(C_ID), 0) + 1 FROM T_Category), ?, ?)");
+    std::vector<int> categories;
+    for (const char *name : {"重要", "工作", "私人", "VIP", "供应商", "校友"})
+    {
+        sqlite3_bind_int(category, 1, ATypeID);
+        sqlite3_bind_text(category, 2, name, -1, SQLITE_STATIC);
+        sqlite3_step(category);
+        sqlite3_reset(category);
+        categories.push_back(int(sqlite3_last_insert_rowid(ADb)));
+    }
+    sqlite3_finalize(category);
+    sqlite3_stmt *folder = prepare("INSERT OR IGNORE INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) "
+                                   "VALUES (?, ?, ?)");
+    sqlite3_stmt *tagged = prepare("INSERT OR IGNORE INTO T_InfoCategory (C_InfoTypeID, C_InfoID, C_CategoryID) "
+                                   "SELECT ?, ?, C_ID FROM T_Category WHERE rowid = ?");
+    sqlite3_stmt *link = prepare("INSERT OR IGNORE INTO T_InfoContact (C_InfoTypeID, C_InfoID, C_ContactID) "
+                                 "VALUES (?, ?, ?)");
+    for (int id = 1; id <= ExistingCount; ++id)
+    {
+        if (dice.Chance(15))
+            run(folder, {ATypeID, id, AFolderIDs[size_t(dice.Below(GroupCount))]});
+        for (int i = dice.Chance(60) ? 0 : 1 + dice.Below(2); i > 0; --i)
+            run(tagged, {ATypeID, id, categories[size_t(dice.Below(int(categories.size())))]});
+        if (dice.Chance(10))
+            run(link, {ATypeID, id, 1 + dice.Below(ExistingCount)});
+    }
+    for (sqlite3_stmt *stmt : {folder, tagged, link})
+        sqlite3_finalize(stmt);
+    sqlite3_exec(ADb, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 __attribute__((noinline)) double ImportFile(const QString &AFileName, int AFolderID, int ATypeID, int &AImported,
                                             int &AMapped, int &ARefused, double &ALongestPause)
 {
@@ -375,7 +434,9 @@ int main(int argc, char *argv[])
         folders[i] = folder->GetID();
     }
 
-    const QList<TRow> rows = MakeRows();
+    FillTheFile(db, folders, type);
+    TDice dice;
+    const QList<TRow> rows = MakeRows(RowCount, dice);
     QStringList files;
     for (int i = 0; i < GroupCount; ++i)
     {
@@ -390,8 +451,11 @@ int main(int argc, char *argv[])
     int imported = 0, mapped = 0, refused = 0;
     const int lastKey =
         connection->Database()->SelectValue(QStringLiteral("SELECT ifnull(Max(C_ID), 0) FROM T_Contact")).toInt();
-    const QByteArray empty = QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID > %2; "
-                                            "DELETE FROM T_Contact WHERE C_ID > %2")
+    // (Without the checks of the tables that refer to contacts: nothing refers to the rows of a run,
+    // and those checks would read the links of the whole file for each row deleted.)
+    const QByteArray empty = QStringLiteral("PRAGMA foreign_keys = OFF; "
+                                            "DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID > %2; "
+                                            "DELETE FROM T_Contact WHERE C_ID > %2; PRAGMA foreign_keys = ON")
                                  .arg(type)
                                  .arg(lastKey)
                                  .toUtf8();
@@ -409,14 +473,15 @@ int main(int argc, char *argv[])
         sqlite3_exec(db, empty.constData(), nullptr, nullptr, nullptr);
     }
 
-    out << QStringLiteral("CSV import benchmark, %1 contacts in %6 files and folders, %4 columns (imported %2, "
-                          "columns mapped %3, values or records refused %5)\n")
+    out << QStringLiteral("CSV import benchmark, %1 contacts in %6 files and folders, %4 columns, into a file of %7 "
+                          "contacts (imported %2, columns mapped %3, values or records refused %5)\n")
                .arg(RowCount)
                .arg(imported)
                .arg(mapped)
                .arg(ColumnCount)
                .arg(refused)
-               .arg(GroupCount);
+               .arg(GroupCount)
+               .arg(ExistingCount);
     out << Bench::RatioLine(QStringLiteral("import: "), QStringLiteral("raw prepared inserts"), raw,
                             QStringLiteral("read + map + import"), import, QStringLiteral("3"));
     out << QStringLiteral("longest pause between two progress calls: %1 ms (a cancel waits at most this; aim: "
