@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,17 +17,20 @@
 
 namespace kq_detail
 {
-// A comparable identity for a member function pointer of any class.
+// A comparable identity for a member function pointer of any class (held in place: methods are
+// copied wherever a handler is snapshotted, and compared when one is removed).
 struct TMemberId
 {
+    using TBytes = std::array<unsigned char, 2 * sizeof(void *)>;
     const void *Receiver = nullptr;
-    std::vector<unsigned char> Member;
+    TBytes Member{};
     bool operator==(const TMemberId &AOther) const = default;
 
-    template <class P> static std::vector<unsigned char> Bytes(P AMember)
+    template <class P> static TBytes Bytes(P AMember)
     {
-        std::vector<unsigned char> bytes(sizeof(P));
-        std::copy_n(reinterpret_cast<const unsigned char *>(&AMember), sizeof(P), bytes.begin());
+        static_assert(sizeof(P) <= sizeof(TBytes), "a member function pointer wider than two pointers");
+        TBytes bytes{};
+        std::memcpy(bytes.data(), &AMember, sizeof(P));
         return bytes;
     }
 };
@@ -38,20 +43,22 @@ public:
 
     template <class C>
     TMethod(C *AReceiver, void (C::*AMember)(Args...))
-        : FCall([AReceiver, AMember](Args... AArgs) { (AReceiver->*AMember)(AArgs...); }),
+        : FCall(std::make_shared<const std::function<void(Args...)>>(
+              [AReceiver, AMember](Args... AArgs) { (AReceiver->*AMember)(AArgs...); })),
           FId{static_cast<const void *>(AReceiver), kq_detail::TMemberId::Bytes(AMember)}
     {
     }
 
     // A free callable; it equals only copies of itself (matched by the given tag).
-    TMethod(std::function<void(Args...)> ACall, const void *ATag) : FCall(std::move(ACall)), FId{ATag, {}}
+    TMethod(std::function<void(Args...)> ACall, const void *ATag)
+        : FCall(ACall ? std::make_shared<const std::function<void(Args...)>>(std::move(ACall)) : nullptr), FId{ATag, {}}
     {
     }
 
     void operator()(Args... AArgs) const
     {
         if (FCall)
-            FCall(AArgs...);
+            (*FCall)(AArgs...);
     }
     explicit operator bool() const
     {
@@ -67,7 +74,8 @@ public:
     }
 
 private:
-    std::function<void(Args...)> FCall;
+    // Shared by the copies: a method never changes once made, and a copy costs no allocation.
+    std::shared_ptr<const std::function<void(Args...)>> FCall;
     kq_detail::TMemberId FId;
 };
 
@@ -165,6 +173,15 @@ public:
     {
         if (!FState || FState->Slots.empty())
             return;
+        if (FState->Slots.size() == 1)
+        {
+            // The one handler, held while it runs (it may unsubscribe itself or end the event),
+            // without a copy of the list: most events have one subscriber, and some fire for every
+            // value set.
+            const std::shared_ptr<THandler> handler = FState->Slots.front().Handler;
+            (*handler)(AArgs...);
+            return;
+        }
         const std::vector<TSlot> snapshot = FState->Slots;
         std::weak_ptr<TState> weak = FState;
         for (const TSlot &slot : snapshot)

@@ -61,6 +61,24 @@ private slots:
         QCOMPARE(event.Count(), 2);
     }
 
+    void aLoneHandlerMayEndItsEventWhileRaised()
+    {
+        // The handler unsubscribes and destroys the event it was called by, then still uses what
+        // it holds (the sanitizer build sees a handler freed under it).
+        auto event = std::make_unique<TEvent<int>>();
+        QList<QString> calls;
+        TConnection connection;
+        connection = event->Connect([&, text = QStringLiteral("lone %1")](int v) {
+            connection.Disconnect();
+            event.reset();
+            calls << text.arg(v);
+        });
+        (*event)(4);
+        QCOMPARE(calls, QList<QString>{QStringLiteral("lone 4")});
+        QVERIFY(!event);
+        QVERIFY(!connection.Connected());
+    }
+
     void connectionOutlivingEventIsHarmless()
     {
         TConnection connection;
