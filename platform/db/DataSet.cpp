@@ -719,21 +719,29 @@ struct TDataSet::TPrivate
     // Fields by name.
     int IndexOf(const QString &AName) const
     {
-        // Fibonacci hashing: names that lie at even distances apart spread over all slots.
-        const quint64 at = quint64(quintptr(AName.constData()));
-        TNameHit &hit = NameHits[size_t((at * 0x9E3779B97F4A7C15ULL) >> 56)];
-        if (hit.Chars == AName.constData() && hit.Index >= 0 && hit.Index < Defs.size())
+        // The texts a caller names fields with are mostly constants: a hit is found by where the
+        // text lies, in one of two slots (two names that share a slot do not push each other out
+        // in turn). Fibonacci hashing: names that lie at even distances apart spread over all
+        // slots.
+        const QChar *chars = AName.constData();
+        const size_t slot = size_t((quint64(quintptr(chars)) * 0x9E3779B97F4A7C15ULL) >> 56);
+        for (const size_t at : {slot, slot ^ 1})
         {
-            const QString &name = Defs.at(hit.Index).Name;
-            if (name.size() == AName.size() &&
-                (name.constData() == AName.constData() ||
-                 std::memcmp(name.constData(), AName.constData(), size_t(name.size()) * sizeof(QChar)) == 0))
-                return hit.Index;
+            const TNameHit &hit = NameHits[at];
+            if (hit.Chars == chars && hit.Index >= 0 && hit.Index < Defs.size())
+            {
+                const QString &name = Defs.at(hit.Index).Name;
+                if (name.size() == AName.size() &&
+                    (name.constData() == chars ||
+                     std::memcmp(name.constData(), chars, size_t(name.size()) * sizeof(QChar)) == 0))
+                    return hit.Index;
+            }
         }
         const auto it = Names.constFind(AName);
         if (it != Names.constEnd())
         {
-            hit = {AName.constData(), it.value()};
+            NameHits[slot ^ 1] = NameHits[slot];
+            NameHits[slot] = {chars, it.value()};
             return it.value();
         }
         return FoldedNames.value(AName.toCaseFolded(), -1);
@@ -1567,6 +1575,27 @@ bool TField::Holds(const QVariant &AValue) const
 
 void TField::SetValue(const QVariant &AValue)
 {
+    // A value that is already of the field's type is stored as it is, without a converted copy.
+    const int typeId = AValue.typeId();
+    switch (FDef.DataType)
+    {
+    case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftMemo:
+        if (typeId == QMetaType::QString)
+            return FDataSet->d->SetFieldValue(FIndex, AValue);
+        break;
+    case TFieldType::ftInteger:
+        if (typeId == QMetaType::Int)
+            return FDataSet->d->SetFieldValue(FIndex, AValue);
+        break;
+    case TFieldType::ftBoolean:
+        if (typeId == QMetaType::Bool)
+            return FDataSet->d->SetFieldValue(FIndex, AValue);
+        break;
+    default:
+        break;
+    }
     FDataSet->d->SetFieldValue(FIndex, ConvertValue(AValue));
 }
 
