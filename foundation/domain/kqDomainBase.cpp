@@ -53,7 +53,16 @@ QString TDomainClass::GetTableName() const
 
 QString TDomainClass::GetKeyFieldName() const
 {
-    return TkqDataSchema::GetColumnPrefix() + QStringLiteral("ID");
+    // Asked for with every key read or written: made again only when the prefix changes.
+    thread_local QString prefix;
+    thread_local QString name;
+    const QString current = TkqDataSchema::GetColumnPrefix();
+    if (name.isEmpty() || current != prefix)
+    {
+        prefix = current;
+        name = current + QStringLiteral("ID");
+    }
+    return name;
 }
 
 QString TDomainClass::GetNameFieldName() const
@@ -140,7 +149,7 @@ void TFieldOnChangeInfos::NotifyFieldChanged(TField *ASender)
     {
         if (FSuppressed.IndexOf(handler) >= 0)
             continue;
-        std::vector<TMethod<>> partners;
+        QVarLengthArray<TMethod<>, 4> partners;
         for (int i = 0; i < FPairA.GetCount(); ++i)
         {
             if (FPairA.GetItem(i) == handler)

@@ -1,5 +1,7 @@
 #include "model/contacts/ContactFieldGroups.h"
 
+#include <array>
+
 const QStringList &TContactFieldGroups::BusinessPhones()
 {
     static const QStringList fields{"C_BusinessPhone", "C_BusinessPhone2", "C_BusinessPhone3", "C_BusinessPhone4"};
@@ -62,6 +64,19 @@ const QStringList &TContactFieldGroups::AddressParts()
 
 QString TContactFieldGroups::AddressField(bool AHome, const QString &APart)
 {
+    // The names of the known parts are made once: they are asked for with every contact saved.
+    static const std::array<QStringList, 2> known = [] {
+        std::array<QStringList, 2> names;
+        for (const QString &part : AddressParts())
+        {
+            names[0] << QStringLiteral("C_Home") + part;
+            names[1] << QStringLiteral("C_Business") + part;
+        }
+        return names;
+    }();
+    const qsizetype index = AddressParts().indexOf(APart);
+    if (index >= 0)
+        return known[AHome ? 0 : 1].at(index);
     return (AHome ? QStringLiteral("C_Home") : QStringLiteral("C_Business")) + APart;
 }
 

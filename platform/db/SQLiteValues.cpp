@@ -254,7 +254,8 @@ QDateTime RoundToSecond(const QDateTime &AValue)
 
 int FormatStoredDateTime(const QDateTime &AValue, char *ABuffer)
 {
-    const QDateTime value = RoundToSecond(AValue);
+    // A value of whole seconds (nearly every value stored) is written as it is.
+    const QDateTime value = AValue.time().msec() == 0 ? AValue : RoundToSecond(AValue);
     int year = 0, month = 0, day = 0;
     value.date().getDate(&year, &month, &day);
     const QTime time = value.time();
