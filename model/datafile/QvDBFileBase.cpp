@@ -416,6 +416,7 @@ void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
         {
             throw EQvDBFileCannotWrite(E.Message());
         }
+        CompleteSchema(connection.get());
     }
     // The first lists and reminders are read in the background: those connections open meanwhile.
     connection->PrepareBackgroundReads();

@@ -223,6 +223,13 @@ protected:
     virtual std::unique_ptr<TkqConnectionBase> CreateDatabase(const QString &AFileName,
                                                               const QString &AUserPassword) = 0;
     virtual void CreateTables(TkqConnectionBase *AConnection) = 0;
+    // Brings a file opened for writing, made by an earlier version of the program, up to what
+    // CreateTables makes now where no row changes (an index it lacks). The open never fails for it:
+    // what cannot be made is left out and the file opens as it is. Next to no cost on a complete file.
+    virtual void CompleteSchema(TkqConnectionBase *AConnection)
+    {
+        Q_UNUSED(AConnection);
+    }
     virtual std::unique_ptr<TkqConnectionBase> NewConnection() = 0;
     // A connection that opens its file without writing to it.
     virtual std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() = 0;

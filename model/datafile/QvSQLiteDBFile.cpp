@@ -2,6 +2,7 @@
 
 #include "foundation/db/kqSQLiteDB.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -405,6 +406,32 @@ const QStringList &TQvSQLiteDBFile::TableStatements()
     return statements;
 }
 
+// A row that refers to another is looked up by that reference whenever the other row goes: a
+// record deleted for good takes the links to it and the events of a contact with it, a folder its
+// links, view settings and subfolders, a category its links, a task series its completed copies.
+// The database looks up the same rows itself for every row deleted whose references it enforces.
+// Without an index each lookup reads the whole table, once for every row deleted. The key of a
+// table that begins with the reference serves already (T_ContactPhoto, T_EventItem, the
+// attachments); the references to rows that are never or seldom deleted (kinds, calendars,
+// labels) have none.
+const QStringList &TQvSQLiteDBFile::IndexStatements()
+{
+    static const QStringList statements{
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Folder_ParentID ON T_Folder (C_ParentID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ViewSetting_FolderID ON T_ViewSetting (C_FolderID)"),
+        // The records of a kind in some folders are read from the index alone.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS IX_InfoFolder_FolderID ON T_InfoFolder (C_FolderID, C_InfoTypeID, C_InfoID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_InfoCategory_CategoryID ON T_InfoCategory (C_CategoryID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_InfoContact_ContactID ON T_InfoContact (C_ContactID)"),
+        // A contact's birthday or anniversary event is looked up by the contact and the kind of day.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Event_AnniversaryContactID ON T_Event (C_AnniversaryContactID, "
+                       "C_AnniversaryType)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Task_RegularTaskID ON T_Task (C_RegularTaskID)"),
+    };
+    return statements;
+}
+
 std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::CreateDatabase(const QString &AFileName,
                                                                    const QString &AUserPassword)
 {
@@ -418,6 +445,27 @@ void TQvSQLiteDBFile::CreateTables(TkqConnectionBase *AConnection)
 {
     for (const QString &statement : TableStatements())
         AConnection->ExecSQL(statement);
+    for (const QString &statement : IndexStatements())
+        AConnection->ExecSQL(statement);
+}
+
+void TQvSQLiteDBFile::CompleteSchema(TkqConnectionBase *AConnection)
+{
+    // Where every index is there already, each statement only finds it: nothing is written.
+    for (const QString &statement : IndexStatements())
+    {
+        // The file works without an index, only slower: one that cannot be made (a full disk)
+        // keeps the file from opening no more than it keeps the others from being made.
+        try
+        {
+            AConnection->ExecSQL(statement);
+        }
+        catch (const Exception &E)
+        {
+            qWarning().noquote() << QStringLiteral("An index of the data file could not be made (%1): %2")
+                                        .arg(statement.section(QLatin1Char(' '), 5, 5), E.Message());
+        }
+    }
 }
 
 std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewConnection()

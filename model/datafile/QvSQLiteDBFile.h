@@ -6,14 +6,19 @@
 class TQvSQLiteDBFile : public TQvDBFileBase
 {
 public:
-    // The statements that build an empty data file, in creation order.
+    // The statements that build the tables of an empty data file, in creation order.
     static const QStringList &TableStatements();
+    // The indexes on the columns that refer to other rows, made after the tables. Each is made
+    // only where it is missing, so the same statements complete a file made without them.
+    static const QStringList &IndexStatements();
 
     void CheckFile(const QString &AFileName) override;
 
 protected:
     std::unique_ptr<TkqConnectionBase> CreateDatabase(const QString &AFileName, const QString &AUserPassword) override;
     void CreateTables(TkqConnectionBase *AConnection) override;
+    // Makes the indexes a file made without them lacks (IndexStatements).
+    void CompleteSchema(TkqConnectionBase *AConnection) override;
     std::unique_ptr<TkqConnectionBase> NewConnection() override;
     std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() override;
     std::unique_ptr<TkqConnectionBase> NewUnlockedConnection() override;

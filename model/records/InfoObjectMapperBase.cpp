@@ -247,10 +247,10 @@ QString TInfoObjectGateway::UndeletedInfosInFoldersCondition(int AInfoTypeID, co
     QStringList ids;
     for (int id : AFolderIDs)
         ids << QString::number(id);
-    // The links of the kind are the first part of the link table's key: the keys of the records in
-    // the folders come from one read of that part, and each record is then found by its key. A
-    // test of each record against the links would read the whole table, and without the kind the
-    // whole link table for every record.
+    // The keys of the records in the folders come from one read of the links of those folders and
+    // that kind (the link table's index by folder holds the kind and the record's key), and each
+    // record is then found by its key. A test of each record against the links would read the
+    // whole table, and without the kind the whole link table for every record.
     return QStringLiteral("C_DeletedFlag = %1 AND C_ID IN (SELECT C_InfoID FROM T_InfoFolder WHERE "
                           "C_InfoTypeID = %2 AND C_FolderID IN (%3)) ")
         .arg(FalseLiteral())

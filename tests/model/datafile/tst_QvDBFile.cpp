@@ -91,6 +91,49 @@ QByteArray FileBytes(const QString &AFileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The indexes the file was given by name (not those SQLite makes for keys and unique rules).
+QStringList NamedIndexes(TSQLiteDatabase &ADb)
+{
+    QStringList names;
+    const auto rows = ADb.OpenQuery(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"),
+        TOpenMode::omReadOnly);
+    for (rows->First(); !rows->Eof(); rows->Next())
+        names << rows->FieldByName(QStringLiteral("name"))->AsString();
+    return names;
+}
+
+// "table.column" of every reference to a table whose rows the program deletes (records, folders,
+// categories) that leads no index of its table.
+QStringList UnindexedReferencesToDeletedRows(TSQLiteDatabase &ADb)
+{
+    const auto values = [&ADb](const QString &ASQL, const QString &AField) {
+        QStringList result;
+        const auto rows = ADb.OpenQuery(ASQL, TOpenMode::omReadOnly);
+        for (rows->First(); !rows->Eof(); rows->Next())
+            result << rows->FieldByName(AField)->AsString();
+        return result;
+    };
+    static const QStringList deleted{"T_Contact", "T_Event", "T_Task", "T_Folder", "T_Category"};
+    QStringList references;
+    for (const QString &table :
+         values(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), QStringLiteral("name")))
+    {
+        QStringList leading;
+        for (const QString &index : values(QStringLiteral("PRAGMA index_list(%1)").arg(table), QStringLiteral("name")))
+            leading << values(QStringLiteral("PRAGMA index_info(%1)").arg(index), QStringLiteral("name")).value(0);
+        const QStringList from =
+            values(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table), QStringLiteral("from"));
+        const QStringList to =
+            values(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table), QStringLiteral("table"));
+        for (int i = 0; i < from.size(); ++i)
+            if (deleted.contains(to.at(i)) && !leading.contains(from.at(i)))
+                references << table + QLatin1Char('.') + from.at(i);
+    }
+    references.sort();
+    return references;
+}
+
 class TRecordingListener : public IQvDBFileListener
 {
 public:
@@ -368,10 +411,10 @@ private slots:
         QVERIFY(
             sqlOf("T_Task").contains(QStringLiteral("CONSTRAINT Task_RegularTaskIDIndex REFERENCES T_Task (C_ID)")));
         QVERIFY(!sqlOf("T_InfoContact").contains(QStringLiteral("C_InfoID INT NOT NULL CONSTRAINT")));
-        QCOMPARE(db->SelectValue(
-                       QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
-                     .toInt(),
-                 0);
+        QCOMPARE(NamedIndexes(*db),
+                 (QStringList{"IX_Event_AnniversaryContactID", "IX_Folder_ParentID", "IX_InfoCategory_CategoryID",
+                              "IX_InfoContact_ContactID", "IX_InfoFolder_FolderID", "IX_Task_RegularTaskID",
+                              "IX_ViewSetting_FolderID"}));
 
         // The database enforces what the constraints say: letter case does not make a name unique,
         // and a reference must point at a row.
@@ -382,6 +425,59 @@ private slots:
                                  db->ExecSQL(QStringLiteral("INSERT INTO T_EventLabel VALUES (13, 'NEW', 0, 0)")));
         QVERIFY_THROWS_EXCEPTION(ESQLiteError,
                                  db->ExecSQL(QStringLiteral("INSERT INTO T_Category VALUES (1, 99, 'x')")));
+    }
+
+    // The database looks up the rows that refer to each row deleted, and the program deletes the
+    // rows that refer to a record, folder or category deleted for good: every reference to a row
+    // that is deleted leads an index, or each lookup reads the whole referring table. A file made
+    // without the indexes gets them when it is opened for writing, and is left as it is read-only.
+    void referencesToDeletedRowsAreIndexed_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QStringList>("unindexed");
+        const QStringList all{"T_Event.C_AnniversaryContactID", "T_Folder.C_ParentID",
+                              "T_InfoCategory.C_CategoryID",    "T_InfoContact.C_ContactID",
+                              "T_InfoFolder.C_FolderID",        "T_Task.C_RegularTaskID",
+                              "T_ViewSetting.C_FolderID"};
+        QTest::newRow("new file") << false << QString() << false << QStringList();
+        QTest::newRow("older file opened") << true << QString() << false << QStringList();
+        QTest::newRow("older file opened read-only") << true << QString() << true << all;
+        // The name of one index is taken: the others are made and the file opens all the same.
+        QTest::newRow("older file, one index cannot be made")
+            << true << "IX_InfoContact_ContactID" << false << QStringList{"T_InfoContact.C_ContactID"};
+    }
+    void referencesToDeletedRowsAreIndexed()
+    {
+        QFETCH(bool, older);
+        QFETCH(QString, blocker);
+        QFETCH(bool, readOnly);
+        QFETCH(QStringList, unindexed);
+        const QString name = NewClosedFile();
+        if (older)
+        {
+            auto db = Raw(name, QStringLiteral("secret"));
+            for (const QString &index : NamedIndexes(*db))
+                db->ExecSQL(QStringLiteral("DROP INDEX %1").arg(index));
+            if (!blocker.isEmpty())
+                db->ExecSQL(QStringLiteral("CREATE TABLE %1 (C_ID INT)").arg(blocker));
+            QCOMPARE(UnindexedReferencesToDeletedRows(*db).size(), 7);
+        }
+        const int schemaBefore = RawValue(name, "secret", "PRAGMA schema_version").toInt();
+        const QByteArray before = FileBytes(name);
+        if (readOnly)
+            DBFile()->OpenReadOnly(name, QStringLiteral("secret"));
+        else
+            DBFile()->Open(name, QStringLiteral("secret"));
+        QVERIFY(DBFile()->IsOpen());
+        DBFile()->Close();
+        if (readOnly)
+            QCOMPARE(FileBytes(name), before);
+        // A file that has every index is not changed by the open.
+        if (!older)
+            QCOMPARE(RawValue(name, "secret", "PRAGMA schema_version").toInt(), schemaBefore);
+        QCOMPARE(UnindexedReferencesToDeletedRows(*Raw(name, QStringLiteral("secret"))), unindexed);
     }
 
     void newFileHoldsExactlyTheInitialRows()

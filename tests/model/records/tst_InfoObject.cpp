@@ -18,8 +18,10 @@
 #include "foundation/db/kqSQLiteDB.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 // Information records, their link lists, the recycle bin, folders and categories, and the
@@ -983,6 +985,88 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note")), 1);
         TRecycleBinManager::EmptyInfoType(NoteType);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note")), 1);
+    }
+
+    // Deleting for good finds the rows that refer to what goes through an index, not by reading
+    // their whole table once for every row that goes: each statement that picks rows by a key or a
+    // reference searches an index of that column.
+    void deletingForGoodFindsTheReferringRowsByIndex_data()
+    {
+        QTest::addColumn<QString>("deletion");
+        QTest::addColumn<QStringList>("lookups");
+        QTest::newRow("emptying the recycle bin")
+            << "bin"
+            << QStringList{"T_InfoContact.C_ContactID", "T_ContactPhoto.C_ContactID", "T_Event.C_AnniversaryContactID",
+                           "T_EventItem.C_EventID",     "T_Task.C_RegularTaskID",     "T_InfoFolder.C_InfoTypeID"};
+        QTest::newRow("deleting a folder")
+            << "folder" << QStringList{"T_ViewSetting.C_FolderID", "T_InfoFolder.C_FolderID"};
+        QTest::newRow("deleting a category") << "category" << QStringList{"T_InfoCategory.C_CategoryID"};
+    }
+    void deletingForGoodFindsTheReferringRowsByIndex()
+    {
+        QFETCH(QString, deletion);
+        QFETCH(QStringList, lookups);
+        const int folder = NewFolder(NoteType, NoteType, QStringLiteral("目录"));
+        InsertRow(QStringLiteral("T_ViewSetting"),
+                  {{"C_ID", 100}, {"C_InfoTypeID", NoteType}, {"C_FolderID", folder}, {"C_ViewSettingType", 2}});
+        const int category = NewCategory(NoteType, QStringLiteral("类别"));
+        const int contact = NewContact(QStringLiteral("王五"));
+        InsertRow(
+            QStringLiteral("T_ContactPhoto"),
+            {{"C_ContactID", contact}, {"C_Order", 1}, {"C_PhotoFilePathName", "/p/a.jpg"}, {"C_PhotoType", "jpg"}});
+        InsertRow(QStringLiteral("T_Event"), {{"C_ID", 7}, {"C_AnniversaryContactID", contact}, {"C_CalendarID", 1}});
+        InsertRow(QStringLiteral("T_EventItem"), {{"C_ID", 1}, {"C_EventID", 7}});
+        InsertRow(QStringLiteral("T_Task"), {{"C_ID", 1}, {"C_DeletedFlag", -1}, {"C_CalendarID", 1}});
+        InsertRow(QStringLiteral("T_Task"),
+                  {{"C_ID", 2}, {"C_DeletedFlag", 0}, {"C_RegularTaskID", 1}, {"C_CalendarID", 1}});
+        for (const bool deleted : {false, true})
+        {
+            auto note = NewNote(QStringLiteral("便条"));
+            note->GetFolders()->Add(folder, QString());
+            note->GetCategories()->Add(category, QString());
+            note->GetContacts()->Add(contact, QString());
+            note->Save();
+            if (deleted)
+                note->Delete();
+        }
+        TTestContact::Create(contact, true)->Delete();
+
+        QStringList statements;
+        Db()->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        const TScopeExit untrace([] { Db()->SetTraceCallback(nullptr); });
+        if (deletion == QLatin1String("bin"))
+            TRecycleBinManager::EmptyAll();
+        else if (deletion == QLatin1String("folder"))
+            TFolder::Create(folder, true)->Delete();
+        else
+            TCategory::Create(category, true)->Delete();
+        Db()->SetTraceCallback(nullptr);
+        QVERIFY(ForeignKeysHold());
+
+        static const QRegularExpression lookup(
+            QStringLiteral("\\b(?:FROM|UPDATE) (T_\\w+)(?: SET .*?)? WHERE (C_\\w*ID) (?:=|IN) "));
+        QSet<QString> checked;
+        for (const QString &statement : std::as_const(statements))
+            for (auto match = lookup.globalMatch(statement); match.hasNext();)
+            {
+                const QRegularExpressionMatch found = match.next();
+                const QString table = found.captured(1);
+                const QString column = found.captured(2);
+                checked << table + QLatin1Char('.') + column;
+                const QRegularExpression searched(
+                    QStringLiteral("^SEARCH (?:TABLE )?%1(?: AS \\w+)? USING (?:COVERING )?INDEX \\w+ \\(%2=")
+                        .arg(table, column));
+                QStringList steps;
+                IDataSetSourcePtr plan =
+                    GetDataFileConnection()->OpenQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, 0);
+                for (plan->First(); !plan->Eof(); plan->Next())
+                    steps << plan->FieldByName(QStringLiteral("detail"))->AsString();
+                QVERIFY2(std::any_of(steps.cbegin(), steps.cend(),
+                                     [&searched](const QString &AStep) { return AStep.contains(searched); }),
+                         qPrintable(statement + QStringLiteral("\n  ") + steps.join(QStringLiteral("\n  "))));
+            }
+        for (const QString &expected : std::as_const(lookups))
+            QVERIFY2(checked.contains(expected), qPrintable(expected));
     }
 
     void aFailedEmptyingRaisesAndKeepsEveryRow()
