@@ -1577,26 +1577,12 @@ void TField::SetValue(const QVariant &AValue)
 {
     // A value that is already of the field's type is stored as it is, without a converted copy.
     const int typeId = AValue.typeId();
-    switch (FDef.DataType)
-    {
-    case TFieldType::ftString:
-    case TFieldType::ftWideString:
-    case TFieldType::ftMemo:
-        if (typeId == QMetaType::QString)
-            return FDataSet->d->SetFieldValue(FIndex, AValue);
-        break;
-    case TFieldType::ftInteger:
-        if (typeId == QMetaType::Int)
-            return FDataSet->d->SetFieldValue(FIndex, AValue);
-        break;
-    case TFieldType::ftBoolean:
-        if (typeId == QMetaType::Bool)
-            return FDataSet->d->SetFieldValue(FIndex, AValue);
-        break;
-    default:
-        break;
-    }
-    FDataSet->d->SetFieldValue(FIndex, ConvertValue(AValue));
+    if ((IsText() && typeId == QMetaType::QString) ||
+        (FDef.DataType == TFieldType::ftInteger && typeId == QMetaType::Int) ||
+        (FDef.DataType == TFieldType::ftBoolean && typeId == QMetaType::Bool))
+        FDataSet->d->SetFieldValue(FIndex, AValue);
+    else
+        FDataSet->d->SetFieldValue(FIndex, ConvertValue(AValue));
 }
 
 void TField::Clear()

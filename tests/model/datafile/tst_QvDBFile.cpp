@@ -122,13 +122,14 @@ QStringList UnindexedReferencesToDeletedRows(TSQLiteDatabase &ADb)
         QStringList leading;
         for (const QString &index : values(QStringLiteral("PRAGMA index_list(%1)").arg(table), QStringLiteral("name")))
             leading << values(QStringLiteral("PRAGMA index_info(%1)").arg(index), QStringLiteral("name")).value(0);
-        const QStringList from =
-            values(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table), QStringLiteral("from"));
-        const QStringList to =
-            values(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table), QStringLiteral("table"));
-        for (int i = 0; i < from.size(); ++i)
-            if (deleted.contains(to.at(i)) && !leading.contains(from.at(i)))
-                references << table + QLatin1Char('.') + from.at(i);
+        const auto keys =
+            ADb.OpenQuery(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table), TOpenMode::omReadOnly);
+        for (keys->First(); !keys->Eof(); keys->Next())
+        {
+            const QString from = keys->FieldByName(QStringLiteral("from"))->AsString();
+            if (deleted.contains(keys->FieldByName(QStringLiteral("table"))->AsString()) && !leading.contains(from))
+                references << table + QLatin1Char('.') + from;
+        }
     }
     references.sort();
     return references;
