@@ -451,11 +451,8 @@ int main(int argc, char *argv[])
     int imported = 0, mapped = 0, refused = 0;
     const int lastKey =
         connection->Database()->SelectValue(QStringLiteral("SELECT ifnull(Max(C_ID), 0) FROM T_Contact")).toInt();
-    // (Without the checks of the tables that refer to contacts: nothing refers to the rows of a run,
-    // and those checks would read the links of the whole file for each row deleted.)
-    const QByteArray empty = QStringLiteral("PRAGMA foreign_keys = OFF; "
-                                            "DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID > %2; "
-                                            "DELETE FROM T_Contact WHERE C_ID > %2; PRAGMA foreign_keys = ON")
+    const QByteArray empty = QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID > %2; "
+                                            "DELETE FROM T_Contact WHERE C_ID > %2")
                                  .arg(type)
                                  .arg(lastKey)
                                  .toUtf8();
