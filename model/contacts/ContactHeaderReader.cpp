@@ -37,6 +37,8 @@ enum class TKind
     Department,
     Manager,
     Assistant,
+    Spouse,
+    DisplayName, // the name the user gave the person: the full name, else the nickname
     Nickname,
     Office,
     Birthday,
@@ -57,7 +59,64 @@ struct TReading
     TLabel Label = TLabel::None;
     QString Part; // of an address: "Street", "City", "State", "Zipcode", "Country"
     QString App;  // of a messenger: the program it names ("qq", "微信")
+    // The header names another person: what the rules gave the column is not taken.
+    bool OtherPerson = false;
 };
+
+// The other people a header may name: the contact's assistant, manager or spouse, each with a field
+// for the name, or another person (an emergency contact, a relative) with none.
+enum class TRelation
+{
+    None,
+    Assistant,
+    Manager,
+    Spouse,
+    Other
+};
+
+// The other person a header names, and what it says of them ("电话" of "紧急联系电话", "" of
+// "配偶").
+TRelation RelationOf(const THeader &AHeader, QString *ARest)
+{
+    const auto names = [&](THeaderWords::TWords AWords) {
+        if (!AHeader.Has(AWords))
+            return false;
+        *ARest = AHeader.Text();
+        for (const char *word : AWords)
+            ARest->replace(QString::fromUtf8(word), QStringLiteral(" "));
+        return true;
+    };
+    if (names({"紧急",   "家属",     "亲属",   "家长",   "父亲",   "母亲",      "监护人",
+               "推荐人", "介绍人",   "担保人", "子女",   "孩子",   "emergency", "relative",
+               "kin",    "guardian", "parent", "father", "mother", "referrer",  "referred by"}))
+        return TRelation::Other;
+    if (names({"助理", "秘书", "assistant", "asst", "secretary"}))
+        return TRelation::Assistant;
+    if (names({"配偶", "爱人", "妻子", "丈夫", "老公", "老婆", "太太", "spouse", "wife", "husband"}))
+        return TRelation::Spouse;
+    if (names({"经理", "主管", "上级", "领导", "manager", "supervisor", "boss", "reports to"}))
+        return TRelation::Manager;
+    return TRelation::None;
+}
+
+// Whether what a header says of another person is their name and nothing else ("", "姓名",
+// "'s Name", "联系人", "Contact").
+bool NamesAPerson(const QString &ARest)
+{
+    const THeader rest(ARest);
+    // (Words that only say which of them: "'s", "的", "直属", "Direct".)
+    static const QRegularExpression possessive(
+        QStringLiteral("(?:^| )(?:s|direct|immediate|primary)(?= |$)|的|直属|直接|所属"));
+    QString bare = rest.Bare();
+    bare.remove(possessive);
+    QString words = rest.Words();
+    words.remove(possessive);
+    words = words.simplified();
+    return bare.isEmpty() || words == QLatin1String("name") || words == QLatin1String("full name") ||
+           words == QLatin1String("contact") || words == QLatin1String("contact name") ||
+           words == QLatin1String("contact person") ||
+           QStringList{"姓名", "名字", "名称", "联系人", "联系人姓名", "人", "联络人"}.contains(bare);
+}
 
 // Whether the header holds "家" (家, 家庭, 住家) other than in a word of another sense (国家).
 bool HasHomeWord(const THeader &AHeader)
@@ -67,7 +126,7 @@ bool HasHomeWord(const THeader &AHeader)
 
 TLabel LabelOf(const THeader &AHeader)
 {
-    if (AHeader.Has({"手机", "移动", "mobile", "cell", "cellular"}))
+    if (AHeader.Has({"手机", "移动", "行动", "mobile", "cell", "cellular"}))
         return TLabel::Mobile;
     if (HasHomeWord(AHeader))
         return TLabel::Home;
@@ -83,11 +142,12 @@ TLabel LabelOf(const THeader &AHeader)
 
 QString AddressPartOf(const THeader &AHeader)
 {
-    if (AHeader.Has({"邮编", "邮政编码", "zip", "postal code", "postcode", "post code", "zipcode"}))
+    if (AHeader.Has({"邮编", "邮政编码", "邮递区号", "zip", "postal code", "postcode", "post code", "zipcode"}))
         return QStringLiteral("Zipcode");
     if (AHeader.Has({"国家", "country"}))
         return QStringLiteral("Country");
-    if (AHeader.Has({"省份", "省/", "state", "province", "region"}) || AHeader.Is({"省"}))
+    if (AHeader.Has({"省份", "省/", "state", "province", "region"}) || AHeader.Is({"省"}) ||
+        TContactHeaderReader::IsRegion(AHeader.Text()))
         return QStringLiteral("State");
     if (TContactHeaderReader::IsDistrict(AHeader.Text()))
         return QStringLiteral("Street");
@@ -103,6 +163,8 @@ QString AddressPartOf(const THeader &AHeader)
 // "QQ号", "微信账号", "邮箱账号", "Messenger ID", "Phone Number").
 bool IsIdentifier(const THeader &AHeader)
 {
+    if (AHeader.Has({"邮递区号"}))
+        return false;
     if (AHeader.Has({"电话", "手机",      "座机",     "固话",     "传真",     "分机",   "寻呼",  "邮箱",
                      "邮件", "电邮",      "即时通讯", "qq",       "微信",     "钉钉",   "旺旺",  "phone",
                      "tel",  "telephone", "mobile",   "cell",     "fax",      "pager",  "email", "e mail",
@@ -119,7 +181,7 @@ TKind NumberKindOf(const THeader &AHeader)
 {
     return AHeader.Read<TKind>({{TKind::Fax, {"传真", "fax"}},
                                 {TKind::Pager, {"寻呼", "pager", "beeper"}},
-                                {TKind::Mobile, {"手机", "移动电话", "mobile", "cell", "cellular"}},
+                                {TKind::Mobile, {"手机", "移动电话", "行动电话", "mobile", "cell", "cellular"}},
                                 {TKind::Phone, {"电话", "座机", "固话", "phone", "tel", "telephone", "landline"}}},
                                TKind::None);
 }
@@ -137,28 +199,29 @@ TKind PersonalKindOf(const THeader &AHeader)
         {
             {TKind::Job, {"职务", "职位", "职称", "头衔", "岗位", "job", "position", "job title"}},
             {TKind::Department, {"部门", "科室", "department", "dept"}},
-            {TKind::Manager, {"主管", "上级", "经理", "领导", "manager", "supervisor", "boss"}},
-            {TKind::Assistant, {"助理", "秘书", "assistant", "secretary"}},
-            {TKind::Nickname, {"昵称", "别名", "外号", "绰号", "nickname", "nick", "alias"}},
+            // The name the user gave the person before a nickname; an English name is a nickname.
+            {TKind::DisplayName, {"备注名", "备注姓名", "显示名", "display name"}},
+            {TKind::Nickname,
+             {"昵称", "别名", "外号", "绰号", "英文名", "英文姓名", "nickname", "nick", "alias", "english name"}},
             {TKind::Office, {"办公地点", "办公室", "工位", "office"}},
             {TKind::Birthday, {"生日", "出生", "birthday", "birth", "birthdate", "dob", "born"}},
             {TKind::Anniversary, {"纪念", "周年", "anniversary"}},
             {TKind::Gender, {"性别", "gender", "sex"}},
-            {TKind::Comment, {"备注", "附注", "说明", "note", "notes", "comment", "comments", "remark", "remarks"}},
+            {TKind::Comment,
+             {"备注", "附注", "说明", "描述", "简介", "note", "notes", "comment", "comments", "remark", "remarks",
+              "description"}},
             {TKind::FullName, {"姓名"}},
-            {TKind::FullName,
-             {"名字", "联系人", "name", "full name", "display name", "显示名称", "contact name"},
-             true},
+            {TKind::FullName, {"名字", "联系人", "name", "full name", "contact name"}, true},
             {TKind::Company,
              {"公司", "单位", "客户名称", "企业名称", "企业", "机构", "组织", "company", "organization", "organisation",
-              "employer", "firm"}},
-            {TKind::Company, {"客户", "客户名"}, true},
+              "employer", "firm", "account name"}},
+            {TKind::Company, {"客户", "客户名", "account"}, true},
         },
         TKind::None);
 }
 
 // Whether the header is no field of the contact's own: a type column of a numbered group, a text
-// made of other columns, a reading aid of a name, a number of someone else (an assistant's phone).
+// made of other columns, a reading aid of a name.
 // The numbered groups of a web address book ("Address 1 - Formatted", "Organization 1 - Symbol")
 // are the shipped rules' and the label router's. (The display name of an e-mail address is a text
 // of its own; a contact's display name is its name.)
@@ -168,15 +231,16 @@ bool IsSkipped(const THeader &AHeader)
     return AHeader.Has({"类型", "标签", "拼音", "type", "label", "yomi", "phonetic"}) ||
            (AHeader.Has({"显示名称", "display name"}) &&
             AHeader.Has({"邮箱", "邮件", "电邮", "email", "e mail", "mail"})) ||
-           numberedGroup.match(AHeader.Text()).hasMatch() ||
-           (AHeader.Has({"助理", "秘书", "assistant", "secretary", "manager"}) &&
-            AHeader.Has({"电话", "手机", "phone", "mobile", "fax", "传真", "邮箱", "email", "e mail"}));
+           numberedGroup.match(AHeader.Text()).hasMatch();
 }
 
 // A messenger's column, by the program it names or the word for one; a messenger's phone ("Yahoo
 // Phone") is a number, after the numbers of the contact's own.
 bool ReadMessenger(const THeader &AHeader, TReading &AReading)
 {
+    // A messenger's nickname ("微信昵称") is the person's nickname, not the account.
+    if (AHeader.Has({"昵称", "备注名", "nickname", "nick"}))
+        return false;
     if (const char *app = AHeader.Find({"qq", "微信", "wechat", "weixin", "msn", "skype", "icq", "aim", "yahoo",
                                         "gtalk", "whatsapp", "telegram", "钉钉", "旺旺"}))
     {
@@ -203,7 +267,22 @@ TReading Understand(const QString &AText)
     TReading reading;
     reading.Label = LabelOf(header);
     TKind &kind = reading.Kind;
-    if (IsSkipped(header))
+    // A header about another person ("紧急联系电话", "Assistant's Phone", "配偶") qualifies all it
+    // says: that person's name goes to the contact's field for them, if any; nothing else of
+    // theirs is the contact's own.
+    QString rest;
+    const TRelation relation = RelationOf(header, &rest);
+    if (relation != TRelation::None)
+    {
+        reading.Label = TLabel::None;
+        reading.OtherPerson = true;
+        kind = !NamesAPerson(rest)                ? TKind::Skip
+               : relation == TRelation::Assistant ? TKind::Assistant
+               : relation == TRelation::Manager   ? TKind::Manager
+               : relation == TRelation::Spouse    ? TKind::Spouse
+                                                  : TKind::Skip;
+    }
+    else if (IsSkipped(header))
         kind = TKind::Skip;
     else if (TContactHeaderReader::IsExtension(AText))
         kind = TKind::Extension;
@@ -291,6 +370,7 @@ private:
     // The messenger fields in the order a column that names AApp takes them.
     QStringList IMFields(const QString &AApp) const;
     QString PlaceByWords(const TReading &AReading);
+    void ReplaceUnlabelledNumbers();
 
     const QList<TContactHeaderReader::TColumn> &FColumns;
     const QStringList &FIMCaptions;
@@ -304,19 +384,30 @@ private:
     // The side of the address whose parts carry no label: the side the rules gave such a part,
     // else the home address.
     bool FPlainAddressHome = true;
+    // A column gives the contact's name (or a part of it).
+    bool FNamed = false;
 };
 
 TPlacing::TPlacing(const QList<TContactHeaderReader::TColumn> &AColumns, const QStringList &AIMCaptions,
                    const QStringList &AFields)
     : FColumns(AColumns), FIMCaptions(AIMCaptions), FAllowed(AFields)
 {
+    // A header is read once however many columns carry it.
+    QHash<QString, TReading> read;
     for (const TContactHeaderReader::TColumn &column : AColumns)
     {
-        FReadings << Understand(column.Header);
-        Fields << column.Field;
-        if (!column.Field.isEmpty())
-            FTaken.insert(column.Field.toLower());
+        auto found = read.constFind(column.Header);
+        if (found == read.cend())
+            found = read.insert(column.Header, Understand(column.Header));
+        FReadings << *found;
+        // A column about another person holds none of the contact's own fields, whatever the rules
+        // gave it.
+        Fields << (found->OtherPerson && !column.Fixed ? QString() : column.Field);
     }
+    ReplaceUnlabelledNumbers();
+    for (const QString &field : std::as_const(Fields))
+        if (!field.isEmpty())
+            FTaken.insert(field.toLower());
     bool addressSideFound = false;
     for (int i = 0; i < FReadings.size(); ++i)
     {
@@ -324,12 +415,35 @@ TPlacing::TPlacing(const QList<TContactHeaderReader::TColumn> &AColumns, const Q
         FWorkContext = FWorkContext || FieldIs(i, "C_Company") || FieldIs(i, "C_Department") ||
                        FieldIs(i, "C_WorkPosition") || kind == TKind::Company || kind == TKind::Department ||
                        kind == TKind::Job;
+        FNamed = FNamed || kind == TKind::FullName || kind == TKind::FirstName || kind == TKind::LastName ||
+                 (kind != TKind::DisplayName &&
+                  (FieldIs(i, "C_FullName") || FieldIs(i, "C_FirstName") || FieldIs(i, "C_LastName")));
         bool home = true;
         if (!addressSideFound && FReadings.at(i).Label == TLabel::None && TGroups::IsAddressField(Fields.at(i), &home))
         {
             FPlainAddressHome = home;
             addressSideFound = true;
         }
+    }
+}
+
+void TPlacing::ReplaceUnlabelledNumbers()
+{
+    // Two columns the rules gave one phone field ("Phone" and "Home Phone" both the home phone):
+    // the one whose header names no label is placed by its words, beside the one that names it.
+    QHash<QString, QList<int>> byField;
+    for (int i = 0; i < Fields.size(); ++i)
+        if (!FColumns.at(i).Fixed && TGroups::Contains(TGroups::Phones(), Fields.at(i)))
+            byField[Fields.at(i).toLower()] << i;
+    for (const QList<int> &columns : std::as_const(byField))
+    {
+        if (columns.size() < 2)
+            continue;
+        const bool labelled = std::any_of(columns.cbegin(), columns.cend(),
+                                          [&](int AColumn) { return FReadings.at(AColumn).Label != TLabel::None; });
+        for (const int column : columns)
+            if (labelled && FReadings.at(column).Label == TLabel::None && FReadings.at(column).Kind == TKind::Phone)
+                Fields[column].clear();
     }
 }
 
@@ -436,6 +550,11 @@ QString TPlacing::PlaceByWords(const TReading &AReading)
         return One("C_Chief");
     case TKind::Assistant:
         return One("C_Assistant");
+    case TKind::Spouse:
+        return One("C_Spouse");
+    case TKind::DisplayName:
+        // The full name when no other column gives the name, else the nickname.
+        return FNamed ? One("C_Nickname") : One("C_FullName");
     case TKind::Nickname:
         return One("C_Nickname");
     case TKind::Office:
@@ -488,21 +607,48 @@ void TPlacing::PlaceByShape()
     }
 }
 
+// Whether a value is a salutation ("Mr.", "Dr", "女士").
+bool IsSalutation(const QString &AText)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^(?:mr|mrs|ms|miss|mx|dr|prof|sir|madam|先生|女士|小姐|夫人|太太|博士|教授|老师)\\.?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return shape.match(AText.trimmed()).hasMatch();
+}
+
 void TPlacing::PlaceTitles()
 {
-    // "Title" beside a company column, with no other job column, is the job; else the salutation.
+    // "Title" is the job in a file with a company column and no other job column, when it stands
+    // beside the company or anywhere but before the name, unless its values are salutations; else
+    // the salutation. (Counted once: a header of many "Title" columns is read in one walk.)
+    int jobs = 0;
+    bool company = false;
+    for (int i = 0; i < Fields.size(); ++i)
+    {
+        jobs += FieldIs(i, "C_WorkPosition") ? 1 : 0;
+        company = company || FieldIs(i, "C_Company");
+    }
+    const auto isName = [&](int AIndex) {
+        return AIndex < Fields.size() &&
+               (FieldIs(AIndex, "C_FirstName") || FieldIs(AIndex, "C_FullName") || FieldIs(AIndex, "C_LastName"));
+    };
     for (int i = 0; i < FReadings.size(); ++i)
     {
         if (FReadings.at(i).Kind != TKind::Title || FColumns.at(i).Fixed)
             continue;
-        bool otherJob = false;
-        for (int j = 0; j < Fields.size(); ++j)
-            otherJob = otherJob || (j != i && FieldIs(j, "C_WorkPosition"));
-        const bool company =
+        const bool isJob = FieldIs(i, "C_WorkPosition");
+        const bool otherJob = jobs - (isJob ? 1 : 0) > 0;
+        const bool beside =
             (i > 0 && FieldIs(i - 1, "C_Company")) || (i + 1 < Fields.size() && FieldIs(i + 1, "C_Company"));
-        if (!otherJob && company && Allowed(QStringLiteral("C_WorkPosition")))
+        const bool job = !otherJob && Allowed(QStringLiteral("C_WorkPosition")) &&
+                         !TValueShapes::AllOf(FColumns.at(i).Values, IsSalutation) &&
+                         (beside || (company && !isName(i + 1)));
+        if (job && !isJob)
+        {
             Fields[i] = QStringLiteral("C_WorkPosition");
-        else if (Fields.at(i).isEmpty())
+            ++jobs;
+        }
+        else if (!job && Fields.at(i).isEmpty())
             Fields[i] = One("C_Salutation");
     }
 }
@@ -536,6 +682,51 @@ bool TContactHeaderReader::IsExtension(const QString &AHeader)
 {
     const THeader header(AHeader);
     return header.Has({"分机", "ext", "extension"});
+}
+
+bool TContactHeaderReader::IsRegion(const QString &AHeader)
+{
+    const THeader header(AHeader);
+    return header.Has({"地区", "所在地", "省市区", "省市县", "省市", "区域", "地域"}) && !header.Has({"国家"});
+}
+
+TContactHeaderReader::TRegion TContactHeaderReader::RegionOf(const QString &AValue)
+{
+    const QString value = AValue.trimmed();
+    const bool chinese = std::any_of(value.cbegin(), value.cend(), [](QChar ACh) { return ACh.unicode() >= 0x2E80; });
+    if (!chinese)
+        return {value, QString(), QString()};
+    static const QRegularExpression separators(QStringLiteral("[\\s/,，、·|-]+"));
+    QStringList parts = value.split(separators, Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && (parts.first() == QStringLiteral("中国") || parts.first() == QStringLiteral("中國")))
+        parts.removeFirst();
+    const auto endsWith = [](const QString &AText, std::initializer_list<const char *> AEnds) {
+        return std::any_of(AEnds.begin(), AEnds.end(),
+                           [&](const char *AEnd) { return AText.endsWith(QString::fromUtf8(AEnd)); });
+    };
+    if (parts.size() == 1)
+    {
+        // Written without blanks: cut after the words that end a province, a city and a district.
+        static const QRegularExpression pieces(QStringLiteral(
+            "^(?:中国|中國)?(.+?(?:省|自治区|特别行政区))?(.+?(?:市|自治州|地区|盟))?(.+?(?:区|县|市|旗))?$"));
+        const QRegularExpressionMatch match = pieces.match(parts.first());
+        if (match.hasMatch() &&
+            (match.capturedLength(1) > 0) + (match.capturedLength(2) > 0) + (match.capturedLength(3) > 0) >= 2)
+            return {match.captured(1), match.captured(2), match.captured(3)};
+        if (endsWith(parts.first(), {"市"}))
+            return {QString(), parts.first(), QString()};
+        return {parts.first(), QString(), QString()};
+    }
+    if (parts.size() == 2)
+    {
+        // A city of its own ("北京市 朝阳区") and its district, or a province and its city.
+        if (endsWith(parts.first(), {"市"}) && endsWith(parts.last(), {"区", "县", "旗"}))
+            return {QString(), parts.first(), parts.last()};
+        return {parts.first(), parts.last(), QString()};
+    }
+    if (parts.isEmpty())
+        return {};
+    return {parts.at(0), parts.at(1), parts.mid(2).join(QString())};
 }
 
 bool TContactHeaderReader::IsDistrict(const QString &AHeader)

@@ -14,11 +14,17 @@
 // nothing known, a column whose values all have one shape (e-mail addresses, phone numbers) takes
 // the next free field of that shape. A header that names an identifier (工号, 编号, 卡号, 身份证号,
 // 账号 without a messenger's name, "ID", "No.") is no field of the contact's, whatever its values
-// look like; so is a column of dates whose header does not say it is an anniversary.
+// look like; so is a column of dates whose header does not say it is an anniversary. A header that
+// names another person (紧急联系人, 配偶, 助理, "Assistant's Phone", "Manager") qualifies all it says:
+// that person's name goes to the contact's field for them (助理, 上级, 配偶) where there is one, and
+// nothing else of theirs to any field. A header in Traditional characters is read as its
+// Simplified form (THeaderWords).
 //
-// The reader completes a mapping: the columns that have a field keep it, except the one case where
-// the header is read better than a name list can read it ("Title" beside a company column, with no
-// other job column, is the job).
+// The reader completes a mapping: the columns that have a field keep it, except where the header is
+// read better than a name list can read it: "Title" in a file with a company column and no other
+// job column is the job (unless it stands before the name or its values are salutations); a column
+// about another person has no field of the contact's; a bare "Phone" the rules gave the same field
+// as a labelled one ("Home Phone") is placed by its words.
 class TContactHeaderReader
 {
 public:
@@ -67,6 +73,19 @@ public:
     static bool IsExtension(const QString &AHeader);
     // Whether a header names the district of a Chinese address ("区县"): it leads the street line.
     static bool IsDistrict(const QString &AHeader);
+    // Whether a header names the region of a Chinese address ("所在地区", "省市区"): a value of
+    // province, city and district ("广东省 深圳市 南山区") fills the three.
+    static bool IsRegion(const QString &AHeader);
+    // The province, the city and the district a region's value names ("广东省 深圳市 南山区",
+    // "广东省深圳市南山区", "北京市 朝阳区"), each "" where it names none; a value in no Chinese
+    // characters is the province as written.
+    struct TRegion
+    {
+        QString State;
+        QString City;
+        QString District;
+    };
+    static TRegion RegionOf(const QString &AValue);
 
     // The shapes a column's values may have. A number's shape is any run of 7-20 digits with the
     // marks numbers are written with (the value of a column whose header names a phone's label); a

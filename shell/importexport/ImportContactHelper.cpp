@@ -28,14 +28,19 @@ QList<int> TImportContactHelper::Prepare(const QStringList &AHeaders, const QStr
     // router does not place them as values of their own.
     FExtensions.clear();
     FDistricts.clear();
+    FRegions.clear();
     QStringList targets = ATargets;
     QList<int> joined;
     for (int i = 0; i < targets.size() && i < AHeaders.size(); ++i)
     {
         QString part;
+        bool home = true;
         if (SameText(targets.at(i), QLatin1String("C_BusinessPhone")) &&
             TContactHeaderReader::IsExtension(AHeaders.at(i)))
             FExtensions.append(qMakePair(i, QList<int>()));
+        else if (TContactFieldGroups::IsAddressField(targets.at(i), &home, &part) && part == QLatin1String("State") &&
+                 TContactHeaderReader::IsRegion(AHeaders.at(i)))
+            FRegions.append({i, home});
         else if (TContactFieldGroups::IsAddressField(targets.at(i), nullptr, &part) &&
                  part == QLatin1String("Street") && TContactHeaderReader::IsDistrict(AHeaders.at(i)))
             FDistricts.append({i, targets.at(i)});
@@ -91,6 +96,7 @@ void TImportContactHelper::RouteRecord(IImportDataProvider *AProvider, TDomainOb
     FLabelled.Route(AProvider, AInfo, ASink);
     RouteExtensions(AProvider, AInfo, ASink);
     RouteDistricts(AProvider, AInfo, ASink);
+    RouteRegions(AProvider, AInfo, ASink);
     if (FBirthdayParts.Any())
         RouteBirthday(AProvider, ASink);
 }
@@ -337,6 +343,34 @@ void TImportContactHelper::RouteDistricts(IImportDataProvider *AProvider, TDomai
         if (!text.startsWith(district))
             street->SetAsString(district + text);
         ASink.Taken(column);
+    }
+}
+
+void TImportContactHelper::RouteRegions(IImportDataProvider *AProvider, TDomainObject *AInfo,
+                                        const TImportRouteSink &ASink)
+{
+    for (const auto &[column, home] : std::as_const(FRegions))
+    {
+        const QString value = AProvider->GetFieldValue(column).trimmed();
+        if (value.isEmpty())
+            continue;
+        const TContactHeaderReader::TRegion region = TContactHeaderReader::RegionOf(value);
+        const QString stateField = TContactFieldGroups::AddressField(home, QStringLiteral("State"));
+        const QString cityField = TContactFieldGroups::AddressField(home, QStringLiteral("City"));
+        // The first part the value names is counted for the column; the others join it where the
+        // file gave their fields nothing, the district leading the street.
+        const bool state = !region.State.isEmpty();
+        if (!ASink.Place(state ? stateField : cityField, state ? region.State : region.City, column))
+            continue;
+        TField *city = AInfo->FieldByName(cityField);
+        if (state && !region.City.isEmpty() && (city->IsNull() || city->AsString().trimmed().isEmpty()) &&
+            (city->Size() <= 0 || region.City.size() <= city->Size()))
+            city->SetAsString(region.City);
+        TField *street = AInfo->FieldByName(TContactFieldGroups::AddressField(home, QStringLiteral("Street")));
+        const QString text = street->IsNull() ? QString() : street->AsString();
+        if (!region.District.isEmpty() && !text.startsWith(region.District) &&
+            (street->Size() <= 0 || region.District.size() + text.size() <= street->Size()))
+            street->SetAsString(region.District + text);
     }
 }
 

@@ -53,6 +53,9 @@ private:
     // A district leads the first line of its address's street.
     void RouteExtensions(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);
     void RouteDistricts(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);
+    // A region ("广东省 深圳市 南山区") fills the province, the city and, leading the street line, the
+    // district of its address.
+    void RouteRegions(IImportDataProvider *AProvider, TDomainObject *AInfo, const TImportRouteSink &ASink);
     // What a contact without a name is shown as: the edit window's first choice of 表示为 (its
     // company, its nickname), else its first e-mail address, else its first number; "" when the
     // record has none of them.
@@ -68,6 +71,8 @@ private:
     QList<QPair<int, QList<int>>> FExtensions;
     // The district columns and the street field of each.
     QList<QPair<int, QString>> FDistricts;
+    // The region columns and the side (home: true) of each.
+    QList<QPair<int, bool>> FRegions;
     QStringList FHeaders;
     // Per side (home: true) whether the file gave the current record its country.
     std::array<bool, 2> FCountryGiven{};

@@ -12,6 +12,7 @@
 #include "shell/importexport/CSVFileReader.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -377,17 +378,24 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(const QStringList &AS
                                                            const TFieldNameDisplayNamePairDynArray &AFields)
     : FSourceNames(ASourceNames)
 {
+    // A name is matched once however many columns carry it.
+    QHash<QString, QString> matched;
     for (const QString &source : ASourceNames)
     {
-        QString target;
-        if (ARule)
-            for (const TFieldNameDisplayNamePair &field : AFields)
-                if (ARule->Matches(source, field))
-                {
-                    target = field.FieldName;
-                    break;
-                }
-        FTargets << target;
+        auto found = matched.constFind(source);
+        if (found == matched.cend())
+        {
+            QString target;
+            if (ARule)
+                for (const TFieldNameDisplayNamePair &field : AFields)
+                    if (ARule->Matches(source, field))
+                    {
+                        target = field.FieldName;
+                        break;
+                    }
+            found = matched.insert(source, target);
+        }
+        FTargets << *found;
     }
 }
 
@@ -402,14 +410,27 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(IImportDataProvider *
     // What the user taught (or a field's own caption) comes first, before a shipped rule that names
     // a field earlier in the list.
     QList<bool> fixed(names.size(), false);
+    QHash<QString, QString> taught;
     for (int i = 0; i < names.size(); ++i)
-        for (const TFieldNameDisplayNamePair &field : AFields)
-            if (ARules.IsUsersRule(names.at(i), field))
-            {
-                FTargets[i] = field.FieldName;
-                fixed[i] = true;
-                break;
-            }
+    {
+        auto found = taught.constFind(names.at(i));
+        if (found == taught.cend())
+        {
+            QString target;
+            for (const TFieldNameDisplayNamePair &field : AFields)
+                if (ARules.IsUsersRule(names.at(i), field))
+                {
+                    target = field.FieldName;
+                    break;
+                }
+            found = taught.insert(names.at(i), target);
+        }
+        if (!found->isEmpty())
+        {
+            FTargets[i] = *found;
+            fixed[i] = true;
+        }
+    }
     // A first line that is not the header (notes above it) is not read for its words: the window
     // explains where the header must stand.
     const auto *csv = dynamic_cast<TCSVFileReader *>(AProvider);

@@ -106,6 +106,7 @@ QStringList FieldsOfKind(const QString &AKind)
                                                    {"job", {"C_WorkPosition"}},
                                                    {"department", {"C_Department"}},
                                                    {"manager", {"C_Chief"}},
+                                                   {"assistant", {"C_Assistant"}},
                                                    {"office", {"C_Office"}},
                                                    {"comment", {"C_Comment"}},
                                                    {"spouse", {"C_Spouse"}},
@@ -137,7 +138,10 @@ QString IsoDay(const QString &AText)
     static const QRegularExpression ymd(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})日?$"));
     static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
     QRegularExpressionMatch match = ymd.match(AText);
+    if (!match.hasMatch())
+        match = compact.match(AText);
     if (match.hasMatch())
         return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
             .toString(Qt::ISODate);
@@ -153,6 +157,16 @@ QString IsoDay(const QString &AText)
 // street, each item of "a、b" in a field of its own).
 bool HoldsValue(const QHash<QString, QString> &ARecord, const QString &AKind, const QString &AValue)
 {
+    // A region ("广东省 深圳市 南山区"): its parts in the province, the city and the street's start.
+    if (AKind == QLatin1String("region"))
+    {
+        QString value = AValue;
+        value.remove(QLatin1Char(' '));
+        return (ARecord.value("C_HomeState") + ARecord.value("C_HomeCity") + ARecord.value("C_HomeStreet"))
+                   .startsWith(value) ||
+               (ARecord.value("C_BusinessState") + ARecord.value("C_BusinessCity") + ARecord.value("C_BusinessStreet"))
+                   .startsWith(value);
+    }
     const QStringList fields = FieldsOfKind(AKind);
     const auto anyField = [&](const std::function<bool(const QString &)> &ATest) {
         return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &AField) {
@@ -175,7 +189,9 @@ bool HoldsValue(const QHash<QString, QString> &ARecord, const QString &AKind, co
 struct TLayout
 {
     QStringList Headers;
-    QStringList Kinds; // per header, "" for a column the program has no field for
+    // Per header, "" for a column the program has no field for, "other" for another person's
+    // details, which no field of the contact may hold.
+    QStringList Kinds;
     QList<QStringList> Rows;
 };
 } // namespace
@@ -535,6 +551,86 @@ private slots:
                        {"fullname", "department", "work", ""},
                        {{"戊", "行政部", QStringLiteral("010-") + QString(247, QLatin1Char('6')), "8021"}}}
             << QStringList{QStringLiteral("0:C_BusinessPhone=010-") + QString(247, QLatin1Char('6'))} << QStringList{};
+
+        // Exports of programs whose columns name other people, in Traditional characters, or a
+        // region in one cell: another person's details in no field of the contact's own.
+        QTest::newRow("HR roster")
+            << "GB18030"
+            << "\r\n"
+            << false
+            << TLayout{{"员工姓名", "工号", "英文名", "性别", "出生日期", "部门", "岗位", "移动电话", "办公电话",
+                        "电子邮箱", "紧急联系人", "紧急联系电话", "入职日期"},
+                       {"fullname", "", "nickname", "gender", "birthday", "department", "job", "mobile", "work",
+                        "email", "other", "other", ""},
+                       {{"王芳", "E1001", "Fiona", "女", "19850302", "财务部", "会计", "13812340001", "010-62340001",
+                         "wangfang@corp.example.cn", "王建国", "13998760001", "2015-04-01"},
+                        {"李明", "E1002", "Leo", "男", "19900718", "研发部", "工程师", "13812340002", "010-62340002",
+                         "liming@corp.example.cn", "张丽", "13998760002", "2018-09-12"},
+                        {"赵静", "E1003", "", "女", "19921130", "市场部", "专员", "13812340003", "",
+                         "zhaojing@corp.example.cn", "赵大海", "021-55550003", "2020-02-17"},
+                        {"孙浩", "E1004", "Howard", "男", "19780105", "行政部", "主管", "", "010-62340004", "", "孙莉",
+                         "13998760004", "2011-06-30"}}}
+            << QStringList{"0:C_Birthday=1985-03-02",        "0:C_Nickname=Fiona",  "0:C_Mobile=13812340001",
+                           "0:C_BusinessPhone=010-62340001", "0:C_BusinessPhone2=", "3:C_Mobile="}
+            << QStringList{"工号=4", "紧急联系人=4", "紧急联系电话=4"};
+        QTest::newRow("English CRM")
+            << "UTF-8"
+            << "\r\n"
+            << false
+            << TLayout{{"First Name", "Last Name", "Account Name", "Title", "Phone", "Mobile", "Home Phone", "Email",
+                        "Mailing Street", "Mailing City", "Mailing State", "Mailing Zip", "Mailing Country",
+                        "Assistant", "Asst. Phone", "Reports To", "Description"},
+                       {"first", "last", "company", "job", "work", "mobile", "home", "email", "street", "city", "state",
+                        "zip", "country", "assistant", "other", "manager", "comment"},
+                       {{"Maria", "Garcia", "Acme Corp", "VP Sales", "(415) 555-0101", "(415) 555-0102",
+                         "(415) 555-0103", "maria@acme.example.com", "1 Market St", "San Francisco", "CA", "94105",
+                         "USA", "Tom Baker", "(415) 555-0109", "John Smith", "Key account"},
+                        {"Kenji", "Sato", "Globex", "CTO", "(212) 555-0201", "", "(212) 555-0203",
+                         "kenji@globex.example.com", "200 Park Ave", "New York", "NY", "10166", "USA", "", "", "", ""},
+                        {"Anna", "Berg", "Initech", "Buyer", "(512) 555-0301", "(512) 555-0302", "",
+                         "anna@initech.example.com", "", "Austin", "TX", "", "USA", "Lee Park", "(512) 555-0309",
+                         "Bill Lumbergh", "Prefers e-mail"}}}
+            << QStringList{"0:C_WorkPosition=VP Sales",    "0:C_Company=Acme Corp", "0:C_BusinessPhone=(415) 555-0101",
+                           "0:C_HomePhone=(415) 555-0103", "0:C_Salutation=",       "0:C_Assistant=Tom Baker",
+                           "0:C_Chief=John Smith"}
+            << QStringList{"Asst. Phone=2"};
+        QTest::newRow("Traditional address book")
+            << "UTF-8 BOM"
+            << "\r\n"
+            << false
+            << TLayout{{"姓名", "職稱", "公司", "部門", "行動電話", "公司電話", "住家電話", "傳真", "電子郵件", "生日",
+                        "通訊地址", "郵遞區號", "備註", "緊急聯絡人", "緊急聯絡人電話"},
+                       {"fullname", "job", "company", "department", "mobile", "work", "home", "fax", "email",
+                        "birthday", "street", "zip", "comment", "other", "other"},
+                       {{"陳大文", "經理", "宏達貿易", "業務部", "0912-345-678", "02-2345-6789", "02-2765-4321",
+                         "02-2345-6790", "dawen@hongda.example.tw", "1975/05/17", "台北市信義區松高路1號", "110",
+                         "老客戶", "陳美玲", "0933-111-222"},
+                        {"歐陽志明", "工程師", "遠東科技", "研發部", "0922-888-999", "03-5678-1234", "", "",
+                         "zhiming@fareast.example.tw", "1988/12/03", "新竹市東區光復路二段101號", "300", "", "林小華",
+                         "0955-666-777"},
+                        {"司馬淑芬", "會計", "", "", "0988-123-456", "", "07-3333-4444", "", "", "", "", "", "兼職", "",
+                         ""}}}
+            << QStringList{"0:C_WorkPosition=經理", "1:C_LastName=歐陽",       "1:C_FirstName=志明",
+                           "2:C_LastName=司馬",     "0:C_Mobile=0912-345-678", "0:C_BusinessPhone=02-2345-6789"}
+            << QStringList{"緊急聯絡人=2", "緊急聯絡人電話=2"};
+        QTest::newRow("WeChat customer list")
+            << "UTF-8 BOM"
+            << "\n"
+            << false
+            << TLayout{{"微信昵称", "备注名", "性别", "手机号码1", "手机号码2", "微信号", "QQ号", "所在地区", "描述",
+                        "标签"},
+                       {"nickname", "fullname", "gender", "mobile", "mobile", "im", "im", "region", "comment", ""},
+                       {{"阳光小王", "王磊", "男", "13800001111", "13900002222", "wanglei_88", "12345678",
+                         "广东省 深圳市 南山区", "老客户，年底回访", "客户"},
+                        {"Lily🌸", "刘丽", "女", "13700003333", "", "lily_liu", "", "浙江省 杭州市 西湖区", "",
+                         "潜在客户;VIP"},
+                        {"老张", "张国强", "男", "13600004444", "13500005555", "", "87654321", "北京市 朝阳区",
+                         "介绍人：王磊", ""},
+                        {"Amy", "", "女", "13400006666", "", "amy2020", "", "四川省成都市武侯区", "", ""}}}
+            << QStringList{"0:C_HomeState=广东省",  "0:C_HomeCity=深圳市", "0:C_HomeStreet=南山区",
+                           "0:C_Nickname=阳光小王", "0:C_FullName=王磊",   "0:C_Mobile2=13900002222",
+                           "2:C_HomeCity=北京市",   "3:C_HomeCity=成都市", "3:C_Title=Amy"}
+            << QStringList{"标签=2"};
     }
 
     void layoutsArriveWhole()
@@ -563,6 +659,13 @@ private slots:
             for (int column = 0; column < layout.Headers.size(); ++column)
             {
                 const QString value = layout.Rows.at(row).at(column);
+                if (!value.isEmpty() && layout.Kinds.at(column) == QLatin1String("other"))
+                {
+                    for (auto field = stored.at(row).cbegin(); field != stored.at(row).cend(); ++field)
+                        QVERIFY2(!field.value().contains(value),
+                                 qPrintable(QStringLiteral("%1 in %2").arg(value, field.key())));
+                    continue;
+                }
                 if (value.isEmpty() || layout.Kinds.at(column).isEmpty())
                     continue;
                 ++values;
