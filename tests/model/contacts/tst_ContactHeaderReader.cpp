@@ -210,11 +210,12 @@ private slots:
         QCOMPARE(TContactHeaderReader(IMCaptions, {}).Read(columns).at(5), QStringLiteral("C_HomePhone2"));
     }
 
-    // A header of 100,000 columns is read in one walk of them (a walk per column would take
-    // minutes): the first "Title" the salutation, the others no field.
+    // A header of 300,000 columns is read in one walk of them (a walk of every column per column
+    // takes longer than the test may run): the first "Title", beside the company, the job, the next
+    // the salutation, the others no field.
     void manyColumnsReadOnce()
     {
-        constexpr int count = 100000;
+        constexpr int count = 300000;
         QList<TContactHeaderReader::TColumn> columns(count);
         for (TContactHeaderReader::TColumn &column : columns)
             column.Header = QStringLiteral("Title");

@@ -348,6 +348,20 @@ private slots:
         QCOMPARE(DefaultTargets(CsvText(headers, rows, QStringLiteral("\r\n"), false).toUtf8()), targets);
     }
 
+    // A header of many columns of one name is mapped in one walk of them, each name matched once
+    // (a walk of every column per column takes longer than the test may run).
+    void manyColumnsAreMappedInOneWalk()
+    {
+        constexpr int count = 300000;
+        const QStringList headers(count, QStringLiteral("Title"));
+        const QStringList targets = DefaultTargets((headers.join(QLatin1Char(',')) + QStringLiteral("\r\n") +
+                                                    QStringList(count, QStringLiteral("Dr.")).join(QLatin1Char(',')))
+                                                       .toUtf8());
+        QCOMPARE(targets.size(), count);
+        QCOMPARE(targets.first(), QStringLiteral("C_Salutation"));
+        QCOMPARE(targets.count(QStringLiteral("C_Salutation")), count);
+    }
+
     // What the user taught or chose comes before what the header's words say.
     void learnedRulesComeFirst()
     {
