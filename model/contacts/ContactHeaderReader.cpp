@@ -202,7 +202,8 @@ TKind PersonalKindOf(const THeader &AHeader)
             // The name the user gave the person before a nickname; an English name is a nickname.
             {TKind::DisplayName, {"备注名", "备注姓名", "显示名", "display name"}},
             {TKind::Nickname,
-             {"昵称", "别名", "外号", "绰号", "英文名", "英文姓名", "nickname", "nick", "alias", "english name"}},
+             {"昵称", "暱称", "别名", "外号", "绰号", "英文名", "英文姓名", "nickname", "nick", "alias",
+              "english name"}},
             {TKind::Office, {"办公地点", "办公室", "工位", "office"}},
             {TKind::Birthday, {"生日", "出生", "birthday", "birth", "birthdate", "dob", "born"}},
             {TKind::Anniversary, {"纪念", "周年", "anniversary"}},
@@ -239,7 +240,7 @@ bool IsSkipped(const THeader &AHeader)
 bool ReadMessenger(const THeader &AHeader, TReading &AReading)
 {
     // A messenger's nickname ("微信昵称") is the person's nickname, not the account.
-    if (AHeader.Has({"昵称", "备注名", "nickname", "nick"}))
+    if (AHeader.Has({"昵称", "暱称", "备注名", "nickname", "nick"}))
         return false;
     if (const char *app = AHeader.Find({"qq", "微信", "wechat", "weixin", "msn", "skype", "icq", "aim", "yahoo",
                                         "gtalk", "whatsapp", "telegram", "钉钉", "旺旺"}))
@@ -678,6 +679,12 @@ QStringList TContactHeaderReader::PhoneFieldsOf(const QString &AText, bool AWork
     return PhoneFields(kind, label, AWorkContext);
 }
 
+bool TContactHeaderReader::NamesOtherPerson(const QString &AText)
+{
+    QString rest;
+    return RelationOf(THeader(AText), &rest) != TRelation::None;
+}
+
 bool TContactHeaderReader::IsExtension(const QString &AHeader)
 {
     const THeader header(AHeader);
@@ -687,7 +694,7 @@ bool TContactHeaderReader::IsExtension(const QString &AHeader)
 bool TContactHeaderReader::IsRegion(const QString &AHeader)
 {
     const THeader header(AHeader);
-    return header.Has({"地区", "所在地", "省市区", "省市县", "省市", "区域", "地域"}) && !header.Has({"国家"});
+    return header.Has({"地区", "所在地", "省市区", "省市县", "省市"}) && !header.Has({"国家"});
 }
 
 TContactHeaderReader::TRegion TContactHeaderReader::RegionOf(const QString &AValue)

@@ -68,6 +68,11 @@ public:
     // group: the value then goes with its column's kind.
     static QStringList PhoneFieldsOf(const QString &AText, bool AWorkContext, bool AValue = false);
 
+    // Whether a header or a value's type cell names another person than the contact ("紧急联系人",
+    // "Assistant", "配偶电话"): a value of theirs goes to none of the contact's numbers or
+    // addresses.
+    static bool NamesOtherPerson(const QString &AText);
+
     // Whether a header names a telephone extension ("分机号", "Ext"): its value belongs to the work
     // number.
     static bool IsExtension(const QString &AHeader);

@@ -391,6 +391,11 @@ void TLabelledValueRouter::Route(IImportDataProvider *AProvider, TDomainObject *
 
 QStringList TLabelledValueRouter::FieldsOf(const TLabelledGroup &AGroup, const QString &ALabel)
 {
+    // A number or an address of another person ("Assistant", "紧急联系人") has no field: it is named.
+    thread_local QHash<QString, bool> otherPerson;
+    if (!ALabel.isEmpty() &&
+        Cached(otherPerson, ALabel, [&] { return TContactHeaderReader::NamesOtherPerson(ALabel); }))
+        return {};
     switch (AGroup.Kind)
     {
     case TGroupKind::Phone:

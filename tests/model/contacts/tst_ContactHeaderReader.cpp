@@ -136,6 +136,8 @@ private slots:
                                   << "C_HomeStreet";
         QTest::newRow("郵遞區號") << big5 << QStringList{} << "郵遞區號"
                                   << "C_HomeZipcode";
+        QTest::newRow("LINE暱稱") << QStringList{"姓名", "LINE暱稱"} << QStringList{} << "LINE暱稱"
+                                  << "C_Nickname";
         QTest::newRow("緊急聯絡人電話") << QStringList{"姓名", "緊急聯絡人電話"} << QStringList{} << "緊急聯絡人電話"
                                         << "";
         // The name the user gave before the nickname; numbered columns; messengers; the region.
@@ -240,6 +242,8 @@ private slots:
                                 << "电子邮件";
         QTest::newRow("job") << "職稱"
                              << "职称";
+        QTest::newRow("account") << "帳號"
+                                 << "帐号";
         QTest::newRow("notes") << "備註"
                                << "备注";
         QTest::newRow("emergency") << "緊急聯絡人"

@@ -740,6 +740,12 @@ private slots:
             << "Name,Address 1 - Type,Address 1 - Street,Address 2 - Type,Address 2 - Street\n"
                "甲,Home ::: Home,甲街1号 ::: 乙街2号,Work,丙路3号\n"
             << QStringList{"C_HomeStreet=甲街1号", "C_BusinessStreet=丙路3号"} << QStringList{"Address 1 - Street=1"};
+        // A number labelled as another person's reaches none of the contact's fields: it is named.
+        QTest::newRow("another person's labelled numbers")
+            << "Name,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,E-mail 1 - Type,E-mail 1 - Value\n"
+               "甲,Mobile ::: Assistant,13800000001 ::: 010-69999999,紧急联系人,13900000002,Spouse,b@example.cn\n"
+            << QStringList{"C_Mobile=13800000001", "C_Mobile2=", "C_HomePhone=", "C_BusinessPhone=", "C_Email="}
+            << QStringList{"Phone 1 - Value=1", "Phone 2 - Value=1", "E-mail 1 - Value=1"};
         // No free field left: the values over are named, not dropped.
         QTest::newRow("no free messenger field left")
             << "Name,QQ,微信,MSN,ICQ,Messenger ID\n甲,10001,wx1,msn1,icq1,\"m1;m2\"\n"
