@@ -15,6 +15,15 @@ bool SameText(const QString &A, const QString &B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
+
+// A district leads the first line of the street, unless it does already or the field cannot hold
+// both.
+void LeadStreet(TField *AStreet, const QString &ADistrict)
+{
+    const QString text = AStreet->IsNull() ? QString() : AStreet->AsString();
+    if (!text.startsWith(ADistrict) && (AStreet->Size() <= 0 || ADistrict.size() + text.size() <= AStreet->Size()))
+        AStreet->SetAsString(ADistrict + text);
+}
 } // namespace
 
 QList<int> TImportContactHelper::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
@@ -338,10 +347,7 @@ void TImportContactHelper::RouteDistricts(IImportDataProvider *AProvider, TDomai
         const QString district = AProvider->GetFieldValue(column).trimmed();
         if (district.isEmpty())
             continue;
-        TField *street = AInfo->FieldByName(fieldName);
-        const QString text = street->IsNull() ? QString() : street->AsString();
-        if (!text.startsWith(district))
-            street->SetAsString(district + text);
+        LeadStreet(AInfo->FieldByName(fieldName), district);
         ASink.Taken(column);
     }
 }
@@ -366,11 +372,9 @@ void TImportContactHelper::RouteRegions(IImportDataProvider *AProvider, TDomainO
         if (state && !region.City.isEmpty() && (city->IsNull() || city->AsString().trimmed().isEmpty()) &&
             (city->Size() <= 0 || region.City.size() <= city->Size()))
             city->SetAsString(region.City);
-        TField *street = AInfo->FieldByName(TContactFieldGroups::AddressField(home, QStringLiteral("Street")));
-        const QString text = street->IsNull() ? QString() : street->AsString();
-        if (!region.District.isEmpty() && !text.startsWith(region.District) &&
-            (street->Size() <= 0 || region.District.size() + text.size() <= street->Size()))
-            street->SetAsString(region.District + text);
+        if (!region.District.isEmpty())
+            LeadStreet(AInfo->FieldByName(TContactFieldGroups::AddressField(home, QStringLiteral("Street"))),
+                       region.District);
     }
 }
 
