@@ -1445,6 +1445,9 @@ private slots:
         QTest::newRow("-PT1H30M") << "-PT1H30M" << int(TText::Lead) << qint64(90) << -1 << "";
         QTest::newRow("TRIGGER:-PT900S") << "TRIGGER:-PT900S" << int(TText::Lead) << qint64(15) << -1 << "";
         QTest::newRow("PT0S") << "PT0S" << int(TText::Lead) << qint64(0) << -1 << "";
+        QTest::newRow("提前15分鐘") << "提前15分鐘" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("會前兩小時") << "會前兩小時" << int(TText::Lead) << qint64(120) << -1 << "";
+        QTest::newRow("無") << "無" << int(TText::Off) << qint64(0) << -1 << "";
         QTest::newRow("none") << "none" << int(TText::Off) << qint64(0) << -1 << "";
         QTest::newRow("a dash") << "-" << int(TText::Off) << qint64(0) << -1 << "";
         // After the start: no lead before it.
