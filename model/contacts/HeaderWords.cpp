@@ -1,5 +1,7 @@
 #include "model/contacts/HeaderWords.h"
 
+#include "model/contacts/ChineseScript.h"
+
 #include <QRegularExpression>
 
 THeaderWords::THeaderWords(const QString &AHeader) : FText(Normalized(AHeader))
@@ -34,7 +36,8 @@ QString THeaderWords::Normalized(const QString &AHeader)
         else if (code == 0x3000)
             ch = QLatin1Char(' ');
     }
-    return text.trimmed().toLower();
+    // A header in Traditional characters ("電話號碼") is read as its Simplified form.
+    return TChineseScript::ToSimplified(text.trimmed().toLower());
 }
 
 bool THeaderWords::Has(TWords AWords) const

@@ -6,7 +6,8 @@
 #include <initializer_list>
 
 // The header of a column of a file, read for its words whatever program wrote it: in lower case,
-// full-width letters, digits and marks as their ASCII forms, without a byte-order mark. Its Latin
+// full-width letters, digits and marks as their ASCII forms, Traditional characters as their
+// Simplified forms, without a byte-order mark. Its Latin
 // words stand between blanks (" phone mobile "), so that a word is found whole ("mail" is not in
 // "mailing", "tel" not in "hotel"); a Chinese word is found anywhere. A reader of a kind of record
 // keeps tables of words (a kind of field, a label, a side) and asks which entry a header holds.
@@ -26,8 +27,8 @@ public:
 
     explicit THeaderWords(const QString &AHeader);
 
-    // The text of a header as it is read: trimmed, lower case, full-width forms folded, no
-    // byte-order mark.
+    // The text of a header as it is read: trimmed, lower case, full-width forms folded, in
+    // Simplified characters, no byte-order mark.
     static QString Normalized(const QString &AHeader);
 
     // Whether the header holds one of the words: a Latin word or phrase whole, a Chinese word

@@ -1,5 +1,7 @@
 #include "model/contacts/SurnameManager.h"
 
+#include "model/contacts/ChineseScript.h"
+
 const QUuid TChineseSurnameManager::ClassGUID(QStringLiteral("{053E96C7-6E09-4EF3-A722-CD818A949C7E}"));
 
 namespace
@@ -56,7 +58,7 @@ const TChineseSurnameManager::TSurnameRow Rows[] = {
     {"司马", "sm"}, {"上官", "sg"}, {"欧阳", "oy"}, {"夏侯", "xh"}, {"诸葛", "zg"}, {"闻人", "wr"}, {"东方", "df"}, {"赫连", "hl"},
     {"皇甫", "hf"}, {"尉迟", "yc"}, {"公羊", "gy"}, {"澹台", "dt;tt"}, {"公冶", "gy"}, {"宗政", "zz"}, {"濮阳", "py"},
     {"淳于", "cy"}, {"单于", "dy;cy"}, {"太叔", "ts"}, {"申屠", "st"}, {"公孙", "gs"}, {"仲孙", "zs"}, {"轩辕", "xy"},
-    {"令狐", "lh"}, {"徐离", "xl"}, {"宇文", "yw"}, {"长孙", "cs;zs"}, {"慕容", "mr"}, {"司徒", "st"}, {"司空", "sk"},
+    {"令狐", "lh"}, {"徐离", "xl"}, {"钟离", "zl"}, {"宇文", "yw"}, {"长孙", "cs;zs"}, {"慕容", "mr"}, {"司徒", "st"}, {"司空", "sk"},
 };
 // clang-format on
 } // namespace
@@ -89,14 +91,16 @@ int TChineseSurnameManager::GetMaxSurnameLength() const
     return 2;
 }
 
+// A surname written in Traditional characters ("歐陽", "諸葛") is the Simplified one.
 bool TChineseSurnameManager::IsSurname(const QString &AText) const
 {
-    return FSurnames.contains(AText);
+    return FSurnames.contains(AText) || FSurnames.contains(TChineseScript::ToSimplified(AText));
 }
 
 QStringList TChineseSurnameManager::GetSurnameAbbrs(const QString &ASurname) const
 {
-    return FSurnames.value(ASurname);
+    const auto found = FSurnames.constFind(ASurname);
+    return found != FSurnames.cend() ? *found : FSurnames.value(TChineseScript::ToSimplified(ASurname));
 }
 
 std::unique_ptr<TSurnameManager> TSurnameManagerFactory::CreateSurnameManager(const QString &AGUIDText)

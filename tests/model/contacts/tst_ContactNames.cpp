@@ -170,6 +170,16 @@ private slots:
         QTest::newRow("without a surname manager") << "欧阳锋" << 2 << false << "阳锋"
                                                    << ""
                                                    << "欧";
+        // A name written in Traditional characters splits at the same surname, kept as written.
+        for (const char *name :
+             {"歐陽修明", "司馬光遠", "諸葛亮", "東方朔", "尉遲恭", "長孫無忌", "鍾離春", "萬俟卨", "澹臺明月"})
+        {
+            const QString text = QString::fromUtf8(name);
+            QTest::newRow(name) << text << 2 << true << text.mid(2) << "" << text.left(2);
+        }
+        QTest::newRow("Traditional, surname last") << "無忌長孫" << 10 << true << "無忌"
+                                                   << ""
+                                                   << "長孫";
         QTest::newRow("western three pieces") << "John M Smith" << 0 << true << "John"
                                               << "M"
                                               << "Smith";

@@ -20,6 +20,9 @@ private slots:
         QTest::newRow("last row") << "司空" << true;
         QTest::newRow("not a surname") << "四" << false;
         QTest::newRow("latin") << "Li" << false;
+        QTest::newRow("Traditional compound") << "歐陽" << true;
+        QTest::newRow("Traditional single") << "陳" << true;
+        QTest::newRow("Traditional full name") << "陳大文" << false;
     }
     void isSurname()
     {
@@ -45,6 +48,8 @@ private slots:
         QTest::newRow("pang") << "逄" << QStringList{"P"};
         QTest::newRow("que") << "阙" << QStringList{"Q"};
         QTest::newRow("huangfu") << "皇甫" << QStringList{"HF"};
+        QTest::newRow("Traditional zhongli") << "鍾離" << QStringList{"ZL"};
+        QTest::newRow("Traditional zhangsun") << "長孫" << QStringList{"CS", "ZS"};
     }
     void surnameAbbrs()
     {
@@ -58,8 +63,8 @@ private slots:
     {
         const auto *rows = TChineseSurnameManager::SurnameRows();
         const int count = TChineseSurnameManager::SurnameRowCount();
-        // 434 surnames, each once (于, 柯 and 郁 used to stand twice), 30 of two characters.
-        QCOMPARE(count, 434);
+        // 435 surnames, each once (于, 柯 and 郁 used to stand twice), 31 of two characters.
+        QCOMPARE(count, 435);
         QSet<QString> seen;
         int twoCharacters = 0;
         static const QRegularExpression readings(QStringLiteral("^[a-z]+(;[a-z]+)*$"));
@@ -78,7 +83,7 @@ private slots:
             // Every surname can be written in GBK, the code page the abbreviations are taken in.
             QVERIFY2(!EncodeGbk(surname).contains('?'), qPrintable(surname));
         }
-        QCOMPARE(twoCharacters, 30);
+        QCOMPARE(twoCharacters, 31);
         QCOMPARE(TChineseSurnameManager().GetMaxSurnameLength(), 2);
     }
 
