@@ -1,6 +1,7 @@
 #include "shell/importexport/ImportEventHelper.h"
 
 #include "foundation/core/kqUtils.h"
+#include "model/contacts/ChineseScript.h"
 #include "model/events/EventHeaderReader.h"
 #include "model/events/EventTaskBaseRec.h"
 #include "model/events/EventTaskUtils.h"
@@ -24,9 +25,7 @@ bool SameText(const QString &A, const QString &B)
 qint64 ChineseNumber(const QString &AText)
 {
     static const QString digits = QStringLiteral("零一二三四五六七八九");
-    const auto digit = [](QChar AChar) -> int {
-        return AChar == QChar(u'两') || AChar == QChar(u'兩') ? 2 : int(digits.indexOf(AChar));
-    };
+    const auto digit = [](QChar AChar) -> int { return AChar == QChar(u'两') ? 2 : int(digits.indexOf(AChar)); };
     const qsizetype ten = AText.indexOf(QChar(u'十'));
     if (ten < 0)
         return AText.size() == 1 ? digit(AText.at(0)) : -1;
@@ -43,7 +42,8 @@ qint64 ChineseNumber(const QString &AText)
 TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QString &AText, TReminderLead &ALead)
 {
     ALead = TReminderLead();
-    QString text = AText.simplified();
+    // (Read in Simplified characters: "提前15分鐘" is "提前15分钟".)
+    QString text = TChineseScript::ToSimplified(AText.simplified());
     // A word that only says what the cell is ("提醒：", "Reminder:").
     static const QRegularExpression caption(QStringLiteral("^(?:提醒|提醒时间|reminder|alarm|alert)\\s*[:：]\\s*"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -54,11 +54,9 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
     // after a word for "before the start" ("提前", "会前", "开始前") or followed by one ("前",
     // "之前"), or alone; then perhaps "提醒" and a time of day ("提前1天 09:00").
     static const QString chineseAmount =
-        QStringLiteral("(\\d+|[零一二两兩三四五六七八九十]+|半)\\s*(个半|個半|个|個)?\\s*(分钟|分鐘|分|小时|小時|钟头|"
-                       "鐘頭|天|日|星期|礼拜|禮拜|周|週)");
+        QStringLiteral("(\\d+|[零一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*(分钟|分|小时|钟头|天|日|星期|礼拜|周)");
     static const QRegularExpression chinese(
-        QStringLiteral("^(?:(?:提前|会前|會前|开会前|開會前|事前|(?:会议|會議|日程|事件|活动|活動)?(?:开始|開始)前|(?:"
-                       "会议|會議|日程|事件|活动|活動)前)\\s*)?"
+        QStringLiteral("^(?:(?:提前|会前|开会前|事前|(?:会议|日程|事件|活动)?开始前|(?:会议|日程|事件|活动)前)\\s*)?"
                        "((?:%1\\s*)+)(?:前|之前|以前)?\\s*(?:提醒|通知)?(?:\\s*(\\S.*))?$")
             .arg(QString(chineseAmount).replace(QLatin1Char('('), QLatin1String("(?:"))));
     static const QRegularExpression chineseAmounts(chineseAmount);
@@ -85,9 +83,8 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dayOf(QStringLiteral("^(?:当天|当日)\\s*(\\S.*)$"));
     static const QRegularExpression offWords(
-        QStringLiteral("^(?:不提醒|无|無|无提醒|無提醒|无需提醒|無需提醒|不需要|没有|沒有|关|關|关闭|關閉|否|假|0|-|—|"
-                       "off|none|no|n|false|f|never|no "
-                       "reminder|no alarm|n/a)$"),
+        QStringLiteral("^(?:不提醒|无|无提醒|无需提醒|不需要|没有|关|关闭|否|假|0|-|—|off|none|no|n|false|f|never|"
+                       "no reminder|no alarm|n/a)$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression onWords(QStringLiteral("^(?:开|开启|打开|提醒|on)$"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -150,8 +147,7 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
         {
             const QString unitText = part.captured(3);
             const bool minute = unitText.startsWith(QChar(u'分'));
-            const bool hour = unitText.contains(QChar(u'时')) || unitText.contains(QChar(u'時')) ||
-                              unitText.startsWith(QChar(u'钟')) || unitText.startsWith(QChar(u'鐘'));
+            const bool hour = unitText.contains(QChar(u'时')) || unitText.startsWith(QChar(u'钟'));
             const bool day = unitText == QStringLiteral("天") || unitText == QStringLiteral("日");
             const int unit = minute ? tuMinute : hour ? tuHour : day ? tuDay : tuWeek;
             // Half an hour is 30 minutes, "一个半小时" 90; half of another unit is none the

@@ -444,6 +444,13 @@ private slots:
                            "Night flight|2027-01-22 23:40:00|2027-01-23 06:15:00|0|1|120|PEK T3|Seat 32A",
                            "Lunch with Ann|2027-01-19 12:30:00|2027-01-19 13:30:00|0|0||Cafe Rio|"}
             << QStringList{};
+        QTest::newRow("Traditional characters")
+            << QDateTime(QDate(2026, 12, 20), QTime(8, 0)) << "traditional-calendar.csv"
+            << QStringList{"讀書會|2027-01-15 19:00:00|2027-01-15 21:30:00|0|1|15|市立圖書館|第三章",
+                           "春節假期|2027-02-06 00:00:00|2027-02-13 00:00:00|-1|0|||",
+                           "跨年晚會|2026-12-31 21:00:00|2027-01-01 00:30:00|0|1|60|信義廣場|",
+                           "牙醫複診|2027-01-20 10:00:00|2027-01-20 10:30:00|0|1|1440|仁愛診所|"}
+            << QStringList{};
     }
 
     void calendarsReadByTheirWords()

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "model/contacts/ChineseScript.h"
 #include "model/events/EventHeaderReader.h"
 #include "model/events/EventTaskUtils.h"
 
@@ -68,6 +69,11 @@ private slots:
         QTest::newRow("unknown words, date and times")
             << QStringList{"事项", "哪天", "几点", "到几点"} << QStringList{"值班", "2027-01-20", "8:00", "17:30"}
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Time"};
+        QTest::newRow("Traditional characters")
+            << QStringList{"會議主題", "開始時間", "結束時間", "全天", "地點", "提醒", "備註"}
+            << QStringList{"讀書會", "2027/1/15 19:00", "2027/1/15 21:30", "否", "圖書館", "提前15分鐘", ""}
+            << QStringList{"C_Content", "StartTime_Time", "EndTime_Time", "C_WholeDayFlag",
+                           "C_Place",   "RemindOn",       "C_Comment"};
         // A task's start and due are whole moments of their own.
         QTest::newRow("tasks") << QStringList{"任务名称", "开始日期", "截止日期", "状态",
                                               "完成率",   "完成日期", "负责人"}
@@ -99,6 +105,19 @@ private slots:
                                                    {"开始", "", false, {"2027-01-05"}}};
         QCOMPARE(TEventHeaderReader({}).Read(columns),
                  (QStringList{"StartTime_Time", "RemindOn", "Remind_Time", "StartTime_Date"}));
+    }
+
+    // Without OpenCC's configuration the words of an event's header still read in Simplified
+    // characters.
+    void traditionalWordsWithoutTheConverter()
+    {
+        const TChineseScript table(QStringLiteral("no-such-configuration.json"));
+        QVERIFY(!table.IsLoaded());
+        QCOMPARE(table.Convert(
+                     QStringLiteral("開始時刻 結束時間 地點 會議室 備註 詳細內容 優先級 狀態 進度 與會者 鬧鐘 事項")),
+                 QStringLiteral("开始时刻 结束时间 地点 会议室 备注 详细内容 优先级 状态 进度 与会者 闹钟 事项"));
+        QCOMPARE(table.Convert(QStringLiteral("提前兩小時 無 關閉 沒有 禮拜")),
+                 QStringLiteral("提前两小时 无 关闭 没有 礼拜"));
     }
 
     void calendarEndsAndLeadUnits()
