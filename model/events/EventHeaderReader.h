@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/contacts/ContactHeaderReader.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,16 +25,9 @@
 class TEventHeaderReader
 {
 public:
-    struct TColumn
-    {
-        QString Header;
-        // The field the rules gave the column ("" when none).
-        QString Field;
-        // A field the user chose or taught: kept whatever the header says.
-        bool Fixed = false;
-        // Some of the column's values, for the shape of a column whose header says nothing known.
-        QStringList Values;
-    };
+    // A column as a contact file's header reader takes it: its header, the field the rules gave it,
+    // whether the user chose that field, some of its values.
+    using TColumn = TContactHeaderReader::TColumn;
 
     // AFields: the fields of the kind that may be given (an event's date and time parts of its
     // start and end, a task's start and due dates), empty for an event's.

@@ -428,11 +428,17 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(IImportDataProvider *
         return;
     // Enough records to know the shape of a column's values.
     constexpr int sampleSize = 200;
-    QList<QStringList> values(names.size());
+    QList<TContactHeaderReader::TColumn> columns(names.size());
+    for (int i = 0; i < names.size(); ++i)
+    {
+        columns[i].Header = names.at(i);
+        columns[i].Field = FTargets.at(i);
+        columns[i].Fixed = fixed.at(i);
+    }
     int read = 0;
     for (AProvider->First(); !AProvider->Eof() && read < sampleSize; AProvider->Next(), ++read)
         for (int i = 0; i < names.size(); ++i)
-            values[i] << AProvider->GetFieldValue(i);
+            columns[i].Values << AProvider->GetFieldValue(i);
     AProvider->First();
     QStringList fields;
     for (const TFieldNameDisplayNamePair &field : AFields)
@@ -441,20 +447,10 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(IImportDataProvider *
     {
         // The field's own caption may name another part of it than the file's column holds (a
         // reminder's time holding its lead); only what the user taught is kept whatever it holds.
-        QList<TEventHeaderReader::TColumn> columns(names.size());
         for (int i = 0; i < names.size(); ++i)
-            columns[i] = {names.at(i), FTargets.at(i), fixed.at(i) && !IsCaption(names.at(i), FTargets.at(i), AFields),
-                          values.at(i)};
+            columns[i].Fixed = columns[i].Fixed && !IsCaption(names.at(i), FTargets.at(i), AFields);
         FTargets = TEventHeaderReader(fields).Read(columns);
         return;
-    }
-    QList<TContactHeaderReader::TColumn> columns(names.size());
-    for (int i = 0; i < names.size(); ++i)
-    {
-        columns[i].Header = names.at(i);
-        columns[i].Field = FTargets.at(i);
-        columns[i].Fixed = fixed.at(i);
-        columns[i].Values = values.at(i);
     }
     QStringList imCaptions;
     for (const QString &im : TContactFieldGroups::IMs())

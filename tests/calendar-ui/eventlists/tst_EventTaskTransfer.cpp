@@ -486,6 +486,32 @@ private slots:
         QCOMPARE(leftColumns, left);
     }
 
+    // A task list whose headers no rule lists: the subject, the start and due dates, the state and
+    // the percent complete by their words; the person in charge is no field of a task.
+    void tasksReadByTheirWords()
+    {
+        const int type = TypeOf(QStringLiteral("TTask"));
+        const QString fileName = KqTest::NewTempFileName(QStringLiteral(".csv"));
+        KqTest::WriteTextFile(fileName, QStringLiteral("任务名称,负责人,开始日期,截止日期,当前状态,完成进度\n"
+                                                       "写年终报告,张三,2027/1/4,2027/1/8,进行中,50\n"
+                                                       "订会议室,李四,2027/1/5,2027/1/5,未开始,0\n"));
+        TCSVFileReader reader(fileName);
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(&reader, rules, fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QCOMPARE(result.Imported, 2);
+        QCOMPARE(Rows(QStringLiteral("SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_State || "
+                                     "'|' || C_CompletionPercent FROM T_Task ORDER BY C_ID")),
+                 (QStringList{"写年终报告|2027-01-04 00:00:00|2027-01-08 00:00:00|1|50",
+                              "订会议室|2027-01-05 00:00:00|2027-01-05 00:00:00|0|0"}));
+        QCOMPARE(result.LeftColumns.size(), 1);
+        QCOMPARE(result.LeftColumns.first().Header, QStringLiteral("负责人"));
+    }
+
     // The layouts the rules know map as they did: the words of their headers add nothing and
     // take nothing away.
     void knownLayoutsMapAsTheRulesSay_data()
