@@ -63,7 +63,20 @@ bool TValueShapes::IsDate(const QString &AText)
 
 bool TValueShapes::IsTime(const QString &AText)
 {
-    static const QRegularExpression shape(QStringLiteral("^(?:[01]?\\d|2[0-3])[:：][0-5]\\d(?:[:：][0-5]\\d)?$"));
+    static const QRegularExpression shape(
+        QStringLiteral(
+            "^(?:上午|下午|AM|PM)?\\s*(?:[01]?\\d|2[0-3])[:：][0-5]\\d(?:[:：][0-5]\\d)?\\s*(?:上午|下午|AM|PM)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return shape.match(AText.trimmed()).hasMatch();
+}
+
+bool TValueShapes::IsDateTime(const QString &AText)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^(?:(?:\\d{4}\\s*[-/.年]\\s*\\d{1,2}\\s*[-/.月]\\s*\\d{1,2}\\s*日?|\\d{1,2}/\\d{1,2}/\\d{2,4})"
+                       "(?:T|\\s+)(?:上午|下午|AM|PM)?\\s*\\d{1,2}[:：]\\d{2}(?:[:：]\\d{2})?\\s*(?:上午|下午|AM|PM)?|"
+                       "\\d{8}T\\d{4}(?:\\d{2})?)(?:Z|[+-]\\d{2}:?\\d{2})?$"),
+        QRegularExpression::CaseInsensitiveOption);
     return shape.match(AText.trimmed()).hasMatch();
 }
 

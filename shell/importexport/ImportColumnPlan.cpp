@@ -29,6 +29,7 @@ TImportColumnPlan::TImportColumnPlan(IImportFieldMapping *AMapping, IImportDataP
         TargetFields << AMapping->GetTargetFieldAt(i);
     }
     Routed = AHelper->Prepare(Headers, TargetFields);
+    AHelper->Survey(AProvider);
     for (int i = 0; i < SourceCount; ++i)
     {
         if (Routed.contains(i))

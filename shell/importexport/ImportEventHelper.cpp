@@ -1,6 +1,8 @@
 #include "shell/importexport/ImportEventHelper.h"
 
 #include "foundation/core/kqUtils.h"
+#include "model/contacts/ChineseScript.h"
+#include "model/events/EventHeaderReader.h"
 #include "model/events/EventTaskBaseRec.h"
 #include "model/events/EventTaskUtils.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
@@ -40,26 +42,49 @@ qint64 ChineseNumber(const QString &AText)
 TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QString &AText, TReminderLead &ALead)
 {
     ALead = TReminderLead();
-    const QString text = AText.simplified();
+    // (Read in Simplified characters: "提前15分鐘" is "提前15分钟".)
+    QString text = TChineseScript::ToSimplified(AText.simplified());
+    // A word that only says what the cell is ("提醒：", "Reminder:").
+    static const QRegularExpression caption(QStringLiteral("^(?:提醒|提醒时间|reminder|alarm|alert)\\s*[:：]\\s*"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    text.remove(caption);
     if (text.isEmpty())
         return TReminderText::Unknown;
-    // "提前15分钟", "提前一天", "提前两小时", "提前半小时", "提前15分钟提醒", "提前1天 09:00",
-    // "15分钟前"; "15 minutes before", "1 day before at 9:00 AM".
-    static const QRegularExpression chinese(QStringLiteral(
-        "^(?:提前\\s*(\\d+|[零一二两三四五六七八九十]+|半)\\s*(分钟|分|个?小时|个?钟头|天|日|个?星期|周)|"
-        "(\\d+|[零一二两三四五六七八九十]+|半)\\s*(分钟|分|个?小时|个?钟头|天|日|个?星期|周)\\s*前)"
-        "(?:\\s*提醒)?(?:\\s*(\\S.*))?$"));
+    // The lead in Chinese: its amounts with their units ("30分钟", "1小时30分钟", "一个半小时"),
+    // after a word for "before the start" ("提前", "会前", "开始前") or followed by one ("前",
+    // "之前"), or alone; then perhaps "提醒" and a time of day ("提前1天 09:00").
+    static const QString chineseAmount =
+        QStringLiteral("(\\d+|[零一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*(分钟|分|小时|钟头|天|日|星期|礼拜|周)");
+    static const QRegularExpression chinese(
+        QStringLiteral("^(?:(?:提前|会前|开会前|事前|(?:会议|日程|事件|活动)?开始前|(?:会议|日程|事件|活动)前)\\s*)?"
+                       "((?:%1\\s*)+)(?:前|之前|以前)?\\s*(?:提醒|通知)?(?:\\s*(\\S.*))?$")
+            .arg(QString(chineseAmount).replace(QLatin1Char('('), QLatin1String("(?:"))));
+    static const QRegularExpression chineseAmounts(chineseAmount);
+    // In English: "15 minutes before", "1 hour 30 minutes before the start", "an hour before",
+    // "2 days before at 9:00 AM", "30 min".
+    static const QString englishAmount =
+        QStringLiteral("(\\d+|an?|one|half an?)\\s*(minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|wks?|w)\\.?");
     static const QRegularExpression english(
-        QStringLiteral("^(\\d+)\\s*(minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|w)\\s*(?:before|prior|early)"
-                       "(?:\\s+(?:the\\s+)?(?:start|event))?(?:\\s+at\\s+(\\S.*))?$"),
+        QStringLiteral("^((?:%1\\s*(?:and\\s+|,\\s*)?)+)(?:(?:before|prior|early|ahead|in advance|beforehand)"
+                       "(?:\\s+(?:the\\s+)?(?:start|event|meeting|appointment))?)?(?:\\s*at\\s+(\\S.*))?$")
+            .arg(QString(englishAmount).replace(QLatin1Char('('), QLatin1String("(?:"))),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression englishAmounts(englishAmount, QRegularExpression::CaseInsensitiveOption);
+    // As iCalendar writes an alarm's trigger: "-PT15M", "-P1D", "-PT1H30M", "TRIGGER:-PT15M"; a
+    // trigger after the start ("PT15M") is no lead before it.
+    static const QRegularExpression trigger(
+        QStringLiteral("^(?:trigger\\s*[:;]\\s*(?:related\\s*=\\s*start\\s*[:;]\\s*)?)?([+-])?p(?:(\\d+)w)?(?:(\\d+)d)?"
+                       "(?:t(?:(\\d+)h)?(?:(\\d+)m)?(?:(\\d+)s)?)?$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression onTime(
-        QStringLiteral("^(?:准时|准时提醒|正点|开始时|(?:日程|事件|活动)(?:开始|发生)时|at (?:the )?(?:time of "
-                       "(?:the )?)?(?:event|start)|at start time|on time|0 minutes? before)$"),
+        QStringLiteral(
+            "^(?:准时|准时提醒|正点|开始时|(?:日程|事件|活动|会议)(?:开始|发生)时(?:提醒)?|at (?:the )?(?:time of "
+            "(?:the )?)?(?:event|start)|at start time|on time|0 minutes? before)$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dayOf(QStringLiteral("^(?:当天|当日)\\s*(\\S.*)$"));
     static const QRegularExpression offWords(
-        QStringLiteral("^(?:不提醒|无|无提醒|没有|关|关闭|否|假|0|off|none|no|n|false|f|never|no reminder)$"),
+        QStringLiteral("^(?:不提醒|无|无提醒|无需提醒|不需要|没有|关|关闭|否|假|0|-|—|off|none|no|n|false|f|never|"
+                       "no reminder|no alarm|n/a)$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression onWords(QStringLiteral("^(?:开|开启|打开|提醒|on)$"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -71,60 +96,127 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
         AValue = TDateUtils::TimeOf(parts.Value);
         return true;
     };
-    // The amount in its unit, with a time of day only after days or weeks; an amount past the
-    // longest lead the event window offers in the unit is that longest lead.
-    const auto lead = [&](const QString &AAmount, const QString &AUnit, const QString &ATime) {
-        const QString unit = AUnit.toLower();
-        const bool days =
-            unit.contains(QStringLiteral("天")) || unit == QStringLiteral("日") || unit.startsWith(QLatin1Char('d'));
-        const bool weeks =
-            unit.contains(QStringLiteral("星期")) || unit == QStringLiteral("周") || unit.startsWith(QLatin1Char('w'));
-        const bool hours = unit.contains(QStringLiteral("时")) || unit.contains(QStringLiteral("钟头")) ||
-                           unit.startsWith(QLatin1Char('h'));
-        const int timeUnit = weeks ? tuWeek : days ? tuDay : hours ? tuHour : tuMinute;
-        // Half an hour is 30 minutes; half of another unit is none the window offers.
-        if (AAmount == QStringLiteral("半"))
+    // The lead of amounts in their units, kept in the smallest of them; a time of day only after
+    // days or weeks alone. A lead past the longest the event window offers in that unit is that
+    // longest lead.
+    struct TAmount
+    {
+        qint64 Amount;
+        int Unit;
+    };
+    const auto lead = [&](const QList<TAmount> &AAmounts, const QString &ATime) {
+        int unit = tuWeek;
+        for (const TAmount &part : AAmounts)
         {
-            if (timeUnit != tuHour || !ATime.isEmpty())
+            if (part.Amount < 0)
                 return TReminderText::Unknown;
-            ALead.Minutes = 30;
-            return TReminderText::Lead;
+            unit = std::min(unit, part.Unit);
         }
-        bool numeric = false;
-        qint64 amount = AAmount.toLongLong(&numeric);
-        if (!numeric)
-            amount = ChineseNumber(AAmount);
-        if (amount < 0)
-            return TReminderText::Unknown;
-        const qint64 longest = TEventTaskUtils::MaxRemindAmount(timeUnit);
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        qint64 amount = 0;
+        for (const TAmount &part : AAmounts)
+        {
+            const qint64 inUnit =
+                TEventTaskUtils::AmountToMinutes(part.Unit, part.Amount) / TEventTaskUtils::AmountToMinutes(unit, 1);
+            amount = inUnit > most - amount ? most : amount + inUnit;
+        }
+        const qint64 longest = TEventTaskUtils::MaxRemindAmount(unit);
         if (amount > longest)
         {
             ALead.Clamped = true;
-            ALead.Given = QStringLiteral("%1 %2").arg(amount).arg(TEventTaskUtils::GetTimeUnitName(timeUnit));
-            ALead.Kept = QStringLiteral("%1 %2").arg(longest).arg(TEventTaskUtils::GetTimeUnitName(timeUnit));
+            ALead.Given = QStringLiteral("%1 %2").arg(amount).arg(TEventTaskUtils::GetTimeUnitName(unit));
+            ALead.Kept = QStringLiteral("%1 %2").arg(longest).arg(TEventTaskUtils::GetTimeUnitName(unit));
             amount = longest;
         }
         if (ATime.isEmpty())
         {
-            ALead.Minutes = TEventTaskUtils::AmountToMinutes(timeUnit, amount);
+            ALead.Minutes = TEventTaskUtils::AmountToMinutes(unit, amount);
             return TReminderText::Lead;
         }
-        if ((!days && !weeks) || !readTime(ATime, ALead.Time))
+        if (AAmounts.size() != 1 || unit < tuDay || !readTime(ATime, ALead.Time))
             return TReminderText::Unknown;
         ALead.AtTime = true;
-        ALead.Days = int(amount) * (weeks ? 7 : 1);
+        ALead.Days = int(amount) * (unit == tuWeek ? 7 : 1);
         return TReminderText::Lead;
     };
     QRegularExpressionMatch match;
     if ((match = chinese.match(text)).hasMatch())
-        return match.capturedLength(1) > 0 ? lead(match.captured(1), match.captured(2), match.captured(5))
-                                           : lead(match.captured(3), match.captured(4), match.captured(5));
+    {
+        QList<TAmount> amounts;
+        for (const QRegularExpressionMatch &part : chineseAmounts.globalMatch(match.captured(1)))
+        {
+            const QString unitText = part.captured(3);
+            const bool minute = unitText.startsWith(QChar(u'分'));
+            const bool hour = unitText.contains(QChar(u'时')) || unitText.startsWith(QChar(u'钟'));
+            const bool day = unitText == QStringLiteral("天") || unitText == QStringLiteral("日");
+            const int unit = minute ? tuMinute : hour ? tuHour : day ? tuDay : tuWeek;
+            // Half an hour is 30 minutes, "一个半小时" 90; half of another unit is none the
+            // window offers.
+            const bool half = part.captured(1) == QStringLiteral("半") || part.captured(2).endsWith(QChar(u'半'));
+            if (half && unit != tuHour)
+                return TReminderText::Unknown;
+            if (half)
+                amounts.append({30, tuMinute});
+            if (part.captured(1) == QStringLiteral("半"))
+                continue;
+            bool numeric = false;
+            qint64 amount = part.captured(1).toLongLong(&numeric);
+            if (!numeric)
+                amount = ChineseNumber(part.captured(1));
+            amounts.append({amount, unit});
+        }
+        return lead(amounts, match.captured(2));
+    }
     if ((match = english.match(text)).hasMatch())
-        return lead(match.captured(1), match.captured(2), match.captured(3));
+    {
+        QList<TAmount> amounts;
+        for (const QRegularExpressionMatch &part : englishAmounts.globalMatch(match.captured(1)))
+        {
+            const QChar unitLetter = part.captured(2).at(0).toLower();
+            const int unit = unitLetter == QLatin1Char('m')   ? tuMinute
+                             : unitLetter == QLatin1Char('h') ? tuHour
+                             : unitLetter == QLatin1Char('d') ? tuDay
+                                                              : tuWeek;
+            const QString amountText = part.captured(1).toLower();
+            if (amountText.startsWith(QLatin1String("half")))
+            {
+                if (unit != tuHour)
+                    return TReminderText::Unknown;
+                amounts.append({30, tuMinute});
+                continue;
+            }
+            bool numeric = false;
+            const qint64 amount = amountText.toLongLong(&numeric);
+            amounts.append({numeric ? amount : 1, unit});
+        }
+        return lead(amounts, match.captured(2));
+    }
+    if ((match = trigger.match(text)).hasMatch())
+    {
+        QList<TAmount> amounts;
+        bool given = false;
+        const int units[] = {tuWeek, tuDay, tuHour, tuMinute};
+        for (int i = 0; i < 4; ++i)
+            if (match.capturedLength(i + 2) > 0)
+            {
+                given = true;
+                amounts.append({match.captured(i + 2).toLongLong(), units[i]});
+            }
+        // Seconds: the whole minutes they make, so that it reminds no later than the file says.
+        if (match.capturedLength(6) > 0)
+        {
+            given = true;
+            amounts.append({(match.captured(6).toLongLong() + 59) / 60, tuMinute});
+        }
+        const bool zero = std::all_of(amounts.cbegin(), amounts.cend(), [](const TAmount &A) { return A.Amount == 0; });
+        if (!given || (match.captured(1) != QLatin1String("-") && !zero))
+            return TReminderText::Unknown;
+        return lead(amounts, QString());
+    }
     if (onTime.match(text).hasMatch())
         return TReminderText::Lead;
     if ((match = dayOf.match(text)).hasMatch())
-        return lead(QStringLiteral("0"), QStringLiteral("天"), match.captured(1));
+        return lead({{0, tuDay}}, match.captured(1));
     if (offWords.match(text).hasMatch())
         return TReminderText::Off;
     if (onWords.match(text).hasMatch() || TkqUtils::TextToBool(text))
@@ -160,8 +252,54 @@ QList<int> TImportEventHelper::Prepare(const QStringList &AHeaders, const QStrin
             *column = i;
             columns << i;
         }
+        if (SameText(target, QLatin1String("C_WholeDayFlag")) && FWholeDayColumn < 0)
+            FWholeDayColumn = i;
     }
+    FRemindUnit = FRemindOnColumn < 0 ? -1 : TEventHeaderReader::LeadUnitOf(AHeaders.value(FRemindOnColumn));
+    // An end iCalendar writes is the moment after the event: an all-day event's, the day after it.
+    FExclusiveEnd = false;
+    for (const QList<int> *ends : {&FEndColumns.Date, &FEndColumns.Time})
+        for (const int column : *ends)
+            FExclusiveEnd = FExclusiveEnd || TEventHeaderReader::IsCalendarEnd(AHeaders.value(column));
     return columns;
+}
+
+void TImportEventHelper::Survey(IImportDataProvider *AProvider)
+{
+    if (FExclusiveEnd || FEndColumns.IsEmpty())
+        return;
+    // A file that writes the end of an all-day event as its last day has one-day events ending on
+    // their first day; one that writes the day after has them ending the next day, and none on the
+    // first. One such event may as well last two days: the file shows it with more than one. A
+    // date with a time of day says itself which it is.
+    constexpr int sampleSize = 1000;
+    int sameDay = 0;
+    int nextDay = 0;
+    TImportRouteSink sink;
+    sink.Taken = [](int) {};
+    int read = 0;
+    for (AProvider->First(); !AProvider->Eof() && read < sampleSize; AProvider->Next(), ++read)
+    {
+        TParts start;
+        TParts end;
+        int bad = -1;
+        QString badText;
+        if (!ReadParts(AProvider, FStartColumns, sink, start, bad, badText) ||
+            !ReadParts(AProvider, FEndColumns, sink, end, bad, badText) || !start.HasDate || !end.HasDate ||
+            end.HasTime)
+            continue;
+        const bool wholeDay =
+            !start.HasTime ||
+            (FWholeDayColumn >= 0 && TkqUtils::TextToBool(AProvider->GetFieldValue(FWholeDayColumn).trimmed()));
+        if (!wholeDay)
+            continue;
+        if (TDateUtils::SameDate(end.Date, start.Date))
+            ++sameDay;
+        else if (TDateUtils::SameDate(end.Date, start.Date + 1))
+            ++nextDay;
+    }
+    AProvider->First();
+    FExclusiveEnd = nextDay > 1 && sameDay == 0;
 }
 
 bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumns &AColumns,
@@ -289,7 +427,13 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
     const QString on = FRemindOnColumn < 0 ? QString() : AProvider->GetFieldValue(FRemindOnColumn).trimmed();
     if (on.isEmpty())
         return;
-    switch (ReadReminderText(on, FLead))
+    // A number alone in a column whose header gives its unit is a lead in that unit (0: none).
+    bool number = false;
+    const qint64 amount = on.toLongLong(&number);
+    const QString lead = number && amount > 0 && FRemindUnit >= 0
+                             ? QStringLiteral("提前%1%2").arg(amount).arg(TEventTaskUtils::GetTimeUnitName(FRemindUnit))
+                             : on;
+    switch (ReadReminderText(lead, FLead))
     {
     case TReminderText::Lead:
         FLeadGiven = true;
@@ -424,7 +568,10 @@ void TImportEventHelper::ApplyStartEnd(TDomainObject *AInfo)
     if (wholeDay)
     {
         TDateTime lastDay = FEnd.HasDate ? FEnd.Date : startDate;
-        if (FEnd.HasDate && FEnd.HasTime && TDateUtils::TimeOf(FEnd.Time) == 0 && lastDay > startDate)
+        // An end at 0:00, or a date alone where the file writes ends as the day after the last
+        // (as iCalendar does), is the moment the event ends: its last day is the one before.
+        const bool endsAtMidnight = FEnd.HasTime ? TDateUtils::TimeOf(FEnd.Time) == 0 : FExclusiveEnd;
+        if (FEnd.HasDate && endsAtMidnight && lastDay > startDate)
             lastDay -= 1;
         start->SetAsDateTime(startDate);
         end->SetAsDateTime(std::max(lastDay, startDate) + 1);
@@ -441,8 +588,12 @@ void TImportEventHelper::ApplyStartEnd(TDomainObject *AInfo)
         return;
     }
     const TDateTime endDate = FEnd.HasDate ? FEnd.Date : startDate;
-    const TDateTime endValue = FEnd.HasTime ? TDateUtils::CombineDateTime(endDate, FEnd.Time)
-                                            : TDateUtils::CombineDateTime(endDate, startTime);
+    TDateTime endValue = FEnd.HasTime ? TDateUtils::CombineDateTime(endDate, FEnd.Time)
+                                      : TDateUtils::CombineDateTime(endDate, startTime);
+    // An end time before the start time on the start's day (or with no day of its own) is the
+    // next morning's: the event goes on over midnight.
+    if (FEnd.HasTime && endValue < startValue && TDateUtils::SameDate(endDate, startDate))
+        endValue += 1;
     end->SetAsDateTime(!FEnd.HasTime && endValue <= startValue ? startValue + 1.0 / 24 : endValue);
 }
 

@@ -8,9 +8,12 @@
 // column is the event's time). An event whose dates come without a time (no time column, or empty
 // cells, or only a date in the time column), or that the file marks as all-day, is an all-day
 // event over those days: the file's end date is its last day, stored as the day after it (a date
-// with the time 0:00 is that moment, the day before being the last). An event the file gives a
-// start but no end for lasts an hour (a day when all-day), as a new one does. An event that ended
-// before the import has no reminder.
+// with the time 0:00 is that moment, the day before being the last). A file that writes the end as
+// iCalendar does (its end column is "DTEND", or its all-day events end the day after they start and
+// none on its first day) gives the day after the last day. An end time before the start time with
+// no end date, or the start's, is the next day's: the event goes on over midnight. An event the
+// file gives a start but no end for lasts an hour (a day when all-day), as a new one does. An event
+// that ended before the import has no reminder.
 //
 // An event is never put on a day the file did not give: a record whose start cannot be read (an
 // impossible date, a text that is none) or gives no date is not stored, and is named with its line;
@@ -20,11 +23,13 @@
 // A file's reminder columns say whether the event reminds and when: a reminder switched off stays
 // off, a reminder moment before the start reminds that many minutes before it, one after the start
 // at that moment. The switch column may instead give the lead as calendars write it ("提前15分钟",
-// "提前1小时", "提前一天", "提前两小时", "提前半小时", "提前15分钟提醒", "15分钟前", "提前1天 09:00",
-// "准时", "15 minutes before"), kept as the minutes before the start that the event window offers
-// (a longer lead than it offers is kept as its longest and named), or say "不提醒"/"无". A switch column that says "on"
-// without a lead or a moment gives the new event's lead. An event whose file did not switch its
-// reminder on does not remind.
+// "提前1小时", "提前一天", "提前两小时", "提前半小时", "提前15分钟提醒", "15分钟前", "会前30分钟",
+// "30分钟", "1小时30分钟前", "提前1天 09:00", "准时", "15 minutes before", "an hour before", and
+// iCalendar's trigger "-PT15M"), kept as the minutes before the start that the event window offers
+// (a longer lead than it offers is kept as its longest and named), or say "不提醒"/"无". A number
+// alone is a lead when the column's header gives its unit ("提前提醒(分钟)"). A switch column that
+// says "on" without a lead or a moment gives the new event's lead. An event whose file did not
+// switch its reminder on does not remind.
 class TImportEventHelper : public TImportInfoHelper
 {
 public:
@@ -58,6 +63,7 @@ public:
     static TReminderText ReadReminderText(const QString &AText, TReminderLead &ALead);
 
     QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets) override;
+    void Survey(IImportDataProvider *AProvider) override;
     QString RefusedFile(int ARecordCount) const override;
     void RouteRecord(IImportDataProvider *AProvider, TDomainObject *, const TImportRouteSink &ASink) override;
     void BeforeSetFields(TDomainObject *AInfo) override;
@@ -116,6 +122,12 @@ private:
     int FRemindDateColumn = -1;
     int FRemindTimeColumn = -1;
     bool FWholeDay = false;
+    int FWholeDayColumn = -1;
+    // The unit a reminder column's header gives its bare numbers ("提前分钟数", "Reminder (hours)"),
+    // -1 when none.
+    int FRemindUnit = -1;
+    // Whether the file writes an all-day event's end date as the day after its last day.
+    bool FExclusiveEnd = false;
     // An event's file must give its start (set by the event's own Prepare, not a task's).
     bool FNeedsStart = false;
 };

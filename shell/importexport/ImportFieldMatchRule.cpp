@@ -4,6 +4,7 @@
 #include "model/contacts/ContactFieldGroups.h"
 #include "model/contacts/ContactHeaderReader.h"
 #include "model/datafile/QvSQLiteDBFile.h"
+#include "model/events/EventHeaderReader.h"
 #include "model/options/Options.h"
 #include "model/records/InfoTypeMgr.h"
 #include "platform/system/IniFiles.h"
@@ -26,6 +27,15 @@ const QString GeneralSection = QStringLiteral("GeneralRule");
 bool SameText(const QString &A, const QString &B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the header is the caption of the field.
+bool IsCaption(const QString &AHeader, const QString &AField, const TFieldNameDisplayNamePairDynArray &AFields)
+{
+    for (const TFieldNameDisplayNamePair &field : AFields)
+        if (SameText(field.FieldName, AField))
+            return TImportFieldBaseMatchRule().Matches(AHeader, field);
+    return false;
 }
 } // namespace
 
@@ -434,7 +444,8 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(IImportDataProvider *
     // A first line that is not the header (notes above it) is not read for its words: the window
     // explains where the header must stand.
     const auto *csv = dynamic_cast<TCSVFileReader *>(AProvider);
-    if (ARules.KindName() != QLatin1String("Contact") || (csv && !csv->HeaderNote().isEmpty()))
+    const bool events = ARules.KindName() == QLatin1String("Event") || ARules.KindName() == QLatin1String("Task");
+    if ((ARules.KindName() != QLatin1String("Contact") && !events) || (csv && !csv->HeaderNote().isEmpty()))
         return;
     // Enough records to know the shape of a column's values.
     constexpr int sampleSize = 200;
@@ -450,14 +461,23 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(IImportDataProvider *
         for (int i = 0; i < names.size(); ++i)
             columns[i].Values << AProvider->GetFieldValue(i);
     AProvider->First();
-    QStringList imCaptions;
     QStringList fields;
+    for (const TFieldNameDisplayNamePair &field : AFields)
+        fields << field.FieldName;
+    if (events)
+    {
+        // The field's own caption may name another part of it than the file's column holds (a
+        // reminder's time holding its lead); only what the user taught is kept whatever it holds.
+        for (int i = 0; i < names.size(); ++i)
+            columns[i].Fixed = columns[i].Fixed && !IsCaption(names.at(i), FTargets.at(i), AFields);
+        FTargets = TEventHeaderReader(fields).Read(columns);
+        return;
+    }
+    QStringList imCaptions;
     for (const QString &im : TContactFieldGroups::IMs())
         for (const TFieldNameDisplayNamePair &field : AFields)
             if (SameText(field.FieldName, im))
                 imCaptions << field.DisplayName;
-    for (const TFieldNameDisplayNamePair &field : AFields)
-        fields << field.FieldName;
     FTargets = TContactHeaderReader(imCaptions, fields).Read(columns);
 }
 

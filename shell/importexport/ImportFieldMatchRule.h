@@ -221,7 +221,8 @@ public:
                                  const TFieldNameDisplayNamePairDynArray &AFields);
     // The default mapping of a file: each column by the kind's rules; then, in a file of contacts,
     // the columns the user's rules do not map are read by the words of their header and the shape
-    // of their values (TContactHeaderReader), which also places those the other rules leave.
+    // of their values (TContactHeaderReader), which also places those the other rules leave; in a
+    // file of events or tasks, the columns no rule maps are read so (TEventHeaderReader).
     TImportTableDataFieldMapping(IImportDataProvider *AProvider, const TImportFieldMatchRuleManager &ARules,
                                  const TFieldNameDisplayNamePairDynArray &AFields);
 

@@ -35,6 +35,10 @@ QList<int> TImportInfoHelper::Prepare(const QStringList &, const QStringList &)
     return {};
 }
 
+void TImportInfoHelper::Survey(IImportDataProvider *)
+{
+}
+
 QString TImportInfoHelper::RefusedFile(int) const
 {
     return QString();

@@ -43,6 +43,10 @@ public:
     // whose field another column names (a "Type" or "Label" column beside a value) and values that
     // several columns make together. The base handles none.
     virtual QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets);
+    // Told after Prepare, before the first record: the file, for what its records show together
+    // (how it writes an all-day event's end). It may move through the records; the import starts
+    // again from the first. The base reads nothing.
+    virtual void Survey(IImportDataProvider *AProvider);
     // Told after Prepare: when the file lacks a column that every record of the kind needs, the
     // one line that refuses all its records (their count given), naming the column; else "". The
     // import then stores none of them and names each no more.

@@ -29,10 +29,15 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
     QString text = AText.trimmed();
     if (text.isEmpty())
         return false;
-    // A time of day: "9:05", "09:05:30", optionally with 上午/下午 or AM/PM.
+    // A time of day: "9:05", "09:05:30", optionally with 上午/下午 or AM/PM; after a date also the
+    // compact form of iCalendar ("140000", "1400").
     static const QRegularExpression timePattern(
         QStringLiteral("^(上午|下午|AM|PM)?\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(上午|下午|AM|PM)?$"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression compactTimePattern(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})?$"));
+    // A time of day after a date may name its offset from UTC ("Z", "+08:00", "-0500").
+    static const QRegularExpression zonePattern(QStringLiteral("(?:\\s*(Z)|\\s*([+-])(\\d{2}):?(\\d{2})?)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression datePattern(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[T\\s]+(.*))?$"));
     static const QRegularExpression usDatePattern(
@@ -41,7 +46,16 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
     const auto parseTime = [](const QString &ATime, TDateTime &ATimeValue) {
         const QRegularExpressionMatch match = timePattern.match(ATime.trimmed());
         if (!match.hasMatch())
-            return false;
+        {
+            const QRegularExpressionMatch compact = compactTimePattern.match(ATime.trimmed());
+            const int hour = compact.captured(1).toInt();
+            const int minute = compact.captured(2).toInt();
+            const int second = compact.captured(3).toInt();
+            if (!compact.hasMatch() || hour > 23 || minute > 59 || second > 59)
+                return false;
+            ATimeValue = EncodeTime(hour, minute, second);
+            return true;
+        }
         int hour = match.captured(2).toInt();
         const int minute = match.captured(3).toInt();
         const int second = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
@@ -99,10 +113,28 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
     if (!QDate::isValid(year, month, day))
         return false;
     TDateTime time = 0;
-    const bool hasTime = !rest.trimmed().isEmpty();
+    rest = rest.trimmed();
+    const QRegularExpressionMatch zone = zonePattern.match(rest);
+    const bool zoned = zone.hasMatch() && zone.capturedStart() > 0;
+    if (zoned)
+        rest.truncate(zone.capturedStart());
+    const bool hasTime = !rest.isEmpty();
     if (hasTime && !parseTime(rest, time))
         return false;
     AParts.Value = EncodeDate(year, month, day) + time;
+    if (zoned)
+    {
+        // The moment in the local time of this computer, as the program keeps every time.
+        const int offset = zone.capturedLength(1) > 0
+                               ? 0
+                               : (zone.captured(2) == QLatin1String("-") ? -1 : 1) *
+                                     (zone.captured(3).toInt() * 3600 + zone.captured(4).toInt() * 60);
+        if (offset / 3600 > 14)
+            return false;
+        const QDateTime local = DateTimeToQDateTime(AParts.Value);
+        const QDateTime moment(local.date(), local.time(), Qt::OffsetFromUTC, offset);
+        AParts.Value = QDateTimeToDateTime(moment.toLocalTime());
+    }
     AParts.HasDate = true;
     AParts.HasTime = hasTime;
     return true;

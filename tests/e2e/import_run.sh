@@ -31,60 +31,6 @@ start_first
 before=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
 wait_title "$win" "${title_prefix}所有联系人" 10 || fail "the contact list is not shown at start"
 
-# Imports a file through Tools, 导入... on the list shown: the file typed into the file dialog,
-# then Return walks the three steps (the file, the mapping the shipped rules propose, the import)
-# and closes the dialog. $1: the file, $2: the prefix of the screenshots, $3: the dialog's title
-# (导入联系人 unless given).
-import_file() {
-    local file=$1 step=$2 title=${3:-导入联系人} dialog="" picker="" id name
-    # Tools: 搜索 is the first item, then 导入节日... and 导入....
-    for try in 1 2 3; do
-        open_menu "$win" alt+t
-        xdotool key Down Down Return
-        if dialog=$(wait_window "$title" 5); then
-            break
-        fi
-        xdotool key Escape
-    done
-    [ -n "$dialog" ] || fail "Tools, 导入... did not open $title"
-    shot "${step}1-dialog"
-
-    # Step 0: "..." (Return on 下一步 with no file asks for one), the path typed into the file dialog.
-    focus_window "$dialog"
-    xdotool key Return
-    picker=$(wait_window '*' 0 || true)
-    sleep 1
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        name=$(xdotool getwindowname "$id" 2>/dev/null || true)
-        case "$name" in
-        "$title_prefix"* | "$title" | 每日一帖) ;;
-        *) picker=$id ;;
-        esac
-    done
-    [ -n "$picker" ] || fail "下一步 without a file did not open the file dialog"
-    focus_window "$picker"
-    type_text "$file"
-    xdotool key Return
-    wait_window_gone "$picker" 10 || fail "the file dialog did not take the file"
-    sleep 1
-    shot "${step}2-mapping"
-    # Step 1 (the mapping) and step 2 (the summary): Return presses 下一步 each time.
-    focus_window "$dialog"
-    xdotool key Return
-    sleep 1
-    shot "${step}3-summary"
-    focus_window "$dialog"
-    xdotool key Return
-    sleep 2
-    shot "${step}4-done"
-    # The import ran; 关闭 is the default button now.
-    focus_window "$dialog"
-    xdotool key Return
-    wait_window_gone "$dialog" 10 || fail "关闭 did not close the import dialog"
-    sleep 1
-    shot "${step}5-list"
-}
-
 import_file "$fixture" ""
 
 after=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)

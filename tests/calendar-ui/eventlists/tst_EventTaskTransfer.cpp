@@ -405,6 +405,139 @@ private slots:
         QVERIFY(summary.Headline.contains(QStringLiteral("%1 条记录未能导入").arg(failures.size())));
     }
 
+    // Calendars whose headers no rule lists, imported with the default mapping, which reads each
+    // header by its words (a meeting system's "会议日期", "开始时刻", "会议室"; iCalendar's
+    // "DTSTART", "DTEND"; Traditional characters): every event on the day and at the time the file
+    // gives (a meeting past midnight ends the next morning, an all-day end as iCalendar writes it is
+    // the day after the last), reminding with the lead the file gives and only where it switches a
+    // reminder on; what is no field of an event (an organiser) is named.
+    void calendarsReadByTheirWords_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("left");
+        // Content|start|end|all-day|remind type|minutes before|place|comment
+        QTest::newRow("meeting system, GB18030")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "oa-meetings.csv"
+            << QStringList{"部门周例会|2027-01-04 09:00:00|2027-01-04 10:00:00|0|1|30|A301|",
+                           "项目评审会|2027-01-05 14:30:00|2027-01-05 16:00:00|0|1|60|B205|",
+                           "年度预算讨论|2027-01-06 10:00:00|2027-01-06 11:30:00|0|1|1440|董事会议室|",
+                           "系统切换值班|2027-01-06 22:00:00|2027-01-07 01:30:00|0|1|30|机房|",
+                           "新员工培训|2027-01-07 09:30:00|2027-01-07 12:00:00|0|1|20160|培训室|",
+                           "客户来访|2027-01-07 15:00:00|2027-01-07 16:00:00|0|0||C102|",
+                           "技术分享|2027-01-08 16:00:00|2027-01-08 17:00:00|0|0||A301|",
+                           "季度总结会|2027-01-11 13:30:00|2027-01-11 17:30:00|0|1|30|大会议室|"}
+            << QStringList{"组织者=8"};
+        QTest::newRow("iCalendar to CSV")
+            << QDateTime(QDate(2026, 12, 20), QTime(8, 0)) << "ical-export.csv"
+            << QStringList{"Design review|2026-12-28 14:00:00|2026-12-28 15:30:00|0|0||Room 4|Bring the mock-ups",
+                           "New Year's Eve|2026-12-31 00:00:00|2027-01-01 00:00:00|-1|0|||",
+                           "Release night|2027-01-05 23:00:00|2027-01-06 02:00:00|0|0||Ops room|Deploy, then watch",
+                           "Winter break|2027-02-01 00:00:00|2027-02-04 00:00:00|-1|0||Home|Three days off",
+                           "Dentist|2027-01-12 10:00:00|2027-01-12 10:30:00|0|0||Clinic|"}
+            << QStringList{};
+        QTest::newRow("English calendar")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "english-calendar.csv"
+            << QStringList{"Board meeting|2027-01-18 09:00:00|2027-01-18 11:00:00|0|1|15|Board room|Quarterly figures",
+                           "Spring Festival|2027-02-06 00:00:00|2027-02-13 00:00:00|-1|0|||Family",
+                           "Night flight|2027-01-22 23:40:00|2027-01-23 06:15:00|0|1|120|PEK T3|Seat 32A",
+                           "Lunch with Ann|2027-01-19 12:30:00|2027-01-19 13:30:00|0|0||Cafe Rio|"}
+            << QStringList{};
+        QTest::newRow("Traditional characters")
+            << QDateTime(QDate(2026, 12, 20), QTime(8, 0)) << "traditional-calendar.csv"
+            << QStringList{"讀書會|2027-01-15 19:00:00|2027-01-15 21:30:00|0|1|15|市立圖書館|第三章",
+                           "春節假期|2027-02-06 00:00:00|2027-02-13 00:00:00|-1|0|||",
+                           "跨年晚會|2026-12-31 21:00:00|2027-01-01 00:30:00|0|1|60|信義廣場|",
+                           "牙醫複診|2027-01-20 10:00:00|2027-01-20 10:30:00|0|1|1440|仁愛診所|"}
+            << QStringList{};
+    }
+
+    void calendarsReadByTheirWords()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, left);
+        TMockClock clock(now);
+        const int type = TypeOf(QStringLiteral("TEvent"));
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/calendars/") + fixture));
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(&reader, rules, fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Event"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QStringList failed;
+        for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
+            failed << problem.Text;
+        QCOMPARE(failed, QStringList());
+        QCOMPARE(result.Imported, events.size());
+        QCOMPARE(Rows(QStringLiteral(
+                     "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
+                     "C_RemindType || '|' || CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE '' END || '|' || "
+                     "ifnull(C_Place, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event ORDER BY C_ID")),
+                 events);
+        QStringList leftColumns;
+        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+        QCOMPARE(leftColumns, left);
+    }
+
+    // A task list whose headers no rule lists: the subject, the start and due dates, the state and
+    // the percent complete by their words; the person in charge is no field of a task.
+    void tasksReadByTheirWords()
+    {
+        const int type = TypeOf(QStringLiteral("TTask"));
+        const QString fileName = KqTest::NewTempFileName(QStringLiteral(".csv"));
+        KqTest::WriteTextFile(fileName, QStringLiteral("任务名称,负责人,开始日期,截止日期,当前状态,完成进度\n"
+                                                       "写年终报告,张三,2027/1/4,2027/1/8,进行中,50\n"
+                                                       "订会议室,李四,2027/1/5,2027/1/5,未开始,0\n"));
+        TCSVFileReader reader(fileName);
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(&reader, rules, fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QCOMPARE(result.Imported, 2);
+        QCOMPARE(Rows(QStringLiteral("SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_State || "
+                                     "'|' || C_CompletionPercent FROM T_Task ORDER BY C_ID")),
+                 (QStringList{"写年终报告|2027-01-04 00:00:00|2027-01-08 00:00:00|1|50",
+                              "订会议室|2027-01-05 00:00:00|2027-01-05 00:00:00|0|0"}));
+        QCOMPARE(result.LeftColumns.size(), 1);
+        QCOMPARE(result.LeftColumns.first().Header, QStringLiteral("负责人"));
+    }
+
+    // The layouts the rules know map as they did: the words of their headers add nothing and
+    // take nothing away.
+    void knownLayoutsMapAsTheRulesSay_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        for (const char *fixture : {"import/office-suite-events.csv", "import/moving-in/office-calendar.csv",
+                                    "import/chinese/office-calendar-zh.csv", "import/moving-in/calendar-app-events.csv",
+                                    "import/moving-in/calendar-addon-events.csv"})
+            QTest::newRow(fixture) << QString::fromLatin1(fixture);
+    }
+
+    void knownLayoutsMapAsTheRulesSay()
+    {
+        QFETCH(QString, fixture);
+        const int type = TypeOf(QStringLiteral("TEvent"));
+        TCSVFileReader reader(KqTest::FixturePath(fixture));
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping byRules(reader.GetFieldNames(), rules.MatchRule(), fields);
+        TImportTableDataFieldMapping byWords(&reader, rules, fields);
+        for (int i = 0; i < byRules.GetSourceCount(); ++i)
+            QCOMPARE(byWords.GetSourceName(i) + QLatin1Char('=') + byWords.GetTargetFieldAt(i),
+                     byRules.GetSourceName(i) + QLatin1Char('=') + byRules.GetTargetFieldAt(i));
+    }
+
     void readsBack_data()
     {
         QTest::addColumn<QString>("className");

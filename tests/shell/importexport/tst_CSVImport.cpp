@@ -1337,6 +1337,26 @@ private slots:
                                 << "" << false << false;
         QTest::newRow("no date at all") << "0/0/00"
                                         << "" << false << false;
+        // As iCalendar writes them: compact, with seconds or without, a time in UTC or at an offset
+        // is the moment in local time.
+        QTest::newRow("compact date and time") << "20261228T140000"
+                                               << "2026-12-28 14:00:00" << true << true;
+        QTest::newRow("compact, no seconds") << "20261228T1400"
+                                             << "2026-12-28 14:00:00" << true << true;
+        QTest::newRow("compact date alone") << "20261231"
+                                            << "2026-12-31 00:00:00" << true << false;
+        const auto local = [](int AHour, int AOffset) {
+            return QDateTime(QDate(2026, 12, 28), QTime(AHour, 0), Qt::OffsetFromUTC, AOffset)
+                .toLocalTime()
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        };
+        QTest::newRow("compact, UTC") << "20261228T140000Z" << local(14, 0) << true << true;
+        QTest::newRow("ISO, offset") << "2026-12-28T14:00:00+08:00" << local(14, 8 * 3600) << true << true;
+        QTest::newRow("ISO, offset without colon") << "2026-12-28 14:00-0500" << local(14, -5 * 3600) << true << true;
+        QTest::newRow("compact, no such hour") << "20261228T250000"
+                                               << "" << false << false;
+        QTest::newRow("compact, odd digits") << "20261228T14000"
+                                             << "" << false << false;
     }
 
     void datesAndTimesOfOneCell()
@@ -1402,6 +1422,39 @@ private slots:
         QTest::newRow("half a day") << "提前半天" << int(TText::Unknown) << qint64(0) << -1 << "";
         QTest::newRow("not a numeral") << "提前十十分钟" << int(TText::Unknown) << qint64(0) << -1 << "";
         QTest::newRow("a word") << "看情况" << int(TText::Unknown) << qint64(0) << -1 << "";
+        // The lead in the words of meeting systems, iCalendar's alarm trigger, several units, or the
+        // amount alone.
+        QTest::newRow("会前30分钟") << "会前30分钟" << int(TText::Lead) << qint64(30) << -1 << "";
+        QTest::newRow("会前1小时") << "会前1小时" << int(TText::Lead) << qint64(60) << -1 << "";
+        QTest::newRow("会前1天") << "会前1天" << int(TText::Lead) << qint64(1440) << -1 << "";
+        QTest::newRow("开始前10分钟提醒") << "开始前10分钟提醒" << int(TText::Lead) << qint64(10) << -1 << "";
+        QTest::newRow("提前2周") << "提前2周" << int(TText::Lead) << qint64(20160) << -1 << "";
+        QTest::newRow("30分钟前") << "30分钟前" << int(TText::Lead) << qint64(30) << -1 << "";
+        QTest::newRow("提前 15 分钟") << "提前 15 分钟" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("30分钟") << "30分钟" << int(TText::Lead) << qint64(30) << -1 << "";
+        QTest::newRow("1小时30分钟前") << "1小时30分钟前" << int(TText::Lead) << qint64(90) << -1 << "";
+        QTest::newRow("提前一个半小时") << "提前一个半小时" << int(TText::Lead) << qint64(90) << -1 << "";
+        QTest::newRow("提醒：提前1个小时") << "提醒：提前1个小时" << int(TText::Lead) << qint64(60) << -1 << "";
+        QTest::newRow("an hour before") << "an hour before" << int(TText::Lead) << qint64(60) << -1 << "";
+        QTest::newRow("1 hour 30 minutes before")
+            << "1 hour 30 minutes before" << int(TText::Lead) << qint64(90) << -1 << "";
+        QTest::newRow("30 min") << "30 min" << int(TText::Lead) << qint64(30) << -1 << "";
+        QTest::newRow("1h30m") << "1h30m" << int(TText::Lead) << qint64(90) << -1 << "";
+        QTest::newRow("-PT15M") << "-PT15M" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("-P1D") << "-P1D" << int(TText::Lead) << qint64(1440) << -1 << "";
+        QTest::newRow("-PT1H30M") << "-PT1H30M" << int(TText::Lead) << qint64(90) << -1 << "";
+        QTest::newRow("TRIGGER:-PT900S") << "TRIGGER:-PT900S" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("PT0S") << "PT0S" << int(TText::Lead) << qint64(0) << -1 << "";
+        QTest::newRow("提前15分鐘") << "提前15分鐘" << int(TText::Lead) << qint64(15) << -1 << "";
+        QTest::newRow("會前兩小時") << "會前兩小時" << int(TText::Lead) << qint64(120) << -1 << "";
+        QTest::newRow("無") << "無" << int(TText::Off) << qint64(0) << -1 << "";
+        QTest::newRow("none") << "none" << int(TText::Off) << qint64(0) << -1 << "";
+        QTest::newRow("a dash") << "-" << int(TText::Off) << qint64(0) << -1 << "";
+        // After the start: no lead before it.
+        QTest::newRow("PT15M") << "PT15M" << int(TText::Unknown) << qint64(0) << -1 << "";
+        QTest::newRow("15分钟后") << "15分钟后" << int(TText::Unknown) << qint64(0) << -1 << "";
+        QTest::newRow("1 month before") << "1 month before" << int(TText::Unknown) << qint64(0) << -1 << "";
+        QTest::newRow("an empty trigger") << "-P" << int(TText::Unknown) << qint64(0) << -1 << "";
     }
 
     void reminderTexts()
@@ -1568,12 +1621,80 @@ private slots:
             << "TEvent" << QStringLiteral("主题,开始日期,开始时间\na,2024/3/5 8:00,2024/3/9 10:00\n")
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time"} << "SELECT C_StartTime FROM T_Event"
             << QStringList{"2024-03-05 10:00:00"} << QStringList{} << QList<int>{};
+        // An end time before the start time, with no end date or the start's, is the next
+        // morning's.
+        const QStringList overnightTargets{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Date",
+                                           "EndTime_Time"};
+        QTest::newRow("overnight, no end date")
+            << "TEvent" << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间\na,2026-12-28,22:00,,01:30\n")
+            << overnightTargets << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event"
+            << QStringList{"2026-12-28 22:00:00|2026-12-29 01:30:00"} << QStringList{} << QList<int>{};
+        QTest::newRow("overnight, the start's date")
+            << "TEvent"
+            << QStringLiteral("主题,开始日期,开始时间,结束日期,结束时间\na,2026-12-28,22:00,2026-12-28,01:30\n")
+            << overnightTargets << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event"
+            << QStringList{"2026-12-28 22:00:00|2026-12-29 01:30:00"} << QStringList{} << QList<int>{};
+        QTest::newRow("overnight, date and time in one cell")
+            << "TEvent" << QStringLiteral("主题,开始时间,结束时间\na,2026/12/31 22:00,0:30\n")
+            << QStringList{"C_Content", "StartTime_Time", "EndTime_Time"}
+            << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event"
+            << QStringList{"2026-12-31 22:00:00|2027-01-01 00:30:00"} << QStringList{} << QList<int>{};
+        // iCalendar's ends: compact date-times, and an all-day end on the day after the last day.
+        QTest::newRow("iCalendar ends")
+            << "TEvent"
+            << QStringLiteral("SUMMARY,DTSTART,DTEND\na,20261228T140000,20261228T153000\nb,20261231,20270101\n"
+                              "c,20270105,20270108\n")
+            << QStringList{"C_Content", "StartTime_Time", "EndTime_Time"}
+            << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Event ORDER BY C_Content"
+            << QStringList{"2026-12-28 14:00:00|2026-12-28 15:30:00|0", "2026-12-31 00:00:00|2027-01-01 00:00:00|-1",
+                           "2027-01-05 00:00:00|2027-01-08 00:00:00|-1"}
+            << QStringList{} << QList<int>{};
+        // A file whose all-day events end the day after they start, none on its first day, writes
+        // the day after the last; one with an event ending on its first day writes the last day.
+        QTest::newRow("all-day ends on the day after")
+            << "TEvent"
+            << QStringLiteral("主题,开始日期,结束日期,全天\na,2027-1-8,2027-1-9,是\nb,2027-1-10,2027-1-11,是\n"
+                              "c,2027-2-1,2027-2-4,是\nd,2027-2-5 9:00,2027-2-5 10:00,否\n")
+            << QStringList{"C_Content", "StartTime_Date", "EndTime_Date", "C_WholeDayFlag"}
+            << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event ORDER BY C_Content"
+            << QStringList{"2027-01-08 00:00:00|2027-01-09 00:00:00", "2027-01-10 00:00:00|2027-01-11 00:00:00",
+                           "2027-02-01 00:00:00|2027-02-04 00:00:00", "2027-02-05 09:00:00|2027-02-05 10:00:00"}
+            << QStringList{} << QList<int>{};
+        QTest::newRow("all-day ends on the last day")
+            << "TEvent"
+            << QStringLiteral(
+                   "主题,开始日期,结束日期\na,2027-1-8,2027-1-9\nb,2027-1-10,2027-1-11\nc,2027-2-1,2027-2-1\n")
+            << QStringList{"C_Content", "StartTime_Date", "EndTime_Date"}
+            << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event ORDER BY C_Content"
+            << QStringList{"2027-01-08 00:00:00|2027-01-10 00:00:00", "2027-01-10 00:00:00|2027-01-12 00:00:00",
+                           "2027-02-01 00:00:00|2027-02-02 00:00:00"}
+            << QStringList{} << QList<int>{};
+        // A reminder's lead in a meeting system's words; a number under a header that gives its
+        // unit; nothing switched on that the file did not switch on.
+        QTest::newRow("reminder leads")
+            << "TEvent"
+            << QStringLiteral("主题,开始日期,开始时间,提醒\na,2099-3-5,10:00,会前30分钟\nb,2099-3-5,10:00,提前2周\n"
+                              "c,2099-3-5,10:00,-PT15M\nd,2099-3-5,10:00,不提醒\ne,2099-3-5,10:00,\n")
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "RemindOn"}
+            << "SELECT C_RemindType || '|' || C_RemindBeforeMinutes FROM T_Event ORDER BY C_Content"
+            << QStringList{"1|30", "1|20160", "1|15", "0|30", "0|30"} << QStringList{} << QList<int>{};
+        QTest::newRow("reminder minutes")
+            << "TEvent"
+            << QStringLiteral("主题,开始日期,开始时间,提前提醒(分钟)\na,2099-3-5,10:00,45\nb,2099-3-5,10:00,0\n")
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "RemindOn"}
+            << "SELECT C_RemindType || '|' || C_RemindBeforeMinutes FROM T_Event ORDER BY C_Content"
+            << QStringList{"1|45", "0|30"} << QStringList{} << QList<int>{};
         QTest::newRow("task states and dates")
             << "TTask" << QStringLiteral("主题,开始,截止,状态\na,2024-3-5 10:00,2024-3-1,Waiting (Await)\nb,,,已完成\n")
             << QStringList{"C_Content", "C_StartTime", "C_EndTime", "C_State"}
             << "SELECT ifnull(C_StartTime,'') || '|' || ifnull(C_EndTime,'') || '|' || C_State FROM T_Task "
                "ORDER BY C_Content"
             << QStringList{"2024-03-05 00:00:00|2024-03-05 00:00:00|3", "||2"} << QStringList{} << QList<int>{};
+        QTest::newRow("task of iCalendar date-times")
+            << "TTask" << QStringLiteral("SUMMARY,DTSTART,DUE\na,20261228T090000,20261230T1730\n")
+            << QStringList{"C_Content", "C_StartTime", "C_EndTime"}
+            << "SELECT C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag FROM T_Task"
+            << QStringList{"2026-12-28 09:00:00|2026-12-30 17:30:00|0"} << QStringList{} << QList<int>{};
     }
 
     void eventsAndTasks()

@@ -1,0 +1,285 @@
+#include "model/events/EventHeaderReader.h"
+
+#include "model/contacts/HeaderWords.h"
+#include "model/contacts/ValueShapes.h"
+#include "model/events/EventTaskUtils.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace
+{
+enum class TRole
+{
+    None,   // nothing the words know: read by the shape of the values
+    Ignore, // known to be no field (a person, the record's bookkeeping, a length)
+    Subject,
+    Start,
+    End,
+    Date, // a date of no side
+    Time, // a time of no side
+    AllDay,
+    Place,
+    Notes,
+    Priority,
+    Reminder,
+    State,
+    Percent,
+    Completed
+};
+
+// Which part of a moment a header names: the date, the time of day, both or neither ("DTSTART").
+enum TPart
+{
+    ptNone = 0,
+    ptDate = 1,
+    ptTime = 2,
+    ptBoth = ptDate | ptTime
+};
+
+struct TReading
+{
+    TRole Role = TRole::None;
+    int Part = ptNone;
+};
+
+int PartOf(const THeaderWords &AHeader)
+{
+    return (AHeader.Has({"日期", "date", "day"}) ? ptDate : ptNone) |
+           (AHeader.Has({"时间", "时刻", "time", "datetime"}) ? ptTime : ptNone);
+}
+
+TReading Understand(const QString &AText)
+{
+    const THeaderWords header(AText);
+    // A person ("组织者", "参会人", "负责人"), the record's bookkeeping or a length: no field, even
+    // where a word of another kind is in it ("会议组织者", "创建时间").
+    const QString &bare = header.Bare();
+    if (bare.endsWith(QStringLiteral("人")) || bare.endsWith(QStringLiteral("者")) ||
+        header.Has({"人员",     "创建",      "修改",      "更新",     "录入",       "时长",         "持续",
+                    "时区",     "重复",      "类型",      "类别",     "分类",       "标签",         "编号",
+                    "序号",     "organizer", "organiser", "attendee", "attendees",  "participants", "owner",
+                    "created",  "modified",  "updated",   "dtstamp",  "stamp",      "uid",          "id",
+                    "duration", "length",    "timezone",  "zone",     "recurrence", "rrule",        "categories",
+                    "category", "type",      "label"}))
+        return {TRole::Ignore};
+    const int part = PartOf(header);
+    if (header.Has({"全天", "整天", "all day", "allday", "whole day"}))
+        return {TRole::AllDay};
+    if (header.Has({"提醒", "闹钟", "提前", "alarm", "alarms", "reminder", "reminders", "alert", "notification",
+                    "valarm", "trigger"}))
+        return {TRole::Reminder, part};
+    if (header.Has({"完成日期", "完成时间", "completed", "completion", "date completed"}))
+        return {TRole::Completed};
+    if (header.Has({"完成率", "完成度", "进度", "百分比", "percent", "progress"}))
+        return {TRole::Percent};
+    if (header.Has({"状态", "status", "state"}))
+        return {TRole::State};
+    if (header.Has({"地点", "地址", "位置", "场所", "会议室", "会场", "房间", "场地", "location", "place", "where",
+                    "venue", "room", "address"}))
+        return {TRole::Place};
+    if (header.Has({"备注", "描述", "说明", "详情", "详细", "内容", "注释", "纪要", "备忘", "description", "notes",
+                    "note", "comments", "comment", "details", "memo", "body"}))
+        return {TRole::Notes};
+    if (header.Has({"优先", "重要性", "重要程度", "紧急", "priority", "importance"}))
+        return {TRole::Priority};
+    if (header.Has({"开始", "起始", "始于", "start", "starts", "begin", "begins", "from", "dtstart"}))
+        return {TRole::Start, part};
+    if (header.Has(
+            {"结束", "截止", "终止", "到期", "止于", "end", "ends", "finish", "until", "due", "dtend", "deadline"}))
+        return {TRole::End, part};
+    if (part == ptDate)
+        return {TRole::Date};
+    if (part != ptNone)
+        return {TRole::Time};
+    if (header.Has({"主题", "标题",    "题目",  "名称",    "事项", "事件",  "日程",  "活动", "议题",    "会议",
+                    "任务", "subject", "title", "summary", "name", "event", "topic", "what", "caption", "task"}))
+        return {TRole::Subject};
+    return {};
+}
+
+// The shape all the values given of a column share: date-times, dates or times; ptNone when they
+// share none (or none is given).
+int ShapeOf(const QStringList &AValues)
+{
+    if (TValueShapes::AllOf(AValues, [](const QString &AText) { return TValueShapes::IsDateTime(AText); }))
+        return ptBoth;
+    if (TValueShapes::AllOf(AValues, [](const QString &AText) { return TValueShapes::IsDate(AText); }))
+        return ptDate;
+    if (TValueShapes::AllOf(AValues, [](const QString &AText) { return TValueShapes::IsTime(AText); }))
+        return ptTime;
+    return ptNone;
+}
+
+} // namespace
+
+TEventHeaderReader::TEventHeaderReader(const QStringList &AFields) : FFields(AFields)
+{
+}
+
+bool TEventHeaderReader::Offers(const QString &AField) const
+{
+    static const QStringList eventFields{"C_Content",      "C_Place",        "C_Comment",    "C_Priority",
+                                         "C_WholeDayFlag", "RemindOn",       "Remind_Date",  "Remind_Time",
+                                         "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time"};
+    return (FFields.isEmpty() ? eventFields : FFields).contains(AField, Qt::CaseInsensitive);
+}
+
+QStringList TEventHeaderReader::Read(const QList<TColumn> &AColumns) const
+{
+    const qsizetype count = AColumns.size();
+    QStringList fields;
+    QList<TReading> readings;
+    QList<int> shapes;
+    for (const TColumn &column : AColumns)
+    {
+        fields << column.Field;
+        readings << Understand(column.Header);
+        shapes << ShapeOf(column.Values);
+    }
+    // The date and the time of each side: their fields, and the columns that hold them already.
+    const bool parts = Offers(QStringLiteral("StartTime_Date"));
+    struct TSide
+    {
+        QString DateField;
+        QString TimeField;
+        bool HasDate = false;
+        bool HasTime = false;
+    };
+    std::array<TSide, 2> sides{TSide{parts ? QStringLiteral("StartTime_Date") : QStringLiteral("C_StartTime"),
+                                     parts ? QStringLiteral("StartTime_Time") : QStringLiteral("C_StartTime")},
+                               TSide{parts ? QStringLiteral("EndTime_Date") : QStringLiteral("C_EndTime"),
+                                     parts ? QStringLiteral("EndTime_Time") : QStringLiteral("C_EndTime")}};
+    const auto note = [&](const QString &AField) {
+        for (TSide &side : sides)
+        {
+            side.HasDate = side.HasDate || AField.compare(side.DateField, Qt::CaseInsensitive) == 0;
+            side.HasTime = side.HasTime || AField.compare(side.TimeField, Qt::CaseInsensitive) == 0;
+        }
+    };
+    // A reminder's date or time column of values that are neither is its switch.
+    for (qsizetype i = 0; i < count; ++i)
+    {
+        const TColumn &column = AColumns.at(i);
+        const bool remindPart = column.Field.compare(QLatin1String("Remind_Date"), Qt::CaseInsensitive) == 0 ||
+                                column.Field.compare(QLatin1String("Remind_Time"), Qt::CaseInsensitive) == 0;
+        if (!column.Fixed && remindPart && shapes.at(i) == ptNone &&
+            TValueShapes::AllOf(column.Values, [](const QString &) { return true; }))
+            fields[i] = Offers(QStringLiteral("RemindOn")) ? QStringLiteral("RemindOn") : QString();
+        note(fields.at(i));
+    }
+    // A side's part for a column: the date column when it holds dates alone, else the time
+    // column, which reads a date and a time whole.
+    const auto place = [&](qsizetype AIndex, int ASide, int APart) {
+        TSide &side = sides[ASide];
+        const bool date =
+            (APart == ptDate && shapes.at(AIndex) != ptTime) || (APart == ptNone && shapes.at(AIndex) == ptDate);
+        const QString field = date ? side.DateField : side.TimeField;
+        if (!Offers(field) || (!parts && (side.HasDate || side.HasTime)))
+            return;
+        fields[AIndex] = field;
+        note(field);
+    };
+    // First the headers that name their kind, then the dates and times of no side, then the
+    // columns the words do not know, by their values.
+    QList<qsizetype> noSide;
+    QList<qsizetype> unknown;
+    bool subject = false;
+    for (qsizetype i = 0; i < count; ++i)
+        subject = subject || fields.at(i).compare(QLatin1String("C_Content"), Qt::CaseInsensitive) == 0;
+    for (qsizetype i = 0; i < count; ++i)
+    {
+        if (!fields.at(i).isEmpty() || AColumns.at(i).Fixed)
+            continue;
+        const TReading reading = readings.at(i);
+        QString field;
+        switch (reading.Role)
+        {
+        case TRole::Start:
+        case TRole::End:
+            place(i, reading.Role == TRole::Start ? 0 : 1, reading.Part);
+            continue;
+        case TRole::Date:
+        case TRole::Time:
+            noSide << i;
+            continue;
+        case TRole::None:
+            unknown << i;
+            continue;
+        case TRole::Subject:
+            // One subject: a second column of its words is left to be named.
+            field = subject ? QString() : QStringLiteral("C_Content");
+            subject = subject || !field.isEmpty();
+            break;
+        case TRole::Reminder:
+            field = reading.Part == ptDate   ? QStringLiteral("Remind_Date")
+                    : reading.Part == ptTime ? QStringLiteral("Remind_Time")
+                                             : QStringLiteral("RemindOn");
+            if (reading.Part != ptNone && shapes.at(i) == ptNone)
+                field = QStringLiteral("RemindOn");
+            break;
+        case TRole::AllDay:
+            field = QStringLiteral("C_WholeDayFlag");
+            break;
+        case TRole::Place:
+            field = QStringLiteral("C_Place");
+            break;
+        case TRole::Notes:
+            field = QStringLiteral("C_Comment");
+            break;
+        case TRole::Priority:
+            field = QStringLiteral("C_Priority");
+            break;
+        case TRole::State:
+            field = QStringLiteral("C_State");
+            break;
+        case TRole::Percent:
+            field = QStringLiteral("C_CompletionPercent");
+            break;
+        case TRole::Completed:
+            field = QStringLiteral("C_CompletionTime");
+            break;
+        case TRole::Ignore:
+            break;
+        }
+        if (!field.isEmpty() && Offers(field))
+            fields[i] = field;
+    }
+    // A date or a time of no side, or a column of such values: the start's part while the start
+    // lacks it, then the end's.
+    const auto placeFree = [&](qsizetype AIndex, int APart) {
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool free = APart == ptDate   ? !sides[side].HasDate
+                              : APart == ptTime ? !sides[side].HasTime
+                                                : !sides[side].HasDate && !sides[side].HasTime;
+            if (free)
+            {
+                place(AIndex, side, APart == ptBoth ? ptTime : APart);
+                return;
+            }
+        }
+    };
+    for (const qsizetype i : std::as_const(noSide))
+        if (shapes.at(i) != ptNone)
+            placeFree(i, readings.at(i).Role == TRole::Date && shapes.at(i) != ptTime ? ptDate : ptTime);
+    for (const qsizetype i : std::as_const(unknown))
+        if (shapes.at(i) != ptNone)
+            placeFree(i, shapes.at(i));
+    return fields;
+}
+
+bool TEventHeaderReader::IsCalendarEnd(const QString &AHeader)
+{
+    return THeaderWords(AHeader).Has({"dtend"});
+}
+
+int TEventHeaderReader::LeadUnitOf(const QString &AHeader)
+{
+    const THeaderWords header(AHeader);
+    return header.Read<int>({{tuMinute, {"分钟", "minutes", "minute", "mins", "min"}},
+                             {tuHour, {"小时", "hours", "hour", "hrs", "hr"}},
+                             {tuDay, {"天数", "days", "day"}}},
+                            -1);
+}
