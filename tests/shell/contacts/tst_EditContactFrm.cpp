@@ -940,6 +940,33 @@ private slots:
         QVERIFY(form->IsModified());
     }
 
+    // A photo whose file is there but holds no picture says so too, naming the file; the next
+    // photo that shows its picture puts the picture back in the tab's place.
+    void aPhotoFileThatIsNoPictureSaysSo()
+    {
+        const QString broken = KqTest::NewTempFileName(QStringLiteral(".jpg"));
+        WriteFile(broken, "no picture at all");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::yellow);
+        const QString good = KqTest::NewTempFileName(QStringLiteral(".png"));
+        QVERIFY(image.save(good));
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->pcMain->setCurrentWidget(form->tsPhoto);
+        auto *missing = Child<QLabel>(form, "lblPhotoMissing");
+        QVERIFY(missing);
+        FDialogs->AnswerFileDialog(broken);
+        form->actPhotoNew->trigger();
+        QVERIFY(missing->isVisible() && form->imgPhoto->isHidden());
+        QVERIFY2(missing->text().contains(QStringLiteral("无法读取")) &&
+                     missing->text().contains(QDir::toNativeSeparators(broken)),
+                 qPrintable(missing->text()));
+        FDialogs->AnswerFileDialog(good);
+        form->actPhotoNew->trigger();
+        QVERIFY(missing->isHidden());
+        QVERIFY(form->sbPhoto->isVisible() && form->imgPhoto->isVisible());
+    }
+
     // --- recently used lists ---------------------------------------------------------------------
 
     void recentlyUsedListsOfferEarlierValues()
