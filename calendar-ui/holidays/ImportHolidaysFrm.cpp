@@ -66,8 +66,7 @@ TImportHolidaysForm::TImportHolidaysForm(QWidget *AOwner) : TkqBaseForm(AOwner)
     rbImportFromHolidaysFile->setObjectName(QStringLiteral("rbImportFromHolidaysFile"));
     edtHolidaysFile = new QLineEdit(this);
     edtHolidaysFile->setObjectName(QStringLiteral("edtHolidaysFile"));
-    edtHolidaysFile->setReadOnly(true);
-    edtHolidaysFile->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
+    TUIUtils::SetEditReadOnly(edtHolidaysFile, true);
 
     actBrowseHolidaysFile = makeAction(QStringLiteral("actBrowseHolidaysFile"), QStringLiteral("浏览..."));
     actSelectAll = makeAction(QStringLiteral("actSelectAll"), QStringLiteral("全部选中"));

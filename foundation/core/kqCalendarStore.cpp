@@ -32,3 +32,14 @@ int GetCalendarMaxYear(IkqCalendarStore *AStore, int AID)
     AStore->DecodeDate(AID, AStore->GetMaxDate(AID), year, month, day);
     return year;
 }
+
+bool IsDefaultCalendar(IkqCalendarStore *AStore, int AID)
+{
+    return AStore == nullptr || AID == MinInt || AID == AStore->GetDefaultCalendarID() || !AStore->CalendarExists(AID);
+}
+
+QString FormatCalendarDate(IkqCalendarStore *AStore, int AID, TDateTime ADate, bool AWithName)
+{
+    const QString text = AStore->FormatDate(AID, ADate);
+    return AWithName ? AStore->GetCalendarName(AID) + QLatin1Char(' ') + text : text;
+}

@@ -45,4 +45,12 @@ void SetCalendarStoreProvider(TCalendarStoreProvider AProvider);
 // The provider's store, or nullptr when no provider is registered.
 IkqCalendarStore *GetCalendarStore();
 int GetCalendarMinYear(IkqCalendarStore *AStore, int AID);
+// Whether a date of calendar AID is shown as an ordinary (default calendar) date: without a store,
+// for no calendar (MinInt), the default one, or one the store does not know.
+bool IsDefaultCalendar(IkqCalendarStore *AStore, int AID);
+// A date of another calendar as the date boxes show it: the calendar's own text of the date
+// ("一九五八年正月初八"); with AWithName after the calendar's name, which the box shows in its
+// calendar list beside that text ("农历 一九五八年正月初八"). Only for a calendar that is not the
+// default one (IsDefaultCalendar false).
+QString FormatCalendarDate(IkqCalendarStore *AStore, int AID, TDateTime ADate, bool AWithName = false);
 int GetCalendarMaxYear(IkqCalendarStore *AStore, int AID);

@@ -724,9 +724,7 @@ void TkqDateEditBase::ClearDate()
 
 bool TkqDateEditBase::IsDefaultCalendar() const
 {
-    IkqCalendarStore *store = GetCalendarStore();
-    return store == nullptr || FCalendarID == MinInt || FCalendarID == store->GetDefaultCalendarID() ||
-           !store->CalendarExists(FCalendarID);
+    return ::IsDefaultCalendar(GetCalendarStore(), FCalendarID);
 }
 
 TDateTime TkqDateEditBase::GetEffectiveMinDate() const
@@ -1065,7 +1063,8 @@ void TkqDateEditBase::UpdateCalendarText()
     if (FCalendarTextEditor == nullptr)
         return;
     IkqCalendarStore *store = GetCalendarStore();
-    FCalendarTextEditor->setText(IsDateNull() || store == nullptr ? QString() : store->FormatDate(FCalendarID, FDate));
+    FCalendarTextEditor->setText(IsDateNull() || store == nullptr ? QString()
+                                                                  : FormatCalendarDate(store, FCalendarID, FDate));
 }
 
 bool TkqDateEditBase::ShowPopup()

@@ -80,10 +80,19 @@ QTreeWidgetItem *TVerticalGrid::AddRow(const QString &ACategory, const QString &
 void TVerticalGrid::ClearRows()
 {
     FDisplayFuncs.clear();
+    FShownByFunc.clear();
     clear();
 }
 
 void TVerticalGrid::SetRowDisplayFunc(QTreeWidgetItem *ARow, TDisplayFunc AFunc)
+{
+    TTextFunc text;
+    if (AFunc)
+        text = [AFunc = std::move(AFunc)](const TField *AField) -> std::optional<QString> { return AFunc(AField); };
+    SetRowTextFunc(ARow, std::move(text));
+}
+
+void TVerticalGrid::SetRowTextFunc(QTreeWidgetItem *ARow, TTextFunc AFunc)
 {
     if (!ARow || IsCategoryRow(ARow))
         return;
@@ -139,7 +148,7 @@ void TVerticalGrid::UpdateFlags(QTreeWidgetItem *AItem)
 {
     const TField *field = FDataSet ? FDataSet->FindField(AItem->data(0, FieldNameRole).toString()) : nullptr;
     const bool editable = field && !FReadOnly && !AItem->data(0, ReadOnlyRole).toBool() &&
-                          !FDisplayFuncs.contains(AItem) && FDataSet->CanModify() && !FDataSet->IsEmpty() &&
+                          !FShownByFunc.contains(AItem) && FDataSet->CanModify() && !FDataSet->IsEmpty() &&
                           field->DataType() != TFieldType::ftBlob;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (editable)
@@ -153,18 +162,28 @@ void TVerticalGrid::ShowRow(QTreeWidgetItem *AItem)
     TField *field = FDataSet ? FDataSet->FindField(AItem->data(0, FieldNameRole).toString()) : nullptr;
     const bool hasRow = field && FDataSet->Active() && !FDataSet->IsEmpty();
     const auto display = FDisplayFuncs.constFind(AItem);
+    std::optional<QString> shown;
     // A row of a name that no field has shows what its display function makes of the record.
     if (display != FDisplayFuncs.constEnd() && !field)
-        AItem->setText(1, FDataSet && FDataSet->Active() && !FDataSet->IsEmpty() ? (*display)(nullptr) : QString());
+        shown = FDataSet && FDataSet->Active() && !FDataSet->IsEmpty() ? (*display)(nullptr) : QString();
     else if (display != FDisplayFuncs.constEnd())
-        AItem->setText(1, hasRow ? (*display)(field) : QString());
-    else if (field && field->DataType() == TFieldType::ftBoolean)
+        shown = hasRow ? (*display)(field) : QString();
+    if (shown)
     {
-        AItem->setText(1, QString());
-        AItem->setCheckState(1, hasRow && field->AsBoolean() ? Qt::Checked : Qt::Unchecked);
+        FShownByFunc.insert(AItem);
+        AItem->setText(1, *shown);
     }
     else
-        AItem->setText(1, hasRow ? TDataSetModel::DisplayText(field, field->Value()) : QString());
+    {
+        FShownByFunc.remove(AItem);
+        if (field && field->DataType() == TFieldType::ftBoolean)
+        {
+            AItem->setText(1, QString());
+            AItem->setCheckState(1, hasRow && field->AsBoolean() ? Qt::Checked : Qt::Unchecked);
+        }
+        else
+            AItem->setText(1, hasRow ? TDataSetModel::DisplayText(field, field->Value()) : QString());
+    }
     UpdateFlags(AItem);
     FShowing = false;
 }
@@ -182,9 +201,9 @@ void TVerticalGrid::DataEvent(TDataSet *ADataSet, TDataEvent AEvent, int AInfo)
     {
         if (QTreeWidgetItem *item = RowItem(FDataSet->Fields(AInfo)->FieldName()))
             ShowRow(item);
-        // Rows made from the whole record follow every field.
+        // Rows whose text a function makes may read any field of the record: they follow every field.
         for (QTreeWidgetItem *item : RowItems())
-            if (FDisplayFuncs.contains(item) && !FDataSet->FindField(item->data(0, FieldNameRole).toString()))
+            if (FDisplayFuncs.contains(item))
                 ShowRow(item);
         return;
     }

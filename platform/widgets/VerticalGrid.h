@@ -3,9 +3,11 @@
 #include "platform/db/DataSet.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
 // A property sheet of one record: the fields of a data set's current row as rows of two columns
 // (caption, value), grouped under category rows. Values follow the data set's cursor; an edited
@@ -35,6 +37,11 @@ public:
     // its shown text is not the value. An empty function restores the field's own text.
     using TDisplayFunc = std::function<QString(const TField *AField)>;
     void SetRowDisplayFunc(QTreeWidgetItem *ARow, TDisplayFunc AFunc);
+    // A row that shows a text of its own for some records only (a date of another calendar): the
+    // function's text when it gives one, the row then not edited through the grid; otherwise the
+    // field's own text, edited as any other. The row follows every field of the record.
+    using TTextFunc = std::function<std::optional<QString>(const TField *AField)>;
+    void SetRowTextFunc(QTreeWidgetItem *ARow, TTextFunc AFunc);
     bool HasRowDisplayFunc(const QTreeWidgetItem *ARow) const
     {
         return FDisplayFuncs.contains(ARow);
@@ -93,7 +100,9 @@ private:
 
     TDataSet *FDataSet = nullptr;
     TConnection FDataEventConnection;
-    QHash<const QTreeWidgetItem *, TDisplayFunc> FDisplayFuncs;
+    QHash<const QTreeWidgetItem *, TTextFunc> FDisplayFuncs;
+    // The rows whose shown text is their function's, not their field's.
+    QSet<const QTreeWidgetItem *> FShownByFunc;
     bool FReadOnly = false;
     bool FPostOnEdit = true;
     bool FShowing = false;

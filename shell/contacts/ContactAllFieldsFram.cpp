@@ -36,6 +36,9 @@ TContactAllFieldsFrame::TContactAllFieldsFrame(QWidget *AOwner) : TInfoAllFields
         else
             AddFieldRow(QString(), field, TContactFieldCaptions::Caption(field));
     }
+    // A birthday or anniversary of another calendar (a lunar one) shows in that calendar.
+    for (const QString &field : {QStringLiteral("C_Birthday"), QStringLiteral("C_Anniversary")})
+        grdAllFields->SetRowTextFunc(FieldRow(field), DateInItsCalendar(field + QStringLiteral("CalendarID")));
     TOptionsNotificationMgr::GetInstance()->AddOptionsChangedHandler(FrameOptionsHandler(this));
     FOptionsSubscribed = true;
 }

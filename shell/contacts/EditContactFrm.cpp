@@ -4,6 +4,7 @@
 #include "model/contacts/ContactFieldGroups.h"
 #include "model/contacts/ContactNames.h"
 #include "platform/widgets/DataBinding.h"
+#include "platform/widgets/FilledTextSelection.h"
 #include "platform/widgets/PlainTextEdit.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -253,14 +255,17 @@ void TEditContactForm::CreateGeneralTab()
     chkIsMailingAddress->setObjectName(QStringLiteral("chkIsMailingAddress"));
     left->addWidget(cboAddressType, row, 0);
     left->addWidget(chkIsMailingAddress, row++, 1);
-    edtZipcode = NewEdit(tsGeneral, QStringLiteral("edtZipcode"));
+    // Made in the order the block reads, which Tab follows.
+    cboCountry = CreateDropDown(QStringLiteral("cboCountry"), tsGeneral);
     cboState = CreateDropDown(QStringLiteral("cboState"), tsGeneral);
     cboCity = CreateDropDown(QStringLiteral("cboCity"), tsGeneral);
     memStreet = new TPlainTextEdit(tsGeneral);
     memStreet->setObjectName(QStringLiteral("memStreet"));
     memStreet->setTabChangesFocus(true);
     memStreet->setFixedHeight(48);
-    cboCountry = CreateDropDown(QStringLiteral("cboCountry"), tsGeneral);
+    edtZipcode = NewEdit(tsGeneral, QStringLiteral("edtZipcode"));
+    // A code found for the city is selected when the box takes the focus: typing replaces it.
+    TFilledTextSelection::Attach(edtZipcode, [this] { return ShowsFilledZipcode(); });
     AddRow(left, row++, QStringLiteral("国家/地区:"), cboCountry);
     AddRow(left, row++, QStringLiteral("省/市/自治区:"), cboState);
     AddRow(left, row++, QStringLiteral("市/县:"), cboCity);
@@ -429,6 +434,27 @@ void TEditContactForm::CreatePhotoTab()
     imgPhoto->hide();
     sbPhoto->viewport()->installEventFilter(this);
     layout->addWidget(sbPhoto, 1);
+
+    // In the picture's place when its file cannot be shown.
+    lblPhotoMissing = new QLabel(tsPhoto);
+    lblPhotoMissing->setObjectName(QStringLiteral("lblPhotoMissing"));
+    lblPhotoMissing->setTextFormat(Qt::PlainText);
+    lblPhotoMissing->setAlignment(Qt::AlignCenter);
+    lblPhotoMissing->setWordWrap(true);
+    lblPhotoMissing->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path without blanks is cut rather than widening the window.
+    lblPhotoMissing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    lblPhotoMissing->setFrameShape(QFrame::StyledPanel);
+    lblPhotoMissing->hide();
+    layout->addWidget(lblPhotoMissing, 1);
+}
+
+QString TEditContactForm::PhotoProblemText(const QString &AFileName)
+{
+    const QString path = QDir::toNativeSeparators(AFileName);
+    if (!QFileInfo(AFileName).isFile())
+        return QStringLiteral("找不到这张照片的图片文件，它可能已被移动、改名或删除。\n原来的位置：%1").arg(path);
+    return QStringLiteral("无法读取这张照片的图片文件，它可能已损坏或不是图片。\n位置：%1").arg(path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -569,7 +595,8 @@ void TEditContactForm::FillZipcodeFromRegion()
     TContact *contact = GetContact();
     if (!contact || !FRegionManager)
         return;
-    TField *zipcode = contact->FieldByName(AddressField(QStringLiteral("Zipcode")));
+    const QString zipcodeField = AddressField(QStringLiteral("Zipcode"));
+    TField *zipcode = contact->FieldByName(zipcodeField);
     // A code the user typed is theirs.
     if (!zipcode->AsString().trimmed().isEmpty())
         return;
@@ -580,8 +607,16 @@ void TEditContactForm::FillZipcodeFromRegion()
         return;
     QString code;
     FRegionManager->GetZipcode(country, state, city, code);
-    if (!code.isEmpty())
-        zipcode->SetAsString(code);
+    if (code.isEmpty())
+        return;
+    zipcode->SetAsString(code);
+    FFilledZipcodes.insert(zipcodeField, code);
+}
+
+bool TEditContactForm::ShowsFilledZipcode() const
+{
+    const QString filled = FFilledZipcodes.value(AddressField(QStringLiteral("Zipcode")));
+    return !filled.isEmpty() && AddressValue(QStringLiteral("Zipcode")) == filled;
 }
 
 void TEditContactForm::SyncMailingAddressCheck()
@@ -871,6 +906,7 @@ void TEditContactForm::InfoLoaded()
     deAnniversary->SetDataSourceOfCalendar(dataSet);
     deAnniversary->SetDataFieldOfCalendar(QStringLiteral("C_AnniversaryCalendarID"));
 
+    FFilledZipcodes.clear();
     SubscribeFieldHandlers();
     FillSuggestionLists();
     SyncMailingAddressCheck();
@@ -975,6 +1011,7 @@ void TEditContactForm::ShowCurrentPhoto()
     TContactPhotos *photos = Photos();
     const bool valid = photos && FCurrentPhotoIndex >= 0 && FCurrentPhotoIndex < photos->GetCount();
     QPixmap picture;
+    QString problem;
     if (valid)
     {
         const TContactPhoto *photo = photos->GetItem(FCurrentPhotoIndex);
@@ -987,10 +1024,16 @@ void TEditContactForm::ShowCurrentPhoto()
             if (!image.isNull())
                 picture = QPixmap::fromImage(image);
         }
+        if (picture.isNull())
+            problem = PhotoProblemText(fileName);
         edtPhotoComment->setText(photo->GetComment());
     }
     else
         edtPhotoComment->clear();
+    lblPhotoMissing->setText(problem);
+    lblPhotoMissing->setToolTip(problem);
+    lblPhotoMissing->setVisible(!problem.isEmpty());
+    sbPhoto->setVisible(problem.isEmpty());
     FPicture = picture;
     if (picture.isNull())
     {

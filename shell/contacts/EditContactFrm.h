@@ -3,6 +3,7 @@
 #include "model/contacts/Contact.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QStringList>
 
@@ -75,9 +76,15 @@ public:
     void FillStates();
     void FillCities();
     void FillZipcodeFromRegion();
+    // Whether the postal code shown is the one FillZipcodeFromRegion filled in (the user has not
+    // typed over it).
+    bool ShowsFilledZipcode() const;
     void BindAddressFields();
     void SyncMailingAddressCheck();
     void ShowCurrentPhoto();
+    // What the photo tab says in the picture's place when the photo's file is gone or is no
+    // picture: the reason and where the file was.
+    static QString PhotoProblemText(const QString &AFileName);
     void StorePhotoComment();
     void CenterPhoto();
     void UpdatePhotoActions();
@@ -190,6 +197,7 @@ public:
     QToolBar *tbPhoto;
     QScrollArea *sbPhoto;
     QLabel *imgPhoto;
+    QLabel *lblPhotoMissing;
     QAction *actPhotoPrev;
     QAction *actPhotoNext;
     QAction *actPhotoNew;
@@ -232,6 +240,8 @@ private:
     bool FPhotoActualSize = false;
     // Whether the recently used lists hold nothing that their files lack.
     bool FMRUSaved = true;
+    // The postal codes the window filled in, by column, as filled.
+    QHash<QString, QString> FFilledZipcodes;
     QString FPhotoDialogFolder;
     // The current photo as loaded; the label shows it scaled or at its size.
     QPixmap FPicture;

@@ -121,7 +121,7 @@ TAdvancedFindForm::TAdvancedFindForm(QWidget *AParent) : QWidget(AParent)
     auto *lblCategories = new QLabel(QStringLiteral("属于这些类别之一:"), tabCategories);
     edtCategories = new QLineEdit(tabCategories);
     edtCategories->setObjectName(QStringLiteral("edtCategories"));
-    edtCategories->setReadOnly(true);
+    TUIUtils::SetEditReadOnly(edtCategories, true);
     lblCategories->setBuddy(edtCategories);
     btnCategories = new QPushButton(QStringLiteral("类别..."), tabCategories);
     btnCategories->setObjectName(QStringLiteral("btnCategories"));

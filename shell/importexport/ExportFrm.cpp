@@ -218,7 +218,7 @@ void TExportForm::CreateControls()
     targetLayout->addWidget(new QLabel(QStringLiteral("文件名:"), target), 1, 0);
     edtFileName = new QLineEdit(target);
     edtFileName->setObjectName(QStringLiteral("edtFileName"));
-    edtFileName->setReadOnly(true);
+    TUIUtils::SetEditReadOnly(edtFileName, true);
     btnBrowse = new QPushButton(QStringLiteral("..."), target);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnBrowse->setFixedWidth(32);

@@ -89,7 +89,7 @@ void TImportForm::CreateControls()
     generalLayout->addWidget(new QLabel(QStringLiteral("导入文件:"), general), 0, 0);
     edtFileName = new QLineEdit(general);
     edtFileName->setObjectName(QStringLiteral("edtFileName"));
-    edtFileName->setReadOnly(true);
+    TUIUtils::SetEditReadOnly(edtFileName, true);
     btnBrowse = new QPushButton(QStringLiteral("..."), general);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnBrowse->setFixedWidth(32);

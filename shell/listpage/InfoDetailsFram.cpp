@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "model/records/PasswordUtils.h"
 #include "foundation/ui/kqBaseFrm.h"
+#include "foundation/core/kqCalendarStore.h"
 #include "foundation/core/kqContnrs.h"
 #include "foundation/domain/kqDomainBase.h"
 #include "platform/system/ScopeExit.h"
@@ -300,6 +301,20 @@ bool TInfoAllFieldsFrame::IsCategoryShown(const QString &ACaption) const
 TVerticalGrid::TDisplayFunc TInfoAllFieldsFrame::MaskedText()
 {
     return [](const TField *AField) { return AField ? TPasswordUtils::MaskPassword(AField->AsString()) : QString(); };
+}
+
+TVerticalGrid::TTextFunc TInfoAllFieldsFrame::DateInItsCalendar(const QString &ACalendarField)
+{
+    return [ACalendarField](const TField *AField) -> std::optional<QString> {
+        if (!AField || AField->IsNull())
+            return std::nullopt;
+        const TField *calendar = AField->DataSet()->FindField(ACalendarField);
+        const int id = calendar && !calendar->IsNull() ? calendar->AsInteger() : MinInt;
+        IkqCalendarStore *store = GetCalendarStore();
+        if (IsDefaultCalendar(store, id))
+            return std::nullopt;
+        return FormatCalendarDate(store, id, AField->AsDateTime(), true);
+    };
 }
 
 TVerticalGrid::TDisplayFunc TInfoAllFieldsFrame::IndexedText(const QStringList &ATexts)

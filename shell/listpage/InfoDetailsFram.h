@@ -177,6 +177,10 @@ public:
     // integer value as the text at that index of ATexts (a value outside the list shows blank).
     static TVerticalGrid::TDisplayFunc MaskedText();
     static TVerticalGrid::TDisplayFunc IndexedText(const QStringList &ATexts);
+    // For SetRowTextFunc: a date of a calendar other than the default one (its id in the record's
+    // ACalendarField) shows as the date boxes show it, after the calendar's name ("农历 ..."); an
+    // ordinary date shows and is edited as any date.
+    static TVerticalGrid::TTextFunc DateInItsCalendar(const QString &ACalendarField);
 
     TVerticalGrid *grdAllFields;
 

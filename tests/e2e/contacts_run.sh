@@ -25,8 +25,8 @@ type_checked "$edit" "$given" "$given - 联系人"
 xdotool key Tab
 type_checked "$edit" "$family" "$full_name - 联系人"
 # From the family name the mobile number is 20 fields on: full name, salutation, display as,
-# company, position, address kind, mailing address, postal code, province, city, street,
-# country, then the kind and number of business phone, home phone and fax, the mobile's kind.
+# company, position, address kind, mailing address, country, province, city, street, postal
+# code, then the kind and number of business phone, home phone and fax, the mobile's kind.
 for ((i = 0; i < 20; i++)); do xdotool key Tab; done
 type_text "$mobile"
 xdotool key ctrl+s

@@ -25,6 +25,9 @@
 #include "shell/listpage/ViewSetting.h"
 #include "foundation/db/kqDB.h"
 #include "foundation/ui/kqUIUtils.h"
+#include "foundation/ui/kqDateEdit.h"
+#include "foundation/core/kqCalendarStore.h"
+#include "platform/widgets/DataSetModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -290,6 +293,57 @@ private slots:
         page->SetDetailsFieldRange(1);
         QTRY_VERIFY(VisibleRows(frame).contains("C_Gender"));
         QCOMPARE(frame->grdAllFields->RowText("C_Gender"), QString("男"));
+    }
+
+    // A birthday of the lunar calendar shows in the details pane as the contact window's date box
+    // shows it, after the calendar's name; an ordinary date shows as a date and is edited in the pane.
+    void aLunarBirthdayShowsAsTheWindowShowsIt()
+    {
+        IkqCalendarStore *store = GetCalendarStore();
+        QVERIFY(store);
+        QList<int> ids;
+        store->GetCalendarIDs(3, ids);
+        int lunar = MinInt;
+        for (const int id : ids)
+            if (store->GetCalendarName(id) == QStringLiteral("农历"))
+                lunar = id;
+        QVERIFY(lunar != MinInt && lunar != store->GetDefaultCalendarID());
+        const int id =
+            NewContact(QStringLiteral("赵六"), {{"C_Birthday", DateTimeToVariant(EncodeDate(1958, 2, 25))},
+                                                {"C_BirthdayCalendarID", lunar},
+                                                {"C_Anniversary", DateTimeToVariant(EncodeDate(1985, 4, 12))}});
+        TContactViewForm *page = ShowPage();
+        if (!page->GetViewSetting()->GetGeneralSetting()->GetShowDetails())
+            page->ToggleShowDetails();
+        TContactAllFieldsFrame *frame = Details(page);
+        QVERIFY(page->GetDataSet()->GetDataSet()->Locate("C_ID", id, 0));
+        const QString shown = frame->grdAllFields->RowText("C_Birthday");
+        QVERIFY2(shown.startsWith(QStringLiteral("农历")) && shown.contains(QStringLiteral("正月初八")),
+                 qPrintable(shown));
+        QVERIFY(!(frame->FieldRow("C_Birthday")->flags() & Qt::ItemIsEditable));
+        // The ordinary anniversary beside it is a date, edited in the pane as before.
+        QCOMPARE(frame->grdAllFields->RowText("C_Anniversary"),
+                 TDataSetModel::DisplayText(page->GetDataSet()->GetDataSet()->FieldByName("C_Anniversary"),
+                                            DateTimeToVariant(EncodeDate(1985, 4, 12))));
+        QVERIFY(frame->FieldRow("C_Anniversary")->flags() & Qt::ItemIsEditable);
+        page->grab().save(KqTest::ShotPath(QStringLiteral("contact-lunar-birthday.png")));
+
+        // The window shows the calendar in its list and the date in that calendar beside it.
+        auto *window =
+            qobject_cast<TEditContactForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TContact::ClassInfo(), MinInt, id));
+        QVERIFY(window);
+        const auto closeWindow = qScopeGuard([window] { window->close(); });
+        QVERIFY(window->deBirthday->CalendarCombo() && window->deBirthday->CalendarTextEditor());
+        QCOMPARE(shown, window->deBirthday->CalendarCombo()->currentText() + QLatin1Char(' ') +
+                            window->deBirthday->CalendarTextEditor()->text());
+
+        // Back to the ordinary calendar: the pane follows the record and shows the date again.
+        window->deBirthday->CalendarCombo()->setCurrentIndex(
+            window->deBirthday->CalendarCombo()->findData(store->GetDefaultCalendarID()));
+        window->actFileSave->trigger();
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QTRY_VERIFY(!frame->grdAllFields->RowText("C_Birthday").contains(QStringLiteral("农历")));
+        QVERIFY(!frame->grdAllFields->RowText("C_Birthday").isEmpty());
     }
 
     void imTitlesFollowTheOptions()

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <memory>
@@ -96,6 +97,46 @@ QString Stored(int AID, const QString &AColumn)
         ->OpenQuery(QStringLiteral("SELECT %1 FROM T_Contact WHERE C_ID = %2").arg(AColumn).arg(AID), 0)
         ->Fields(0)
         ->AsString();
+}
+
+// Where a control stands on its page.
+QRect OnPage(const QWidget *AControl, const QWidget *APage)
+{
+    return QRect(AControl->mapTo(APage, QPoint(0, 0)), AControl->size());
+}
+
+// The controls of a page in the order Tab visits them: the window's focus chain as Qt walks it,
+// keeping what takes the focus by Tab and shows on that page.
+QList<QWidget *> TabChain(QWidget *AWindow, QWidget *APage)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = AWindow->nextInFocusChain(); w != AWindow; w = w->nextInFocusChain())
+        if (APage->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isVisibleTo(AWindow) && w->isEnabled())
+            chain << w;
+    return chain;
+}
+
+// Why Tab going from AFrom to ATo goes against the reading order of the page (empty when it does
+// not): on one line it goes right; up the page only into a column further right; down it may go
+// anywhere (the next line, or below a column).
+QString AgainstReadingOrder(const QWidget *AFrom, const QWidget *ATo, const QWidget *APage)
+{
+    const QRect from = OnPage(AFrom, APage);
+    const QRect to = OnPage(ATo, APage);
+    const auto name = [](const QWidget *AWidget) {
+        QString result = AWidget->objectName();
+        for (const QWidget *w = AWidget->parentWidget(); result.isEmpty() && w; w = w->parentWidget())
+            result = w->objectName();
+        return QStringLiteral("%1 (%2)").arg(result, QLatin1String(AWidget->metaObject()->className()));
+    };
+    const QString step = name(AFrom) + QStringLiteral(" -> ") + name(ATo);
+    const bool sameLine = qAbs(from.center().y() - to.center().y()) < qMin(from.height(), to.height()) / 2;
+    if (sameLine && to.center().x() <= from.center().x())
+        return step + QStringLiteral(": back along the line");
+    if (!sameLine && to.center().y() < from.center().y() && to.left() < from.right())
+        return step + QStringLiteral(": up the same column");
+    return QString();
 }
 
 void WriteFile(const QString &AFileName, const QByteArray &ABytes)
@@ -450,6 +491,120 @@ private slots:
         QCOMPARE(contact->GetBusinessZipcode(), QStringLiteral("999077"));
     }
 
+    // The code the window fills in for the city chosen is selected when the box takes the focus,
+    // by Tab, Shift+Tab or a click: typing replaces it. A code the user typed is edited as typed.
+    void aFilledPostalCodeIsReplacedByTyping_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("focusBy");
+        const int work = TEditContactForm::atBusiness;
+        const int home = TEditContactForm::atHome;
+        QTest::newRow("work address, click") << work << "click";
+        QTest::newRow("work address, Tab") << work << "tab";
+        QTest::newRow("home address, click") << home << "click";
+        QTest::newRow("home address, Shift+Tab") << home << "backtab";
+    }
+    void aFilledPostalCodeIsReplacedByTyping()
+    {
+        QFETCH(int, address);
+        QFETCH(QString, focusBy);
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->cboAddressType->setCurrentIndex(address);
+        TypeInto(form->edtLastName, QStringLiteral("王"));
+        Choose(form->cboState, QStringLiteral("北京市"));
+        Choose(form->cboCity, QStringLiteral("东城区"));
+        QCOMPARE(form->edtZipcode->text(), QStringLiteral("100010"));
+        const QString column =
+            address == TEditContactForm::atHome ? QStringLiteral("C_HomeZipcode") : QStringLiteral("C_BusinessZipcode");
+        const auto focusZipcode = [&] {
+            if (focusBy == QLatin1String("click"))
+                QTest::mouseClick(form->edtZipcode, Qt::LeftButton, {},
+                                  QPoint(form->edtZipcode->width() - 6, form->edtZipcode->height() / 2));
+            else if (focusBy == QLatin1String("tab"))
+            {
+                form->memStreet->setFocus();
+                QTest::keyClick(form->memStreet, Qt::Key_Tab);
+            }
+            else
+            {
+                const QList<QWidget *> chain = TabChain(form, form->tsGeneral);
+                QWidget *next = chain.value(chain.indexOf(form->edtZipcode) + 1);
+                QVERIFY(next);
+                next->setFocus();
+                QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+            }
+            QTRY_VERIFY(form->edtZipcode->hasFocus());
+        };
+        focusZipcode();
+        QCOMPARE(form->edtZipcode->selectedText(), QStringLiteral("100010"));
+        QTest::keyClicks(form->edtZipcode, QStringLiteral("100022"));
+        QCOMPARE(form->edtZipcode->text(), QStringLiteral("100022"));
+        QCOMPARE(form->GetContact()->FieldByName(column)->AsString(), QStringLiteral("100022"));
+
+        // The user's own code: the focus leaves and comes back, and what is typed joins it.
+        form->edtFirstName->setFocus();
+        focusZipcode();
+        QVERIFY(!form->edtZipcode->hasSelectedText() || focusBy != QLatin1String("click"));
+        form->edtZipcode->end(false);
+        QTest::keyClicks(form->edtZipcode, QStringLiteral("9"));
+        QCOMPARE(form->edtZipcode->text(), QStringLiteral("1000229"));
+        form->actFileSave->trigger();
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QCOMPARE(Stored(form->GetInfoID(), column), QStringLiteral("1000229"));
+    }
+
+    // Tab walks every page in the order it reads: along a line to the right, down a column, then
+    // on to the next column. The address block reads country, province, city, street, postal code.
+    void tabFollowsTheReadingOrderOfEveryPage()
+    {
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        for (int tab = 0; tab < form->pcMain->count(); ++tab)
+        {
+            form->pcMain->setCurrentIndex(tab);
+            QWidget *page = form->pcMain->widget(tab);
+            QCoreApplication::processEvents();
+            const QList<QWidget *> chain = TabChain(form, page);
+            QVERIFY2(!chain.isEmpty(), qPrintable(page->objectName()));
+            for (int i = 1; i < chain.size(); ++i)
+            {
+                // A rich-text or plain-text editor keeps Tab for itself (a tab character): no
+                // step of Tab leads out of it.
+                if (auto *text = qobject_cast<QTextEdit *>(chain.at(i - 1));
+                    text && !text->tabChangesFocus() && !text->isReadOnly())
+                    continue;
+                if (auto *text = qobject_cast<QPlainTextEdit *>(chain.at(i - 1));
+                    text && !text->tabChangesFocus() && !text->isReadOnly())
+                    continue;
+                const QString fault = AgainstReadingOrder(chain.at(i - 1), chain.at(i), page);
+                QVERIFY2(fault.isEmpty(), qPrintable(page->objectName() + QStringLiteral(": ") + fault));
+            }
+        }
+
+        // Through the address block by the keyboard, for either address.
+        form->pcMain->setCurrentWidget(form->tsGeneral);
+        for (const int address : {TEditContactForm::atBusiness, TEditContactForm::atHome})
+        {
+            form->cboAddressType->setCurrentIndex(address);
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            form->cboCountry->setFocus(Qt::TabFocusReason);
+            QStringList visited{QApplication::focusWidget()->objectName()};
+            for (int i = 0; i < 4; ++i)
+            {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *focused = QApplication::focusWidget();
+                while (focused && focused->objectName().isEmpty())
+                    focused = focused->parentWidget();
+                visited << (focused ? focused->objectName() : QString());
+            }
+            QCOMPARE(visited, (QStringList{"cboCountry", "cboState", "cboCity", "memStreet", "edtZipcode"}));
+        }
+    }
+
     // --- name entry ----------------------------------------------------------------------------
 
     void nameEntryComposesNamesTitlesAndAbbreviations_data()
@@ -762,8 +917,18 @@ private slots:
         QCOMPARE(photos->GetItem(0)->GetFilePathName(), files.at(0));
         QCOMPARE(photos->GetItem(1)->GetComment(), QStringLiteral("照片2"));
         QCOMPARE(form->GetCurrentPhotoIndex(), 0);
+        auto *missing = Child<QLabel>(form, "lblPhotoMissing");
+        QVERIFY(missing && missing->isHidden());
         form->actPhotoNext->trigger();
         QVERIFY(form->imgPhoto->isHidden());
+        // The tab says that the picture file is missing and where it was.
+        form->pcMain->setCurrentWidget(form->tsPhoto);
+        QVERIFY(missing->isVisible());
+        QVERIFY(form->sbPhoto->isHidden());
+        QVERIFY2(missing->text().contains(QStringLiteral("找不到")) &&
+                     missing->text().contains(QDir::toNativeSeparators(files.at(1))),
+                 qPrintable(missing->text()));
+        form->grab().save(KqTest::ShotPath(QStringLiteral("contact-photo-missing.png")));
         QCOMPARE(form->edtPhotoComment->text(), QStringLiteral("照片2"));
         QVERIFY(!form->edtPhotoComment->isEnabled());
         form->actPhotoDel->trigger();
@@ -773,6 +938,33 @@ private slots:
         QVERIFY(!form->edtPhotoComment->isEnabled());
         QVERIFY(!form->actPhotoDel->isEnabled());
         QVERIFY(form->IsModified());
+    }
+
+    // A photo whose file is there but holds no picture says so too, naming the file; the next
+    // photo that shows its picture puts the picture back in the tab's place.
+    void aPhotoFileThatIsNoPictureSaysSo()
+    {
+        const QString broken = KqTest::NewTempFileName(QStringLiteral(".jpg"));
+        WriteFile(broken, "no picture at all");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::yellow);
+        const QString good = KqTest::NewTempFileName(QStringLiteral(".png"));
+        QVERIFY(image.save(good));
+        TEditContactForm *form = OpenNew();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->pcMain->setCurrentWidget(form->tsPhoto);
+        auto *missing = Child<QLabel>(form, "lblPhotoMissing");
+        QVERIFY(missing);
+        FDialogs->AnswerFileDialog(broken);
+        form->actPhotoNew->trigger();
+        QVERIFY(missing->isVisible() && form->imgPhoto->isHidden());
+        QVERIFY2(missing->text().contains(QStringLiteral("无法读取")) &&
+                     missing->text().contains(QDir::toNativeSeparators(broken)),
+                 qPrintable(missing->text()));
+        FDialogs->AnswerFileDialog(good);
+        form->actPhotoNew->trigger();
+        QVERIFY(missing->isHidden());
+        QVERIFY(form->sbPhoto->isVisible() && form->imgPhoto->isVisible());
     }
 
     // --- recently used lists ---------------------------------------------------------------------

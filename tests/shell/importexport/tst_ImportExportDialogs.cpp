@@ -511,6 +511,32 @@ private slots:
         QCOMPARE(html.count(QStringLiteral("<tr>")), 4);
     }
 
+    // The file-name boxes take their name from the "..." button only: they are read-only and look
+    // it, unlike a box one types into, and typing changes nothing.
+    void fileNameBoxesAreReadOnlyAndLookIt()
+    {
+        std::unique_ptr<TInfoViewBaseForm> page = ContactPage();
+        TExportForm exportForm(ContactType(), FFolder, nullptr, page->GetViewSetting()->GetGridSetting(),
+                               page->GetDataSet()->GetDataSet());
+        TImportForm importForm(ContactType(), FFolder, nullptr);
+        QLineEdit editable;
+        for (QWidget *form : {static_cast<QWidget *>(&exportForm), static_cast<QWidget *>(&importForm)})
+        {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            auto *box = form->findChild<QLineEdit *>(QStringLiteral("edtFileName"));
+            QVERIFY(box);
+            QVERIFY(box->isReadOnly());
+            QVERIFY2(box->palette().color(QPalette::Base) != editable.palette().color(QPalette::Base),
+                     qPrintable(form->objectName()));
+            box->setText(QStringLiteral("/tmp/a.csv"));
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("xyz"));
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QCOMPARE(box->text(), QStringLiteral("/tmp/a.csv"));
+        }
+    }
+
     // The report of the contact list, printed to a PDF file, has every row.
     void reportPrintsEveryRow()
     {
