@@ -435,6 +435,7 @@ void TEditEventForm::AfterValidateInfo()
     {
         FRecurrence.ValidateForSave();
         ConfirmDroppedOccurrences();
+        TEventTaskEditParts::SettleAttachments(GetEvent());
         return;
     }
     if (FOccurrence && FOccurrence->GetModified())
@@ -481,6 +482,22 @@ void TEditEventForm::TakeInPartSavedElsewhere(TInfoObject *AInfo)
     UpdateCaption();
 }
 
+void TEditEventForm::ShowSavedElsewhere(TInfoObject *ASaved)
+{
+    GetEvent()->TakeInSavedDetails(static_cast<Qv::TEvent *>(ASaved));
+    ShowUnboundControls();
+}
+
+void TEditEventForm::ShowUnboundControls()
+{
+    Qv::TEvent *event = GetEvent();
+    LoadControls();
+    if (FRecurrence.TakeIn(event->IsRecurring()))
+        GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked());
+    frmAttachment->SetAttachments(event->GetAttachments());
+    RefreshPanels();
+}
+
 void TEditEventForm::ConfirmDroppedOccurrences()
 {
     const int dropped = GetEvent()->CountOccurrencesDroppedBySave();
@@ -500,7 +517,7 @@ void TEditEventForm::RefreshAfterSave()
     if (IsOccurrenceMode())
         EditOccurrence(FOccurrenceTime);
     else
-        RefreshPanels();
+        ShowUnboundControls();
 }
 
 void TEditEventForm::DeleteInfo()
