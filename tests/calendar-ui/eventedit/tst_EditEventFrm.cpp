@@ -3,6 +3,7 @@
 #include "TestEventTimes.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
+#include "calendar-ui/reminders/ReminderFrm.h"
 #include "calendar-ui/eventedit/EventTaskAttachmentFram.h"
 #include "calendar-ui/eventedit/EventTaskSoundSettingFrm.h"
 #include "foundation/core/FoundationRegistration.h"
@@ -159,6 +160,63 @@ private slots:
         QCOMPARE(tabs, (QStringList{"常规", "附件", "重复周期", "备注"}));
         QCOMPARE(form->cboStartTime->count(), 48);
         QCOMPARE(form->cboStartTime->itemText(1), QStringLiteral("00:30"));
+    }
+
+    // The reminder window saves an event on its own while the event's window is open: the window
+    // shows what it did, and the window's own save (its subject typed) leaves the reminder as the
+    // reminder window left it: a dismissed one stays off, a snoozed one and the next occurrence's
+    // keep their moments.
+    void theReminderWindowsCommandsStayWhenTheOpenWindowSaves_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<bool>("stillOn");
+        QTest::newRow("清除") << "clear" << false << false;
+        QTest::newRow("稍后提醒") << "snooze" << false << true;
+        QTest::newRow("清除, an occurrence of a series") << "clear" << true << true;
+    }
+
+    void theReminderWindowsCommandsStayWhenTheOpenWindowSaves()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, series);
+        QFETCH(bool, stillOn);
+        // Reminding a quarter of an hour before its start: due now.
+        const TDateTime start = series ? At(2024, 5, 1, 9) : At(2024, 5, 1, 8, 20);
+        const int lead = series ? 65 : 15;
+        const int id = series ? StoreDailySeries() : StoreEvent(QStringLiteral("评审"), start, start + 1.0 / 24);
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, false);
+            event->Edit();
+            event->SetRemindType(rtBeforeStart);
+            event->SetRemindBeforeMinutes(lead);
+            event->Save();
+        }
+        TEditEventForm *form = OpenEvent(id);
+        QVERIFY(form->chkRemind->isChecked());
+        TReminderForm reminders;
+        reminders.AddItem(rkEvent, id, MinInt, {}, start, start + 1.0 / 24, start - lead / 1440.0, {},
+                          form->edtContent->text());
+        reminders.SelectItems({0});
+        if (command == QLatin1String("clear"))
+            reminders.ClearSelected();
+        else
+            reminders.Snooze();
+        const QString reminder = QStringLiteral("SELECT C_RemindType || '|' || C_RemindBeforeMinutes || '|' || "
+                                                "ifnull(C_NextRemindTime, '') FROM T_Event "
+                                                "WHERE C_ID = %1")
+                                     .arg(id);
+        const QString handled = Stored(reminder);
+
+        QCOMPARE(form->chkRemind->isChecked(), stillOn);
+        QCOMPARE(form->cboRemindAmount->isEnabled(), stillOn);
+        form->edtContent->end(false);
+        QTest::keyClicks(form->edtContent, QStringLiteral("2"));
+        QVERIFY(form->ValidateAndSave());
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QVERIFY(
+            Stored(QStringLiteral("SELECT C_Content FROM T_Event WHERE C_ID = %1").arg(id)).endsWith(QLatin1Char('2')));
+        QCOMPARE(Stored(reminder), handled);
     }
 
     // Moving the start keeps the length; an end before the start takes the start with it.
