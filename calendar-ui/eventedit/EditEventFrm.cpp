@@ -264,6 +264,7 @@ void TEditEventForm::InitializeForm()
     NameFields({SEndTime}, QStringLiteral("结束时间"));
     NameFields({SPriority}, QStringLiteral("优先级"));
     NameFields(TEventTaskEditParts::RemindFieldNames(), QStringLiteral("提醒"));
+    NameFields({TEventTaskEditParts::AttachmentsFieldName()}, QStringLiteral("附件"));
     NameFields(TEventTaskEditParts::RecurrenceFieldNames(), QStringLiteral("重复周期"));
     DisableChangeEvents();
     TEventTaskWidgets::FillTimeUnitItems(cboRemindUnit);

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -121,6 +122,72 @@ TEditEventForm *OpenNewEvent()
 {
     return qobject_cast<TEditEventForm *>(
         TEditInfoBaseForm::OpenNewInfoEditor(nullptr, Qv::TEvent::ClassInfo(), TInitInfoCallback(), MinInt));
+}
+
+// A control of the event window that no data binding follows: how it is changed in the window and
+// elsewhere (another object of the stored event, as the reminder window and the lists save), what
+// it shows, the column the file keeps it in with its value after each change, and the name the save
+// question gives it.
+struct TEventControl
+{
+    QString Caption;
+    QString Column;
+    std::function<void(TEditEventForm *, TScriptedDialogService *)> ChangeHere;
+    std::function<void(Qv::TEvent *)> ChangeElsewhere;
+    std::function<QString(TEditEventForm *)> Shown;
+    QString Here;
+    QString Elsewhere;
+};
+
+QList<TEventControl> EventControls()
+{
+    return {
+        {QStringLiteral("提醒"), QStringLiteral("C_RemindBeforeMinutes"),
+         [](TEditEventForm *AForm, TScriptedDialogService *) { TypeTime(AForm->cboRemindAmount, QStringLiteral("5")); },
+         [](Qv::TEvent *AEvent) { AEvent->SetRemindBeforeMinutes(30); },
+         [](TEditEventForm *AForm) {
+             return QStringLiteral("%1 %2%3")
+                 .arg(AForm->chkRemind->isChecked())
+                 .arg(AForm->cboRemindAmount->currentText(), AForm->cboRemindUnit->currentText());
+         },
+         QStringLiteral("5"), QStringLiteral("30")},
+        {QStringLiteral("开始时间"), QStringLiteral("strftime('%H:%M', C_StartTime)"),
+         [](TEditEventForm *AForm, TScriptedDialogService *) { TypeTime(AForm->cboStartTime, QStringLiteral("9:00")); },
+         [](Qv::TEvent *AEvent) {
+             AEvent->SetStartTime(At(2024, 5, 1, 10));
+             AEvent->SetEndTime(At(2024, 5, 1, 11));
+         },
+         [](TEditEventForm *AForm) {
+             return DateText(AForm->deStartDate) + AForm->cboStartTime->currentText() + DateText(AForm->deEndDate) +
+                    AForm->cboEndTime->currentText();
+         },
+         QStringLiteral("09:00"), QStringLiteral("10:00")},
+        {QStringLiteral("优先级"), QStringLiteral("C_Priority"),
+         [](TEditEventForm *AForm, TScriptedDialogService *) { AForm->actPriorityHigh->trigger(); },
+         [](Qv::TEvent *AEvent) { AEvent->SetPriority(epLow); },
+         [](TEditEventForm *AForm) {
+             return QStringLiteral("%1 %2 %3")
+                 .arg(AForm->actPriorityHigh->isChecked())
+                 .arg(AForm->actPriorityLow->isChecked())
+                 .arg(AForm->lblPriority->text());
+         },
+         QString::number(epHigh), QString::number(epLow)},
+        {QStringLiteral("附件"),
+         QStringLiteral("(SELECT group_concat(C_AttachmentFilePathName) FROM T_EventAttachment "
+                        "WHERE C_EventID = T_Event.C_ID)"),
+         [](TEditEventForm *AForm, TScriptedDialogService *ADialogs) {
+             ADialogs->AnswerFileDialog(QStringLiteral("/文档/这里.txt"));
+             AForm->frmAttachment->actAdd->trigger();
+         },
+         [](Qv::TEvent *AEvent) { AEvent->GetAttachments()->Add(QStringLiteral("/文档/别处.txt")); },
+         [](TEditEventForm *AForm) {
+             QStringList items;
+             for (int i = 0; i < AForm->frmAttachment->lvAttachment->count(); ++i)
+                 items << AForm->frmAttachment->lvAttachment->item(i)->text();
+             return items.join(QLatin1Char(','));
+         },
+         QStringLiteral("/文档/这里.txt"), QStringLiteral("/文档/别处.txt")},
+    };
 }
 
 QString WriteFile(const QString &AName, const QByteArray &AData = "data")
@@ -217,6 +284,74 @@ private slots:
         QVERIFY(
             Stored(QStringLiteral("SELECT C_Content FROM T_Event WHERE C_ID = %1").arg(id)).endsWith(QLatin1Char('2')));
         QCOMPARE(Stored(reminder), handled);
+    }
+
+    // Each control that no data binding follows, changed elsewhere only (the window shows it as a
+    // window opened afresh does, and its save keeps it), here only (saved), or in both places, here
+    // first (the save asks: 是 keeps this window's, 否 the other's).
+    void controlsShowAndSaveOnlyWhatChangedHere_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<bool>("here");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<int>("answer");
+        const QList<TEventControl> controls = EventControls();
+        for (int i = 0; i < controls.size(); ++i)
+        {
+            const QByteArray name = controls.at(i).Caption.toUtf8();
+            QTest::addRow("%s, elsewhere", name.constData()) << i << false << true << 0;
+            QTest::addRow("%s, here", name.constData()) << i << true << false << 0;
+            QTest::addRow("%s, both, 是", name.constData()) << i << true << true << int(QMessageBox::Yes);
+            QTest::addRow("%s, both, 否", name.constData()) << i << true << true << int(QMessageBox::No);
+        }
+    }
+
+    void controlsShowAndSaveOnlyWhatChangedHere()
+    {
+        QFETCH(int, control);
+        QFETCH(bool, here);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, answer);
+        const TEventControl kind = EventControls().at(control);
+        const int id =
+            StoreEvent(QStringLiteral("评审"), At(2024, 5, 1, 8, 30), At(2024, 5, 1, 9, 30), [](Qv::TEvent *AEvent) {
+                AEvent->SetRemindType(rtBeforeStart);
+                AEvent->SetRemindBeforeMinutes(15);
+            });
+        const auto stored = [&](const QString &AColumn) {
+            return Stored(QStringLiteral("SELECT %1 FROM T_Event WHERE C_ID = %2").arg(AColumn).arg(id));
+        };
+        const QString before = stored(kind.Column);
+        TEditEventForm *form = OpenEvent(id);
+        if (here)
+            kind.ChangeHere(form, FDialogs.get());
+        if (elsewhere)
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, false);
+            event->Edit();
+            kind.ChangeElsewhere(event.get());
+            event->Save();
+        }
+        const auto freshlyShown = [&] {
+            std::unique_ptr<TEditInfoBaseForm> fresh(
+                TEditInfoFormClass::Of<TEditEventForm>()->Create(nullptr, {}, QVariant(), id, MinInt));
+            return kind.Shown(qobject_cast<TEditEventForm *>(fresh.get()));
+        };
+        if (!here)
+            QCOMPARE(kind.Shown(form), freshlyShown());
+        form->edtContent->end(false);
+        QTest::keyClicks(form->edtContent, QStringLiteral("2"));
+        if (answer != 0)
+            FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
+        QVERIFY(form->ValidateAndSave());
+        QCOMPARE(FDialogs->MessageBoxes.size(), answer != 0 ? 1 : 0);
+        if (answer != 0)
+            QVERIFY2(FDialogs->MessageBoxes.at(0).Text.contains(QStringLiteral("“%1”").arg(kind.Caption)),
+                     qPrintable(FDialogs->MessageBoxes.at(0).Text));
+        QVERIFY(kind.Here != before && kind.Elsewhere != before);
+        QCOMPARE(stored(kind.Column), here && answer != int(QMessageBox::No) ? kind.Here : kind.Elsewhere);
+        QCOMPARE(stored(QStringLiteral("C_Content")), QStringLiteral("评审2"));
+        QCOMPARE(kind.Shown(form), freshlyShown());
     }
 
     // Moving the start keeps the length; an end before the start takes the start with it.
