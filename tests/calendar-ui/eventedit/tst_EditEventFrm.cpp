@@ -1,6 +1,7 @@
 #include "KqTest.h"
 #include "TestEditWindows.h"
 #include "TestEventTimes.h"
+#include "TestUnboundControls.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
 #include "calendar-ui/reminders/ReminderFrm.h"
@@ -124,20 +125,8 @@ TEditEventForm *OpenNewEvent()
         TEditInfoBaseForm::OpenNewInfoEditor(nullptr, Qv::TEvent::ClassInfo(), TInitInfoCallback(), MinInt));
 }
 
-// A control of the event window that no data binding follows: how it is changed in the window and
-// elsewhere (another object of the stored event, as the reminder window and the lists save), what
-// it shows, the column the file keeps it in with its value after each change, and the name the save
-// question gives it.
-struct TEventControl
-{
-    QString Caption;
-    QString Column;
-    std::function<void(TEditEventForm *, TScriptedDialogService *)> ChangeHere;
-    std::function<void(Qv::TEvent *)> ChangeElsewhere;
-    std::function<QString(TEditEventForm *)> Shown;
-    QString Here;
-    QString Elsewhere;
-};
+// The controls of the event window that no data binding follows.
+using TEventControl = TUnboundControl<TEditEventForm, Qv::TEvent>;
 
 QList<TEventControl> EventControls()
 {
@@ -291,19 +280,7 @@ private slots:
     // first (the save asks: 是 keeps this window's, 否 the other's).
     void controlsShowAndSaveOnlyWhatChangedHere_data()
     {
-        QTest::addColumn<int>("control");
-        QTest::addColumn<bool>("here");
-        QTest::addColumn<bool>("elsewhere");
-        QTest::addColumn<int>("answer");
-        const QList<TEventControl> controls = EventControls();
-        for (int i = 0; i < controls.size(); ++i)
-        {
-            const QByteArray name = controls.at(i).Caption.toUtf8();
-            QTest::addRow("%s, elsewhere", name.constData()) << i << false << true << 0;
-            QTest::addRow("%s, here", name.constData()) << i << true << false << 0;
-            QTest::addRow("%s, both, 是", name.constData()) << i << true << true << int(QMessageBox::Yes);
-            QTest::addRow("%s, both, 否", name.constData()) << i << true << true << int(QMessageBox::No);
-        }
+        KqTest::AddUnboundControlRows(EventControls());
     }
 
     void controlsShowAndSaveOnlyWhatChangedHere()
@@ -312,46 +289,17 @@ private slots:
         QFETCH(bool, here);
         QFETCH(bool, elsewhere);
         QFETCH(int, answer);
-        const TEventControl kind = EventControls().at(control);
         const int id =
             StoreEvent(QStringLiteral("评审"), At(2024, 5, 1, 8, 30), At(2024, 5, 1, 9, 30), [](Qv::TEvent *AEvent) {
                 AEvent->SetRemindType(rtBeforeStart);
                 AEvent->SetRemindBeforeMinutes(15);
             });
-        const auto stored = [&](const QString &AColumn) {
-            return Stored(QStringLiteral("SELECT %1 FROM T_Event WHERE C_ID = %2").arg(AColumn).arg(id));
-        };
-        const QString before = stored(kind.Column);
-        TEditEventForm *form = OpenEvent(id);
-        if (here)
-            kind.ChangeHere(form, FDialogs.get());
-        if (elsewhere)
-        {
-            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, false);
-            event->Edit();
-            kind.ChangeElsewhere(event.get());
-            event->Save();
-        }
-        const auto freshlyShown = [&] {
-            std::unique_ptr<TEditInfoBaseForm> fresh(
-                TEditInfoFormClass::Of<TEditEventForm>()->Create(nullptr, {}, QVariant(), id, MinInt));
-            return kind.Shown(qobject_cast<TEditEventForm *>(fresh.get()));
-        };
-        if (!here)
-            QCOMPARE(kind.Shown(form), freshlyShown());
-        form->edtContent->end(false);
-        QTest::keyClicks(form->edtContent, QStringLiteral("2"));
-        if (answer != 0)
-            FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
-        QVERIFY(form->ValidateAndSave());
-        QCOMPARE(FDialogs->MessageBoxes.size(), answer != 0 ? 1 : 0);
-        if (answer != 0)
-            QVERIFY2(FDialogs->MessageBoxes.at(0).Text.contains(QStringLiteral("“%1”").arg(kind.Caption)),
-                     qPrintable(FDialogs->MessageBoxes.at(0).Text));
-        QVERIFY(kind.Here != before && kind.Elsewhere != before);
-        QCOMPARE(stored(kind.Column), here && answer != int(QMessageBox::No) ? kind.Here : kind.Elsewhere);
-        QCOMPARE(stored(QStringLiteral("C_Content")), QStringLiteral("评审2"));
-        QCOMPARE(kind.Shown(form), freshlyShown());
+        KqTest::CheckUnboundControl(
+            EventControls().at(control), id, FDialogs.get(),
+            [id](const QString &AColumn) {
+                return Stored(QStringLiteral("SELECT %1 FROM T_Event WHERE C_ID = %2").arg(AColumn).arg(id));
+            },
+            here, elsewhere, answer);
     }
 
     // Moving the start keeps the length; an end before the start takes the start with it.

@@ -1,5 +1,6 @@
 #include "KqTest.h"
 #include "TestEditWindows.h"
+#include "TestUnboundControls.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/eventedit/RecurrenceSettingFram.h"
@@ -93,16 +94,6 @@ void TypeIntoSubject(TEditTaskForm *AForm)
     QTest::keyClicks(AForm->edtContent, QStringLiteral("2"));
 }
 
-// A save of the stored task made elsewhere: another object of its own, as the reminder window and
-// the list pages save.
-void SaveElsewhere(int AID, const std::function<void(TTask *)> &AChange)
-{
-    TDomainPtr<TTask> task = TTask::Create(AID, false);
-    task->Edit();
-    AChange(task.get());
-    task->Save();
-}
-
 QString StoredValue(int AID, const QString &AColumn)
 {
     return TQvDBFileBase::GetInstance()
@@ -112,19 +103,8 @@ QString StoredValue(int AID, const QString &AColumn)
         ->AsString();
 }
 
-// A control of the task window that no data binding follows: how it is changed in the window and
-// elsewhere, what it shows, where the file keeps it and the name the save question gives it.
-struct TTaskControl
-{
-    QString Caption;
-    QString Column;
-    std::function<void(TEditTaskForm *, TScriptedDialogService *)> ChangeHere;
-    std::function<void(TTask *)> ChangeElsewhere;
-    std::function<QString(TEditTaskForm *)> Shown;
-    // The column's value after each change.
-    QString Here;
-    QString Elsewhere;
-};
+// The controls of the task window that no data binding follows.
+using TTaskControl = TUnboundControl<TEditTaskForm, TTask>;
 
 QList<TTaskControl> TaskControls()
 {
@@ -465,19 +445,7 @@ private slots:
     // first (the save asks: 是 keeps this window's, 否 the other's).
     void controlsShowAndSaveOnlyWhatChangedHere_data()
     {
-        QTest::addColumn<int>("control");
-        QTest::addColumn<bool>("here");
-        QTest::addColumn<bool>("elsewhere");
-        QTest::addColumn<int>("answer");
-        const QList<TTaskControl> controls = TaskControls();
-        for (int i = 0; i < controls.size(); ++i)
-        {
-            const QByteArray name = controls.at(i).Column.left(40).toUtf8();
-            QTest::addRow("%s, elsewhere", name.constData()) << i << false << true << 0;
-            QTest::addRow("%s, here", name.constData()) << i << true << false << 0;
-            QTest::addRow("%s, both, 是", name.constData()) << i << true << true << int(QMessageBox::Yes);
-            QTest::addRow("%s, both, 否", name.constData()) << i << true << true << int(QMessageBox::No);
-        }
+        KqTest::AddUnboundControlRows(TaskControls());
     }
 
     void controlsShowAndSaveOnlyWhatChangedHere()
@@ -486,39 +454,15 @@ private slots:
         QFETCH(bool, here);
         QFETCH(bool, elsewhere);
         QFETCH(int, answer);
-        const TTaskControl kind = TaskControls().at(control);
         const int id = StoreTask([](TTask *ATask) {
             ATask->SetStartTime(At(2024, 5, 1));
             ATask->SetEndTime(At(2024, 5, 2));
             ATask->SetRemindType(rtBeforeEnd);
             ATask->SetRemindBeforeMinutes(16 * 60);
         });
-        const QString before = StoredValue(id, kind.Column);
-        TEditTaskForm *form = OpenTask(id);
-        if (here)
-            kind.ChangeHere(form, FDialogs.get());
-        if (elsewhere)
-            SaveElsewhere(id, kind.ChangeElsewhere);
-        const auto freshlyShown = [&] {
-            std::unique_ptr<TEditInfoBaseForm> fresh(
-                TEditInfoFormClass::Of<TEditTaskForm>()->Create(nullptr, {}, QVariant(), id, MinInt));
-            return kind.Shown(qobject_cast<TEditTaskForm *>(fresh.get()));
-        };
-        if (!here)
-            QCOMPARE(kind.Shown(form), freshlyShown());
-        TypeIntoSubject(form);
-        if (answer != 0)
-            FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
-        QVERIFY(form->ValidateAndSave());
-        QCOMPARE(FDialogs->MessageBoxes.size(), answer != 0 ? 1 : 0);
-        if (answer != 0)
-            QVERIFY2(FDialogs->MessageBoxes.at(0).Text.contains(QStringLiteral("“%1”").arg(kind.Caption)),
-                     qPrintable(FDialogs->MessageBoxes.at(0).Text));
-        const bool keepsHere = here && answer != int(QMessageBox::No);
-        QVERIFY(kind.Here != before && kind.Elsewhere != before);
-        QCOMPARE(StoredValue(id, kind.Column), keepsHere ? kind.Here : kind.Elsewhere);
-        QCOMPARE(StoredValue(id, QStringLiteral("C_Content")), QStringLiteral("交报告2"));
-        QCOMPARE(kind.Shown(form), freshlyShown());
+        KqTest::CheckUnboundControl(
+            TaskControls().at(control), id, FDialogs.get(),
+            [id](const QString &AColumn) { return StoredValue(id, AColumn); }, here, elsewhere, answer);
     }
 
     void aNewRecurringTaskTakesItsDueDateFromTheRecurrence()
