@@ -264,6 +264,7 @@ void TEditEventForm::InitializeForm()
     NameFields({SEndTime}, QStringLiteral("结束时间"));
     NameFields({SPriority}, QStringLiteral("优先级"));
     NameFields(TEventTaskEditParts::RemindFieldNames(), QStringLiteral("提醒"));
+    NameFields({TEventTaskEditParts::AttachmentsFieldName()}, QStringLiteral("附件"));
     NameFields(TEventTaskEditParts::RecurrenceFieldNames(), QStringLiteral("重复周期"));
     DisableChangeEvents();
     TEventTaskWidgets::FillTimeUnitItems(cboRemindUnit);
@@ -435,6 +436,7 @@ void TEditEventForm::AfterValidateInfo()
     {
         FRecurrence.ValidateForSave();
         ConfirmDroppedOccurrences();
+        TEventTaskEditParts::SettleAttachments(GetEvent());
         return;
     }
     if (FOccurrence && FOccurrence->GetModified())
@@ -481,6 +483,22 @@ void TEditEventForm::TakeInPartSavedElsewhere(TInfoObject *AInfo)
     UpdateCaption();
 }
 
+void TEditEventForm::ShowSavedElsewhere(TInfoObject *ASaved)
+{
+    GetEvent()->TakeInSavedDetails(static_cast<Qv::TEvent *>(ASaved));
+    ShowUnboundControls();
+}
+
+void TEditEventForm::ShowUnboundControls()
+{
+    Qv::TEvent *event = GetEvent();
+    LoadControls();
+    if (FRecurrence.TakeIn(event->IsRecurring()))
+        GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked());
+    frmAttachment->SetAttachments(event->GetAttachments());
+    RefreshPanels();
+}
+
 void TEditEventForm::ConfirmDroppedOccurrences()
 {
     const int dropped = GetEvent()->CountOccurrencesDroppedBySave();
@@ -500,7 +518,7 @@ void TEditEventForm::RefreshAfterSave()
     if (IsOccurrenceMode())
         EditOccurrence(FOccurrenceTime);
     else
-        RefreshPanels();
+        ShowUnboundControls();
 }
 
 void TEditEventForm::DeleteInfo()

@@ -148,6 +148,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *AEvent) override;
+    void ShowSavedElsewhere(TInfoObject *ASaved) override;
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
@@ -165,6 +166,9 @@ private:
     void WholeDayChanged();
     void TimesChangedByField();
     void LoadControls();
+    // The controls that no data binding follows show what the event holds (LoadControls, the
+    // recurrence and the attachments); a recurrence editor the user has not changed is made again.
+    void ShowUnboundControls();
     void ApplyOccurrenceMode();
     void MarkEventModified();
     // A changed recurrence drops the series' changed and deleted occurrences on save: the user

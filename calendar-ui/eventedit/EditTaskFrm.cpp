@@ -15,6 +15,7 @@
 #include "model/options/OptionsNotificationMgr.h"
 #include "model/recurrence/TaskRecurrenceInfo.h"
 #include "platform/system/Clock.h"
+#include "platform/system/ScopeExit.h"
 #include "platform/widgets/DataBinding.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
@@ -238,6 +239,7 @@ void TEditTaskForm::InitializeForm()
     NameFields({QStringLiteral("C_CompletedFlag")}, QStringLiteral("状态"));
     NameFields({QStringLiteral("C_Color")}, QStringLiteral("标签"));
     NameFields(TEventTaskEditParts::RemindFieldNames(), QStringLiteral("提醒"));
+    NameFields({TEventTaskEditParts::AttachmentsFieldName()}, QStringLiteral("附件"));
     NameFields(TEventTaskEditParts::RecurrenceFieldNames() +
                    QStringList{QStringLiteral("C_RecurrenceOnCompletionTime"), QStringLiteral("C_RecurrenceLeftTimes"),
                                QStringLiteral("C_FirstDueStartTime"), QStringLiteral("C_FirstDueEndTime")},
@@ -305,6 +307,25 @@ void TEditTaskForm::AfterValidateInfo()
 {
     TEditInfoBaseForm::AfterValidateInfo();
     FRecurrence.ValidateForSave();
+    TEventTaskEditParts::SettleAttachments(GetTask());
+}
+
+void TEditTaskForm::ShowSavedElsewhere(TInfoObject *ASaved)
+{
+    GetTask()->TakeInSavedDetails(static_cast<TTask *>(ASaved));
+    ShowUnboundControls();
+}
+
+void TEditTaskForm::ShowUnboundControls()
+{
+    TTask *task = GetTask();
+    for (TkqDBDateEdit *edit : {deStartDate, deEndDate, deCompletionTime})
+        edit->ReadFields();
+    LoadReminderControls();
+    if (FRecurrence.TakeIn(task->IsRecurring()))
+        GetRecurrenceFrame()->setVisible(chkRecurrence->isChecked());
+    frmAttachment->SetAttachments(task->GetAttachments());
+    RefreshPanels();
 }
 
 void TEditTaskForm::RefreshAfterSave()
@@ -314,12 +335,9 @@ void TEditTaskForm::RefreshAfterSave()
     // Completing a recurring task moves the series on: the window shows its next occurrence.
     if (dsInfo)
         dsInfo->ReadControls();
-    for (TkqDBDateEdit *edit : {deStartDate, deEndDate, deCompletionTime})
-        edit->ReadFields();
     DisableChangeEvents();
-    LoadReminderControls();
-    EnableChangeEvents();
-    RefreshPanels();
+    const TScopeExit enable([this] { EnableChangeEvents(); });
+    ShowUnboundControls();
 }
 
 void TEditTaskForm::CommitActiveControlEdit()

@@ -107,12 +107,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *AEvent) override;
+    void ShowSavedElsewhere(TInfoObject *ASaved) override;
 
 private:
     void CreateGeneralTab();
     void CreateOtherTabs();
     void BindDateEdits(TDataSet *ADataSet);
     void RefreshPanels();
+    // The controls that no data binding follows show what the task holds (the dates, the reminder,
+    // the recurrence and the attachments); a recurrence editor the user has not changed is made
+    // again.
+    void ShowUnboundControls();
 
     TEventTaskRecurrencePart FRecurrence;
 };

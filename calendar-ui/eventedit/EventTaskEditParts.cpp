@@ -1,6 +1,7 @@
 #include "calendar-ui/eventedit/EventTaskEditParts.h"
 
 #include "foundation/app/kqCommandGuard.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "model/events/EventTaskUtils.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
@@ -57,6 +58,32 @@ QStringList TEventTaskEditParts::RecurrenceFieldNames()
             QStringLiteral("C_FirstDayOfWeek"),       QStringLiteral("C_ConsiderDST"),
             QStringLiteral("C_RecurrenceRangeType"),  QStringLiteral("C_RecurrenceStartDate"),
             QStringLiteral("C_RecurrenceEndDate"),    QStringLiteral("C_RecurrenceTimes")};
+}
+
+QString TEventTaskEditParts::AttachmentsFieldName()
+{
+    return QStringLiteral("C_AttachmentFilePathName");
+}
+
+void TEventTaskEditParts::SettleAttachments(TEventTaskBase *ARecord)
+{
+    TEventTaskAttachments *list = ARecord->GetAttachments();
+    if (ARecord->IsNew() || !list->GetModified() || !list->ChangedElsewhere())
+        return;
+    TSaveConflict conflict;
+    conflict.Object = ARecord;
+    conflict.FieldNames = {AttachmentsFieldName()};
+    conflict.CanCancel = TSaveConflicts::CancelAllowed();
+    switch (TSaveConflicts::Resolve(conflict))
+    {
+    case TSaveConflictChoice::Cancel:
+        throw EAbort(QString());
+    case TSaveConflictChoice::KeepStored:
+        list->Load();
+        break;
+    case TSaveConflictChoice::KeepThis:
+        break;
+    }
 }
 
 QComboBox *TEventTaskEditParts::CreateTimeCombo(QWidget *AParent, const QString &AName)
@@ -215,6 +242,16 @@ void TEventTaskRecurrencePart::Drop()
     if (FFrame)
         delete FFrame.data();
     FFrame = nullptr;
+}
+
+bool TEventTaskRecurrencePart::TakeIn(bool ARecurring)
+{
+    FPages.RecurrenceCheck->setChecked(ARecurring);
+    if (!FFrame || FFrame->IsModified())
+        return false;
+    const bool shown = FTabs->currentWidget() == FPages.Recurrence;
+    Drop();
+    return shown;
 }
 
 bool TEventTaskRecurrencePart::IsModified()

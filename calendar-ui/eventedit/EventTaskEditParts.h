@@ -43,6 +43,12 @@ public:
     // recurrence dialog sets (the window names each group once).
     static QStringList RemindFieldNames();
     static QStringList RecurrenceFieldNames();
+    // The name a save question gives the attachment list (the window names it 附件).
+    static QString AttachmentsFieldName();
+    // Before ARecord's save: an attachment list changed here that another place changed and saved
+    // too asks, as a field changed in both places does, which list to keep: 否 takes the stored one,
+    // 取消 ends the save (EAbort).
+    static void SettleAttachments(TEventTaskBase *ARecord);
     // An editable box for amounts of one to five digits.
     static QComboBox *CreateAmountCombo(QWidget *AParent, const QString &AName);
     // AHandler runs, inside the command guard, when an item is chosen or the typed text is done.
@@ -117,6 +123,10 @@ public:
     TRecurrenceSettingFrame *Adopt(TRecurrenceSettingFrame *AFrame);
     // Drops the editor: the next record gets one of its own.
     void Drop();
+    // The record took in another save of it: the check box shows whether it recurs now, and an
+    // editor the user has not changed goes, so that the next one shows the series as stored. True
+    // when that editor was on show (the window makes it again).
+    bool TakeIn(bool ARecurring);
     bool IsModified();
     // Changes the user made in the editor while the recurrence is on.
     bool HasChanges();

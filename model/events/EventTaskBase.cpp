@@ -76,6 +76,7 @@ void TEventTaskAttachments::Load()
     IDataMapperSourcePtr source;
     MapperOf(FOwner, source)->LoadAttachments(this);
     SetModified(false);
+    MarkStored();
 }
 
 TEventTaskAttachment *TEventTaskAttachments::CloneItem(int AIndex) const
@@ -87,6 +88,40 @@ TEventTaskAttachment *TEventTaskAttachments::CloneItem(int AIndex) const
 void TEventTaskAttachments::ItemChanged()
 {
     SetModified(true);
+}
+
+QStringList TEventTaskAttachments::Texts() const
+{
+    QStringList texts;
+    for (const TEventTaskAttachment *item : *this)
+        texts << item->GetFilePathName() + QLatin1Char('\n') + item->GetComment();
+    return texts;
+}
+
+void TEventTaskAttachments::MarkStored()
+{
+    FStored = Texts();
+    FChangedElsewhere = false;
+}
+
+void TEventTaskAttachments::TakeInSavedElsewhere(const TEventTaskAttachments &ASaved)
+{
+    const QStringList saved = ASaved.Texts();
+    if (!GetModified())
+    {
+        if (saved != Texts())
+        {
+            Clear();
+            for (const TEventTaskAttachment *item : ASaved)
+                Add(item->GetFilePathName(), item->GetComment());
+        }
+        SetModified(false);
+        MarkStored();
+        return;
+    }
+    if (saved != FStored)
+        FChangedElsewhere = true;
+    FStored = saved;
 }
 
 // TEventTaskRecurrence
@@ -399,7 +434,11 @@ void TEventTaskBase::SetModified(bool AValue)
 {
     TEventTaskBaseRec::SetModified(AValue);
     if (FAttachments)
+    {
         FAttachments->SetModified(AValue);
+        if (!AValue)
+            FAttachments->MarkStored();
+    }
     if (!AValue)
     {
         SaveLoadedRecurrence();
@@ -518,6 +557,15 @@ TEventTaskAttachments *TEventTaskBase::GetAttachments()
 bool TEventTaskBase::AreAttachmentsModified() const
 {
     return FAttachments && FAttachments->GetModified();
+}
+
+void TEventTaskBase::TakeInSavedDetails(TEventTaskBase *ASaved)
+{
+    if (FAttachments)
+        FAttachments->TakeInSavedElsewhere(*ASaved->GetAttachments());
+    // The moment the file holds was computed from the other place's settings.
+    if (TDateUtils::SameDateTime(GetNextRemindTime(), ASaved->GetNextRemindTime()))
+        FRemindInputs = ASaved->CurrentRemindInputs();
 }
 
 TDateTime TEventTaskBase::GetRemindTime() const

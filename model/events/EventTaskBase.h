@@ -65,11 +65,25 @@ public:
     // Through the owner class's mapper; not modified afterwards.
     void Load();
     TEventTaskAttachment *CloneItem(int AIndex) const override;
+    // The list is as the file holds it (loaded or saved): what a later save elsewhere is told against.
+    void MarkStored();
+    // Another place saved the owner, its list now ASaved: a list not changed here takes it; one
+    // changed here keeps its items, and ChangedElsewhere() then says whether the other place
+    // changed the list too, until the list is stored again.
+    void TakeInSavedElsewhere(const TEventTaskAttachments &ASaved);
+    bool ChangedElsewhere() const
+    {
+        return FChangedElsewhere;
+    }
 
 private:
     friend class TEventTaskAttachment;
     void ItemChanged();
+    // Each item as one text: its path and comment.
+    QStringList Texts() const;
     TEventTaskBase *FOwner;
+    QStringList FStored;
+    bool FChangedElsewhere = false;
 };
 
 // The recurrence description of an event or task over its row. It is a separate object because the
@@ -174,6 +188,10 @@ public:
 
     TEventTaskAttachments *GetAttachments();
     bool AreAttachmentsModified() const;
+    // After this record's row took in another save of it (ASaved): the attachments follow that save
+    // where this place left them as they were, and the moment of the next reminder the file holds
+    // stands as long as the settings it was computed from are unchanged here.
+    void TakeInSavedDetails(TEventTaskBase *ASaved);
 
     // The moment of the next reminder. A stored next-remind time (a snoozed reminder) counts only
     // while the start, end and remind settings are those it was stored with: an edit of any of them

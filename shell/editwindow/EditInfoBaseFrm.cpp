@@ -1037,11 +1037,21 @@ void TEditInfoBaseForm::TakeInSavedElsewhere(TInfoObject *AInfo)
     }
     // The links changed there join those this window added and removed.
     TInfoLinksMerge::TakeIn(FInfo.get(), AInfo);
-    if (FInfo->TakeInSavedElsewhere(AInfo->GetDataSet()))
-        UpdateCaption();
+    if (!FInfo->TakeInSavedElsewhere(AInfo->GetDataSet()))
+        return;
+    DisableChangeEvents();
+    {
+        const TScopeExit enable([this] { EnableChangeEvents(); });
+        ShowSavedElsewhere(AInfo);
+    }
+    UpdateCaption();
 }
 
 void TEditInfoBaseForm::TakeInPartSavedElsewhere(TInfoObject *)
+{
+}
+
+void TEditInfoBaseForm::ShowSavedElsewhere(TInfoObject *)
 {
 }
 

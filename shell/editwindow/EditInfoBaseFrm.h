@@ -286,6 +286,10 @@ protected:
     // was opened with a key): the part takes in what the user has not changed in it. Nothing by
     // default.
     virtual void TakeInPartSavedElsewhere(TInfoObject *AInfo);
+    // The record took in another save of it (ASaved, the saving place's object): the controls that
+    // no data binding follows (a reminder, a recurrence, lists held beside the row) show what the
+    // record holds now, which keeps the changes made here. Nothing by default.
+    virtual void ShowSavedElsewhere(TInfoObject *ASaved);
     // Whether the window's record is being saved now.
     bool IsWritingInfo() const
     {

@@ -1,8 +1,10 @@
 #include "KqTest.h"
 #include "TestEditWindows.h"
 #include "TestEventTimes.h"
+#include "TestUnboundControls.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditEventFrm.h"
+#include "calendar-ui/reminders/ReminderFrm.h"
 #include "calendar-ui/eventedit/EventTaskAttachmentFram.h"
 #include "calendar-ui/eventedit/EventTaskSoundSettingFrm.h"
 #include "foundation/core/FoundationRegistration.h"
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -122,6 +125,60 @@ TEditEventForm *OpenNewEvent()
         TEditInfoBaseForm::OpenNewInfoEditor(nullptr, Qv::TEvent::ClassInfo(), TInitInfoCallback(), MinInt));
 }
 
+// The controls of the event window that no data binding follows.
+using TEventControl = TUnboundControl<TEditEventForm, Qv::TEvent>;
+
+QList<TEventControl> EventControls()
+{
+    return {
+        {QStringLiteral("提醒"), QStringLiteral("C_RemindBeforeMinutes"),
+         [](TEditEventForm *AForm, TScriptedDialogService *) { TypeTime(AForm->cboRemindAmount, QStringLiteral("5")); },
+         [](Qv::TEvent *AEvent) { AEvent->SetRemindBeforeMinutes(30); },
+         [](TEditEventForm *AForm) {
+             return QStringLiteral("%1 %2%3")
+                 .arg(AForm->chkRemind->isChecked())
+                 .arg(AForm->cboRemindAmount->currentText(), AForm->cboRemindUnit->currentText());
+         },
+         QStringLiteral("5"), QStringLiteral("30")},
+        {QStringLiteral("开始时间"), QStringLiteral("strftime('%H:%M', C_StartTime)"),
+         [](TEditEventForm *AForm, TScriptedDialogService *) { TypeTime(AForm->cboStartTime, QStringLiteral("9:00")); },
+         [](Qv::TEvent *AEvent) {
+             AEvent->SetStartTime(At(2024, 5, 1, 10));
+             AEvent->SetEndTime(At(2024, 5, 1, 11));
+         },
+         [](TEditEventForm *AForm) {
+             return DateText(AForm->deStartDate) + AForm->cboStartTime->currentText() + DateText(AForm->deEndDate) +
+                    AForm->cboEndTime->currentText();
+         },
+         QStringLiteral("09:00"), QStringLiteral("10:00")},
+        {QStringLiteral("优先级"), QStringLiteral("C_Priority"),
+         [](TEditEventForm *AForm, TScriptedDialogService *) { AForm->actPriorityHigh->trigger(); },
+         [](Qv::TEvent *AEvent) { AEvent->SetPriority(epLow); },
+         [](TEditEventForm *AForm) {
+             return QStringLiteral("%1 %2 %3")
+                 .arg(AForm->actPriorityHigh->isChecked())
+                 .arg(AForm->actPriorityLow->isChecked())
+                 .arg(AForm->lblPriority->text());
+         },
+         QString::number(epHigh), QString::number(epLow)},
+        {QStringLiteral("附件"),
+         QStringLiteral("(SELECT group_concat(C_AttachmentFilePathName) FROM T_EventAttachment "
+                        "WHERE C_EventID = T_Event.C_ID)"),
+         [](TEditEventForm *AForm, TScriptedDialogService *ADialogs) {
+             ADialogs->AnswerFileDialog(QStringLiteral("/文档/这里.txt"));
+             AForm->frmAttachment->actAdd->trigger();
+         },
+         [](Qv::TEvent *AEvent) { AEvent->GetAttachments()->Add(QStringLiteral("/文档/别处.txt")); },
+         [](TEditEventForm *AForm) {
+             QStringList items;
+             for (int i = 0; i < AForm->frmAttachment->lvAttachment->count(); ++i)
+                 items << AForm->frmAttachment->lvAttachment->item(i)->text();
+             return items.join(QLatin1Char(','));
+         },
+         QStringLiteral("/文档/这里.txt"), QStringLiteral("/文档/别处.txt")},
+    };
+}
+
 QString WriteFile(const QString &AName, const QByteArray &AData = "data")
 {
     const QString path = KqTest::TempPath() + QLatin1Char('/') + AName;
@@ -159,6 +216,90 @@ private slots:
         QCOMPARE(tabs, (QStringList{"常规", "附件", "重复周期", "备注"}));
         QCOMPARE(form->cboStartTime->count(), 48);
         QCOMPARE(form->cboStartTime->itemText(1), QStringLiteral("00:30"));
+    }
+
+    // The reminder window saves an event on its own while the event's window is open: the window
+    // shows what it did, and the window's own save (its subject typed) leaves the reminder as the
+    // reminder window left it: a dismissed one stays off, a snoozed one and the next occurrence's
+    // keep their moments.
+    void theReminderWindowsCommandsStayWhenTheOpenWindowSaves_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<bool>("stillOn");
+        QTest::newRow("清除") << "clear" << false << false;
+        QTest::newRow("稍后提醒") << "snooze" << false << true;
+        QTest::newRow("清除, an occurrence of a series") << "clear" << true << true;
+    }
+
+    void theReminderWindowsCommandsStayWhenTheOpenWindowSaves()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, series);
+        QFETCH(bool, stillOn);
+        // Reminding a quarter of an hour before its start: due now.
+        const TDateTime start = series ? At(2024, 5, 1, 9) : At(2024, 5, 1, 8, 20);
+        const int lead = series ? 65 : 15;
+        const int id = series ? StoreDailySeries() : StoreEvent(QStringLiteral("评审"), start, start + 1.0 / 24);
+        {
+            TDomainPtr<Qv::TEvent> event = Qv::TEvent::Create(id, false);
+            event->Edit();
+            event->SetRemindType(rtBeforeStart);
+            event->SetRemindBeforeMinutes(lead);
+            event->Save();
+        }
+        TEditEventForm *form = OpenEvent(id);
+        QVERIFY(form->chkRemind->isChecked());
+        TReminderForm reminders;
+        reminders.AddItem(rkEvent, id, MinInt, {}, start, start + 1.0 / 24, start - lead / 1440.0, {},
+                          form->edtContent->text());
+        reminders.SelectItems({0});
+        if (command == QLatin1String("clear"))
+            reminders.ClearSelected();
+        else
+            reminders.Snooze();
+        const QString reminder = QStringLiteral("SELECT C_RemindType || '|' || C_RemindBeforeMinutes || '|' || "
+                                                "ifnull(C_NextRemindTime, '') FROM T_Event "
+                                                "WHERE C_ID = %1")
+                                     .arg(id);
+        const QString handled = Stored(reminder);
+
+        QCOMPARE(form->chkRemind->isChecked(), stillOn);
+        QCOMPARE(form->cboRemindAmount->isEnabled(), stillOn);
+        form->edtContent->end(false);
+        QTest::keyClicks(form->edtContent, QStringLiteral("2"));
+        QVERIFY(form->ValidateAndSave());
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QVERIFY(
+            Stored(QStringLiteral("SELECT C_Content FROM T_Event WHERE C_ID = %1").arg(id)).endsWith(QLatin1Char('2')));
+        QCOMPARE(Stored(reminder), handled);
+    }
+
+    // Each control that no data binding follows, changed elsewhere only (the window shows it as a
+    // window opened afresh does, and its save keeps it), here only (saved), or in both places, here
+    // first (the save asks: 是 keeps this window's, 否 the other's).
+    void controlsShowAndSaveOnlyWhatChangedHere_data()
+    {
+        KqTest::AddUnboundControlRows(EventControls());
+    }
+
+    void controlsShowAndSaveOnlyWhatChangedHere()
+    {
+        QFETCH(int, control);
+        QFETCH(bool, here);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, answer);
+        const int id =
+            StoreEvent(QStringLiteral("评审"), At(2024, 5, 1, 8, 30), At(2024, 5, 1, 9, 30), [](Qv::TEvent *AEvent) {
+                AEvent->SetRemindType(rtBeforeStart);
+                AEvent->SetRemindBeforeMinutes(15);
+            });
+        KqTest::CheckUnboundControl(
+            EventControls().at(control), id, FDialogs.get(),
+            [id](const QString &AColumn) {
+                return Stored(QStringLiteral("SELECT %1 FROM T_Event WHERE C_ID = %2").arg(AColumn).arg(id));
+            },
+            here, elsewhere, answer);
     }
 
     // Moving the start keeps the length; an end before the start takes the start with it.

@@ -1,8 +1,11 @@
 #include "KqTest.h"
 #include "TestEditWindows.h"
+#include "TestUnboundControls.h"
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/eventedit/EditTaskFrm.h"
 #include "calendar-ui/eventedit/RecurrenceSettingFram.h"
+#include "calendar-ui/eventedit/EventTaskAttachmentFram.h"
+#include "calendar-ui/reminders/ReminderFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
@@ -27,6 +30,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -66,6 +71,100 @@ int StoreTask(const std::function<void(TTask *)> &ASetup)
 TEditTaskForm *OpenTask(int AID)
 {
     return qobject_cast<TEditTaskForm *>(TEditInfoBaseForm::OpenEditor(nullptr, TTask::ClassInfo(), MinInt, AID));
+}
+
+// The reminder columns of a stored task and its state, as one text.
+QString StoredReminder(int AID)
+{
+    const IDataSetSourcePtr row = TQvDBFileBase::GetInstance()->GetConnection()->OpenQuery(
+        QStringLiteral("SELECT C_RemindType, C_RemindBeforeMinutes, C_NextRemindTime, C_State FROM T_Task "
+                       "WHERE C_ID = %1")
+            .arg(AID),
+        0);
+    QStringList values;
+    for (int i = 0; i < 4; ++i)
+        values << row->Fields(i)->AsString();
+    return values.join(QLatin1Char('|'));
+}
+
+// A change of the subject typed in the window: 交报告 becomes 交报告2.
+void TypeIntoSubject(TEditTaskForm *AForm)
+{
+    AForm->edtContent->end(false);
+    QTest::keyClicks(AForm->edtContent, QStringLiteral("2"));
+}
+
+QString StoredValue(int AID, const QString &AColumn)
+{
+    return TQvDBFileBase::GetInstance()
+        ->GetConnection()
+        ->OpenQuery(QStringLiteral("SELECT %1 FROM T_Task WHERE C_ID = %2").arg(AColumn).arg(AID), 0)
+        ->Fields(0)
+        ->AsString();
+}
+
+// The controls of the task window that no data binding follows.
+using TTaskControl = TUnboundControl<TEditTaskForm, TTask>;
+
+QList<TTaskControl> TaskControls()
+{
+    const auto comboText = [](QComboBox *ABox) { return ABox->currentText(); };
+    return {
+        {QStringLiteral("提醒"), QStringLiteral("C_RemindType"),
+         [](TEditTaskForm *AForm, TScriptedDialogService *) { AForm->chkRemind->click(); },
+         [](TTask *ATask) { ATask->SetRemindType(rtBeforeStart); },
+         [comboText](TEditTaskForm *AForm) {
+             // The kind box, off with the reminder, keeps whatever it showed.
+             const bool on = AForm->chkRemind->isChecked();
+             return QStringLiteral("%1 %2 %3")
+                 .arg(on)
+                 .arg(on ? comboText(AForm->cboRemindKind) : QString())
+                 .arg(AForm->cboRemindAmount->isEnabled());
+         },
+         QString::number(rtNoRemind), QString::number(rtBeforeStart)},
+        {QStringLiteral("提醒"), QStringLiteral("C_RemindBeforeMinutes"),
+         [](TEditTaskForm *AForm, TScriptedDialogService *) {
+             AForm->cboRemindAmount->lineEdit()->setText(QStringLiteral("3"));
+             QTest::keyClick(AForm->cboRemindAmount->lineEdit(), Qt::Key_Return);
+         },
+         [](TTask *ATask) { ATask->SetRemindBeforeMinutes(120); },
+         [comboText](TEditTaskForm *AForm) {
+             return comboText(AForm->cboRemindAmount) + comboText(AForm->cboRemindUnit);
+         },
+         QStringLiteral("180"), QStringLiteral("120")},
+        {QStringLiteral("重复周期"), QStringLiteral("C_RecurrencePattern"),
+         [](TEditTaskForm *AForm, TScriptedDialogService *) {
+             AForm->pcMain->setCurrentWidget(AForm->tsRecurrence);
+             AForm->chkRecurrence->click();
+             AForm->pcMain->setCurrentIndex(0);
+         },
+         [](TTask *ATask) {
+             IWritableRecurrenceInfo *recurrence = ATask->GetRecurrenceInfo();
+             TRecurrenceInfo::InitRecurrenceInfo(*recurrence, At(2024, 5, 1), -1);
+             recurrence->SetPattern(rpDaily);
+             ATask->SetFirstDueEndTime(At(2024, 5, 2));
+         },
+         [](TEditTaskForm *AForm) {
+             return QStringLiteral("%1 %2").arg(AForm->chkRecurrence->isChecked()).arg(AForm->lblRecurrence->text());
+         },
+         // The window's own series starts on the task's start, every week.
+         QString::number(rpWeekly), QString::number(rpDaily)},
+        {QStringLiteral("附件"),
+         QStringLiteral("(SELECT group_concat(C_AttachmentFilePathName) FROM T_TaskAttachment "
+                        "WHERE C_TaskID = T_Task.C_ID)"),
+         [](TEditTaskForm *AForm, TScriptedDialogService *ADialogs) {
+             ADialogs->AnswerFileDialog(QStringLiteral("/文档/这里.txt"));
+             AForm->frmAttachment->actAdd->trigger();
+         },
+         [](TTask *ATask) { ATask->GetAttachments()->Add(QStringLiteral("/文档/别处.txt")); },
+         [](TEditTaskForm *AForm) {
+             QStringList items;
+             for (int i = 0; i < AForm->frmAttachment->lvAttachment->count(); ++i)
+                 items << AForm->frmAttachment->lvAttachment->item(i)->text();
+             return items.join(QLatin1Char(','));
+         },
+         QStringLiteral("/文档/这里.txt"), QStringLiteral("/文档/别处.txt")},
+    };
 }
 
 TEditTaskForm *OpenNewTask()
@@ -280,6 +379,90 @@ private slots:
         QCOMPARE(form->cboRemindAmount->validator()->validate(more, pos), QValidator::Invalid);
         form->cboRemindUnit->setCurrentIndex(form->cboRemindUnit->findData(tuMinute));
         QCOMPARE(form->cboRemindAmount->validator()->validate(more, pos), QValidator::Acceptable);
+    }
+
+    // The reminder window saves a task on its own while the task's window is open: the window shows
+    // what it did, and the window's own save (its lead changed where the reminder is still on, and
+    // its subject) keeps it: a dismissed reminder stays off, a snoozed one keeps its time.
+    void theReminderWindowsCommandsStayWhenTheOpenWindowSaves_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("stillOn");
+        QTest::newRow("清除") << "clear" << false;
+        QTest::newRow("稍后提醒") << "snooze" << true;
+        QTest::newRow("标记为完成") << "complete" << true;
+    }
+
+    void theReminderWindowsCommandsStayWhenTheOpenWindowSaves()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, stillOn);
+        // Due tomorrow, reminding sixteen hours before: now.
+        const TDateTime due = At(2024, 5, 2);
+        const int id = StoreTask([due](TTask *ATask) {
+            ATask->SetEndTime(due);
+            ATask->SetRemindType(rtBeforeEnd);
+            ATask->SetRemindBeforeMinutes(16 * 60);
+        });
+        TEditTaskForm *form = OpenTask(id);
+        QVERIFY(form->chkRemind->isChecked());
+        TReminderForm reminders;
+        reminders.AddItem(rkTask, id, MinInt, {}, NullDateTime, due, At(2024, 5, 1, 8, 0), {},
+                          QStringLiteral("交报告"));
+        reminders.SelectItems({0});
+        if (command == QLatin1String("clear"))
+            reminders.ClearSelected();
+        else if (command == QLatin1String("snooze"))
+            reminders.Snooze();
+        else
+            reminders.MarkSelectedCompleted();
+        const QString handled = StoredReminder(id);
+
+        QCOMPARE(form->chkRemind->isChecked(), stillOn);
+        QCOMPARE(form->cboRemindAmount->isEnabled(), stillOn);
+        if (stillOn)
+        {
+            // Two hours: a moment ahead of the clock.
+            form->cboRemindAmount->lineEdit()->setText(QStringLiteral("2"));
+            QTest::keyClick(form->cboRemindAmount->lineEdit(), Qt::Key_Return);
+        }
+        TypeIntoSubject(form);
+        QVERIFY(form->ValidateAndSave());
+        QVERIFY(FDialogs->MessageBoxes.isEmpty());
+        QCOMPARE(StoredValue(id, QStringLiteral("C_Content")), QStringLiteral("交报告2"));
+        QStringList expected = handled.split(QLatin1Char('|'));
+        if (stillOn)
+        {
+            // A new lead is a new moment.
+            expected[1] = QStringLiteral("120");
+            expected[2] = QStringLiteral("2024-05-01 22:00:00");
+        }
+        QCOMPARE(StoredReminder(id), expected.join(QLatin1Char('|')));
+    }
+
+    // Each control that no data binding follows, changed elsewhere only (the window shows it as a
+    // window opened afresh does, and its save keeps it), here only (saved), or in both places, here
+    // first (the save asks: 是 keeps this window's, 否 the other's).
+    void controlsShowAndSaveOnlyWhatChangedHere_data()
+    {
+        KqTest::AddUnboundControlRows(TaskControls());
+    }
+
+    void controlsShowAndSaveOnlyWhatChangedHere()
+    {
+        QFETCH(int, control);
+        QFETCH(bool, here);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, answer);
+        const int id = StoreTask([](TTask *ATask) {
+            ATask->SetStartTime(At(2024, 5, 1));
+            ATask->SetEndTime(At(2024, 5, 2));
+            ATask->SetRemindType(rtBeforeEnd);
+            ATask->SetRemindBeforeMinutes(16 * 60);
+        });
+        KqTest::CheckUnboundControl(
+            TaskControls().at(control), id, FDialogs.get(),
+            [id](const QString &AColumn) { return StoredValue(id, AColumn); }, here, elsewhere, answer);
     }
 
     void aNewRecurringTaskTakesItsDueDateFromTheRecurrence()
