@@ -554,6 +554,9 @@ private slots:
         QVERIFY(page->GetDataSet()->GetDataSet()->Locate(QStringLiteral("C_ID"), id, 0));
         TSaveConflict conflict;
         conflict.Object = page->GetDataSet()->GetRowObject();
+        // As a save of the row carries it: the page marks its row as edited there.
+        conflict.Place = conflict.Object->GetEditPlace();
+        QCOMPARE(conflict.Place, static_cast<QObject *>(page));
         conflict.FieldNames = QStringList{QStringLiteral("C_Company"), QStringLiteral("C_LastModificationTime")};
         QCOMPARE(TSaveConflictQuestion::FieldCaptions(conflict), QStringList{QStringLiteral("单位")});
         auto *window =
