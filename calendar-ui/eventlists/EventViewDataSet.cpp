@@ -163,6 +163,8 @@ void TEventViewDataSet::DoBeforePost()
         return;
     }
     TDomainPtr<Qv::TEvent> fresh = Qv::TEvent::Create(row->GetID(), true);
+    // The row's changes are saved through it: a question its save asks names the row's place.
+    fresh->SetEditPlace(row->GetEditPlace());
     if (fresh->IsRecurring())
     {
         const TDateTime scheduled = OccurrenceToShow(fresh.get());
@@ -284,16 +286,9 @@ void TEventViewDataSet::SavePendingEvent()
         SetBeforePostEnabled(true);
         SetAfterPostEnabled(true);
     });
-    FSavingEvent = event.get();
-    const auto saved = qScopeGuard([this] { FSavingEvent = nullptr; });
     // The save's notification brings the stored values back into the row, placed at the
     // occurrence again.
     event->Save();
-}
-
-bool TEventViewDataSet::SavesCurrentRow(const TDomainObject *AObject) const
-{
-    return TInfoViewDataSet::SavesCurrentRow(AObject) || (AObject != nullptr && AObject == FSavingEvent);
 }
 
 void TEventViewDataSet::SaveEditedRow()

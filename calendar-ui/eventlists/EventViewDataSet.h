@@ -44,9 +44,6 @@ public:
     // recurrence.
     static TDateTime ShownOccurrenceOf(Qv::TEvent *AEvent, TDateTime AReference);
 
-    // Also the event as the file holds it, through which a row's changes are being saved.
-    bool SavesCurrentRow(const TDomainObject *AObject) const override;
-
 protected:
     // The reference time of freshly loaded rows; the list's is now.
     virtual TDateTime InitialReferenceTime() const;
@@ -86,8 +83,6 @@ private:
     // The fields the row's edit changed, each with the value it started from, while FPendingEvent
     // waits: a save that fails puts the row back in that edit, nothing typed lost.
     QList<std::pair<int, QVariant>> FPendingStarts;
-    // The event SavePendingEvent saves, while it does.
-    const TDomainObject *FSavingEvent = nullptr;
 };
 
 // Start-up registration: the list data set of TEvent.

@@ -5,6 +5,8 @@
 #include "foundation/db/kqDB.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -370,6 +372,16 @@ public:
     // on its own (a changed occurrence of a series), the record it belongs to. A save question
     // names the fields and the place by it.
     virtual const TDomainObject *GetEditedRecord() const;
+    // The place that edits this record while it holds this object (an edit window, a list page), or
+    // nullptr: a question the record's save asks names it. Set by that place; gone with it.
+    void SetEditPlace(QObject *APlace)
+    {
+        FEditPlace = APlace;
+    }
+    QObject *GetEditPlace() const
+    {
+        return FEditPlace.data();
+    }
 
     // Columns that hold one value between them (a task's state, its percent complete, its
     // completion time and flag): where a place changed one of them, the group is its edit as a
@@ -441,6 +453,7 @@ private:
     std::unique_ptr<TMethodList<TDomainObject *>> FChangeListeners;
     std::unique_ptr<TMethodList<TDomainObject *>> FDestroyListeners;
     bool FDestructionDone = false;
+    QPointer<QObject> FEditPlace;
 };
 
 // A snapshot: an owned clone of a domain object, freed with the memento.

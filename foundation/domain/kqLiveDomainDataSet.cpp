@@ -8,7 +8,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -350,13 +349,16 @@ bool TLiveDomainDataSet::CommitPendingRow()
     return true;
 }
 
-bool TLiveDomainDataSet::BesidePendingEdit(const std::function<void(bool ASetAside)> &AApply)
+bool TLiveDomainDataSet::BesidePendingEdit(const std::function<void(bool ASetAside)> &AApply,
+                                           const std::function<bool()> &ATakenInByEdit)
 {
     if (CommitPendingRow())
     {
         AApply(false);
         return true;
     }
+    if (ATakenInByEdit && ATakenInByEdit())
+        return true;
     TPendingEditAside aside(GetDataSet());
     if (!aside.Active())
         return false;
@@ -510,41 +512,34 @@ void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
     // changed is settled on the way), and the row then shows what the file holds. When it stays
     // unsaved (refused, or called off), the row takes in the other save in the fields not edited.
     const bool samePending = IsEditing() && GetDataSet()->Modified() && IsAtID(AObject->GetID());
-    const auto apply = [this, AObject] {
-        ApplyWithFilterOff(AObject, [this, AObject] {
-            const bool accepted = AcceptsObject(AObject);
-            const bool found = LocateObject(AObject);
-            if (accepted && !found)
-                AppendRow(AObject);
-            else if (accepted && found)
-                UpdateRow(AObject);
-            else if (found)
-            {
-                DeleteRow();
-                return true;
-            }
-            return false;
-        });
-        TookIn(AObject->GetID());
-    };
-    if (!CommitPendingRow())
-    {
-        if (samePending && IsEditing() && IsAtID(AObject->GetID()))
-        {
+    BesidePendingEdit(
+        [this, AObject, samePending](bool ASetAside) {
+            if (samePending && !ASetAside)
+                return;
+            ApplyWithFilterOff(AObject, [this, AObject] {
+                const bool accepted = AcceptsObject(AObject);
+                const bool found = LocateObject(AObject);
+                if (accepted && !found)
+                    AppendRow(AObject);
+                else if (accepted && found)
+                    UpdateRow(AObject);
+                else if (found)
+                {
+                    DeleteRow();
+                    return true;
+                }
+                return false;
+            });
+            TookIn(AObject->GetID());
+        },
+        // A pending edit of this very record that stays takes the other save in itself (the fields
+        // it did not edit); another record's save is applied beside it.
+        [this, AObject, samePending] {
+            if (!samePending || !IsEditing() || !IsAtID(AObject->GetID()))
+                return false;
             TakeInNotEdited(AObject);
-            return;
-        }
-        // Another record's save still shows, beside the pending edit.
-        TPendingEditAside aside(GetDataSet());
-        if (!aside.Active())
-            return;
-        apply();
-        aside.Restore(GetRowObject());
-        return;
-    }
-    if (samePending)
-        return;
-    apply();
+            return true;
+        });
 }
 
 void TLiveDomainDataSet::TakeInNotEdited(TDomainObject *AObject)
@@ -602,12 +597,12 @@ void TLiveDomainDataSet::BatchWritten(const TDomainBatch &ABatch)
     }
     if (ABatch.Kind == TDomainBatch::bkChanged && !ABatch.Objects.empty())
     {
-        ChangedTogether(ABatch.Objects);
+        ChangedTogether(RecordsOf(ABatch.Objects));
         return;
     }
     if (ABatch.Kind == TDomainBatch::bkChanged && ABatch.RowsAlone())
     {
-        ChangedRowsTogether(*ABatch.Rows);
+        ChangedTogether(RecordsOf(*ABatch.Rows));
         return;
     }
     const int pendingID = IsEditing() ? GetRowObject()->GetID() : MinInt;
@@ -678,7 +673,65 @@ QHash<int, int> TLiveDomainDataSet::RowsOfRecords(const QList<int> &AIDs)
     return rowOf;
 }
 
-void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AObjects)
+TLiveDomainDataSet::TChangedRecords TLiveDomainDataSet::RecordsOf(const std::vector<TDomainObject *> &AObjects)
+{
+    TChangedRecords records;
+    records.IDs.reserve(qsizetype(AObjects.size()));
+    for (const TDomainObject *object : AObjects)
+        records.IDs << object->GetID();
+    records.Accepted = [this, &AObjects] {
+        std::vector<bool> accepted;
+        accepted.reserve(AObjects.size());
+        for (TDomainObject *object : AObjects)
+            accepted.push_back(AcceptsObject(object));
+        return accepted;
+    };
+    // Each row reached by its bookmark, in their order in the rows: rows near each other are read
+    // whole together where the rows hold only their first values.
+    records.Rewrite = [this, &AObjects](std::vector<std::pair<int, int>> ARewrites) {
+        TDataSet *dataSet = GetDataSet();
+        std::sort(ARewrites.begin(), ARewrites.end(),
+                  [](const auto &ALeft, const auto &ARight) { return ALeft.first < ARight.first; });
+        std::vector<TBookmark> bookmarks;
+        bookmarks.reserve(ARewrites.size());
+        for (const auto &[row, record] : ARewrites)
+            bookmarks.push_back(dataSet->BookmarkAt(row));
+        for (size_t i = 0; i < ARewrites.size(); ++i)
+        {
+            dataSet->GotoBookmark(bookmarks[i]);
+            RewriteRow(AObjects[size_t(ARewrites[i].second)]);
+        }
+        return int(ARewrites.size());
+    };
+    records.Append = [this, &AObjects](int ARecord) { AppendRow(AObjects[size_t(ARecord)]); };
+    return records;
+}
+
+TLiveDomainDataSet::TChangedRecords TLiveDomainDataSet::RecordsOf(const TDataSet &ARows)
+{
+    TChangedRecords records;
+    const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
+    records.IDs.reserve(ARows.RecordCount());
+    for (int row = 0; row < ARows.RecordCount(); ++row)
+        records.IDs << ARows.ValueAt(row, keyIndex).toInt();
+    records.Accepted = [this, &ARows] { return AcceptsRows(ARows); };
+    // The rows take in the records where they stand, without the cursor on each.
+    records.Rewrite = [this, &ARows](const std::vector<std::pair<int, int>> &ARewrites) {
+        TDataSet *dataSet = GetDataSet();
+        std::vector<std::pair<TBookmark, int>> rewrites;
+        rewrites.reserve(ARewrites.size());
+        for (const auto &[row, record] : ARewrites)
+            rewrites.emplace_back(dataSet->BookmarkAt(row), record);
+        return dataSet->RewriteRows(ARows, rewrites);
+    };
+    records.Append = [this, &ARows](int ARecord) {
+        AppendAsLoaded(&ARows, ARecord);
+        FAppendedMany = true;
+    };
+    return records;
+}
+
+void TLiveDomainDataSet::ChangedTogether(const TChangedRecords &ARecords)
 {
     TDataSet *dataSet = GetDataSet();
     if (dataSet == nullptr || !dataSet->Active())
@@ -689,141 +742,52 @@ void TLiveDomainDataSet::ChangedTogether(const std::vector<TDomainObject *> &AOb
     // off (取消), its edit stays as typed and is set aside while the batch is applied: every row,
     // and that one's fields not edited, show what the file holds.
     const int pendingID = IsEditing() && dataSet->Modified() ? GetRowObject()->GetID() : MinInt;
-    std::optional<TPendingEditAside> aside;
-    if (!CommitPendingRow())
-    {
-        aside.emplace(dataSet);
-        if (!aside->Active())
-            return;
-    }
-    QList<int> gone;
-    std::vector<TDomainObject *> added;
-    bool rewritten = false;
-    // Rows filtered out follow too.
-    WithFilterOff([&] {
-        // The rows of the records: where they were found before and still are, else found in one
-        // pass over the rows (a command's batches find theirs without a pass each).
-        QList<int> ids;
-        ids.reserve(qsizetype(AObjects.size()));
-        for (const TDomainObject *object : AObjects)
-            ids << object->GetID();
-        const QHash<int, int> rowOf = RowsOfRecords(ids);
-        // The rows rewritten in their order in the rows, each reached by its bookmark: rows near
-        // each other are read whole together where the rows hold only their first values.
-        std::vector<std::pair<int, TDomainObject *>> rewrites;
-        for (TDomainObject *object : AObjects)
-        {
-            const int id = object->GetID();
-            const int row = rowOf.value(id, -1);
-            const bool accepted = AcceptsObject(object);
-            // The pending edit's row, set aside, takes the file's values where it stays.
-            if (id == pendingID && !(aside && accepted && row >= 0))
-                continue;
-            if (accepted && row >= 0)
-                rewrites.emplace_back(row, object);
-            else if (accepted)
-                added.push_back(object);
-            else if (row >= 0)
-                gone << id;
-            if (!accepted || row >= 0)
-                TookIn(id);
-        }
-        std::sort(rewrites.begin(), rewrites.end(),
-                  [](const auto &ALeft, const auto &ARight) { return ALeft.first < ARight.first; });
-        std::vector<TBookmark> bookmarks;
-        bookmarks.reserve(rewrites.size());
-        for (const auto &[row, object] : rewrites)
-            bookmarks.push_back(dataSet->BookmarkAt(row));
-        for (size_t i = 0; i < rewrites.size(); ++i)
-        {
-            dataSet->GotoBookmark(bookmarks[i]);
-            RewriteRow(rewrites[i].second);
-            rewritten = true;
-        }
+    BesidePendingEdit([&](bool ASetAside) {
+        QList<int> gone;
+        std::vector<int> added;
+        int rewritten = 0;
+        // Rows filtered out follow too.
+        WithFilterOff([&] {
+            const std::vector<bool> accepted = ARecords.Accepted();
+            // The rows of the records: where they were found before and still are, else found in
+            // one pass over the rows (a command's batches find theirs without a pass each).
+            const QHash<int, int> rowOf = RowsOfRecords(ARecords.IDs);
+            std::vector<std::pair<int, int>> rewrites;
+            for (int record = 0; record < int(ARecords.IDs.size()); ++record)
+            {
+                const int id = ARecords.IDs.at(record);
+                const int row = rowOf.value(id, -1);
+                const bool accepts = accepted[size_t(record)];
+                // The pending edit's row, set aside, takes the file's values where it stays.
+                if (id == pendingID && !(ASetAside && accepts && row >= 0))
+                    continue;
+                if (accepts && row >= 0)
+                    rewrites.emplace_back(row, record);
+                else if (accepts)
+                    added.push_back(record);
+                else if (row >= 0)
+                    gone << id;
+                if (!accepts || row >= 0)
+                    TookIn(id);
+            }
+            rewritten = ARecords.Rewrite(rewrites);
+        });
+        if (rewritten > 0)
+            AfterUpdateRow();
+        if (!gone.isEmpty())
+            RemoveRowsOf(gone);
+        if (!added.empty())
+            AppendPart(
+                [&] {
+                    for (const int record : added)
+                    {
+                        ARecords.Append(record);
+                        TookIn(ARecords.IDs.at(record));
+                    }
+                },
+                false);
+        AfterChangeApplied();
     });
-    if (rewritten)
-        AfterUpdateRow();
-    if (!gone.isEmpty())
-        RemoveRowsOf(gone);
-    if (!added.empty())
-        AppendPart(
-            [&] {
-                for (TDomainObject *object : added)
-                {
-                    AppendRow(object);
-                    TookIn(object->GetID());
-                }
-            },
-            false);
-    AfterChangeApplied();
-    if (aside)
-        aside->Restore(GetRowObject());
-}
-
-void TLiveDomainDataSet::ChangedRowsTogether(const TDataSet &ARows)
-{
-    TDataSet *dataSet = GetDataSet();
-    if (dataSet == nullptr || !dataSet->Active())
-        return;
-    // As ChangedTogether: a pending edit of one of these records is saved after them.
-    const int pendingID = IsEditing() && dataSet->Modified() ? GetRowObject()->GetID() : MinInt;
-    std::optional<TPendingEditAside> aside;
-    if (!CommitPendingRow())
-    {
-        aside.emplace(dataSet);
-        if (!aside->Active())
-            return;
-    }
-    const int keyIndex = ARows.FieldByName(GetDomainClass()->GetKeyFieldName())->Index();
-    QList<int> gone;
-    std::vector<int> added;
-    int rewritten = 0;
-    // Rows filtered out follow too: they are found with the filter off and rewritten by their
-    // bookmarks where they stand, the cursor left alone.
-    WithFilterOff([&] {
-        const std::vector<bool> accepted = AcceptsRows(ARows);
-        QList<int> ids;
-        ids.reserve(ARows.RecordCount());
-        for (int row = 0; row < ARows.RecordCount(); ++row)
-            ids << ARows.ValueAt(row, keyIndex).toInt();
-        const QHash<int, int> rowOf = RowsOfRecords(ids);
-        std::vector<std::pair<TBookmark, int>> rewrites;
-        rewrites.reserve(size_t(ids.size()));
-        for (int row = 0; row < int(ids.size()); ++row)
-        {
-            const int id = ids.at(row);
-            const int at = rowOf.value(id, -1);
-            if (id == pendingID && !(aside && accepted[size_t(row)] && at >= 0))
-                continue;
-            if (accepted[size_t(row)] && at >= 0)
-                rewrites.emplace_back(dataSet->BookmarkAt(at), row);
-            else if (accepted[size_t(row)])
-                added.push_back(row);
-            else if (at >= 0)
-                gone << id;
-            if (!accepted[size_t(row)] || at >= 0)
-                TookIn(id);
-        }
-        rewritten = dataSet->RewriteRows(ARows, rewrites);
-    });
-    if (rewritten > 0)
-        AfterUpdateRow();
-    if (!gone.isEmpty())
-        RemoveRowsOf(gone);
-    if (!added.empty())
-        AppendPart(
-            [&] {
-                for (const int row : added)
-                {
-                    AppendAsLoaded(&ARows, row);
-                    FAppendedMany = true;
-                    TookIn(ARows.ValueAt(row, keyIndex).toInt());
-                }
-            },
-            false);
-    AfterChangeApplied();
-    if (aside)
-        aside->Restore(GetRowObject());
 }
 
 void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AObjects, bool AMoreFollow)

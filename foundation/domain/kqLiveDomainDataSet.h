@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "foundation/core/kqContnrs.h"
 #include "foundation/domain/kqDataChecker.h"
@@ -135,12 +138,26 @@ protected:
     // The end of one part of a run of new records: AfterAppendRow once the run has ended, when any
     // of its parts appended rows.
     void EndInsertedPart(bool AAppended, bool AMoreFollow);
-    // Each of AObjects as ObjectChanged takes it: rewritten, appended or taken out of the rows, the
+    // The records of a batch of changes as ChangedTogether reaches them, told by their objects or
+    // by their rows alone (as stored now).
+    struct TChangedRecords
+    {
+        // Each record's key, in the batch's order; a record is named by its index in them.
+        QList<int> IDs;
+        // Whether each belongs in this view, asked with the filter off.
+        std::function<std::vector<bool>()> Accepted;
+        // Rewrites rows (the first of each pair, a row of the rows) with records (the second);
+        // answers how many.
+        std::function<int(std::vector<std::pair<int, int>>)> Rewrite;
+        // Appends a record's row (inside AppendPart).
+        std::function<void(int)> Append;
+    };
+    // The records of AObjects, or of ARows; each refers to them, which must outlive it.
+    TChangedRecords RecordsOf(const std::vector<TDomainObject *> &AObjects);
+    TChangedRecords RecordsOf(const TDataSet &ARows);
+    // Each of ARecords as ObjectChanged takes it: rewritten, appended or taken out of the rows, the
     // rows of them all found in one pass, the controls told and AfterUpdateRow run once.
-    void ChangedTogether(const std::vector<TDomainObject *> &AObjects);
-    // The same for changed records told by their rows alone (ARows, as stored now), which the rows
-    // take in where they stand, without the cursor on each.
-    void ChangedRowsTogether(const TDataSet &ARows);
+    void ChangedTogether(const TChangedRecords &ARecords);
     // Takes the rows of the records AIDs out of the rows (in memory only); the listeners hear once.
     void RemoveRowsOf(const QList<int> &AIDs);
     void SetEventsEnabled(bool AEnabled) override;
@@ -205,9 +222,11 @@ private:
     bool CommitPendingRow();
     // Runs AApply on the rows after the pending edited row is saved, or, when that save is refused
     // or called off (取消), with the edit set aside and put back on its row afterwards, so that the
-    // rows show what the file holds; AApply hears which (true: set aside). False, AApply not run,
-    // when there was neither.
-    bool BesidePendingEdit(const std::function<void(bool ASetAside)> &AApply);
+    // rows show what the file holds; AApply hears which (true: set aside). Where the refused edit
+    // takes the change in itself instead (ATakenInByEdit answers true), neither. False, AApply not
+    // run, when there was neither.
+    bool BesidePendingEdit(const std::function<void(bool ASetAside)> &AApply,
+                           const std::function<bool()> &ATakenInByEdit = nullptr);
     void ApplyWithFilterOff(TDomainObject *AObject, const std::function<bool()> &AApply);
     // The pending edit of AObject's record stays unsaved after AObject's save elsewhere: the
     // fields not edited here take the values it saved.

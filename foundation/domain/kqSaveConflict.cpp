@@ -87,6 +87,7 @@ TSaveConflictChoice TSaveConflicts::Resolve(TDomainObject *AObject, const TDataS
     TSaveConflict conflict;
     conflict.Object = AObject;
     conflict.CanCancel = CancelAllowed();
+    conflict.Place = AObject ? AObject->GetEditedRecord()->GetEditPlace() : nullptr;
     for (int i : AFields)
         conflict.FieldNames << ARow->Fields(i)->FieldName();
     return Resolve(conflict);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QObject;
 class TDataSet;
 class TDomainObject;
 
@@ -21,6 +22,9 @@ struct TSaveConflict
     // Whether the save may be called off (TSaveConflictChoice::Cancel): not when it is the last
     // chance to keep the edit (a list that goes saves its pending row).
     bool CanCancel = true;
+    // Where this save's edits were made (the edited record's TDomainObject::GetEditPlace), or
+    // nullptr: elsewhere, or in a place that has gone.
+    QObject *Place = nullptr;
 };
 
 enum class TSaveConflictChoice

@@ -531,6 +531,8 @@ void TEditInfoBaseForm::LoadInfoByID(int AInfoID, const TInitInfoCallback &AInit
 
 void TEditInfoBaseForm::InfoBound()
 {
+    // A question the record's save asks names this window as the place of the edit.
+    FInfo->SetEditPlace(this);
     DisableChangeEvents();
     {
         const TScopeExit cleanup([&] { EnableChangeEvents(); });

@@ -701,6 +701,8 @@ void TInfoViewBaseForm::FreeDataSet()
         FDetailsFrame->SetInfoDataSet(nullptr);
     FDataSet->RemoveChangeListener(TChangeListener(this, &TInfoViewBaseForm::DataSetChanged));
     FDataSet->RemoveAfterScrollListener(TMethod<TDataSet *>(this, &TInfoViewBaseForm::DataSetScrolled));
+    // Rows kept for later, or freed (saving a pending row), are shown by no page.
+    FDataSet->GetRowObject()->SetEditPlace(nullptr);
     KeepRows(std::move(FDataSet));
 }
 
@@ -782,6 +784,8 @@ void TInfoViewBaseForm::CreateDataSet()
 
 void TInfoViewBaseForm::DataSetCreated()
 {
+    // A question the save of a row asks names this page's window as the place of the edit.
+    FDataSet->GetRowObject()->SetEditPlace(this);
     FController->SetDataSet(FDataSet.get());
     if (FFilterInfo)
     {

@@ -162,13 +162,6 @@ public:
     // Rows of a query given from outside (find results), not of a scope.
     bool IsRecordsetBased() const;
 
-    // Whether AObject's save is that of the current row: its row object, or the copy of the
-    // record through which a descendant saves the row's changes, while it saves them.
-    virtual bool SavesCurrentRow(const TDomainObject *AObject) const
-    {
-        return AObject != nullptr && AObject == GetRowObject();
-    }
-
     // The current sort: a clean ORDER BY clause ("ORDER BY C_Title, C_ID DESC") or empty.
     QString GetSortText() const
     {

@@ -2,7 +2,6 @@
 
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/listpage/InfoViewBaseFrm.h"
-#include "shell/listpage/InfoViewDataSet.h"
 #include "model/records/InfoObject.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "platform/system/DialogService.h"
@@ -12,9 +11,8 @@
 
 namespace
 {
-// The edit window whose record is AObject itself, or, with AAnyOfRecord, any window that edits the
-// same record.
-TEditInfoBaseForm *EditWindowOf(const TDomainObject *AObject, bool AAnyOfRecord)
+// An edit window of the record AObject.
+TEditInfoBaseForm *EditWindowOf(const TDomainObject *AObject)
 {
     TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance();
     if (editors == nullptr || AObject == nullptr)
@@ -25,29 +23,21 @@ TEditInfoBaseForm *EditWindowOf(const TDomainObject *AObject, bool AAnyOfRecord)
         const TInfoObject *info = form->GetInfo();
         if (info == nullptr)
             continue;
-        if (info == AObject)
-            return form;
-        if (AAnyOfRecord && !info->IsNew() && info->GetID() == AObject->GetID() &&
-            info->GetDomainClass() == AObject->GetDomainClass())
+        if (info == AObject || (!info->IsNew() && info->GetID() == AObject->GetID() &&
+                                info->GetDomainClass() == AObject->GetDomainClass()))
             return form;
     }
     return nullptr;
 }
 
-// The list pages showing records of AObject's class; with AOwning, only one whose current row
-// AObject's save is (TInfoViewDataSet::SavesCurrentRow).
-QList<TInfoViewBaseForm *> PagesOf(const TDomainObject *AObject, bool AOwning)
+// The list pages showing records of AObject's class.
+QList<TInfoViewBaseForm *> PagesOf(const TDomainObject *AObject)
 {
     QList<TInfoViewBaseForm *> pages;
     for (QWidget *top : QApplication::topLevelWidgets())
         for (TInfoViewBaseForm *page : top->findChildren<TInfoViewBaseForm *>())
-        {
-            if (page->GetViewInfoClass() != AObject->GetDomainClass())
-                continue;
-            if (AOwning && (page->GetDataSet() == nullptr || !page->GetDataSet()->SavesCurrentRow(AObject)))
-                continue;
-            pages << page;
-        }
+            if (page->GetViewInfoClass() == AObject->GetDomainClass())
+                pages << page;
     return pages;
 }
 
@@ -56,13 +46,13 @@ QString CaptionOf(const TDomainObject *AObject, const QString &AFieldName)
     if (const auto *info = dynamic_cast<const TInfoObject *>(AObject))
         if (info->GetCommentFieldName().compare(AFieldName, Qt::CaseInsensitive) == 0)
             return info->GetCommentCaption();
-    if (const TEditInfoBaseForm *window = EditWindowOf(AObject, true))
+    if (const TEditInfoBaseForm *window = EditWindowOf(AObject))
     {
         const QString caption = window->FieldCaption(AFieldName);
         if (!caption.isEmpty())
             return caption;
     }
-    for (const TInfoViewBaseForm *page : PagesOf(AObject, false))
+    for (const TInfoViewBaseForm *page : PagesOf(AObject))
     {
         QStringList captions;
         QStringList fields;
@@ -125,16 +115,18 @@ TSaveConflictChoice TSaveConflictQuestion::Ask(const TSaveConflict &AConflict)
                                     .arg(AConflict.FieldNames.join(QStringLiteral(", ")));
         return TSaveConflictChoice::KeepThis;
     }
+    // The place the save carries: an edit window, a list page of the main window, else one that has
+    // gone or none.
     QWidget *owner = nullptr;
     QString place = QStringLiteral("这里");
-    if (TEditInfoBaseForm *window = EditWindowOf(RecordOf(AConflict), false))
+    if (auto *window = qobject_cast<TEditInfoBaseForm *>(AConflict.Place))
     {
         owner = window;
         place = QStringLiteral("编辑窗口中");
     }
-    else if (const QList<TInfoViewBaseForm *> pages = PagesOf(RecordOf(AConflict), true); !pages.isEmpty())
+    else if (auto *page = qobject_cast<TInfoViewBaseForm *>(AConflict.Place))
     {
-        owner = pages.first()->window();
+        owner = page->window();
         place = QStringLiteral("主窗口中");
     }
     const QString text = QuestionText(AConflict, captions, place);

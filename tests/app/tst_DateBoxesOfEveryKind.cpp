@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestTyping.h"
 #include "TestPageHost.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "foundation/ui/kqUIUtils.h"
@@ -97,17 +98,6 @@ class TestDateBoxesOfEveryKind : public QObject
                 return nullptr;
         }
         return form;
-    }
-
-    // Types into the control that has the keyboard when the window opens (its name or subject).
-    static bool TypeIntoFocus(const QString &AText)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        if (!qobject_cast<QLineEdit *>(focus) && !qobject_cast<QPlainTextEdit *>(focus) &&
-            !qobject_cast<QTextEdit *>(focus) && !(focus && qobject_cast<QTextEdit *>(focus->parentWidget())))
-            return false;
-        QTest::keyClicks(focus, AText);
-        return true;
     }
 
     // The boxes of a window that offer "清除" and can be typed into, by object name.
@@ -229,7 +219,7 @@ private slots:
             QPointer<TEditInfoBaseForm> form = OpenNew(infoClass);
             QVERIFY(form);
             const auto close = qScopeGuard([&form] { delete form.data(); });
-            QVERIFY2(TypeIntoFocus(QStringLiteral("abc")), where.constData());
+            QVERIFY2(KqTest::TypeIntoFocus(QStringLiteral("abc")), where.constData());
             auto *box = form->findChild<TkqDBDateEdit *>(name);
             QVERIFY2(box, where.constData());
             ShowTabsOf(box);

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestTyping.h"
 #include "model/options/Options.h"
 #include "model/datafile/QvDBFileBase.h"
 #include "model/records/InfoObject.h"
@@ -37,17 +38,6 @@ class TestEditWindowEscape : public QObject
             QTest::qWait(20);
         }
         return form;
-    }
-
-    // Types into the control that has the keyboard (an edit of text of some kind).
-    static bool TypeIntoFocus(const QString &AText)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        if (!qobject_cast<QLineEdit *>(focus) && !qobject_cast<QPlainTextEdit *>(focus) &&
-            !qobject_cast<QTextEdit *>(focus) && !(focus && qobject_cast<QTextEdit *>(focus->parentWidget())))
-            return false;
-        QTest::keyClicks(focus, AText);
-        return true;
     }
 
     static void Escape()
@@ -106,7 +96,7 @@ private slots:
         // Changed: the save question, and Cancel keeps the window and what was typed.
         form = OpenNew(infoClass);
         QVERIFY(form);
-        QVERIFY2(TypeIntoFocus(QStringLiteral("abc")),
+        QVERIFY2(KqTest::TypeIntoFocus(QStringLiteral("abc")),
                  qPrintable(QStringLiteral("%1: the first control is %2")
                                 .arg(infoClass,
                                      QApplication::focusWidget()

@@ -20,18 +20,6 @@ mode_of() {
     stat -c '%a %g' "$1"
 }
 
-# Answers box $1 with its default button (Return), pressing again while a key got lost before the
-# box had the focus.
-answer_box() {
-    local try
-    for try in 1 2 3 4 5; do
-        focus_window "$1"
-        xdotool key Return
-        wait_window_gone "$1" 3 && return 0
-    done
-    fail "the box did not take Return"
-}
-
 # The first start makes the demo copy the runs below work on.
 start_first
 exit_program "$win" "$app_pid"

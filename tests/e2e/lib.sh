@@ -306,6 +306,18 @@ wait_box() {
     return 1
 }
 
+# Answers box $1 with its default button (Return), pressing again while a key got lost before the
+# box had the focus.
+answer_box() {
+    local try
+    for try in 1 2 3 4 5; do
+        focus_window "$1"
+        xdotool key Return
+        wait_window_gone "$1" 3 && return 0
+    done
+    fail "the box did not take Return"
+}
+
 # Ctrl+O in main window $win on the focused contact of the list: sets $edit (its window), $title
 # (the window's title) and $id (the contact's key in $copy).
 open_focused_contact() {

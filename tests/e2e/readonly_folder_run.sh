@@ -14,18 +14,6 @@ shot_prefix=readonly-folder-
 
 product='个人信息管家'
 
-# Answers box $1 with its default button (Return), pressing again while a key got lost before the
-# box had the focus.
-answer_box() {
-    local try
-    for try in 1 2 3 4 5; do
-        focus_window "$1"
-        xdotool key Return
-        wait_window_gone "$1" 3 && return 0
-    done
-    fail "the box did not take Return"
-}
-
 # The first start makes the demo copy the run works on.
 start_first
 exit_program "$win" "$app_pid"

@@ -8,6 +8,7 @@
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "platform/widgets/DBRichTextEdit.h"
 #include "TestEditWindows.h"
+#include "TestTyping.h"
 #include "platform/system/DialogService.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "platform/widgets/GridView.h"
@@ -96,17 +97,7 @@ QString Stored(int AID, const QString &AColumn)
         ->AsString();
 }
 
-// What the user types: key by key, each character as the control hears it.
-void TypeInto(QWidget *AControl, const QString &AText)
-{
-    for (const QChar ch : AText)
-    {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(AControl, &press);
-        QApplication::sendEvent(AControl, &release);
-    }
-}
+using KqTest::TypeInto;
 
 // The field rows of the frame that the current range shows.
 QStringList VisibleRows(TContactAllFieldsFrame *AFrame)
@@ -617,6 +608,9 @@ private slots:
         QVERIFY(page->GetDataSet()->GetDataSet()->Locate(QStringLiteral("C_ID"), id, 0));
         TSaveConflict conflict;
         conflict.Object = page->GetDataSet()->GetRowObject();
+        // As a save of the row carries it: the page marks its row as edited there.
+        conflict.Place = conflict.Object->GetEditPlace();
+        QCOMPARE(conflict.Place, static_cast<QObject *>(page));
         conflict.FieldNames = QStringList{QStringLiteral("C_Company"), QStringLiteral("C_LastModificationTime")};
         QCOMPARE(TSaveConflictQuestion::FieldCaptions(conflict), QStringList{QStringLiteral("单位")});
         auto *window =

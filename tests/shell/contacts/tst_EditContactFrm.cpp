@@ -9,6 +9,7 @@
 #include "foundation/ui/kqDateEdit.h"
 #include "platform/system/Clock.h"
 #include "TestEditWindows.h"
+#include "TestTyping.h"
 #include "shell/editwindow/MRUItemsManager.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/options/Options.h"
@@ -59,19 +60,8 @@ const char *const SRegionFixture = "[Country/Region]\r\n"
                                    "[Shared]\r\n"
                                    "Items=Alpha,A-1,,alpha,A-2,\r\n";
 
-// What the user types into a line edit: key by key, as the bindings hear it.
-void TypeInto(QWidget *AControl, const QString &AText)
-{
-    QTest::keyClick(AControl, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(AControl, Qt::Key_Delete);
-    for (const QChar ch : AText)
-    {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(AControl, &press);
-        QApplication::sendEvent(AControl, &release);
-    }
-}
+// What the user types into a box here replaces what it holds, key by key as the bindings hear it.
+constexpr auto TypeInto = &KqTest::TypeOver;
 
 // The user picks an item of a drop-down list.
 void Choose(QComboBox *ABox, const QString &AText)

@@ -25,6 +25,7 @@
 #include "platform/widgets/GridView.h"
 #include "KqTest.h"
 #include "TestEditWindows.h"
+#include "TestTyping.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -110,17 +111,7 @@ QString CommentText(const QVariant &AValue)
     return AValue.typeId() == QMetaType::QByteArray ? QString::fromUtf8(AValue.toByteArray()) : AValue.toString();
 }
 
-// What the user types: key by key, each character as the control hears it.
-void TypeInto(QWidget *AControl, const QString &AText)
-{
-    for (const QChar ch : AText)
-    {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(AControl, &press);
-        QApplication::sendEvent(AControl, &release);
-    }
-}
+using KqTest::TypeInto;
 
 // The words a window shows: its labels, the texts of its buttons, check boxes and commands, the
 // titles of its tabs, each without its access key, its colon and its dots.
