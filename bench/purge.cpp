@@ -29,8 +29,8 @@ void FillTheBin(TSQLiteDatabase &ADb, int AContactID, int AEventID, int AFolderI
 {
     ADb.ExecSQL(QStringLiteral("BEGIN"));
     ADb.ExecSQL(Bench::CopiesOf(ADb, QStringLiteral("T_Contact"), AContactID, ACount,
-                         {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(KeyOffset)},
-                          {QStringLiteral("C_DeletedFlag"), QStringLiteral("-1")}}));
+                                {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(KeyOffset)},
+                                 {QStringLiteral("C_DeletedFlag"), QStringLiteral("-1")}}));
     ADb.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                "INSERT INTO T_InfoFolder (C_InfoTypeID, C_InfoID, C_FolderID) SELECT %2, %3 + n.i, "
                                "%4 FROM n")
@@ -39,10 +39,10 @@ void FillTheBin(TSQLiteDatabase &ADb, int AContactID, int AEventID, int AFolderI
                     .arg(KeyOffset)
                     .arg(AFolderID));
     ADb.ExecSQL(Bench::CopiesOf(ADb, QStringLiteral("T_Event"), AEventID, ACount,
-                         {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(KeyOffset)},
-                          {QStringLiteral("C_AnniversaryContactID"), QStringLiteral("%1 + n.i").arg(KeyOffset)},
-                          {QStringLiteral("C_DeletedFlag"), QStringLiteral("-1")}},
-                         QStringLiteral(" AND n.i % 10 = 0")));
+                                {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(KeyOffset)},
+                                 {QStringLiteral("C_AnniversaryContactID"), QStringLiteral("%1 + n.i").arg(KeyOffset)},
+                                 {QStringLiteral("C_DeletedFlag"), QStringLiteral("-1")}},
+                                QStringLiteral(" AND n.i % 10 = 0")));
     ADb.ExecSQL(QStringLiteral("COMMIT"));
 }
 
@@ -52,8 +52,9 @@ double RawPurge(TSQLiteDatabase &ADb, int AContactType)
     const QString inTheBin = QStringLiteral("BETWEEN %1 AND %2").arg(KeyOffset).arg(LiveOffset - 1);
     Bench::TStopwatch watch;
     ADb.ExecSQL(QStringLiteral("BEGIN"));
-    ADb.ExecSQL(
-        QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID %2").arg(AContactType).arg(inTheBin));
+    ADb.ExecSQL(QStringLiteral("DELETE FROM T_InfoFolder WHERE C_InfoTypeID = %1 AND C_InfoID %2")
+                    .arg(AContactType)
+                    .arg(inTheBin));
     ADb.ExecSQL(QStringLiteral("DELETE FROM T_Event WHERE C_ID %1").arg(inTheBin));
     ADb.ExecSQL(QStringLiteral("DELETE FROM T_Contact WHERE C_ID %1").arg(inTheBin));
     ADb.ExecSQL(QStringLiteral("COMMIT"));
@@ -80,7 +81,8 @@ int main(int argc, char *argv[])
     contact->GetFolders()->Add(root, QString());
     contact->Save();
     const int event =
-        db.SelectValue(QStringLiteral("SELECT C_ID FROM T_Event WHERE C_AnniversaryContactID = %1").arg(contact->GetID()))
+        db.SelectValue(
+              QStringLiteral("SELECT C_ID FROM T_Event WHERE C_AnniversaryContactID = %1").arg(contact->GetID()))
             .toInt();
     // One note of another kind in the bin.
     db.ExecSQL(QStringLiteral("INSERT INTO T_Note (C_ID, C_CreationTime, C_LastModificationTime, C_DeletedFlag, "
@@ -89,14 +91,14 @@ int main(int argc, char *argv[])
 
     // The records that stay: as many contacts, events and notes as the bin holds contacts.
     db.ExecSQL(Bench::CopiesOf(db, QStringLiteral("T_Contact"), contact->GetID(), RowCount,
-                        {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(LiveOffset)}}));
+                               {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(LiveOffset)}}));
     db.ExecSQL(Bench::CopiesOf(db, QStringLiteral("T_Event"), event, RowCount,
-                        {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(LiveOffset)},
-                         {QStringLiteral("C_AnniversaryContactID"), QStringLiteral("NULL")},
-                         {QStringLiteral("C_AnniversaryType"), QStringLiteral("0")}}));
+                               {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(LiveOffset)},
+                                {QStringLiteral("C_AnniversaryContactID"), QStringLiteral("NULL")},
+                                {QStringLiteral("C_AnniversaryType"), QStringLiteral("0")}}));
     db.ExecSQL(Bench::CopiesOf(db, QStringLiteral("T_Note"), KeyOffset, RowCount,
-                        {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(LiveOffset)},
-                         {QStringLiteral("C_DeletedFlag"), QStringLiteral("0")}}));
+                               {{QStringLiteral("C_ID"), QStringLiteral("%1 + n.i").arg(LiveOffset)},
+                                {QStringLiteral("C_DeletedFlag"), QStringLiteral("0")}}));
     const int kept = 3 * RowCount + 2;
 
     // Each side three times, alternating, each on the bin filled again; the fastest run of each
@@ -115,9 +117,10 @@ int main(int argc, char *argv[])
         Bench::TStopwatch watch;
         TRecycleBinManager::EmptyAll();
         purge = std::min(purge, watch.Ms());
-        left = db.SelectValue(QStringLiteral("SELECT (SELECT count(*) FROM T_Contact) + (SELECT count(*) FROM T_Event) + "
-                                             "(SELECT count(*) FROM T_Note)"))
-                   .toInt();
+        left =
+            db.SelectValue(QStringLiteral("SELECT (SELECT count(*) FROM T_Contact) + (SELECT count(*) FROM T_Event) + "
+                                          "(SELECT count(*) FROM T_Note)"))
+                .toInt();
     }
     out << QStringLiteral("purge benchmark, %1 contacts in the recycle bin (contacts, events and notes left after "
                           "emptying: %2, of %3 kept)\n")

@@ -124,7 +124,8 @@ public:
     // file carries it from the start): an open for writing of a file that has it runs none of that
     // work. Kept in the file's header (its user version), which earlier versions of the program
     // neither read nor change and which every copy of the file keeps; a file where something failed
-    // goes without it, so that its next open tries again.
+    // goes without it, so that its next open tries again. A new index or step raises it by one, so
+    // that the files marked before get it too.
     static constexpr int UpkeepMark = 1;
 
     // The prefix that turns a user password into the database password. It is part of the file
