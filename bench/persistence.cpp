@@ -157,36 +157,23 @@ __attribute__((noinline)) double MapperInsert()
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Saves of stored records one at a time, as an edit window saves: each loaded by its key, one
-// column changed and saved (the mapper settles saves made elsewhere and takes in the file's values
-// after the write), ASaves of them in one transaction. Answers the milliseconds per save.
-__attribute__((noinline)) double MapperSaveOne(int ASaves)
+// Saves of stored records one at a time, ASaves of them in one transaction: each loaded by its
+// key, one column changed and saved (the mapper settles saves made elsewhere and takes in the
+// file's values after the write). AConnected: on a row of the file, as an edit window saves; else
+// on a row of its own, as the reminder window saves a snooze. Each writes a column of its own.
+// Answers the milliseconds per save.
+__attribute__((noinline)) double MapperSaveOne(int ASaves, bool AConnected)
 {
+    const QString column = AConnected ? QStringLiteral("C_Text1") : QStringLiteral("C_Text2");
     QElapsedTimer timer;
     timer.start();
     TheConnection->BeginTrans();
     for (int i = 1; i <= ASaves; ++i)
     {
-        auto record = TBenchRecord::Create(i, true);
-        record->FieldByName(QStringLiteral("C_Text1"))->SetAsString(TextValue(i, 100));
-        record->Save();
-    }
-    TheConnection->CommitTrans();
-    return timer.nsecsElapsed() / 1e6 / ASaves;
-}
-
-// The same from rows of their own, as the reminder window saves a snooze: each record loaded apart
-// from the file, one column changed and saved.
-__attribute__((noinline)) double MapperSaveOneApart(int ASaves)
-{
-    QElapsedTimer timer;
-    timer.start();
-    TheConnection->BeginTrans();
-    for (int i = 1; i <= ASaves; ++i)
-    {
-        auto record = TBenchRecord::Create(i, false);
-        record->Edit();
-        record->FieldByName(QStringLiteral("C_Text2"))->SetAsString(TextValue(i, 101));
+        auto record = TBenchRecord::Create(i, AConnected);
+        if (!AConnected)
+            record->Edit();
+        record->FieldByName(column)->SetAsString(TextValue(i, AConnected ? 100 : 101));
         record->Save();
     }
     TheConnection->CommitTrans();
@@ -296,8 +283,7 @@ void TimeOpens(const QString &AFileName, int AOpens, double &ARaw, double &AOpen
     std::vector<double> opens;
     for (int i = 0; i < AOpens; ++i)
     {
-        QElapsedTimer timer;
-        timer.start();
+        Bench::TStopwatch timer;
         {
             TkqSQLiteConnection connection;
             connection.Open(AFileName, TQvDBFileBase::MakeDatabasePassword(QStringLiteral("bench")));
@@ -306,17 +292,15 @@ void TimeOpens(const QString &AFileName, int AOpens, double &ARaw, double &AOpen
             connection.ExecSQL(QStringLiteral("UPDATE T_Common SET C_CloseOK = -1"));
             connection.Close();
         }
-        raw.push_back(timer.nsecsElapsed() / 1e6);
-        timer.restart();
+        raw.push_back(timer.Ms());
+        timer.Restart();
         file->Open(AFileName, QStringLiteral("bench"));
         file->Close();
-        opens.push_back(timer.nsecsElapsed() / 1e6);
+        opens.push_back(timer.Ms());
     }
     FinalizeModelUnits();
-    std::sort(raw.begin(), raw.end());
-    std::sort(opens.begin(), opens.end());
-    ARaw = raw[raw.size() / 2];
-    AOpen = opens[opens.size() / 2];
+    ARaw = Bench::Median(raw);
+    AOpen = Bench::Median(opens);
 }
 } // namespace
 
@@ -356,8 +340,8 @@ int main(int argc, char *argv[])
     const double dataSetLoad = DataSetLoad(QStringLiteral("T_BenchRecord"), rows);
     const int saves = std::min(RowCount, 300);
     const double rawSaveOne = RawSaveOne(raw, saves);
-    const double mapperSaveOne = MapperSaveOne(saves);
-    const double mapperSaveOneApart = MapperSaveOneApart(saves);
+    const double mapperSaveOne = MapperSaveOne(saves, true);
+    const double mapperSaveOneApart = MapperSaveOne(saves, false);
 
     out << QStringLiteral("persistence benchmark, %1 rows x 20 columns (checksum %2, loaded %3 rows)\n")
                .arg(RowCount)
