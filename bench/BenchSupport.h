@@ -7,6 +7,7 @@
 #include "foundation/core/FoundationRegistration.h"
 #include "model/datafile/ModelRegistration.h"
 #include "shell/mainwindow/ShellRegistration.h"
+#include "platform/db/SQLiteDatabase.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QString>
@@ -159,6 +161,26 @@ inline int RowCountArgument(int ADefault)
 {
     const QStringList arguments = QCoreApplication::arguments();
     return arguments.size() > 1 ? arguments.at(1).toInt() : ADefault;
+}
+
+// INSERT ... SELECT that copies the row ASourceID of ATable ACount times (n.i = 1 .. ACount), each
+// column as it is but those AOverrides give an expression of n.i for.
+inline QString CopiesOf(TSQLiteDatabase &ADb, const QString &ATable, int ASourceID, int ACount,
+                        const QHash<QString, QString> &AOverrides, const QString &AWhere = QString())
+{
+    QStringList columns;
+    QStringList values;
+    for (const TFieldDef &def : ADb.TableColumns(ATable))
+    {
+        columns << def.Name;
+        values << AOverrides.value(def.Name, QStringLiteral("t.") + def.Name);
+    }
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO %2 (%3) SELECT %4 FROM %2 t, n WHERE t.C_ID = %5%6")
+        .arg(ACount)
+        .arg(ATable, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
+        .arg(ASourceID)
+        .arg(AWhere);
 }
 
 // Milliseconds since it was made or restarted.

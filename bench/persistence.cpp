@@ -1,6 +1,8 @@
 // Persistence benchmark: 100,000 rows of a 20-column table, saved through domain objects and their
 // mappers in one transaction and loaded as a list data set, each timed against raw prepared
-// sqlite3 statements on the same file in the same run.
+// sqlite3 statements on the same file in the same run; single saves of stored records, from a row
+// of the file (an edit window's) and from a row of their own (the reminder window's); and the
+// writable open of a data file against opening its database by hand.
 
 #include "foundation/domain/kqDataMapperBase.h"
 #include "foundation/domain/kqDataSchema.h"
@@ -8,6 +10,10 @@
 #include "foundation/domain/kqKeyGeneratorBase.h"
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/db/kqSQLiteDB.h"
+#include "BenchSupport.h"
+#include "model/contacts/Contact.h"
+#include "model/datafile/ModelRegistration.h"
+#include "model/datafile/QvDBFileBase.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -151,18 +157,23 @@ __attribute__((noinline)) double MapperInsert()
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Saves of stored records one at a time, as an edit window saves: each loaded by its key, one
-// column changed and saved (the mapper settles saves made elsewhere and takes in the file's values
-// after the write), ASaves of them in one transaction. Answers the milliseconds per save.
-__attribute__((noinline)) double MapperSaveOne(int ASaves)
+// Saves of stored records one at a time, ASaves of them in one transaction: each loaded by its
+// key, one column changed and saved (the mapper settles saves made elsewhere and takes in the
+// file's values after the write). AConnected: on a row of the file, as an edit window saves; else
+// on a row of its own, as the reminder window saves a snooze. Each writes a column of its own.
+// Answers the milliseconds per save.
+__attribute__((noinline)) double MapperSaveOne(int ASaves, bool AConnected)
 {
+    const QString column = AConnected ? QStringLiteral("C_Text1") : QStringLiteral("C_Text2");
     QElapsedTimer timer;
     timer.start();
     TheConnection->BeginTrans();
     for (int i = 1; i <= ASaves; ++i)
     {
-        auto record = TBenchRecord::Create(i, true);
-        record->FieldByName(QStringLiteral("C_Text1"))->SetAsString(TextValue(i, 100));
+        auto record = TBenchRecord::Create(i, AConnected);
+        if (!AConnected)
+            record->Edit();
+        record->FieldByName(column)->SetAsString(TextValue(i, AConnected ? 100 : 101));
         record->Save();
     }
     TheConnection->CommitTrans();
@@ -238,10 +249,67 @@ __attribute__((noinline)) double DataSetLoad(const QString &ATable, int &ARows)
     ARows = list->GetDataSet()->RecordCount();
     return timer.nsecsElapsed() / 1e6;
 }
+// A writable open and close of a data file that has its indexes (20,000 contacts with their birthday
+// events), as the program opens it: its
+// identity checked, its close flag written, its listeners told; against opening the database by
+// hand through the same connection class, reading the identity row and writing the close flag off
+// and on again. Each AOpens times,
+// alternating; the median of each, in milliseconds.
+void TimeOpens(const QString &AFileName, int AOpens, double &ARaw, double &AOpen)
+{
+    RegisterModelUnits();
+    TQvDBFileBase *file = TQvDBFileBase::GetInstance();
+    file->NewFile(AFileName, QStringLiteral("bench"));
+    {
+        // 20,000 contacts, each with its birthday event.
+        auto contact = TContact::Create(MinInt, true);
+        contact->SetFullName(QStringLiteral("王小明"));
+        contact->SetBirthday(EncodeDate(1980, 5, 17));
+        contact->SetRemindBirthday(true);
+        contact->Save();
+        TSQLiteDatabase &db = *dynamic_cast<TkqSQLiteConnection *>(file->GetConnection())->Database();
+        const int event =
+            db.SelectValue(
+                  QStringLiteral("SELECT C_ID FROM T_Event WHERE C_AnniversaryContactID = %1").arg(contact->GetID()))
+                .toInt();
+        db.ExecSQL(Bench::CopiesOf(db, QStringLiteral("T_Contact"), contact->GetID(), 20000,
+                                   {{QStringLiteral("C_ID"), QStringLiteral("1000000 + n.i")}}));
+        db.ExecSQL(Bench::CopiesOf(db, QStringLiteral("T_Event"), event, 20000,
+                                   {{QStringLiteral("C_ID"), QStringLiteral("1000000 + n.i")},
+                                    {QStringLiteral("C_AnniversaryContactID"), QStringLiteral("1000000 + n.i")}}));
+    }
+    file->Close();
+    std::vector<double> raw;
+    std::vector<double> opens;
+    for (int i = 0; i < AOpens; ++i)
+    {
+        Bench::TStopwatch timer;
+        {
+            TkqSQLiteConnection connection;
+            connection.Open(AFileName, TQvDBFileBase::MakeDatabasePassword(QStringLiteral("bench")));
+            connection.OpenReadOnly(QStringLiteral("SELECT * FROM T_Common"));
+            connection.ExecSQL(QStringLiteral("UPDATE T_Common SET C_CloseOK = 0"));
+            connection.ExecSQL(QStringLiteral("UPDATE T_Common SET C_CloseOK = -1"));
+            connection.Close();
+        }
+        raw.push_back(timer.Ms());
+        timer.Restart();
+        file->Open(AFileName, QStringLiteral("bench"));
+        file->Close();
+        opens.push_back(timer.Ms());
+    }
+    FinalizeModelUnits();
+    ARaw = Bench::Median(raw);
+    AOpen = Bench::Median(opens);
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The program options the data file's units read are those of a temporary home, not the user's.
+    QTemporaryDir home;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     if (argc > 1)
         RowCount = QString::fromLocal8Bit(argv[1]).toInt(); // a smaller run for profiling
@@ -272,7 +340,8 @@ int main(int argc, char *argv[])
     const double dataSetLoad = DataSetLoad(QStringLiteral("T_BenchRecord"), rows);
     const int saves = std::min(RowCount, 300);
     const double rawSaveOne = RawSaveOne(raw, saves);
-    const double mapperSaveOne = MapperSaveOne(saves);
+    const double mapperSaveOne = MapperSaveOne(saves, true);
+    const double mapperSaveOneApart = MapperSaveOne(saves, false);
 
     out << QStringLiteral("persistence benchmark, %1 rows x 20 columns (checksum %2, loaded %3 rows)\n")
                .arg(RowCount)
@@ -293,6 +362,22 @@ int main(int argc, char *argv[])
                .arg(rawSaveOne, 0, 'f', 3)
                .arg(mapperSaveOne, 0, 'f', 3)
                .arg(mapperSaveOne / rawSaveOne, 0, 'f', 1);
+    out << QStringLiteral("save one apart: the same from a row of its own, %1 saves: raw %2 ms, its object loaded "
+                          "apart and saved %3 ms each, ratio %4\n")
+               .arg(saves)
+               .arg(rawSaveOne, 0, 'f', 3)
+               .arg(mapperSaveOneApart, 0, 'f', 3)
+               .arg(mapperSaveOneApart / rawSaveOne, 0, 'f', 1);
     connection.Close();
+
+    double rawOpen = 0;
+    double fileOpen = 0;
+    TimeOpens(dir.path() + QStringLiteral("/open.qvf"), 9, rawOpen, fileOpen);
+    out << QStringLiteral("open: a data file of 20,000 contacts with its indexes opened for writing and closed, median "
+                          "of 9: by hand "
+                          "%1 ms, the program %2 ms, ratio %3\n")
+               .arg(rawOpen, 0, 'f', 1)
+               .arg(fileOpen, 0, 'f', 1)
+               .arg(fileOpen / rawOpen, 0, 'f', 2);
     return 0;
 }

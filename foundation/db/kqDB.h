@@ -252,6 +252,8 @@ public:
     virtual void PrepareBackgroundReads();
     // Runs exactly one statement; returns the rows affected.
     virtual int ExecSQL(const QString &ASQL) = 0;
+    // The same with the values AParams bound to its parameters, in the form a posted row writes them.
+    virtual int ExecSQL(const QString &ASQL, const QVariantList &AParams) = 0;
 
     // The rows of a list whose page went, kept so that the same list shows again at once: taken
     // back by the same key as long as nothing was written on this connection since they showed. Rows

@@ -65,7 +65,7 @@ public:
     TSQLiteBackgroundReader *BackgroundReader();
     int ExecSQL(const QString &ASQL) override;
     // Bound parameters, for values that come from users or files.
-    int ExecSQL(const QString &ASQL, const QVariantList &AParams);
+    int ExecSQL(const QString &ASQL, const QVariantList &AParams) override;
     // The same for a statement run many times: prepared once, kept while the file is open.
     int ExecPrepared(const QString &ASQL, const QVariantList &AParams);
     IDataSetSourcePtr OpenQuery(const QString &ASQL, const QVariantList &AParams, quint8 AMode);

@@ -112,6 +112,9 @@ void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
     QList<int> edited;
     const bool knowsEdits = !AInsert && row->EditedFields(edited);
     const bool connected = GetConnection()->IsConnectedSource(AObject->GetRowSource());
+    const bool byFields = !connected && knowsEdits && !StoredRowOf(AObject)->GetDataSet()->IsEmpty();
+    // The stored row serves this write only.
+    const TScopeExit forget([this] { FStoredRow.reset(); });
     {
         mapped->BeforeWrite();
         const TScopeExit cleanup([&] { mapped->AfterRead(); });
@@ -120,15 +123,16 @@ void TDataMapper::WriteRow(TDomainObject *AObject, bool AInsert)
             AObject->GetRowSource()->Post(); // writes the fields that differ from the stored row
             AObject->GetRowSource()->Edit();
         }
+        else if (byFields)
+            WriteEditedFields(AObject, edited);
         else
             WriteDetached(AObject, AInsert, knowsEdits, edited);
     }
-    // The fields not written take what the file holds, in the form the row shows now.
-    if (connected && knowsEdits)
+    // The fields not written take what the file holds, in the form the row shows now: the stored
+    // row the save read before it wrote.
+    if ((connected && knowsEdits) || byFields)
     {
-        const IDataSetSourcePtr stored = StoredRowOf(AObject);
-        FStoredRow.reset();
-        TDataSetUtils::TakeStoredValues(row, edited, stored->GetDataSet());
+        TDataSetUtils::TakeStoredValues(row, edited, StoredRowOf(AObject)->GetDataSet());
     }
 }
 
@@ -162,6 +166,35 @@ void TDataMapper::WriteDetached(TDomainObject *AObject, bool AInsert, bool AKnow
         CopyFieldValues(AObject->GetRowSource(), target);
         target->Post();
     }
+}
+
+void TDataMapper::WriteEditedFields(TDomainObject *AObject, const QList<int> &AEdited)
+{
+    const TDomainClass *domainClass = AObject->GetDomainClass();
+    TDataSet *row = AObject->GetRowSource()->GetDataSet();
+    TDataSet *stored = StoredRowOf(AObject)->GetDataSet();
+    QStringList assignments;
+    QVariantList values;
+    for (const int field : AEdited)
+    {
+        const QString name = row->Fields(field)->FieldName();
+        if (stored->FindField(name) == nullptr ||
+            name.compare(domainClass->GetKeyFieldName(), Qt::CaseInsensitive) == 0)
+            continue;
+        values << row->Fields(field)->Value();
+        assignments << QStringLiteral("%1 = ?%2").arg(name).arg(values.size());
+    }
+    if (assignments.isEmpty())
+        return;
+    values << AObject->GetID();
+    const int changed = GetConnection()->ExecSQL(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+            .arg(domainClass->GetTableName(), assignments.join(QLatin1String(", ")), domainClass->GetKeyFieldName())
+            .arg(values.size()),
+        values);
+    // (The row was read before the transaction began, and nothing ran since.)
+    if (changed == 0)
+        throw EkqDBException(QStringLiteral("要保存的记录已不在数据文件中，不能保存。"));
 }
 
 void TDataMapper::Delete(TDomainObject *AObject)

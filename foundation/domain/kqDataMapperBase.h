@@ -125,7 +125,11 @@ private:
     // post for the fields it did not write; read afresh after a question, which let other saves
     // run while it waited.
     IDataSetSourcePtr StoredRowOf(TDomainObject *AObject);
-    // A row that is not the file's own (a list's) is written through an editable row of the file.
+    // A row that is not the file's own (a list's) over a stored record, whose edits are known: the
+    // fields it changed are written by the record's key; the stored row read for the save tells
+    // that the record is there and serves for the other fields afterwards.
+    void WriteEditedFields(TDomainObject *AObject, const QList<int> &AEdited);
+    // Else it is written through an editable row of the file.
     void WriteDetached(TDomainObject *AObject, bool AInsert, bool AKnowsEdits, const QList<int> &AEdited);
     IDataSetSourcePtr FStoredRow; // kept for the length of SaveInTransaction
     int FStoredRowID = 0;

@@ -40,6 +40,7 @@ struct TClassState
     TQvDBFileBase::TFileClass FileClass;
     std::unique_ptr<TQvDBFileBase> Instance;
     QList<IQvDBFileListener *> Listeners;
+    QList<TQvDBFileBase::TPutRightStep> PutRightSteps;
     QString PasswordPrefix = QStringLiteral("wpqz");
     int ScramblerKey = 66;
     IDefaultLayoutProvider *LayoutProvider = nullptr;
@@ -220,6 +221,7 @@ void TQvDBFileBase::Finalize()
     instance.reset();
     state.FileClass = nullptr;
     state.Listeners.clear();
+    state.PutRightSteps.clear();
     if (closeError)
         std::rethrow_exception(closeError);
 }
@@ -234,6 +236,18 @@ void TQvDBFileBase::RegisterListener(IQvDBFileListener *AListener)
 void TQvDBFileBase::UnregisterListener(IQvDBFileListener *AListener)
 {
     State().Listeners.removeAll(AListener);
+}
+
+void TQvDBFileBase::RegisterPutRightStep(TPutRightStep AStep)
+{
+    KQ_ASSERT(AStep != nullptr);
+    if (!State().PutRightSteps.contains(AStep))
+        State().PutRightSteps.append(AStep);
+}
+
+void TQvDBFileBase::UnregisterPutRightStep(TPutRightStep AStep)
+{
+    State().PutRightSteps.removeAll(AStep);
 }
 
 QString TQvDBFileBase::GetDatabasePasswordPrefix()
@@ -416,11 +430,52 @@ void TQvDBFileBase::Open(const QString &AFileName, const QString &AUserPassword,
         {
             throw EQvDBFileCannotWrite(E.Message());
         }
-        CompleteSchema(connection.get());
+        KeepUp(connection.get());
     }
     // The first lists and reminders are read in the background: those connections open meanwhile.
     connection->PrepareBackgroundReads();
     AttachConnection(std::move(connection), AFileName, AUserPassword, ABeforeClose);
+}
+
+void TQvDBFileBase::KeepUp(TkqConnectionBase *AConnection)
+{
+    // Like the indexes, nothing here keeps the file from opening: a mark that cannot be read counts
+    // as none, and what fails is tried again at the next open.
+    int mark = 0;
+    try
+    {
+        mark = ReadUpkeepMark(AConnection);
+    }
+    catch (const Exception &E)
+    {
+        qWarning().noquote() << "The upkeep mark of the data file could not be read:" << E.Message();
+    }
+    if (mark >= UpkeepMark)
+        return;
+    bool complete = CompleteSchema(AConnection);
+    const QList<TPutRightStep> steps = State().PutRightSteps;
+    for (const TPutRightStep step : steps)
+    {
+        try
+        {
+            step(AConnection);
+        }
+        catch (const Exception &E)
+        {
+            complete = false;
+            qWarning().noquote() << "A put-right step of the data file failed:" << E.Message();
+        }
+    }
+    if (!complete)
+        return;
+    try
+    {
+        WriteUpkeepMark(AConnection, UpkeepMark);
+    }
+    catch (const Exception &E)
+    {
+        qWarning().noquote() << "The upkeep mark of the data file could not be written:" << E.Message();
+    }
 }
 
 void TQvDBFileBase::OpenReadOnly(const QString &AFileName, const QString &AUserPassword,
@@ -688,6 +743,8 @@ std::unique_ptr<TkqConnectionBase> TQvDBFileBase::CreateFile(const QString &AFil
         connection->BeginTrans();
         CreateTables(connection.get());
         InsertInitialRows(connection.get());
+        // A new file has every index and nothing to put right.
+        WriteUpkeepMark(connection.get(), UpkeepMark);
         connection->ExecSQL(QStringLiteral("UPDATE T_Common SET C_CreateOK = %1").arg(connection->BoolToSQL(true)));
         connection->CommitTrans();
         connection->Close();

@@ -113,6 +113,21 @@ public:
     static void RegisterListener(IQvDBFileListener *AListener);
     static void UnregisterListener(IQvDBFileListener *AListener);
 
+    // A step that puts right what a file written by an earlier version of the program may hold and
+    // this version keeps right as it writes. The steps run in registration order as a file without
+    // the mark below opens for writing, after its missing indexes were made and before anything is
+    // read from it. A step that fails is logged and the file opens all the same.
+    using TPutRightStep = void (*)(TkqConnectionBase *AConnection);
+    static void RegisterPutRightStep(TPutRightStep AStep);
+    static void UnregisterPutRightStep(TPutRightStep AStep);
+    // The mark a file carries once its indexes are complete and every step above ran on it (a new
+    // file carries it from the start): an open for writing of a file that has it runs none of that
+    // work. Kept in the file's header (its user version), which earlier versions of the program
+    // neither read nor change and which every copy of the file keeps; a file where something failed
+    // goes without it, so that its next open tries again. A new index or step raises it by one, so
+    // that the files marked before get it too.
+    static constexpr int UpkeepMark = 1;
+
     // The prefix that turns a user password into the database password. It is part of the file
     // format: every existing file was keyed with it, so a different value opens none of them.
     static QString GetDatabasePasswordPrefix();
@@ -225,10 +240,23 @@ protected:
     virtual void CreateTables(TkqConnectionBase *AConnection) = 0;
     // Brings a file opened for writing, made by an earlier version of the program, up to what
     // CreateTables makes now where no row changes (an index it lacks). The open never fails for it:
-    // what cannot be made is left out and the file opens as it is. Next to no cost on a complete file.
-    virtual void CompleteSchema(TkqConnectionBase *AConnection)
+    // what cannot be made is left out and the file opens as it is. Answers whether everything was
+    // made. Run only on a file without the upkeep mark.
+    virtual bool CompleteSchema(TkqConnectionBase *AConnection)
     {
         Q_UNUSED(AConnection);
+        return true;
+    }
+    // The upkeep mark the file of AConnection carries (0 for none) and its writing.
+    virtual int ReadUpkeepMark(TkqConnectionBase *AConnection)
+    {
+        Q_UNUSED(AConnection);
+        return UpkeepMark;
+    }
+    virtual void WriteUpkeepMark(TkqConnectionBase *AConnection, int AMark)
+    {
+        Q_UNUSED(AConnection);
+        Q_UNUSED(AMark);
     }
     virtual std::unique_ptr<TkqConnectionBase> NewConnection() = 0;
     // A connection that opens its file without writing to it.
@@ -263,6 +291,9 @@ protected:
     std::unique_ptr<TkqConnectionBase> OpenRawConnection(const QString &AFileName, const QString &AUserPassword);
 
 private:
+    // On a file opened for writing without the upkeep mark: its missing indexes, the put-right
+    // steps, and the mark once all of them succeeded.
+    void KeepUp(TkqConnectionBase *AConnection);
     void AttachConnection(std::unique_ptr<TkqConnectionBase> AConnection, const QString &AFileName,
                           const QString &AUserPassword, const TBeforeCloseCallback &ABeforeClose);
     // Takes note of the file the name leads to now (IsFileGone).

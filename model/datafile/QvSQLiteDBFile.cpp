@@ -449,9 +449,9 @@ void TQvSQLiteDBFile::CreateTables(TkqConnectionBase *AConnection)
         AConnection->ExecSQL(statement);
 }
 
-void TQvSQLiteDBFile::CompleteSchema(TkqConnectionBase *AConnection)
+bool TQvSQLiteDBFile::CompleteSchema(TkqConnectionBase *AConnection)
 {
-    // Where every index is there already, each statement only finds it: nothing is written.
+    bool complete = true;
     for (const QString &statement : IndexStatements())
     {
         // The file works without an index, only slower: one that cannot be made (a full disk)
@@ -462,10 +462,22 @@ void TQvSQLiteDBFile::CompleteSchema(TkqConnectionBase *AConnection)
         }
         catch (const Exception &E)
         {
+            complete = false;
             qWarning().noquote() << QStringLiteral("An index of the data file could not be made (%1): %2")
                                         .arg(statement.section(QLatin1Char(' '), 5, 5), E.Message());
         }
     }
+    return complete;
+}
+
+int TQvSQLiteDBFile::ReadUpkeepMark(TkqConnectionBase *AConnection)
+{
+    return SQLiteConnection(AConnection)->Database()->SelectValue(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+void TQvSQLiteDBFile::WriteUpkeepMark(TkqConnectionBase *AConnection, int AMark)
+{
+    AConnection->ExecSQL(QStringLiteral("PRAGMA user_version = %1").arg(AMark));
 }
 
 std::unique_ptr<TkqConnectionBase> TQvSQLiteDBFile::NewConnection()

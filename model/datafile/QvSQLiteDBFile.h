@@ -18,7 +18,10 @@ protected:
     std::unique_ptr<TkqConnectionBase> CreateDatabase(const QString &AFileName, const QString &AUserPassword) override;
     void CreateTables(TkqConnectionBase *AConnection) override;
     // Makes the indexes a file made without them lacks (IndexStatements).
-    void CompleteSchema(TkqConnectionBase *AConnection) override;
+    bool CompleteSchema(TkqConnectionBase *AConnection) override;
+    // The upkeep mark is the database's user version.
+    int ReadUpkeepMark(TkqConnectionBase *AConnection) override;
+    void WriteUpkeepMark(TkqConnectionBase *AConnection, int AMark) override;
     std::unique_ptr<TkqConnectionBase> NewConnection() override;
     std::unique_ptr<TkqConnectionBase> NewReadOnlyConnection() override;
     std::unique_ptr<TkqConnectionBase> NewUnlockedConnection() override;

@@ -24,40 +24,15 @@ TEventAnniversaryEvents &AnniversaryEvents()
     return events;
 }
 
-// As a file opens for writing, the events of its contacts in the recycle bin that a file written
-// before they went there along with their contact left outside it go there too
-// (TEventMapper::RecycleEventsOfRecycledContacts): a contact in the recycle bin reminds of nothing,
-// whichever program put it there.
-class TRecycledContactsEvents : public IQvDBFileListener
+// As a file opens for writing without its upkeep mark, the events of its contacts in the recycle
+// bin that a file written before they went there along with their contact left outside it go there
+// too (TEventMapper::RecycleEventsOfRecycledContacts): a contact in the recycle bin reminds of
+// nothing, whichever program put it there. Run before anything is read from the file; a failure
+// leaves the events where they were, outside the recycle bin, and the file opens all the same.
+void RecycleEventsOfRecycledContacts(TkqConnectionBase *AConnection)
 {
-public:
-    void FileOpened(TQvDBFileBase *AFile) override
-    {
-        // A file opened read-only is shown as it is.
-        if (AFile->IsReadOnly())
-            return;
-        // Put right before anything is read from the file. A failure leaves the events where they
-        // were, outside the recycle bin, and the file opens all the same.
-        try
-        {
-            if (const int moved = TEventMapper::RecycleEventsOfRecycledContacts(AFile->GetConnection()); moved > 0)
-                qInfo().noquote()
-                    << QStringLiteral("%1 events of contacts in the recycle bin went there with them").arg(moved);
-        }
-        catch (const Exception &E)
-        {
-            qWarning().noquote() << "The events of contacts in the recycle bin stay outside it:" << E.Message();
-        }
-    }
-    void FileClosing(TQvDBFileBase *) override
-    {
-    }
-};
-
-TRecycledContactsEvents &RecycledContactsEvents()
-{
-    static TRecycledContactsEvents listener;
-    return listener;
+    if (const int moved = TEventMapper::RecycleEventsOfRecycledContacts(AConnection); moved > 0)
+        qInfo().noquote() << QStringLiteral("%1 events of contacts in the recycle bin went there with them").arg(moved);
 }
 } // namespace
 
@@ -639,12 +614,12 @@ void RegisterEventClasses()
     TMapperRegistry::RegisterMapper(Qv::TEvent::ClassInfo(), TEventMapper::ClassInfo());
     RegisterEventItemClasses();
     TContactMapper::SetAnniversaryEvents(&AnniversaryEvents());
-    TQvDBFileBase::RegisterListener(&RecycledContactsEvents());
+    TQvDBFileBase::RegisterPutRightStep(&RecycleEventsOfRecycledContacts);
 }
 
 void UnregisterEventClasses()
 {
     if (TContactMapper::GetAnniversaryEvents() == &AnniversaryEvents())
         TContactMapper::SetAnniversaryEvents(nullptr);
-    TQvDBFileBase::UnregisterListener(&RecycledContactsEvents());
+    TQvDBFileBase::UnregisterPutRightStep(&RecycleEventsOfRecycledContacts);
 }

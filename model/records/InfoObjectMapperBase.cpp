@@ -268,9 +268,10 @@ QString TInfoObjectGateway::RecycleBinCondition(const QString &ATable)
     if (DefOfTable(ATable).TableName != QLatin1String("T_Event"))
         return DeletedInfosCondition();
     // The events of a contact in the recycle bin are its own there: they leave it with the
-    // contact, restored or deleted for good.
-    return QStringLiteral("C_DeletedFlag = %1 AND (C_AnniversaryContactID IS NULL OR C_AnniversaryContactID NOT IN "
-                          "(SELECT C_ID FROM T_Contact WHERE C_DeletedFlag = %1)) ")
+    // contact, restored or deleted for good. The contact of each deleted event is looked up by its
+    // key: the contacts are not read.
+    return QStringLiteral("C_DeletedFlag = %1 AND NOT EXISTS (SELECT 1 FROM T_Contact c WHERE c.C_ID = "
+                          "C_AnniversaryContactID AND c.C_DeletedFlag = %1) ")
         .arg(TrueLiteral());
 }
 
@@ -348,11 +349,32 @@ void TInfoObjectGateway::DeleteDependentRows(const QString &ATable, int AInfoTyp
 void TInfoObjectGateway::PurgeDeletedInfosOfTable(const QString &ATable)
 {
     const TInfoTypeDef &def = DefOfTable(ATable);
-    // What went into the recycle bin along with a record of another kind goes with that record.
-    const QString condition = RecycleBinCondition(def.TableName);
-    DeleteDependentRows(def.TableName, InfoTypeIDOfClassName(def.ClassName),
-                        QStringLiteral("SELECT C_ID FROM %1 WHERE %2").arg(def.TableName, condition));
-    OpenDataFileConnection()->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(def.TableName, condition));
+    TkqConnectionBase *connection = OpenDataFileConnection();
+    // The kind's table is read once, for the keys of its records in the recycle bin (what went
+    // there along with a record of another kind goes with that record); every later statement finds
+    // its rows by those keys, a batch of them at a time. A kind with nothing there costs that read.
+    QList<int> keys;
+    {
+        const IDataSetSourcePtr found = connection->OpenQuery(
+            QStringLiteral("SELECT C_ID FROM %1 WHERE %2").arg(def.TableName, RecycleBinCondition(def.TableName)), 0);
+        TDataSet *rows = found->GetDataSet();
+        keys.reserve(rows->RecordCount());
+        for (rows->First(); !rows->Eof(); rows->Next())
+            keys << rows->Fields(0)->AsInteger();
+    }
+    if (keys.isEmpty())
+        return;
+    const int typeID = InfoTypeIDOfClassName(def.ClassName);
+    constexpr qsizetype BatchSize = 2000;
+    for (qsizetype at = 0; at < keys.size(); at += BatchSize)
+    {
+        QStringList batch;
+        for (const int key : keys.mid(at, BatchSize))
+            batch << QString::number(key);
+        const QString keyList = batch.join(QLatin1Char(','));
+        DeleteDependentRows(def.TableName, typeID, keyList);
+        connection->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE C_ID IN (%2)").arg(def.TableName, keyList));
+    }
 }
 
 void TInfoObjectGateway::PurgeDeletedInfos(const TDomainClass *AClass)

@@ -103,8 +103,8 @@ public:
     static void PurgeDeletedInfos(const TDomainClass *AClass);
     // The same for the kind with that table name (one of the eleven).
     static void PurgeDeletedInfosOfTable(const QString &ATable);
-    // Deletes what depends on the records of ATable whose keys AKeySelect selects ("SELECT C_ID
-    // FROM ... WHERE ..."): their links, the links of other records to them (contacts), their
+    // Deletes what depends on the records of ATable whose keys AKeySelect gives (a list of keys,
+    // or a query "SELECT C_ID FROM ... WHERE ..."): their links, the links of other records to them (contacts), their
     // photos, occurrences and attachments, the birthday and anniversary events of contacts, and
     // the series reference of completed task copies (cleared, the copies stay). The records
     // themselves stay.

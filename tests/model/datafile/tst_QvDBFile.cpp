@@ -8,6 +8,7 @@
 #include "model/datafile/QvDBFileBase.h"
 #include "model/datafile/QvSQLiteDBFile.h"
 #include "foundation/db/kqSQLiteDB.h"
+#include "platform/system/ScopeExit.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -185,6 +186,33 @@ protected:
         return connection;
     }
 };
+
+// Records every statement its connections run (the list outlives the file, which runs its last
+// ones as it goes).
+class TTracedDBFile : public TQvSQLiteDBFile
+{
+public:
+    std::shared_ptr<QStringList> Statements = std::make_shared<QStringList>();
+
+protected:
+    std::unique_ptr<TkqConnectionBase> NewConnection() override
+    {
+        auto connection = std::make_unique<TkqSQLiteConnection>();
+        connection->Database()->SetTraceCallback(
+            [statements = Statements](const QString &ASQL) { *statements << ASQL; });
+        return connection;
+    }
+};
+
+// A put-right step a test registers: its statement, and whether it fails after it.
+const QString PutRightStatement = QStringLiteral("UPDATE T_Common SET C_RevisionVer = C_RevisionVer");
+bool PutRightFails = false;
+void TestPutRight(TkqConnectionBase *AConnection)
+{
+    AConnection->ExecSQL(PutRightStatement);
+    if (PutRightFails)
+        throw Exception(QStringLiteral("put right failed"));
+}
 
 // Another copy of the program cleaning the folder while a new file is written: each copy written
 // is looked at by the clean-up as soon as it is complete.
@@ -438,16 +466,19 @@ private slots:
         QTest::addColumn<QString>("blocker");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QStringList>("unindexed");
+        QTest::addColumn<int>("mark");
         const QStringList all{"T_Event.C_AnniversaryContactID", "T_Folder.C_ParentID",
                               "T_InfoCategory.C_CategoryID",    "T_InfoContact.C_ContactID",
                               "T_InfoFolder.C_FolderID",        "T_Task.C_RegularTaskID",
                               "T_ViewSetting.C_FolderID"};
-        QTest::newRow("new file") << false << QString() << false << QStringList();
-        QTest::newRow("older file opened") << true << QString() << false << QStringList();
-        QTest::newRow("older file opened read-only") << true << QString() << true << all;
-        // The name of one index is taken: the others are made and the file opens all the same.
+        const int marked = TQvDBFileBase::UpkeepMark;
+        QTest::newRow("new file") << false << QString() << false << QStringList() << marked;
+        QTest::newRow("older file opened") << true << QString() << false << QStringList() << marked;
+        QTest::newRow("older file opened read-only") << true << QString() << true << all << 0;
+        // The name of one index is taken: the others are made and the file opens all the same, without
+        // the mark, so that its next open tries again.
         QTest::newRow("older file, one index cannot be made")
-            << true << "IX_InfoContact_ContactID" << false << QStringList{"T_InfoContact.C_ContactID"};
+            << true << "IX_InfoContact_ContactID" << false << QStringList{"T_InfoContact.C_ContactID"} << 0;
     }
     void referencesToDeletedRowsAreIndexed()
     {
@@ -455,10 +486,13 @@ private slots:
         QFETCH(QString, blocker);
         QFETCH(bool, readOnly);
         QFETCH(QStringList, unindexed);
+        QFETCH(int, mark);
         const QString name = NewClosedFile();
         if (older)
         {
             auto db = Raw(name, QStringLiteral("secret"));
+            // An older program's file carries no upkeep mark.
+            db->ExecSQL(QStringLiteral("PRAGMA user_version = 0"));
             for (const QString &index : NamedIndexes(*db))
                 db->ExecSQL(QStringLiteral("DROP INDEX %1").arg(index));
             if (!blocker.isEmpty())
@@ -479,6 +513,59 @@ private slots:
         if (!older)
             QCOMPARE(RawValue(name, "secret", "PRAGMA schema_version").toInt(), schemaBefore);
         QCOMPARE(UnindexedReferencesToDeletedRows(*Raw(name, QStringLiteral("secret"))), unindexed);
+        QCOMPARE(RawValue(name, "secret", "PRAGMA user_version").toInt(), mark);
+    }
+
+    // The indexes and the put-right steps run once per file: at the first open for writing of a
+    // file without the upkeep mark, never at the opens after it. A step that fails leaves the
+    // mark out, so that every step runs again at the next open.
+    void aFileIsKeptUpOnce_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the steps succeed") << false;
+        QTest::newRow("a step fails") << true;
+    }
+    void aFileIsKeptUpOnce()
+    {
+        QFETCH(bool, fails);
+        const QString name = NewClosedFile();
+        {
+            auto db = Raw(name, QStringLiteral("secret"));
+            db->ExecSQL(QStringLiteral("PRAGMA user_version = 0"));
+            for (const QString &index : NamedIndexes(*db))
+                db->ExecSQL(QStringLiteral("DROP INDEX %1").arg(index));
+        }
+        TQvDBFileBase::RegisterPutRightStep(&TestPutRight);
+        const TScopeExit unregister([] {
+            TQvDBFileBase::UnregisterPutRightStep(&TestPutRight);
+            PutRightFails = false;
+        });
+        PutRightFails = fails;
+        // The statements of the upkeep among those an open ran.
+        const auto keepingUp = [](const QStringList &AStatements) {
+            QStringList found;
+            for (const QString &statement : AStatements)
+                if (statement.startsWith(QLatin1String("CREATE INDEX")) || statement == PutRightStatement ||
+                    statement.startsWith(QLatin1String("PRAGMA user_version =")))
+                    found << statement;
+            return found;
+        };
+        const QString mark = QStringLiteral("PRAGMA user_version = %1").arg(TQvDBFileBase::UpkeepMark);
+        for (int open = 1; open <= 3; ++open)
+        {
+            TTracedDBFile file;
+            file.Open(name, QStringLiteral("secret"));
+            QVERIFY(file.IsOpen());
+            QStringList expected;
+            if (fails || open == 1)
+                expected << TQvSQLiteDBFile::IndexStatements() << PutRightStatement;
+            if (!fails && open == 1)
+                expected << mark;
+            QCOMPARE(keepingUp(*file.Statements), expected);
+            file.Close();
+        }
+        QCOMPARE(RawValue(name, "secret", "PRAGMA user_version").toInt(), fails ? 0 : TQvDBFileBase::UpkeepMark);
+        QVERIFY(UnindexedReferencesToDeletedRows(*Raw(name, QStringLiteral("secret"))).isEmpty());
     }
 
     void newFileHoldsExactlyTheInitialRows()

@@ -789,9 +789,9 @@ private slots:
     }
 
     // A file written before the events went along with their contact may hold a contact in the
-    // recycle bin whose events are outside it: they go there as the file opens for writing, and come
-    // back with the contact. A file opened read-only is left as it is; other events and the events
-    // of live contacts stay where they are.
+    // recycle bin whose events are outside it: they go there as the file opens for writing (once: it
+    // then carries the upkeep mark), and come back with the contact. A file opened read-only is left
+    // as it is; other events and the events of live contacts stay where they are.
     void eventsLeftOutsideTheRecycleBinByAnOlderFileGoThereAsItOpens()
     {
         const auto newContact = [](const QString &AName) {
@@ -808,11 +808,12 @@ private slots:
         const int live = newContact(QStringLiteral("李在"));
         TDomainPtr<Qv::TEvent> ordinary = NewDailySeries(QStringLiteral("例会"));
         ordinary->Save();
-        // As an older program left it: the contact alone in the recycle bin.
+        // As an older program left it: the contact alone in the recycle bin, the file without the mark.
         TkqConnectionBase *connection = TQvDataGateway::GetConnection();
         const QString yes = connection->BoolToSQL(true);
         connection->ExecSQL(
             QStringLiteral("UPDATE T_Contact SET C_DeletedFlag = %1 WHERE C_ID = %2").arg(yes).arg(binned));
+        connection->ExecSQL(QStringLiteral("PRAGMA user_version = 0"));
         const auto deletedEventsOf = [&](const QString &AWhere) {
             return QueryCount(
                 QStringLiteral("SELECT COUNT(*) FROM T_Event WHERE C_DeletedFlag = %1 AND %2").arg(yes, AWhere));
@@ -828,6 +829,7 @@ private slots:
         file->OpenReadOnly(FFileName, QString());
         QCOMPARE(deletedEventsOf(ofBinned), 0);
         Reopen();
+        QCOMPARE(QueryCount(QStringLiteral("PRAGMA user_version")), TQvDBFileBase::UpkeepMark);
         QCOMPARE(deletedEventsOf(ofBinned), 2);
         QCOMPARE(deletedEventsOf(ofLive), 0);
         QCOMPARE(deletedEventsOf(ofNobody), 0);

@@ -19,7 +19,9 @@
 #include "foundation/domain/kqMapperRegistry.h"
 #include "foundation/domain/kqSaveConflict.h"
 #include "foundation/core/kqUtils.h"
+#include "foundation/db/kqSQLiteDB.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <functional>
@@ -661,6 +663,59 @@ private slots:
         QCOMPARE(here->GetState(), reloaded->GetState());
         QCOMPARE(here->GetCompletionPercent(), reloaded->GetCompletionPercent());
         QCOMPARE(here->GetCompletedFlag(), reloaded->GetCompletedFlag());
+    }
+
+    // A save over a stored task reads the task's row once, whether it comes from an edit window's
+    // row of the file or from a row of its own (the reminder window's 暂停 and 标记完成), and
+    // writes only what it changed: a field saved elsewhere meanwhile stays, and the saving object
+    // shows it afterwards.
+    void aSaveReadsTheRowOnce_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("edit window") << true << true;
+        QTest::newRow("snoozed apart") << false << false;
+        QTest::newRow("completed apart") << false << true;
+    }
+    void aSaveReadsTheRowOnce()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, complete);
+        auto stored = TTask::Create(MinInt, true);
+        stored->SetContent(QStringLiteral("写周报"));
+        stored->SetEndTime(At(2024, 3, 8));
+        stored->SetRemindType(rtBeforeEnd);
+        stored->Save();
+        const int id = stored->GetID();
+        auto task = TTask::Create(id, connected);
+        stored->SetContent(QStringLiteral("写月报"));
+        stored->Save();
+
+        TSQLiteDatabase *database = dynamic_cast<TkqSQLiteConnection *>(GetDataFileConnection())->Database();
+        QStringList reads;
+        const QRegularExpression readsTheRow(
+            QStringLiteral("^SELECT .* FROM \"?T_Task\"? WHERE .*\\bC_ID = %1\\b").arg(id));
+        database->SetTraceCallback([&](const QString &ASQL) {
+            if (readsTheRow.match(ASQL).hasMatch())
+                reads << ASQL;
+        });
+        const auto untrace = qScopeGuard([database] { database->SetTraceCallback(nullptr); });
+        task->Edit();
+        if (complete)
+            task->SetState(tsCompleted);
+        else
+            task->SetNextRemindTime(At(2024, 3, 7, 9));
+        task->Save();
+        database->SetTraceCallback(nullptr);
+        QVERIFY2(reads.size() == 1, qPrintable(reads.join(QLatin1Char('\n'))));
+
+        auto reloaded = TTask::Create(id, false);
+        QCOMPARE(reloaded->GetState(), complete ? tsCompleted : tsNotStarted);
+        if (!complete)
+            QCOMPARE(TimeText(reloaded->GetNextRemindTime()), QStringLiteral("2024-03-07 09:00"));
+        QCOMPARE(reloaded->GetContent(), QStringLiteral("写月报"));
+        QCOMPARE(task->GetContent(), QStringLiteral("写月报"));
+        QVERIFY(!task->GetModified());
     }
 };
 

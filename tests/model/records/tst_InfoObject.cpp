@@ -1069,6 +1069,110 @@ private slots:
             QVERIFY2(checked.contains(expected), qPrintable(expected));
     }
 
+    // Emptying the recycle bin reads each kind's table once, for the keys of its records there, and
+    // finds every other row by those keys, a batch of them at a time: no table is read whole again,
+    // and a kind with nothing there costs its one read and nothing else.
+    void emptyingTheRecycleBinReadsEachKindOnce_data()
+    {
+        QTest::addColumn<int>("notes");
+        QTest::newRow("a few records") << 2;
+        QTest::newRow("more notes than a batch holds") << 4500;
+    }
+    void emptyingTheRecycleBinReadsEachKindOnce()
+    {
+        QFETCH(int, notes);
+        const int folder = NewFolder(NoteType, NoteType, QStringLiteral("目录"));
+        const int contact = NewContact(QStringLiteral("王五"));
+        const int kept = NewContact(QStringLiteral("赵六"));
+        InsertRow(QStringLiteral("T_Event"), {{"C_ID", 7}, {"C_AnniversaryContactID", contact}, {"C_CalendarID", 1}});
+        InsertRow(QStringLiteral("T_EventItem"), {{"C_ID", 1}, {"C_EventID", 7}});
+        InsertRow(QStringLiteral("T_Event"), {{"C_ID", 8}, {"C_DeletedFlag", -1}, {"C_CalendarID", 1}});
+        auto live = NewNote(QStringLiteral("留下"));
+        live->GetContacts()->Add(kept, QString());
+        live->Save();
+        auto note = NewNote(QStringLiteral("便条"));
+        note->GetFolders()->Add(folder, QString());
+        note->GetContacts()->Add(contact, QString());
+        note->Save();
+        note->Delete();
+        // The other notes as copies of it, links and all.
+        Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO T_Note SELECT C_ID + 1000 + i, C_CreationTime, C_LastModificationTime, "
+                            "C_DeletedFlag, C_Title, C_Content FROM T_Note, n WHERE C_ID = %2")
+                 .arg(notes - 1)
+                 .arg(note->GetID()));
+        for (const QString &link : {QStringLiteral("T_InfoFolder"), QStringLiteral("T_InfoContact")})
+            Exec(QStringLiteral("INSERT INTO %1 SELECT l.C_InfoTypeID, n.C_ID, l.%2 FROM %1 l, T_Note n WHERE "
+                                "l.C_InfoTypeID = %3 AND l.C_InfoID = %4 AND n.C_ID > %4 + 1000")
+                     .arg(link, link == QLatin1String("T_InfoFolder") ? "C_FolderID" : "C_ContactID")
+                     .arg(NoteType)
+                     .arg(note->GetID()));
+        TTestContact::Create(contact, true)->Delete();
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note WHERE C_DeletedFlag = -1")), notes);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoContact WHERE C_ContactID = %1").arg(contact)),
+                 notes);
+
+        QStringList statements;
+        Db()->SetTraceCallback([&statements](const QString &ASQL) { statements << ASQL; });
+        const TScopeExit untrace([] { Db()->SetTraceCallback(nullptr); });
+        TRecycleBinManager::EmptyAll();
+        Db()->SetTraceCallback(nullptr);
+
+        // The statements of each kind, from its read of the keys on.
+        static const QRegularExpression keyRead(QStringLiteral("^SELECT C_ID FROM (T_\\w+) WHERE C_DeletedFlag"));
+        QStringList kinds;
+        QHash<QString, QStringList> statementsOfKind;
+        QHash<QString, int> scans;
+        static const QRegularExpression scan(QStringLiteral("^SCAN (?:TABLE )?(T_\\w+)"));
+        // (Not the transaction's statements, nor the reads of a table's columns.)
+        static const QRegularExpression apart(
+            QStringLiteral("^(?:BEGIN|COMMIT|SAVEPOINT|RELEASE|PRAGMA|SELECT name FROM sqlite_master)\\b"));
+        for (const QString &statement : std::as_const(statements))
+        {
+            if (apart.match(statement).hasMatch())
+                continue;
+            if (const QRegularExpressionMatch read = keyRead.match(statement); read.hasMatch())
+                kinds << read.captured(1);
+            QVERIFY2(!kinds.isEmpty(), qPrintable(statement));
+            statementsOfKind[kinds.last()] << statement;
+            IDataSetSourcePtr plan =
+                GetDataFileConnection()->OpenQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, 0);
+            for (plan->First(); !plan->Eof(); plan->Next())
+                if (const QRegularExpressionMatch step =
+                        scan.match(plan->FieldByName(QStringLiteral("detail"))->AsString());
+                    step.hasMatch())
+                    ++scans[step.captured(1)];
+        }
+        QStringList everyKind;
+        for (const TInfoTypeDef &def : TInfoTypeDefs::All())
+            everyKind << def.TableName;
+        QStringList readKinds = kinds;
+        everyKind.sort();
+        readKinds.sort();
+        QCOMPARE(readKinds, everyKind);
+        for (const QString &kind : std::as_const(everyKind))
+        {
+            QCOMPARE(scans.value(kind), 1);
+            const bool inTheBin = kind == QLatin1String("T_Note") || kind == QLatin1String("T_Contact") ||
+                                  kind == QLatin1String("T_Event");
+            if (!inTheBin)
+                QVERIFY2(statementsOfKind.value(kind).size() == 1,
+                         qPrintable(statementsOfKind.value(kind).join(QLatin1Char('\n'))));
+            scans.remove(kind);
+        }
+        // No other table is read whole.
+        QVERIFY2(scans.isEmpty(), qPrintable(QStringList(scans.keys()).join(QLatin1Char(','))));
+
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Note")), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Contact")), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_Event")), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_EventItem")), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM T_InfoFolder WHERE C_InfoTypeID = %1").arg(NoteType)), 0);
+        QCOMPARE(TTestNote::Create(live->GetID(), true)->GetContacts()->GetIDs(), QList<int>{kept});
+        QCOMPARE(OrphanLinks(), 0);
+        QVERIFY(ForeignKeysHold());
+    }
+
     void aFailedEmptyingRaisesAndKeepsEveryRow()
     {
         const int contact = NewContact(QStringLiteral("孙七"));
