@@ -18,7 +18,9 @@
 #include "shell/mainwindow/CalendarCommands.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "shell/mainwindow/ProgramLifecycle.h"
+#include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
+#include "shell/mainwindow/ReminderHooks.h"
 
 #include <QAction>
 #include <QDir>
@@ -361,6 +363,28 @@ private slots:
         QCOMPARE(child.exitCode(), 1);
         QVERIFY(CloseFlag(name) != 0);
         QCOMPARE(RawValue(name, QStringLiteral("SELECT count(*) FROM T_Contact")).toInt(), contacts);
+    }
+
+    // A start with tips on, on the demo file, whose weekly task fell due while it was closed: the
+    // reminder window comes, and the tip of the day in front of it, with the keyboard.
+    void theTipOfTheDayOfAStartComesInFrontOfTheReminders()
+    {
+        const QString name = KqTest::NewTempFileName(QStringLiteral(".qvf"));
+        QVERIFY(QFile::copy(KqTest::ProgramFolder() + QStringLiteral("/Demo.qvf"), name));
+        QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+        TOptions::GetInstance()->SetShowTipsAtStartup(true);
+        QVERIFY(Start(name));
+        const auto end = qScopeGuard([this] {
+            // As when the program quits: the tip goes before the options it stores its place in.
+            delete TTipOfTheDayForm::Instance();
+            End();
+        });
+        QWidget *reminders = TReminderHooks::Instance().Window();
+        QVERIFY(reminders);
+        QTRY_VERIFY(reminders->isVisible());
+        QTRY_VERIFY(TTipOfTheDayForm::Instance() && TTipOfTheDayForm::Instance()->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(QApplication::activeWindow(), TTipOfTheDayForm::Instance());
     }
 
     // A box that is up when the signal comes goes, answering as Escape would.
