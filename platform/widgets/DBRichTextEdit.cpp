@@ -258,7 +258,10 @@ bool TDBRichTextEdit::MoveToNeighbourCell(bool AForward)
         if (cell.row() == row && cell.column() == column && cell.firstPosition() != current.firstPosition())
             target = cell;
     }
-    setTextCursor(target.firstCursorPosition());
+    // The cell's text is selected, as word processors do: typing replaces it.
+    QTextCursor inCell = target.firstCursorPosition();
+    inCell.setPosition(target.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    setTextCursor(inCell);
     return true;
 }
 

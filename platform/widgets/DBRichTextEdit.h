@@ -48,7 +48,7 @@ public:
     bool InsertImage(const QImage &AImage);
     void InsertImageUri(const QString &AUri, const QImage &AImage);
 
-    // Tab in a table: the caret goes to the start of the next cell (AForward) or the one before;
+    // Tab in a table: the next cell (AForward) or the one before is selected, its text as a whole;
     // past the last cell a row is added and the caret goes into it. False outside a table or in
     // a read-only editor, where nothing moves.
     bool MoveToNeighbourCell(bool AForward);

@@ -482,12 +482,17 @@ private slots:
 
         edit->setTextCursor(table->cellAt(1, 2).firstCursorPosition());
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("末"), Qt::NoModifier);
+        // Back into a cell that holds text, the text is selected: typing replaces it.
+        press(false);
+        press(true);
+        QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("末"));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("尾"), Qt::NoModifier);
         press(true);
         QCOMPARE(table->rows(), 3);
         QCOMPARE(at(), QStringLiteral("2,0"));
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("新行"), Qt::NoModifier);
         QCOMPARE(table->cellAt(2, 0).firstCursorPosition().block().text(), QStringLiteral("新行"));
-        QCOMPARE(table->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("末"));
+        QCOMPARE(table->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("尾"));
         QVERIFY(!edit->toPlainText().contains(QLatin1Char('\t')));
 
         // Read-only, the table stays as it is.
