@@ -986,8 +986,10 @@ private slots:
             QVERIFY(!items.isEmpty());
             for (const TColumnEditItem &item : items)
                 QVERIFY2(width >= metrics.horizontalAdvance(item.Text) + 4,
-                         qPrintable(QStringLiteral("%1: %2 < %3").arg(item.Text).arg(width).arg(
-                             metrics.horizontalAdvance(item.Text))));
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(item.Text)
+                                        .arg(width)
+                                        .arg(metrics.horizontalAdvance(item.Text))));
         }
     }
 
