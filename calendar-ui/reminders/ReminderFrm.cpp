@@ -1,6 +1,7 @@
 #include "calendar-ui/reminders/ReminderFrm.h"
 
 #include "foundation/app/kqCommandGuard.h"
+#include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "model/datafile/QvDataMapperBase.h"
@@ -538,6 +539,14 @@ void TReminderForm::ShowWindow()
         showNormal();
     else
         show();
+    // The tip of the day the user is reading (the one a start shows) stays in front: the window
+    // comes up behind it, and the tip keeps the keyboard.
+    if (TTipOfTheDayForm *tip = TTipOfTheDayForm::Instance(); tip != nullptr && tip->isVisible())
+    {
+        tip->raise();
+        tip->activateWindow();
+        return;
+    }
     raise();
     activateWindow();
 }

@@ -47,6 +47,8 @@ TTipOfTheDayForm *TTipOfTheDayForm::ShowTipOfTheDay(const QString &ATipsFileName
     // A window still open when the program ends goes with it.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, [form] { delete form; });
     form->show();
+    form->raise();
+    form->activateWindow();
     return form;
 }
 

@@ -230,6 +230,12 @@ QString TkqDataSchema::GetColumnPrefix()
     return schema ? schema->FColumnPrefix : QString();
 }
 
+QString TkqDataSchema::GetKeyColumnName()
+{
+    const TkqDataSchema *schema = GetInstance(true);
+    return schema ? schema->FKeyColumnName : QStringLiteral("ID");
+}
+
 TkqTableDef *TkqDataSchema::AddTableDef(const QString &ATableName)
 {
     FTableDefs.push_back(std::make_unique<TkqTableDef>(ATableName));

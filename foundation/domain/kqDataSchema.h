@@ -204,6 +204,8 @@ public:
     // The prefixes of the schema instance; empty without one.
     static QString GetTablePrefix();
     static QString GetColumnPrefix();
+    // The key column's name: the column prefix and "ID".
+    static QString GetKeyColumnName();
 
     QString TablePrefix() const
     {
@@ -230,10 +232,12 @@ protected:
     void SetColumnPrefix(const QString &AValue)
     {
         FColumnPrefix = AValue;
+        FKeyColumnName = AValue + QStringLiteral("ID");
     }
 
 private:
     std::vector<std::unique_ptr<TkqTableDef>> FTableDefs;
     QString FTablePrefix;
     QString FColumnPrefix;
+    QString FKeyColumnName = QStringLiteral("ID");
 };

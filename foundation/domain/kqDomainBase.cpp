@@ -53,16 +53,8 @@ QString TDomainClass::GetTableName() const
 
 QString TDomainClass::GetKeyFieldName() const
 {
-    // Asked for with every key read or written: made again only when the prefix changes.
-    thread_local QString prefix;
-    thread_local QString name;
-    const QString current = TkqDataSchema::GetColumnPrefix();
-    if (name.isEmpty() || current != prefix)
-    {
-        prefix = current;
-        name = current + QStringLiteral("ID");
-    }
-    return name;
+    // Asked for with every key read or written: made once, with the column prefix.
+    return TkqDataSchema::GetKeyColumnName();
 }
 
 QString TDomainClass::GetNameFieldName() const

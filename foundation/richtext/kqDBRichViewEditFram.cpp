@@ -2034,8 +2034,21 @@ void TkqDBRichViewEditFrame::InsertTable(int ARows, int ACols)
     format.setColumnWidthConstraints(
         QList<QTextLength>(ACols, QTextLength(QTextLength::PercentageLength, 100.0 / ACols)));
     QTextCursor cursor = rveMain->textCursor();
+    // The cells are written in the font of the text around the table, not in the document's own.
+    QTextCharFormat font;
+    font.setFont(rveMain->currentCharFormat().font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
     cursor.beginEditBlock();
     QTextTable *table = cursor.insertTable(ARows, ACols, format);
+    for (int row = 0; row < ARows; ++row)
+        for (int column = 0; column < ACols; ++column)
+        {
+            QTextTableCell cell = table->cellAt(row, column);
+            QTextCharFormat cellFormat = cell.format();
+            cellFormat.merge(font);
+            cell.setFormat(cellFormat);
+            QTextCursor inCell = cell.firstCursorPosition();
+            inCell.mergeBlockCharFormat(font);
+        }
     cursor.endEditBlock();
     rveMain->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
 }
@@ -2061,7 +2074,9 @@ void TkqDBRichViewEditFrame::AddRow()
     if (!CanChangeTable())
         return;
     const TCellRange range = SelectedCells(false);
-    CurrentTable()->insertRows(range.Row + range.Rows, 1);
+    QTextTable *table = CurrentTable();
+    table->insertRows(range.Row + range.Rows, 1);
+    TDBRichTextEdit::FormatRowLike(table, range.Row + range.Rows, range.Row + range.Rows - 1);
 }
 
 void TkqDBRichViewEditFrame::AddColumn()

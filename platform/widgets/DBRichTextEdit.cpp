@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 TDBRichTextEdit::TDBRichTextEdit(QWidget *AParent) : QTextEdit(AParent)
 {
@@ -201,9 +202,78 @@ void TDBRichTextEdit::insertFromMimeData(const QMimeData *ASource)
     QTextEdit::insertFromMimeData(ASource);
 }
 
+void TDBRichTextEdit::FormatRowLike(QTextTable *ATable, int ARow, int AFromRow)
+{
+    if (ATable == nullptr || ARow < 0 || ARow >= ATable->rows() || AFromRow < 0 || AFromRow >= ATable->rows())
+        return;
+    for (int column = 0; column < ATable->columns(); ++column)
+    {
+        QTextTableCell cell = ATable->cellAt(ARow, column);
+        if (cell.row() != ARow || cell.column() != column)
+            continue;
+        const QTextTableCell source = ATable->cellAt(AFromRow, column);
+        cell.setFormat(source.format()); // the cell keeps its own spans
+        const QTextCursor from = source.firstCursorPosition();
+        QTextCursor to = cell.firstCursorPosition();
+        to.setBlockFormat(from.blockFormat());
+        to.setBlockCharFormat(from.blockCharFormat());
+    }
+}
+
+bool TDBRichTextEdit::MoveToNeighbourCell(bool AForward)
+{
+    QTextCursor cursor = textCursor();
+    QTextTable *table = cursor.currentTable();
+    if (table == nullptr || isReadOnly())
+        return false;
+    // Cells in reading order, a merged cell once, at its top left.
+    const QTextTableCell current = table->cellAt(cursor);
+    int row = current.row();
+    int column = current.column();
+    QTextTableCell target;
+    while (!target.isValid())
+    {
+        column += AForward ? 1 : -1;
+        if (column >= table->columns())
+        {
+            column = 0;
+            ++row;
+        }
+        else if (column < 0)
+        {
+            column = table->columns() - 1;
+            --row;
+        }
+        if (row < 0)
+            return true; // the first cell: Shift+Tab stays
+        if (row >= table->rows())
+        {
+            // Past the last cell: a new row, as the last one is laid out.
+            table->appendRows(1);
+            FormatRowLike(table, table->rows() - 1, table->rows() - 2);
+            target = table->cellAt(table->rows() - 1, 0);
+            break;
+        }
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() == row && cell.column() == column && cell.firstPosition() != current.firstPosition())
+            target = cell;
+    }
+    // The cell's text is selected, as word processors do: typing replaces it.
+    QTextCursor inCell = target.firstCursorPosition();
+    inCell.setPosition(target.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    setTextCursor(inCell);
+    return true;
+}
+
 void TDBRichTextEdit::keyPressEvent(QKeyEvent *AEvent)
 {
     const bool tab = AEvent->key() == Qt::Key_Tab || AEvent->key() == Qt::Key_Backtab;
+    if (tab && !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        MoveToNeighbourCell(AEvent->key() == Qt::Key_Tab && !(AEvent->modifiers() & Qt::ShiftModifier)))
+    {
+        AEvent->accept();
+        return;
+    }
     if (tab && (AEvent->modifiers() & Qt::ControlModifier) &&
         !(AEvent->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
     {

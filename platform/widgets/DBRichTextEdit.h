@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QTextTable;
+
 // A rich-text editor bound to one column of a data set's current row. The column (binary or text)
 // holds the document in the form RichTextCodec writes. Showing a row never modifies it; an edit
 // the user makes is written to the column at once (the data set goes into edit state first), so
@@ -46,6 +48,14 @@ public:
     bool InsertImage(const QImage &AImage);
     void InsertImageUri(const QString &AUri, const QImage &AImage);
 
+    // Tab in a table: the next cell (AForward) or the one before is selected, its text as a whole;
+    // past the last cell a row is added and the caret goes into it. False outside a table or in
+    // a read-only editor, where nothing moves.
+    bool MoveToNeighbourCell(bool AForward);
+    // The cells of row ARow of ATable take the look of those of row AFromRow: the cell's format
+    // (borders, background), its text's font and its paragraph's alignment. For a row just added.
+    static void FormatRowLike(QTextTable *ATable, int ARow, int AFromRow);
+
 signals:
     // The user changed the document (not raised while a row is being shown).
     void DocumentEdited();
@@ -54,7 +64,8 @@ protected:
     bool canInsertFromMimeData(const QMimeData *ASource) const override;
     void insertFromMimeData(const QMimeData *ASource) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    // Tab writes a tab into the text, so Ctrl+Tab (Ctrl+Shift+Tab) is the key that leaves the box.
+    // Tab writes a tab into the text, and moves from cell to cell in a table (Shift+Tab back), so
+    // Ctrl+Tab (Ctrl+Shift+Tab) is the key that leaves the box.
     void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:

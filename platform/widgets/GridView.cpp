@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -239,6 +240,25 @@ void TGridView::SetDataSet(TDataSet *ADataSet, bool AKeepSort)
     ShowSortMarks();
 }
 
+int TGridView::ChoicesWidth(const TColumnEditItems &AItems) const
+{
+    // As the cells draw a value: the text between the margins of the style's focus frame, after
+    // its picture.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const TColumnEditItem &item : AItems)
+    {
+        int width = metrics.horizontalAdvance(item.Text) + 2 * margin;
+        if (item.ImageIndex >= 0)
+            width += (iconSize().isValid() ? iconSize().width()
+                                           : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this)) +
+                     margin;
+        widest = qMax(widest, width);
+    }
+    return widest;
+}
+
 void TGridView::SetColumnDefs(const QList<TGridColumnDef> &ADefs)
 {
     QStringList names;
@@ -265,7 +285,7 @@ void TGridView::SetColumnDefs(const QList<TGridColumnDef> &ADefs)
             continue;
         header->moveSection(header->visualIndex(logical), logical);
         if (def.Width > 0)
-            header->resizeSection(logical, def.Width);
+            header->resizeSection(logical, qMax(def.Width, ChoicesWidth(def.EditItems)));
         header->setSectionResizeMode(logical, def.FixedWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
         header->setSectionHidden(logical, !def.Visible);
     }

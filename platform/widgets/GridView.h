@@ -33,7 +33,7 @@ struct TGridColumnDef
 {
     QString Name;
     QString Caption;
-    int Width = 0;           // pixels; 0 keeps the default
+    int Width = 0;           // pixels, widened to show each of EditItems whole; 0 keeps the default
     bool FixedWidth = false; // the user cannot resize it
     bool Visible = true;
     bool ReadOnly = false;
@@ -160,6 +160,9 @@ protected:
     QModelIndex moveCursor(CursorAction AAction, Qt::KeyboardModifiers AModifiers) override;
 
 private:
+    // The width a column needs to show each of these choices whole.
+    int ChoicesWidth(const TColumnEditItems &AItems) const;
+
     void HeaderClicked(int ALogicalIndex);
     void DataSetRowChanged(int ARow);
     void ApplySort();

@@ -540,11 +540,12 @@ void TMainForm::ShowOpenedFile(TWorkPageKind AKind, int AInfoTypeID)
         TReminderHooks::Instance().SetActive(true);
     QWidget *reminderWindow = TReminderHooks::Instance().Window ? TReminderHooks::Instance().Window() : nullptr;
     const bool showTip = FFirstShow && TOptions::GetInstance()->GetShowTipsAtStartup();
-    if (showTip)
-        ShowTipOfTheDay();
+    // The reminders due come first, and the tip of the day of a start last, in front of them.
     if (reminderWindow && reminderWindow->isVisible())
         reminderWindow->activateWindow();
-    else if (!showTip)
+    if (showTip)
+        ShowTipOfTheDay();
+    else if (!reminderWindow || !reminderWindow->isVisible())
     {
         activateWindow();
         if (FCurrWorkPage)

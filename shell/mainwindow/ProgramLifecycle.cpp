@@ -17,6 +17,7 @@
 #include "foundation/richtext/RVStyleFrm.h"
 #include "foundation/ui/kqUIUtils.h"
 #include "platform/system/DialogService.h"
+#include "platform/system/ExitTrap.h"
 #include "platform/system/IniFiles.h"
 #include "platform/system/TerminationSignals.h"
 
@@ -27,6 +28,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 QString DataFileArgument(const QStringList &AArguments)
 {
@@ -77,14 +79,36 @@ void RunEndStep(const std::function<void()> &AStep, const std::function<QString(
 }
 } // namespace
 
-void EndProgramOnSignal(int ASignal)
+namespace
 {
-    qWarning("Signal %d: the program ends.", ASignal);
-    // Nobody is there to answer: no box may wait, and the edit windows go without asking, their
-    // changes unsaved.
+// Nobody is there to answer: no box may wait, and the edit windows go without asking, their
+// changes unsaved.
+void EndWithoutTheUser()
+{
     TDialogService::SetProgramEnding(true);
     if (TEditInfoFormRegistry *editors = TEditInfoFormRegistry::GetInstance())
         editors->AgreeToCloseAll();
+}
+
+// exit() called under the running program: a library gave up, above all Qt once the connection to
+// the display broke. The program ends as a termination signal ends it, with no loop left to run
+// and nothing shown: each box an end step would show goes to the log.
+void EndProgramOnExit()
+{
+    static bool told = false;
+    if (!std::exchange(told, true))
+    {
+        qWarning("The program ends from outside its loop (the display went away?).");
+        EndWithoutTheUser();
+    }
+    ShutdownProgram();
+}
+} // namespace
+
+void EndProgramOnSignal(int ASignal)
+{
+    qWarning("Signal %d: the program ends.", ASignal);
+    EndWithoutTheUser();
     // Every loop ends, the modal ones of open dialogs too (each answers as cancelled); the program
     // then ends as after Exit, closing its file.
     QCoreApplication::exit(0);
@@ -110,6 +134,11 @@ TProgramStart StartProgram(QApplication *AApplication)
     }
     if (previousInstance)
         return TProgramStart::OtherInstanceRuns;
+    // From here to the end of ShutdownProgram, an exit() under the program ends it in order. Qt
+    // says so before its own, when the connection to the display broke (from its event processing
+    // and from Xlib's handler of a broken connection alike): the end then runs with everything alive.
+    TExitTrap::ExpectExitAfterMessage(QStringLiteral("The X11 connection broke"), 1);
+    TExitTrap::Arm(&EndProgramOnExit);
     // The guard is this copy's: no other copy can be writing the options now, so a copy of them that
     // a write stopped midway (a kill) left beside them is a leftover, and goes.
     TCustomIniFile::RemoveLeftoverCopies(TAppInfo::GetOptionsFileName());
@@ -144,35 +173,56 @@ TProgramStart StartProgram(QApplication *AApplication)
 
 void ShutdownProgram()
 {
+    // Each step runs once: ShutdownProgram called again by an exit() from inside a step (the display
+    // went away while the program ended) goes on after that step.
+    static int begun = 0;
+    int step = 0;
+    const auto once = [&step](const std::function<void()> &AStep) {
+        if (step++ < begun)
+            return;
+        begun = step;
+        AStep();
+    };
+    static bool withWindows = false;
+    once([] { withWindows = TMainForm::Instance() != nullptr; });
     // The desktop notes go first, each storing its rectangle while the file is still open.
-    RunEndStep([] { TDesktopStickyNoteManager::FreeInstance(); });
-    if (TMainForm *mainForm = TMainForm::Instance())
+    once([] { RunEndStep([] { TDesktopStickyNoteManager::FreeInstance(); }); });
+    if (withWindows)
     {
-        TUIUtils::SetMainForm(nullptr);
-        delete mainForm;
-        if (TReminderHooks::Instance().FreeWindow)
-            TReminderHooks::Instance().FreeWindow();
-        FreeRVStyleForm();
-        delete ThemeFormInstance.data();
-        delete ImagesFormInstance.data();
-        StopGuiFoundation();
+        once([] {
+            TMainForm *mainForm = TMainForm::Instance();
+            TUIUtils::SetMainForm(nullptr);
+            delete mainForm;
+        });
+        once([] {
+            if (TReminderHooks::Instance().FreeWindow)
+                TReminderHooks::Instance().FreeWindow();
+        });
+        once([] { FreeRVStyleForm(); });
+        once([] { delete ThemeFormInstance.data(); });
+        once([] { delete ImagesFormInstance.data(); });
+        once([] { StopGuiFoundation(); });
     }
-    RunEndStep([] { FinalizeShellUnits(); });
-    TWorkPageBaseForm::FreeNullPage();
+    once([] { RunEndStep([] { FinalizeShellUnits(); }); });
+    once([] { TWorkPageBaseForm::FreeNullPage(); });
     // The file closes while every listener and option store is still registered, so each saves
     // what it holds into the file before the units go. A file that cannot be written (its folder
     // gone, a full disk) is closed all the same, and the user is told.
-    if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsOpen())
-    {
-        const QString fileName = file->GetFileName();
-        RunEndStep([file] { file->Close(); },
-                   [&fileName](const QString &AError) {
-                       return QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n%2").arg(fileName, AError);
-                   });
-    }
-    RunEndStep([] { FinalizeModelUnits(); });
-    TUniqueAppInstance::ReleaseInstance();
+    once([] {
+        if (TQvDBFileBase *file = TQvDBFileBase::GetInstance(false); file && file->IsOpen())
+        {
+            const QString fileName = file->GetFileName();
+            RunEndStep([file] { file->Close(); },
+                       [&fileName](const QString &AError) {
+                           return QStringLiteral("关闭文件 %1 时出错。\n可能原因是：\n%2").arg(fileName, AError);
+                       });
+        }
+    });
+    once([] { RunEndStep([] { FinalizeModelUnits(); }); });
+    once([] { TUniqueAppInstance::ReleaseInstance(); });
     // From here a termination signal ends the process at once, as it did before the start.
-    delete TerminationSignalsInstance.data();
+    once([] { delete TerminationSignalsInstance.data(); });
     TDialogService::SetProgramEnding(false);
+    TExitTrap::Disarm();
+    begun = 0;
 }

@@ -18,7 +18,10 @@ enum class TProgramStart
 TProgramStart StartProgram(QApplication *AApplication);
 // The windows in reverse order, then the units' singletons (which closes the open data file), then
 // the instance guard. An error on the way is shown and the end goes on. Safe to call whatever
-// StartProgram answered.
+// StartProgram answered. From StartProgram to the end of ShutdownProgram, an exit() called under the
+// program (Qt's, when the display went away) ends it the same way, as a termination signal does,
+// without the display and before exit() destroys anything; the process then ends at once with
+// exit()'s status. Each step runs once: an exit() from inside one goes on with the next.
 void ShutdownProgram();
 // What a termination signal does once it reaches the event loop: the program ends as Exit ends it,
 // asking nothing. Edit windows close without saving, boxes and dialogs that are up answer as

@@ -6,7 +6,7 @@ TFavoriteURLAllFieldsFrame::TFavoriteURLAllFieldsFrame(QWidget *AOwner) : TInfoA
 {
     setObjectName(QStringLiteral("FavoriteURLAllFieldsFrame"));
     AddFieldRow(QString(), QStringLiteral("C_Title"), QStringLiteral("标题"));
-    AddFieldRow(QString(), QStringLiteral("C_URL"), QStringLiteral("URL"));
+    AddFieldRow(QString(), QStringLiteral("C_URL"), QStringLiteral("网址"));
     AddFieldRow(QString(), QStringLiteral("C_UserName"), QStringLiteral("登录用户名"));
     AddFieldRow(QString(), QStringLiteral("C_Password"), QStringLiteral("登录密码"), MaskedText());
 }

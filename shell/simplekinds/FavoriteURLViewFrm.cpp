@@ -9,7 +9,7 @@ TFavoriteURLViewForm::TFavoriteURLViewForm(QWidget *AOwner) : TInfoViewBaseForm(
     U::SetupGrid(grdListMainView,
                  {U::IconColumn(grdListMainView, TImagesStore::GetFavoriteURLImageIndex()),
                   U::Column(QStringLiteral("C_Title"), QStringLiteral("标题"), 160),
-                  U::Column(QStringLiteral("C_URL"), QStringLiteral("URL"), 220),
+                  U::Column(QStringLiteral("C_URL"), QStringLiteral("网址"), 220),
                   U::Column(QStringLiteral("C_UserName"), QStringLiteral("登录用户名"), 100),
                   U::Column(QStringLiteral("C_Password"), QStringLiteral("登录密码"), 100, TColumnDisplay::cdMasked)},
                  QStringLiteral("C_Title"), false);

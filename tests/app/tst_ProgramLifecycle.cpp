@@ -18,17 +18,21 @@
 #include "shell/mainwindow/CalendarCommands.h"
 #include "shell/mainwindow/MainFrm.h"
 #include "shell/mainwindow/ProgramLifecycle.h"
+#include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/app/kqUniqueAppInstance.h"
+#include "shell/mainwindow/ReminderHooks.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 
 // The whole program's start and end at their edges: a start whose single-instance guard cannot be
@@ -144,6 +148,47 @@ class TestProgramLifecycle : public QObject
 
     std::unique_ptr<TScriptedDialogService> FDialogs;
 
+public:
+    // The child process of anExitUnderTheProgramEndsItAsASignalDoes: the program on AFile with a new
+    // contact typed into its window, then exit() as AHow says. Returns only when the end did not
+    // come from exit().
+    int RunExitChild(const QString &AHow, const QString &AFile)
+    {
+        initTestCase();
+        init();
+        // What Qt does once the connection to the display broke.
+        const auto displayLost = [AHow] {
+            if (AHow.startsWith(QLatin1String("display lost")))
+                qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+            std::exit(1);
+        };
+        if (!Start(AFile))
+            return 90;
+        TMainForm *form = TMainForm::Instance();
+        form->actActionNewInfo->trigger();
+        TEditInfoBaseForm *editor = TEditInfoFormRegistry::GetInstance()->Item(0);
+        for (QLineEdit *edit : editor->findChildren<QLineEdit *>())
+            if (edit->isVisibleTo(editor) && edit->isEnabled() && !edit->isReadOnly())
+            {
+                QTest::keyClicks(edit, QStringLiteral("unsaved"));
+                break;
+            }
+        if (!editor->IsModified())
+            return 91;
+        if (AHow.endsWith(QLatin1String("after SIGTERM")))
+        {
+            // The main window goes in the end's middle.
+            QObject::connect(form, &QObject::destroyed, displayLost);
+            ::raise(SIGTERM);
+        }
+        else
+            QTimer::singleShot(0, displayLost);
+        RunEventLoop();
+        End();
+        return 92;
+    }
+
+private:
     // The program started as main starts it, on AFile (the most recent file), once it is open.
     bool Start(const QString &AFile)
     {
@@ -286,6 +331,60 @@ private slots:
         QVERIFY(CloseFlag(name) != 0);
         QCOMPARE(RawValue(name, QStringLiteral("SELECT count(*) FROM T_Contact")).toInt(), contacts);
         QVERIFY(!TDialogService::ProgramEnding());
+    }
+
+    // The display goes away under the program: Qt says so and calls exit(1) from inside its event
+    // processing (in the loop, or while the program ends after a SIGTERM), or a library calls exit()
+    // without a word. The program ends as a SIGTERM ends it: the edit window's unsaved contact left
+    // out, the file closed normally, the process ended with exit()'s status and no crash.
+    void anExitUnderTheProgramEndsItAsASignalDoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("display lost in the loop") << "display lost";
+        QTest::newRow("exit() in the loop") << "exit";
+        QTest::newRow("display lost while ending after SIGTERM") << "display lost after SIGTERM";
+    }
+    void anExitUnderTheProgramEndsItAsASignalDoes()
+    {
+        QFETCH(QString, how);
+        const auto end = qScopeGuard([this] { End(); });
+        const QString name = NewFileInFolder(QStringLiteral("-exit"));
+        const int contacts = RawValue(name, QStringLiteral("SELECT count(*) FROM T_Contact")).toInt();
+        // The program runs in a process of its own: this test program, told to run it.
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KQ_EXIT_CHILD"), how);
+        environment.insert(QStringLiteral("KQ_EXIT_CHILD_FILE"), name);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit); // no crash
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY(CloseFlag(name) != 0);
+        QCOMPARE(RawValue(name, QStringLiteral("SELECT count(*) FROM T_Contact")).toInt(), contacts);
+    }
+
+    // A start with tips on, on the demo file, whose weekly task fell due while it was closed: the
+    // reminder window comes, and the tip of the day in front of it, with the keyboard.
+    void theTipOfTheDayOfAStartComesInFrontOfTheReminders()
+    {
+        const QString name = KqTest::NewTempFileName(QStringLiteral(".qvf"));
+        QVERIFY(QFile::copy(KqTest::ProgramFolder() + QStringLiteral("/Demo.qvf"), name));
+        QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+        TOptions::GetInstance()->SetShowTipsAtStartup(true);
+        QVERIFY(Start(name));
+        const auto end = qScopeGuard([this] {
+            // As when the program quits: the tip goes before the options it stores its place in.
+            delete TTipOfTheDayForm::Instance();
+            End();
+        });
+        QWidget *reminders = TReminderHooks::Instance().Window();
+        QVERIFY(reminders);
+        QTRY_VERIFY(reminders->isVisible());
+        QTRY_VERIFY(TTipOfTheDayForm::Instance() && TTipOfTheDayForm::Instance()->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(QApplication::activeWindow(), TTipOfTheDayForm::Instance());
     }
 
     // A box that is up when the signal comes goes, answering as Escape would.
@@ -528,5 +627,15 @@ private slots:
     }
 };
 
-KQ_TEST_MAIN(TestProgramLifecycle)
+int main(int argc, char *argv[])
+{
+    KqTest::PrepareEnvironment();
+    TKqTestApplication app(argc, argv);
+    KqTest::PrepareApplication(app);
+    TestProgramLifecycle tc;
+    if (qEnvironmentVariableIsSet("KQ_EXIT_CHILD"))
+        return tc.RunExitChild(qEnvironmentVariable("KQ_EXIT_CHILD"), qEnvironmentVariable("KQ_EXIT_CHILD_FILE"));
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_ProgramLifecycle.moc"

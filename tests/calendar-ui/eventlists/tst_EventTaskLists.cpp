@@ -971,6 +971,28 @@ private slots:
     // The state column is narrower than its longest choice with the list's arrow: the list it is
     // edited in reaches over the cells beside it and shows every choice whole, also when the column
     // is the last one shown.
+    // The columns of choices are wide enough for each choice, in the list's own font: 正在等待其他人
+    // is not cut.
+    void theChoiceColumnsShowEveryChoiceWhole()
+    {
+        TInfoViewBaseForm *page = ShowPage(TTask::ClassInfo());
+        TGridView *grid = page->GetGridView();
+        TDataSetModel *model = grid->DataModel();
+        const QFontMetrics metrics(grid->font());
+        for (const QString &column : {QStringLiteral("C_State"), QStringLiteral("C_Priority")})
+        {
+            const int width = grid->columnWidth(model->ColumnOfField(column));
+            const TColumnEditItems items = model->ColumnEditItems(column);
+            QVERIFY(!items.isEmpty());
+            for (const TColumnEditItem &item : items)
+                QVERIFY2(width >= metrics.horizontalAdvance(item.Text) + 4,
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(item.Text)
+                                        .arg(width)
+                                        .arg(metrics.horizontalAdvance(item.Text))));
+        }
+    }
+
     void aListOfChoicesShowsItsLongestChoiceWhole_data()
     {
         QTest::addColumn<bool>("atRightEdge");

@@ -4,6 +4,7 @@
 #include "calendar-ui/CalendarUiRegistration.h"
 #include "calendar-ui/reminders/Reminder.h"
 #include "calendar-ui/reminders/ReminderFrm.h"
+#include "foundation/app/kqTipOfTheDayFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqSQLiteDB.h"
@@ -803,6 +804,22 @@ private slots:
         QTRY_VERIFY(FForm->isVisible());
         // Without a dialog it stands alone.
         QVERIFY(FForm->windowHandle()->transientParent() == nullptr);
+    }
+
+    // A reminder that falls due while the tip of the day is up (as it is after a start) comes up
+    // behind the tip, which stays in front with the keyboard.
+    void aReminderLeavesTheTipOfTheDayInFront()
+    {
+        TTipOfTheDayForm *tip = TTipOfTheDayForm::ShowTipOfTheDay(KqTest::NewTempFileName(QStringLiteral(".txt")),
+                                                                  TOptions::GetInstance(), nullptr);
+        const auto closeTip = qScopeGuard([tip] { tip->close(); });
+        QVERIFY(QTest::qWaitForWindowActive(tip));
+        NewEvent(QStringLiteral("见客户"), At(5, 1, 9, 30), At(5, 1, 10, 30), 15)->Save();
+        TickAt(At(5, 1, 9, 16));
+        QCOMPARE(FForm->ItemCount(), 1);
+        QVERIFY(FForm->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(QApplication::activeWindow(), tip);
     }
 
     // Escape closes the window as 关闭 does, from the list and from the snooze amount alike; the

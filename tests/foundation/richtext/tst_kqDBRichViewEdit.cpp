@@ -444,6 +444,110 @@ private slots:
         QCOMPARE(frame->rveMain->toPlainText(), QStringLiteral("\t"));
     }
 
+    // In a table Tab goes to the next cell and Shift+Tab back, a merged cell counted once; Tab in the
+    // last cell adds a row and goes into it; Shift+Tab in the first cell stays. No tab is typed.
+    void TabMovesFromCellToCell()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *frame = new TkqDBRichViewEditFrame(&window);
+        layout->addWidget(frame);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTextEdit *edit = frame->rveMain;
+        edit->setFocus();
+        frame->InsertTable(2, 3);
+        QTextTable *table = frame->CurrentTable();
+        SelectCells(edit, table, 0, 1, 0, 2);
+        frame->actTabMergeCells->trigger();
+        edit->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+        const auto at = [edit, table] {
+            const QTextTableCell cell = table->cellAt(edit->textCursor());
+            return QStringLiteral("%1,%2").arg(cell.row()).arg(cell.column());
+        };
+        const auto press = [edit](bool AForward) {
+            if (AForward)
+                QTest::keyClick(edit, Qt::Key_Tab);
+            else
+                QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        };
+        QStringList visited{at()};
+        for (const bool forward : {true, true, true, true, false, false, false, false, false})
+        {
+            press(forward);
+            visited << at();
+        }
+        QCOMPARE(visited.join(QLatin1Char(' ')), QStringLiteral("0,0 0,1 1,0 1,1 1,2 1,1 1,0 0,1 0,0 0,0"));
+        QCOMPARE(table->rows(), 2);
+
+        edit->setTextCursor(table->cellAt(1, 2).firstCursorPosition());
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("末"), Qt::NoModifier);
+        // Back into a cell that holds text, the text is selected: typing replaces it.
+        press(false);
+        press(true);
+        QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("末"));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("尾"), Qt::NoModifier);
+        press(true);
+        QCOMPARE(table->rows(), 3);
+        QCOMPARE(at(), QStringLiteral("2,0"));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("新行"), Qt::NoModifier);
+        QCOMPARE(table->cellAt(2, 0).firstCursorPosition().block().text(), QStringLiteral("新行"));
+        QCOMPARE(table->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("尾"));
+        QVERIFY(!edit->toPlainText().contains(QLatin1Char('\t')));
+
+        // Read-only, the table stays as it is.
+        edit->setTextCursor(table->cellAt(2, 2).firstCursorPosition());
+        frame->SetReadOnly(true);
+        edit->setFocus();
+        press(true);
+        QCOMPARE(table->rows(), 3);
+    }
+
+    // A table takes the font of the text around it, in the cells it is made with and in the row Tab
+    // adds; the document's own font differs.
+    void ATableKeepsTheFontOfTheTextAroundIt()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *frame = new TkqDBRichViewEditFrame(&window);
+        layout->addWidget(frame);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTextEdit *edit = frame->rveMain;
+        edit->setFocus();
+        const QString family = QStringLiteral("测试字体");
+        QVERIFY(edit->document()->defaultFont().family() != family);
+        frame->ApplyFontName(family);
+        frame->ApplyFontSizeText(QStringLiteral("19"));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("表格前"), Qt::NoModifier);
+        frame->InsertTable(1, 2);
+        QTextTable *table = frame->CurrentTable();
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("甲"), Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("乙"), Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("丙"), Qt::NoModifier);
+        QCOMPARE(table->rows(), 2);
+        // A row added by the command, between the two.
+        edit->setTextCursor(table->cellAt(0, 1).firstCursorPosition());
+        frame->actTabAddRow->trigger();
+        edit->setTextCursor(table->cellAt(1, 0).firstCursorPosition());
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("丁"), Qt::NoModifier);
+        QStringList typed;
+        for (int row = 0; row < table->rows(); ++row)
+            for (int column = 0; column < table->columns(); ++column)
+            {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.firstPosition() == cell.lastPosition())
+                    continue;
+                const QTextCharFormat format = FormatAt(edit->document(), cell.firstPosition());
+                typed << cell.firstCursorPosition().block().text();
+                QCOMPARE(format.fontFamilies().toStringList().value(0), family);
+                QCOMPARE(format.fontPointSize(), 19.0);
+            }
+        QCOMPARE(typed.join(QString()), QStringLiteral("甲乙丁丙"));
+    }
+
     void InsertTextFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -281,7 +281,7 @@ private slots:
         QTest::newRow("favourite URL") << "TFavoriteURL"
                                        << "TEditFavoriteURLForm"
                                        << "TFavoriteURLAllFieldsFrame"
-                                       << "edtTitle" << QStringList{"", "标题", "URL", "登录用户名", "登录密码"}
+                                       << "edtTitle" << QStringList{"", "标题", "网址", "登录用户名", "登录密码"}
                                        << "C_Title" << false;
     }
     void everyKindHasItsPageEditorAndDetailsFrame()
