@@ -2,8 +2,8 @@
 
 #include "foundation/domain/kqDomainBase.h"
 #include "shell/importexport/CSVFileReader.h"
-#include "shell/importexport/ImportBatchWriter.h"
 #include "shell/importexport/ImportInfoHelper.h"
+#include "shell/importexport/ImportResult.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +20,6 @@ class TDomainClass;
 class TField;
 class TImportColumnPlan;
 class TkqTableDef;
-struct TImportResult;
 
 // Builds one record of the import at a time in the row the import keeps for it: the defaults of a
 // new record, the values of the mapped columns converted for their fields, the values the kind
