@@ -7,6 +7,7 @@
 #include "shell/importexport/ImportColumnPlan.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
 #include "shell/importexport/ImportResult.h"
+#include "shell/importexport/ImportValueShape.h"
 
 #include <algorithm>
 
@@ -132,6 +133,8 @@ TImportRecordBuilder::TImportRecordBuilder(const TImportColumnPlan &APlan, TImpo
         if (it == FRoutedColumns.cend())
             it = FRoutedColumns.insert(AField, FRowSet->FindField(FHelper->GetDataFieldName(AField)));
         TField *column = it.value();
+        if (column && Refuse(ASource, column, AText))
+            return false;
         QVariant value;
         if (column && ConvertValue(FParser, column, AText, value))
         {
@@ -188,6 +191,8 @@ std::optional<TImportedRow> TImportRecordBuilder::Build()
     {
         QVariant value;
         const QString text = FProvider->GetFieldValue(target.Source);
+        if (Refuse(target.Source, target.Column, text))
+            continue;
         if (ConvertValue(FParser, target.Column, text, value))
         {
             FHelper->SetFieldValue(target.Column, target.Field, value);
@@ -221,6 +226,15 @@ std::optional<TImportedRow> TImportRecordBuilder::Build()
     record.ID = FInfo->GetID();
     record.Line = FProvider->GetRecordLineNumber();
     return record;
+}
+
+bool TImportRecordBuilder::Refuse(int ASource, TField *AColumn, const QString &AText)
+{
+    const QString reason = TImportValueShape::Refusal(AColumn->FieldName(), AText);
+    if (reason.isEmpty())
+        return false;
+    FSink.Refuse(ASource, AText, reason);
+    return true;
 }
 
 QList<TImportFileProblem> TImportRecordBuilder::RefusedValues(const TImportedRow &ARecord) const

@@ -52,6 +52,8 @@ private:
         Left
     };
     class TColumnRules;
+    // A value whose shape cannot be its column's is refused and noted (true then).
+    bool Refuse(int ASource, TField *AColumn, const QString &AText);
 
     const TImportColumnPlan &FPlan;
     TImportInfoHelper *FHelper;
