@@ -267,15 +267,20 @@ void TCSVFileReader::ReadText(const QString &AText)
 
 QString TCSVFileReader::GetFieldValue(int AIndex)
 {
-    if (Eof() || AIndex < 0 || AIndex >= FFieldNames.size())
+    if (AIndex < 0 || AIndex >= GetValueCount())
         return QString();
     const qsizetype first = FRecordValues.at(FRecord);
-    const qsizetype last = FRecord + 1 < FRecordValues.size() ? FRecordValues.at(FRecord + 1) : FValueEnds.size();
-    if (AIndex >= last - first)
-        return QString();
     const qsizetype start = AIndex == 0 ? 0 : FValueEnds.at(first + AIndex - 1);
     const qsizetype end = FValueEnds.at(first + AIndex);
     return start == end ? QString() : FValues.mid(FRecordTexts.at(FRecord) + start, end - start);
+}
+
+int TCSVFileReader::GetValueCount()
+{
+    if (Eof())
+        return 0;
+    const qsizetype last = FRecord + 1 < FRecordValues.size() ? FRecordValues.at(FRecord + 1) : FValueEnds.size();
+    return int(last - FRecordValues.at(FRecord));
 }
 
 qsizetype TCSVFileReader::MemoryUsed() const

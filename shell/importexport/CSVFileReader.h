@@ -20,6 +20,11 @@ public:
     virtual void Next() = 0;
     // The current record's value of a column, "" past the record's values.
     virtual QString GetFieldValue(int AIndex) = 0;
+    // How many of the current record's columns may hold a value: the columns after them are empty.
+    virtual int GetValueCount()
+    {
+        return GetFieldCount();
+    }
     // The line of the file where the current record starts (0 when unknown).
     virtual int GetRecordLineNumber() = 0;
 };
@@ -118,6 +123,7 @@ public:
         ++FRecord;
     }
     QString GetFieldValue(int AIndex) override;
+    int GetValueCount() override;
     int GetRecordLineNumber() override
     {
         return Eof() ? 0 : FRecordLines.at(FRecord);

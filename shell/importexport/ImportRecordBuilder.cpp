@@ -206,7 +206,10 @@ std::optional<TImportedRow> TImportRecordBuilder::Build()
             FCounts.append({target.Source, Refused});
         }
     }
-    for (int i = 0; i < FPlan.Unplaced.size(); ++i)
+    // (The columns past the record's values are empty: a short row under a wide header is not
+    // walked to the header's end.)
+    const int values = FProvider->GetValueCount();
+    for (int i = 0; i < FPlan.Unplaced.size() && FPlan.Unplaced.at(i) < values; ++i)
     {
         const QString text = FProvider->GetFieldValue(FPlan.Unplaced.at(i)).trimmed();
         const TImportColumnPlan::TNoValueColumn &noValue = FPlan.UnplacedNoValue.at(i);

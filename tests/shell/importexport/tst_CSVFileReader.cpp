@@ -294,6 +294,44 @@ private slots:
         QCOMPARE(reader.GetFieldValue(Columns - 1), QString());
     }
 
+    // The import of such a file reads each record's values, not the header's width of empty cells
+    // per record.
+    void wideHeaderOverShortRowsImportsByTheRowsValues()
+    {
+        class TCountingReader : public TCSVFileReader
+        {
+        public:
+            using TCSVFileReader::TCSVFileReader;
+            QString GetFieldValue(int AIndex) override
+            {
+                ++Reads;
+                return TCSVFileReader::GetFieldValue(AIndex);
+            }
+            qint64 Reads = 0;
+        };
+        constexpr int Columns = 20000;
+        constexpr int Rows = 100;
+        QByteArray bytes = "Name,E-mail Address";
+        for (int i = 2; i < Columns; ++i)
+            bytes += ",Column " + QByteArray::number(i);
+        bytes += '\n';
+        for (int i = 0; i < Rows; ++i)
+            bytes += "Ann Smith,ann@example.com,x\n";
+        TCountingReader reader(bytes, QStringLiteral("wide.csv"));
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(ContactType()).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(ContactType());
+        TImportTableDataFieldMapping mapping(&reader, rules, fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
+        reader.Reads = 0;
+        const TImportResult result = TImporter::Import(
+            &mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(ContactType()), ContactType(), &parser);
+        QCOMPARE(result.Imported, Rows);
+        QVERIFY2(reader.Reads <= qint64(Rows) * 10, qPrintable(QString::number(reader.Reads)));
+        QCOMPARE(result.LeftColumns.size(), 1);
+        QCOMPARE(result.LeftColumns.first().Values, Rows);
+    }
+
     void tooLargeAFileIsRefused()
     {
         const qint64 limit = TCSVFileReader::SizeLimit();
