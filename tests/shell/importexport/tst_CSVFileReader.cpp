@@ -294,8 +294,8 @@ private slots:
         QCOMPARE(reader.GetFieldValue(Columns - 1), QString());
     }
 
-    // The import of such a file reads each record's values, not the header's width of empty cells
-    // per record.
+    // The mapping and the import of such a file read each record's values, not the header's width
+    // of empty cells per record.
     void wideHeaderOverShortRowsImportsByTheRowsValues()
     {
         class TCountingReader : public TCSVFileReader
@@ -323,7 +323,6 @@ private slots:
         TImportFieldMatchRuleManager rules(ContactType());
         TImportTableDataFieldMapping mapping(&reader, rules, fields);
         TImportOriginalDataParser parser(QStringLiteral("T_Contact"));
-        reader.Reads = 0;
         const TImportResult result = TImporter::Import(
             &mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(ContactType()), ContactType(), &parser);
         QCOMPARE(result.Imported, Rows);
