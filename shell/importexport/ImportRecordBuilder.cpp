@@ -257,6 +257,14 @@ QList<TImportFileProblem> TImportRecordBuilder::RefusedValues(const TImportedRow
     return problems;
 }
 
+QStringList TImportRecordBuilder::RefusalTexts() const
+{
+    QStringList texts;
+    for (const auto &[source, text] : std::as_const(FSkipped))
+        texts << text;
+    return texts;
+}
+
 void TImportRecordBuilder::Count()
 {
     for (const auto &[source, count] : std::as_const(FCounts))

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -39,6 +40,8 @@ public:
     std::optional<TImportedRow> Build();
     // The values of the record just built that its fields refused, each named with the record.
     QList<TImportFileProblem> RefusedValues(const TImportedRow &ARecord) const;
+    // What the fields refused of the record just built, one text per value.
+    QStringList RefusalTexts() const;
     // The record just built was stored: what became of its values is counted.
     void Count();
     // The counts per column into the result.

@@ -433,6 +433,21 @@ private slots:
                  qPrintable(line));
         QVERIFY(TImportSummary::Of(result, {}).Lines.contains(line));
     }
+
+    // A record whose only value is such a line is left out, named with the value and why.
+    void aRecordOfAWholeLineIsNamedWithIt()
+    {
+        TCSVFileReader reader(QByteArray("E-mail Address\n\"Ann Smith;ann@example.com;Paris\"\nbob@example.com\n"),
+                              QStringLiteral("test.csv"));
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        const TImportResult result = ImportContacts(reader);
+        QCOMPARE(result.Imported, 1);
+        QCOMPARE(result.SkippedRecords.size(), 1);
+        const QString line = result.SkippedRecords.first().Text;
+        QVERIFY2(line.startsWith(QStringLiteral("第 2 行：没有一个值能导入到字段中，已跳过。")) &&
+                     line.contains(QStringLiteral("“E-mail Address”的值“Ann Smith;ann@example.com;Paris”")),
+                 qPrintable(line));
+    }
 };
 
 KQ_TEST_MAIN(TestCSVFileReader)
