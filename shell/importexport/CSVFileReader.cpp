@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <functional>
 #include <new>
 
 namespace
@@ -113,41 +114,38 @@ TCSVFileReader::TCSVFileReader(const QString &AFileName) : FFileName(AFileName)
         FErrorText = QStringLiteral("无法读取该文件：%1").arg(file.errorString());
         return;
     }
-    if (file.size() > FileSizeLimit)
-    {
-        FErrorText =
-            QStringLiteral("该文件有 %1 MB，超过了能导入的最大文件（%2 MB）。请把它分成几个较小的文件，再分别导入。")
-                .arg(MegaBytes(file.size()), MegaBytes(FileSizeLimit));
-        return;
-    }
-    try
-    {
-        Read(file.readAll());
-    }
-    catch (const std::bad_alloc &)
-    {
-        FErrorText = QStringLiteral("内存不足，无法读取该文件（%1 MB）。请把它分成几个较小的文件，再分别导入。")
-                         .arg(MegaBytes(file.size()));
-    }
+    ReadWithinLimit(file.size(), [&] { return file.readAll(); });
 }
 
 TCSVFileReader::TCSVFileReader(const QByteArray &ABytes, const QString &AFileName) : FFileName(AFileName)
 {
-    if (ABytes.size() > FileSizeLimit)
+    ReadWithinLimit(ABytes.size(), [&] { return ABytes; });
+}
+
+void TCSVFileReader::ReadWithinLimit(qint64 ASize, const std::function<QByteArray()> &ABytes)
+{
+    const QString split = QStringLiteral("请把它分成几个较小的文件，再分别导入。");
+    if (ASize > FileSizeLimit)
     {
-        FErrorText =
-            QStringLiteral("该文件有 %1 MB，超过了能导入的最大文件（%2 MB）。请把它分成几个较小的文件，再分别导入。")
-                .arg(MegaBytes(ABytes.size()), MegaBytes(FileSizeLimit));
+        FErrorText = QStringLiteral("该文件有 %1 MB，超过了能导入的最大文件（%2 MB）。")
+                         .arg(MegaBytes(ASize), MegaBytes(FileSizeLimit)) +
+                     split;
         return;
     }
     try
     {
-        Read(ABytes);
+        Read(ABytes());
     }
     catch (const std::bad_alloc &)
     {
-        FErrorText = QStringLiteral("内存不足，无法读取该文件（%1 MB）。请把它分成几个较小的文件，再分别导入。")
-                         .arg(MegaBytes(ABytes.size()));
+        // What was read so far is let go: the reader holds no records.
+        FFieldNames.clear();
+        FValues = QString();
+        FValueEnds = {};
+        FRecordTexts = {};
+        FRecordValues = {};
+        FRecordLines = {};
+        FErrorText = QStringLiteral("内存不足，无法读取该文件（%1 MB）。").arg(MegaBytes(ASize)) + split;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // GUID {2028547C-3D38-4992-BFAB-67A5A3A3BB4B}
@@ -135,6 +136,9 @@ public:
     static bool DecodeText(const QByteArray &ABytes, QString &AText, QByteArray &ACodePage, QString &AError);
 
 private:
+    // Reads the bytes of a file of that size, unless it is above SizeLimit; memory that runs out
+    // refuses the file too.
+    void ReadWithinLimit(qint64 ASize, const std::function<QByteArray()> &ABytes);
     void Read(const QByteArray &ABytes);
     void ReadText(const QString &AText);
 
