@@ -21,11 +21,11 @@ bool IsBlankRecord(const QStringList &ARecord)
     return true;
 }
 
-// The count of a record's values up to its last one that is not blank.
+// The count of a record's values up to its last one that is not empty (a blank one is a value).
 qsizetype FilledCount(const QStringList &ARecord)
 {
     qsizetype count = ARecord.size();
-    while (count > 1 && ARecord.at(count - 1).trimmed().isEmpty())
+    while (count > 1 && ARecord.at(count - 1).isEmpty())
         --count;
     return count;
 }

@@ -58,17 +58,20 @@ QString TImportValueShape::Refusal(const QString &AColumn, const QString &AText)
     if (!email && !IsPhoneColumn(AColumn))
         return QString();
     const QStringList pieces = PiecesOf(AText);
-    // Several addresses, or several numbers, are one value of their kind; a name, a city or an
-    // address beside them are other columns' values.
-    if (email && pieces.size() >= 2 && std::any_of(pieces.cbegin(), pieces.cend(), [](const QString &APiece) {
-            return !APiece.contains(QLatin1Char('@'));
-        }))
+    // Several addresses, or several numbers, are one value of their kind; an address or a number
+    // among other values (a name, a city) is a line of several columns. A text of no such value is
+    // a note kept in the field as written.
+    const auto hasAddress = [](const QString &APiece) { return APiece.contains(QLatin1Char('@')); };
+    if (email && pieces.size() >= 2 && std::any_of(pieces.cbegin(), pieces.cend(), hasAddress) &&
+        !std::all_of(pieces.cbegin(), pieces.cend(), hasAddress))
         return QStringLiteral("含有以分隔符隔开的几个值，不是电子邮件地址（可能是文件的一整行被读成了一个值）");
-    const auto notNumber = [](const QString &APiece) {
-        return APiece.contains(QLatin1Char('@')) ||
-               std::none_of(APiece.cbegin(), APiece.cend(), [](QChar ACh) { return ACh.isDigit(); });
+    const auto digits = [](const QString &APiece) {
+        return std::count_if(APiece.cbegin(), APiece.cend(), [](QChar ACh) { return ACh.isDigit(); });
     };
-    if (!email && pieces.size() >= 3 && std::any_of(pieces.cbegin(), pieces.cend(), notNumber))
+    const auto notNumber = [&](const QString &APiece) { return hasAddress(APiece) || digits(APiece) == 0; };
+    if (!email && pieces.size() >= 3 &&
+        std::any_of(pieces.cbegin(), pieces.cend(), [&](const QString &APiece) { return digits(APiece) >= 7; }) &&
+        std::any_of(pieces.cbegin(), pieces.cend(), notNumber))
         return QStringLiteral("含有以分隔符隔开的几个值，不是电话号码（可能是文件的一整行被读成了一个值）");
     return QString();
 }
