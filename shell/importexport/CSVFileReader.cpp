@@ -1,12 +1,18 @@
 #include "shell/importexport/CSVFileReader.h"
 
 #include "foundation/core/kqCommaTextParser.h"
+#include "shell/importexport/CodePageDetector.h"
 
 #include <QFile>
-#include <QStringDecoder>
+#include <QHash>
+
+#include <functional>
+#include <new>
 
 namespace
 {
+qint64 FileSizeLimit = qint64(256) * 1024 * 1024;
+
 bool IsBlankRecord(const QStringList &ARecord)
 {
     for (const QString &value : ARecord)
@@ -15,20 +21,90 @@ bool IsBlankRecord(const QStringList &ARecord)
     return true;
 }
 
-// A spreadsheet's text export separates its cells by tabs: a first line that is not blank with tabs
-// and no comma says so.
+// The count of a record's values up to its last one that is not empty (a blank one is a value).
+qsizetype FilledCount(const QStringList &ARecord)
+{
+    qsizetype count = ARecord.size();
+    while (count > 1 && ARecord.at(count - 1).isEmpty())
+        --count;
+    return count;
+}
+
+QString MegaBytes(qint64 ABytes)
+{
+    return QString::number(double(ABytes) / (1024 * 1024), 'f', ABytes < 10 * 1024 * 1024 ? 1 : 0);
+}
+
+// The separator of the file, judged by its first records as each of Tab, "|", semicolon and comma
+// splits them (with the CSV rules: a separator in quotes does not count). The one that reads a header
+// of two or more columns and, in the rows after it, the most values of rows no wider than the header
+// wins; when no header reads as several columns (a line of notes stands before it), the one by which
+// most rows read alike, as several values. A comma when none does. Of two that read the lines alike,
+// the one that text holds less often (in that order) separates them: a comma inside a value is
+// common, a Tab is not.
 QChar SeparatorOf(const QString &AText)
 {
-    qsizetype start = 0;
-    while (start < AText.size() && AText.at(start).isSpace() && AText.at(start) != QLatin1Char('\t'))
-        ++start;
-    qsizetype end = start;
-    while (end < AText.size() && AText.at(end) != QLatin1Char('\r') && AText.at(end) != QLatin1Char('\n'))
-        ++end;
-    const QStringView line = QStringView(AText).mid(start, end - start);
-    return line.contains(QLatin1Char('\t')) && !line.contains(QLatin1Char(',')) ? QLatin1Char('\t') : QLatin1Char(',');
+    constexpr qsizetype SampleSize = 64 * 1024;
+    constexpr int SampleRecords = 50;
+    const QString sample = AText.left(SampleSize);
+    const bool cut = AText.size() > sample.size();
+    QChar best;
+    qsizetype bestScore = 0;
+    QChar alike = QLatin1Char(',');
+    qsizetype alikeScore = 0;
+    for (const QChar separator : {QLatin1Char('\t'), QLatin1Char('|'), QLatin1Char(';'), QLatin1Char(',')})
+    {
+        TCommaTextParser parser(sample, separator);
+        QList<qsizetype> counts;
+        QStringList record;
+        while (counts.size() < SampleRecords && parser.ReadRecord(record))
+        {
+            // The last record of a sample cut short may be cut too.
+            if (cut && parser.AtEnd())
+                break;
+            if (!IsBlankRecord(record))
+                counts << FilledCount(record);
+        }
+        if (counts.isEmpty())
+            continue;
+        const qsizetype header = counts.first();
+        if (header >= 2)
+        {
+            qsizetype score = header;
+            for (qsizetype i = 1; i < counts.size(); ++i)
+                if (counts.at(i) <= header)
+                    score += counts.at(i);
+            if (score > bestScore)
+            {
+                best = separator;
+                bestScore = score;
+            }
+            continue;
+        }
+        // No header of several columns: the rows' commonest width, and how many rows have it.
+        QHash<qsizetype, qsizetype> widths;
+        for (qsizetype i = 1; i < counts.size(); ++i)
+            ++widths[counts.at(i)];
+        for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+            if (it.key() >= 2 && it.value() * 2 > counts.size() - 1 && it.key() * it.value() > alikeScore)
+            {
+                alike = separator;
+                alikeScore = it.key() * it.value();
+            }
+    }
+    return bestScore > 0 ? best : alike;
 }
 } // namespace
+
+qint64 TCSVFileReader::SizeLimit()
+{
+    return FileSizeLimit;
+}
+
+void TCSVFileReader::SetSizeLimit(qint64 ABytes)
+{
+    FileSizeLimit = ABytes;
+}
 
 TCSVFileReader::TCSVFileReader(const QString &AFileName) : FFileName(AFileName)
 {
@@ -38,35 +114,55 @@ TCSVFileReader::TCSVFileReader(const QString &AFileName) : FFileName(AFileName)
         FErrorText = QStringLiteral("无法读取该文件：%1").arg(file.errorString());
         return;
     }
-    Read(file.readAll());
+    ReadWithinLimit(file.size(), [&] { return file.readAll(); });
 }
 
 TCSVFileReader::TCSVFileReader(const QByteArray &ABytes, const QString &AFileName) : FFileName(AFileName)
 {
-    Read(ABytes);
+    ReadWithinLimit(ABytes.size(), [&] { return ABytes; });
+}
+
+void TCSVFileReader::ReadWithinLimit(qint64 ASize, const std::function<QByteArray()> &ABytes)
+{
+    const QString split = QStringLiteral("请把它分成几个较小的文件，再分别导入。");
+    if (ASize > FileSizeLimit)
+    {
+        FErrorText = QStringLiteral("该文件有 %1 MB，超过了能导入的最大文件（%2 MB）。")
+                         .arg(MegaBytes(ASize), MegaBytes(FileSizeLimit)) +
+                     split;
+        return;
+    }
+    try
+    {
+        Read(ABytes());
+    }
+    catch (const std::bad_alloc &)
+    {
+        // What was read so far is let go: the reader holds no records.
+        FFieldNames.clear();
+        FValues = QString();
+        FValueEnds = {};
+        FRecordTexts = {};
+        FRecordValues = {};
+        FRecordLines = {};
+        FErrorText = QStringLiteral("内存不足，无法读取该文件（%1 MB）。").arg(MegaBytes(ASize)) + split;
+    }
 }
 
 bool TCSVFileReader::DecodeText(const QByteArray &ABytes, QString &AText, QString &AError)
 {
+    QByteArray codePage;
+    return DecodeText(ABytes, AText, codePage, AError);
+}
+
+bool TCSVFileReader::DecodeText(const QByteArray &ABytes, QString &AText, QByteArray &ACodePage, QString &AError)
+{
     AText.clear();
     AError.clear();
-    if (ABytes.startsWith("\xEF\xBB\xBF"))
-        AText = QString::fromUtf8(ABytes.constData() + 3, ABytes.size() - 3);
-    else if (ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF"))
+    if (!TCodePageDetector::Decode(ABytes, AText, ACodePage))
     {
-        QStringDecoder decoder(ABytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
-        AText = decoder.decode(ABytes.mid(2));
-    }
-    else
-    {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        AText = utf8.decode(ABytes);
-        if (utf8.hasError())
-        {
-            QStringDecoder gb(QStringLiteral("GB18030").toLatin1().constData(), QStringConverter::Flag::Stateless);
-            AText = gb.isValid() ? QString(gb.decode(ABytes)) : QString::fromLatin1(ABytes);
-        }
+        AError = QStringLiteral("无法识别该文件的编码。");
+        return false;
     }
     // Text files hold no NUL and hardly any other control character.
     qsizetype controls = 0;
@@ -92,9 +188,15 @@ bool TCSVFileReader::DecodeText(const QByteArray &ABytes, QString &AText, QStrin
 void TCSVFileReader::Read(const QByteArray &ABytes)
 {
     QString text;
-    if (!DecodeText(ABytes, text, FErrorText))
+    if (!DecodeText(ABytes, text, FCodePage, FErrorText))
         return;
-    TCommaTextParser parser(text, SeparatorOf(text));
+    ReadText(text);
+}
+
+void TCSVFileReader::ReadText(const QString &AText)
+{
+    FSeparator = SeparatorOf(AText);
+    TCommaTextParser parser(AText, FSeparator);
     QStringList record;
     bool hasHeader = false;
     while (parser.ReadRecord(record))
@@ -118,7 +220,7 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
     FHeaderLine = parser.RecordLineNumber();
     const qsizetype count = FFieldNames.size();
     // The values are no longer than the text that holds them.
-    FValues.reserve(text.size());
+    FValues.reserve(AText.size());
     while (parser.ReadRecord(record))
     {
         if (IsBlankRecord(record))
@@ -130,28 +232,29 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
                 {line, QStringLiteral("第 %1 行：引号没有结束，该行以后的内容被当作一条记录，已跳过。").arg(line)});
             continue;
         }
-        // Trailing commas add empty values that carry nothing.
-        while (record.size() > count && record.last().isEmpty())
-            record.removeLast();
-        if (record.size() > count)
+        // Trailing separators add empty values that carry nothing; nor are the empty values at the
+        // end of a row kept (a short row's missing values read as empty).
+        const qsizetype filled = FilledCount(record);
+        if (filled > count)
         {
             ++FWiderRecords;
             FProblems.append({line, QStringLiteral("第 %1 行：有 %2 个值，而标题行有 %3 个字段，已跳过。")
                                         .arg(line)
-                                        .arg(record.size())
+                                        .arg(filled)
                                         .arg(count)});
             continue;
         }
-        // Spreadsheets leave out the empty cells at the end of a row: those values are empty.
-        while (record.size() < count)
-            record.append(QString());
-        for (const QString &value : std::as_const(record))
+        const qsizetype start = FValues.size();
+        FRecordTexts << start;
+        FRecordValues << FValueEnds.size();
+        for (qsizetype i = 0; i < filled; ++i)
         {
-            FValues += value;
-            FValueEnds << FValues.size();
+            FValues += record.at(i);
+            FValueEnds << quint32(FValues.size() - start);
         }
         FRecordLines << line;
     }
+    FValues.squeeze();
     if (FRecordLines.isEmpty())
         FErrorText = FProblems.isEmpty()
                          ? QStringLiteral("该文件只有标题行，没有记录。")
@@ -162,12 +265,42 @@ void TCSVFileReader::Read(const QByteArray &ABytes)
 
 QString TCSVFileReader::GetFieldValue(int AIndex)
 {
-    if (Eof() || AIndex < 0 || AIndex >= FFieldNames.size())
+    if (AIndex < 0 || AIndex >= GetValueCount())
         return QString();
-    const qsizetype index = qsizetype(FRecord) * FFieldNames.size() + AIndex;
-    const qsizetype start = index == 0 ? 0 : FValueEnds.at(index - 1);
-    const qsizetype end = FValueEnds.at(index);
-    return start == end ? QString() : FValues.mid(start, end - start);
+    const qsizetype first = FRecordValues.at(FRecord);
+    const qsizetype start = AIndex == 0 ? 0 : FValueEnds.at(first + AIndex - 1);
+    const qsizetype end = FValueEnds.at(first + AIndex);
+    return start == end ? QString() : FValues.mid(FRecordTexts.at(FRecord) + start, end - start);
+}
+
+int TCSVFileReader::GetValueCount()
+{
+    if (Eof())
+        return 0;
+    const qsizetype last = FRecord + 1 < FRecordValues.size() ? FRecordValues.at(FRecord + 1) : FValueEnds.size();
+    return int(last - FRecordValues.at(FRecord));
+}
+
+qsizetype TCSVFileReader::MemoryUsed() const
+{
+    return FValues.capacity() * qsizetype(sizeof(QChar)) + FValueEnds.capacity() * qsizetype(sizeof(quint32)) +
+           (FRecordTexts.capacity() + FRecordValues.capacity()) * qsizetype(sizeof(qsizetype)) +
+           FRecordLines.capacity() * qsizetype(sizeof(int));
+}
+
+QString TCSVFileReader::ReadingNote() const
+{
+    QStringList parts;
+    if (FCodePage != "UTF-8")
+        parts << QStringLiteral("按 %1 编码读取").arg(TCodePageDetector::ShownName(FCodePage));
+    if (FSeparator == QLatin1Char(';'))
+        parts << QStringLiteral("各列以分号分隔");
+    else if (FSeparator == QLatin1Char('\t'))
+        parts << QStringLiteral("各列以制表符分隔");
+    else if (FSeparator == QLatin1Char('|'))
+        parts << QStringLiteral("各列以竖线“|”分隔");
+    return parts.isEmpty() ? QString()
+                           : QStringLiteral("该文件") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
 }
 
 QString TCSVFileReader::HeaderNote() const
@@ -175,7 +308,7 @@ QString TCSVFileReader::HeaderNote() const
     // A row with a value too many here and there is the row's fault, not the header's.
     if (FWiderRecords == 0 || FWiderRecords < FRecordLines.size() || FFieldNames.isEmpty())
         return QString();
-    QString header = FFieldNames.join(QLatin1Char(','));
+    QString header = FFieldNames.join(FSeparator);
     header.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (header.size() > 40)
         header = header.left(40) + QStringLiteral("…");

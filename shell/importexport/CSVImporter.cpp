@@ -78,9 +78,11 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
                 }
                 else
                 {
+                    // What its fields refused is said with it (a whole line read as one value).
                     const int line = AProvider->GetRecordLineNumber();
                     result.SkippedRecords.append(
-                        {line, QStringLiteral("第 %1 行：没有一个值能导入到字段中，已跳过。").arg(line)});
+                        {line, QStringLiteral("第 %1 行：没有一个值能导入到字段中，已跳过。").arg(line) +
+                                   builder.RefusalTexts().join(QString())});
                 }
             }
             catch (const EAbort &)

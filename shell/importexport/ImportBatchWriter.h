@@ -1,23 +1,14 @@
 #pragma once
 
+#include "shell/importexport/ImportResult.h"
+
 #include <QString>
-#include <QVariantList>
 
 #include <exception>
 #include <vector>
 
 class TkqSQLiteConnection;
 class TDataSet;
-struct TImportResult;
-
-// A record built for the table: the values of its row in column order, its key and its line in the
-// file.
-struct TImportedRow
-{
-    QVariantList Values;
-    int ID = 0;
-    int Line = 0;
-};
 
 // Writes the imported records into their table and links each to the folder, inside one
 // transaction that the writer begins when it is made and rolls back when it goes without Commit.

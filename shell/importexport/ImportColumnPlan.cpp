@@ -29,10 +29,15 @@ TImportColumnPlan::TImportColumnPlan(IImportFieldMapping *AMapping, IImportDataP
         TargetFields << AMapping->GetTargetFieldAt(i);
     }
     Routed = AHelper->Prepare(Headers, TargetFields);
+    // (Looked up per column: a file may have as many routed columns as columns.)
+    QList<bool> routed(SourceCount, false);
+    for (int source : std::as_const(Routed))
+        if (source >= 0 && source < SourceCount)
+            routed[source] = true;
     AHelper->Survey(AProvider);
     for (int i = 0; i < SourceCount; ++i)
     {
-        if (Routed.contains(i))
+        if (routed.at(i))
             continue;
         const QString &field = TargetFields.at(i);
         TField *column = field.isEmpty() ? nullptr : ARow->FindField(AHelper->GetDataFieldName(field));

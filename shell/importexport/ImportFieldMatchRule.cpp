@@ -456,9 +456,10 @@ TImportTableDataFieldMapping::TImportTableDataFieldMapping(IImportDataProvider *
         columns[i].Field = FTargets.at(i);
         columns[i].Fixed = fixed.at(i);
     }
+    // (The empty cells past a record's values are not sampled: a wide header over short rows.)
     int read = 0;
     for (AProvider->First(); !AProvider->Eof() && read < sampleSize; AProvider->Next(), ++read)
-        for (int i = 0; i < names.size(); ++i)
+        for (int i = 0, count = std::min(int(names.size()), AProvider->GetValueCount()); i < count; ++i)
             columns[i].Values << AProvider->GetFieldValue(i);
     AProvider->First();
     QStringList fields;

@@ -114,6 +114,13 @@ void TImportForm::CreateControls()
     auto *mapping = new QWidget(pgSteps);
     auto *mappingLayout = new QGridLayout(mapping);
     mappingLayout->addWidget(new QLabel(QStringLiteral("字段映射方式:"), mapping), 0, 0, 1, 3);
+    // How the file was read, when not as plain UTF-8 with commas: the list's headers are its reading.
+    lblReadingNote = new QLabel(mapping);
+    lblReadingNote->setObjectName(QStringLiteral("lblReadingNote"));
+    lblReadingNote->setWordWrap(true);
+    lblReadingNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblReadingNote->hide();
+    mappingLayout->addWidget(lblReadingNote, 1, 0, 1, 3);
     lvMapping = new QTreeWidget(mapping);
     lvMapping->setObjectName(QStringLiteral("lvMapping"));
     lvMapping->setHeaderLabels({QStringLiteral("源字段"), QStringLiteral("目标字段")});
@@ -123,25 +130,25 @@ void TImportForm::CreateControls()
     lvMapping->setAlternatingRowColors(true);
     lvMapping->header()->resizeSection(0, 240);
     lvMapping->setContextMenuPolicy(Qt::CustomContextMenu);
-    mappingLayout->addWidget(lvMapping, 1, 0, 1, 3);
-    mappingLayout->addWidget(new QLabel(QStringLiteral("源字段:"), mapping), 2, 0);
+    mappingLayout->addWidget(lvMapping, 2, 0, 1, 3);
+    mappingLayout->addWidget(new QLabel(QStringLiteral("源字段:"), mapping), 3, 0);
     lblSourceField = new QLabel(mapping);
     lblSourceField->setObjectName(QStringLiteral("lblSourceField"));
     // A long header (a sentence of notes read as the header) wraps instead of widening the dialog.
     lblSourceField->setWordWrap(true);
     lblSourceField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    mappingLayout->addWidget(lblSourceField, 2, 1, 1, 2);
-    mappingLayout->addWidget(new QLabel(QStringLiteral("目标字段:"), mapping), 3, 0);
+    mappingLayout->addWidget(lblSourceField, 3, 1, 1, 2);
+    mappingLayout->addWidget(new QLabel(QStringLiteral("目标字段:"), mapping), 4, 0);
     cbTargetField = new QComboBox(mapping);
     cbTargetField->setObjectName(QStringLiteral("cbTargetField"));
     cbTargetField->setMaxVisibleItems(TUIUtils::AdjustDropDownRows(int(FFields.size()) + 1));
     cbTargetField->addItem(QString());
     for (const TFieldNameDisplayNamePair &field : std::as_const(FFields))
         cbTargetField->addItem(field.DisplayName);
-    mappingLayout->addWidget(cbTargetField, 3, 1);
+    mappingLayout->addWidget(cbTargetField, 4, 1);
     btnRestoreDefault = new QPushButton(QStringLiteral("恢复为默认"), mapping);
     btnRestoreDefault->setObjectName(QStringLiteral("btnRestoreDefault"));
-    mappingLayout->addWidget(btnRestoreDefault, 3, 2);
+    mappingLayout->addWidget(btnRestoreDefault, 4, 2);
     mappingLayout->setColumnStretch(1, 1);
     pmMapping = new QMenu(this);
     QAction *none = pmMapping->addAction(NoFieldText);
@@ -326,6 +333,8 @@ bool TImportForm::LoadFile(const QString &AFileName)
     }
     FProvider = std::move(provider);
     edtFileName->setText(AFileName);
+    lblReadingNote->setText(FProvider->ReadingNote());
+    lblReadingNote->setVisible(!lblReadingNote->text().isEmpty());
     RestoreDefaultMapping();
     return true;
 }

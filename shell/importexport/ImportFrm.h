@@ -64,6 +64,7 @@ public:
     TkqTreeView *tvFolders = nullptr;
     QLabel *lblFolder = nullptr;
     // Step 1.
+    QLabel *lblReadingNote = nullptr;
     QTreeWidget *lvMapping = nullptr;
     QLabel *lblSourceField = nullptr;
     QComboBox *cbTargetField = nullptr;

@@ -7,6 +7,7 @@
 #include "shell/importexport/ImportColumnPlan.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
 #include "shell/importexport/ImportResult.h"
+#include "shell/importexport/ImportValueShape.h"
 
 #include <algorithm>
 
@@ -132,6 +133,8 @@ TImportRecordBuilder::TImportRecordBuilder(const TImportColumnPlan &APlan, TImpo
         if (it == FRoutedColumns.cend())
             it = FRoutedColumns.insert(AField, FRowSet->FindField(FHelper->GetDataFieldName(AField)));
         TField *column = it.value();
+        if (column && Refuse(ASource, column, AText))
+            return false;
         QVariant value;
         if (column && ConvertValue(FParser, column, AText, value))
         {
@@ -188,6 +191,8 @@ std::optional<TImportedRow> TImportRecordBuilder::Build()
     {
         QVariant value;
         const QString text = FProvider->GetFieldValue(target.Source);
+        if (Refuse(target.Source, target.Column, text))
+            continue;
         if (ConvertValue(FParser, target.Column, text, value))
         {
             FHelper->SetFieldValue(target.Column, target.Field, value);
@@ -201,7 +206,10 @@ std::optional<TImportedRow> TImportRecordBuilder::Build()
             FCounts.append({target.Source, Refused});
         }
     }
-    for (int i = 0; i < FPlan.Unplaced.size(); ++i)
+    // (The columns past the record's values are empty: a short row under a wide header is not
+    // walked to the header's end.)
+    const int values = FProvider->GetValueCount();
+    for (int i = 0; i < FPlan.Unplaced.size() && FPlan.Unplaced.at(i) < values; ++i)
     {
         const QString text = FProvider->GetFieldValue(FPlan.Unplaced.at(i)).trimmed();
         const TImportColumnPlan::TNoValueColumn &noValue = FPlan.UnplacedNoValue.at(i);
@@ -223,6 +231,15 @@ std::optional<TImportedRow> TImportRecordBuilder::Build()
     return record;
 }
 
+bool TImportRecordBuilder::Refuse(int ASource, TField *AColumn, const QString &AText)
+{
+    const QString reason = TImportValueShape::Refusal(AColumn->FieldName(), AText);
+    if (reason.isEmpty())
+        return false;
+    FSink.Refuse(ASource, AText, reason);
+    return true;
+}
+
 QList<TImportFileProblem> TImportRecordBuilder::RefusedValues(const TImportedRow &ARecord) const
 {
     QList<TImportFileProblem> problems;
@@ -238,6 +255,14 @@ QList<TImportFileProblem> TImportRecordBuilder::RefusedValues(const TImportedRow
     for (const auto &[source, text] : std::as_const(FSkipped))
         problems.append({line, where + QStringLiteral("：") + text});
     return problems;
+}
+
+QStringList TImportRecordBuilder::RefusalTexts() const
+{
+    QStringList texts;
+    for (const auto &[source, text] : std::as_const(FSkipped))
+        texts << text;
+    return texts;
 }
 
 void TImportRecordBuilder::Count()

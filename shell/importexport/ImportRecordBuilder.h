@@ -2,13 +2,14 @@
 
 #include "foundation/domain/kqDomainBase.h"
 #include "shell/importexport/CSVFileReader.h"
-#include "shell/importexport/ImportBatchWriter.h"
 #include "shell/importexport/ImportInfoHelper.h"
+#include "shell/importexport/ImportResult.h"
 
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -20,7 +21,6 @@ class TDomainClass;
 class TField;
 class TImportColumnPlan;
 class TkqTableDef;
-struct TImportResult;
 
 // Builds one record of the import at a time in the row the import keeps for it: the defaults of a
 // new record, the values of the mapped columns converted for their fields, the values the kind
@@ -40,6 +40,8 @@ public:
     std::optional<TImportedRow> Build();
     // The values of the record just built that its fields refused, each named with the record.
     QList<TImportFileProblem> RefusedValues(const TImportedRow &ARecord) const;
+    // What the fields refused of the record just built, one text per value.
+    QStringList RefusalTexts() const;
     // The record just built was stored: what became of its values is counted.
     void Count();
     // The counts per column into the result.
@@ -53,6 +55,8 @@ private:
         Left
     };
     class TColumnRules;
+    // A value whose shape cannot be its column's is refused and noted (true then).
+    bool Refuse(int ASource, TField *AColumn, const QString &AText);
 
     const TImportColumnPlan &FPlan;
     TImportInfoHelper *FHelper;

@@ -4,6 +4,16 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
+
+// A record built for the table: the values of its row in column order, its key and its line in the
+// file.
+struct TImportedRow
+{
+    QVariantList Values;
+    int ID = 0;
+    int Line = 0;
+};
 
 // The outcome of an import.
 struct TImportResult

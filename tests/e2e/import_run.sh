@@ -7,7 +7,8 @@
 # the contacts' root folder, a work number and a packed second e-mail where their labels say and a
 # note in the comment; the list shows them with their e-mail and phone. A second file, a mail
 # client's export with Chinese column names in the Chinese code page, arrives with its phones, its
-# countries (none where the file has none) and no birthday reminder switched on. On the event list, a
+# countries (none where the file has none) and no birthday reminder switched on; a Big5 file and a
+# semicolon-separated one in Windows-1252 arrive as written. On the event list, a
 # calendar app's export (date and time in one cell, all-day rows with a date alone, reminders as
 # their lead) is imported through 导入事件: every event is on the day and at the time the file gives,
 # and the two rows whose start is no date are not stored.
@@ -76,6 +77,31 @@ expected=$'John Miller|||+1 212 555 0100||美国|0
 张三|13812340013|||||0
 周小红|13812340011|13812340012|025-55550001|中国||0'
 [ "$rows" = "$expected" ] || fail "Chinese-headed rows: '$rows'"
+
+# A Traditional-Chinese address book in Big5 and a European list in Windows-1252 separated by
+# semicolons (with a comma inside a value): each is read in its code page and by its separator (the
+# mapping step says so), and its names, companies, e-mails and phones arrive as written.
+big5=$work/address-book-big5.csv
+printf '%s\r\n' '姓名,公司,E-mail Address,Mobile Phone' \
+    '陳大文,台灣電子股份有限公司,chen@tester.example,0912345678' \
+    '林小美,華夏會計師事務所,lin@tester.example,0922333444' | iconv -f UTF-8 -t BIG5 >"$big5"
+import_file "$big5" b
+european=$work/adresses-cp1252.csv
+printf '%s\n' 'Name;Company;E-mail Address;Mobile Phone;Notes' \
+    'José García;Café Málaga S.L.;jose@tester.example;+34 600 111 222;Madrid, Spain' \
+    'Françoise Dupont;Société Générale;fd@tester.example;+33 6 12 34 56 78;' | iconv -f UTF-8 -t CP1252 >"$european"
+import_file "$european" w
+after=$(db_query "$copy" 'SELECT count(*) FROM T_Contact;' | tail -n 1)
+[ "$after" -eq $((before + 10)) ] || fail "expected $((before + 10)) contacts after the Big5 and semicolon imports, found $after"
+rows=$(db_query "$copy" "SELECT C_FullName || '|' || ifnull(C_Company, '') || '|' || ifnull(C_Email, '') || '|' ||
+    ifnull(C_Mobile, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Contact
+    WHERE C_Email IN ('chen@tester.example', 'lin@tester.example', 'jose@tester.example', 'fd@tester.example')
+    ORDER BY C_Email;" | grep -v '^ok$')
+expected=$'陳大文|台灣電子股份有限公司|chen@tester.example|0912345678|
+Françoise Dupont|Société Générale|fd@tester.example|+33 6 12 34 56 78|
+José García|Café Málaga S.L.|jose@tester.example|+34 600 111 222|Madrid, Spain
+林小美|華夏會計師事務所|lin@tester.example|0922333444|'
+[ "$rows" = "$expected" ] || fail "Big5 and Windows-1252 rows: '$rows'"
 
 # The list shows them with their e-mail and mobile columns: locating "Import Tester" moves to the
 # first of them (the status bar counts every contact).

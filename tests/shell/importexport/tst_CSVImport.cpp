@@ -1270,7 +1270,8 @@ private slots:
                                 "有 1 列共 1 个值没有对应的字段，未导入。原因见下面的列表。"));
         QCOMPARE(summary.Lines,
                  (QStringList{QStringLiteral("第 3 行：没有一个值能导入到字段中，已跳过。"),
-                              QStringLiteral("第 4 行：没有一个值能导入到字段中，已跳过。"),
+                              QStringLiteral("第 4 行：没有一个值能导入到字段中，已跳过。"
+                                             "“生日”的值“不是日期”不是能识别的日期或时间，未导入。"),
                               QStringLiteral("以下各列的内容没有导入到任何字段："), QStringLiteral("“类别”：1 个值")}));
     }
 

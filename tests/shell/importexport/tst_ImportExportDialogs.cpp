@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringEncoder>
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -325,6 +326,21 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("请先指定字段映射方式。")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("文件的第 1 行是“Notes:”")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("标题行必须放在文件的最前面")));
+    }
+
+    // The mapping step names how a file was read when not as UTF-8 with commas.
+    void mappingStepNamesTheCodePageAndSeparator()
+    {
+        TImportForm form(ContactType(), FRoot, nullptr);
+        QStringEncoder big5("Big5");
+        QVERIFY(form.LoadFile(
+            WriteCSV(big5.encode(QStringLiteral("姓名;職稱;電子郵件\r\n陳大文;經理;chen@example.com\r\n")))));
+        form.GoToStep(1);
+        QVERIFY(!form.lblReadingNote->isHidden());
+        QCOMPARE(form.lblReadingNote->text(), QStringLiteral("该文件按 Big5 编码读取，各列以分号分隔。"));
+        QCOMPARE(form.lvMapping->topLevelItem(1)->text(0), QStringLiteral("職稱"));
+        QVERIFY(form.LoadFile(WriteCSV(QStringLiteral("姓名,电子邮件\r\n张伟,zw@example.com\r\n").toUtf8())));
+        QVERIFY(form.lblReadingNote->isHidden());
     }
 
     // A long header (a sentence of notes on the first line, read as the header) and a long file

@@ -1,0 +1,77 @@
+#include "shell/importexport/ImportValueShape.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace
+{
+bool IsEmailColumn(const QString &AColumn)
+{
+    return AColumn.startsWith(QLatin1String("C_Email"));
+}
+
+bool IsPhoneColumn(const QString &AColumn)
+{
+    for (const char *kind : {"Phone", "Fax", "Mobile", "Pager"})
+        if (AColumn.contains(QLatin1String(kind)))
+            return true;
+    return AColumn == QLatin1String("C_PAS");
+}
+
+// The pieces of a text between separators, those in quotes or in an address's angle brackets
+// ("Name" <a@b.c>) not counted.
+QStringList PiecesOf(const QString &AText)
+{
+    QStringList pieces;
+    QString piece;
+    bool quoted = false;
+    int angle = 0;
+    const auto push = [&] {
+        if (!piece.trimmed().isEmpty())
+            pieces << piece.trimmed();
+        piece.clear();
+    };
+    for (const QChar ch : AText)
+    {
+        if (ch == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && ch == QLatin1Char('<'))
+            ++angle;
+        else if (!quoted && ch == QLatin1Char('>'))
+            angle = std::max(0, angle - 1);
+        else if (!quoted && angle == 0 && QStringLiteral(",;\t|，；").contains(ch))
+        {
+            push();
+            continue;
+        }
+        piece += ch;
+    }
+    push();
+    return pieces;
+}
+} // namespace
+
+QString TImportValueShape::Refusal(const QString &AColumn, const QString &AText)
+{
+    const bool email = IsEmailColumn(AColumn);
+    if (!email && !IsPhoneColumn(AColumn))
+        return QString();
+    const QStringList pieces = PiecesOf(AText);
+    // Several addresses, or several numbers, are one value of their kind; an address or a number
+    // among other values (a name, a city) is a line of several columns. A text of no such value is
+    // a note kept in the field as written.
+    const auto hasAddress = [](const QString &APiece) { return APiece.contains(QLatin1Char('@')); };
+    if (email && pieces.size() >= 2 && std::any_of(pieces.cbegin(), pieces.cend(), hasAddress) &&
+        !std::all_of(pieces.cbegin(), pieces.cend(), hasAddress))
+        return QStringLiteral("含有以分隔符隔开的几个值，不是电子邮件地址（可能是文件的一整行被读成了一个值）");
+    const auto digits = [](const QString &APiece) {
+        return std::count_if(APiece.cbegin(), APiece.cend(), [](QChar ACh) { return ACh.isDigit(); });
+    };
+    const auto notNumber = [&](const QString &APiece) { return hasAddress(APiece) || digits(APiece) == 0; };
+    if (!email && pieces.size() >= 3 &&
+        std::any_of(pieces.cbegin(), pieces.cend(), [&](const QString &APiece) { return digits(APiece) >= 7; }) &&
+        std::any_of(pieces.cbegin(), pieces.cend(), notNumber))
+        return QStringLiteral("含有以分隔符隔开的几个值，不是电话号码（可能是文件的一整行被读成了一个值）");
+    return QString();
+}
