@@ -5,6 +5,7 @@
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "model/datafile/ModelRegistration.h"
+#include "model/options/Options.h"
 #include "model/records/ImagesForm.h"
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/mainwindow/ShellRegistration.h"
@@ -27,6 +28,15 @@ void RegisterEditWindowUnits()
     RegisterEditInfoBaseFrmUnit();
     RegisterCalendarUiUnits();
     InstallDataCheckerMessageBox();
+    EnsureImagesForm();
+}
+
+void StartShellUnits()
+{
+    TAppInfo::SetAppFolder(ProgramFolder());
+    RegisterFoundationUnits();
+    RegisterModelUnits();
+    RegisterShellUnits();
     EnsureImagesForm();
 }
 

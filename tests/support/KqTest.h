@@ -88,6 +88,9 @@ void RegisterProgramUnits();
 void RegisterEditWindowUnits();
 // The program's image lists, made once for the test run.
 void EnsureImagesForm();
+// The program folder as the application's, the units of foundation, model and shell registered and the
+// image lists made: what a test of the shell's pages and import and export needs.
+void StartShellUnits();
 } // namespace KqTest
 
 #define KQ_TEST_MAIN(TestObject)                                                                                       \

@@ -102,12 +102,7 @@ class TestDesktopStickyNotes : public QObject
 private slots:
     void initTestCase()
     {
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::StartShellUnits();
         TEditStickyNoteForm::SetLayeredWindowsAvailable(1);
     }
 

@@ -190,12 +190,7 @@ class TestAdvancedFind : public QObject
 private slots:
     void initTestCase()
     {
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::StartShellUnits();
         TOptions *options = TOptions::GetInstance();
         options->Ini()->WriteString(QStringLiteral("Contact"), QStringLiteral("SurnameManager"), SurnameGUID);
         options->Ini()->WriteString(QStringLiteral("Contact"), QStringLiteral("AbbrArithmetic"), AbbrGUID);

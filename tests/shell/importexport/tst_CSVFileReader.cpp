@@ -91,12 +91,7 @@ class TestCSVFileReader : public QObject
 private slots:
     void initTestCase()
     {
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::StartShellUnits();
     }
 
     void cleanupTestCase()

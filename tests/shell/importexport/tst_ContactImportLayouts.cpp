@@ -229,12 +229,7 @@ class TestContactImportLayouts : public QObject
 private slots:
     void initTestCase()
     {
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::StartShellUnits();
     }
 
     void cleanupTestCase()

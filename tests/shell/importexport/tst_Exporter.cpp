@@ -139,12 +139,7 @@ class TestExporter : public QObject
 private slots:
     void initTestCase()
     {
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::StartShellUnits();
         FTemplate = TAppInfo::GetReportTemplateFileName();
         QVERIFY(QFile::exists(FTemplate));
     }

@@ -123,12 +123,7 @@ class TestImportExportDialogs : public QObject
 private slots:
     void initTestCase()
     {
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::StartShellUnits();
         // A record without its last cell (as spreadsheets save it), one with a value too many.
         FContactsFile = WriteCSV(QString::fromUtf8("\"Full Name\",\"Mobile Phone\",\"Handy\",Company,Birthday\r\n"
                                                    "张三,13800000001,h1,星光科技,--11-16\r\n"

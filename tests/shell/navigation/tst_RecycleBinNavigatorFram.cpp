@@ -108,12 +108,7 @@ class TestRecycleBinNavigatorFram : public QObject
 private slots:
     void initTestCase()
     {
-        TAppInfo::SetAppFolder(KqTest::ProgramFolder());
-        RegisterFoundationUnits();
-        RegisterModelUnits();
-        RegisterShellUnits();
-        if (!TImagesForm::Instance())
-            new TImagesForm(qApp);
+        KqTest::StartShellUnits();
     }
 
     void cleanupTestCase()
