@@ -233,10 +233,21 @@ QByteArray TCodePageDetector::Detect(const QByteArray &ABytes, qsizetype &AMarkS
             AMarkSize = mark.size();
             return name;
         }
-    // A sample cut at its end may end inside a character: its last few bytes do not count.
+    // A sample cut at its end may end inside a character: that of an 8-bit code page is read to its
+    // last line end (no byte of a line end stands inside a character of theirs), that of a wide one
+    // to a whole number of code units.
     const QByteArrayView sample = QByteArrayView(ABytes).first(std::min(ABytes.size(), SampleSize));
-    const QByteArrayView whole = ABytes.size() > SampleSize ? sample.chopped(4) : sample;
-    if (const QByteArray wide = WideUnicodeOf(sample); !wide.isEmpty() && DecodesCleanly(wide, whole))
+    const bool cut = ABytes.size() > SampleSize;
+    const QByteArrayView units = cut ? sample.chopped(4) : sample;
+    QByteArrayView whole = units;
+    if (cut)
+        for (qsizetype i = sample.size() - 1; i > 0; --i)
+            if (sample.at(i) == '\n')
+            {
+                whole = sample.first(i + 1);
+                break;
+            }
+    if (const QByteArray wide = WideUnicodeOf(sample); !wide.isEmpty() && DecodesCleanly(wide, units))
         return wide;
     if (DecodesCleanly("UTF-8", whole))
         return "UTF-8";

@@ -209,6 +209,36 @@ private slots:
         QCOMPARE(reader.ReadingNote().contains(TCodePageDetector::ShownName(detected)), detected != "UTF-8");
     }
 
+    // A file longer than the part the code page is found by: that part may end inside a character,
+    // at any of its bytes, and the file is still read as the UTF-8 it is.
+    void aLongFileCutInsideACharacterIsReadAsItIs_data()
+    {
+        QTest::addColumn<int>("into");
+        for (int into = 0; into < 3; ++into)
+            QTest::newRow(qPrintable(QStringLiteral("%1 bytes into a character").arg(into))) << into;
+    }
+
+    void aLongFileCutInsideACharacterIsReadAsItIs()
+    {
+        QFETCH(int, into);
+        constexpr qsizetype part = 256 * 1024;
+        QByteArray bytes = QStringLiteral("姓名,备注\r\n").toUtf8();
+        while (bytes.size() < part - 200)
+            bytes += "Li Lei,abcdefghijklmnopqrstuvwxyz\r\n";
+        bytes += QStringLiteral("李四,").toUtf8();
+        // A run of characters of three bytes each stands across the part's end, the end `into` bytes
+        // into one of them.
+        bytes += QByteArray(part - 30 - into - bytes.size(), 'a');
+        bytes += QStringLiteral("测试").repeated(10).toUtf8() + "\r\n";
+        while (bytes.size() < part + 1000)
+            bytes += QStringLiteral("王五,备注\r\n").toUtf8();
+        TCSVFileReader reader(WriteFile(bytes));
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        QCOMPARE(reader.GetCodePage(), QByteArray("UTF-8"));
+        QCOMPARE(reader.GetFieldName(0), QStringLiteral("姓名"));
+        QCOMPARE(reader.GetFieldName(1), QStringLiteral("备注"));
+    }
+
     void separators_data()
     {
         QTest::addColumn<QByteArray>("bytes");
