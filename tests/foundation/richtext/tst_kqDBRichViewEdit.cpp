@@ -113,6 +113,18 @@ int ImageCount(QTextDocument *ADoc)
     // Blocks inside tables are walked by begin()/next() too.
     return count;
 }
+
+// An editor frame alone in a shown window.
+struct TShownFrame
+{
+    QWidget Window;
+    TkqDBRichViewEditFrame *Frame = new TkqDBRichViewEditFrame(&Window);
+    TShownFrame()
+    {
+        (new QVBoxLayout(&Window))->addWidget(Frame);
+        Window.show();
+    }
+};
 } // namespace
 
 class TestKqDBRichViewEdit : public QObject
@@ -448,12 +460,9 @@ private slots:
     // last cell adds a row and goes into it; Shift+Tab in the first cell stays. No tab is typed.
     void TabMovesFromCellToCell()
     {
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *frame = new TkqDBRichViewEditFrame(&window);
-        layout->addWidget(frame);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TShownFrame shown;
+        QVERIFY(QTest::qWaitForWindowActive(&shown.Window));
+        TkqDBRichViewEditFrame *frame = shown.Frame;
         QTextEdit *edit = frame->rveMain;
         edit->setFocus();
         frame->InsertTable(2, 3);
@@ -507,12 +516,9 @@ private slots:
     // adds; the document's own font differs.
     void ATableKeepsTheFontOfTheTextAroundIt()
     {
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *frame = new TkqDBRichViewEditFrame(&window);
-        layout->addWidget(frame);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TShownFrame shown;
+        QVERIFY(QTest::qWaitForWindowActive(&shown.Window));
+        TkqDBRichViewEditFrame *frame = shown.Frame;
         QTextEdit *edit = frame->rveMain;
         edit->setFocus();
         const QString family = QStringLiteral("测试字体");
