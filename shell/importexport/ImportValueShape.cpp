@@ -19,6 +19,11 @@ bool IsPhoneColumn(const QString &AColumn)
     return AColumn == QLatin1String("C_PAS");
 }
 
+bool IsSeparator(QChar ACh)
+{
+    return QStringLiteral(",;\t|，；").contains(ACh);
+}
+
 // The pieces of a text between separators, those in quotes or in an address's angle brackets
 // ("Name" <a@b.c>) not counted.
 QStringList PiecesOf(const QString &AText)
@@ -40,7 +45,7 @@ QStringList PiecesOf(const QString &AText)
             ++angle;
         else if (!quoted && ch == QLatin1Char('>'))
             angle = std::max(0, angle - 1);
-        else if (!quoted && angle == 0 && QStringLiteral(",;\t|，；").contains(ch))
+        else if (!quoted && angle == 0 && IsSeparator(ch))
         {
             push();
             continue;
@@ -54,6 +59,10 @@ QStringList PiecesOf(const QString &AText)
 
 QString TImportValueShape::Refusal(const QString &AColumn, const QString &AText)
 {
+    // (Every value of the file's phone and e-mail columns comes here: one of a single piece, as
+    // nearly all are, is let through without being taken apart.)
+    if (std::none_of(AText.cbegin(), AText.cend(), IsSeparator))
+        return QString();
     const bool email = IsEmailColumn(AColumn);
     if (!email && !IsPhoneColumn(AColumn))
         return QString();
