@@ -118,20 +118,7 @@ done
 [ -n "$dialog" ] || fail "Tools, 导出... did not open 导出任务"
 focus_window "$dialog"
 xdotool key Return
-picker=""
-sleep 1
-for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    name=$(xdotool getwindowname "$id" 2>/dev/null || true)
-    case "$name" in
-    "$title_prefix"* | 导出任务 | 每日一帖) ;;
-    *) picker=$id ;;
-    esac
-done
-[ -n "$picker" ] || fail "下一步 without a file did not open the file dialog"
-focus_window "$picker"
-type_text "$export_file"
-xdotool key Return
-wait_window_gone "$picker" 10 || fail "the file dialog did not take the file"
+choose_file '@(另存为|Save As)' "$export_file"
 sleep 1
 shot export-summary
 # Step 1: Return presses 开始导出, then 关闭.

@@ -472,12 +472,37 @@ shot() {
     import -window root "$KQ_E2E_SHOT_DIR/${shot_prefix:-}$1.png" 2>/dev/null || true
 }
 
+# Types the path $2 into the file dialog the program is opening (titled by the glob $1: Qt names it
+# 打开 or 另存为, or Open and Save As where its translation is missing) and presses Return, until the
+# dialog takes it. On a loaded machine the dialog may take its time to show, the completer's popup
+# may eat the first Return, or a key may be lost: the dialog is found by its title, not by the order
+# of the windows (a reminder may show at any time), Return is pressed again, then the path is typed
+# anew.
+choose_file() {
+    local title=$1 file=$2 picker try
+    picker=$(wait_window "$title" 20) || fail "no file dialog opened (windows: $(list_windows | cut -f2 | tr '\n' '|'))"
+    for try in 1 2 3; do
+        focus_window "$picker"
+        if [ $try -gt 1 ]; then
+            echo "note: the file dialog did not take the file at try $((try - 1))"
+            xdotool key Return
+            wait_window_gone "$picker" 5 && return 0
+            focus_window "$picker"
+            xdotool key ctrl+a
+        fi
+        type_text "$file"
+        xdotool key Return
+        wait_window_gone "$picker" 10 && return 0
+    done
+    fail "the file dialog did not take the file"
+}
+
 # Imports a file through Tools, 导入... on the list shown in main window $win: the file typed into
 # the file dialog, then Return walks the three steps (the file, the mapping proposed, the import)
 # and closes the dialog. $1: the file, $2: the prefix of the screenshots, $3: the dialog's title
 # (导入联系人 unless given).
 import_file() {
-    local file=$1 step=$2 title=${3:-导入联系人} dialog="" picker="" id name
+    local file=$1 step=$2 title=${3:-导入联系人} dialog=""
     # Tools: 搜索 is the first item, then 导入节日... and 导入....
     for try in 1 2 3; do
         open_menu "$win" alt+t
@@ -493,20 +518,7 @@ import_file() {
     # Step 0: "..." (Return on 下一步 with no file asks for one), the path typed into the file dialog.
     focus_window "$dialog"
     xdotool key Return
-    picker=$(wait_window '*' 0 || true)
-    sleep 1
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        name=$(xdotool getwindowname "$id" 2>/dev/null || true)
-        case "$name" in
-        "$title_prefix"* | "$title" | 每日一帖) ;;
-        *) picker=$id ;;
-        esac
-    done
-    [ -n "$picker" ] || fail "下一步 without a file did not open the file dialog"
-    focus_window "$picker"
-    type_text "$file"
-    xdotool key Return
-    wait_window_gone "$picker" 10 || fail "the file dialog did not take the file"
+    choose_file '@(打开|Open)' "$file"
     sleep 1
     shot "${step}2-mapping"
     # Step 1 (the mapping) and step 2 (the summary): Return presses 下一步 each time.
