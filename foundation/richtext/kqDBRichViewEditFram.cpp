@@ -1121,7 +1121,14 @@ TkqDBRichViewEditFrame::TkqDBRichViewEditFrame(QWidget *AParent) : QFrame(AParen
         pmEditor->popup(rveMain->viewport()->mapToGlobal(APos));
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TkqDBRichViewEditFrame::UpdateActions);
-    SelectionChanged();
+    // The toolbar shows the format at the caret from the start and for each row shown, before the
+    // caret moves.
+    const auto showFormat = [this] {
+        SelectionChanged();
+        CurrentFormatChanged(rveMain->currentCharFormat());
+    };
+    connect(rveMain, &TDBRichTextEdit::FieldShown, this, showFormat);
+    showFormat();
 }
 
 TkqDBRichViewEditFrame::~TkqDBRichViewEditFrame() = default;
@@ -1831,7 +1838,11 @@ void TkqDBRichViewEditFrame::CurrentFormatChanged(const QTextCharFormat &AFormat
     const QFont font = AFormat.font();
     cbFontName->setCurrentFont(font);
     const double size = AFormat.fontPointSize() > 0 ? AFormat.fontPointSize() : font.pointSizeF();
-    cbFontSize->setEditText(size > 0 ? QString::number(qRound(size)) : QString());
+    // The size is the box's current item where the list has it: a box whose text differs from its
+    // current item takes the text as chosen when it loses the focus, and would apply it.
+    const QString sizeText = size > 0 ? QString::number(qRound(size)) : QString();
+    cbFontSize->setCurrentIndex(cbFontSize->findText(sizeText));
+    cbFontSize->setEditText(sizeText);
     FUpdatingToolbar = false;
     const QString styleName = TRVStyle::StyleNameOf(AFormat);
     actFmtSuperscript->setChecked(styleName == QLatin1String("Superscript"));

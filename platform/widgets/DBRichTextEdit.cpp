@@ -57,6 +57,7 @@ void TDBRichTextEdit::ReadField()
         TRichTextCodec::Decode(document(), field->AsBytes());
     else
         TRichTextCodec::FromHtml(document(), field->AsString());
+    emit FieldShown();
 }
 
 bool TDBRichTextEdit::ShowsField() const

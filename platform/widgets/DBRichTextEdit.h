@@ -59,6 +59,8 @@ public:
 signals:
     // The user changed the document (not raised while a row is being shown).
     void DocumentEdited();
+    // The field's value was shown anew (another row, or the row's value changed).
+    void FieldShown();
 
 protected:
     bool canInsertFromMimeData(const QMimeData *ASource) const override;

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -227,6 +228,57 @@ private slots:
         frame.actFmtMoreBackColor->trigger();
         QCOMPARE(FormatAt(frame.rveMain->document(), 2).background().color(), QColor(Qt::yellow));
         QCOMPARE(dialogs.ColorDialogs, 2);
+    }
+
+    // The font boxes show the font of the text at the caret of each row shown, bold and italic too,
+    // before the caret has moved.
+    void TheToolbarShowsTheFontOfEachRowShown()
+    {
+        TDataSet dataSet;
+        TFieldDef body;
+        body.Name = QStringLiteral("C_Body");
+        body.DataType = TFieldType::ftBlob;
+        dataSet.SetFieldDefs({body});
+        for (const char *html :
+             {"<html><body><p><span style=\"font-size:20pt; font-weight:700;\">大字</span></p></body></html>",
+              "<html><body><p><span style=\"font-size:12pt; font-style:italic;\">小字</span></p></body></html>"})
+        {
+            dataSet.Append();
+            dataSet.FieldByName(QStringLiteral("C_Body"))->SetAsBytes(html);
+            dataSet.Post();
+        }
+        TShownFrame shown;
+        QVERIFY(QTest::qWaitForWindowActive(&shown.Window));
+        TkqDBRichViewEditFrame &frame = *shown.Frame;
+        const QFont empty = frame.rveMain->currentCharFormat().font();
+        QCOMPARE(frame.cbFontSize->currentText(), QString::number(qRound(empty.pointSizeF())));
+        QCOMPARE(frame.cbFontName->currentFont().family(), QFontInfo(empty).family());
+        frame.SetDataSource(&dataSet);
+        frame.SetDataField(QStringLiteral("C_Body"));
+        dataSet.First();
+        QCOMPARE(frame.rveMain->toPlainText(), QStringLiteral("大字"));
+        QCOMPARE(frame.cbFontSize->currentText(), QStringLiteral("20"));
+        QVERIFY(frame.actFmtBold->isChecked());
+        QVERIFY(!frame.actFmtItalic->isChecked());
+        dataSet.Next();
+        QCOMPARE(frame.rveMain->toPlainText(), QStringLiteral("小字"));
+        QCOMPARE(frame.cbFontSize->currentText(), QStringLiteral("12"));
+        QVERIFY(!frame.actFmtBold->isChecked());
+        QVERIFY(frame.actFmtItalic->isChecked());
+        // Passing through the boxes chooses nothing: the row is not edited.
+        SelectText(frame.rveMain, 0, 1);
+        for (QWidget *box : {static_cast<QWidget *>(frame.cbFontName), static_cast<QWidget *>(frame.cbFontSize)})
+        {
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+        }
+        frame.rveMain->setFocus();
+        QTRY_VERIFY(frame.rveMain->hasFocus());
+        QCOMPARE(dataSet.State(), TDataSetState::dsBrowse);
+        dataSet.Append(); // a new row: an empty page in the editor's own font
+        QVERIFY(frame.rveMain->toPlainText().isEmpty());
+        QCOMPARE(frame.cbFontSize->currentText(), QString::number(qRound(empty.pointSizeF())));
+        QVERIFY(!frame.actFmtItalic->isChecked());
     }
 
     void SuperscriptTogglesBackToNormalText()
