@@ -110,6 +110,36 @@ TContactPhoto *TContactPhotos::CloneItem(int AIndex) const
     return new TContactPhoto(nullptr, source->GetFilePathName(), source->GetComment());
 }
 
+QStringList TContactPhotos::Texts() const
+{
+    QStringList texts;
+    for (const TContactPhoto *item : *this)
+        texts << item->GetFilePathName() + QLatin1Char('\n') + item->GetComment();
+    return texts;
+}
+
+void TContactPhotos::MarkStored()
+{
+    FStored = Texts();
+    FChangedElsewhere = false;
+}
+
+void TContactPhotos::TakeInSavedElsewhere(const TContactPhotos &ASaved)
+{
+    const QStringList saved = ASaved.Texts();
+    if (!GetModified())
+    {
+        if (saved != Texts())
+            Assign(ASaved);
+        SetModified(false);
+        MarkStored();
+        return;
+    }
+    if (saved != FStored)
+        FChangedElsewhere = true;
+    FStored = saved;
+}
+
 void TContactPhotos::PhotoChanged()
 {
     SetModified(true);
@@ -801,8 +831,27 @@ TContactPhotos *TContact::GetPhotos()
             mapper->LoadPhotos(FPhotos.get());
         }
         FPhotos->SetModified(false);
+        FPhotos->MarkStored();
     }
     return FPhotos.get();
+}
+
+void TContact::TakeInSavedDetails(TContact *ASaved)
+{
+    if (FPhotos)
+        FPhotos->TakeInSavedElsewhere(*ASaved->GetPhotos());
+}
+
+void TContact::ReloadPhotos()
+{
+    if (!FPhotos || IsNew())
+        return;
+    IDataMapperSourcePtr source = TDataMapper::GetMapperSource(GetDomainClass());
+    auto *mapper = dynamic_cast<TContactMapper *>(source->GetMapper());
+    KQ_ASSERT(mapper != nullptr);
+    mapper->LoadPhotos(FPhotos.get());
+    FPhotos->SetModified(false);
+    FPhotos->MarkStored();
 }
 
 bool TContact::IsPhotosModified() const
@@ -844,7 +893,11 @@ void TContact::SetModified(bool AValue)
 {
     TContactRec::SetModified(AValue);
     if (FPhotos)
+    {
         FPhotos->SetModified(AValue);
+        if (!AValue)
+            FPhotos->MarkStored();
+    }
     if (!AValue)
         RememberValues();
 }
