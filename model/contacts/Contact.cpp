@@ -823,15 +823,7 @@ TContactPhotos *TContact::GetPhotos()
     if (!FPhotos)
     {
         FPhotos = std::make_unique<TContactPhotos>(this);
-        if (!IsNew())
-        {
-            IDataMapperSourcePtr source = TDataMapper::GetMapperSource(GetDomainClass());
-            auto *mapper = dynamic_cast<TContactMapper *>(source->GetMapper());
-            KQ_ASSERT(mapper != nullptr);
-            mapper->LoadPhotos(FPhotos.get());
-        }
-        FPhotos->SetModified(false);
-        FPhotos->MarkStored();
+        ReloadPhotos();
     }
     return FPhotos.get();
 }
@@ -844,12 +836,15 @@ void TContact::TakeInSavedDetails(TContact *ASaved)
 
 void TContact::ReloadPhotos()
 {
-    if (!FPhotos || IsNew())
+    if (!FPhotos)
         return;
-    IDataMapperSourcePtr source = TDataMapper::GetMapperSource(GetDomainClass());
-    auto *mapper = dynamic_cast<TContactMapper *>(source->GetMapper());
-    KQ_ASSERT(mapper != nullptr);
-    mapper->LoadPhotos(FPhotos.get());
+    if (!IsNew())
+    {
+        IDataMapperSourcePtr source = TDataMapper::GetMapperSource(GetDomainClass());
+        auto *mapper = dynamic_cast<TContactMapper *>(source->GetMapper());
+        KQ_ASSERT(mapper != nullptr);
+        mapper->LoadPhotos(FPhotos.get());
+    }
     FPhotos->SetModified(false);
     FPhotos->MarkStored();
 }
