@@ -70,20 +70,7 @@ void TEventTaskEditParts::SettleAttachments(TEventTaskBase *ARecord)
     TEventTaskAttachments *list = ARecord->GetAttachments();
     if (ARecord->IsNew() || !list->GetModified() || !list->ChangedElsewhere())
         return;
-    TSaveConflict conflict;
-    conflict.Object = ARecord;
-    conflict.FieldNames = {AttachmentsFieldName()};
-    conflict.CanCancel = TSaveConflicts::CancelAllowed();
-    switch (TSaveConflicts::Resolve(conflict))
-    {
-    case TSaveConflictChoice::Cancel:
-        throw EAbort(QString());
-    case TSaveConflictChoice::KeepStored:
-        list->Load();
-        break;
-    case TSaveConflictChoice::KeepThis:
-        break;
-    }
+    TSaveConflicts::SettleList(ARecord, AttachmentsFieldName(), [list] { list->Load(); });
 }
 
 QComboBox *TEventTaskEditParts::CreateTimeCombo(QWidget *AParent, const QString &AName)

@@ -2,6 +2,7 @@
 
 #include "foundation/db/kqDB.h"
 #include "foundation/domain/kqDomainBase.h"
+#include "platform/system/SysUtils.h"
 
 #include <algorithm>
 
@@ -91,6 +92,25 @@ TSaveConflictChoice TSaveConflicts::Resolve(TDomainObject *AObject, const TDataS
     for (int i : AFields)
         conflict.FieldNames << ARow->Fields(i)->FieldName();
     return Resolve(conflict);
+}
+
+void TSaveConflicts::SettleList(TDomainObject *AObject, const QString &AFieldName,
+                                const std::function<void()> &AKeepStored)
+{
+    TSaveConflict conflict;
+    conflict.Object = AObject;
+    conflict.FieldNames = {AFieldName};
+    conflict.CanCancel = CancelAllowed();
+    switch (Resolve(conflict))
+    {
+    case TSaveConflictChoice::Cancel:
+        throw EAbort(QString());
+    case TSaveConflictChoice::KeepStored:
+        AKeepStored();
+        break;
+    case TSaveConflictChoice::KeepThis:
+        break;
+    }
 }
 
 TSaveConflicts::TNoCancel::TNoCancel()

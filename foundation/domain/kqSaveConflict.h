@@ -58,6 +58,10 @@ public:
     // The decision for AFields of ARow in AObject's save, named by their columns: KeepThis when
     // there are none.
     static TSaveConflictChoice Resolve(TDomainObject *AObject, const TDataSet *ARow, const QList<int> &AFields);
+    // Before AObject's save: a list kept beside its row (named in the question as the column
+    // AFieldName), changed here and by another save too, asks which list to keep: 否 calls
+    // AKeepStored, 取消 ends the save (EAbort).
+    static void SettleList(TDomainObject *AObject, const QString &AFieldName, const std::function<void()> &AKeepStored);
 
     // While one lives, a conflict cannot be called off (CanCancel is false).
     class TNoCancel

@@ -110,6 +110,36 @@ TContactPhoto *TContactPhotos::CloneItem(int AIndex) const
     return new TContactPhoto(nullptr, source->GetFilePathName(), source->GetComment());
 }
 
+QStringList TContactPhotos::Texts() const
+{
+    QStringList texts;
+    for (const TContactPhoto *item : *this)
+        texts << item->GetFilePathName() + QLatin1Char('\n') + item->GetComment();
+    return texts;
+}
+
+void TContactPhotos::MarkStored()
+{
+    FStored = Texts();
+    FChangedElsewhere = false;
+}
+
+void TContactPhotos::TakeInSavedElsewhere(const TContactPhotos &ASaved)
+{
+    const QStringList saved = ASaved.Texts();
+    if (!GetModified())
+    {
+        if (saved != Texts())
+            Assign(ASaved);
+        SetModified(false);
+        MarkStored();
+        return;
+    }
+    if (saved != FStored)
+        FChangedElsewhere = true;
+    FStored = saved;
+}
+
 void TContactPhotos::PhotoChanged()
 {
     SetModified(true);
@@ -793,16 +823,30 @@ TContactPhotos *TContact::GetPhotos()
     if (!FPhotos)
     {
         FPhotos = std::make_unique<TContactPhotos>(this);
-        if (!IsNew())
-        {
-            IDataMapperSourcePtr source = TDataMapper::GetMapperSource(GetDomainClass());
-            auto *mapper = dynamic_cast<TContactMapper *>(source->GetMapper());
-            KQ_ASSERT(mapper != nullptr);
-            mapper->LoadPhotos(FPhotos.get());
-        }
-        FPhotos->SetModified(false);
+        ReloadPhotos();
     }
     return FPhotos.get();
+}
+
+void TContact::TakeInSavedDetails(TContact *ASaved)
+{
+    if (FPhotos)
+        FPhotos->TakeInSavedElsewhere(*ASaved->GetPhotos());
+}
+
+void TContact::ReloadPhotos()
+{
+    if (!FPhotos)
+        return;
+    if (!IsNew())
+    {
+        IDataMapperSourcePtr source = TDataMapper::GetMapperSource(GetDomainClass());
+        auto *mapper = dynamic_cast<TContactMapper *>(source->GetMapper());
+        KQ_ASSERT(mapper != nullptr);
+        mapper->LoadPhotos(FPhotos.get());
+    }
+    FPhotos->SetModified(false);
+    FPhotos->MarkStored();
 }
 
 bool TContact::IsPhotosModified() const
@@ -844,7 +888,11 @@ void TContact::SetModified(bool AValue)
 {
     TContactRec::SetModified(AValue);
     if (FPhotos)
+    {
         FPhotos->SetModified(AValue);
+        if (!AValue)
+            FPhotos->MarkStored();
+    }
     if (!AValue)
         RememberValues();
 }

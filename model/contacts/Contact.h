@@ -66,11 +66,25 @@ public:
     void SetItem(int AIndex, TContactPhoto *AItem) override;
     // A copy carries the path and the comment.
     TContactPhoto *CloneItem(int AIndex) const override;
+    // The list is as the file holds it (loaded or saved): what a later save elsewhere is told against.
+    void MarkStored();
+    // Another place saved the contact, its photos now ASaved: a list not changed here takes them; one
+    // changed here keeps its items, and ChangedElsewhere() then says whether the other place changed
+    // the photos too, until the list is stored again.
+    void TakeInSavedElsewhere(const TContactPhotos &ASaved);
+    bool ChangedElsewhere() const
+    {
+        return FChangedElsewhere;
+    }
 
 private:
     friend class TContactPhoto;
     void PhotoChanged();
+    // Each photo as one text: its path and comment.
+    QStringList Texts() const;
     TContact *FContact;
+    QStringList FStored;
+    bool FChangedElsewhere = false;
 };
 
 // The columns of T_Contact as typed values. Dates read NULL as the null date and write it as NULL;
@@ -239,6 +253,11 @@ public:
     // Created, and loaded for a stored contact, on first use.
     TContactPhotos *GetPhotos();
     bool IsPhotosModified() const;
+    // After this contact's row took in another save of it (ASaved): the photos follow that save
+    // where this place left them as they were.
+    void TakeInSavedDetails(TContact *ASaved);
+    // The photos as the file holds them now, this place's changes to them dropped.
+    void ReloadPhotos();
 
     // Changes against the values remembered when the row was loaded or last saved.
     bool IsNameChanged() const; // letter case ignored

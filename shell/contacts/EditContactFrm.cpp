@@ -1,4 +1,5 @@
 #include "shell/contacts/EditContactFrm.h"
+#include "foundation/domain/kqSaveConflict.h"
 #include "shell/editwindow/ScrollingPage.h"
 
 #include "model/contacts/ContactFieldGroups.h"
@@ -77,6 +78,12 @@ QLineEdit *NewEdit(QWidget *AParent, const QString &AName)
     edit->setObjectName(AName);
     return edit;
 }
+// The name a save question gives the photo list (the window names it 照片).
+QString PhotosFieldName()
+{
+    return QStringLiteral("C_PhotoFilePathName");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -759,6 +766,7 @@ void TEditContactForm::InitializeForm()
     TEditInfoBaseForm::InitializeForm();
     // Chosen by the check box 此处为通讯地址 beside each address.
     NameFields({QStringLiteral("C_MailingAddressType")}, QStringLiteral("通讯地址"));
+    NameFields({PhotosFieldName()}, QStringLiteral("照片"));
     LayoutNameFields();
     SetDropDownItems(cboSalutation, TMRUItemsManager::LoadSalutations());
     SetDropDownItems(cboCompany, TMRUItemsManager::LoadCompanies());
@@ -926,6 +934,35 @@ void TEditContactForm::UnbindOwnEditors()
         edit->SetDataSourceOfCalendar(nullptr);
     }
     frmLinks->SetInfo(nullptr);
+}
+
+void TEditContactForm::AfterValidateInfo()
+{
+    TEditInfoBaseForm::AfterValidateInfo();
+    // Photos changed here that another place changed and saved too: which list to keep.
+    TContact *contact = GetContact();
+    TContactPhotos *photos = Photos();
+    if (!contact || contact->IsNew() || !photos->GetModified() || !photos->ChangedElsewhere())
+        return;
+    TSaveConflicts::SettleList(contact, PhotosFieldName(), [this, contact] {
+        contact->ReloadPhotos();
+        ShowCurrentPhoto();
+    });
+}
+
+void TEditContactForm::ShowSavedElsewhere(TInfoObject *ASaved)
+{
+    TContact *contact = GetContact();
+    auto *saved = dynamic_cast<TContact *>(ASaved);
+    if (!contact || !saved)
+        return;
+    contact->TakeInSavedDetails(saved);
+    const int count = Photos()->GetCount();
+    if (FCurrentPhotoIndex >= count)
+        FCurrentPhotoIndex = count - 1;
+    if (FCurrentPhotoIndex < 0 && count > 0)
+        FCurrentPhotoIndex = 0;
+    ShowCurrentPhoto();
 }
 
 void TEditContactForm::AfterSaveInfo()

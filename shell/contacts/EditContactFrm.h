@@ -59,7 +59,9 @@ public:
     void InitializeForm() override;
     QWidget *GetAllFieldsFrameParent() override;
     void InfoLoaded() override;
+    void AfterValidateInfo() override;
     void AfterSaveInfo() override;
+    void ShowSavedElsewhere(TInfoObject *ASaved) override;
     void CommitActiveControlEdit() override;
     QWidget *GetInitialFocusControl() override;
 

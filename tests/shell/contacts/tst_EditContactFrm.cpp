@@ -843,6 +843,74 @@ private slots:
 
     // --- photos ----------------------------------------------------------------------------------
 
+    // Another place saves the contact while its window is open: photos not changed in the window
+    // follow that save and show in the photo tab; photos changed in both places ask which to keep.
+    void photosShowASaveElsewhereAndSaveOnlyWhatChangedHere_data()
+    {
+        QTest::addColumn<bool>("here");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("elsewhere") << false << true << 0;
+        QTest::newRow("here") << true << false << 0;
+        QTest::newRow("both, 是") << true << true << int(QMessageBox::Yes);
+        QTest::newRow("both, 否") << true << true << int(QMessageBox::No);
+    }
+
+    void photosShowASaveElsewhereAndSaveOnlyWhatChangedHere()
+    {
+        QFETCH(bool, here);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, answer);
+        const QString hereFile = KqTest::NewTempFileName(QStringLiteral(".png"));
+        const QString elsewhereFile = KqTest::NewTempFileName(QStringLiteral(".png"));
+        auto stored = TContact::Create(MinInt, true);
+        stored->SetFullName(QStringLiteral("王芳"));
+        stored->Save();
+        const int id = stored->GetID();
+        const auto storedPhotos = [id] {
+            return TQvDBFileBase::GetInstance()
+                ->GetConnection()
+                ->OpenQuery(QStringLiteral("SELECT group_concat(C_PhotoFilePathName || ':' || C_Comment) FROM "
+                                           "T_ContactPhoto WHERE C_ContactID = %1")
+                                .arg(id),
+                            0)
+                ->Fields(0)
+                ->AsString();
+        };
+        TEditContactForm *form = OpenStored(id);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->pcMain->setCurrentWidget(form->tsPhoto);
+        TypeInto(form->edtFirstName, QStringLiteral("芬"));
+        if (here)
+        {
+            FDialogs->AnswerFileDialog(hereFile);
+            form->actPhotoNew->trigger();
+        }
+        if (elsewhere)
+        {
+            auto other = TContact::Create(id, false);
+            other->Edit();
+            other->GetPhotos()->AddPhoto(elsewhereFile, QStringLiteral("别处"));
+            other->Save();
+        }
+        if (!here)
+            QCOMPARE(form->edtPhotoComment->text(), QStringLiteral("别处"));
+        if (answer != 0)
+            FDialogs->AnswerMessageBox(QMessageBox::StandardButton(answer));
+        form->actFileSave->trigger();
+        QCOMPARE(FDialogs->MessageBoxes.size(), answer != 0 ? 1 : 0);
+        if (answer != 0)
+            QVERIFY2(FDialogs->MessageBoxes.at(0).Text.contains(QStringLiteral("“照片”")),
+                     qPrintable(FDialogs->MessageBoxes.at(0).Text));
+        const bool keepsHere = here && answer != int(QMessageBox::No);
+        const QString expected = keepsHere ? hereFile + QLatin1Char(':') : elsewhereFile + QStringLiteral(":别处");
+        QCOMPARE(storedPhotos(), expected);
+        QCOMPARE(Stored(id, QStringLiteral("C_FirstName")), QStringLiteral("芬"));
+        QCOMPARE(form->edtPhotoComment->text(), keepsHere ? QString() : QStringLiteral("别处"));
+        QCOMPARE(form->GetContact()->GetPhotos()->GetItem(0)->GetFilePathName(), keepsHere ? hereFile : elsewhereFile);
+        form->close();
+    }
+
     void photosAreAddedOrderedAndDeleted()
     {
         QStringList files;
