@@ -27,6 +27,53 @@ struct TSaveConflict
     QObject *Place = nullptr;
 };
 
+// What a list kept beside a record's row (attachments, photos: items of a path and a comment) held
+// when the file last held it, and whether another save changed it since.
+class TSavedListState
+{
+public:
+    // Each item of AList as one text: its path and comment.
+    template <class TList> static QStringList TextsOf(const TList &AList)
+    {
+        QStringList texts;
+        for (const auto *item : AList)
+            texts << item->GetFilePathName() + QLatin1Char('\n') + item->GetComment();
+        return texts;
+    }
+    // AList is as the file holds it (loaded or saved): what a later save elsewhere is told against.
+    template <class TList> void MarkStored(const TList &AList)
+    {
+        FStored = TextsOf(AList);
+        FChangedElsewhere = false;
+    }
+    // Another place saved the owner, its list now ASaved: AList, not changed here, takes the saved
+    // items (ATake); changed here, it keeps its own, and ChangedElsewhere() then says whether the
+    // other place changed the list too, until the list is stored again.
+    template <class TList, class TTake> void TakeIn(TList &AList, const TList &ASaved, const TTake &ATake)
+    {
+        const QStringList saved = TextsOf(ASaved);
+        if (!AList.GetModified())
+        {
+            if (saved != TextsOf(AList))
+                ATake();
+            AList.SetModified(false);
+            MarkStored(AList);
+            return;
+        }
+        if (saved != FStored)
+            FChangedElsewhere = true;
+        FStored = saved;
+    }
+    bool ChangedElsewhere() const
+    {
+        return FChangedElsewhere;
+    }
+
+private:
+    QStringList FStored;
+    bool FChangedElsewhere = false;
+};
+
 enum class TSaveConflictChoice
 {
     KeepThis,   // the fields get this save's values

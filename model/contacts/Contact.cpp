@@ -110,34 +110,14 @@ TContactPhoto *TContactPhotos::CloneItem(int AIndex) const
     return new TContactPhoto(nullptr, source->GetFilePathName(), source->GetComment());
 }
 
-QStringList TContactPhotos::Texts() const
-{
-    QStringList texts;
-    for (const TContactPhoto *item : *this)
-        texts << item->GetFilePathName() + QLatin1Char('\n') + item->GetComment();
-    return texts;
-}
-
 void TContactPhotos::MarkStored()
 {
-    FStored = Texts();
-    FChangedElsewhere = false;
+    FState.MarkStored(*this);
 }
 
 void TContactPhotos::TakeInSavedElsewhere(const TContactPhotos &ASaved)
 {
-    const QStringList saved = ASaved.Texts();
-    if (!GetModified())
-    {
-        if (saved != Texts())
-            Assign(ASaved);
-        SetModified(false);
-        MarkStored();
-        return;
-    }
-    if (saved != FStored)
-        FChangedElsewhere = true;
-    FStored = saved;
+    FState.TakeIn(*this, ASaved, [&] { Assign(ASaved); });
 }
 
 void TContactPhotos::PhotoChanged()

@@ -3,6 +3,7 @@
 #include "model/contacts/ContactNames.h"
 #include "model/records/InfoObject.h"
 #include "foundation/core/kqObjectList.h"
+#include "foundation/domain/kqSaveConflict.h"
 
 #include <QString>
 
@@ -74,17 +75,14 @@ public:
     void TakeInSavedElsewhere(const TContactPhotos &ASaved);
     bool ChangedElsewhere() const
     {
-        return FChangedElsewhere;
+        return FState.ChangedElsewhere();
     }
 
 private:
     friend class TContactPhoto;
     void PhotoChanged();
-    // Each photo as one text: its path and comment.
-    QStringList Texts() const;
     TContact *FContact;
-    QStringList FStored;
-    bool FChangedElsewhere = false;
+    TSavedListState FState;
 };
 
 // The columns of T_Contact as typed values. Dates read NULL as the null date and write it as NULL;

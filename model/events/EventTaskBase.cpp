@@ -90,38 +90,18 @@ void TEventTaskAttachments::ItemChanged()
     SetModified(true);
 }
 
-QStringList TEventTaskAttachments::Texts() const
-{
-    QStringList texts;
-    for (const TEventTaskAttachment *item : *this)
-        texts << item->GetFilePathName() + QLatin1Char('\n') + item->GetComment();
-    return texts;
-}
-
 void TEventTaskAttachments::MarkStored()
 {
-    FStored = Texts();
-    FChangedElsewhere = false;
+    FState.MarkStored(*this);
 }
 
 void TEventTaskAttachments::TakeInSavedElsewhere(const TEventTaskAttachments &ASaved)
 {
-    const QStringList saved = ASaved.Texts();
-    if (!GetModified())
-    {
-        if (saved != Texts())
-        {
-            Clear();
-            for (const TEventTaskAttachment *item : ASaved)
-                Add(item->GetFilePathName(), item->GetComment());
-        }
-        SetModified(false);
-        MarkStored();
-        return;
-    }
-    if (saved != FStored)
-        FChangedElsewhere = true;
-    FStored = saved;
+    FState.TakeIn(*this, ASaved, [&] {
+        Clear();
+        for (const TEventTaskAttachment *item : ASaved)
+            Add(item->GetFilePathName(), item->GetComment());
+    });
 }
 
 // TEventTaskRecurrence

@@ -3,6 +3,7 @@
 #include "model/events/EventTaskBaseRec.h"
 #include "model/recurrence/RecurrencePattern.h"
 #include "foundation/core/kqObjectList.h"
+#include "foundation/domain/kqSaveConflict.h"
 
 #include <QString>
 
@@ -73,17 +74,14 @@ public:
     void TakeInSavedElsewhere(const TEventTaskAttachments &ASaved);
     bool ChangedElsewhere() const
     {
-        return FChangedElsewhere;
+        return FState.ChangedElsewhere();
     }
 
 private:
     friend class TEventTaskAttachment;
     void ItemChanged();
-    // Each item as one text: its path and comment.
-    QStringList Texts() const;
     TEventTaskBase *FOwner;
-    QStringList FStored;
-    bool FChangedElsewhere = false;
+    TSavedListState FState;
 };
 
 // The recurrence description of an event or task over its row. It is a separate object because the
