@@ -850,10 +850,14 @@ private slots:
         QTest::addColumn<bool>("here");
         QTest::addColumn<bool>("elsewhere");
         QTest::addColumn<int>("answer");
-        QTest::newRow("elsewhere") << false << true << 0;
-        QTest::newRow("here") << true << false << 0;
-        QTest::newRow("both, 是") << true << true << int(QMessageBox::Yes);
-        QTest::newRow("both, 否") << true << true << int(QMessageBox::No);
+        // Whether the window changed a field too, besides its photos.
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("elsewhere") << false << true << 0 << true;
+        QTest::newRow("here") << true << false << 0 << true;
+        QTest::newRow("both, 是") << true << true << int(QMessageBox::Yes) << true;
+        QTest::newRow("both, 否") << true << true << int(QMessageBox::No) << true;
+        QTest::newRow("both, photos alone, 是") << true << true << int(QMessageBox::Yes) << false;
+        QTest::newRow("both, photos alone, 否") << true << true << int(QMessageBox::No) << false;
     }
 
     void photosShowASaveElsewhereAndSaveOnlyWhatChangedHere()
@@ -861,6 +865,7 @@ private slots:
         QFETCH(bool, here);
         QFETCH(bool, elsewhere);
         QFETCH(int, answer);
+        QFETCH(bool, typed);
         const QString hereFile = KqTest::NewTempFileName(QStringLiteral(".png"));
         const QString elsewhereFile = KqTest::NewTempFileName(QStringLiteral(".png"));
         auto stored = TContact::Create(MinInt, true);
@@ -880,7 +885,8 @@ private slots:
         TEditContactForm *form = OpenStored(id);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->pcMain->setCurrentWidget(form->tsPhoto);
-        TypeInto(form->edtFirstName, QStringLiteral("芬"));
+        if (typed)
+            TypeInto(form->edtFirstName, QStringLiteral("芬"));
         if (here)
         {
             FDialogs->AnswerFileDialog(hereFile);
@@ -905,7 +911,7 @@ private slots:
         const bool keepsHere = here && answer != int(QMessageBox::No);
         const QString expected = keepsHere ? hereFile + QLatin1Char(':') : elsewhereFile + QStringLiteral(":别处");
         QCOMPARE(storedPhotos(), expected);
-        QCOMPARE(Stored(id, QStringLiteral("C_FirstName")), QStringLiteral("芬"));
+        QCOMPARE(Stored(id, QStringLiteral("C_FirstName")), typed ? QStringLiteral("芬") : QString());
         QCOMPARE(form->edtPhotoComment->text(), keepsHere ? QString() : QStringLiteral("别处"));
         QCOMPARE(form->GetContact()->GetPhotos()->GetItem(0)->GetFilePathName(), keepsHere ? hereFile : elsewhereFile);
         form->close();
