@@ -83,12 +83,25 @@ QString TChineseScript::Convert(const QString &AText) const
         return AText;
     if (!FHandle)
         return FallbackConvert(AText);
+    constexpr qsizetype ShortText = 8;
+    constexpr qsizetype KeptShortTexts = 4096;
     const QByteArray utf8 = AText.toUtf8();
     QMutexLocker lock(&FMutex);
+    if (AText.size() <= ShortText)
+    {
+        if (const auto found = FShortTexts.constFind(AText); found != FShortTexts.cend())
+            return *found;
+    }
     char *converted = opencc_convert_utf8(static_cast<opencc_t>(FHandle), utf8.constData(), size_t(utf8.size()));
     if (!converted)
         return FallbackConvert(AText);
     const QString result = QString::fromUtf8(converted);
     opencc_convert_utf8_free(converted);
+    if (AText.size() <= ShortText)
+    {
+        if (FShortTexts.size() >= KeptShortTexts)
+            FShortTexts.clear();
+        FShortTexts.insert(AText, result);
+    }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 
@@ -31,4 +32,6 @@ public:
 private:
     void *FHandle = nullptr;
     mutable QMutex FMutex;
+    // Conversions of short texts (a name's candidate surname, a header word), asked again and again.
+    mutable QHash<QString, QString> FShortTexts;
 };
