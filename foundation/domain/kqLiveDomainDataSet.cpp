@@ -493,9 +493,10 @@ void TLiveDomainDataSet::ObjectInserted(TDomainObject *AObject)
         TookIn(AObject->GetID());
         return;
     }
-    if (AcceptsObject(AObject))
-        BesidePendingEdit([this, AObject](bool) { AppendRow(AObject); });
-    TookIn(AObject->GetID());
+    // Where a pending edit can be neither saved nor set aside, the record gets no row now and is
+    // not taken in: the list reads it when next shown.
+    if (!AcceptsObject(AObject) || BesidePendingEdit([this, AObject](bool) { AppendRow(AObject); }))
+        TookIn(AObject->GetID());
 }
 
 void TLiveDomainDataSet::ObjectChanged(TDomainObject *AObject)
@@ -801,12 +802,10 @@ void TLiveDomainDataSet::InsertedTogether(const std::vector<TDomainObject *> &AO
             },
             AMoreFollow);
     };
+    // Without an edit to save or set aside the records get no rows and are not taken in: the list
+    // reads them when next shown.
     if (dataSet == nullptr || !BesidePendingEdit(append))
-    {
-        for (TDomainObject *object : AObjects)
-            TookIn(object->GetID());
         EndInsertedPart(false, AMoreFollow);
-    }
 }
 
 void TLiveDomainDataSet::InsertedRowsTogether(const TDataSet &ARows, bool AMoreFollow)

@@ -45,8 +45,14 @@ public:
     int Deletes = 0;
     // Follows changed records told by their rows alone.
     bool FollowsRows = false;
+    // The records whose saves the rows were told to follow.
+    QList<int> TakenIn;
 
 protected:
+    void TookIn(int AID) override
+    {
+        TakenIn << AID;
+    }
     bool AcceptsObject(TDomainObject *AObject) override
     {
         return AObject->GetIntegerField(QStringLiteral("C_Age")) >= 18;
@@ -527,6 +533,46 @@ private slots:
         for (const int id : std::as_const(deleted))
             QCOMPARE(ValueOf(grid, id, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
         QCOMPARE(grid.GetDataSet()->RecordCount(), 4 + int(added.size()) - int(deleted.size()));
+    }
+
+    // A new row that is refused cannot be set aside: records added elsewhere meanwhile have no row
+    // yet, and the list is not told it took them in (it reads them when next shown).
+    void aRefusedNewRowLeavesRecordsAddedElsewhereToBeRead_data()
+    {
+        QTest::addColumn<bool>("together");
+        QTest::addColumn<bool>("byRows");
+        QTest::newRow("one added") << false << false;
+        QTest::newRow("added together") << true << false;
+        QTest::newRow("added together, told by rows") << true << true;
+    }
+    void aRefusedNewRowLeavesRecordsAddedElsewhereToBeRead()
+    {
+        QFETCH(bool, together);
+        QFETCH(bool, byRows);
+        TFixture fixture;
+        AddPeople();
+        TAdultsDataSet grid(OpenPeople(fixture), nullptr, TPerson::ClassInfo());
+        grid.FollowsRows = byRows;
+        const int rows = grid.GetDataSet()->RecordCount();
+        grid.GetDataSet()->Append();
+        grid.GetRowObjectAs<TPerson>()->SetAge(33);
+        QList<int> added;
+        if (together)
+            fixture.Connection()->BeginTrans();
+        added << AddPerson(QStringLiteral("赵六"), 60);
+        if (together)
+        {
+            added << AddPerson(QStringLiteral("小明"), 8);
+            fixture.Connection()->CommitTrans();
+        }
+        QCOMPARE(FMessages.value(0), QStringLiteral("姓名不能为空！"));
+        QCOMPARE(grid.GetDataSet()->State(), TDataSetState::dsInsert);
+        QCOMPARE(grid.GetDataSet()->RecordCount(), rows + 1);
+        for (const int id : std::as_const(added))
+        {
+            QCOMPARE(ValueOf(grid, id, QStringLiteral("C_Name")).toString(), QStringLiteral("<no row>"));
+            QVERIFY2(!grid.TakenIn.contains(id), qPrintable(QString::number(id)));
+        }
     }
 
     // The same record saved from a grid row and from an object of its own (an edit window's): each
