@@ -18,8 +18,8 @@
 // An empty line is a record of one empty field; the text after the last line end gives no record when
 // it is empty.
 //
-// The text is scanned as UTF-16 and split only at ASCII characters, so Chinese text (and characters
-// outside the BMP) are never cut.
+// The text is scanned as UTF-16 and split only at the separator (a character of the BMP, such as the
+// full-width comma of Chinese text), quotes and line ends, so characters outside the BMP are never cut.
 class TCommaTextParser
 {
 public:

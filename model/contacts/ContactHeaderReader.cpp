@@ -126,15 +126,17 @@ bool HasHomeWord(const THeader &AHeader)
 
 TLabel LabelOf(const THeader &AHeader)
 {
-    if (AHeader.Has({"手机", "移动", "行动", "mobile", "cell", "cellular"}))
+    if (AHeader.Has({"手机", "移动", "行动", "携帯", "휴대", "핸드폰", "mobile", "cell", "cellular"}))
         return TLabel::Mobile;
     if (HasHomeWord(AHeader))
         return TLabel::Home;
     return AHeader.Read<TLabel>(
         {
-            {TLabel::Home, {"住宅", "个人", "私人", "home", "personal", "private"}},
+            {TLabel::Home, {"住宅", "个人", "私人", "自宅", "자택", "집", "home", "personal", "private"}},
             {TLabel::Main, {"总机", "main"}},
-            {TLabel::Work, {"单位", "公司", "办公", "企业", "工作", "商务", "work", "business", "office", "company"}},
+            {TLabel::Work,
+             {"单位", "公司", "办公", "企业", "工作", "商务", "会社", "勤务先", "勤務先", "회사", "직장", "work",
+              "business", "office", "company"}},
             {TLabel::Other, {"其他", "其它", "备用", "other", "alternate", "alt"}},
         },
         TLabel::None);
@@ -142,7 +144,8 @@ TLabel LabelOf(const THeader &AHeader)
 
 QString AddressPartOf(const THeader &AHeader)
 {
-    if (AHeader.Has({"邮编", "邮政编码", "邮递区号", "zip", "postal code", "postcode", "post code", "zipcode"}))
+    if (AHeader.Has({"邮编", "邮政编码", "邮递区号", "邮便", "우편번호", "zip", "postal code", "postcode", "post code",
+                     "zipcode"}))
         return QStringLiteral("Zipcode");
     if (AHeader.Has({"国家", "country"}))
         return QStringLiteral("Country");
@@ -153,7 +156,7 @@ QString AddressPartOf(const THeader &AHeader)
         return QStringLiteral("Street");
     if (AHeader.Has({"城市", "市/县", "city", "town"}) || AHeader.Is({"市"}))
         return QStringLiteral("City");
-    if (AHeader.Has({"地址", "街道", "住址", "address", "street"}))
+    if (AHeader.Has({"地址", "街道", "住址", "住所", "주소", "address", "street"}))
         return QStringLiteral("Street");
     return QString();
 }
@@ -163,27 +166,29 @@ QString AddressPartOf(const THeader &AHeader)
 // "QQ号", "微信账号", "邮箱账号", "Messenger ID", "Phone Number").
 bool IsIdentifier(const THeader &AHeader)
 {
-    if (AHeader.Has({"邮递区号"}))
+    if (AHeader.Has({"邮递区号", "邮便", "우편"}))
         return false;
-    if (AHeader.Has({"电话", "手机",      "座机",     "固话",     "传真",     "分机",   "寻呼",  "邮箱",
-                     "邮件", "电邮",      "即时通讯", "qq",       "微信",     "钉钉",   "旺旺",  "phone",
-                     "tel",  "telephone", "mobile",   "cell",     "fax",      "pager",  "email", "e mail",
-                     "mail", "messenger", "im",       "wechat",   "weixin",   "msn",    "skype", "icq",
-                     "aim",  "yahoo",     "gtalk",    "whatsapp", "telegram", "jabber", "xmpp"}))
+    if (AHeader.Has({"电话",     "手机",     "座机", "固话",  "传真",  "分机",   "寻呼",   "邮箱",      "邮件",
+                     "电邮",     "即时通讯", "qq",   "微信",  "钉钉",  "旺旺",   "phone",  "tel",       "telephone",
+                     "mobile",   "cell",     "fax",  "pager", "email", "e mail", "mail",   "messenger", "im",
+                     "wechat",   "weixin",   "msn",  "skype", "icq",   "aim",    "yahoo",  "gtalk",     "whatsapp",
+                     "telegram", "jabber",   "xmpp", "携帯",  "전화",  "휴대",   "핸드폰", "팩스",      "메일"}))
         return false;
-    return AHeader.Has(
-               {"编号", "卡号", "工号", "证号", "账号", "帐号", "学号", "序号", "单号", "id", "no", "number", "num"}) ||
+    return AHeader.Has({"编号", "卡号", "工号", "证号", "账号", "帐号", "学号", "序号", "单号", "번호", "id", "no",
+                        "number", "num"}) ||
            AHeader.Bare().endsWith(QStringLiteral("号"));
 }
 
 // Which number a header names: a fax, a pager, a mobile or a phone.
 TKind NumberKindOf(const THeader &AHeader)
 {
-    return AHeader.Read<TKind>({{TKind::Fax, {"传真", "fax"}},
-                                {TKind::Pager, {"寻呼", "pager", "beeper"}},
-                                {TKind::Mobile, {"手机", "移动电话", "行动电话", "mobile", "cell", "cellular"}},
-                                {TKind::Phone, {"电话", "座机", "固话", "phone", "tel", "telephone", "landline"}}},
-                               TKind::None);
+    return AHeader.Read<TKind>(
+        {{TKind::Fax, {"传真", "ファックス", "ファクス", "팩스", "fax"}},
+         {TKind::Pager, {"寻呼", "pager", "beeper"}},
+         {TKind::Mobile,
+          {"手机", "移动电话", "行动电话", "携帯", "휴대폰", "휴대전화", "핸드폰", "mobile", "cell", "cellular"}},
+         {TKind::Phone, {"电话", "座机", "固话", "전화", "phone", "tel", "telephone", "landline"}}},
+        TKind::None);
 }
 
 // The fields of one value each that a header names by their usual words.
@@ -197,25 +202,28 @@ TKind PersonalKindOf(const THeader &AHeader)
     // "客户来源" and "客户编号" are neither.)
     return AHeader.Read<TKind>(
         {
-            {TKind::Job, {"职务", "职位", "职称", "头衔", "岗位", "job", "position", "job title"}},
-            {TKind::Department, {"部门", "科室", "department", "dept"}},
+            {TKind::Job,
+             {"职务", "职位", "职称", "头衔", "岗位", "役职", "役職", "肩书", "肩書", "직위", "직책", "직급", "job",
+              "position", "job title"}},
+            {TKind::Department, {"部门", "科室", "部署", "부서", "department", "dept"}},
             // The name the user gave the person before a nickname; an English name is a nickname.
             {TKind::DisplayName, {"备注名", "备注姓名", "显示名", "display name"}},
             {TKind::Nickname,
-             {"昵称", "暱称", "别名", "外号", "绰号", "英文名", "英文姓名", "nickname", "nick", "alias",
-              "english name"}},
+             {"昵称", "暱称", "别名", "外号", "绰号", "英文名", "英文姓名", "ニックネーム", "별명", "닉네임",
+              "nickname", "nick", "alias", "english name"}},
             {TKind::Office, {"办公地点", "办公室", "工位", "office"}},
-            {TKind::Birthday, {"生日", "出生", "birthday", "birth", "birthdate", "dob", "born"}},
+            {TKind::Birthday,
+             {"生日", "出生", "生年月日", "생일", "생년월일", "birthday", "birth", "birthdate", "dob", "born"}},
             {TKind::Anniversary, {"纪念", "周年", "anniversary"}},
-            {TKind::Gender, {"性别", "gender", "sex"}},
+            {TKind::Gender, {"性别", "性別", "성별", "gender", "sex"}},
             {TKind::Comment,
-             {"备注", "附注", "说明", "描述", "简介", "note", "notes", "comment", "comments", "remark", "remarks",
-              "description"}},
-            {TKind::FullName, {"姓名"}},
+             {"备注", "附注", "说明", "描述", "简介", "备考", "備考", "メモ", "메모", "비고", "note", "notes",
+              "comment", "comments", "remark", "remarks", "description"}},
+            {TKind::FullName, {"姓名", "氏名", "名前", "이름", "성명"}},
             {TKind::FullName, {"名字", "联系人", "name", "full name", "contact name"}, true},
             {TKind::Company,
-             {"公司", "单位", "客户名称", "企业名称", "企业", "机构", "组织", "company", "organization", "organisation",
-              "employer", "firm", "account name"}},
+             {"公司", "单位", "客户名称", "企业名称", "企业", "机构", "组织", "会社", "勤务先", "勤務先", "회사",
+              "직장", "company", "organization", "organisation", "employer", "firm", "account name"}},
             {TKind::Company, {"客户", "客户名", "account"}, true},
         },
         TKind::None);
@@ -229,7 +237,8 @@ TKind PersonalKindOf(const THeader &AHeader)
 bool IsSkipped(const THeader &AHeader)
 {
     static const QRegularExpression numberedGroup(QStringLiteral("^[a-z -]+ \\d+ - [a-z ]+$"));
-    return AHeader.Has({"类型", "标签", "拼音", "type", "label", "yomi", "phonetic"}) ||
+    return AHeader.Has(
+               {"类型", "标签", "拼音", "フリガナ", "ふりがな", "よみがな", "type", "label", "yomi", "phonetic"}) ||
            (AHeader.Has({"显示名称", "display name"}) &&
             AHeader.Has({"邮箱", "邮件", "电邮", "email", "e mail", "mail"})) ||
            numberedGroup.match(AHeader.Text()).hasMatch();
@@ -295,10 +304,10 @@ TReading Understand(const QString &AText)
         kind = TKind::LastName;
     else if (IsIdentifier(header))
         kind = TKind::Identifier;
-    else if (header.Has({"邮箱", "邮件", "电邮", "email", "e mail", "mail"}))
+    else if (header.Has({"邮箱", "邮件", "电邮", "メール", "이메일", "메일", "전자우편", "email", "e mail", "mail"}))
         kind = TKind::Email;
-    else if (header.Has(
-                 {"网站", "主页", "网址", "网页", "博客", "website", "web", "homepage", "home page", "url", "blog"}))
+    else if (header.Has({"网站", "主页", "网址", "网页", "博客", "ホームページ", "홈페이지", "웹사이트", "website",
+                         "web", "homepage", "home page", "url", "blog"}))
         kind = TKind::Web;
     else if (ReadMessenger(header, reading))
         ;

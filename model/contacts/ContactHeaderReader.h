@@ -18,7 +18,8 @@
 // names another person (紧急联系人, 配偶, 助理, "Assistant's Phone", "Manager") qualifies all it says:
 // that person's name goes to the contact's field for them (助理, 上级, 配偶) where there is one, and
 // nothing else of theirs to any field. A header in Traditional characters is read as its
-// Simplified form (THeaderWords).
+// Simplified form (THeaderWords); the headers of Japanese and Korean address books (氏名, 携帯電話,
+// 郵便番号, 이름, 휴대폰, 우편번호, ...) by their own words.
 //
 // The reader completes a mapping: the columns that have a field keep it, except where the header is
 // read better than a name list can read it: "Title" in a file with a company column and no other

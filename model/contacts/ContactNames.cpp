@@ -309,6 +309,10 @@ bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TCon
         int order = AOrder;
         if (order == 0 || order == ASettings.DefaultFullNameOrder)
             order = ASettings.DefaultEngFullNameOrder;
+        // A comma after the first word is the surname's ("Smith, John M"), whatever the order.
+        const qsizetype comma = name.indexOf(QLatin1Char(','));
+        if (comma > 0 && !name.left(comma).trimmed().contains(QLatin1Char(' ')) && !IsSurnameFirst(order))
+            order = 3;
         const bool threeParts = order == 1 || order == 2 || order == 3 || order == 6 || order == 7 || order == 8;
         const QStringList pieces = SplitWestern(name, threeParts ? 3 : 2);
         // A part that the typed name lacks is cleared: the parts must compose back to that name.

@@ -1,6 +1,7 @@
 #include "shell/importexport/CSVFileReader.h"
 
 #include "foundation/core/kqCommaTextParser.h"
+#include "model/contacts/ValueShapes.h"
 #include "shell/importexport/CodePageDetector.h"
 
 #include <QFile>
@@ -12,6 +13,9 @@
 namespace
 {
 qint64 FileSizeLimit = qint64(256) * 1024 * 1024;
+
+// The comma of Chinese text: a list typed in a text editor with a Chinese input method.
+constexpr QChar FullWidthComma(0xFF0C);
 
 bool IsBlankRecord(const QStringList &ARecord)
 {
@@ -30,6 +34,50 @@ qsizetype FilledCount(const QStringList &ARecord)
     return count;
 }
 
+// A spreadsheet's title row ("客户通讯录（2026年12月）" in a merged cell): its first value alone, in
+// a row as wide as the table (the cells after it saved empty).
+bool IsTitleRow(const QStringList &ARecord)
+{
+    if (ARecord.size() < 2 || ARecord.first().trimmed().isEmpty())
+        return false;
+    for (qsizetype i = 1; i < ARecord.size(); ++i)
+        if (!ARecord.at(i).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// Whether a row below title rows reads as the table's header: two names or more, within the title's
+// width, none of them a value (an e-mail address, a phone number, a date).
+bool IsHeaderBelowTitle(const QStringList &ARecord, qsizetype ATitleWidth)
+{
+    if (FilledCount(ARecord) > ATitleWidth)
+        return false;
+    int names = 0;
+    for (const QString &value : ARecord)
+    {
+        const QString text = value.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (TValueShapes::IsEmail(text) || TValueShapes::IsPhoneForm(text) || TValueShapes::IsDate(text))
+            return false;
+        ++names;
+    }
+    return names >= 2;
+}
+
+// A spreadsheet's text kept from being read as a number (="013800138000", a formula of the text
+// alone) is that text.
+QString SpreadsheetText(const QString &AValue)
+{
+    if (AValue.size() < 3 || !AValue.startsWith(QLatin1String("=\"")) || !AValue.endsWith(QLatin1Char('"')))
+        return AValue;
+    QString text = AValue.mid(2, AValue.size() - 3);
+    // Quotes inside it are doubled; a lone one means the cell is a longer formula.
+    if (text.count(QLatin1Char('"')) != 2 * text.count(QLatin1String("\"\"")))
+        return AValue;
+    return text.replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
 QString MegaBytes(qint64 ABytes)
 {
     return QString::number(double(ABytes) / (1024 * 1024), 'f', ABytes < 10 * 1024 * 1024 ? 1 : 0);
@@ -41,7 +89,7 @@ QString MegaBytes(qint64 ABytes)
 // wins; when no header reads as several columns (a line of notes stands before it), the one by which
 // most rows read alike, as several values. A comma when none does. Of two that read the lines alike,
 // the one that text holds less often (in that order) separates them: a comma inside a value is
-// common, a Tab is not.
+// common, a Tab is not, and Chinese text holds its full-width comma most of all.
 QChar SeparatorOf(const QString &AText)
 {
     constexpr qsizetype SampleSize = 64 * 1024;
@@ -52,7 +100,7 @@ QChar SeparatorOf(const QString &AText)
     qsizetype bestScore = 0;
     QChar alike = QLatin1Char(',');
     qsizetype alikeScore = 0;
-    for (const QChar separator : {QLatin1Char('\t'), QLatin1Char('|'), QLatin1Char(';'), QLatin1Char(',')})
+    for (const QChar separator : {QChar(u'\t'), QChar(u'|'), QChar(u';'), QChar(u','), FullWidthComma})
     {
         TCommaTextParser parser(sample, separator);
         QList<qsizetype> counts;
@@ -215,6 +263,35 @@ void TCSVFileReader::ReadText(const QString &AText)
         FErrorText = QStringLiteral("第 %1 行（标题行）的引号没有结束。").arg(parser.RecordLineNumber());
         return;
     }
+    // Title rows above the header are passed over (and named in ReadingNote).
+    if (IsTitleRow(record))
+    {
+        TCommaTextParser ahead = parser;
+        QStringList titles{record.first().trimmed()};
+        const qsizetype width = record.size();
+        QStringList next;
+        while (ahead.ReadRecord(next))
+        {
+            if (IsBlankRecord(next) || ahead.RecordHadUnclosedQuote())
+            {
+                if (ahead.RecordHadUnclosedQuote())
+                    break;
+                continue;
+            }
+            if (next.size() == width && IsTitleRow(next))
+            {
+                titles << next.first().trimmed();
+                continue;
+            }
+            if (IsHeaderBelowTitle(next, width))
+            {
+                parser = ahead;
+                record = next;
+                FTitles = titles;
+            }
+            break;
+        }
+    }
     for (const QString &name : std::as_const(record))
         FFieldNames << name.trimmed();
     FHeaderLine = parser.RecordLineNumber();
@@ -249,7 +326,7 @@ void TCSVFileReader::ReadText(const QString &AText)
         FRecordValues << FValueEnds.size();
         for (qsizetype i = 0; i < filled; ++i)
         {
-            FValues += record.at(i);
+            FValues += SpreadsheetText(record.at(i));
             FValueEnds << quint32(FValues.size() - start);
         }
         FRecordLines << line;
@@ -299,6 +376,10 @@ QString TCSVFileReader::ReadingNote() const
         parts << QStringLiteral("各列以制表符分隔");
     else if (FSeparator == QLatin1Char('|'))
         parts << QStringLiteral("各列以竖线“|”分隔");
+    else if (FSeparator == FullWidthComma)
+        parts << QStringLiteral("各列以中文逗号“，”分隔");
+    if (!FTitles.isEmpty())
+        parts << QStringLiteral("标题行前的表格标题“%1”不是记录，没有导入").arg(FTitles.join(QStringLiteral("”“")));
     return parts.isEmpty() ? QString()
                            : QStringLiteral("该文件") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
 }

@@ -42,13 +42,17 @@ struct TImportFileProblem
 // byte-order mark, UTF-16 and UTF-32, the Chinese, Japanese and Korean code pages, Windows-125x and
 // ISO-8859). Its separator is the one of comma, semicolon, Tab and "|" that reads the first lines
 // (with the CSV rules: a separator inside quotes does not count) as the most values in a header of
-// two columns or more and rows no wider than it, a comma when none does; when no header reads as
+// two columns or more and rows no wider than it, a comma when none does (the full-width comma "，" of a
+// list typed in Chinese counts as a separator too); when no header reads as
 // more than one column, the one by which most of those lines read alike, as several values (a line
 // of notes stands before the header: see HeaderNote). The first line that is not blank holds the
-// column names, with the CSV rules (quotes, separators, blanks inside names); every later record
+// column names, unless it is a spreadsheet's title (its first cell alone filled, in a row as wide as
+// the table) over a row of two names or more: title rows are then passed over and named in
+// ReadingNote. The names are read with the CSV rules (quotes, separators, blanks inside names); every later record
 // ends where the CSV rules end it, so a quoted value may span lines. Blank lines are passed over. A
 // record with fewer values than there are columns has the missing values at its end empty
-// (spreadsheets leave out the empty cells at the end of a row); they are not stored, so that a
+// (spreadsheets leave out the empty cells at the end of a row); a value a spreadsheet kept from being
+// read as a number (="013800138000") is its text; they are not stored, so that a
 // header of many columns over short rows takes no more memory than the file. A record with more
 // values, or with a quote that is never closed, is left out and reported with its line number;
 // extra values that are all empty (trailing separators) do not count. A file that cannot be read,
@@ -160,5 +164,7 @@ private:
     QList<TImportFileProblem> FProblems;
     int FRecord = 0;
     int FHeaderLine = 0;
+    // The spreadsheet's title rows passed over above the header.
+    QStringList FTitles;
     int FWiderRecords = 0;
 };

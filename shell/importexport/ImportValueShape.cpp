@@ -1,5 +1,6 @@
 #include "shell/importexport/ImportValueShape.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -17,6 +18,14 @@ bool IsPhoneColumn(const QString &AColumn)
         if (AColumn.contains(QLatin1String(kind)))
             return true;
     return AColumn == QLatin1String("C_PAS");
+}
+
+// A number a spreadsheet showed in scientific notation ("1.38001E+10"): the digits after the
+// first few are gone.
+bool IsScientificNumber(const QString &AText)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*[+-]?\\d+([.,]\\d+)?[eE]\\+\\d{1,3}\\s*$"));
+    return shape.match(AText).hasMatch();
 }
 
 bool IsSeparator(QChar ACh)
@@ -59,6 +68,9 @@ QStringList PiecesOf(const QString &AText)
 
 QString TImportValueShape::Refusal(const QString &AColumn, const QString &AText)
 {
+    if ((IsPhoneColumn(AColumn) || AColumn.startsWith(QLatin1String("C_IM"))) && IsScientificNumber(AText))
+        return QStringLiteral("是表格软件以科学记数法显示的数字，后面的几位数字已经丢失，无法还原"
+                              "（请在表格软件中把该列设为文本格式，再重新导出）");
     // (Every value of the file's phone and e-mail columns comes here: one of a single piece, as
     // nearly all are, is let through without being taken apart.)
     if (std::none_of(AText.cbegin(), AText.cend(), IsSeparator))

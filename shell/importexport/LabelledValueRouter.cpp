@@ -78,10 +78,18 @@ bool LooksLikeOne(TGroupKind AKind, const QString &AText)
     return false;
 }
 
+// An e-mail address written with the name it is shown by ("张三 <zs@example.cn>") is the address.
+QString BareAddress(const QString &AText)
+{
+    static const QRegularExpression named(QStringLiteral("^[^<>@]*<\\s*([^<>\\s@]+@[^<>\\s@]+)\\s*>$"));
+    const QRegularExpressionMatch match = named.match(AText);
+    return match.hasMatch() ? match.captured(1) : AText;
+}
+
 // The values of a cell of e-mail addresses or numbers: also a list separated by ";",
 // "；", ",", "，", "、" or line breaks, as long as each item is a value of the kind (a number with
 // its extension after a comma stays one number). Empty items are dropped.
-QStringList SplitList(TGroupKind AKind, const QString &AText)
+QStringList SplitItems(TGroupKind AKind, const QString &AText)
 {
     // Most cells hold one value or none: no separator, no split.
     const auto isSeparator = [](QChar AChar) {
@@ -116,6 +124,22 @@ QStringList SplitList(TGroupKind AKind, const QString &AText)
         else if (!packed.isEmpty())
             values << packed;
     }
+    return values;
+}
+
+// The values of a cell as SplitItems reads them; an e-mail address with the name it is shown by
+// ("张三 <zs@example.cn>", "\"Smith, Ann\" <ann@example.com>", whose quoted name may hold a
+// separator) is the address alone.
+QStringList SplitList(TGroupKind AKind, const QString &AText)
+{
+    if (AKind != TGroupKind::Email || !AText.contains(QLatin1Char('<')))
+        return SplitItems(AKind, AText);
+    static const QRegularExpression quotedName(QStringLiteral("\"[^\"]*\"\\s*(?=<)"));
+    QString text = AText;
+    text.remove(quotedName);
+    QStringList values;
+    for (const QString &value : SplitItems(AKind, text))
+        values << BareAddress(value);
     return values;
 }
 

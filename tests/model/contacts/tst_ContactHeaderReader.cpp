@@ -183,6 +183,21 @@ private slots:
             << "C_Salutation";
         QTest::newRow("机构") << QStringList{"姓名", "机构"} << QStringList{} << "机构"
                               << "C_Company";
+        // Japanese and Korean address books: each header by its words, a name's reading aid none.
+        const QList<QPair<QStringList, QStringList>> books{
+            {{"氏名", "フリガナ", "会社名", "部署", "役職", "電話番号", "携帯電話", "FAX", "メールアドレス", "郵便番号",
+              "住所", "生年月日", "メモ", "自宅電話", "携帯番号"},
+             {"C_FullName", "", "C_Company", "C_Department", "C_WorkPosition", "C_BusinessPhone", "C_Mobile",
+              "C_BusinessFax", "C_Email", "C_HomeZipcode", "C_HomeStreet", "C_Birthday", "C_Comment", "C_HomePhone",
+              "C_Mobile2"}},
+            {{"이름", "회사", "부서", "직위", "전화번호", "휴대폰", "팩스", "이메일", "우편번호", "주소", "생년월일",
+              "성별", "메모", "집전화", "회원번호"},
+             {"C_FullName", "C_Company", "C_Department", "C_WorkPosition", "C_BusinessPhone", "C_Mobile",
+              "C_BusinessFax", "C_Email", "C_HomeZipcode", "C_HomeStreet", "C_Birthday", "C_Gender", "C_Comment",
+              "C_HomePhone", ""}}};
+        for (const auto &[headers, fields] : books)
+            for (int i = 0; i < headers.size(); ++i)
+                QTest::newRow(qPrintable(headers.at(i))) << headers << QStringList{} << headers.at(i) << fields.at(i);
     }
     void fieldOfHeader()
     {

@@ -189,6 +189,17 @@ private slots:
         QTest::newRow("western surname first") << "Smith, John M" << 3 << true << "John"
                                                << "M"
                                                << "Smith";
+        // A comma after the first word is the surname's, whatever the default order.
+        QTest::newRow("western comma after the surname, default order") << "Smith, Jane" << 0 << true << "Jane"
+                                                                        << ""
+                                                                        << "Smith";
+        QTest::newRow("western comma after the surname, first name first order")
+            << "Garcia, Carlos Alberto" << 1 << true << "Carlos"
+            << "Alberto"
+            << "Garcia";
+        QTest::newRow("western comma after two words") << "John Smith, Jr" << 1 << true << "John"
+                                                       << "Smith"
+                                                       << "Jr";
         QTest::newRow("western two pieces, surname first") << "Li  Lei" << 4 << true << "Lei"
                                                            << ""
                                                            << "Li";

@@ -262,6 +262,13 @@ private slots:
         QTest::newRow("semicolon, short rows") << QByteArray("a;b;c;d\n1;2\n3;4;5\n6;7;8;9\n") << ";"
                                                << QStringList{"a|b|c|d", "1|2||", "3|4|5|", "6|7|8|9"};
         QTest::newRow("one column") << QByteArray("Name\nAnn\nBob\n") << "," << QStringList{"Name", "Ann", "Bob"};
+        QTest::newRow("full-width comma of a list typed in Chinese")
+            << QString::fromUtf8("姓名，手机，地址\n王磊，13900001111，北京市朝阳区\n赵雪，13900002222，\n").toUtf8()
+            << QString::fromUtf8("，")
+            << QStringList{"姓名|手机|地址", "王磊|13900001111|北京市朝阳区", "赵雪|13900002222|"};
+        QTest::newRow("comma, full-width commas in the values")
+            << QString::fromUtf8("姓名,备注\n王磊,喜欢喝茶，不吃辣，周末休息\n赵雪,晚上，周末\n").toUtf8() << ","
+            << QStringList{"姓名|备注", "王磊|喜欢喝茶，不吃辣，周末休息", "赵雪|晚上，周末"};
         QTest::newRow("header only, semicolons") << QByteArray("a;b;c\n\n") << ";" << QStringList{"a|b|c"};
     }
 
@@ -277,6 +284,73 @@ private slots:
         QCOMPARE(reader.GetFieldNames().join(QLatin1Char('|')), records.first());
         if (records.size() > 1)
             QCOMPARE(ReadBack(reader), records);
+    }
+
+    // A spreadsheet's title rows above its header (the title in the first cell, the row as wide as the
+    // table) are passed over and named; a row of one value that is no such title stays the header.
+    void titleRowsAboveTheHeader_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("title and a blank row")
+            << "客户通讯录（2026年12月）,,,\r\n,,,\r\n序号,姓名,手机,\r\n1,王磊,13900001111,\r\n合计：1人,,,\r\n"
+            << QStringList{"序号|姓名|手机|", "1|王磊|13900001111|", "合计：1人|||"}
+            << "该文件标题行前的表格标题“客户通讯录（2026年12月）”不是记录，没有导入。";
+        QTest::newRow("two title rows, Tab")
+            << "通讯录\t\t\n销售部\t\t\n姓名\t手机\t邮箱\n王磊\t13900001111\tw@example.cn\n"
+            << QStringList{"姓名|手机|邮箱", "王磊|13900001111|w@example.cn"}
+            << "该文件各列以制表符分隔，标题行前的表格标题“通讯录”“销售部”不是记录，没有导入。";
+        QTest::newRow("one name over rows of values")
+            << "姓名,,\n张三,13800000000,\n李四,lisi@example.cn,\n"
+            << QStringList{"姓名||", "张三|13800000000|", "李四|lisi@example.cn|"} << "";
+        QTest::newRow("a title over a wider row") << "通讯录,\n姓名,手机,邮箱\n王磊,13900001111,w@example.cn\n"
+                                                  << QStringList{"通讯录|"} << "";
+    }
+
+    void titleRowsAboveTheHeader()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, records);
+        QFETCH(QString, note);
+        TCSVFileReader reader(text.toUtf8(), QStringLiteral("test.csv"));
+        if (records.size() > 1)
+            QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        QCOMPARE(reader.GetFieldNames().join(QLatin1Char('|')), records.first());
+        if (records.size() > 1)
+            QCOMPARE(ReadBack(reader), records);
+        QCOMPARE(reader.ReadingNote(), note);
+    }
+
+    // A cell a spreadsheet kept from being read as a number (="013800138000") is its text; a formula
+    // that is more than a text stays as written.
+    void spreadsheetTextCells_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("number as text") << "=\"013800138000\""
+                                        << "013800138000";
+        QTest::newRow("quoted in the file") << "\"=\"\"010-88001234\"\"\""
+                                            << "010-88001234";
+        QTest::newRow("doubled quotes inside") << "\"=\"\"say \"\"\"\"hi\"\"\"\"\"\"\""
+                                               << "say \"hi\"";
+        QTest::newRow("two texts joined") << "=\"a\"&\"b\""
+                                          << "=\"a\"&\"b\"";
+        QTest::newRow("a sum") << "=SUM(A1:A3)"
+                               << "=SUM(A1:A3)";
+        QTest::newRow("empty text") << "=\"\""
+                                    << "";
+    }
+
+    void spreadsheetTextCells()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, value);
+        TCSVFileReader reader((QStringLiteral("姓名,手机\n王磊,") + cell + QStringLiteral("\n")).toUtf8(),
+                              QStringLiteral("test.csv"));
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        reader.First();
+        QCOMPARE(reader.GetFieldValue(1), value);
     }
 
     // Lines of notes before the header: the separator their rows hold is found all the same, and the
@@ -431,6 +505,13 @@ private slots:
                                                        << "C_Mobile" << false;
         QTest::newRow("another field") << "a;b;c"
                                        << "C_Comment" << false;
+        // A number a spreadsheet showed in scientific notation lost its last digits.
+        QTest::newRow("phone: scientific notation") << "1.38001E+10"
+                                                    << "C_Mobile" << true;
+        QTest::newRow("messenger: scientific notation") << "1.23457e+9"
+                                                        << "C_IM2" << true;
+        QTest::newRow("comment: scientific notation") << "1.5E+3"
+                                                      << "C_Comment" << false;
     }
 
     void valuesOfAWholeLineAreNamed()

@@ -167,6 +167,55 @@ class TestCSVImport : public QObject
         return run;
     }
 
+    // Imports a fixture with the mapping the rules propose and checks every record: each field holds
+    // exactly what the file gave it and nothing else; what has no field is named (ALeft: "列名=值数"),
+    // and so is what a field refused; at least 95 of every hundred values, ARestating aside, are in
+    // their place (ARestatingLeft of those are among the values named as left).
+    void LayoutArrivesWhole(const QString &AFixture, const QList<QStringList> &ARecords, const QStringList &ALeft,
+                            const QStringList &ARefused, int ARestating, int ARestatingLeft = 0)
+    {
+        // New contacts get a country; an imported one has only what its file gives.
+        TOptions::GetInstance()->SetDefaultCountry(QStringLiteral("中国"));
+        const TRun run = ImportContacts(KqTest::FixturePath(AFixture));
+        QVERIFY2(run.Error.isEmpty(), qPrintable(run.Error));
+        QVERIFY(run.Problems.isEmpty());
+        QCOMPARE(run.Result.Failed, 0);
+        QCOMPARE(run.Result.Imported, ARecords.size());
+
+        // Every record, each field holding exactly what the file gave it and nothing else.
+        const QList<QStringList> stored = StoredContacts();
+        QCOMPARE(stored.size(), ARecords.size());
+        for (int i = 0; i < ARecords.size(); ++i)
+        {
+            QStringList expected = ARecords.at(i);
+            expected.sort();
+            QCOMPARE(stored.at(i), expected);
+        }
+
+        QStringList leftColumns;
+        int leftValues = 0;
+        for (const TImportResult::TLeftColumn &column : run.Result.LeftColumns)
+        {
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+            leftValues += column.Values;
+        }
+        QCOMPARE(leftColumns, ALeft);
+        QStringList refusedTexts;
+        for (const TImportFileProblem &value : run.Result.SkippedValues)
+            refusedTexts << value.Text;
+        QCOMPARE(refusedTexts, ARefused);
+
+        // At least 95 of every hundred values are in their place.
+        TCSVFileReader reader(KqTest::FixturePath(AFixture));
+        int values = -ARestating;
+        for (reader.First(); !reader.Eof(); reader.Next())
+            for (int i = 0; i < reader.GetFieldCount(); ++i)
+                if (!reader.GetFieldValue(i).trimmed().isEmpty())
+                    ++values;
+        const int inPlace = values - (leftValues - ARestatingLeft) - int(run.Result.SkippedValues.size());
+        QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1154,46 +1203,236 @@ private slots:
         QFETCH(QStringList, left);
         QFETCH(QStringList, refused);
         QFETCH(int, restating);
-        // New contacts get a country; an imported one has only what its file gives.
-        TOptions::GetInstance()->SetDefaultCountry(QStringLiteral("中国"));
-        const TRun run = ImportContacts(KqTest::FixturePath(QStringLiteral("import/chinese/") + fixture));
-        QVERIFY2(run.Error.isEmpty(), qPrintable(run.Error));
-        QVERIFY(run.Problems.isEmpty());
-        QCOMPARE(run.Result.Failed, 0);
-        QCOMPARE(run.Result.Imported, records.size());
+        LayoutArrivesWhole(QStringLiteral("import/chinese/") + fixture, records, left, refused, restating);
+    }
 
-        // Every record, each field holding exactly what the file gave it and nothing else.
-        const QList<QStringList> stored = StoredContacts();
-        QCOMPARE(stored.size(), records.size());
-        for (int i = 0; i < records.size(); ++i)
-        {
-            QStringList expected = records.at(i);
-            expected.sort();
-            QCOMPARE(stored.at(i), expected);
-        }
+    // Files of programs and people the layouts above do not cover: a spreadsheet's roster with its
+    // title above the header, Excel's ="..." cells, a number turned into scientific notation and a
+    // totals line; a CRM's full names in one column ("Smith, Jane") and e-mail addresses with their
+    // display names; Japanese (Shift-JIS) and Korean (EUC-KR) address books; a list typed in a text
+    // editor with Chinese commas between its columns.
+    void otherProgramsArriveWhole_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("refused");
+        // Values that restate others or the file's own layout: a roster's row numbers and its
+        // totals line, the reading aid of a Japanese name; and how many of them are named as left.
+        QTest::addColumn<int>("restating");
+        QTest::addColumn<int>("restatingLeft");
+        QTest::newRow("spreadsheet roster, title above the header, GB18030, CRLF")
+            << "roster-title-line.csv"
+            << QList<QStringList>{{"C_BusinessPhone=021-64001234转8001", "C_Comment=老客户",
+                                   "C_Company=华东建材有限公司", "C_Email=zhangwei@huadong.example.cn",
+                                   "C_FirstName=伟", "C_FullName=张伟", "C_Gender=0",
+                                   "C_HomeStreet=上海市徐汇区漕宝路88号", "C_LastName=张", "C_Mobile=13812345601",
+                                   "C_WorkPosition=采购经理"},
+                                  {"C_BusinessPhone=021-64001234转8002", "C_Company=华东建材有限公司",
+                                   "C_Email=lina@huadong.example.cn", "C_FirstName=娜", "C_FullName=李娜", "C_Gender=1",
+                                   "C_HomeStreet=上海市徐汇区漕宝路88号", "C_LastName=李", "C_Mobile=13812345602",
+                                   "C_WorkPosition=财务主管"},
+                                  {"C_BusinessPhone=0571-87001234-205", "C_Comment=周末不接电话", "C_Company=恒达物流",
+                                   "C_Email=wq@hengda.example.cn", "C_FirstName=强", "C_FullName=王强", "C_Gender=0",
+                                   "C_HomeStreet=浙江省杭州市西湖区文三路100号", "C_LastName=王",
+                                   "C_Mobile=13912345603", "C_WorkPosition=调度"},
+                                  {"C_Company=恒达物流", "C_FirstName=洋", "C_FullName=刘洋", "C_Gender=0",
+                                   "C_HomeStreet=浙江省杭州市西湖区文三路100号", "C_LastName=刘",
+                                   "C_WorkPosition=司机"},
+                                  {"C_BusinessPhone=01088001234", "C_Company=明远咨询",
+                                   "C_Email=chenjing@mingyuan.example.cn", "C_FirstName=静", "C_FullName=陈静",
+                                   "C_Gender=1", "C_HomeStreet=北京市朝阳区建国路88号", "C_LastName=陈",
+                                   "C_Mobile=15012345605", "C_WorkPosition=顾问"},
+                                  {"C_BusinessPhone=010-88001234 x8006", "C_Comment=介绍人：陈静", "C_Company=明远咨询",
+                                   "C_Email=yangfan@mingyuan.example.cn", "C_FirstName=帆", "C_FullName=杨帆",
+                                   "C_Gender=0", "C_HomeStreet=北京市朝阳区建国路88号", "C_LastName=杨",
+                                   "C_Mobile=15012345606", "C_WorkPosition=合伙人"},
+                                  {"C_Email=zhaomin@example.cn", "C_FirstName=敏", "C_FullName=赵敏", "C_Gender=1",
+                                   "C_HomeStreet=广东省深圳市南山区科技园路1号", "C_LastName=赵",
+                                   "C_Mobile=13712345607"},
+                                  {"C_BusinessPhone=0755-26001234", "C_Company=南方电子",
+                                   "C_Email=huanglei@nanfang.example.cn", "C_FirstName=磊", "C_FullName=黄磊",
+                                   "C_Gender=0", "C_HomeStreet=广东省深圳市南山区科技园路1号", "C_LastName=黄",
+                                   "C_Mobile=13712345608", "C_WorkPosition=工程师"},
+                                  {"C_BusinessPhone=0755-26001234转606", "C_Company=南方电子", "C_FirstName=婷",
+                                   "C_FullName=周婷", "C_Gender=1", "C_LastName=周", "C_Mobile=13712345609"},
+                                  {"C_BusinessPhone=028-85001234", "C_Comment=重要客户", "C_Company=西部矿业",
+                                   "C_Email=wugang@xibu.example.cn", "C_FirstName=刚", "C_FullName=吴刚", "C_Gender=0",
+                                   "C_HomeStreet=四川省成都市武侯区人民南路四段1号", "C_LastName=吴",
+                                   "C_Mobile=18612345610", "C_WorkPosition=总经理"},
+                                  {"C_Email=xuli@example.com", "C_FirstName=丽", "C_FullName=徐丽", "C_Gender=1",
+                                   "C_LastName=徐", "C_Mobile=18612345611"},
+                                  {"C_BusinessPhone=024-22001234", "C_Company=北方机械", "C_FirstName=浩",
+                                   "C_FullName=孙浩", "C_Gender=0", "C_HomeStreet=辽宁省沈阳市和平区南京街1号",
+                                   "C_LastName=孙", "C_Mobile=18612345612", "C_WorkPosition=技术员"}}
+            << QStringList{"序号=12"}
+            << QStringList{"第 7 行（刘洋）：“手机”的值“1.39123E+10”是表格软件以科学记数法显示的数字，"
+                           "后面的几位数字已经丢失，无法还原（请在表格软件中把该列设为文本格式，再重新导出），未导入。"}
+            << 13 << 12;
+        QTest::newRow("CRM, full names, e-mail addresses with names, UTF-8 with BOM, CRLF")
+            << "crm-full-names.csv"
+            << QList<QStringList>{{"C_Birthday=1985-03-02", "C_BusinessPhone=+86 21 6400 1234 x8001",
+                                   "C_Company=Northwind Traders", "C_Email=zhangsan@northwind.example.com",
+                                   "C_FirstName=三", "C_FullName=张三", "C_LastName=张", "C_Mobile=13800138000",
+                                   "C_WorkPosition=Buyer"},
+                                  {"C_Birthday=1979-11-23", "C_BusinessPhone=+1 415 555 0100 ext. 12",
+                                   "C_Comment=Met at the trade fair", "C_Company=Contoso Ltd.",
+                                   "C_Email2=jsmith@mail.example.com", "C_Email=john.smith@contoso.example.com",
+                                   "C_FirstName=John", "C_FullName=John Smith", "C_LastName=Smith",
+                                   "C_Mobile=+1 415 555 0134", "C_WorkPosition=Sales Manager"},
+                                  {"C_BusinessPhone=+1 415 555 0100", "C_Company=Contoso Ltd.",
+                                   "C_Email=jane.smith@contoso.example.com", "C_FirstName=Jane",
+                                   "C_FullName=Smith, Jane", "C_LastName=Smith", "C_Mobile=+1 415 555 0135",
+                                   "C_WorkPosition=Accountant"},
+                                  {"C_Birthday=1992-07-14", "C_Company=Fabrikam", "C_Email=nana@fabrikam.example.cn",
+                                   "C_FirstName=娜娜", "C_FullName=欧阳娜娜", "C_LastName=欧阳", "C_Mobile=13900139001",
+                                   "C_WorkPosition=Designer"},
+                                  {"C_BusinessPhone=010-62001234", "C_Company=Fabrikam",
+                                   "C_Email2=li.wei@mail.example.cn", "C_Email=liwei@fabrikam.example.cn",
+                                   "C_FirstName=Li", "C_FullName=Li Wei", "C_LastName=Wei", "C_Mobile=13900139002",
+                                   "C_WorkPosition=Engineer"},
+                                  {"C_Birthday=1980-01-05", "C_BusinessPhone=+86 755 2600 1234",
+                                   "C_Comment=Prefers WeChat", "C_Company=Adventure Works",
+                                   "C_Email=fang.wang@adventure.example.com", "C_FirstName=Fang",
+                                   "C_FullName=Wang, Fang", "C_LastName=Wang", "C_Mobile=13900139003",
+                                   "C_WorkPosition=Director"},
+                                  {"C_Birthday=1970-12-31", "C_BusinessPhone=+1 212 555 0100",
+                                   "C_Company=Tailspin Toys", "C_Email=mary@tailspin.example.com", "C_FirstName=Mary",
+                                   "C_FullName=Mary Ann Lopez", "C_LastName=Lopez", "C_MiddleName=Ann",
+                                   "C_Mobile=+1 212 555 0187", "C_WorkPosition=CEO"},
+                                  {"C_Email=xiaolong@example.cn", "C_FirstName=小龙", "C_FullName=李小龙",
+                                   "C_LastName=李", "C_Mobile=13600136003"},
+                                  {"C_Birthday=1988-04-01", "C_Company=Tailspin Toys",
+                                   "C_Email=carlos@tailspin.example.com", "C_FirstName=Carlos",
+                                   "C_FullName=Garcia, Carlos", "C_LastName=Garcia", "C_Mobile=+1 212 555 0190",
+                                   "C_WorkPosition=Logistics"},
+                                  {"C_BusinessPhone=021-64001234 ext 8005", "C_Company=Northwind Traders",
+                                   "C_Email2=zgm@mail.example.cn", "C_Email=zhuge@northwind.example.com",
+                                   "C_FirstName=明", "C_FullName=诸葛明", "C_LastName=诸葛", "C_Mobile=13600136005",
+                                   "C_WorkPosition=Consultant"},
+                                  {"C_Birthday=1990-09-09", "C_Comment=Vegetarian", "C_Company=Contoso Ltd.",
+                                   "C_Email=emily.chen@contoso.example.com", "C_FirstName=Emily",
+                                   "C_FullName=Emily Chen", "C_LastName=Chen", "C_Mobile=+1 415 555 0140",
+                                   "C_WorkPosition=HR"}}
+            << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("Japanese address book, Shift-JIS, CRLF")
+            << "japanese-address-book.csv"
+            << QList<QStringList>{{"C_Birthday=1980-04-01", "C_BusinessPhone=03-1234-5678",
+                                   "C_Company=株式会社サクラ商事", "C_Department=営業部",
+                                   "C_Email=yamada@sakura.example.jp", "C_FirstName=山田", "C_FullName=山田 太郎",
+                                   "C_HomeStreet=東京都千代田区千代田1-1", "C_HomeZipcode=100-0001", "C_LastName=太郎",
+                                   "C_Mobile=090-1234-5678", "C_WorkPosition=課長"},
+                                  {"C_Birthday=1985-12-24", "C_BusinessPhone=03-1234-5679", "C_Comment=年賀状",
+                                   "C_Company=株式会社サクラ商事", "C_Department=総務部",
+                                   "C_Email=hanako@sakura.example.jp", "C_FirstName=佐藤", "C_FullName=佐藤 花子",
+                                   "C_HomeStreet=東京都千代田区千代田1-1", "C_HomeZipcode=100-0001", "C_LastName=花子",
+                                   "C_Mobile=080-2345-6789"},
+                                  {"C_BusinessPhone=06-6123-4567", "C_Company=富士電機工業", "C_Department=開発部",
+                                   "C_Email=suzuki@fuji.example.jp", "C_FirstName=鈴木", "C_FullName=鈴木 一郎",
+                                   "C_HomeStreet=大阪府大阪市北区梅田1-2-3", "C_HomeZipcode=530-0001",
+                                   "C_LastName=一郎", "C_Mobile=090-3456-7890", "C_WorkPosition=主任"},
+                                  {"C_Birthday=1992-07-07", "C_Email=takahashi@example.jp", "C_FirstName=高橋",
+                                   "C_FullName=高橋 健", "C_LastName=健", "C_Mobile=070-4567-8901"},
+                                  {"C_BusinessPhone=022-123-4567", "C_Company=青葉出版", "C_Department=編集部",
+                                   "C_Email=misaki@aoba.example.jp", "C_FirstName=田中", "C_FullName=田中 美咲",
+                                   "C_HomeStreet=宮城県仙台市青葉区一番町2-1", "C_HomeZipcode=980-0811",
+                                   "C_LastName=美咲", "C_Mobile=090-5678-9012", "C_WorkPosition=編集長"},
+                                  {"C_Birthday=1965-03-15", "C_BusinessPhone=052-123-4567", "C_Comment=ゴルフ好き",
+                                   "C_Company=株式会社ミドリ", "C_Email=ito@midori.example.jp", "C_FirstName=伊藤",
+                                   "C_FullName=伊藤 誠", "C_HomeStreet=愛知県名古屋市中区栄3-4-5",
+                                   "C_HomeZipcode=460-0008", "C_LastName=誠", "C_WorkPosition=社長"},
+                                  {"C_Email=naomi@example.jp", "C_FirstName=渡辺", "C_FullName=渡辺 直美",
+                                   "C_LastName=直美", "C_Mobile=080-6789-0123"},
+                                  {"C_BusinessPhone=06-6123-4568", "C_Company=富士電機工業", "C_Department=営業部",
+                                   "C_Email=nakamura@fuji.example.jp", "C_FirstName=中村", "C_FullName=中村 翔",
+                                   "C_HomeStreet=大阪府大阪市北区梅田1-2-3", "C_HomeZipcode=530-0001", "C_LastName=翔",
+                                   "C_Mobile=090-7890-1234"},
+                                  {"C_Birthday=1998-02-14", "C_BusinessPhone=022-123-4568", "C_Company=青葉出版",
+                                   "C_Email=sakura@aoba.example.jp", "C_FirstName=小林", "C_FullName=小林 さくら",
+                                   "C_LastName=さくら", "C_Mobile=090-8901-2345"},
+                                  {"C_BusinessPhone=052-123-4568", "C_Company=株式会社ミドリ", "C_Department=経理部",
+                                   "C_Email=kato@midori.example.jp", "C_FirstName=加藤", "C_FullName=加藤 大輔",
+                                   "C_HomeStreet=愛知県名古屋市中区栄3-4-5", "C_HomeZipcode=460-0008",
+                                   "C_LastName=大輔", "C_Mobile=090-9012-3456", "C_WorkPosition=部長"}}
+            << QStringList{"フリガナ=10"} << QStringList{} << 10 << 10;
+        QTest::newRow("Korean address book, EUC-KR, CRLF")
+            << "korean-address-book.csv"
+            << QList<QStringList>{{"C_Birthday=1984-05-05", "C_BusinessPhone=02-1234-5678", "C_Company=한빛전자",
+                                   "C_Department=영업부", "C_Email=minjun@hanbit.example.kr", "C_FirstName=민준",
+                                   "C_FullName=김민준", "C_HomeStreet=서울특별시 강남구 테헤란로 123", "C_LastName=김",
+                                   "C_Mobile=010-1234-5678", "C_WorkPosition=과장"},
+                                  {"C_BusinessPhone=02-1234-5679", "C_Company=한빛전자", "C_Department=인사부",
+                                   "C_Email=seoyeon@hanbit.example.kr", "C_FirstName=서연", "C_FullName=이서연",
+                                   "C_HomeStreet=서울특별시 강남구 테헤란로 123", "C_LastName=이",
+                                   "C_Mobile=010-2345-6789", "C_WorkPosition=대리"},
+                                  {"C_Birthday=1970-10-03", "C_BusinessPhone=051-123-4567", "C_Comment=골프",
+                                   "C_Company=대한물산", "C_Email=jiho@daehan.example.kr", "C_FirstName=지호",
+                                   "C_FullName=박지호", "C_HomeStreet=부산광역시 해운대구 센텀로 45", "C_LastName=박",
+                                   "C_Mobile=010-3456-7890", "C_WorkPosition=대표"},
+                                  {"C_Email=sua@example.kr", "C_FirstName=수아", "C_FullName=최수아", "C_LastName=최",
+                                   "C_Mobile=010-4567-8901"},
+                                  {"C_BusinessPhone=031-123-4567", "C_Company=미래건설", "C_Department=설계팀",
+                                   "C_Email=woojin@mirae.example.kr", "C_FirstName=우진", "C_FullName=정우진",
+                                   "C_HomeStreet=경기도 성남시 분당구 판교로 256", "C_LastName=정",
+                                   "C_Mobile=010-5678-9012", "C_WorkPosition=팀장"},
+                                  {"C_Birthday=1995-08-15", "C_BusinessPhone=031-123-4568", "C_Company=미래건설",
+                                   "C_Email=haeun@mirae.example.kr", "C_FirstName=하은", "C_FullName=강하은",
+                                   "C_LastName=강", "C_Mobile=010-6789-0123"},
+                                  {"C_BusinessPhone=02-987-6543", "C_Comment=대학 동기", "C_FirstName=현우",
+                                   "C_FullName=조현우", "C_HomeStreet=서울특별시 마포구 월드컵로 10", "C_LastName=조",
+                                   "C_Mobile=010-7890-1234"},
+                                  {"C_BusinessPhone=051-123-4568", "C_Company=대한물산", "C_Department=무역부",
+                                   "C_Email=jimin@daehan.example.kr", "C_FirstName=지민", "C_FullName=윤지민",
+                                   "C_HomeStreet=부산광역시 해운대구 센텀로 45", "C_LastName=윤",
+                                   "C_Mobile=010-8901-2345", "C_WorkPosition=차장"},
+                                  {"C_Birthday=1968-01-20", "C_BusinessPhone=02-555-1234", "C_Company=푸른은행",
+                                   "C_Email=seojun@pureun.example.kr", "C_FirstName=서준", "C_FullName=장서준",
+                                   "C_HomeStreet=서울특별시 중구 세종대로 1", "C_LastName=장", "C_Mobile=010-9012-3456",
+                                   "C_WorkPosition=지점장"},
+                                  {"C_Email=chaewon@example.kr", "C_FirstName=채원", "C_FullName=임채원",
+                                   "C_LastName=임", "C_Mobile=010-1122-3344"}}
+            << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("typed list, Chinese commas, UTF-8, CRLF")
+            << "notepad-fullwidth-commas.txt"
+            << QList<QStringList>{{"C_Company=明远咨询", "C_Email=wanglei@example.cn", "C_FirstName=磊",
+                                   "C_FullName=王磊", "C_HomePhone=010-65001234转801",
+                                   "C_HomeStreet=北京市朝阳区建国路88号", "C_LastName=王", "C_Mobile=13900001111"},
+                                  {"C_Email=zhaoxue@example.cn", "C_FirstName=雪", "C_FullName=赵雪",
+                                   "C_HomeStreet=天津市和平区南京路1号", "C_LastName=赵", "C_Mobile=13900002222"},
+                                  {"C_Company=浦江银行", "C_Email=qianfeng@example.cn", "C_FirstName=峰",
+                                   "C_FullName=钱峰", "C_HomePhone=021-50001234",
+                                   "C_HomeStreet=上海市浦东新区陆家嘴环路1000号", "C_LastName=钱",
+                                   "C_Mobile=13900003333"},
+                                  {"C_FirstName=丽", "C_FullName=孙丽", "C_LastName=孙", "C_Mobile=13900004444"},
+                                  {"C_Company=南山科技", "C_Email=liming@example.cn", "C_FirstName=明",
+                                   "C_FullName=李明", "C_HomePhone=0755-86001234",
+                                   "C_HomeStreet=广东省深圳市南山区科技园路1号", "C_LastName=李",
+                                   "C_Mobile=13900005555"},
+                                  {"C_Email=zhoujie@example.cn", "C_FirstName=杰", "C_FullName=周杰", "C_LastName=周",
+                                   "C_Mobile=13900006666"},
+                                  {"C_Company=江城律所", "C_Email=wufang@example.cn", "C_FirstName=芳",
+                                   "C_FullName=吴芳", "C_HomePhone=027-85001234",
+                                   "C_HomeStreet=湖北省武汉市江岸区沿江大道1号", "C_LastName=吴",
+                                   "C_Mobile=13900007777"},
+                                  {"C_FirstName=涛", "C_FullName=郑涛", "C_LastName=郑", "C_Mobile=13900008888"},
+                                  {"C_Company=闽江茶业", "C_Email=fengjing@example.cn", "C_FirstName=静",
+                                   "C_FullName=冯静", "C_HomePhone=0591-87001234",
+                                   "C_HomeStreet=福建省福州市鼓楼区五四路1号", "C_LastName=冯", "C_Mobile=13900009999"},
+                                  {"C_Email=chenchen@example.cn", "C_FirstName=晨", "C_FullName=陈晨", "C_LastName=陈",
+                                   "C_Mobile=13900000000"}}
+            << QStringList{} << QStringList{} << 0 << 0;
+    }
 
-        QStringList leftColumns;
-        int leftValues = 0;
-        for (const TImportResult::TLeftColumn &column : run.Result.LeftColumns)
-        {
-            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
-            leftValues += column.Values;
-        }
-        QCOMPARE(leftColumns, left);
-        QStringList refusedTexts;
-        for (const TImportFileProblem &value : run.Result.SkippedValues)
-            refusedTexts << value.Text;
-        QCOMPARE(refusedTexts, refused);
-
-        // At least 95 of every hundred values are in their place.
-        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/chinese/") + fixture));
-        int values = -restating;
-        for (reader.First(); !reader.Eof(); reader.Next())
-            for (int i = 0; i < reader.GetFieldCount(); ++i)
-                if (!reader.GetFieldValue(i).trimmed().isEmpty())
-                    ++values;
-        const int inPlace = values - leftValues - int(run.Result.SkippedValues.size());
-        QVERIFY2(inPlace * 100 >= values * 95, qPrintable(QStringLiteral("%1 of %2").arg(inPlace).arg(values)));
+    void otherProgramsArriveWhole()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QList<QStringList>, records);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, refused);
+        QFETCH(int, restating);
+        QFETCH(int, restatingLeft);
+        LayoutArrivesWhole(QStringLiteral("import/other-programs/") + fixture, records, left, refused, restating,
+                           restatingLeft);
     }
 
     // A file whose header row is not its first line (a paragraph of notes comes first) is read

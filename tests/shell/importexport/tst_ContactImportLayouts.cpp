@@ -723,6 +723,13 @@ private slots:
         QTest::newRow("e-mail addresses in a cell before the second e-mail's column")
             << "姓名,邮箱,邮箱2\n甲,a@example.cn;b@example.cn,c@example.cn\n"
             << QStringList{"C_Email=a@example.cn", "C_Email2=c@example.cn", "C_Email3=b@example.cn"} << QStringList{};
+        // An address with the name it is shown by is the address; a quoted name may hold a comma.
+        QTest::newRow("e-mail addresses with their display names")
+            << "姓名,邮箱\n甲,\"张三 <a@example.cn>; \"\"Smith, Ann\"\" <b@example.com>, c@example.org\"\n"
+            << QStringList{"C_Email=a@example.cn", "C_Email2=b@example.com", "C_Email3=c@example.org"} << QStringList{};
+        QTest::newRow("one e-mail address with its display name")
+            << "Name,E-mail\nBob Smith,Bob Smith <bob@example.com>\n"
+            << QStringList{"C_Email=bob@example.com", "C_Email2="} << QStringList{};
         // Labelled numbers: the work number of the second pair keeps the first work field.
         QTest::newRow("packed labelled numbers before a labelled one")
             << "Name,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value\n"
