@@ -413,7 +413,7 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
         if (text.isEmpty() || TImportOriginalDataParser::IsNoDate(text))
             return;
         TDateTime value = 0;
-        if (!TImportOriginalDataParser::TextToDateTime(text, value))
+        if (!TImportOriginalDataParser::TextToDateTime(text, value, FDayFirst))
         {
             ASink.Refuse(AColumn, text, QStringLiteral("不是能识别的日期或时间"));
             return;
