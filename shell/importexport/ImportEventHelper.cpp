@@ -315,10 +315,19 @@ bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumn
         for (const int column : dateColumn ? AColumns.Date : AColumns.Time)
         {
             const QString text = AProvider->GetFieldValue(column).trimmed();
-            if (text.isEmpty() || TImportOriginalDataParser::IsNoDate(text))
+            // A time column may say the event has none: it lasts the whole day.
+            static const QRegularExpression allDay(QStringLiteral("^(?:全天|全日|整天|all[- ]?day)$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            if (text.isEmpty() || TImportOriginalDataParser::IsNoDate(text) ||
+                (!dateColumn && allDay.match(text).hasMatch()))
+            {
+                if (!text.isEmpty())
+                    read << column;
                 continue;
+            }
             TImportOriginalDataParser::TDateTimeParts parts;
-            if (!TImportOriginalDataParser::TextToDateTimeParts(text, parts) || (dateColumn && !parts.HasDate))
+            if (!TImportOriginalDataParser::TextToDateTimeParts(text, parts, FDayFirst) ||
+                (dateColumn && !parts.HasDate))
             {
                 if (ABadColumn < 0)
                 {

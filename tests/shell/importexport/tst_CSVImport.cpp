@@ -1353,6 +1353,25 @@ private slots:
                                                << "" << false << false;
         QTest::newRow("compact, odd digits") << "20261228T14000"
                                              << "" << false << false;
+        // The clock as Chinese writes it, with a part of the day.
+        QTest::newRow("时 and 分") << "14时30分"
+                                 << "1899-12-30 14:30:00" << false << true;
+        QTest::newRow("点半") << "14点半"
+                            << "1899-12-30 14:30:00" << false << true;
+        QTest::newRow("点 alone") << "9点"
+                                << "1899-12-30 09:00:00" << false << true;
+        QTest::newRow("evening, 点钟") << "晚上8点钟"
+                                    << "1899-12-30 20:00:00" << false << true;
+        QTest::newRow("noon") << "中午12点"
+                              << "1899-12-30 12:00:00" << false << true;
+        QTest::newRow("afternoon, 点 and 分") << "下午3点05分"
+                                          << "1899-12-30 15:05:00" << false << true;
+        QTest::newRow("Chinese date and clock") << "2027年1月4日 下午2点半"
+                                                << "2027-01-04 14:30:00" << true << true;
+        QTest::newRow("no 25 o'clock") << "25点"
+                                       << "" << false << false;
+        QTest::newRow("a length is no time") << "1小时"
+                                             << "" << false << false;
     }
 
     void datesAndTimesOfOneCell()
