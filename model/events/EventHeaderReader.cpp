@@ -42,7 +42,16 @@ struct TReading
 {
     TRole Role = TRole::None;
     int Part = ptNone;
+    // Notes whose header also names the event ("活动内容", "会议内容"): the subject of a file that
+    // names no other.
+    bool Named = false;
 };
+
+bool NamesSubject(const THeaderWords &AHeader)
+{
+    return AHeader.Has({"主题", "主旨", "标题",  "题目",    "名称", "事项",  "事件",  "日程", "活动",    "议题", "会议",
+                        "任务", "subject", "title", "summary", "name", "event", "topic", "what", "caption", "task"});
+}
 
 int PartOf(const THeaderWords &AHeader)
 {
@@ -72,7 +81,8 @@ TReading Understand(const QString &AText)
         return {TRole::Reminder, part};
     if (header.Has({"完成日期", "完成时间", "completed", "completion", "date completed"}))
         return {TRole::Completed};
-    if (header.Has({"完成率", "完成度", "进度", "百分比", "percent", "progress"}))
+    if (header.Has({"完成率", "完成度", "进度", "百分比", "percent", "progress"}) ||
+        header.Text().contains(QLatin1Char('%')))
         return {TRole::Percent};
     if (header.Has({"状态", "status", "state"}))
         return {TRole::State};
@@ -81,7 +91,7 @@ TReading Understand(const QString &AText)
         return {TRole::Place};
     if (header.Has({"备注", "描述", "说明", "详情", "详细", "内容", "注释", "纪要", "备忘", "description", "notes",
                     "note", "comments", "comment", "details", "memo", "body"}))
-        return {TRole::Notes};
+        return {TRole::Notes, ptNone, NamesSubject(header)};
     if (header.Has({"优先", "重要性", "重要程度", "紧急", "priority", "importance"}))
         return {TRole::Priority};
     if (header.Has({"开始", "起始", "始于", "start", "starts", "begin", "begins", "from", "dtstart"}))
@@ -93,8 +103,7 @@ TReading Understand(const QString &AText)
         return {TRole::Date};
     if (part != ptNone)
         return {TRole::Time};
-    if (header.Has({"主题", "标题",    "题目",  "名称",    "事项", "事件",  "日程",  "活动", "议题",    "会议",
-                    "任务", "subject", "title", "summary", "name", "event", "topic", "what", "caption", "task"}))
+    if (NamesSubject(header))
         return {TRole::Subject};
     return {};
 }
@@ -188,6 +197,16 @@ QStringList TEventHeaderReader::Read(const QList<TColumn> &AColumns) const
     bool subject = false;
     for (qsizetype i = 0; i < count; ++i)
         subject = subject || fields.at(i).compare(QLatin1String("C_Content"), Qt::CaseInsensitive) == 0;
+    // No column names the subject: notes that name the event are it.
+    bool named = subject;
+    for (qsizetype i = 0; i < count; ++i)
+        named = named || readings.at(i).Role == TRole::Subject;
+    for (qsizetype i = 0; i < count && !named; ++i)
+        if (readings.at(i).Named && fields.at(i).isEmpty() && !AColumns.at(i).Fixed)
+        {
+            readings[i].Role = TRole::Subject;
+            named = true;
+        }
     for (qsizetype i = 0; i < count; ++i)
     {
         if (!fields.at(i).isEmpty() || AColumns.at(i).Fixed)
