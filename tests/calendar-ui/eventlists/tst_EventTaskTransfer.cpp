@@ -512,6 +512,74 @@ private slots:
         QCOMPARE(result.LeftColumns.first().Header, QStringLiteral("负责人"));
     }
 
+    // Task lists of other programs with the default mapping: every task with its dates, its
+    // priority, its state in the words of that list ("等待中", "Waiting on someone else",
+    // "Deferred") and its percent complete written as a percentage ("50%", under "% Complete").
+    void taskListsReadByTheirWords_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("tasks");
+        QTest::addColumn<QStringList>("left");
+        // Content|start|due|priority|state|percent|completed|comment
+        QTest::newRow("Chinese task list")
+            << "task-list-zh.csv"
+            << QStringList{"写年终总结|2027-01-04 00:00:00|2027-01-08 00:00:00|2|1|50||",
+                           "订年会场地|2027-01-04 00:00:00|2027-01-06 00:00:00|2|2|100|2027-01-01 00:00:00|已付定金",
+                           "整理报销单|2027-01-05 00:00:00|2027-01-15 00:00:00|1|0|0||",
+                           "更新通讯录||2027-01-20 00:00:00|0|0|0||",
+                           "准备培训材料|2027-01-06 00:00:00|2027-01-12 00:00:00|1|1|30||第二章还没写",
+                           "服务器续费|2027-01-07 00:00:00|2027-01-10 00:00:00|2|3|0||等财务审批",
+                           "年度考核表|2027-01-08 00:00:00|2027-01-22 00:00:00|1|1|75||",
+                           "采购办公用品|2027-01-11 00:00:00|2027-01-13 00:00:00|0|4|10||",
+                           "客户回访|2027-01-11 00:00:00|2027-01-29 00:00:00|1|1|20||共12家",
+                           "清理共享盘|2027-01-14 00:00:00|2027-01-31 00:00:00|0|0|0||"}
+            << QStringList{"负责人=10"};
+        QTest::newRow("to-do list export")
+            << "todo-export.csv"
+            << QStringList{"Renew passport|2027-01-04 00:00:00|2027-01-29 00:00:00|2|1|25||Photos taken",
+                           "File expense report|2027-01-04 00:00:00|2027-01-08 00:00:00|1|2|100|2027-01-07 00:00:00|",
+                           "Call plumber||2027-01-06 00:00:00|2|0|0||",
+                           "Plan team offsite|2027-01-11 00:00:00|2027-02-12 00:00:00|1|1|40||Venue shortlisted",
+                           "Read design doc|2027-01-05 00:00:00|2027-01-07 00:00:00|0|2|100|2027-01-06 00:00:00|",
+                           "Update CV|||0|4|0||",
+                           "Book dentist|2027-01-12 00:00:00|2027-01-15 00:00:00|1|3|0||Waiting for clinic",
+                           "Clean garage|2027-01-16 00:00:00|2027-01-17 00:00:00|0|0|0||",
+                           "Tax return|2027-01-18 00:00:00|2027-01-31 00:00:00|2|1|60||",
+                           "Buy birthday gift|2027-01-20 00:00:00|2027-01-24 00:00:00|1|0|0||For Anna"}
+            << QStringList{};
+    }
+
+    void taskListsReadByTheirWords()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, tasks);
+        QFETCH(QStringList, left);
+        TMockClock clock(QDateTime(QDate(2027, 1, 1), QTime(8, 0)));
+        const int type = TypeOf(QStringLiteral("TTask"));
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/calendars/") + fixture));
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(&reader, rules, fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QStringList failed;
+        for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
+            failed << problem.Text;
+        QCOMPARE(failed, QStringList());
+        QCOMPARE(Rows(QStringLiteral("SELECT C_Content || '|' || ifnull(C_StartTime, '') || '|' || ifnull(C_EndTime, '') "
+                                     "|| '|' || C_Priority || '|' || C_State || '|' || C_CompletionPercent || '|' || "
+                                     "ifnull(C_CompletionTime, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') "
+                                     "FROM T_Task ORDER BY C_ID")),
+                 tasks);
+        QStringList leftColumns;
+        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+        QCOMPARE(leftColumns, left);
+    }
+
     // The layouts the rules know map as they did: the words of their headers add nothing and
     // take nothing away.
     void knownLayoutsMapAsTheRulesSay_data()

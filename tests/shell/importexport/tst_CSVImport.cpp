@@ -1389,6 +1389,70 @@ private slots:
         QCOMPARE(parts.HasTime, hasTime);
     }
 
+    // Dates "a/b/year" are month first unless the file shows otherwise: one of them with a first
+    // number past 12 and none with a second one. The order then holds for every date of the file.
+    void dayOrderOfTheWholeFile_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("dayFirst");
+        QTest::addColumn<QString>("firstDate"); // the first text, read in that order
+        QTest::newRow("a day past 12 first") << QStringList{"04/01/2027", "13/01/2027 09:00", "x/y"} << true
+                                             << "2027-01-04";
+        QTest::newRow("month first, a day past 12 second")
+            << QStringList{"04/01/2027", "1/13/2027"} << false << "2027-04-01";
+        QTest::newRow("nothing tells: month first") << QStringList{"04/01/2027", "12/11/27"} << false << "2027-04-01";
+        QTest::newRow("both: month first") << QStringList{"04/01/2027", "13/01/2027", "1/13/2027"} << false
+                                           << "2027-04-01";
+        QTest::newRow("no month 32") << QStringList{"04/01/2027", "32/01/2027"} << false << "2027-04-01";
+        QTest::newRow("other dates say nothing") << QStringList{"2027/1/4", "2027-01-13"} << false << "2027-01-04";
+    }
+
+    void dayOrderOfTheWholeFile()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, dayFirst);
+        QFETCH(QString, firstDate);
+        QCOMPARE(TImportOriginalDataParser::ReadsDayFirst(texts), dayFirst);
+        TDateTime value = 0;
+        QVERIFY(TImportOriginalDataParser::TextToDateTime(texts.first(), value, dayFirst));
+        QCOMPARE(DateTimeToQDateTime(value).toString(QStringLiteral("yyyy-MM-dd")), firstDate);
+        // The parser of an import reads every date in the file's order.
+        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+        parser.SetDayFirst(dayFirst);
+        QVariant read;
+        QVERIFY(parser.ToDateTime(QStringLiteral("C_EndTime"), texts.first(), read));
+        QCOMPARE(DateTimeToQDateTime(VariantToDateTime(read)).toString(QStringLiteral("yyyy-MM-dd")), firstDate);
+    }
+
+    // A task's state and percent complete as other task lists write them.
+    void taskStatesAndPercentsOfOtherLists_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("own text") << "C_State" << "正在等待其他人" << tsWaiting;
+        QTest::newRow("waiting, Chinese") << "C_State" << "等待中" << tsWaiting;
+        QTest::newRow("waiting, English") << "C_State" << "Waiting on someone else" << tsWaiting;
+        QTest::newRow("deferred") << "C_State" << "Deferred" << tsDeferred;
+        QTest::newRow("postponed, Chinese") << "C_State" << "延期" << tsDeferred;
+        QTest::newRow("done") << "C_State" << "done" << tsCompleted;
+        QTest::newRow("not done is no completion") << "C_State" << "未完成" << tsNotStarted;
+        QTest::newRow("Not Started") << "C_State" << "Not Started" << tsNotStarted;
+        QTest::newRow("percentage") << "C_CompletionPercent" << "50%" << 50;
+        QTest::newRow("full-width percentage") << "C_CompletionPercent" << "75％" << 75;
+    }
+
+    void taskStatesAndPercentsOfOtherLists()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+        QVariant read;
+        QVERIFY(parser.ToInteger(column, text, read));
+        QCOMPARE(read.toInt(), value);
+    }
+
     // What a calendar's reminder column says: a lead before the start, "off", "on", or nothing
     // known.
     void reminderTexts_data()
