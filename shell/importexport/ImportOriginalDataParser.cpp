@@ -211,7 +211,11 @@ bool TImportOriginalDataParser::ToBoolean(const QString &, const QString &AValue
 bool TImportOriginalDataParser::ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult)
 {
     bool ok = false;
-    const int value = AValue.trimmed().toInt(&ok);
+    // A percentage is its number ("50%").
+    QString number = AValue.trimmed();
+    if (number.endsWith(QLatin1Char('%')) || number.endsWith(QChar(u'％')))
+        number.chop(1);
+    const int value = number.trimmed().toInt(&ok);
     if (ok)
     {
         AResult = value;
