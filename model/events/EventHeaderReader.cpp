@@ -13,7 +13,8 @@ namespace
 enum class TRole
 {
     None,   // nothing the words know: read by the shape of the values
-    Ignore, // known to be no field (a person, the record's bookkeeping, a length)
+    Ignore, // known to be no field (a person, the record's bookkeeping)
+    Duration,
     Subject,
     Start,
     End,
@@ -62,17 +63,20 @@ int PartOf(const THeaderWords &AHeader)
 TReading Understand(const QString &AText)
 {
     const THeaderWords header(AText);
-    // A person ("组织者", "参会人", "负责人"), the record's bookkeeping or a length: no field, even
+    // A person ("组织者", "参会人", "负责人") or the record's bookkeeping: no field, even
     // where a word of another kind is in it ("会议组织者", "创建时间").
     const QString &bare = header.Bare();
     if (bare.endsWith(QStringLiteral("人")) || bare.endsWith(QStringLiteral("者")) ||
-        header.Has({"人员",     "创建",      "修改",      "更新",     "录入",       "时长",         "持续",
-                    "时区",     "重复",      "类型",      "类别",     "分类",       "标签",         "编号",
+        header.Has({"人员",     "创建",      "修改",      "更新",     "录入",       "时区",
+                    "重复",      "类型",      "类别",     "分类",       "标签",         "编号",
                     "序号",     "organizer", "organiser", "attendee", "attendees",  "participants", "owner",
                     "created",  "modified",  "updated",   "dtstamp",  "stamp",      "uid",          "id",
-                    "duration", "length",    "timezone",  "zone",     "recurrence", "rrule",        "categories",
-                    "category", "type",      "label"}))
+                    "timezone", "zone",      "recurrence", "rrule",   "categories", "category",     "type",
+                    "label"}))
         return {TRole::Ignore};
+    // How long the event lasts: its end where the file gives none.
+    if (header.Has({"时长", "持续", "历时", "duration", "length"}))
+        return {TRole::Duration};
     const int part = PartOf(header);
     if (header.Has({"全天", "整天", "all day", "allday", "whole day"}))
         return {TRole::AllDay};
@@ -131,7 +135,8 @@ bool TEventHeaderReader::Offers(const QString &AField) const
 {
     static const QStringList eventFields{"C_Content",      "C_Place",        "C_Comment",    "C_Priority",
                                          "C_WholeDayFlag", "RemindOn",       "Remind_Date",  "Remind_Time",
-                                         "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time"};
+                                         "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time",
+                                         "Duration"};
     return (FFields.isEmpty() ? eventFields : FFields).contains(AField, Qt::CaseInsensitive);
 }
 
@@ -258,6 +263,9 @@ QStringList TEventHeaderReader::Read(const QList<TColumn> &AColumns) const
             break;
         case TRole::Completed:
             field = QStringLiteral("C_CompletionTime");
+            break;
+        case TRole::Duration:
+            field = QStringLiteral("Duration");
             break;
         case TRole::Ignore:
             break;

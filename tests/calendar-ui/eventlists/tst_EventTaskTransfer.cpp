@@ -417,6 +417,8 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QStringList>("events");
         QTest::addColumn<QStringList>("left");
+        // The values named on the result page, besides the columns left.
+        QTest::addColumn<QStringList>("problems");
         // Content|start|end|all-day|remind type|minutes before|place|comment
         QTest::newRow("meeting system, GB18030")
             << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "oa-meetings.csv"
@@ -428,7 +430,7 @@ private slots:
                            "客户来访|2027-01-07 15:00:00|2027-01-07 16:00:00|0|0||C102|",
                            "技术分享|2027-01-08 16:00:00|2027-01-08 17:00:00|0|0||A301|",
                            "季度总结会|2027-01-11 13:30:00|2027-01-11 17:30:00|0|1|30|大会议室|"}
-            << QStringList{"组织者=8"};
+            << QStringList{"组织者=8"} << QStringList{};
         QTest::newRow("iCalendar to CSV")
             << QDateTime(QDate(2026, 12, 20), QTime(8, 0)) << "ical-export.csv"
             << QStringList{"Design review|2026-12-28 14:00:00|2026-12-28 15:30:00|0|0||Room 4|Bring the mock-ups",
@@ -436,38 +438,38 @@ private slots:
                            "Release night|2027-01-05 23:00:00|2027-01-06 02:00:00|0|0||Ops room|Deploy, then watch",
                            "Winter break|2027-02-01 00:00:00|2027-02-04 00:00:00|-1|0||Home|Three days off",
                            "Dentist|2027-01-12 10:00:00|2027-01-12 10:30:00|0|0||Clinic|"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         QTest::newRow("English calendar")
             << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "english-calendar.csv"
             << QStringList{"Board meeting|2027-01-18 09:00:00|2027-01-18 11:00:00|0|1|15|Board room|Quarterly figures",
                            "Spring Festival|2027-02-06 00:00:00|2027-02-13 00:00:00|-1|0|||Family",
                            "Night flight|2027-01-22 23:40:00|2027-01-23 06:15:00|0|1|120|PEK T3|Seat 32A",
                            "Lunch with Ann|2027-01-19 12:30:00|2027-01-19 13:30:00|0|0||Cafe Rio|"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         QTest::newRow("Traditional characters")
             << QDateTime(QDate(2026, 12, 20), QTime(8, 0)) << "traditional-calendar.csv"
             << QStringList{"讀書會|2027-01-15 19:00:00|2027-01-15 21:30:00|0|1|15|市立圖書館|第三章",
                            "春節假期|2027-02-06 00:00:00|2027-02-13 00:00:00|-1|0|||",
                            "跨年晚會|2026-12-31 21:00:00|2027-01-01 00:30:00|0|1|60|信義廣場|",
                            "牙醫複診|2027-01-20 10:00:00|2027-01-20 10:30:00|0|1|1440|仁愛診所|"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         // Dates "day/month/year": the days past the 12th show the order, for every date of the
-        // file ("04/01/2027" is 4 January). A length is no end: named, the events last an hour.
+        // file ("04/01/2027" is 4 January). The duration ("1:30") gives the end.
         QTest::newRow("day first, English")
             << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "day-month-calendar.csv"
-            << QStringList{"Team stand-up|2027-01-04 09:00:00|2027-01-04 10:00:00|0|1|10|Room 2|",
-                           "Budget review|2027-01-05 14:30:00|2027-01-05 15:30:00|0|1|60|Board room|Bring Q4 figures",
-                           "Dentist|2027-01-07 08:45:00|2027-01-07 09:45:00|0|1|1440|Smile Clinic|",
-                           "Quarterly planning|2027-01-13 10:00:00|2027-01-13 11:00:00|0|1|30|Main hall|",
+            << QStringList{"Team stand-up|2027-01-04 09:00:00|2027-01-04 09:15:00|0|1|10|Room 2|",
+                           "Budget review|2027-01-05 14:30:00|2027-01-05 16:00:00|0|1|60|Board room|Bring Q4 figures",
+                           "Dentist|2027-01-07 08:45:00|2027-01-07 09:15:00|0|1|1440|Smile Clinic|",
+                           "Quarterly planning|2027-01-13 10:00:00|2027-01-13 13:00:00|0|1|30|Main hall|",
                            "Lunch with Sam|2027-01-14 12:30:00|2027-01-14 13:30:00|0|0||Cafe Nero|",
-                           "Parents' evening|2027-01-19 18:00:00|2027-01-19 19:00:00|0|1|120|St Mary's School|",
+                           "Parents' evening|2027-01-19 18:00:00|2027-01-19 20:00:00|0|1|120|St Mary's School|",
                            "Car service|2027-01-21 08:00:00|2027-01-21 09:00:00|0|0||Kwik Fit|",
-                           "Book club|2027-01-26 19:30:00|2027-01-26 20:30:00|0|1|15|Library|Chapter 4",
-                           "Flight to Lisbon|2027-02-02 06:40:00|2027-02-02 07:40:00|0|1|1440|LHR T5|Seat 14C",
-                           "Conference|2027-02-03 09:00:00|2027-02-03 10:00:00|0|0||Lisbon Congress Centre|",
-                           "Return flight|2027-02-05 21:10:00|2027-02-05 22:10:00|0|1|120|LIS|",
-                           "Anniversary dinner|2027-02-11 19:00:00|2027-02-11 20:00:00|0|1|60|The Ivy|"}
-            << QStringList{"Duration=12"};
+                           "Book club|2027-01-26 19:30:00|2027-01-26 21:00:00|0|1|15|Library|Chapter 4",
+                           "Flight to Lisbon|2027-02-02 06:40:00|2027-02-02 09:25:00|0|1|1440|LHR T5|Seat 14C",
+                           "Conference|2027-02-03 09:00:00|2027-02-03 17:00:00|0|0||Lisbon Congress Centre|",
+                           "Return flight|2027-02-05 21:10:00|2027-02-05 23:45:00|0|1|120|LIS|",
+                           "Anniversary dinner|2027-02-11 19:00:00|2027-02-11 21:30:00|0|1|60|The Ivy|"}
+            << QStringList{} << QStringList{};
         // Big5, the subject as "主旨", times "上午 09:00:00" / "下午 02:30:00".
         QTest::newRow("Traditional, Big5")
             << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "big5-calendar.csv"
@@ -481,24 +483,26 @@ private slots:
                            "讀書會|2027-01-20 19:00:00|2027-01-20 21:00:00|0|1|15|市立圖書館|第五章",
                            "健康檢查|2027-01-22 08:00:00|2027-01-22 12:00:00|0|1|1440|臺大醫院|空腹",
                            "中午聚餐|2027-01-25 12:00:00|2027-01-25 13:30:00|0|0||鼎泰豐|"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         // A plan kept in a spreadsheet: "2027年1月4日", the times as people type them ("上午9:00",
-        // "14时30分", "14点半", "9点", "全天"), the event named by "活动内容".
+        // "14时30分", "14点半", "9点", "全天"), the event named by "活动内容", the length in hours
+        // or minutes ("半天" says none: named).
         QTest::newRow("spreadsheet plan, GB18030")
             << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "activity-plan-gb18030.csv"
             << QStringList{"部门例会|2027-01-04 09:00:00|2027-01-04 10:00:00|0|0||A301|",
-                           "项目评审|2027-01-05 14:30:00|2027-01-05 15:30:00|0|0||B205|带上评审材料",
-                           "安全培训|2027-01-06 14:30:00|2027-01-06 15:30:00|0|0||培训室|",
+                           "项目评审|2027-01-05 14:30:00|2027-01-05 16:00:00|0|0||B205|带上评审材料",
+                           "安全培训|2027-01-06 14:30:00|2027-01-06 16:00:00|0|0||培训室|",
                            "技术分享|2027-01-07 14:30:00|2027-01-07 15:30:00|0|0||A301|主题：数据库优化",
-                           "客户来访|2027-01-08 10:00:00|2027-01-08 11:00:00|0|0||C102|",
-                           "新员工入职培训|2027-01-11 09:00:00|2027-01-11 10:00:00|0|0||培训室|",
-                           "预算讨论|2027-01-12 15:00:00|2027-01-12 16:00:00|0|0||董事会议室|",
-                           "消防演练|2027-01-13 08:30:00|2027-01-13 09:30:00|0|0||全楼|",
-                           "读书会|2027-01-14 16:00:00|2027-01-14 17:00:00|0|0||图书角|",
-                           "部门聚餐|2027-01-15 17:30:00|2027-01-15 18:30:00|0|0||滨江饭店|AA制",
+                           "客户来访|2027-01-08 10:00:00|2027-01-08 12:00:00|0|0||C102|",
+                           "新员工入职培训|2027-01-11 09:00:00|2027-01-11 12:00:00|0|0||培训室|",
+                           "预算讨论|2027-01-12 15:00:00|2027-01-12 15:45:00|0|0||董事会议室|",
+                           "消防演练|2027-01-13 08:30:00|2027-01-13 09:00:00|0|0||全楼|",
+                           "读书会|2027-01-14 16:00:00|2027-01-14 17:30:00|0|0||图书角|",
+                           "部门聚餐|2027-01-15 17:30:00|2027-01-15 20:00:00|0|0||滨江饭店|AA制",
                            "季度总结会|2027-01-18 09:00:00|2027-01-18 10:00:00|0|0||大会议室|",
                            "拓展训练|2027-01-20 00:00:00|2027-01-21 00:00:00|-1|0||郊野公园|"}
-            << QStringList{"星期=12", "时长=11", "负责人=12"};
+            << QStringList{"星期=12", "负责人=12"}
+            << QStringList{"第 12 行（季度总结会）：“时长”的值“半天”不是能识别的时长，未导入。"};
     }
 
     void calendarsReadByTheirWords()
@@ -507,6 +511,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(QStringList, events);
         QFETCH(QStringList, left);
+        QFETCH(QStringList, problems);
         TMockClock clock(now);
         const int type = TypeOf(QStringLiteral("TEvent"));
         TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/calendars/") + fixture));
@@ -521,7 +526,7 @@ private slots:
         QStringList failed;
         for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
             failed << problem.Text;
-        QCOMPARE(failed, QStringList());
+        QCOMPARE(failed, problems);
         QCOMPARE(result.Imported, events.size());
         QCOMPARE(Rows(QStringLiteral(
                      "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "

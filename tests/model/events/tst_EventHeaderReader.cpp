@@ -54,12 +54,12 @@ private slots:
             << QStringList{"Dentist", "2027-01-12", "10:00", "10:30", "Clinic", "15 minutes before", ""}
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Time",
                            "C_Place",   "RemindOn",       "C_Comment"};
-        // The record's bookkeeping and a length are no start, whatever they hold; a reminder's
-        // time holding its lead is the reminder's switch.
+        // The record's bookkeeping is no start, whatever it holds, and a length is the duration; a
+        // reminder's time holding its lead is the reminder's switch.
         QTest::newRow("bookkeeping, length, lead")
             << QStringList{"名称", "创建时间", "开始时间", "时长", "提醒时间", "最后修改时间"}
             << QStringList{"体检", "2026/12/01 08:00", "2027/1/8 9:00", "1:00", "提前1天", "2026/12/02 08:00"}
-            << QStringList{"C_Content", "", "StartTime_Time", "", "RemindOn", ""};
+            << QStringList{"C_Content", "", "StartTime_Time", "Duration", "RemindOn", ""};
         // Headers the words do not know, by their values: date-times the start and then the end,
         // times of day after a date the start's and end's times.
         QTest::newRow("unknown words, date-times")

@@ -1424,6 +1424,39 @@ private slots:
         QCOMPARE(DateTimeToQDateTime(VariantToDateTime(read)).toString(QStringLiteral("yyyy-MM-dd")), firstDate);
     }
 
+    // How long an event lasts as calendars write it, in minutes (-1: no length).
+    void durations_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("unit"); // of a number alone, -1 for none
+        QTest::addColumn<qint64>("minutes");
+        QTest::newRow("clock") << "1:30" << -1 << qint64(90);
+        QTest::newRow("clock with seconds") << "0:45:00" << -1 << qint64(45);
+        QTest::newRow("decimal hours") << "1.5小时" << -1 << qint64(90);
+        QTest::newRow("hours and minutes") << "1小时30分钟" << -1 << qint64(90);
+        QTest::newRow("Chinese numerals") << "一个半小时" << -1 << qint64(90);
+        QTest::newRow("half an hour") << "半小时" << -1 << qint64(30);
+        QTest::newRow("days") << "3天" << -1 << qint64(3 * 24 * 60);
+        QTest::newRow("English") << "2 hours 15 minutes" << -1 << qint64(135);
+        QTest::newRow("short English") << "1h 30m" << -1 << qint64(90);
+        QTest::newRow("iCalendar") << "PT1H30M" << -1 << qint64(90);
+        QTest::newRow("iCalendar days") << "P2D" << -1 << qint64(2 * 24 * 60);
+        QTest::newRow("number in the header's unit") << "45" << int(tuMinute) << qint64(45);
+        QTest::newRow("hours in the header's unit") << "1.5" << int(tuHour) << qint64(90);
+        QTest::newRow("number without a unit") << "45" << -1 << qint64(-1);
+        QTest::newRow("half a day says no length") << "半天" << -1 << qint64(-1);
+        QTest::newRow("a word") << "一会儿" << -1 << qint64(-1);
+        QTest::newRow("iCalendar with nothing") << "PT" << -1 << qint64(-1);
+    }
+
+    void durations()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, unit);
+        QFETCH(qint64, minutes);
+        QCOMPARE(TImportEventHelper::ReadDuration(text, unit), minutes);
+    }
+
     // A task's state and percent complete as other task lists write them.
     void taskStatesAndPercentsOfOtherLists_data()
     {
