@@ -50,8 +50,9 @@ struct TReading
 
 bool NamesSubject(const THeaderWords &AHeader)
 {
-    return AHeader.Has({"主题", "主旨", "标题",  "题目",    "名称", "事项",  "事件",  "日程", "活动",    "议题", "会议",
-                        "任务", "subject", "title", "summary", "name", "event", "topic", "what", "caption", "task"});
+    return AHeader.Has({"主题",    "主旨", "标题",  "题目",  "名称", "事项",    "事件",
+                        "日程",    "活动", "议题",  "会议",  "任务", "subject", "title",
+                        "summary", "name", "event", "topic", "what", "caption", "task"});
 }
 
 int PartOf(const THeaderWords &AHeader)
@@ -67,12 +68,11 @@ TReading Understand(const QString &AText)
     // where a word of another kind is in it ("会议组织者", "创建时间").
     const QString &bare = header.Bare();
     if (bare.endsWith(QStringLiteral("人")) || bare.endsWith(QStringLiteral("者")) ||
-        header.Has({"人员",     "创建",      "修改",      "更新",     "录入",       "时区",
-                    "重复",      "类型",      "类别",     "分类",       "标签",         "编号",
-                    "序号",     "organizer", "organiser", "attendee", "attendees",  "participants", "owner",
-                    "created",  "modified",  "updated",   "dtstamp",  "stamp",      "uid",          "id",
-                    "timezone", "zone",      "recurrence", "rrule",   "categories", "category",     "type",
-                    "label"}))
+        header.Has({"人员",       "创建",     "修改",       "更新",         "录入",  "时区",     "重复",
+                    "类型",       "类别",     "分类",       "标签",         "编号",  "序号",     "organizer",
+                    "organiser",  "attendee", "attendees",  "participants", "owner", "created",  "modified",
+                    "updated",    "dtstamp",  "stamp",      "uid",          "id",    "timezone", "zone",
+                    "recurrence", "rrule",    "categories", "category",     "type",  "label"}))
         return {TRole::Ignore};
     // How long the event lasts: its end where the file gives none.
     if (header.Has({"时长", "持续", "历时", "duration", "length"}))
@@ -133,10 +133,9 @@ TEventHeaderReader::TEventHeaderReader(const QStringList &AFields) : FFields(AFi
 
 bool TEventHeaderReader::Offers(const QString &AField) const
 {
-    static const QStringList eventFields{"C_Content",      "C_Place",        "C_Comment",    "C_Priority",
-                                         "C_WholeDayFlag", "RemindOn",       "Remind_Date",  "Remind_Time",
-                                         "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time",
-                                         "Duration"};
+    static const QStringList eventFields{
+        "C_Content",   "C_Place",        "C_Comment",      "C_Priority",   "C_WholeDayFlag", "RemindOn", "Remind_Date",
+        "Remind_Time", "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time",   "Duration"};
     return (FFields.isEmpty() ? eventFields : FFields).contains(AField, Qt::CaseInsensitive);
 }
 

@@ -238,7 +238,8 @@ qint64 TImportEventHelper::ReadDuration(const QString &AText, int AUnit)
     static const QRegularExpression period(
         QStringLiteral("^\\+?p(?:(\\d+)w)?(?:(\\d+)d)?(?:t(?:(\\d+)h)?(?:(\\d+)m)?(?:(\\d+)s)?)?$"),
         QRegularExpression::CaseInsensitiveOption);
-    if ((match = period.match(text)).hasMatch() && text.size() > 1 && !text.endsWith(QLatin1Char('T'), Qt::CaseInsensitive))
+    if ((match = period.match(text)).hasMatch() && text.size() > 1 &&
+        !text.endsWith(QLatin1Char('T'), Qt::CaseInsensitive))
         return match.captured(1).toLongLong() * 7 * 24 * 60 + match.captured(2).toLongLong() * 24 * 60 +
                match.captured(3).toLongLong() * 60 + match.captured(4).toLongLong() +
                (match.captured(5).toLongLong() + 59) / 60;
@@ -265,9 +266,10 @@ qint64 TImportEventHelper::ReadDuration(const QString &AText, int AUnit)
     {
         const QString unitText = part.captured(3).toLower();
         const QChar first = unitText.at(0);
-        const int unit = first == QChar(u'分') || first == QLatin1Char('m')                         ? tuMinute
-                         : unitText.contains(QChar(u'时')) || first == QChar(u'钟') || first == QLatin1Char('h') ? tuHour
-                         : first == QChar(u'天') || first == QChar(u'日') || first == QLatin1Char('d')  ? tuDay
+        const int unit = first == QChar(u'分') || first == QLatin1Char('m') ? tuMinute
+                         : unitText.contains(QChar(u'时')) || first == QChar(u'钟') || first == QLatin1Char('h')
+                             ? tuHour
+                         : first == QChar(u'天') || first == QChar(u'日') || first == QLatin1Char('d') ? tuDay
                                                                                                        : tuWeek;
         const QString amountText = part.captured(1);
         bool numeric = false;

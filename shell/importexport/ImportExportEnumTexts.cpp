@@ -29,15 +29,16 @@ int ImportedTaskState(const QString &AText)
         QRegularExpression Words;
     };
     static const TWords words[] = {
-        {tsNotStarted, QRegularExpression(QStringLiteral("未开始|未完成|没开始|待办|not\\s*started|incomplete|to\\s*do"),
-                                          QRegularExpression::CaseInsensitiveOption)},
+        {tsNotStarted,
+         QRegularExpression(QStringLiteral("未开始|未完成|没开始|待办|not\\s*started|incomplete|to\\s*do"),
+                            QRegularExpression::CaseInsensitiveOption)},
         {tsWaiting, QRegularExpression(QStringLiteral("等待|等候|waiting"), QRegularExpression::CaseInsensitiveOption)},
         {tsDeferred, QRegularExpression(QStringLiteral("推迟|延期|延后|暂缓|搁置|defer|postpon"),
                                         QRegularExpression::CaseInsensitiveOption)},
         {tsInProgress, QRegularExpression(QStringLiteral("进行|处理中|progress|started|doing"),
                                           QRegularExpression::CaseInsensitiveOption)},
-        {tsCompleted, QRegularExpression(QStringLiteral("完成|complet|done|finished"),
-                                         QRegularExpression::CaseInsensitiveOption)},
+        {tsCompleted,
+         QRegularExpression(QStringLiteral("完成|complet|done|finished"), QRegularExpression::CaseInsensitiveOption)},
     };
     for (const TWords &entry : words)
         if (AText.contains(entry.Words))

@@ -60,8 +60,9 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
     // "9点", "9点05分"), optionally with a part of the day (上午/下午/晚上/..., AM/PM); after a date
     // also the compact form of iCalendar ("140000", "1400").
     static const QRegularExpression timePattern(
-        QStringLiteral("^(上午|下午|中午|晚上|傍晚|凌晨|早上|早晨|AM|PM)?\\s*(\\d{1,2})(?:[:：](\\d{1,2})(?:[:：](\\d{1,2}))?|"
-                       "\\s*[点时]钟?\\s*(?:(半)|(\\d{1,2})\\s*分?(?:\\s*(\\d{1,2})\\s*秒)?)?)\\s*(上午|下午|AM|PM)?$"),
+        QStringLiteral(
+            "^(上午|下午|中午|晚上|傍晚|凌晨|早上|早晨|AM|PM)?\\s*(\\d{1,2})(?:[:：](\\d{1,2})(?:[:：](\\d{1,2}))?|"
+            "\\s*[点时]钟?\\s*(?:(半)|(\\d{1,2})\\s*分?(?:\\s*(\\d{1,2})\\s*秒)?)?)\\s*(上午|下午|AM|PM)?$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression compactTimePattern(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})?$"));
     // A time of day after a date may name its offset from UTC ("Z", "+08:00", "-0500").

@@ -622,11 +622,12 @@ private slots:
         for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
             failed << problem.Text;
         QCOMPARE(failed, QStringList());
-        QCOMPARE(Rows(QStringLiteral("SELECT C_Content || '|' || ifnull(C_StartTime, '') || '|' || ifnull(C_EndTime, '') "
-                                     "|| '|' || C_Priority || '|' || C_State || '|' || C_CompletionPercent || '|' || "
-                                     "ifnull(C_CompletionTime, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') "
-                                     "FROM T_Task ORDER BY C_ID")),
-                 tasks);
+        QCOMPARE(
+            Rows(QStringLiteral("SELECT C_Content || '|' || ifnull(C_StartTime, '') || '|' || ifnull(C_EndTime, '') "
+                                "|| '|' || C_Priority || '|' || C_State || '|' || C_CompletionPercent || '|' || "
+                                "ifnull(C_CompletionTime, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') "
+                                "FROM T_Task ORDER BY C_ID")),
+            tasks);
         QStringList leftColumns;
         for (const TImportResult::TLeftColumn &column : result.LeftColumns)
             leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);

@@ -98,10 +98,9 @@ private slots:
                                << QStringList{"C_Content",           "C_StartTime",      "C_EndTime", "C_State",
                                               "C_CompletionPercent", "C_CompletionTime", ""};
         // A percentage sign names the percent complete.
-        QTest::newRow("tasks, % Complete")
-            << QStringList{"Title", "Due Date", "Status", "% Complete"}
-            << QStringList{"Renew passport", "1/29/2027", "In Progress", "25%"}
-            << QStringList{"C_Content", "C_EndTime", "C_State", "C_CompletionPercent"};
+        QTest::newRow("tasks, % Complete") << QStringList{"Title", "Due Date", "Status", "% Complete"}
+                                           << QStringList{"Renew passport", "1/29/2027", "In Progress", "25%"}
+                                           << QStringList{"C_Content", "C_EndTime", "C_State", "C_CompletionPercent"};
     }
 
     void headersOfCalendars()
@@ -112,10 +111,10 @@ private slots:
         const QStringList taskFields{"C_Content",      "C_StartTime",         "C_EndTime",
                                      "C_State",        "C_CompletionPercent", "C_CompletionTime",
                                      "C_WholeDayFlag", "C_Priority",          "C_Comment"};
-        QCOMPARE(
-            Read(headers, values,
-                 QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("tasks")) ? taskFields : QStringList()),
-            fields);
+        QCOMPARE(Read(headers, values,
+                      QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("tasks")) ? taskFields
+                                                                                                      : QStringList()),
+                 fields);
     }
 
     // What the rules gave stays, except a reminder's date or time whose values are neither.

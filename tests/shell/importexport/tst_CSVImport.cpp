@@ -1355,17 +1355,17 @@ private slots:
                                              << "" << false << false;
         // The clock as Chinese writes it, with a part of the day.
         QTest::newRow("时 and 分") << "14时30分"
-                                 << "1899-12-30 14:30:00" << false << true;
+                                   << "1899-12-30 14:30:00" << false << true;
         QTest::newRow("点半") << "14点半"
-                            << "1899-12-30 14:30:00" << false << true;
+                              << "1899-12-30 14:30:00" << false << true;
         QTest::newRow("点 alone") << "9点"
-                                << "1899-12-30 09:00:00" << false << true;
+                                  << "1899-12-30 09:00:00" << false << true;
         QTest::newRow("evening, 点钟") << "晚上8点钟"
-                                    << "1899-12-30 20:00:00" << false << true;
+                                       << "1899-12-30 20:00:00" << false << true;
         QTest::newRow("noon") << "中午12点"
                               << "1899-12-30 12:00:00" << false << true;
         QTest::newRow("afternoon, 点 and 分") << "下午3点05分"
-                                          << "1899-12-30 15:05:00" << false << true;
+                                              << "1899-12-30 15:05:00" << false << true;
         QTest::newRow("Chinese date and clock") << "2027年1月4日 下午2点半"
                                                 << "2027-01-04 14:30:00" << true << true;
         QTest::newRow("no 25 o'clock") << "25点"
@@ -1396,13 +1396,13 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("dayFirst");
         QTest::addColumn<QString>("firstDate"); // the first text, read in that order
-        QTest::newRow("a day past 12 first") << QStringList{"04/01/2027", "13/01/2027 09:00", "x/y"} << true
-                                             << "2027-01-04";
+        QTest::newRow("a day past 12 first")
+            << QStringList{"04/01/2027", "13/01/2027 09:00", "x/y"} << true << "2027-01-04";
         QTest::newRow("month first, a day past 12 second")
             << QStringList{"04/01/2027", "1/13/2027"} << false << "2027-04-01";
         QTest::newRow("nothing tells: month first") << QStringList{"04/01/2027", "12/11/27"} << false << "2027-04-01";
-        QTest::newRow("both: month first") << QStringList{"04/01/2027", "13/01/2027", "1/13/2027"} << false
-                                           << "2027-04-01";
+        QTest::newRow("both: month first")
+            << QStringList{"04/01/2027", "13/01/2027", "1/13/2027"} << false << "2027-04-01";
         QTest::newRow("no month 32") << QStringList{"04/01/2027", "32/01/2027"} << false << "2027-04-01";
         QTest::newRow("other dates say nothing") << QStringList{"2027/1/4", "2027-01-13"} << false << "2027-01-04";
     }
@@ -1463,16 +1463,26 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("value");
-        QTest::newRow("own text") << "C_State" << "正在等待其他人" << tsWaiting;
-        QTest::newRow("waiting, Chinese") << "C_State" << "等待中" << tsWaiting;
-        QTest::newRow("waiting, English") << "C_State" << "Waiting on someone else" << tsWaiting;
-        QTest::newRow("deferred") << "C_State" << "Deferred" << tsDeferred;
-        QTest::newRow("postponed, Chinese") << "C_State" << "延期" << tsDeferred;
-        QTest::newRow("done") << "C_State" << "done" << tsCompleted;
-        QTest::newRow("not done is no completion") << "C_State" << "未完成" << tsNotStarted;
-        QTest::newRow("Not Started") << "C_State" << "Not Started" << tsNotStarted;
-        QTest::newRow("percentage") << "C_CompletionPercent" << "50%" << 50;
-        QTest::newRow("full-width percentage") << "C_CompletionPercent" << "75％" << 75;
+        QTest::newRow("own text") << "C_State"
+                                  << "正在等待其他人" << tsWaiting;
+        QTest::newRow("waiting, Chinese") << "C_State"
+                                          << "等待中" << tsWaiting;
+        QTest::newRow("waiting, English") << "C_State"
+                                          << "Waiting on someone else" << tsWaiting;
+        QTest::newRow("deferred") << "C_State"
+                                  << "Deferred" << tsDeferred;
+        QTest::newRow("postponed, Chinese") << "C_State"
+                                            << "延期" << tsDeferred;
+        QTest::newRow("done") << "C_State"
+                              << "done" << tsCompleted;
+        QTest::newRow("not done is no completion") << "C_State"
+                                                   << "未完成" << tsNotStarted;
+        QTest::newRow("Not Started") << "C_State"
+                                     << "Not Started" << tsNotStarted;
+        QTest::newRow("percentage") << "C_CompletionPercent"
+                                    << "50%" << 50;
+        QTest::newRow("full-width percentage") << "C_CompletionPercent"
+                                               << "75％" << 75;
     }
 
     void taskStatesAndPercentsOfOtherLists()
