@@ -326,6 +326,8 @@ void TEventViewForm::GetImportableFields(TFieldNameDisplayNamePairDynArray &AFie
     AFields.append({QStringLiteral("RemindOn"), QStringLiteral("提醒")});
     AFields.append({QStringLiteral("Remind_Date"), QStringLiteral("提醒日期")});
     AFields.append({QStringLiteral("Remind_Time"), QStringLiteral("提醒时间")});
+    // Some calendars give how long an event lasts in place of its end.
+    AFields.append({QStringLiteral("Duration"), QStringLiteral("时长")});
 }
 
 void TEventViewForm::GetFindFieldInfos(int AKind, TFindFieldInfoDynArray &AInfos)

@@ -65,7 +65,8 @@ bool TValueShapes::IsTime(const QString &AText)
 {
     static const QRegularExpression shape(
         QStringLiteral(
-            "^(?:上午|下午|AM|PM)?\\s*(?:[01]?\\d|2[0-3])[:：][0-5]\\d(?:[:：][0-5]\\d)?\\s*(?:上午|下午|AM|PM)?$"),
+            "^(?:上午|下午|中午|晚上|凌晨|早上|AM|PM)?\\s*(?:[01]?\\d|2[0-3])(?:[:：][0-5]\\d(?:[:：][0-5]\\d)?|"
+            "\\s*[点时]钟?\\s*(?:半|[0-5]?\\d\\s*分?)?)\\s*(?:上午|下午|AM|PM)?$"),
         QRegularExpression::CaseInsensitiveOption);
     return shape.match(AText.trimmed()).hasMatch();
 }

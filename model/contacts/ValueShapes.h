@@ -22,7 +22,7 @@ public:
     static bool IsMobileNumber(const QString &AText);
     // "2020-05-01", "2020/5/1", "2020年5月1日", "5/1/2020".
     static bool IsDate(const QString &AText);
-    // "14:00", "9:30:15", "2:00 PM", "下午 3:05".
+    // "14:00", "9:30:15", "2:00 PM", "下午 3:05", "14时30分", "14点半", "9点".
     static bool IsTime(const QString &AText);
     // A date and a time of day in one cell: "2026/12/28 14:00", "12/28/2026 2:00 PM",
     // "2026-12-28T14:00:00+08:00", and iCalendar's "20261228T140000Z".

@@ -13,7 +13,8 @@ namespace
 enum class TRole
 {
     None,   // nothing the words know: read by the shape of the values
-    Ignore, // known to be no field (a person, the record's bookkeeping, a length)
+    Ignore, // known to be no field (a person, the record's bookkeeping)
+    Duration,
     Subject,
     Start,
     End,
@@ -42,7 +43,17 @@ struct TReading
 {
     TRole Role = TRole::None;
     int Part = ptNone;
+    // Notes whose header also names the event ("活动内容", "会议内容"): the subject of a file that
+    // names no other.
+    bool Named = false;
 };
+
+bool NamesSubject(const THeaderWords &AHeader)
+{
+    return AHeader.Has({"主题",    "主旨", "标题",  "题目",  "名称", "事项",    "事件",
+                        "日程",    "活动", "议题",  "会议",  "任务", "subject", "title",
+                        "summary", "name", "event", "topic", "what", "caption", "task"});
+}
 
 int PartOf(const THeaderWords &AHeader)
 {
@@ -53,17 +64,19 @@ int PartOf(const THeaderWords &AHeader)
 TReading Understand(const QString &AText)
 {
     const THeaderWords header(AText);
-    // A person ("组织者", "参会人", "负责人"), the record's bookkeeping or a length: no field, even
+    // A person ("组织者", "参会人", "负责人") or the record's bookkeeping: no field, even
     // where a word of another kind is in it ("会议组织者", "创建时间").
     const QString &bare = header.Bare();
     if (bare.endsWith(QStringLiteral("人")) || bare.endsWith(QStringLiteral("者")) ||
-        header.Has({"人员",     "创建",      "修改",      "更新",     "录入",       "时长",         "持续",
-                    "时区",     "重复",      "类型",      "类别",     "分类",       "标签",         "编号",
-                    "序号",     "organizer", "organiser", "attendee", "attendees",  "participants", "owner",
-                    "created",  "modified",  "updated",   "dtstamp",  "stamp",      "uid",          "id",
-                    "duration", "length",    "timezone",  "zone",     "recurrence", "rrule",        "categories",
-                    "category", "type",      "label"}))
+        header.Has({"人员",       "创建",     "修改",       "更新",         "录入",  "时区",     "重复",
+                    "类型",       "类别",     "分类",       "标签",         "编号",  "序号",     "organizer",
+                    "organiser",  "attendee", "attendees",  "participants", "owner", "created",  "modified",
+                    "updated",    "dtstamp",  "stamp",      "uid",          "id",    "timezone", "zone",
+                    "recurrence", "rrule",    "categories", "category",     "type",  "label"}))
         return {TRole::Ignore};
+    // How long the event lasts: its end where the file gives none.
+    if (header.Has({"时长", "持续", "历时", "duration", "length"}))
+        return {TRole::Duration};
     const int part = PartOf(header);
     if (header.Has({"全天", "整天", "all day", "allday", "whole day"}))
         return {TRole::AllDay};
@@ -72,7 +85,8 @@ TReading Understand(const QString &AText)
         return {TRole::Reminder, part};
     if (header.Has({"完成日期", "完成时间", "completed", "completion", "date completed"}))
         return {TRole::Completed};
-    if (header.Has({"完成率", "完成度", "进度", "百分比", "percent", "progress"}))
+    if (header.Has({"完成率", "完成度", "进度", "百分比", "percent", "progress"}) ||
+        header.Text().contains(QLatin1Char('%')))
         return {TRole::Percent};
     if (header.Has({"状态", "status", "state"}))
         return {TRole::State};
@@ -81,7 +95,7 @@ TReading Understand(const QString &AText)
         return {TRole::Place};
     if (header.Has({"备注", "描述", "说明", "详情", "详细", "内容", "注释", "纪要", "备忘", "description", "notes",
                     "note", "comments", "comment", "details", "memo", "body"}))
-        return {TRole::Notes};
+        return {TRole::Notes, ptNone, NamesSubject(header)};
     if (header.Has({"优先", "重要性", "重要程度", "紧急", "priority", "importance"}))
         return {TRole::Priority};
     if (header.Has({"开始", "起始", "始于", "start", "starts", "begin", "begins", "from", "dtstart"}))
@@ -93,8 +107,7 @@ TReading Understand(const QString &AText)
         return {TRole::Date};
     if (part != ptNone)
         return {TRole::Time};
-    if (header.Has({"主题", "标题",    "题目",  "名称",    "事项", "事件",  "日程",  "活动", "议题",    "会议",
-                    "任务", "subject", "title", "summary", "name", "event", "topic", "what", "caption", "task"}))
+    if (NamesSubject(header))
         return {TRole::Subject};
     return {};
 }
@@ -120,9 +133,9 @@ TEventHeaderReader::TEventHeaderReader(const QStringList &AFields) : FFields(AFi
 
 bool TEventHeaderReader::Offers(const QString &AField) const
 {
-    static const QStringList eventFields{"C_Content",      "C_Place",        "C_Comment",    "C_Priority",
-                                         "C_WholeDayFlag", "RemindOn",       "Remind_Date",  "Remind_Time",
-                                         "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time"};
+    static const QStringList eventFields{
+        "C_Content",   "C_Place",        "C_Comment",      "C_Priority",   "C_WholeDayFlag", "RemindOn", "Remind_Date",
+        "Remind_Time", "StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time",   "Duration"};
     return (FFields.isEmpty() ? eventFields : FFields).contains(AField, Qt::CaseInsensitive);
 }
 
@@ -188,6 +201,16 @@ QStringList TEventHeaderReader::Read(const QList<TColumn> &AColumns) const
     bool subject = false;
     for (qsizetype i = 0; i < count; ++i)
         subject = subject || fields.at(i).compare(QLatin1String("C_Content"), Qt::CaseInsensitive) == 0;
+    // No column names the subject: notes that name the event are it.
+    bool named = subject;
+    for (qsizetype i = 0; i < count; ++i)
+        named = named || readings.at(i).Role == TRole::Subject;
+    for (qsizetype i = 0; i < count && !named; ++i)
+        if (readings.at(i).Named && fields.at(i).isEmpty() && !AColumns.at(i).Fixed)
+        {
+            readings[i].Role = TRole::Subject;
+            named = true;
+        }
     for (qsizetype i = 0; i < count; ++i)
     {
         if (!fields.at(i).isEmpty() || AColumns.at(i).Fixed)
@@ -239,6 +262,9 @@ QStringList TEventHeaderReader::Read(const QList<TColumn> &AColumns) const
             break;
         case TRole::Completed:
             field = QStringLiteral("C_CompletionTime");
+            break;
+        case TRole::Duration:
+            field = QStringLiteral("Duration");
             break;
         case TRole::Ignore:
             break;

@@ -16,8 +16,9 @@
 // the values are dates or times. A column whose header says nothing known takes its part by the
 // shape of its values: a column of date-times or of dates is the start, then the end; one of times
 // the start's time, then the end's. A header of a record's bookkeeping ("创建时间", "Last
-// Modified", "DTSTAMP", "UID"), of a length ("时长", "Duration") or of a person ("组织者",
-// "参会人", "Attendees") is no field, whatever its values.
+// Modified", "DTSTAMP", "UID") or of a person ("组织者", "参会人", "Attendees") is no field,
+// whatever its values; one of a length ("时长", "Duration") is the event's duration, never a
+// start or an end.
 //
 // The reader completes a mapping: the columns the rules gave a field keep it, except a reminder's
 // date or time column whose values are neither ("提醒时间" holding "会前30分钟"): it is the

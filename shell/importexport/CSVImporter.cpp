@@ -11,8 +11,25 @@
 #include "shell/importexport/ImportDiaryHelper.h"
 #include "shell/importexport/ImportEmailAccountHelper.h"
 #include "shell/importexport/ImportEventHelper.h"
+#include "shell/importexport/ImportOriginalDataParser.h"
 #include "shell/importexport/ImportRecordBuilder.h"
 #include "shell/importexport/ImportTaskHelper.h"
+
+namespace
+{
+// Whether the dates of the file (of its first thousand records) are written day first.
+bool ReadsDayFirst(IImportDataProvider *AProvider)
+{
+    QStringList texts;
+    int read = 0;
+    for (AProvider->First(); !AProvider->Eof() && read < 1000; AProvider->Next(), ++read)
+        for (int i = 0; i < AProvider->GetValueCount(); ++i)
+            if (const QString text = AProvider->GetFieldValue(i); text.contains(QLatin1Char('/')))
+                texts << text;
+    AProvider->First();
+    return TImportOriginalDataParser::ReadsDayFirst(texts);
+}
+} // namespace
 
 TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvider *AProvider,
                                 const TProgressCallback &AProgress, int AFolderID, int AInfoTypeID,
@@ -30,6 +47,10 @@ TImportResult TImporter::Import(IImportFieldMapping *AMapping, IImportDataProvid
     const std::unique_ptr<TImportInfoHelper> helper = TImportInfoHelper::CreateHelper(infoClass);
     const QString table = infoClass->GetTableName();
 
+    // How the file orders the day and the month of its dates "a/b/year": the whole file decides.
+    const bool dayFirst = ReadsDayFirst(AProvider);
+    AParser->SetDayFirst(dayFirst);
+    helper->SetDayFirst(dayFirst);
     // The row each record is built in: an in-memory row with the table's columns.
     const IDataSetSourcePtr row = connection->OpenEmptyTable(table, false);
     const TImportColumnPlan plan(AMapping, AProvider, helper.get(), row->GetDataSet(), infoClass);

@@ -224,6 +224,71 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
     return TReminderText::Unknown;
 }
 
+qint64 TImportEventHelper::ReadDuration(const QString &AText, int AUnit)
+{
+    const QString text = TChineseScript::ToSimplified(AText.simplified());
+    if (text.isEmpty())
+        return -1;
+    // Hours and minutes on a clock: "1:30", "0:45:00".
+    static const QRegularExpression clock(QStringLiteral("^(\\d{1,3})[:：]([0-5]\\d)(?:[:：]([0-5]\\d))?$"));
+    QRegularExpressionMatch match = clock.match(text);
+    if (match.hasMatch())
+        return match.captured(1).toLongLong() * 60 + match.captured(2).toLongLong();
+    // As iCalendar writes it: "PT1H30M", "P1D", "P1W".
+    static const QRegularExpression period(
+        QStringLiteral("^\\+?p(?:(\\d+)w)?(?:(\\d+)d)?(?:t(?:(\\d+)h)?(?:(\\d+)m)?(?:(\\d+)s)?)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if ((match = period.match(text)).hasMatch() && text.size() > 1 &&
+        !text.endsWith(QLatin1Char('T'), Qt::CaseInsensitive))
+        return match.captured(1).toLongLong() * 7 * 24 * 60 + match.captured(2).toLongLong() * 24 * 60 +
+               match.captured(3).toLongLong() * 60 + match.captured(4).toLongLong() +
+               (match.captured(5).toLongLong() + 59) / 60;
+    // A number alone, in the unit the header gives.
+    bool number = false;
+    const double alone = text.toDouble(&number);
+    if (number)
+        return AUnit < 0 || alone < 0 ? -1 : std::llround(alone * TEventTaskUtils::AmountToMinutes(AUnit, 1));
+    // Amounts with their units, in Chinese or in English: "1小时30分钟", "1.5小时", "一个半小时",
+    // "2 hours", "1h 30m", "45 min".
+    static const QRegularExpression amounts(
+        QStringLiteral("^(?:\\s*(\\d+(?:\\.\\d+)?|[一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*"
+                       "(分钟|分|小时|钟头|天|日|周|星期|minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|wks?|w)\\.?"
+                       "(?:\\s*(?:and|,)\\s*)?)+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression amount(
+        QStringLiteral("(\\d+(?:\\.\\d+)?|[一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*"
+                       "(分钟|分|小时|钟头|天|日|周|星期|minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|wks?|w)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!amounts.match(text).hasMatch())
+        return -1;
+    double minutes = 0;
+    for (const QRegularExpressionMatch &part : amount.globalMatch(text))
+    {
+        const QString unitText = part.captured(3).toLower();
+        const QChar first = unitText.at(0);
+        const int unit = first == QChar(u'分') || first == QLatin1Char('m') ? tuMinute
+                         : unitText.contains(QChar(u'时')) || first == QChar(u'钟') || first == QLatin1Char('h')
+                             ? tuHour
+                         : first == QChar(u'天') || first == QChar(u'日') || first == QLatin1Char('d') ? tuDay
+                                                                                                       : tuWeek;
+        const QString amountText = part.captured(1);
+        bool numeric = false;
+        double value = amountText.toDouble(&numeric);
+        if (!numeric)
+            value = amountText == QStringLiteral("半") ? 0.5 : double(ChineseNumber(amountText));
+        if (value < 0)
+            return -1;
+        // Half an hour is 30 minutes; half a day ("半天") says no length.
+        const bool half = amountText == QStringLiteral("半") || part.captured(2).endsWith(QChar(u'半'));
+        if (half && unit != tuHour)
+            return -1;
+        if (part.captured(2).endsWith(QChar(u'半')))
+            value += 0.5;
+        minutes += value * double(TEventTaskUtils::AmountToMinutes(unit, 1));
+    }
+    return std::llround(minutes);
+}
+
 QList<int> TImportEventHelper::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
 {
     FHeaders = AHeaders;
@@ -246,6 +311,7 @@ QList<int> TImportEventHelper::Prepare(const QStringList &AHeaders, const QStrin
         int *column = SameText(target, QLatin1String("RemindOn"))      ? &FRemindOnColumn
                       : SameText(target, QLatin1String("Remind_Date")) ? &FRemindDateColumn
                       : SameText(target, QLatin1String("Remind_Time")) ? &FRemindTimeColumn
+                      : SameText(target, QLatin1String("Duration"))    ? &FDurationColumn
                                                                        : nullptr;
         if (column && *column < 0)
         {
@@ -256,6 +322,7 @@ QList<int> TImportEventHelper::Prepare(const QStringList &AHeaders, const QStrin
             FWholeDayColumn = i;
     }
     FRemindUnit = FRemindOnColumn < 0 ? -1 : TEventHeaderReader::LeadUnitOf(AHeaders.value(FRemindOnColumn));
+    FDurationUnit = FDurationColumn < 0 ? -1 : TEventHeaderReader::LeadUnitOf(AHeaders.value(FDurationColumn));
     // An end iCalendar writes is the moment after the event: an all-day event's, the day after it.
     FExclusiveEnd = false;
     for (const QList<int> *ends : {&FEndColumns.Date, &FEndColumns.Time})
@@ -315,10 +382,19 @@ bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumn
         for (const int column : dateColumn ? AColumns.Date : AColumns.Time)
         {
             const QString text = AProvider->GetFieldValue(column).trimmed();
-            if (text.isEmpty() || TImportOriginalDataParser::IsNoDate(text))
+            // A time column may say the event has none: it lasts the whole day.
+            static const QRegularExpression allDay(QStringLiteral("^(?:全天|全日|整天|all[- ]?day)$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            if (text.isEmpty() || TImportOriginalDataParser::IsNoDate(text) ||
+                (!dateColumn && allDay.match(text).hasMatch()))
+            {
+                if (!text.isEmpty())
+                    read << column;
                 continue;
+            }
             TImportOriginalDataParser::TDateTimeParts parts;
-            if (!TImportOriginalDataParser::TextToDateTimeParts(text, parts) || (dateColumn && !parts.HasDate))
+            if (!TImportOriginalDataParser::TextToDateTimeParts(text, parts, FDayFirst) ||
+                (dateColumn && !parts.HasDate))
             {
                 if (ABadColumn < 0)
                 {
@@ -413,7 +489,7 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
         if (text.isEmpty() || TImportOriginalDataParser::IsNoDate(text))
             return;
         TDateTime value = 0;
-        if (!TImportOriginalDataParser::TextToDateTime(text, value))
+        if (!TImportOriginalDataParser::TextToDateTime(text, value, FDayFirst))
         {
             ASink.Refuse(AColumn, text, QStringLiteral("不是能识别的日期或时间"));
             return;
@@ -422,6 +498,15 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
         AValue = ADate ? TDateUtils::DateOf(value) : TDateUtils::TimeOf(value);
         ASink.Taken(AColumn);
     };
+    if (const QString length = FDurationColumn < 0 ? QString() : AProvider->GetFieldValue(FDurationColumn).trimmed();
+        !length.isEmpty())
+    {
+        FDuration = ReadDuration(length, FDurationUnit);
+        if (FDuration < 0)
+            ASink.Refuse(FDurationColumn, length, QStringLiteral("不是能识别的时长"));
+        else
+            ASink.Taken(FDurationColumn);
+    }
     read(FRemindDateColumn, true, FRemind.HasDate, FRemind.Date);
     read(FRemindTimeColumn, false, FRemind.HasTime, FRemind.Time);
     const QString on = FRemindOnColumn < 0 ? QString() : AProvider->GetFieldValue(FRemindOnColumn).trimmed();
@@ -474,6 +559,7 @@ void TImportEventHelper::BeforeSetFields(TDomainObject *AInfo)
     FLeadGiven = false;
     FLead = TReminderLead();
     FWholeDay = false;
+    FDuration = -1;
 }
 
 void TImportEventHelper::FinishRecord(TDomainObject *AInfo)
@@ -567,7 +653,10 @@ void TImportEventHelper::ApplyStartEnd(TDomainObject *AInfo)
     const bool wholeDay = FWholeDay || ((FStart.HasDate || FEnd.HasDate) && !FStart.HasTime && !FEnd.HasTime);
     if (wholeDay)
     {
-        TDateTime lastDay = FEnd.HasDate ? FEnd.Date : startDate;
+        // (A duration without an end: the whole days it covers.)
+        TDateTime lastDay = FEnd.HasDate    ? FEnd.Date
+                            : FDuration > 0 ? startDate + std::ceil(double(FDuration) / (24 * 60)) - 1
+                                            : startDate;
         // An end at 0:00, or a date alone where the file writes ends as the day after the last
         // (as iCalendar does), is the moment the event ends: its last day is the one before.
         const bool endsAtMidnight = FEnd.HasTime ? TDateUtils::TimeOf(FEnd.Time) == 0 : FExclusiveEnd;
@@ -581,6 +670,11 @@ void TImportEventHelper::ApplyStartEnd(TDomainObject *AInfo)
     const TDateTime startTime = FStart.HasTime ? FStart.Time : TDateUtils::TimeOf(defaultStart);
     const TDateTime startValue = TDateUtils::CombineDateTime(startDate, startTime);
     start->SetAsDateTime(startValue);
+    if (!FEnd.Given() && FDuration >= 0)
+    {
+        end->SetAsDateTime(startValue + double(FDuration) / (24 * 60));
+        return;
+    }
     if (!FEnd.Given())
     {
         // As long as a new event lasts.

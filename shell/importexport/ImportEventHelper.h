@@ -30,6 +30,11 @@
 // alone is a lead when the column's header gives its unit ("提前提醒(分钟)"). A switch column that
 // says "on" without a lead or a moment gives the new event's lead. An event whose file did not
 // switch its reminder on does not remind.
+//
+// A duration column ("时长", "Duration") gives the end of an event whose file gives none: the start
+// and that length ("1:30", "90分钟", "1.5小时", "1小时30分钟", "一个半小时", "2 hours", "45 min",
+// iCalendar's "PT1H30M"; a number alone in the unit its header gives, "时长(分钟)"). An all-day
+// event lasts the whole days of it. A length that cannot be read is named and left out.
 class TImportEventHelper : public TImportInfoHelper
 {
 public:
@@ -61,6 +66,9 @@ public:
         Unknown
     };
     static TReminderText ReadReminderText(const QString &AText, TReminderLead &ALead);
+    // The minutes of a duration as calendars write it; -1 when the text is none. AUnit: the unit of
+    // a number alone (tuMinute, tuHour, tuDay), -1 when a number alone is no duration.
+    static qint64 ReadDuration(const QString &AText, int AUnit);
 
     QList<int> Prepare(const QStringList &AHeaders, const QStringList &ATargets) override;
     void Survey(IImportDataProvider *AProvider) override;
@@ -121,6 +129,10 @@ private:
     int FRemindOnColumn = -1;
     int FRemindDateColumn = -1;
     int FRemindTimeColumn = -1;
+    int FDurationColumn = -1;
+    int FDurationUnit = -1;
+    // The current record's duration in minutes, -1 when it gives none.
+    qint64 FDuration = -1;
     bool FWholeDay = false;
     int FWholeDayColumn = -1;
     // The unit a reminder column's header gives its bare numbers ("提前分钟数", "Reminder (hours)"),

@@ -67,6 +67,11 @@ public:
     {
         FTimeStamp = AValue;
     }
+    // Whether the file writes its dates "a/b/year" day first (told before Survey).
+    void SetDayFirst(bool ADayFirst)
+    {
+        FDayFirst = ADayFirst;
+    }
     // The column that receives a target field's value.
     virtual QString GetDataFieldName(const QString &ATargetField);
     // An empty value leaves a text column's text; anything else is stored. The comment (a binary
@@ -78,6 +83,8 @@ public:
     static std::unique_ptr<TImportInfoHelper> CreateHelper(const TDomainClass *AInfoClass);
 
 protected:
+    bool FDayFirst = false;
+
     // Whether a date is the empty date or lies inside the range of the calendar with that id.
     static bool IsDateInCalendarRange(TDateTime ADate, int ACalendarID);
     static bool IsEmptyDate(TField *AField);

@@ -14,25 +14,55 @@ bool TImportOriginalDataParser::ToString(const QString &, const QString &AValue,
     return true;
 }
 
-bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &AValue)
+bool TImportOriginalDataParser::TextToDateTime(const QString &AText, TDateTime &AValue, bool ADayFirst)
 {
     TDateTimeParts parts;
-    if (!TextToDateTimeParts(AText, parts))
+    if (!TextToDateTimeParts(AText, parts, ADayFirst))
         return false;
     AValue = parts.Value;
     return true;
 }
 
-bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateTimeParts &AParts)
+namespace
+{
+// "a/b/year" with an optional time of day after it.
+const QRegularExpression &SlashDatePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    return pattern;
+}
+} // namespace
+
+bool TImportOriginalDataParser::ReadsDayFirst(const QStringList &ATexts)
+{
+    bool dayFirst = false;
+    for (const QString &text : ATexts)
+    {
+        const QRegularExpressionMatch match = SlashDatePattern().match(text.trimmed());
+        if (!match.hasMatch())
+            continue;
+        const int first = match.captured(1).toInt();
+        const int second = match.captured(2).toInt();
+        if (second > 12 && second <= 31)
+            return false;
+        dayFirst = dayFirst || (first > 12 && first <= 31 && second >= 1);
+    }
+    return dayFirst;
+}
+
+bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateTimeParts &AParts, bool ADayFirst)
 {
     AParts = TDateTimeParts();
     QString text = AText.trimmed();
     if (text.isEmpty())
         return false;
-    // A time of day: "9:05", "09:05:30", optionally with 上午/下午 or AM/PM; after a date also the
-    // compact form of iCalendar ("140000", "1400").
+    // A time of day: "9:05", "09:05:30", or as Chinese writes the clock ("14时30分", "14点半",
+    // "9点", "9点05分"), optionally with a part of the day (上午/下午/晚上/..., AM/PM); after a date
+    // also the compact form of iCalendar ("140000", "1400").
     static const QRegularExpression timePattern(
-        QStringLiteral("^(上午|下午|AM|PM)?\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(上午|下午|AM|PM)?$"),
+        QStringLiteral(
+            "^(上午|下午|中午|晚上|傍晚|凌晨|早上|早晨|AM|PM)?\\s*(\\d{1,2})(?:[:：](\\d{1,2})(?:[:：](\\d{1,2}))?|"
+            "\\s*[点时]钟?\\s*(?:(半)|(\\d{1,2})\\s*分?(?:\\s*(\\d{1,2})\\s*秒)?)?)\\s*(上午|下午|AM|PM)?$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression compactTimePattern(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})?$"));
     // A time of day after a date may name its offset from UTC ("Z", "+08:00", "-0500").
@@ -40,8 +70,7 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
                                                 QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression datePattern(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[T\\s]+(.*))?$"));
-    static const QRegularExpression usDatePattern(
-        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    const QRegularExpression &usDatePattern = SlashDatePattern();
     static const QRegularExpression compactDatePattern(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[T\\s]+(.*))?$"));
     const auto parseTime = [](const QString &ATime, TDateTime &ATimeValue) {
         const QRegularExpressionMatch match = timePattern.match(ATime.trimmed());
@@ -57,15 +86,20 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
             return true;
         }
         int hour = match.captured(2).toInt();
-        const int minute = match.captured(3).toInt();
-        const int second = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
-        const QString marker = (match.captured(1) + match.captured(5)).toUpper();
-        if (marker == QLatin1String("PM") || marker == QStringLiteral("下午"))
+        const int minute = !match.captured(5).isEmpty() ? 30 : (match.captured(3) + match.captured(6)).toInt();
+        const int second = (match.captured(4) + match.captured(7)).toInt();
+        const QString marker = (match.captured(1) + match.captured(8)).toUpper();
+        static const QStringList afternoon{QStringLiteral("PM"), QStringLiteral("下午"), QStringLiteral("晚上"),
+                                           QStringLiteral("傍晚")};
+        static const QStringList morning{QStringLiteral("AM"), QStringLiteral("上午"), QStringLiteral("凌晨"),
+                                         QStringLiteral("早上"), QStringLiteral("早晨")};
+        // (Noon: "中午12点" is 12:00, "中午1点" 13:00.)
+        if (afternoon.contains(marker) || (marker == QStringLiteral("中午") && hour < 11))
         {
             if (hour < 12)
                 hour += 12;
         }
-        else if ((marker == QLatin1String("AM") || marker == QStringLiteral("上午")) && hour == 12)
+        else if (morning.contains(marker) && hour == 12)
             hour = 0;
         if (hour > 23 || minute > 59 || second > 59)
             return false;
@@ -86,8 +120,8 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
     }
     else if ((match = usDatePattern.match(text)).hasMatch())
     {
-        month = match.captured(1).toInt();
-        day = match.captured(2).toInt();
+        month = match.captured(ADayFirst ? 2 : 1).toInt();
+        day = match.captured(ADayFirst ? 1 : 2).toInt();
         year = match.captured(3).toInt();
         // Two digits: as spreadsheets read them, 00-49 in this century, 50-99 in the last.
         if (match.captured(3).size() == 2)
@@ -163,7 +197,7 @@ bool TImportOriginalDataParser::IsNoDate(const QString &AText)
 bool TImportOriginalDataParser::ToDateTime(const QString &, const QString &AValue, QVariant &AResult)
 {
     TDateTime value = 0;
-    if (!TextToDateTime(AValue, value))
+    if (!TextToDateTime(AValue, value, FDayFirst))
         return false;
     AResult = DateTimeToVariant(value);
     return true;
@@ -178,7 +212,11 @@ bool TImportOriginalDataParser::ToBoolean(const QString &, const QString &AValue
 bool TImportOriginalDataParser::ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult)
 {
     bool ok = false;
-    const int value = AValue.trimmed().toInt(&ok);
+    // A percentage is its number ("50%").
+    QString number = AValue.trimmed();
+    if (number.endsWith(QLatin1Char('%')) || number.endsWith(QChar(u'％')))
+        number.chop(1);
+    const int value = number.trimmed().toInt(&ok);
     if (ok)
     {
         AResult = value;

@@ -17,12 +17,18 @@ public:
     virtual bool ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
     virtual bool ToInt64(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
     virtual bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) = 0;
+    // Whether the file writes its dates of the form "a/b/year" day first ("13/01/2027"), as the
+    // whole file shows (see TImportOriginalDataParser::ReadsDayFirst).
+    virtual void SetDayFirst(bool)
+    {
+    }
 };
 
 // Texts for the columns of one table. Dates are read in the forms people and programs write them
 // ("2024-3-5", "2024/3/5", "2024.3.5", "2024年3月5日", "3/5/2024", "3/5/24", each with an optional
 // time "9:05", "09:05:30", "下午 3:05" or "3:05 PM"), a time alone gives a time of day. A year of two
-// digits is read as spreadsheets read it: 00-49 in this century, 50-99 in the last. Whole numbers of
+// digits is read as spreadsheets read it: 00-49 in this century, 50-99 in the last. "a/b/year" is
+// month first unless the file writes its dates day first (SetDayFirst). Whole numbers of
 // an enumerated column may also be given as its texts (TImportExportEnumTexts). A text keeps its
 // line ends as the file has them.
 class TImportOriginalDataParser : public IImportOriginalDataParser
@@ -37,9 +43,14 @@ public:
     bool ToInteger(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
     bool ToInt64(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
     bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
+    void SetDayFirst(bool ADayFirst) override
+    {
+        FDayFirst = ADayFirst;
+    }
 
     // Also the eight digits of a date without separators ("19790118").
-    static bool TextToDateTime(const QString &AText, TDateTime &AValue);
+    // ADayFirst: "a/b/year" is day a of month b.
+    static bool TextToDateTime(const QString &AText, TDateTime &AValue, bool ADayFirst = false);
     // The same, telling which parts the text gave: a date, a time of day or both ("2024/3/5" gives
     // no time, "2024/3/5 0:00" the time 0:00).
     struct TDateTimeParts
@@ -48,7 +59,11 @@ public:
         bool HasDate = false;
         bool HasTime = false;
     };
-    static bool TextToDateTimeParts(const QString &AText, TDateTimeParts &AParts);
+    static bool TextToDateTimeParts(const QString &AText, TDateTimeParts &AParts, bool ADayFirst = false);
+    // Whether the dates "a/b/year" among a file's values are written day first: one of them has a
+    // first number no month has (13-31) and none a second one. The whole file decides, never one
+    // value: "05/01/2027" is 5 January in a file that also writes "13/01/2027".
+    static bool ReadsDayFirst(const QStringList &ATexts);
     // A month and day without a year: "--11-16", "11-16", "11月16日".
     static bool IsDateWithoutYear(const QString &AText);
     // The form some programs write for no date at all ("0/0/00").
@@ -56,4 +71,5 @@ public:
 
 private:
     QString FTableName;
+    bool FDayFirst = false;
 };

@@ -417,6 +417,8 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QStringList>("events");
         QTest::addColumn<QStringList>("left");
+        // The values named on the result page, besides the columns left.
+        QTest::addColumn<QStringList>("problems");
         // Content|start|end|all-day|remind type|minutes before|place|comment
         QTest::newRow("meeting system, GB18030")
             << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "oa-meetings.csv"
@@ -428,7 +430,7 @@ private slots:
                            "客户来访|2027-01-07 15:00:00|2027-01-07 16:00:00|0|0||C102|",
                            "技术分享|2027-01-08 16:00:00|2027-01-08 17:00:00|0|0||A301|",
                            "季度总结会|2027-01-11 13:30:00|2027-01-11 17:30:00|0|1|30|大会议室|"}
-            << QStringList{"组织者=8"};
+            << QStringList{"组织者=8"} << QStringList{};
         QTest::newRow("iCalendar to CSV")
             << QDateTime(QDate(2026, 12, 20), QTime(8, 0)) << "ical-export.csv"
             << QStringList{"Design review|2026-12-28 14:00:00|2026-12-28 15:30:00|0|0||Room 4|Bring the mock-ups",
@@ -436,21 +438,71 @@ private slots:
                            "Release night|2027-01-05 23:00:00|2027-01-06 02:00:00|0|0||Ops room|Deploy, then watch",
                            "Winter break|2027-02-01 00:00:00|2027-02-04 00:00:00|-1|0||Home|Three days off",
                            "Dentist|2027-01-12 10:00:00|2027-01-12 10:30:00|0|0||Clinic|"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         QTest::newRow("English calendar")
             << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "english-calendar.csv"
             << QStringList{"Board meeting|2027-01-18 09:00:00|2027-01-18 11:00:00|0|1|15|Board room|Quarterly figures",
                            "Spring Festival|2027-02-06 00:00:00|2027-02-13 00:00:00|-1|0|||Family",
                            "Night flight|2027-01-22 23:40:00|2027-01-23 06:15:00|0|1|120|PEK T3|Seat 32A",
                            "Lunch with Ann|2027-01-19 12:30:00|2027-01-19 13:30:00|0|0||Cafe Rio|"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         QTest::newRow("Traditional characters")
             << QDateTime(QDate(2026, 12, 20), QTime(8, 0)) << "traditional-calendar.csv"
             << QStringList{"讀書會|2027-01-15 19:00:00|2027-01-15 21:30:00|0|1|15|市立圖書館|第三章",
                            "春節假期|2027-02-06 00:00:00|2027-02-13 00:00:00|-1|0|||",
                            "跨年晚會|2026-12-31 21:00:00|2027-01-01 00:30:00|0|1|60|信義廣場|",
                            "牙醫複診|2027-01-20 10:00:00|2027-01-20 10:30:00|0|1|1440|仁愛診所|"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
+        // Dates "day/month/year": the days past the 12th show the order, for every date of the
+        // file ("04/01/2027" is 4 January). The duration ("1:30") gives the end.
+        QTest::newRow("day first, English")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "day-month-calendar.csv"
+            << QStringList{"Team stand-up|2027-01-04 09:00:00|2027-01-04 09:15:00|0|1|10|Room 2|",
+                           "Budget review|2027-01-05 14:30:00|2027-01-05 16:00:00|0|1|60|Board room|Bring Q4 figures",
+                           "Dentist|2027-01-07 08:45:00|2027-01-07 09:15:00|0|1|1440|Smile Clinic|",
+                           "Quarterly planning|2027-01-13 10:00:00|2027-01-13 13:00:00|0|1|30|Main hall|",
+                           "Lunch with Sam|2027-01-14 12:30:00|2027-01-14 13:30:00|0|0||Cafe Nero|",
+                           "Parents' evening|2027-01-19 18:00:00|2027-01-19 20:00:00|0|1|120|St Mary's School|",
+                           "Car service|2027-01-21 08:00:00|2027-01-21 09:00:00|0|0||Kwik Fit|",
+                           "Book club|2027-01-26 19:30:00|2027-01-26 21:00:00|0|1|15|Library|Chapter 4",
+                           "Flight to Lisbon|2027-02-02 06:40:00|2027-02-02 09:25:00|0|1|1440|LHR T5|Seat 14C",
+                           "Conference|2027-02-03 09:00:00|2027-02-03 17:00:00|0|0||Lisbon Congress Centre|",
+                           "Return flight|2027-02-05 21:10:00|2027-02-05 23:45:00|0|1|120|LIS|",
+                           "Anniversary dinner|2027-02-11 19:00:00|2027-02-11 21:30:00|0|1|60|The Ivy|"}
+            << QStringList{} << QStringList{};
+        // Big5, the subject as "主旨", times "上午 09:00:00" / "下午 02:30:00".
+        QTest::newRow("Traditional, Big5")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "big5-calendar.csv"
+            << QStringList{"部門會議|2027-01-04 09:00:00|2027-01-04 10:00:00|0|1|15|十樓會議室|",
+                           "專案檢討|2027-01-05 14:30:00|2027-01-05 16:00:00|0|1|60|第二會議室|準備簡報",
+                           "牙醫門診|2027-01-06 11:00:00|2027-01-06 11:30:00|0|1|1440|仁愛診所|",
+                           "尾牙|2027-01-15 18:00:00|2027-01-15 21:30:00|0|1|120|君悅酒店|",
+                           "跨夜值班|2027-01-08 22:00:00|2027-01-09 06:00:00|0|1|30|機房|",
+                           "春節連假|2027-02-05 00:00:00|2027-02-11 00:00:00|-1|0|||",
+                           "家長會|2027-01-16 09:30:00|2027-01-16 11:30:00|0|0||信義國小|",
+                           "讀書會|2027-01-20 19:00:00|2027-01-20 21:00:00|0|1|15|市立圖書館|第五章",
+                           "健康檢查|2027-01-22 08:00:00|2027-01-22 12:00:00|0|1|1440|臺大醫院|空腹",
+                           "中午聚餐|2027-01-25 12:00:00|2027-01-25 13:30:00|0|0||鼎泰豐|"}
+            << QStringList{} << QStringList{};
+        // A plan kept in a spreadsheet: "2027年1月4日", the times as people type them ("上午9:00",
+        // "14时30分", "14点半", "9点", "全天"), the event named by "活动内容", the length in hours
+        // or minutes ("半天" says none: named).
+        QTest::newRow("spreadsheet plan, GB18030")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "activity-plan-gb18030.csv"
+            << QStringList{"部门例会|2027-01-04 09:00:00|2027-01-04 10:00:00|0|0||A301|",
+                           "项目评审|2027-01-05 14:30:00|2027-01-05 16:00:00|0|0||B205|带上评审材料",
+                           "安全培训|2027-01-06 14:30:00|2027-01-06 16:00:00|0|0||培训室|",
+                           "技术分享|2027-01-07 14:30:00|2027-01-07 15:30:00|0|0||A301|主题：数据库优化",
+                           "客户来访|2027-01-08 10:00:00|2027-01-08 12:00:00|0|0||C102|",
+                           "新员工入职培训|2027-01-11 09:00:00|2027-01-11 12:00:00|0|0||培训室|",
+                           "预算讨论|2027-01-12 15:00:00|2027-01-12 15:45:00|0|0||董事会议室|",
+                           "消防演练|2027-01-13 08:30:00|2027-01-13 09:00:00|0|0||全楼|",
+                           "读书会|2027-01-14 16:00:00|2027-01-14 17:30:00|0|0||图书角|",
+                           "部门聚餐|2027-01-15 17:30:00|2027-01-15 20:00:00|0|0||滨江饭店|AA制",
+                           "季度总结会|2027-01-18 09:00:00|2027-01-18 10:00:00|0|0||大会议室|",
+                           "拓展训练|2027-01-20 00:00:00|2027-01-21 00:00:00|-1|0||郊野公园|"}
+            << QStringList{"星期=12", "负责人=12"}
+            << QStringList{"第 12 行（季度总结会）：“时长”的值“半天”不是能识别的时长，未导入。"};
     }
 
     void calendarsReadByTheirWords()
@@ -459,6 +511,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(QStringList, events);
         QFETCH(QStringList, left);
+        QFETCH(QStringList, problems);
         TMockClock clock(now);
         const int type = TypeOf(QStringLiteral("TEvent"));
         TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/calendars/") + fixture));
@@ -473,7 +526,7 @@ private slots:
         QStringList failed;
         for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
             failed << problem.Text;
-        QCOMPARE(failed, QStringList());
+        QCOMPARE(failed, problems);
         QCOMPARE(result.Imported, events.size());
         QCOMPARE(Rows(QStringLiteral(
                      "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
@@ -510,6 +563,75 @@ private slots:
                               "订会议室|2027-01-05 00:00:00|2027-01-05 00:00:00|0|0"}));
         QCOMPARE(result.LeftColumns.size(), 1);
         QCOMPARE(result.LeftColumns.first().Header, QStringLiteral("负责人"));
+    }
+
+    // Task lists of other programs with the default mapping: every task with its dates, its
+    // priority, its state in the words of that list ("等待中", "Waiting on someone else",
+    // "Deferred") and its percent complete written as a percentage ("50%", under "% Complete").
+    void taskListsReadByTheirWords_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("tasks");
+        QTest::addColumn<QStringList>("left");
+        // Content|start|due|priority|state|percent|completed|comment
+        QTest::newRow("Chinese task list")
+            << "task-list-zh.csv"
+            << QStringList{"写年终总结|2027-01-04 00:00:00|2027-01-08 00:00:00|2|1|50||",
+                           "订年会场地|2027-01-04 00:00:00|2027-01-06 00:00:00|2|2|100|2027-01-01 00:00:00|已付定金",
+                           "整理报销单|2027-01-05 00:00:00|2027-01-15 00:00:00|1|0|0||",
+                           "更新通讯录||2027-01-20 00:00:00|0|0|0||",
+                           "准备培训材料|2027-01-06 00:00:00|2027-01-12 00:00:00|1|1|30||第二章还没写",
+                           "服务器续费|2027-01-07 00:00:00|2027-01-10 00:00:00|2|3|0||等财务审批",
+                           "年度考核表|2027-01-08 00:00:00|2027-01-22 00:00:00|1|1|75||",
+                           "采购办公用品|2027-01-11 00:00:00|2027-01-13 00:00:00|0|4|10||",
+                           "客户回访|2027-01-11 00:00:00|2027-01-29 00:00:00|1|1|20||共12家",
+                           "清理共享盘|2027-01-14 00:00:00|2027-01-31 00:00:00|0|0|0||"}
+            << QStringList{"负责人=10"};
+        QTest::newRow("to-do list export")
+            << "todo-export.csv"
+            << QStringList{"Renew passport|2027-01-04 00:00:00|2027-01-29 00:00:00|2|1|25||Photos taken",
+                           "File expense report|2027-01-04 00:00:00|2027-01-08 00:00:00|1|2|100|2027-01-07 00:00:00|",
+                           "Call plumber||2027-01-06 00:00:00|2|0|0||",
+                           "Plan team offsite|2027-01-11 00:00:00|2027-02-12 00:00:00|1|1|40||Venue shortlisted",
+                           "Read design doc|2027-01-05 00:00:00|2027-01-07 00:00:00|0|2|100|2027-01-06 00:00:00|",
+                           "Update CV|||0|4|0||",
+                           "Book dentist|2027-01-12 00:00:00|2027-01-15 00:00:00|1|3|0||Waiting for clinic",
+                           "Clean garage|2027-01-16 00:00:00|2027-01-17 00:00:00|0|0|0||",
+                           "Tax return|2027-01-18 00:00:00|2027-01-31 00:00:00|2|1|60||",
+                           "Buy birthday gift|2027-01-20 00:00:00|2027-01-24 00:00:00|1|0|0||For Anna"}
+            << QStringList{};
+    }
+
+    void taskListsReadByTheirWords()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, tasks);
+        QFETCH(QStringList, left);
+        TMockClock clock(QDateTime(QDate(2027, 1, 1), QTime(8, 0)));
+        const int type = TypeOf(QStringLiteral("TTask"));
+        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/calendars/") + fixture));
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        TFieldNameDisplayNamePairDynArray fields;
+        TImportableFieldInfoProvider(type).GetImportableFields(fields);
+        TImportFieldMatchRuleManager rules(type);
+        TImportTableDataFieldMapping mapping(&reader, rules, fields);
+        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+        const TImportResult result =
+            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+        QStringList failed;
+        for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
+            failed << problem.Text;
+        QCOMPARE(failed, QStringList());
+        QCOMPARE(
+            Rows(QStringLiteral("SELECT C_Content || '|' || ifnull(C_StartTime, '') || '|' || ifnull(C_EndTime, '') "
+                                "|| '|' || C_Priority || '|' || C_State || '|' || C_CompletionPercent || '|' || "
+                                "ifnull(C_CompletionTime, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') "
+                                "FROM T_Task ORDER BY C_ID")),
+            tasks);
+        QStringList leftColumns;
+        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
+            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+        QCOMPARE(leftColumns, left);
     }
 
     // The layouts the rules know map as they did: the words of their headers add nothing and

@@ -54,12 +54,12 @@ private slots:
             << QStringList{"Dentist", "2027-01-12", "10:00", "10:30", "Clinic", "15 minutes before", ""}
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "EndTime_Time",
                            "C_Place",   "RemindOn",       "C_Comment"};
-        // The record's bookkeeping and a length are no start, whatever they hold; a reminder's
-        // time holding its lead is the reminder's switch.
+        // The record's bookkeeping is no start, whatever it holds, and a length is the duration; a
+        // reminder's time holding its lead is the reminder's switch.
         QTest::newRow("bookkeeping, length, lead")
             << QStringList{"名称", "创建时间", "开始时间", "时长", "提醒时间", "最后修改时间"}
             << QStringList{"体检", "2026/12/01 08:00", "2027/1/8 9:00", "1:00", "提前1天", "2026/12/02 08:00"}
-            << QStringList{"C_Content", "", "StartTime_Time", "", "RemindOn", ""};
+            << QStringList{"C_Content", "", "StartTime_Time", "Duration", "RemindOn", ""};
         // Headers the words do not know, by their values: date-times the start and then the end,
         // times of day after a date the start's and end's times.
         QTest::newRow("unknown words, date-times")
@@ -74,12 +74,33 @@ private slots:
             << QStringList{"讀書會", "2027/1/15 19:00", "2027/1/15 21:30", "否", "圖書館", "提前15分鐘", ""}
             << QStringList{"C_Content", "StartTime_Time", "EndTime_Time", "C_WholeDayFlag",
                            "C_Place",   "RemindOn",       "C_Comment"};
+        // "主旨" is the subject as Traditional-Chinese programs write it.
+        QTest::newRow("Traditional subject word")
+            << QStringList{"主旨", "開始日期", "開始時間", "地點"}
+            << QStringList{"部門會議", "2027/1/4", "上午 09:00:00", "十樓會議室"}
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "C_Place"};
+        // With no subject column, notes whose header names the event are its subject; beside a
+        // subject they stay notes. A column of clock times in Chinese is the time.
+        QTest::newRow("notes naming the event, no subject")
+            << QStringList{"日期", "时间", "活动内容", "地点", "备注"}
+            << QStringList{"2027年1月4日", "14点半", "部门例会", "A301", "带材料"}
+            << QStringList{"StartTime_Date", "StartTime_Time", "C_Content", "C_Place", "C_Comment"};
+        QTest::newRow("notes naming the event beside a subject")
+            << QStringList{"会议主题", "会议日期", "会议内容"} << QStringList{"周会", "2027-01-04", "过需求"}
+            << QStringList{"C_Content", "StartTime_Date", "C_Comment"};
+        QTest::newRow("unknown words, Chinese clock")
+            << QStringList{"事项", "哪天", "几点"} << QStringList{"值班", "2027-01-20", "14时30分"}
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time"};
         // A task's start and due are whole moments of their own.
         QTest::newRow("tasks") << QStringList{"任务名称", "开始日期", "截止日期", "状态",
                                               "完成率",   "完成日期", "负责人"}
                                << QStringList{"写报告", "2027-01-04", "2027-01-08", "进行中", "50", "", "张三"}
                                << QStringList{"C_Content",           "C_StartTime",      "C_EndTime", "C_State",
                                               "C_CompletionPercent", "C_CompletionTime", ""};
+        // A percentage sign names the percent complete.
+        QTest::newRow("tasks, % Complete") << QStringList{"Title", "Due Date", "Status", "% Complete"}
+                                           << QStringList{"Renew passport", "1/29/2027", "In Progress", "25%"}
+                                           << QStringList{"C_Content", "C_EndTime", "C_State", "C_CompletionPercent"};
     }
 
     void headersOfCalendars()
@@ -90,10 +111,10 @@ private slots:
         const QStringList taskFields{"C_Content",      "C_StartTime",         "C_EndTime",
                                      "C_State",        "C_CompletionPercent", "C_CompletionTime",
                                      "C_WholeDayFlag", "C_Priority",          "C_Comment"};
-        QCOMPARE(
-            Read(headers, values,
-                 QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("tasks") ? taskFields : QStringList()),
-            fields);
+        QCOMPARE(Read(headers, values,
+                      QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("tasks")) ? taskFields
+                                                                                                      : QStringList()),
+                 fields);
     }
 
     // What the rules gave stays, except a reminder's date or time whose values are neither.

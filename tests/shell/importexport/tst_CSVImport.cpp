@@ -1592,6 +1592,25 @@ private slots:
                                                << "" << false << false;
         QTest::newRow("compact, odd digits") << "20261228T14000"
                                              << "" << false << false;
+        // The clock as Chinese writes it, with a part of the day.
+        QTest::newRow("时 and 分") << "14时30分"
+                                   << "1899-12-30 14:30:00" << false << true;
+        QTest::newRow("点半") << "14点半"
+                              << "1899-12-30 14:30:00" << false << true;
+        QTest::newRow("点 alone") << "9点"
+                                  << "1899-12-30 09:00:00" << false << true;
+        QTest::newRow("evening, 点钟") << "晚上8点钟"
+                                       << "1899-12-30 20:00:00" << false << true;
+        QTest::newRow("noon") << "中午12点"
+                              << "1899-12-30 12:00:00" << false << true;
+        QTest::newRow("afternoon, 点 and 分") << "下午3点05分"
+                                              << "1899-12-30 15:05:00" << false << true;
+        QTest::newRow("Chinese date and clock") << "2027年1月4日 下午2点半"
+                                                << "2027-01-04 14:30:00" << true << true;
+        QTest::newRow("no 25 o'clock") << "25点"
+                                       << "" << false << false;
+        QTest::newRow("a length is no time") << "1小时"
+                                             << "" << false << false;
     }
 
     void datesAndTimesOfOneCell()
@@ -1607,6 +1626,113 @@ private slots:
         QCOMPARE(DateTimeToQDateTime(parts.Value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), expected);
         QCOMPARE(parts.HasDate, hasDate);
         QCOMPARE(parts.HasTime, hasTime);
+    }
+
+    // Dates "a/b/year" are month first unless the file shows otherwise: one of them with a first
+    // number past 12 and none with a second one. The order then holds for every date of the file.
+    void dayOrderOfTheWholeFile_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("dayFirst");
+        QTest::addColumn<QString>("firstDate"); // the first text, read in that order
+        QTest::newRow("a day past 12 first")
+            << QStringList{"04/01/2027", "13/01/2027 09:00", "x/y"} << true << "2027-01-04";
+        QTest::newRow("month first, a day past 12 second")
+            << QStringList{"04/01/2027", "1/13/2027"} << false << "2027-04-01";
+        QTest::newRow("nothing tells: month first") << QStringList{"04/01/2027", "12/11/27"} << false << "2027-04-01";
+        QTest::newRow("both: month first")
+            << QStringList{"04/01/2027", "13/01/2027", "1/13/2027"} << false << "2027-04-01";
+        QTest::newRow("no month 32") << QStringList{"04/01/2027", "32/01/2027"} << false << "2027-04-01";
+        QTest::newRow("other dates say nothing") << QStringList{"2027/1/4", "2027-01-13"} << false << "2027-01-04";
+    }
+
+    void dayOrderOfTheWholeFile()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, dayFirst);
+        QFETCH(QString, firstDate);
+        QCOMPARE(TImportOriginalDataParser::ReadsDayFirst(texts), dayFirst);
+        TDateTime value = 0;
+        QVERIFY(TImportOriginalDataParser::TextToDateTime(texts.first(), value, dayFirst));
+        QCOMPARE(DateTimeToQDateTime(value).toString(QStringLiteral("yyyy-MM-dd")), firstDate);
+        // The parser of an import reads every date in the file's order.
+        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+        parser.SetDayFirst(dayFirst);
+        QVariant read;
+        QVERIFY(parser.ToDateTime(QStringLiteral("C_EndTime"), texts.first(), read));
+        QCOMPARE(DateTimeToQDateTime(VariantToDateTime(read)).toString(QStringLiteral("yyyy-MM-dd")), firstDate);
+    }
+
+    // How long an event lasts as calendars write it, in minutes (-1: no length).
+    void durations_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("unit"); // of a number alone, -1 for none
+        QTest::addColumn<qint64>("minutes");
+        QTest::newRow("clock") << "1:30" << -1 << qint64(90);
+        QTest::newRow("clock with seconds") << "0:45:00" << -1 << qint64(45);
+        QTest::newRow("decimal hours") << "1.5小时" << -1 << qint64(90);
+        QTest::newRow("hours and minutes") << "1小时30分钟" << -1 << qint64(90);
+        QTest::newRow("Chinese numerals") << "一个半小时" << -1 << qint64(90);
+        QTest::newRow("half an hour") << "半小时" << -1 << qint64(30);
+        QTest::newRow("days") << "3天" << -1 << qint64(3 * 24 * 60);
+        QTest::newRow("English") << "2 hours 15 minutes" << -1 << qint64(135);
+        QTest::newRow("short English") << "1h 30m" << -1 << qint64(90);
+        QTest::newRow("iCalendar") << "PT1H30M" << -1 << qint64(90);
+        QTest::newRow("iCalendar days") << "P2D" << -1 << qint64(2 * 24 * 60);
+        QTest::newRow("number in the header's unit") << "45" << int(tuMinute) << qint64(45);
+        QTest::newRow("hours in the header's unit") << "1.5" << int(tuHour) << qint64(90);
+        QTest::newRow("number without a unit") << "45" << -1 << qint64(-1);
+        QTest::newRow("half a day says no length") << "半天" << -1 << qint64(-1);
+        QTest::newRow("a word") << "一会儿" << -1 << qint64(-1);
+        QTest::newRow("iCalendar with nothing") << "PT" << -1 << qint64(-1);
+    }
+
+    void durations()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, unit);
+        QFETCH(qint64, minutes);
+        QCOMPARE(TImportEventHelper::ReadDuration(text, unit), minutes);
+    }
+
+    // A task's state and percent complete as other task lists write them.
+    void taskStatesAndPercentsOfOtherLists_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("own text") << "C_State"
+                                  << "正在等待其他人" << tsWaiting;
+        QTest::newRow("waiting, Chinese") << "C_State"
+                                          << "等待中" << tsWaiting;
+        QTest::newRow("waiting, English") << "C_State"
+                                          << "Waiting on someone else" << tsWaiting;
+        QTest::newRow("deferred") << "C_State"
+                                  << "Deferred" << tsDeferred;
+        QTest::newRow("postponed, Chinese") << "C_State"
+                                            << "延期" << tsDeferred;
+        QTest::newRow("done") << "C_State"
+                              << "done" << tsCompleted;
+        QTest::newRow("not done is no completion") << "C_State"
+                                                   << "未完成" << tsNotStarted;
+        QTest::newRow("Not Started") << "C_State"
+                                     << "Not Started" << tsNotStarted;
+        QTest::newRow("percentage") << "C_CompletionPercent"
+                                    << "50%" << 50;
+        QTest::newRow("full-width percentage") << "C_CompletionPercent"
+                                               << "75％" << 75;
+    }
+
+    void taskStatesAndPercentsOfOtherLists()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
+        QVariant read;
+        QVERIFY(parser.ToInteger(column, text, read));
+        QCOMPARE(read.toInt(), value);
     }
 
     // What a calendar's reminder column says: a lead before the start, "off", "on", or nothing
