@@ -17,6 +17,7 @@
 #include "platform/system/Clock.h"
 #include "platform/widgets/DataBinding.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
+#include "shell/editwindow/ScrollingPage.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
 #include "shell/widgets/EventTaskWidgets.h"
 #include "platform/system/ScopeExit.h"
@@ -116,11 +117,7 @@ void TEditEventForm::CreateGeneralTab()
     tsGeneral = new QWidget();
     tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
     // The general tab scrolls when the screen is too low for it.
-    sbGeneral = new QScrollArea(pcMain);
-    sbGeneral->setObjectName(QStringLiteral("sbGeneral"));
-    sbGeneral->setWidgetResizable(true);
-    sbGeneral->setFrameShape(QFrame::NoFrame);
-    sbGeneral->setWidget(tsGeneral);
+    sbGeneral = TScrollingPage::NewFieldArea(pcMain, QStringLiteral("sbGeneral"), tsGeneral);
     pcMain->addTab(sbGeneral, QStringLiteral("常规"));
     auto *layout = new QVBoxLayout(tsGeneral);
 
