@@ -486,6 +486,20 @@ void TEditEventForm::ShowSavedElsewhere(TInfoObject *ASaved)
     ShowUnboundControls();
 }
 
+void TEditEventForm::KeepOwnChangesIn(TInfoObject *ACopy)
+{
+    // An occurrence's changes become an event of their own at the occurrence's time: the series
+    // they belonged to is gone.
+    if (IsOccurrenceMode() && FOccurrence)
+    {
+        auto *copy = static_cast<Qv::TEvent *>(ACopy);
+        copy->GetRecurrenceInfo()->SetPattern(rpNone);
+        TEventTaskUtils::CopyEventInfo(FOccurrence, copy);
+    }
+    // The bindings of the deleted record's objects go before them.
+    ReleaseOccurrence();
+}
+
 void TEditEventForm::ShowUnboundControls()
 {
     Qv::TEvent *event = GetEvent();
