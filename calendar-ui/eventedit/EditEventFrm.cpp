@@ -17,6 +17,7 @@
 #include "platform/system/Clock.h"
 #include "platform/widgets/DataBinding.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
+#include "shell/editwindow/ScrollingPage.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
 #include "shell/widgets/EventTaskWidgets.h"
 #include "platform/system/ScopeExit.h"
@@ -116,11 +117,7 @@ void TEditEventForm::CreateGeneralTab()
     tsGeneral = new QWidget();
     tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
     // The general tab scrolls when the screen is too low for it.
-    sbGeneral = new QScrollArea(pcMain);
-    sbGeneral->setObjectName(QStringLiteral("sbGeneral"));
-    sbGeneral->setWidgetResizable(true);
-    sbGeneral->setFrameShape(QFrame::NoFrame);
-    sbGeneral->setWidget(tsGeneral);
+    sbGeneral = TScrollingPage::NewFieldArea(pcMain, QStringLiteral("sbGeneral"), tsGeneral);
     pcMain->addTab(sbGeneral, QStringLiteral("常规"));
     auto *layout = new QVBoxLayout(tsGeneral);
 
@@ -487,6 +484,20 @@ void TEditEventForm::ShowSavedElsewhere(TInfoObject *ASaved)
 {
     GetEvent()->TakeInSavedDetails(static_cast<Qv::TEvent *>(ASaved));
     ShowUnboundControls();
+}
+
+void TEditEventForm::KeepOwnChangesIn(TInfoObject *ACopy)
+{
+    // An occurrence's changes become an event of their own at the occurrence's time: the series
+    // they belonged to is gone.
+    if (IsOccurrenceMode() && FOccurrence)
+    {
+        auto *copy = static_cast<Qv::TEvent *>(ACopy);
+        copy->GetRecurrenceInfo()->SetPattern(rpNone);
+        TEventTaskUtils::CopyEventInfo(FOccurrence, copy);
+    }
+    // The bindings of the deleted record's objects go before them.
+    ReleaseOccurrence();
 }
 
 void TEditEventForm::ShowUnboundControls()

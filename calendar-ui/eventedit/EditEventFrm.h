@@ -149,6 +149,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *AEvent) override;
     void ShowSavedElsewhere(TInfoObject *ASaved) override;
+    void KeepOwnChangesIn(TInfoObject *ACopy) override;
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:

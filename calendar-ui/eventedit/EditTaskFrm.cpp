@@ -18,6 +18,7 @@
 #include "platform/system/ScopeExit.h"
 #include "platform/widgets/DataBinding.h"
 #include "shell/editwindow/EditInfoContactsCategoriesFram.h"
+#include "shell/editwindow/ScrollingPage.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
 #include "shell/widgets/EventTaskWidgets.h"
 
@@ -89,11 +90,7 @@ void TEditTaskForm::CreateGeneralTab()
 {
     tsGeneral = new QWidget();
     tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
-    sbGeneral = new QScrollArea(pcMain);
-    sbGeneral->setObjectName(QStringLiteral("sbGeneral"));
-    sbGeneral->setWidgetResizable(true);
-    sbGeneral->setFrameShape(QFrame::NoFrame);
-    sbGeneral->setWidget(tsGeneral);
+    sbGeneral = TScrollingPage::NewFieldArea(pcMain, QStringLiteral("sbGeneral"), tsGeneral);
     pcMain->addTab(sbGeneral, QStringLiteral("常规"));
     auto *layout = new QVBoxLayout(tsGeneral);
 

@@ -4,6 +4,7 @@
 #include "foundation/domain/kqSaveConflict.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
 #include "model/events/EventTaskUtils.h"
+#include "shell/editwindow/ScrollingPage.h"
 #include "shell/simplekinds/EditPasswordFrm.h"
 #include "shell/widgets/EventTaskWidgets.h"
 
@@ -188,15 +189,12 @@ TEventTaskOtherTabs TEventTaskEditParts::CreateOtherTabs(QTabWidget *ATabs, cons
     tabs.RecurrenceCheck = new QCheckBox(ARecurrenceCaption, tabs.Recurrence);
     tabs.RecurrenceCheck->setObjectName(QStringLiteral("chkRecurrence"));
     recurrenceLayout->addWidget(tabs.RecurrenceCheck);
-    auto *scroll = new QScrollArea(tabs.Recurrence);
-    scroll->setObjectName(QStringLiteral("sbRecurrence"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     tabs.RecurrenceFrameHolder = new QWidget();
     tabs.RecurrenceFrameHolder->setObjectName(QStringLiteral("pnlRecurrenceFrame"));
     auto *frameLayout = new QVBoxLayout(tabs.RecurrenceFrameHolder);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(tabs.RecurrenceFrameHolder);
+    QScrollArea *scroll =
+        TScrollingPage::NewFieldArea(tabs.Recurrence, QStringLiteral("sbRecurrence"), tabs.RecurrenceFrameHolder);
     recurrenceLayout->addWidget(scroll, 1);
     ATabs->addTab(tabs.Recurrence, QStringLiteral("重复周期"));
 

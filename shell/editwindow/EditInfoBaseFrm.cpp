@@ -1057,6 +1057,10 @@ void TEditInfoBaseForm::ShowSavedElsewhere(TInfoObject *)
 {
 }
 
+void TEditInfoBaseForm::KeepOwnChangesIn(TInfoObject *)
+{
+}
+
 void TEditInfoBaseForm::ObjectDeleted(TDomainObject *AObject)
 {
     if (auto *info = dynamic_cast<TInfoObject *>(AObject))
@@ -1160,6 +1164,7 @@ void TEditInfoBaseForm::KeepChangesAsNewInfo()
         info->GetFolders()->Add(
             FFolderID, FFolderID == root.ID ? root.Name : TDomainObject::GetNameOfID(TFolder::ClassInfo(), FFolderID));
     }
+    KeepOwnChangesIn(info.get());
     info->AddFieldChangeHandler(infoClass->GetNameFieldName(), TMethod<>(this, &TEditInfoBaseForm::NameChanged));
     info->SetModified(true);
     FKey = QVariant();

@@ -290,6 +290,11 @@ protected:
     // no data binding follows (a reminder, a recurrence, lists held beside the row) show what the
     // record holds now, which keeps the changes made here. Nothing by default.
     virtual void ShowSavedElsewhere(TInfoObject *ASaved);
+    // The window's record was deleted elsewhere and ACopy, a new record with the record's fields
+    // and links, takes the user's unsaved changes: the window puts into it what it keeps apart
+    // from the record's row (an occurrence of a series that it edits), and lets go of what it
+    // holds of the record, which goes next. Nothing by default.
+    virtual void KeepOwnChangesIn(TInfoObject *ACopy);
     // Whether the window's record is being saved now.
     bool IsWritingInfo() const
     {

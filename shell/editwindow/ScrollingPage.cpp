@@ -16,19 +16,24 @@ QVBoxLayout *TScrollingPage::Create(QWidget *APage)
 {
     auto *pageLayout = new QVBoxLayout(APage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto *area = new QScrollArea(APage);
-    area->setObjectName(AreaName(APage));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    // Tab goes to the fields; the area scrolls the one that Tab reaches into view.
-    area->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget(area);
+    auto *content = new QWidget();
     content->setObjectName(APage->objectName() + QStringLiteral("Content"));
+    QScrollArea *area = NewFieldArea(APage, AreaName(APage), content);
     // The page's colour shows through, not the scroll area's base colour.
     area->viewport()->setAutoFillBackground(false);
-    area->setWidget(content);
     pageLayout->addWidget(area);
     return new QVBoxLayout(content);
+}
+
+QScrollArea *TScrollingPage::NewFieldArea(QWidget *AParent, const QString &AName, QWidget *AContent)
+{
+    auto *area = new QScrollArea(AParent);
+    area->setObjectName(AName);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(AContent);
+    return area;
 }
 
 QVBoxLayout *TScrollingPage::ContentLayout(QWidget *APage)

@@ -1,5 +1,7 @@
 #pragma once
 
+class QScrollArea;
+class QString;
 class QVBoxLayout;
 class QWidget;
 
@@ -14,4 +16,7 @@ public:
     static QVBoxLayout *Create(QWidget *APage);
     // The layout for the fields of a page made by Create; nullptr for any other page.
     static QVBoxLayout *ContentLayout(QWidget *APage);
+    // A frameless scroll area named AName for fields that take AContent's width, without a Tab stop
+    // of its own: Tab goes to the fields, and the area scrolls the one Tab reaches into view.
+    static QScrollArea *NewFieldArea(QWidget *AParent, const QString &AName, QWidget *AContent);
 };

@@ -90,6 +90,18 @@ void EndWithoutTheUser()
         editors->AgreeToCloseAll();
 }
 
+// A dialog or menu whose loop runs when exit() comes is often an object on the stack of the command
+// that opened it, the child of a window that the end deletes: deleted with its parent, it would
+// be freed as if it came from the heap. The command never returns to that loop (the process ends
+// right after the end), so each such window leaves its parent and is left alone.
+void LetGoOfWindowsInLoops()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->parentWidget() && window->isVisible() &&
+            (window->windowModality() != Qt::NonModal || window->windowType() == Qt::Popup))
+            window->setParent(nullptr, window->windowFlags());
+}
+
 // exit() called under the running program: a library gave up, above all Qt once the connection to
 // the display broke. The program ends as a termination signal ends it, with no loop left to run
 // and nothing shown: each box an end step would show goes to the log.
@@ -99,6 +111,7 @@ void EndProgramOnExit()
     if (!std::exchange(told, true))
     {
         qWarning("The program ends from outside its loop (the display went away?).");
+        LetGoOfWindowsInLoops();
         EndWithoutTheUser();
     }
     ShutdownProgram();

@@ -1,4 +1,5 @@
 #include "KqTest.h"
+#include "TestEditWindows.h"
 #include "foundation/core/FoundationRegistration.h"
 #include "model/datafile/ModelRegistration.h"
 #include "model/datafile/QvDBFileBase.h"
@@ -9,15 +10,18 @@
 #include "shell/editwindow/EditInfoBaseFrm.h"
 #include "shell/mainwindow/ShellRegistration.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextEdit>
 
 // Every edit window on a small screen (the offscreen screen is 800x600): it opens no larger than
-// the screen, can be made smaller still, and its pages scroll what does not fit.
+// the screen, can be made smaller still, and its pages scroll what does not fit; and Tab walks each
+// page through its controls alone, in the order the page reads.
 class TestEditWindowFit : public QObject
 {
     Q_OBJECT
@@ -46,6 +50,57 @@ private slots:
         for (const char *name : {"TContact", "TEmailAccount", "TFTPAccount", "TPassword", "TSoftRegCode",
                                  "TFavoriteURL", "TNote", "TStickyNote", "TEvent", "TTask", "TDiary"})
             QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    // Each Tab stops on a control the user sees: the scroll area that holds a page's fields is no
+    // stop of its own (a Tab there would show no focus anywhere). From one control to the next, Tab
+    // goes along a line to the right, down a column, then on to the next column.
+    void tabGoesThroughTheControlsAsThePageReads_data()
+    {
+        fitsTheScreen_data();
+    }
+
+    void tabGoesThroughTheControlsAsThePageReads()
+    {
+        QFETCH(QString, infoClass);
+        const TEditInfoFormClass *editorClass = TEditInfoBaseForm::FindEditorClass(infoClass);
+        QVERIFY2(editorClass != nullptr, qPrintable(infoClass));
+        QPointer<TEditInfoBaseForm> form =
+            TEditInfoBaseForm::OpenNewInfoEditor(nullptr, editorClass->InfoClass(), {}, MinInt);
+        QVERIFY(form);
+        const auto close = qScopeGuard([&form] { delete form.data(); });
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        auto *pages = form->findChild<QTabWidget *>(QStringLiteral("pcMain"));
+        for (int i = 0; i < (pages ? pages->count() : 1); ++i)
+        {
+            if (pages)
+                pages->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QWidget *page = pages ? pages->widget(i) : form.data();
+            const QList<QWidget *> chain = KqTest::TabChain(form, page);
+            QVERIFY2(!chain.isEmpty(), qPrintable(page->objectName()));
+            for (int k = 0; k < chain.size(); ++k)
+            {
+                if (const auto *area = qobject_cast<QScrollArea *>(chain.at(k)); area && area->widget())
+                {
+                    const QList<QWidget *> inside = area->widget()->findChildren<QWidget *>();
+                    QVERIFY2(
+                        std::none_of(inside.cbegin(), inside.cend(),
+                                     [](const QWidget *AControl) { return AControl->focusPolicy() & Qt::TabFocus; }),
+                        qPrintable(QStringLiteral("%1: %2 is a Tab stop").arg(infoClass, area->objectName())));
+                }
+                if (k == 0)
+                    continue;
+                // A rich-text or plain-text editor keeps Tab for itself: no step of Tab leads out of it.
+                if (auto *text = qobject_cast<QTextEdit *>(chain.at(k - 1)); text && !text->tabChangesFocus())
+                    continue;
+                if (auto *text = qobject_cast<QPlainTextEdit *>(chain.at(k - 1)); text && !text->tabChangesFocus())
+                    continue;
+                const QString fault = KqTest::AgainstReadingOrder(chain.at(k - 1), chain.at(k), page);
+                QVERIFY2(fault.isEmpty(),
+                         qPrintable(QStringLiteral("%1, %2: %3").arg(infoClass, page->objectName(), fault)));
+            }
+        }
     }
 
     void fitsTheScreen()

@@ -181,6 +181,19 @@ public:
             QObject::connect(form, &QObject::destroyed, displayLost);
             ::raise(SIGTERM);
         }
+        else if (AHow.endsWith(QLatin1String("dialog open")))
+        {
+            // The options dialog, an object on the stack of its command and a child of the main
+            // window, is waiting for the user.
+            auto *poll = new QTimer(qApp);
+            QObject::connect(poll, &QTimer::timeout, [displayLost] {
+                if (QApplication::activeModalWidget())
+                    displayLost();
+            });
+            poll->start(20);
+            form->actToolsOptions->trigger();
+            return 93;
+        }
         else
             QTimer::singleShot(0, displayLost);
         RunEventLoop();
@@ -334,15 +347,16 @@ private slots:
     }
 
     // The display goes away under the program: Qt says so and calls exit(1) from inside its event
-    // processing (in the loop, or while the program ends after a SIGTERM), or a library calls exit()
-    // without a word. The program ends as a SIGTERM ends it: the edit window's unsaved contact left
-    // out, the file closed normally, the process ended with exit()'s status and no crash.
+    // processing (in the loop, in a dialog's loop, or while the program ends after a SIGTERM), or a
+    // library calls exit() without a word. The program ends as a SIGTERM ends it: the edit window's unsaved contact
+    // left out, the file closed normally, the process ended with exit()'s status and no crash.
     void anExitUnderTheProgramEndsItAsASignalDoes_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("display lost in the loop") << "display lost";
         QTest::newRow("exit() in the loop") << "exit";
         QTest::newRow("display lost while ending after SIGTERM") << "display lost after SIGTERM";
+        QTest::newRow("display lost with a dialog open") << "display lost with a dialog open";
     }
     void anExitUnderTheProgramEndsItAsASignalDoes()
     {

@@ -2,8 +2,8 @@
 # The display goes away under the running program (an X server that crashed, a remote display that
 # dropped, a logout that ends the server first): the program ends as a SIGTERM ends it, without a
 # crash. A new contact typed but not saved is left out, the file is closed normally, and the next
-# start on a new display opens it without asking to repair it. Then the display goes at the moment
-# a SIGTERM comes (a session that ends), with the same outcome.
+# start on a new display opens it without asking to repair it. The same when the display goes while
+# a dialog waits for the user, and when it goes at the moment a SIGTERM comes (a session that ends).
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -77,12 +77,22 @@ start_again second
 shot 2-second-start
 echo "the start on a new display opened '$copy' without a question"
 
-# 3. A SIGTERM and the display's end at once (a logout): either ends the program in order.
+# 3. The display goes while a dialog waits for the user: Tools, 选项... (its last item), a dialog
+#    that lives on the stack of its command.
+open_menu "$win" alt+t
+xdotool key Up Return
+wait_window '选项' 10 >/dev/null || fail "选项... opened no dialog"
+shot 3-options
+kill_display
+expect_orderly_end second 1
+
+# 4. A SIGTERM and the display's end at once (a logout): either ends the program in order.
+start_again third
 kill -TERM "$app_pid"
 kill_display
-expect_orderly_end second '0|1'
+expect_orderly_end third '0|1'
 
-start_again third
+start_again fourth
 exit_program "$win" "$app_pid"
 [ "$(close_flag "$copy")" != "0" ] || fail "Exit left the file marked as not closed"
 echo "PASS"

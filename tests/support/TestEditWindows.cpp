@@ -11,6 +11,15 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace
+{
+// Where a control stands on its page.
+QRect OnPage(const QWidget *AControl, const QWidget *APage)
+{
+    return QRect(AControl->mapTo(APage, QPoint(0, 0)), AControl->size());
+}
+} // namespace
+
 namespace KqTest
 {
 QList<TEditInfoBaseForm *> EditWindows()
@@ -40,6 +49,34 @@ QList<QRect> PlacesIn(QWidget *AWindow, std::initializer_list<QWidget *> ABoxes)
     for (QWidget *box : ABoxes)
         result << QRect(box->mapTo(AWindow, QPoint()), box->size());
     return result;
+}
+QList<QWidget *> TabChain(QWidget *AWindow, QWidget *APage)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = AWindow->nextInFocusChain(); w != AWindow; w = w->nextInFocusChain())
+        if (APage->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isVisibleTo(AWindow) && w->isEnabled())
+            chain << w;
+    return chain;
+}
+
+QString AgainstReadingOrder(const QWidget *AFrom, const QWidget *ATo, const QWidget *APage)
+{
+    const QRect from = OnPage(AFrom, APage);
+    const QRect to = OnPage(ATo, APage);
+    const auto name = [](const QWidget *AWidget) {
+        QString result = AWidget->objectName();
+        for (const QWidget *w = AWidget->parentWidget(); result.isEmpty() && w; w = w->parentWidget())
+            result = w->objectName();
+        return QStringLiteral("%1 (%2)").arg(result, QLatin1String(AWidget->metaObject()->className()));
+    };
+    const QString step = name(AFrom) + QStringLiteral(" -> ") + name(ATo);
+    const bool sameLine = qAbs(from.center().y() - to.center().y()) < qMin(from.height(), to.height()) / 2;
+    if (sameLine && to.center().x() <= from.center().x())
+        return step + QStringLiteral(": back along the line");
+    if (!sameLine && to.center().y() < from.center().y() && to.left() < from.right())
+        return step + QStringLiteral(": up the same column");
+    return QString();
 }
 } // namespace KqTest
 

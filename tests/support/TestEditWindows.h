@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QString>
 
 #include <initializer_list>
 #include <memory>
@@ -21,6 +22,13 @@ QList<TEditInfoBaseForm *> EditWindows();
 void DeleteEditWindows();
 // Where the boxes ABoxes stand in AWindow once its pending layout is done.
 QList<QRect> PlacesIn(QWidget *AWindow, std::initializer_list<QWidget *> ABoxes);
+// The controls of a page in the order Tab visits them: the window's focus chain as Qt walks it,
+// keeping what takes the focus by Tab and shows on that page.
+QList<QWidget *> TabChain(QWidget *AWindow, QWidget *APage);
+// Why Tab going from AFrom to ATo goes against the reading order of the page (empty when it does
+// not): on one line it goes right; up the page only into a column further right; down it may go
+// anywhere (the next line, or below a column).
+QString AgainstReadingOrder(const QWidget *AFrom, const QWidget *ATo, const QWidget *APage);
 } // namespace KqTest
 
 // The base of an edit window's test program: the units up to the edit windows and the program

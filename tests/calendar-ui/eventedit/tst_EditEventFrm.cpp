@@ -680,6 +680,48 @@ private slots:
                      qPrintable(button->objectName()));
     }
 
+    // The event is moved to the recycle bin elsewhere while its window holds unsaved typing: the
+    // window keeps what was typed as a new event, and 保存 stores it as one. For an occurrence of a
+    // series, the new event is that occurrence alone, at its time, with what was typed into it.
+    void unsavedTypingOfAnEventDeletedElsewhereIsSavedAsANewEvent_data()
+    {
+        QTest::addColumn<bool>("occurrence");
+        QTest::newRow("single event") << false;
+        QTest::newRow("occurrence of a series") << true;
+    }
+
+    void unsavedTypingOfAnEventDeletedElsewhereIsSavedAsANewEvent()
+    {
+        QFETCH(bool, occurrence);
+        const TDateTime start = At(2024, 5, 3, 9);
+        const int id = occurrence ? StoreDailySeries() : StoreEvent(QStringLiteral("晨会"), start, start + 1.0 / 24);
+        QPointer<TEditEventForm> form = occurrence ? OpenEvent(id, DateTimeToVariant(start)) : OpenEvent(id);
+        form->edtContent->end(false);
+        QTest::keyClicks(form->edtContent, QStringLiteral("x"));
+        Qv::TEvent::Create(id, true)->Delete();
+        QTRY_COMPARE(FDialogs->MessageBoxes.size(), 1);
+        QVERIFY(form);
+        QVERIFY(FDialogs->MessageBoxes.at(0).Text.startsWith(QStringLiteral("“晨会x”已在别处被删除。")));
+        QCOMPARE(form->edtContent->text(), QStringLiteral("晨会x"));
+        QVERIFY(form->IsModified());
+
+        QTest::keyClicks(form->edtContent, QStringLiteral("y"));
+        form->actFileSave->trigger();
+        QCOMPARE(FDialogs->MessageBoxes.size(), 1);
+        const int copy = form->GetInfoID();
+        QVERIFY(copy != id && copy != MinInt);
+        QCOMPARE(Stored(QStringLiteral("SELECT C_Content || '|' || C_RecurrencePattern || '|' || C_StartTime || '|' || "
+                                       "C_DeletedFlag FROM T_Event WHERE C_ID = %1")
+                            .arg(copy)),
+                 QStringLiteral("晨会xy|0|2024-05-03 09:00:00|0"));
+        // The deleted event stays as it was, in the recycle bin.
+        QCOMPARE(
+            Stored(
+                QStringLiteral("SELECT C_Content || '|' || (C_DeletedFlag <> 0) FROM T_Event WHERE C_ID = %1").arg(id)),
+            QStringLiteral("晨会|1"));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM T_EventItem")), 0);
+    }
+
     // One occurrence of a series: only it changes, the series' tabs and links are out of reach.
     void occurrenceModeEditsOnlyThatOccurrence()
     {

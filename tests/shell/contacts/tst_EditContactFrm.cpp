@@ -89,46 +89,6 @@ QString Stored(int AID, const QString &AColumn)
         ->AsString();
 }
 
-// Where a control stands on its page.
-QRect OnPage(const QWidget *AControl, const QWidget *APage)
-{
-    return QRect(AControl->mapTo(APage, QPoint(0, 0)), AControl->size());
-}
-
-// The controls of a page in the order Tab visits them: the window's focus chain as Qt walks it,
-// keeping what takes the focus by Tab and shows on that page.
-QList<QWidget *> TabChain(QWidget *AWindow, QWidget *APage)
-{
-    QList<QWidget *> chain;
-    for (QWidget *w = AWindow->nextInFocusChain(); w != AWindow; w = w->nextInFocusChain())
-        if (APage->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
-            w->isVisibleTo(AWindow) && w->isEnabled())
-            chain << w;
-    return chain;
-}
-
-// Why Tab going from AFrom to ATo goes against the reading order of the page (empty when it does
-// not): on one line it goes right; up the page only into a column further right; down it may go
-// anywhere (the next line, or below a column).
-QString AgainstReadingOrder(const QWidget *AFrom, const QWidget *ATo, const QWidget *APage)
-{
-    const QRect from = OnPage(AFrom, APage);
-    const QRect to = OnPage(ATo, APage);
-    const auto name = [](const QWidget *AWidget) {
-        QString result = AWidget->objectName();
-        for (const QWidget *w = AWidget->parentWidget(); result.isEmpty() && w; w = w->parentWidget())
-            result = w->objectName();
-        return QStringLiteral("%1 (%2)").arg(result, QLatin1String(AWidget->metaObject()->className()));
-    };
-    const QString step = name(AFrom) + QStringLiteral(" -> ") + name(ATo);
-    const bool sameLine = qAbs(from.center().y() - to.center().y()) < qMin(from.height(), to.height()) / 2;
-    if (sameLine && to.center().x() <= from.center().x())
-        return step + QStringLiteral(": back along the line");
-    if (!sameLine && to.center().y() < from.center().y() && to.left() < from.right())
-        return step + QStringLiteral(": up the same column");
-    return QString();
-}
-
 void WriteFile(const QString &AFileName, const QByteArray &ABytes)
 {
     QFile file(AFileName);
@@ -520,7 +480,7 @@ private slots:
             }
             else
             {
-                const QList<QWidget *> chain = TabChain(form, form->tsGeneral);
+                const QList<QWidget *> chain = KqTest::TabChain(form, form->tsGeneral);
                 QWidget *next = chain.value(chain.indexOf(form->edtZipcode) + 1);
                 QVERIFY(next);
                 next->setFocus();
@@ -557,7 +517,7 @@ private slots:
             form->pcMain->setCurrentIndex(tab);
             QWidget *page = form->pcMain->widget(tab);
             QCoreApplication::processEvents();
-            const QList<QWidget *> chain = TabChain(form, page);
+            const QList<QWidget *> chain = KqTest::TabChain(form, page);
             QVERIFY2(!chain.isEmpty(), qPrintable(page->objectName()));
             for (int i = 1; i < chain.size(); ++i)
             {
@@ -569,7 +529,7 @@ private slots:
                 if (auto *text = qobject_cast<QPlainTextEdit *>(chain.at(i - 1));
                     text && !text->tabChangesFocus() && !text->isReadOnly())
                     continue;
-                const QString fault = AgainstReadingOrder(chain.at(i - 1), chain.at(i), page);
+                const QString fault = KqTest::AgainstReadingOrder(chain.at(i - 1), chain.at(i), page);
                 QVERIFY2(fault.isEmpty(), qPrintable(page->objectName() + QStringLiteral(": ") + fault));
             }
         }
