@@ -38,7 +38,8 @@ public:
     bool ToInt64(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
     bool ToFloat(const QString &AColumn, const QString &AValue, QVariant &AResult) override;
 
-    // Also the eight digits of a date without separators ("19790118").
+    // Also the eight digits of a date without separators ("19790118"), and day, month and year
+    // between dots ("02.03.1985").
     static bool TextToDateTime(const QString &AText, TDateTime &AValue);
     // The same, telling which parts the text gave: a date, a time of day or both ("2024/3/5" gives
     // no time, "2024/3/5 0:00" the time 0:00).

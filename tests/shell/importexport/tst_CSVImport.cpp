@@ -1550,6 +1550,13 @@ private slots:
                                        << "2026-12-28 14:00:00" << true << true;
         QTest::newRow("Chinese date alone") << "2027年1月8日"
                                             << "2027-01-08 00:00:00" << true << false;
+        // Between dots with the year last, the day comes first.
+        QTest::newRow("day.month.year") << "02.03.1985"
+                                        << "1985-03-02 00:00:00" << true << false;
+        QTest::newRow("day.month.year and time") << "24.6.1988 14:30"
+                                                 << "1988-06-24 14:30:00" << true << true;
+        QTest::newRow("day.month.year, no such day") << "31.02.1990"
+                                                     << "" << false << false;
         QTest::newRow("midnight given") << "2027/1/1 0:30"
                                         << "2027-01-01 00:30:00" << true << true;
         QTest::newRow("two-digit year, AM/PM") << "12/21/26 02:00:00 PM"
