@@ -71,6 +71,9 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
     static const QRegularExpression datePattern(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[T\\s]+(.*))?$"));
     const QRegularExpression &usDatePattern = SlashDatePattern();
+    // Day, month and year between dots, as Europe writes a date ("02.03.1985").
+    static const QRegularExpression dottedDatePattern(
+        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(.*))?$"));
     static const QRegularExpression compactDatePattern(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[T\\s]+(.*))?$"));
     const auto parseTime = [](const QString &ATime, TDateTime &ATimeValue) {
         const QRegularExpressionMatch match = timePattern.match(ATime.trimmed());
@@ -126,6 +129,13 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
         // Two digits: as spreadsheets read them, 00-49 in this century, 50-99 in the last.
         if (match.captured(3).size() == 2)
             year += year < 50 ? 2000 : 1900;
+        rest = match.captured(4);
+    }
+    else if ((match = dottedDatePattern.match(text)).hasMatch())
+    {
+        day = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        year = match.captured(3).toInt();
         rest = match.captured(4);
     }
     else if ((match = compactDatePattern.match(text)).hasMatch())

@@ -48,8 +48,8 @@ public:
         FDayFirst = ADayFirst;
     }
 
-    // Also the eight digits of a date without separators ("19790118").
-    // ADayFirst: "a/b/year" is day a of month b.
+    // Also the eight digits of a date without separators ("19790118"), and day, month and year
+    // between dots ("02.03.1985"). ADayFirst: "a/b/year" is day a of month b.
     static bool TextToDateTime(const QString &AText, TDateTime &AValue, bool ADayFirst = false);
     // The same, telling which parts the text gave: a date, a time of day or both ("2024/3/5" gives
     // no time, "2024/3/5 0:00" the time 0:00).

@@ -1210,7 +1210,7 @@ private slots:
     // title above the header, Excel's ="..." cells, a number turned into scientific notation and a
     // totals line; a CRM's full names in one column ("Smith, Jane") and e-mail addresses with their
     // display names; Japanese (Shift-JIS) and Korean (EUC-KR) address books; a list typed in a text
-    // editor with Chinese commas between its columns.
+    // editor with Chinese commas between its columns; a European address book with its dates day first.
     void otherProgramsArriveWhole_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -1421,6 +1421,42 @@ private slots:
                                   {"C_Email=chenchen@example.cn", "C_FirstName=晨", "C_FullName=陈晨", "C_LastName=陈",
                                    "C_Mobile=13900000000"}}
             << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("European address book, semicolons, dates day first, UTF-8, CRLF")
+            << "european-semicolons.csv"
+            << QList<QStringList>{{"C_Birthday=1985-03-02", "C_BusinessPhone=+49 30 1234567",
+                                   "C_Company=Bäckerei Müller GmbH", "C_Email=jm@baeckerei.example.de",
+                                   "C_FirstName=Jürgen", "C_FullName=Jürgen Müller", "C_Gender=0", "C_HomeCity=Berlin",
+                                   "C_LastName=Müller", "C_Mobile=+49 170 1234567"},
+                                  {"C_Birthday=1990-11-17", "C_Email=anna@example.de", "C_FirstName=Anna",
+                                   "C_FullName=Anna Schäfer", "C_Gender=1", "C_HomeCity=München", "C_LastName=Schäfer",
+                                   "C_Mobile=+49 171 2345678"},
+                                  {"C_Birthday=1975-12-01", "C_BusinessPhone=+33 1 23 45 67 89",
+                                   "C_Company=Café Dubois", "C_Email=fd@cafe.example.fr", "C_FirstName=François",
+                                   "C_FullName=François Dubois", "C_Gender=0", "C_HomeCity=Paris", "C_LastName=Dubois",
+                                   "C_Mobile=+33 6 12 34 56 78"},
+                                  {"C_BusinessPhone=+45 33 12 34 56", "C_Company=Nordic Design",
+                                   "C_Email=soren@nordic.example.dk", "C_FirstName=Søren", "C_FullName=Søren Nielsen",
+                                   "C_Gender=0", "C_HomeCity=København", "C_LastName=Nielsen"},
+                                  {"C_Birthday=1988-06-24", "C_BusinessPhone=+34 91 123 45 67", "C_Company=Olé Imports",
+                                   "C_Email=maria@ole.example.es", "C_FirstName=María", "C_FullName=María García",
+                                   "C_Gender=1", "C_HomeCity=Madrid", "C_LastName=García", "C_Mobile=+34 612 345 678"},
+                                  {"C_Birthday=1995-05-05", "C_Email=elodie@example.fr", "C_FirstName=Élodie",
+                                   "C_FullName=Élodie Martin", "C_Gender=1", "C_HomeCity=Lyon", "C_LastName=Martin",
+                                   "C_Mobile=+33 6 98 76 54 32"},
+                                  {"C_Birthday=1980-09-30", "C_BusinessPhone=+48 22 123 45 67", "C_Company=Polbud",
+                                   "C_Email=lukasz@polbud.example.pl", "C_FirstName=Łukasz", "C_FullName=Łukasz Nowak",
+                                   "C_Gender=0", "C_HomeCity=Warszawa", "C_LastName=Nowak", "C_Mobile=+48 601 234 567"},
+                                  {"C_Birthday=1992-02-12", "C_Email=zoe@example.nl", "C_FirstName=Zoë",
+                                   "C_FullName=Zoë Janssen", "C_Gender=1", "C_HomeCity=Utrecht", "C_LastName=Janssen",
+                                   "C_Mobile=+31 6 12345678"},
+                                  {"C_Birthday=1970-08-08", "C_BusinessPhone=+46 8 123 456 78", "C_Company=Fjord AB",
+                                   "C_Email=bjorn@fjord.example.se", "C_FirstName=Björn", "C_FullName=Björn Lindqvist",
+                                   "C_Gender=0", "C_HomeCity=Stockholm", "C_LastName=Lindqvist"},
+                                  {"C_Birthday=1986-03-21", "C_BusinessPhone=+351 21 123 4567",
+                                   "C_Company=Lisboa Têxteis", "C_Email=ines@texteis.example.pt", "C_FirstName=Inês",
+                                   "C_FullName=Inês Costa", "C_Gender=1", "C_HomeCity=Lisboa", "C_LastName=Costa",
+                                   "C_Mobile=+351 912 345 678"}}
+            << QStringList{} << QStringList{} << 0 << 0;
     }
 
     void otherProgramsArriveWhole()
@@ -1550,6 +1586,13 @@ private slots:
                                        << "2026-12-28 14:00:00" << true << true;
         QTest::newRow("Chinese date alone") << "2027年1月8日"
                                             << "2027-01-08 00:00:00" << true << false;
+        // Between dots with the year last, the day comes first.
+        QTest::newRow("day.month.year") << "02.03.1985"
+                                        << "1985-03-02 00:00:00" << true << false;
+        QTest::newRow("day.month.year and time") << "24.6.1988 14:30"
+                                                 << "1988-06-24 14:30:00" << true << true;
+        QTest::newRow("day.month.year, no such day") << "31.02.1990"
+                                                     << "" << false << false;
         QTest::newRow("midnight given") << "2027/1/1 0:30"
                                         << "2027-01-01 00:30:00" << true << true;
         QTest::newRow("two-digit year, AM/PM") << "12/21/26 02:00:00 PM"
