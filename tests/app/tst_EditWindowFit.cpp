@@ -19,6 +19,18 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+namespace
+{
+// The edit window of a new record of the kind AInfoClass, or none when the kind has no window.
+QPointer<TEditInfoBaseForm> OpenNewEditor(const QString &AInfoClass)
+{
+    const TEditInfoFormClass *editorClass = TEditInfoBaseForm::FindEditorClass(AInfoClass);
+    if (editorClass == nullptr)
+        return nullptr;
+    return TEditInfoBaseForm::OpenNewInfoEditor(nullptr, editorClass->InfoClass(), {}, MinInt);
+}
+} // namespace
+
 // Every edit window on a small screen (the offscreen screen is 800x600): it opens no larger than
 // the screen, can be made smaller still, and its pages scroll what does not fit; and Tab walks each
 // page through its controls alone, in the order the page reads.
@@ -63,11 +75,8 @@ private slots:
     void tabGoesThroughTheControlsAsThePageReads()
     {
         QFETCH(QString, infoClass);
-        const TEditInfoFormClass *editorClass = TEditInfoBaseForm::FindEditorClass(infoClass);
-        QVERIFY2(editorClass != nullptr, qPrintable(infoClass));
-        QPointer<TEditInfoBaseForm> form =
-            TEditInfoBaseForm::OpenNewInfoEditor(nullptr, editorClass->InfoClass(), {}, MinInt);
-        QVERIFY(form);
+        QPointer<TEditInfoBaseForm> form = OpenNewEditor(infoClass);
+        QVERIFY2(form, qPrintable(infoClass));
         const auto close = qScopeGuard([&form] { delete form.data(); });
         QVERIFY(QTest::qWaitForWindowExposed(form));
         auto *pages = form->findChild<QTabWidget *>(QStringLiteral("pcMain"));
@@ -106,11 +115,8 @@ private slots:
     void fitsTheScreen()
     {
         QFETCH(QString, infoClass);
-        const TEditInfoFormClass *editorClass = TEditInfoBaseForm::FindEditorClass(infoClass);
-        QVERIFY2(editorClass != nullptr, qPrintable(infoClass));
-        QPointer<TEditInfoBaseForm> form =
-            TEditInfoBaseForm::OpenNewInfoEditor(nullptr, editorClass->InfoClass(), {}, MinInt);
-        QVERIFY(form);
+        QPointer<TEditInfoBaseForm> form = OpenNewEditor(infoClass);
+        QVERIFY2(form, qPrintable(infoClass));
         const auto close = qScopeGuard([&form] { delete form.data(); });
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         // Room is left for the frame and title bar of the window manager.

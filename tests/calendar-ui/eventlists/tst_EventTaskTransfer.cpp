@@ -72,6 +72,40 @@ int ImportCSV(int AType, const QString &AText)
     return TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(AType), AType, &parser)
         .Imported;
 }
+
+// A file of import/calendars imported as kind AClassName with the mapping its words propose: the
+// result, the texts of the problems named on the result page (the reader's error when it could not
+// read the file) and the columns left, as "header=values".
+struct TFixtureImport
+{
+    TImportResult Result;
+    QStringList Problems;
+    QStringList LeftColumns;
+};
+
+TFixtureImport ImportCalendarFixture(const QString &AClassName, const QString &AFixture)
+{
+    const int type = TypeOf(AClassName);
+    TFixtureImport import;
+    TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/calendars/") + AFixture));
+    if (!reader.IsValid())
+    {
+        import.Problems << reader.GetErrorText();
+        return import;
+    }
+    TFieldNameDisplayNamePairDynArray fields;
+    TImportableFieldInfoProvider(type).GetImportableFields(fields);
+    TImportFieldMatchRuleManager rules(type);
+    TImportTableDataFieldMapping mapping(&reader, rules, fields);
+    TImportOriginalDataParser parser(TInfoTypeMgr::GetInstance()->GetInfoClass(type)->GetTableName());
+    import.Result =
+        TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
+    for (const TImportFileProblem &problem : import.Result.Failures + import.Result.SkippedValues)
+        import.Problems << problem.Text;
+    for (const TImportResult::TLeftColumn &column : import.Result.LeftColumns)
+        import.LeftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
+    return import;
+}
 } // namespace
 
 class TestEventTaskTransfer : public QObject
@@ -513,30 +547,15 @@ private slots:
         QFETCH(QStringList, left);
         QFETCH(QStringList, problems);
         TMockClock clock(now);
-        const int type = TypeOf(QStringLiteral("TEvent"));
-        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/calendars/") + fixture));
-        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
-        TFieldNameDisplayNamePairDynArray fields;
-        TImportableFieldInfoProvider(type).GetImportableFields(fields);
-        TImportFieldMatchRuleManager rules(type);
-        TImportTableDataFieldMapping mapping(&reader, rules, fields);
-        TImportOriginalDataParser parser(QStringLiteral("T_Event"));
-        const TImportResult result =
-            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
-        QStringList failed;
-        for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
-            failed << problem.Text;
-        QCOMPARE(failed, problems);
-        QCOMPARE(result.Imported, events.size());
+        const TFixtureImport import = ImportCalendarFixture(QStringLiteral("TEvent"), fixture);
+        QCOMPARE(import.Problems, problems);
+        QCOMPARE(import.Result.Imported, events.size());
         QCOMPARE(Rows(QStringLiteral(
                      "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' || "
                      "C_RemindType || '|' || CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE '' END || '|' || "
                      "ifnull(C_Place, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event ORDER BY C_ID")),
                  events);
-        QStringList leftColumns;
-        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
-            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
-        QCOMPARE(leftColumns, left);
+        QCOMPARE(import.LeftColumns, left);
     }
 
     // A task list whose headers no rule lists: the subject, the start and due dates, the state and
@@ -608,30 +627,15 @@ private slots:
         QFETCH(QStringList, tasks);
         QFETCH(QStringList, left);
         TMockClock clock(QDateTime(QDate(2027, 1, 1), QTime(8, 0)));
-        const int type = TypeOf(QStringLiteral("TTask"));
-        TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/calendars/") + fixture));
-        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
-        TFieldNameDisplayNamePairDynArray fields;
-        TImportableFieldInfoProvider(type).GetImportableFields(fields);
-        TImportFieldMatchRuleManager rules(type);
-        TImportTableDataFieldMapping mapping(&reader, rules, fields);
-        TImportOriginalDataParser parser(QStringLiteral("T_Task"));
-        const TImportResult result =
-            TImporter::Import(&mapping, &reader, {}, TInfoTypeMgr::GetInstance()->GetRootFolderID(type), type, &parser);
-        QStringList failed;
-        for (const TImportFileProblem &problem : result.Failures + result.SkippedValues)
-            failed << problem.Text;
-        QCOMPARE(failed, QStringList());
+        const TFixtureImport import = ImportCalendarFixture(QStringLiteral("TTask"), fixture);
+        QCOMPARE(import.Problems, QStringList());
         QCOMPARE(
             Rows(QStringLiteral("SELECT C_Content || '|' || ifnull(C_StartTime, '') || '|' || ifnull(C_EndTime, '') "
                                 "|| '|' || C_Priority || '|' || C_State || '|' || C_CompletionPercent || '|' || "
                                 "ifnull(C_CompletionTime, '') || '|' || ifnull(CAST(C_Comment AS TEXT), '') "
                                 "FROM T_Task ORDER BY C_ID")),
             tasks);
-        QStringList leftColumns;
-        for (const TImportResult::TLeftColumn &column : result.LeftColumns)
-            leftColumns << QStringLiteral("%1=%2").arg(column.Header).arg(column.Values);
-        QCOMPARE(leftColumns, left);
+        QCOMPARE(import.LeftColumns, left);
     }
 
     // The layouts the rules know map as they did: the words of their headers add nothing and
