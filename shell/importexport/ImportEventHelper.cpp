@@ -250,15 +250,13 @@ qint64 TImportEventHelper::ReadDuration(const QString &AText, int AUnit)
         return AUnit < 0 || alone < 0 ? -1 : std::llround(alone * TEventTaskUtils::AmountToMinutes(AUnit, 1));
     // Amounts with their units, in Chinese or in English: "1小时30分钟", "1.5小时", "一个半小时",
     // "2 hours", "1h 30m", "45 min".
-    static const QRegularExpression amounts(
-        QStringLiteral("^(?:\\s*(\\d+(?:\\.\\d+)?|[一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*"
-                       "(分钟|分|小时|钟头|天|日|周|星期|minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|wks?|w)\\.?"
-                       "(?:\\s*(?:and|,)\\s*)?)+$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression amount(
+    // One amount: its number, "个半" or "个", its unit.
+    static const QString onePart =
         QStringLiteral("(\\d+(?:\\.\\d+)?|[一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*"
-                       "(分钟|分|小时|钟头|天|日|周|星期|minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|wks?|w)"),
-        QRegularExpression::CaseInsensitiveOption);
+                       "(分钟|分|小时|钟头|天|日|周|星期|minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|wks?|w)");
+    static const QRegularExpression amounts(QStringLiteral("^(?:\\s*%1\\.?(?:\\s*(?:and|,)\\s*)?)+$").arg(onePart),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression amount(onePart, QRegularExpression::CaseInsensitiveOption);
     if (!amounts.match(text).hasMatch())
         return -1;
     double minutes = 0;
