@@ -79,6 +79,10 @@ int TkqBaseForm::ShowModal()
     QPointer<TkqBaseForm> guard(this);
     QEventLoop loop;
     FModalLoop = &loop;
+    // The window system makes the window active a while after it shows; keys typed meanwhile go to
+    // the window's focus control, so the first control takes them, as it would on activation.
+    if (focusWidget() == nullptr)
+        focusNextPrevChild(true);
     show();
     raise();
     activateWindow();

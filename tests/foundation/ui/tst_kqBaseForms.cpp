@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -246,6 +247,27 @@ private slots:
         QCOMPARE(registry.Depth, 0);
         QCOMPARE(registry.GetModalForm(), nullptr);
         TkqBaseForm::SetModalRegistry(nullptr);
+    }
+
+    // Keys typed the moment a modal window shows, before the window system made it the active
+    // window, reach its first control, not the window itself.
+    void keysTypedAsAModalWindowShowsReachItsFirstControl()
+    {
+        TkqBaseForm form;
+        auto *label = new QLabel(QStringLiteral("名称:"), &form);
+        auto *edit = new QLineEdit(&form);
+        auto *layout = new QVBoxLayout(&form);
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        bool activeWhenTyped = true;
+        QTimer::singleShot(0, &form, [&]() {
+            activeWhenTyped = form.isActiveWindow();
+            QTest::keyClick(form.windowHandle(), Qt::Key_A);
+            form.SetModalResult(mrOk);
+        });
+        QCOMPARE(form.ShowModal(), int(mrOk));
+        QVERIFY(!activeWhenTyped);
+        QCOMPARE(edit->text(), QStringLiteral("a"));
     }
 
     void dialogFactory_data()
