@@ -33,8 +33,11 @@ open_today_row() {
     for ((row = 0; row < 12; row++)); do
         focus_window "$win"
         xdotool mousemove --window "$win" "$x" $((129 + row * 20)) click 1
-        # An empty row opens nothing; a slow start (a sanitizer build) takes seconds.
-        id=$(wait_window '* - [事任]*' 5) || continue
+        # An empty row opens nothing; a slow start (a sanitizer build) takes seconds, and a window
+        # that came late is the one looked for when it has its title.
+        if ! id=$(wait_window '* - [事任]*' 5); then
+            id=$(wait_window "$(glob_quote "$title")" 3) || continue
+        fi
         name=$(xdotool getwindowname "$id")
         echo "  Today row $row opens '$name'"
         if [ "$name" = "$title" ]; then
