@@ -129,6 +129,9 @@ TCalendarTaskPaneFrame::TCalendarTaskPaneFrame(QWidget *AOwner, ICalendarViewAct
         if (AIndex.isValid() && actEdit->isEnabled())
             actEdit->trigger();
     });
+    // A row whose edit could not be saved is not left; say why.
+    ConnectCommand(grdTasks, &TGridView::RowChangeFailed, this,
+                   [](const std::exception_ptr &AError) { std::rethrow_exception(AError); });
     grdTasks->viewport()->installEventFilter(this);
     Refresh();
 }

@@ -187,12 +187,13 @@ void TEditEventForm::CreateGeneralTab()
     deStartDate->setObjectName(QStringLiteral("deStartDate"));
     deStartDate->SetDateButtons(int(TkqDateButton::dbToday));
     cboStartTime = TEventTaskEditParts::CreateTimeCombo(pnlTime, QStringLiteral("cboStartTime"));
+    // Made in the order the rows read, which Tab follows: 全天事件 stands on the start's row.
+    chkWholeDay = new QCheckBox(QStringLiteral("全天事件"), pnlTime);
+    chkWholeDay->setObjectName(QStringLiteral("chkWholeDay"));
     deEndDate = new TkqDateEdit(pnlTime);
     deEndDate->setObjectName(QStringLiteral("deEndDate"));
     deEndDate->SetDateButtons(int(TkqDateButton::dbToday));
     cboEndTime = TEventTaskEditParts::CreateTimeCombo(pnlTime, QStringLiteral("cboEndTime"));
-    chkWholeDay = new QCheckBox(QStringLiteral("全天事件"), pnlTime);
-    chkWholeDay->setObjectName(QStringLiteral("chkWholeDay"));
     auto *startLabel = new QLabel(QStringLiteral("开始时间:"), pnlTime);
     startLabel->setBuddy(deStartDate);
     auto *endLabel = new QLabel(QStringLiteral("结束时间:"), pnlTime);

@@ -1,6 +1,7 @@
 #include "platform/widgets/GridView.h"
 
 #include "platform/widgets/GridBands.h"
+#include "platform/system/SysUtils.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -545,14 +546,41 @@ void TGridView::currentChanged(const QModelIndex &ACurrent, const QModelIndex &A
     {
         DataSet()->SetRecNo(ACurrent.row() + 1);
     }
+    catch (const EAbort &)
+    {
+        // Refused by a check that has told the user why.
+        KeepDataSetRow(nullptr);
+        return;
+    }
     catch (...)
     {
-        // A row that cannot be left (a refused post) keeps the cursor; the view follows it back.
-        FSyncing = false;
-        DataSetRowChanged(DataSet()->RecNo() - 1);
+        KeepDataSetRow(std::current_exception());
         return;
     }
     FSyncing = false;
+}
+
+void TGridView::KeepDataSetRow(std::exception_ptr AError)
+{
+    // A row that cannot be left (a refused post) keeps the cursor; the view follows it back.
+    FSyncing = false;
+    DataSetRowChanged(DataSet()->RecNo() - 1);
+    // Once the click or key is done (its own selection of the row it aimed at comes after this),
+    // the selection is the cursor's row again, and the error is told outside the view's handling.
+    QMetaObject::invokeMethod(
+        this,
+        [this, AError] {
+            if (DataSet() && DataSet()->RecNo() > 0)
+            {
+                DataSetRowChanged(DataSet()->RecNo() - 1);
+                if (currentIndex().isValid())
+                    selectionModel()->select(currentIndex(),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            if (AError)
+                emit RowChangeFailed(AError);
+        },
+        Qt::QueuedConnection);
 }
 
 void TGridView::DataSetRowChanged(int ARow)

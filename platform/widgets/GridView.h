@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <exception>
+
 // One column of a grid's layout.
 class TGridBands;
 
@@ -149,6 +151,10 @@ public:
 signals:
     void SortChanged();
     void LayoutChanged();
+    // The data set's row could not be left for the row clicked or keyed to (its edit could not be
+    // saved): the row and the selection stay where the edit is, and the error comes here, after the
+    // input event, for its owner to tell. A refusal already told (EAbort) does not.
+    void RowChangeFailed(std::exception_ptr AError);
 
 protected:
     bool eventFilter(QObject *AObject, QEvent *AEvent) override;
@@ -165,6 +171,9 @@ private:
 
     void HeaderClicked(int ALogicalIndex);
     void DataSetRowChanged(int ARow);
+    // The cursor's row could not be left for the current index: the view goes back to it, and
+    // AError (none for a refusal already told) goes to RowChangeFailed.
+    void KeepDataSetRow(std::exception_ptr AError);
     void ApplySort();
     // The header marks of FSortFields, without sorting anything.
     void ShowSortMarks();

@@ -64,6 +64,9 @@ TAdvancedFindNavigatorFrame::TAdvancedFindNavigatorFrame(QWidget *AParent) : QFr
     layout->addWidget(lblFolders);
     layout->addWidget(tvFolders, 1);
     layout->addWidget(cbIncludeSubFolders);
+    // The room the tree takes; a kind without folders hides the tree, and the controls then stay
+    // together at the top instead of spreading over the pane.
+    layout->addStretch();
     layout->addSpacing(6);
     layout->addWidget(lblCustomizeView);
 

@@ -243,6 +243,9 @@ void TInfoViewBaseForm::FormCreate()
     // A value typed into a cell that the record's rules refuse is not stored; say why.
     ConnectCommand(grid->DataModel(), &TDataSetModel::EditFailed, this,
                    [this](const QString &AMessage) { TMsgBoxUtils::ShowError(AMessage, this); });
+    // A row whose edit could not be saved (a file that cannot be written) is not left; say why.
+    ConnectCommand(grid, &TGridView::RowChangeFailed, this,
+                   [](const std::exception_ptr &AError) { std::rethrow_exception(AError); });
     ConnectCommand(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this]() { GridColumnMoved(); });
 
     if (const TDomainClass *infoClass = GetViewInfoClass())

@@ -8,8 +8,12 @@
 #include "shell/editwindow/EditInfoBaseFrm.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
+#include <numeric>
 
 namespace
 {
@@ -77,6 +81,50 @@ QString AgainstReadingOrder(const QWidget *AFrom, const QWidget *ATo, const QWid
     if (!sameLine && to.center().y() < from.center().y() && to.left() < from.right())
         return step + QStringLiteral(": up the same column");
     return QString();
+}
+
+QStringList NamesInReadingOrder(QWidget *AWindow, const QList<QWidget *> &ABoxes)
+{
+    const auto rect = [AWindow](QWidget *ABox) { return QRect(ABox->mapTo(AWindow, QPoint()), ABox->size()); };
+    QList<QWidget *> reading = ABoxes;
+    std::sort(reading.begin(), reading.end(),
+              [&](QWidget *A, QWidget *B) { return rect(A).center().y() < rect(B).center().y(); });
+    QList<QPair<int, int>> keys; // row, x
+    int row = 0;
+    int rowBottom = -1;
+    for (QWidget *box : reading)
+    {
+        if (rect(box).top() > rowBottom)
+        {
+            ++row;
+            rowBottom = rect(box).bottom();
+        }
+        keys << qMakePair(row, rect(box).left());
+    }
+    QList<int> index(reading.size());
+    std::iota(index.begin(), index.end(), 0);
+    std::sort(index.begin(), index.end(), [&](int A, int B) { return keys.at(A) < keys.at(B); });
+    QStringList names;
+    for (int i : index)
+        names << reading.at(i)->objectName();
+    return names;
+}
+
+QStringList NamesInTabOrder(QWidget *AWindow, QWidget *AFirst, const QList<QWidget *> &ABoxes)
+{
+    AFirst->setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int step = 0; step < 4 * ABoxes.size() && walked.size() < ABoxes.size(); ++step)
+    {
+        QWidget *focus = AWindow->focusWidget();
+        if (!focus)
+            break;
+        for (QWidget *box : ABoxes)
+            if ((box == focus || box->isAncestorOf(focus)) && (walked.isEmpty() || walked.last() != box->objectName()))
+                walked << box->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return walked;
 }
 } // namespace KqTest
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <memory>
@@ -29,6 +30,12 @@ QList<QWidget *> TabChain(QWidget *AWindow, QWidget *APage);
 // not): on one line it goes right; up the page only into a column further right; down it may go
 // anywhere (the next line, or below a column).
 QString AgainstReadingOrder(const QWidget *AFrom, const QWidget *ATo, const QWidget *APage);
+// The object names of ABoxes in their reading order in AWindow: row by row from the top (a box starts
+// a new row when it lies wholly below the row's first box), left to right within a row.
+QStringList NamesInReadingOrder(QWidget *AWindow, const QList<QWidget *> &ABoxes);
+// The object names of ABoxes in the order Tab from AFirst reaches them, each once however many of
+// its parts take the focus; AWindow must be the active window.
+QStringList NamesInTabOrder(QWidget *AWindow, QWidget *AFirst, const QList<QWidget *> &ABoxes);
 } // namespace KqTest
 
 // The base of an edit window's test program: the units up to the edit windows and the program

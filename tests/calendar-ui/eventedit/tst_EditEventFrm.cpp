@@ -11,6 +11,7 @@
 #include "foundation/core/kqUtils.h"
 #include "foundation/db/kqDB.h"
 #include "foundation/richtext/kqDBRichViewEditFram.h"
+#include "foundation/ui/kqDBColorImageComboBox.h"
 #include "foundation/ui/kqDataEditorBaseFrm.h"
 #include "foundation/ui/kqDateEdit.h"
 #include "foundation/ui/kqSepLine.h"
@@ -300,6 +301,20 @@ private slots:
                 return Stored(QStringLiteral("SELECT %1 FROM T_Event WHERE C_ID = %2").arg(AColumn).arg(id));
             },
             here, elsewhere, answer);
+    }
+
+    // Tab from the subject walks the boxes of the general tab in their reading order: 全天事件 on the
+    // start's row comes before the end's row.
+    void tabFollowsTheBoxesAsTheyStand()
+    {
+        TEditEventForm *form = OpenNewEvent();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const QList<QWidget *> boxes{form->edtContent,   form->edtPlace,        form->cboLabel,      form->deStartDate,
+                                     form->cboStartTime, form->chkWholeDay,     form->deEndDate,     form->cboEndTime,
+                                     form->chkRemind,    form->cboRemindAmount, form->cboRemindUnit, form->btnSound};
+        QCOMPARE(KqTest::NamesInTabOrder(form, form->edtContent, boxes), KqTest::NamesInReadingOrder(form, boxes));
     }
 
     // Moving the start keeps the length; an end before the start takes the start with it.

@@ -35,9 +35,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <memory>
-#include <numeric>
 
 // The task window offscreen on a new data file: the due panel, the reminder kind that follows the
 // dates, the recurrence tab in task mode and the completion of a recurring task.
@@ -275,43 +273,7 @@ private slots:
             if (box->isEnabled())
                 boxes << box;
         QVERIFY(boxes.size() >= 10);
-        // The reading order: a box starts a new row when it lies wholly below the row's first box.
-        const auto rect = [form](QWidget *ABox) { return QRect(ABox->mapTo(form, QPoint()), ABox->size()); };
-        QList<QWidget *> reading = boxes;
-        std::sort(reading.begin(), reading.end(),
-                  [&](QWidget *A, QWidget *B) { return rect(A).center().y() < rect(B).center().y(); });
-        QList<QPair<int, int>> keys; // row, x
-        int row = 0;
-        int rowBottom = -1;
-        for (QWidget *box : reading)
-        {
-            if (rect(box).top() > rowBottom)
-            {
-                ++row;
-                rowBottom = rect(box).bottom();
-            }
-            keys << qMakePair(row, rect(box).left());
-        }
-        QList<int> index(reading.size());
-        std::iota(index.begin(), index.end(), 0);
-        std::sort(index.begin(), index.end(), [&](int A, int B) { return keys.at(A) < keys.at(B); });
-        QStringList expected;
-        for (int i : index)
-            expected << reading.at(i)->objectName();
-        // The boxes Tab reaches, each once however many of its parts take the focus.
-        form->edtContent->setFocus(Qt::TabFocusReason);
-        QStringList walked;
-        for (int step = 0; step < 40 && walked.size() < boxes.size(); ++step)
-        {
-            QWidget *focus = form->focusWidget();
-            QVERIFY(focus);
-            for (QWidget *box : boxes)
-                if ((box == focus || box->isAncestorOf(focus)) &&
-                    (walked.isEmpty() || walked.last() != box->objectName()))
-                    walked << box->objectName();
-            QTest::keyClick(focus, Qt::Key_Tab);
-        }
-        QCOMPARE(walked, expected);
+        QCOMPARE(KqTest::NamesInTabOrder(form, form->edtContent, boxes), KqTest::NamesInReadingOrder(form, boxes));
     }
 
     void clearingTheStartSwitchesTheReminderToTheDueDate()

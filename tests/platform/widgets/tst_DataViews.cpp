@@ -278,6 +278,56 @@ private slots:
         QCOMPARE(ds->RecNo(), 2);
     }
 
+    // A click on another row while the row's edit cannot be saved: the row, its edit and the
+    // selection stay where the edit is, and an error other than a refusal already told (an abort)
+    // is handed on to be told (a file that cannot be written), not dropped.
+    void aRowThatCannotBeLeftKeepsTheSelectionAndTellsWhy_data()
+    {
+        QTest::addColumn<bool>("abort");
+        QTest::newRow("the save failed") << false;
+        QTest::newRow("refused, already told") << true;
+    }
+    void aRowThatCannotBeLeftKeepsTheSelectionAndTellsWhy()
+    {
+        QFETCH(bool, abort);
+        auto ds = People();
+        const TConnection refuse = ds->BeforePost.Connect([abort](TDataSet *) {
+            if (abort)
+                Abort();
+            throw Exception(QStringLiteral("文件是只读的，不能保存修改。"));
+        });
+        TGridView grid;
+        grid.SetDataSet(ds.get());
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy failed(&grid, &TGridView::RowChangeFailed);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("C_Memo"))->SetAsString(QStringLiteral("改"));
+
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 1)).center());
+        QCOMPARE(ds->RecNo(), 1);
+        QCOMPARE(ds->State(), TDataSetState::dsEdit);
+        QCOMPARE(ds->FieldByName(QStringLiteral("C_Memo"))->AsString(), QStringLiteral("改"));
+        QTRY_COMPARE(grid.SelectedRows(), QList<int>{0});
+        QCOMPARE(grid.currentIndex().row(), 0);
+        if (abort)
+        {
+            QTest::qWait(50);
+            QCOMPARE(failed.count(), 0);
+            return;
+        }
+        QTRY_COMPARE(failed.count(), 1);
+        try
+        {
+            std::rethrow_exception(failed.first().first().value<std::exception_ptr>());
+        }
+        catch (const Exception &e)
+        {
+            QCOMPARE(e.Message(), QStringLiteral("文件是只读的，不能保存修改。"));
+        }
+    }
+
     void selectedRowsComeFromTheSelectionsRanges_data()
     {
         QTest::addColumn<QList<QList<int>>>("ranges"); // top, left, bottom, right

@@ -612,6 +612,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, pane->ShowWorkPage(wpkInfo, ContactType()));
     }
 
+    // A kind without folders (the diary, whose pages this program lacks) hides the folder part: the
+    // kind's box stays right under its label, the room left goes below the controls.
+    void aKindWithoutFoldersKeepsItsBoxUnderItsLabel()
+    {
+        TAdvancedFindNavigatorFrame *pane = FHost->Navigator;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(pane->tvFolders->height() > pane->height() / 2, "the shown tree takes the room");
+        for (QWidget *part :
+             std::initializer_list<QWidget *>{pane->lblFolders, pane->tvFolders, pane->cbIncludeSubFolders})
+            part->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(pane->height() > 300);
+        // From the label's top to the box: the label's own line and the spacing, no more.
+        const int gap = pane->cbInfoType->geometry().top() - pane->lblInfoType->geometry().top() -
+                        pane->lblInfoType->sizeHint().height();
+        QVERIFY2(gap <= 2 * pane->layout()->spacing() + 2, qPrintable(QString::number(gap)));
+    }
+
     void instantMessengerTitlesFollowTheOptions()
     {
         TAdvancedFindForm *form = Form();

@@ -918,6 +918,30 @@ private slots:
         QCOMPARE(Titles(), (QStringList{"a1", "a2"}));
     }
 
+    // A click on another row while the row's edit cannot be written (the file refuses it): the
+    // user reads why, the row stays with its edit, and the file keeps what it had.
+    void aRowThatCannotBeWrittenIsNotLeftAndSaysWhy()
+    {
+        FPage->ShowFolder(FFolderA);
+        SelectRowOf(QStringLiteral("a1"));
+        TQvDBFileBase::GetInstance()->GetConnection()->ExecSQL(
+            QStringLiteral("CREATE TRIGGER T_NoWrite BEFORE UPDATE ON T_Note BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        TDataSet *rows = FPage->GetDataSet()->GetDataSet();
+        rows->Edit();
+        rows->FieldByName(QStringLiteral("C_Title"))->SetAsString(QStringLiteral("a9"));
+        const int other = Grid()->currentIndex().row() == 0 ? 1 : 0;
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          Grid()->visualRect(Grid()->model()->index(other, 1)).center());
+        QTRY_COMPARE(FDialogs->MessageBoxes.size(), 1);
+        QCOMPARE(FDialogs->MessageBoxes.first().Icon, QMessageBox::Critical);
+        QCOMPARE(rows->FieldByName(QStringLiteral("C_Title"))->AsString(), QStringLiteral("a9"));
+        QCOMPARE(Grid()->SelectedRows(), QList<int>{Grid()->currentIndex().row()});
+        QVERIFY(Grid()->currentIndex().row() != other);
+        TQvDBFileBase::GetInstance()->GetConnection()->ExecSQL(QStringLiteral("DROP TRIGGER T_NoWrite"));
+        FPage->CancelPendingEdit();
+        QCOMPARE(TNote::Create(FNoteA1, false)->GetTitle(), QStringLiteral("a1"));
+    }
+
     // A cell is edited in place only after F2; a value the rules refuse is refused with their
     // message, as in the edit window, and the stored record keeps its value.
     void inPlaceEditStartsWithF2AndKeepsTheRules()
