@@ -276,15 +276,20 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(done, 10);
 
-        auto running = reader->Start(
-            [](TSQLiteDatabase &ADatabase) {
-                QThread::msleep(150);
-                return SortedNames(ADatabase);
-            },
-            [&done] { ++done; });
+        // Both of the reader's threads are busy, so the last read waits in the queue.
+        std::atomic<int> started{0};
+        auto slowRead = [&started](TSQLiteDatabase &ADatabase) {
+            ++started;
+            QThread::msleep(150);
+            return SortedNames(ADatabase);
+        };
+        auto running = reader->Start(slowRead, [&done] { ++done; });
+        auto alsoRunning = reader->Start(slowRead, [&done] { ++done; });
+        QTRY_COMPARE(started.load(), 2);
         auto pending = reader->Start(SortedNames, [&done] { ++done; });
         reader.reset();
         QVERIFY(running->IsDone());
+        QVERIFY(alsoRunning->IsDone());
         QVERIFY(pending->IsDone());
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, pending->Take());
         QCoreApplication::processEvents();
