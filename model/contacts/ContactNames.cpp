@@ -13,6 +13,7 @@
 #include <QHash>
 #include <algorithm>
 #include <QList>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 
 namespace
@@ -271,6 +272,25 @@ bool IsEastAsianName(const QString &AText)
     const QList<uint> codes = AText.toUcs4();
     return std::any_of(codes.begin(), codes.end(), [](uint ACode) { return IsEastAsianLetter(ACode); });
 }
+
+// The words of a name written in Chinese, Japanese or Korean characters between blanks ("山田 太郎",
+// "김 민수", "王 小明", the ideographic blank too), empty for a name of one word or one with a word
+// in other letters ("Li Wei", "李 Wei"): those are cut as western names.
+QStringList EastAsianWords(const QString &AName)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \\x{3000}]+"));
+    const QStringList words = AName.split(blanks, Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return {};
+    for (const QString &word : words)
+    {
+        const QList<uint> codes = word.toUcs4();
+        if (!std::all_of(codes.begin(), codes.end(),
+                         [](uint ACode) { return IsEastAsianLetter(ACode) || ACode == 0x00B7 || ACode == 0x30FB; }))
+            return {};
+    }
+    return words;
+}
 } // namespace
 
 int TContactFullNameMgr::ChooseOrder(const TContactNameParts &AParts, const TContactNameSettings &ASettings)
@@ -303,7 +323,11 @@ bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TCon
     if (ASettings.EnterContactNameKind != 1 || name.isEmpty())
         return false;
 
-    const bool western = !IsEastAsianName(name) || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(','));
+    // An East Asian name between blanks is cut at them, its surname on the side the order puts it
+    // (first in the default order): "山田 太郎" is 山田 and 太郎.
+    const QStringList eastAsianWords = EastAsianWords(name);
+    const bool western = eastAsianWords.isEmpty() &&
+                         (!IsEastAsianName(name) || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(',')));
     if (western)
     {
         int order = AOrder;
@@ -339,6 +363,15 @@ bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TCon
     if (order == 0 || order == ASettings.DefaultEngFullNameOrder)
         order = ASettings.DefaultFullNameOrder;
     const bool surnameFirst = IsSurnameFirst(order);
+    if (!eastAsianWords.isEmpty())
+    {
+        const qsizetype last = eastAsianWords.size() - 1;
+        AParts = surnameFirst ? TContactNameParts{eastAsianWords.mid(1).join(QLatin1Char(' ')), QString(),
+                                                  eastAsianWords.first()}
+                              : TContactNameParts{eastAsianWords.first(last).join(QLatin1Char(' ')), QString(),
+                                                  eastAsianWords.last()};
+        return true;
+    }
     int surnameLength = 1;
     if (ASettings.SurnameManager)
     {

@@ -203,10 +203,27 @@ private slots:
         QTest::newRow("western two pieces, surname first") << "Li  Lei" << 4 << true << "Lei"
                                                            << ""
                                                            << "Li";
-        // A chinese name with a blank is cut as a western one, in the western default order.
-        QTest::newRow("blank makes it western") << "张 三" << 2 << true << "张"
-                                                << ""
-                                                << "三";
+        // A name of Chinese, Japanese or Korean words between blanks is cut at the blank, the
+        // surname where the order puts it (first by default, the western order aside); a word in
+        // Latin letters makes it western.
+        QTest::newRow("East Asian words, surname first") << "张 三" << 2 << true << "三"
+                                                         << ""
+                                                         << "张";
+        QTest::newRow("Japanese, ideographic blank, no surname in the table") << "山田\u3000太郎" << 0 << true << "太郎"
+                                                                              << ""
+                                                                              << "山田";
+        QTest::newRow("Korean, western order stored") << "김 민수" << 1 << true << "민수"
+                                                      << ""
+                                                      << "김";
+        QTest::newRow("Japanese given name in kana, three words") << "小林 さくら 子" << 0 << false << "さくら 子"
+                                                                  << ""
+                                                                  << "小林";
+        QTest::newRow("East Asian words, surname last") << "無忌 長孫" << 10 << true << "無忌"
+                                                        << ""
+                                                        << "長孫";
+        QTest::newRow("a Latin word makes it western") << "李 Wei" << 0 << true << "李"
+                                                       << ""
+                                                       << "Wei";
         QTest::newRow("one piece clears the surname") << "Madonna" << 1 << true << "Madonna"
                                                       << ""
                                                       << "";
