@@ -291,6 +291,32 @@ QStringList EastAsianWords(const QString &AName)
     }
     return words;
 }
+
+// Where the given name of a Japanese name written without a blank begins when it is in kana after a
+// surname in kanji ("小林さくら", "田中ミドリ"); 0 for any other name. (Chinese names hold no kana.)
+qsizetype KanaGivenNameAt(const QString &AName)
+{
+    qsizetype start = 0;
+    while (start < AName.size())
+    {
+        const QChar ch = AName.at(start);
+        const bool pair = ch.isHighSurrogate() && start + 1 < AName.size();
+        const char32_t code = pair ? QChar::surrogateToUcs4(ch, AName.at(start + 1)) : ch.unicode();
+        if (QChar::script(code) != QChar::Script_Han)
+            break;
+        start += pair ? 2 : 1;
+    }
+    if (start == 0 || start == AName.size())
+        return 0;
+    for (qsizetype i = start; i < AName.size(); ++i)
+    {
+        const QChar::Script script = AName.at(i).script();
+        // (The prolonged sound mark "ー" is of no script of its own.)
+        if (script != QChar::Script_Hiragana && script != QChar::Script_Katakana && AName.at(i) != QChar(0x30FC))
+            return 0;
+    }
+    return start;
+}
 } // namespace
 
 int TContactFullNameMgr::ChooseOrder(const TContactNameParts &AParts, const TContactNameSettings &ASettings)
@@ -373,7 +399,9 @@ bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TCon
         return true;
     }
     int surnameLength = 1;
-    if (ASettings.SurnameManager)
+    if (const qsizetype kana = KanaGivenNameAt(name); kana > 0 && surnameFirst)
+        surnameLength = int(kana);
+    else if (ASettings.SurnameManager)
     {
         const int maxLength = qMin(ASettings.SurnameManager->GetMaxSurnameLength(), name.size());
         for (int length = maxLength; length >= 1; --length)

@@ -218,6 +218,13 @@ private slots:
         QTest::newRow("Japanese given name in kana, three words") << "小林 さくら 子" << 0 << false << "さくら 子"
                                                                   << ""
                                                                   << "小林";
+        // Written without a blank, a Japanese given name in kana follows the surname in kanji.
+        QTest::newRow("Japanese, kana given name, no blank") << "小林さくら" << 0 << true << "さくら"
+                                                             << ""
+                                                             << "小林";
+        QTest::newRow("Japanese, katakana given name with a long vowel") << "田中ルーシー" << 2 << true << "ルーシー"
+                                                                         << ""
+                                                                         << "田中";
         QTest::newRow("East Asian words, surname last") << "無忌 長孫" << 10 << true << "無忌"
                                                         << ""
                                                         << "長孫";
