@@ -317,6 +317,16 @@ qsizetype KanaGivenNameAt(const QString &AName)
     }
     return start;
 }
+
+// The length of the surname a Korean name in Hangul written without a blank begins with: the
+// two-syllable surnames (남궁민), else one syllable; 0 for a name not all in Hangul.
+int KoreanSurnameLength(const QString &AName)
+{
+    if (!std::all_of(AName.cbegin(), AName.cend(), [](QChar ACh) { return ACh.script() == QChar::Script_Hangul; }))
+        return 0;
+    static const QStringList twoSyllables{"남궁", "황보", "제갈", "선우", "독고", "사공", "서문", "동방"};
+    return AName.size() >= 3 && twoSyllables.contains(AName.left(2)) ? 2 : 1;
+}
 } // namespace
 
 int TContactFullNameMgr::ChooseOrder(const TContactNameParts &AParts, const TContactNameSettings &ASettings)
@@ -401,6 +411,8 @@ bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TCon
     int surnameLength = 1;
     if (const qsizetype kana = KanaGivenNameAt(name); kana > 0 && surnameFirst)
         surnameLength = int(kana);
+    else if (const int korean = KoreanSurnameLength(name); korean > 0 && surnameFirst)
+        surnameLength = korean;
     else if (ASettings.SurnameManager)
     {
         const int maxLength = qMin(ASettings.SurnameManager->GetMaxSurnameLength(), name.size());

@@ -225,6 +225,13 @@ private slots:
         QTest::newRow("Japanese, katakana given name with a long vowel") << "田中ルーシー" << 2 << true << "ルーシー"
                                                                          << ""
                                                                          << "田中";
+        // A Korean name in Hangul: one syllable of surname, two of the compound ones.
+        QTest::newRow("Korean, compound surname, no blank") << "남궁민" << 0 << true << "민"
+                                                            << ""
+                                                            << "남궁";
+        QTest::newRow("Korean, no blank") << "김민준" << 0 << true << "민준"
+                                          << ""
+                                          << "김";
         QTest::newRow("East Asian words, surname last") << "無忌 長孫" << 10 << true << "無忌"
                                                         << ""
                                                         << "長孫";
