@@ -38,6 +38,7 @@ enum class TKind
     Manager,
     Assistant,
     Spouse,
+    Family,
     DisplayName, // the name the user gave the person: the full name, else the nickname
     Nickname,
     Office,
@@ -61,16 +62,21 @@ struct TReading
     QString App;  // of a messenger: the program it names ("qq", "微信")
     // The header names another person: what the rules gave the column is not taken.
     bool OtherPerson = false;
+    // A word for a name that is the full name alone and the given name beside a column of the
+    // surname ("이름" beside "성", "Name" beside "Surname").
+    bool GivenBesideSurname = false;
 };
 
-// The other people a header may name: the contact's assistant, manager or spouse, each with a field
-// for the name, or another person (an emergency contact, a relative) with none.
+// The other people a header may name: the contact's assistant, manager, spouse or family (a parent,
+// a guardian, a relative), each with a field for the name, or another person (an emergency contact,
+// a referrer) with none.
 enum class TRelation
 {
     None,
     Assistant,
     Manager,
     Spouse,
+    Family,
     Other
 };
 
@@ -86,10 +92,11 @@ TRelation RelationOf(const THeader &AHeader, QString *ARest)
             ARest->replace(QString::fromUtf8(word), QStringLiteral(" "));
         return true;
     };
-    if (names({"紧急",   "家属",     "亲属",   "家长",   "父亲",   "母亲",      "监护人",
-               "推荐人", "介绍人",   "担保人", "子女",   "孩子",   "emergency", "relative",
-               "kin",    "guardian", "parent", "father", "mother", "referrer",  "referred by"}))
+    if (names({"紧急", "推荐人", "介绍人", "担保人", "emergency", "referrer", "referred by"}))
         return TRelation::Other;
+    if (names({"家属", "亲属", "家长", "父亲", "母亲", "监护人", "子女", "孩子", "relative", "kin", "guardian",
+               "parent", "father", "mother"}))
+        return TRelation::Family;
     if (names({"助理", "秘书", "assistant", "asst", "secretary"}))
         return TRelation::Assistant;
     if (names({"配偶", "爱人", "妻子", "丈夫", "老公", "老婆", "太太", "spouse", "wife", "husband"}))
@@ -144,19 +151,20 @@ TLabel LabelOf(const THeader &AHeader)
 
 QString AddressPartOf(const THeader &AHeader)
 {
-    if (AHeader.Has({"邮编", "邮政编码", "邮递区号", "邮便", "우편번호", "zip", "postal code", "postcode", "post code",
-                     "zipcode"}))
+    if (AHeader.Has({"邮编", "邮政编码", "邮递区号", "邮便", "〒", "우편번호", "zip", "postal code", "postcode",
+                     "post code", "zipcode"}))
         return QStringLiteral("Zipcode");
     if (AHeader.Has({"国家", "country"}))
         return QStringLiteral("Country");
-    if (AHeader.Has({"省份", "省/", "state", "province", "region"}) || AHeader.Is({"省"}) ||
+    // (A Japanese address: 都道府県, 市区町村, 番地 and the building, each a part.)
+    if (AHeader.Has({"省份", "省/", "都道府県", "都道府县", "state", "province", "region"}) || AHeader.Is({"省"}) ||
         TContactHeaderReader::IsRegion(AHeader.Text()))
         return QStringLiteral("State");
     if (TContactHeaderReader::IsDistrict(AHeader.Text()))
         return QStringLiteral("Street");
-    if (AHeader.Has({"城市", "市/县", "city", "town"}) || AHeader.Is({"市"}))
+    if (AHeader.Has({"城市", "市/县", "市区町村", "市町村", "city", "town"}) || AHeader.Is({"市"}))
         return QStringLiteral("City");
-    if (AHeader.Has({"地址", "街道", "住址", "住所", "주소", "address", "street"}))
+    if (AHeader.Has({"地址", "街道", "住址", "住所", "番地", "丁目", "町域", "建物", "주소", "address", "street"}))
         return QStringLiteral("Street");
     return QString();
 }
@@ -203,8 +211,8 @@ TKind PersonalKindOf(const THeader &AHeader)
     return AHeader.Read<TKind>(
         {
             {TKind::Job,
-             {"职务", "职位", "职称", "头衔", "岗位", "役职", "役職", "肩书", "肩書", "직위", "직책", "직급", "job",
-              "position", "job title"}},
+             {"职务", "职位", "职称", "头衔", "岗位", "役职", "役職", "肩书", "肩書", "직위", "직책", "직급", "직함",
+              "job", "position", "job title"}},
             {TKind::Department, {"部门", "科室", "部署", "부서", "department", "dept"}},
             // The name the user gave the person before a nickname; an English name is a nickname.
             {TKind::DisplayName, {"备注名", "备注姓名", "显示名", "display name"}},
@@ -214,7 +222,7 @@ TKind PersonalKindOf(const THeader &AHeader)
             {TKind::Office, {"办公地点", "办公室", "工位", "office"}},
             {TKind::Birthday,
              {"生日", "出生", "生年月日", "생일", "생년월일", "birthday", "birth", "birthdate", "dob", "born"}},
-            {TKind::Anniversary, {"纪念", "周年", "anniversary"}},
+            {TKind::Anniversary, {"纪念", "周年", "기념일", "anniversary"}},
             {TKind::Gender, {"性别", "性別", "성별", "gender", "sex"}},
             {TKind::Comment,
              {"备注", "附注", "说明", "描述", "简介", "备考", "備考", "メモ", "메모", "비고", "note", "notes",
@@ -237,8 +245,9 @@ TKind PersonalKindOf(const THeader &AHeader)
 bool IsSkipped(const THeader &AHeader)
 {
     static const QRegularExpression numberedGroup(QStringLiteral("^[a-z -]+ \\d+ - [a-z ]+$"));
-    return AHeader.Has(
-               {"类型", "标签", "拼音", "フリガナ", "ふりがな", "よみがな", "type", "label", "yomi", "phonetic"}) ||
+    return AHeader.Has({"类型", "标签", "拼音", "フリガナ", "ふりがな", "よみがな", "カナ", "かな", "ヨミ", "よみ",
+                        "読み", "读み", "type", "label", "yomi", "phonetic"}) ||
+           AHeader.Is({"セイ", "メイ", "せい", "めい"}) ||
            (AHeader.Has({"显示名称", "display name"}) &&
             AHeader.Has({"邮箱", "邮件", "电邮", "email", "e mail", "mail"})) ||
            numberedGroup.match(AHeader.Text()).hasMatch();
@@ -290,6 +299,7 @@ TReading Understand(const QString &AText)
                : relation == TRelation::Assistant ? TKind::Assistant
                : relation == TRelation::Manager   ? TKind::Manager
                : relation == TRelation::Spouse    ? TKind::Spouse
+               : relation == TRelation::Family    ? TKind::Family
                                                   : TKind::Skip;
     }
     else if (IsSkipped(header))
@@ -300,7 +310,7 @@ TReading Understand(const QString &AText)
         kind = TKind::FirstName;
     else if (header.Is({"中间名", "middle", "middle name", "middlename"}))
         kind = TKind::MiddleName;
-    else if (header.Is({"姓", "姓氏", "last", "last name", "lastname", "family", "family name", "surname"}))
+    else if (header.Is({"姓", "姓氏", "성", "last", "last name", "lastname", "family", "family name", "surname"}))
         kind = TKind::LastName;
     else if (IsIdentifier(header))
         kind = TKind::Identifier;
@@ -317,6 +327,7 @@ TReading Understand(const QString &AText)
         kind = TKind::Address;
     else if ((kind = PersonalKindOf(header)) == TKind::None && reading.Label != TLabel::None)
         kind = TKind::LabelOnly;
+    reading.GivenBesideSurname = kind == TKind::FullName && header.Is({"이름", "名前", "名字", "name"});
     return reading;
 }
 
@@ -381,6 +392,7 @@ private:
     QStringList IMFields(const QString &AApp) const;
     QString PlaceByWords(const TReading &AReading);
     void ReplaceUnlabelledNumbers();
+    void PlaceGivenNames();
 
     const QList<TContactHeaderReader::TColumn> &FColumns;
     const QStringList &FIMCaptions;
@@ -415,6 +427,7 @@ TPlacing::TPlacing(const QList<TContactHeaderReader::TColumn> &AColumns, const Q
         Fields << (found->OtherPerson && !column.Fixed ? QString() : column.Field);
     }
     ReplaceUnlabelledNumbers();
+    PlaceGivenNames();
     for (const QString &field : std::as_const(Fields))
         if (!field.isEmpty())
             FTaken.insert(field.toLower());
@@ -455,6 +468,28 @@ void TPlacing::ReplaceUnlabelledNumbers()
             if (labelled && FReadings.at(column).Label == TLabel::None && FReadings.at(column).Kind == TKind::Phone)
                 Fields[column].clear();
     }
+}
+
+void TPlacing::PlaceGivenNames()
+{
+    // A header with a column of the surname and none of the given name ("성", "이름"; "Surname",
+    // "Name"): its bare word for a name is the given name, not the full name the rules gave it.
+    bool surname = false;
+    for (int i = 0; i < FReadings.size(); ++i)
+    {
+        if (FReadings.at(i).Kind == TKind::FirstName || FieldIs(i, "C_FirstName"))
+            return;
+        surname = surname || FReadings.at(i).Kind == TKind::LastName || FieldIs(i, "C_LastName");
+    }
+    if (!surname || !Allowed(QStringLiteral("C_FirstName")))
+        return;
+    for (int i = 0; i < FReadings.size(); ++i)
+        if (FReadings.at(i).GivenBesideSurname && !FColumns.at(i).Fixed &&
+            (Fields.at(i).isEmpty() || FieldIs(i, "C_FullName")))
+        {
+            Fields[i] = QStringLiteral("C_FirstName");
+            return;
+        }
 }
 
 QString TPlacing::Take(const QStringList &APrefs, bool AShare)
@@ -562,6 +597,8 @@ QString TPlacing::PlaceByWords(const TReading &AReading)
         return One("C_Assistant");
     case TKind::Spouse:
         return One("C_Spouse");
+    case TKind::Family:
+        return One("C_Family");
     case TKind::DisplayName:
         // The full name when no other column gives the name, else the nickname.
         return FNamed ? One("C_Nickname") : One("C_FullName");

@@ -16,10 +16,13 @@
 // 账号 without a messenger's name, "ID", "No.") is no field of the contact's, whatever its values
 // look like; so is a column of dates whose header does not say it is an anniversary. A header that
 // names another person (紧急联系人, 配偶, 助理, "Assistant's Phone", "Manager") qualifies all it says:
-// that person's name goes to the contact's field for them (助理, 上级, 配偶) where there is one, and
-// nothing else of theirs to any field. A header in Traditional characters is read as its
+// that person's name goes to the contact's field for them (助理, 上级, 配偶, and 家庭成员 for a parent
+// or a relative: in a pupil's list of 学生姓名 and 家长姓名 the pupil is the contact) where there is
+// one, and nothing else of theirs to any field. A header in Traditional characters is read as its
 // Simplified form (THeaderWords); the headers of Japanese and Korean address books (氏名, 携帯電話,
-// 郵便番号, 이름, 휴대폰, 우편번호, ...) by their own words.
+// 郵便番号, 都道府県, 市区町村, 이름, 휴대폰, 우편번호, ...) by their own words; beside a column of the
+// surname (성, 姓, "Surname") and none of the given name, a bare word for a name (이름, 名前, "Name")
+// is the given name. A name's reading aid (フリガナ, セイ, メイ) has no field.
 //
 // The reader completes a mapping: the columns that have a field keep it, except where the header is
 // read better than a name list can read it: "Title" in a file with a company column and no other

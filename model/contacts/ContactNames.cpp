@@ -13,6 +13,7 @@
 #include <QHash>
 #include <algorithm>
 #include <QList>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 
 namespace
@@ -271,6 +272,61 @@ bool IsEastAsianName(const QString &AText)
     const QList<uint> codes = AText.toUcs4();
     return std::any_of(codes.begin(), codes.end(), [](uint ACode) { return IsEastAsianLetter(ACode); });
 }
+
+// The words of a name written in Chinese, Japanese or Korean characters between blanks ("山田 太郎",
+// "김 민수", "王 小明", the ideographic blank too), empty for a name of one word or one with a word
+// in other letters ("Li Wei", "李 Wei"): those are cut as western names.
+QStringList EastAsianWords(const QString &AName)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \\x{3000}]+"));
+    const QStringList words = AName.split(blanks, Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return {};
+    for (const QString &word : words)
+    {
+        const QList<uint> codes = word.toUcs4();
+        if (!std::all_of(codes.begin(), codes.end(),
+                         [](uint ACode) { return IsEastAsianLetter(ACode) || ACode == 0x00B7 || ACode == 0x30FB; }))
+            return {};
+    }
+    return words;
+}
+
+// Where the given name of a Japanese name written without a blank begins when it is in kana after a
+// surname in kanji ("小林さくら", "田中ミドリ"); 0 for any other name. (Chinese names hold no kana.)
+qsizetype KanaGivenNameAt(const QString &AName)
+{
+    qsizetype start = 0;
+    while (start < AName.size())
+    {
+        const QChar ch = AName.at(start);
+        const bool pair = ch.isHighSurrogate() && start + 1 < AName.size();
+        const char32_t code = pair ? QChar::surrogateToUcs4(ch, AName.at(start + 1)) : ch.unicode();
+        if (QChar::script(code) != QChar::Script_Han)
+            break;
+        start += pair ? 2 : 1;
+    }
+    if (start == 0 || start == AName.size())
+        return 0;
+    for (qsizetype i = start; i < AName.size(); ++i)
+    {
+        const QChar::Script script = AName.at(i).script();
+        // (The prolonged sound mark "ー" is of no script of its own.)
+        if (script != QChar::Script_Hiragana && script != QChar::Script_Katakana && AName.at(i) != QChar(0x30FC))
+            return 0;
+    }
+    return start;
+}
+
+// The length of the surname a Korean name in Hangul written without a blank begins with: the
+// two-syllable surnames (남궁민), else one syllable; 0 for a name not all in Hangul.
+int KoreanSurnameLength(const QString &AName)
+{
+    if (!std::all_of(AName.cbegin(), AName.cend(), [](QChar ACh) { return ACh.script() == QChar::Script_Hangul; }))
+        return 0;
+    static const QStringList twoSyllables{"남궁", "황보", "제갈", "선우", "독고", "사공", "서문", "동방"};
+    return AName.size() >= 3 && twoSyllables.contains(AName.left(2)) ? 2 : 1;
+}
 } // namespace
 
 int TContactFullNameMgr::ChooseOrder(const TContactNameParts &AParts, const TContactNameSettings &ASettings)
@@ -303,7 +359,11 @@ bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TCon
     if (ASettings.EnterContactNameKind != 1 || name.isEmpty())
         return false;
 
-    const bool western = !IsEastAsianName(name) || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(','));
+    // An East Asian name between blanks is cut at them, its surname on the side the order puts it
+    // (first in the default order): "山田 太郎" is 山田 and 太郎.
+    const QStringList eastAsianWords = EastAsianWords(name);
+    const bool western = eastAsianWords.isEmpty() &&
+                         (!IsEastAsianName(name) || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(',')));
     if (western)
     {
         int order = AOrder;
@@ -339,8 +399,21 @@ bool TContactFullNameMgr::Split(const QString &AFullName, int AOrder, const TCon
     if (order == 0 || order == ASettings.DefaultEngFullNameOrder)
         order = ASettings.DefaultFullNameOrder;
     const bool surnameFirst = IsSurnameFirst(order);
+    if (!eastAsianWords.isEmpty())
+    {
+        const qsizetype last = eastAsianWords.size() - 1;
+        AParts = surnameFirst ? TContactNameParts{eastAsianWords.mid(1).join(QLatin1Char(' ')), QString(),
+                                                  eastAsianWords.first()}
+                              : TContactNameParts{eastAsianWords.first(last).join(QLatin1Char(' ')), QString(),
+                                                  eastAsianWords.last()};
+        return true;
+    }
     int surnameLength = 1;
-    if (ASettings.SurnameManager)
+    if (const qsizetype kana = KanaGivenNameAt(name); kana > 0 && surnameFirst)
+        surnameLength = int(kana);
+    else if (const int korean = KoreanSurnameLength(name); korean > 0 && surnameFirst)
+        surnameLength = korean;
+    else if (ASettings.SurnameManager)
     {
         const int maxLength = qMin(ASettings.SurnameManager->GetMaxSurnameLength(), name.size());
         for (int length = maxLength; length >= 1; --length)

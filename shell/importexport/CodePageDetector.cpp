@@ -199,8 +199,9 @@ QByteArray UchardetOf(QByteArrayView ABytes)
     return uchardet_get_charset(detector.get());
 }
 
-// ICU's detector's first answer that is not a wide Unicode form and decodes the bytes.
-QByteArray IcuDetectorOf(QByteArrayView ABytes)
+// ICU's detector's first answer that is not a wide Unicode form and decodes the bytes, with its
+// confidence (0-100) in AConfidence when asked.
+QByteArray IcuDetectorOf(QByteArrayView ABytes, int *AConfidence = nullptr)
 {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), &ucsdet_close);
@@ -213,9 +214,24 @@ QByteArray IcuDetectorOf(QByteArrayView ABytes)
     {
         const QByteArray name = IcuNameOf(ucsdet_getName(matches[i], &status), ABytes);
         if (U_SUCCESS(status) && !name.startsWith("UTF") && DecodesCleanly(name, ABytes))
+        {
+            if (AConfidence != nullptr)
+                *AConfidence = ucsdet_getConfidence(matches[i], &status);
             return name;
+        }
     }
     return {};
+}
+
+// A Japanese or Korean code page that ICU's detector is sure of, for double-byte text that uchardet
+// left unnamed: a few lines of kanji and katakana are no Chinese, though GB18030 decodes them too.
+// (ICU weighs the characters each code page reads against their frequency in its language.)
+QByteArray JapaneseOrKoreanOf(QByteArrayView ABytes)
+{
+    int confidence = 0;
+    const QByteArray name = IcuDetectorOf(ABytes, &confidence);
+    const bool eastAsian = name == "Shift_JIS" || name == "EUC-JP" || name == "windows-949";
+    return eastAsian && confidence >= 50 ? name : QByteArray();
 }
 } // namespace
 
@@ -263,8 +279,12 @@ QByteArray TCodePageDetector::Detect(const QByteArray &ABytes, qsizetype &AMarkS
     const bool chinese =
         pairs.AreChinese() || (!pairs.Broken && pairs.Pairs > 0 && LetterShareOf(western, sample) < 80);
     if (chinese && !IsDoubleByte(detected))
+    {
+        if (const QByteArray other = JapaneseOrKoreanOf(whole); !other.isEmpty())
+            return other;
         if (const QByteArray chinese = ChineseCodePageOf(pairs, whole); !chinese.isEmpty())
             return chinese;
+    }
     // Accented letters before ASCII are no Chinese, however the detector reads them.
     if ((detected == "GB18030" || detected == "Big5") && pairs.AreWestern())
         detected.clear();

@@ -194,7 +194,23 @@ private slots:
               "성별", "메모", "집전화", "회원번호"},
              {"C_FullName", "C_Company", "C_Department", "C_WorkPosition", "C_BusinessPhone", "C_Mobile",
               "C_BusinessFax", "C_Email", "C_HomeZipcode", "C_HomeStreet", "C_Birthday", "C_Gender", "C_Comment",
-              "C_HomePhone", ""}}};
+              "C_HomePhone", ""}},
+            // The surname and the given name apart; a Japanese address in its parts, a building on
+            // the street's second line; the readings of the name no field.
+            {{"성", "이름", "휴대전화", "전화", "회사", "직함", "이메일", "주소", "메모", "생일", "기념일"},
+             {"C_LastName", "C_FirstName", "C_Mobile", "C_BusinessPhone", "C_Company", "C_WorkPosition", "C_Email",
+              "C_HomeStreet", "C_Comment", "C_Birthday", "C_Anniversary"}},
+            {{"성명", "휴대폰", "집 전화"}, {"C_FullName", "C_Mobile", "C_HomePhone"}},
+            {{"姓", "名", "セイ", "メイ", "〒", "都道府県", "市区町村", "番地", "建物名", "会社名", "部署", "役職"},
+             {"C_LastName", "C_FirstName", "", "", "C_HomeZipcode", "C_HomeState", "C_HomeCity", "C_HomeStreet",
+              "C_HomeStreet", "C_Company", "C_Department", "C_WorkPosition"}},
+            {{"氏名", "ふりがな", "名前カナ", "自宅〒", "自宅住所1", "自宅住所2"},
+             {"C_FullName", "", "", "C_HomeZipcode", "C_HomeStreet", "C_HomeStreet"}},
+            {{"Name", "Surname", "Email"}, {"C_FirstName", "C_LastName", "C_Email"}},
+            {{"Name", "Given Name", "Surname"}, {"C_FullName", "C_FirstName", "C_LastName"}},
+            // A pupil's list: the parent's name is a family member's, their number no field.
+            {{"学生姓名", "家长姓名", "家长电话", "与学生关系"}, {"C_FullName", "C_Family", "", ""}},
+            {{"姓名", "父亲", "母亲", "紧急联系人"}, {"C_FullName", "C_Family", "", ""}}};
         for (const auto &[headers, fields] : books)
             for (int i = 0; i < headers.size(); ++i)
                 QTest::newRow(qPrintable(headers.at(i))) << headers << QStringList{} << headers.at(i) << fields.at(i);
@@ -225,6 +241,12 @@ private slots:
         // A field the user chose stays.
         columns[5].Fixed = true;
         QCOMPARE(TContactHeaderReader(IMCaptions, {}).Read(columns).at(5), QStringLiteral("C_HomePhone2"));
+        // The rules' full name beside their surname is the given name, unless the user chose it.
+        QList<TContactHeaderReader::TColumn> names{{"Name", "C_FullName", false, {}},
+                                                   {"Surname", "C_LastName", false, {}}};
+        QCOMPARE(TContactHeaderReader(IMCaptions, {}).Read(names).at(0), QStringLiteral("C_FirstName"));
+        names[0].Fixed = true;
+        QCOMPARE(TContactHeaderReader(IMCaptions, {}).Read(names).at(0), QStringLiteral("C_FullName"));
     }
 
     // A header of 300,000 columns is read in one walk of them (a walk of every column per column

@@ -203,10 +203,41 @@ private slots:
         QTest::newRow("western two pieces, surname first") << "Li  Lei" << 4 << true << "Lei"
                                                            << ""
                                                            << "Li";
-        // A chinese name with a blank is cut as a western one, in the western default order.
-        QTest::newRow("blank makes it western") << "张 三" << 2 << true << "张"
-                                                << ""
-                                                << "三";
+        // A name of Chinese, Japanese or Korean words between blanks is cut at the blank, the
+        // surname where the order puts it (first by default, the western order aside); a word in
+        // Latin letters makes it western.
+        QTest::newRow("East Asian words, surname first") << "张 三" << 2 << true << "三"
+                                                         << ""
+                                                         << "张";
+        QTest::newRow("Japanese, ideographic blank, no surname in the table") << "山田\u3000太郎" << 0 << true << "太郎"
+                                                                              << ""
+                                                                              << "山田";
+        QTest::newRow("Korean, western order stored") << "김 민수" << 1 << true << "민수"
+                                                      << ""
+                                                      << "김";
+        QTest::newRow("Japanese given name in kana, three words") << "小林 さくら 子" << 0 << false << "さくら 子"
+                                                                  << ""
+                                                                  << "小林";
+        // Written without a blank, a Japanese given name in kana follows the surname in kanji.
+        QTest::newRow("Japanese, kana given name, no blank") << "小林さくら" << 0 << true << "さくら"
+                                                             << ""
+                                                             << "小林";
+        QTest::newRow("Japanese, katakana given name with a long vowel") << "田中ルーシー" << 2 << true << "ルーシー"
+                                                                         << ""
+                                                                         << "田中";
+        // A Korean name in Hangul: one syllable of surname, two of the compound ones.
+        QTest::newRow("Korean, compound surname, no blank") << "남궁민" << 0 << true << "민"
+                                                            << ""
+                                                            << "남궁";
+        QTest::newRow("Korean, no blank") << "김민준" << 0 << true << "민준"
+                                          << ""
+                                          << "김";
+        QTest::newRow("East Asian words, surname last") << "無忌 長孫" << 10 << true << "無忌"
+                                                        << ""
+                                                        << "長孫";
+        QTest::newRow("a Latin word makes it western") << "李 Wei" << 0 << true << "李"
+                                                       << ""
+                                                       << "Wei";
         QTest::newRow("one piece clears the surname") << "Madonna" << 1 << true << "Madonna"
                                                       << ""
                                                       << "";

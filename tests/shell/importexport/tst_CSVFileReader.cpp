@@ -149,6 +149,14 @@ private slots:
             << QStringLiteral(
                    "氏名,電話,会社\n山田太郎,03-1234-5678,株式会社テスト\n佐藤花子,06-1111-2222,さくら商事\n")
             << QByteArray("Shift_JIS");
+        // A line or two of kanji and katakana, which GB18030 decodes too and uchardet misreads.
+        QTest::newRow("Shift-JIS, a name's reading and an address")
+            << QByteArray("Shift_JIS") << QByteArray()
+            << QStringLiteral("氏名,フリガナ,住所\n木村 彩,キムラ アヤ,北海道札幌市中央区北五条西2-5 JRタワー8F\n")
+            << QByteArray("Shift_JIS");
+        QTest::newRow("Shift-JIS, a building in katakana")
+            << QByteArray("Shift_JIS") << QByteArray() << QStringLiteral("住所,建物\n北五条西2-5,JRタワー8F\n")
+            << QByteArray("Shift_JIS");
         QTest::newRow("EUC-KR")
             << QByteArray("EUC-KR") << QByteArray()
             << QStringLiteral("이름,전화,회사\n김철수,010-1234-5678,삼성전자\n이영희,010-9876-5432,현대자동차\n")

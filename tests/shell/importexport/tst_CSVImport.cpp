@@ -1209,16 +1209,21 @@ private slots:
     // Files of programs and people the layouts above do not cover: a spreadsheet's roster with its
     // title above the header, Excel's ="..." cells, a number turned into scientific notation and a
     // totals line; a CRM's full names in one column ("Smith, Jane") and e-mail addresses with their
-    // display names; Japanese (Shift-JIS) and Korean (EUC-KR) address books; a list typed in a text
-    // editor with Chinese commas between its columns; a European address book with its dates day first.
+    // display names; Japanese (Shift-JIS) and Korean (EUC-KR) address books, with the name in one
+    // column or as surname and given name, a Japanese address in its parts and the readings of the
+    // name; a list typed in a text editor with Chinese commas between its columns; a European address
+    // book with its dates day first; a school's list of pupils and their parents; a web address book
+    // whose names are in Latin, Chinese, Japanese and Korean letters, some in one column with a blank.
     void otherProgramsArriveWhole_data()
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QList<QStringList>>("records");
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<QStringList>("refused");
-        // Values that restate others or the file's own layout: a roster's row numbers and its
-        // totals line, the reading aid of a Japanese name; and how many of them are named as left.
+        // Values that are no field's of the contact: they restate others or the file's own layout (a
+        // roster's row numbers and its totals line, the reading aid of a Japanese name), belong to
+        // another person (a pupil's parent's number), or name the other program's groups; and how
+        // many of them are named as left.
         QTest::addColumn<int>("restating");
         QTest::addColumn<int>("restatingLeft");
         QTest::newRow("spreadsheet roster, title above the header, GB18030, CRLF")
@@ -1319,41 +1324,41 @@ private slots:
             << "japanese-address-book.csv"
             << QList<QStringList>{{"C_Birthday=1980-04-01", "C_BusinessPhone=03-1234-5678",
                                    "C_Company=株式会社サクラ商事", "C_Department=営業部",
-                                   "C_Email=yamada@sakura.example.jp", "C_FirstName=山田", "C_FullName=山田 太郎",
-                                   "C_HomeStreet=東京都千代田区千代田1-1", "C_HomeZipcode=100-0001", "C_LastName=太郎",
+                                   "C_Email=yamada@sakura.example.jp", "C_FirstName=太郎", "C_FullName=山田 太郎",
+                                   "C_HomeStreet=東京都千代田区千代田1-1", "C_HomeZipcode=100-0001", "C_LastName=山田",
                                    "C_Mobile=090-1234-5678", "C_WorkPosition=課長"},
                                   {"C_Birthday=1985-12-24", "C_BusinessPhone=03-1234-5679", "C_Comment=年賀状",
                                    "C_Company=株式会社サクラ商事", "C_Department=総務部",
-                                   "C_Email=hanako@sakura.example.jp", "C_FirstName=佐藤", "C_FullName=佐藤 花子",
-                                   "C_HomeStreet=東京都千代田区千代田1-1", "C_HomeZipcode=100-0001", "C_LastName=花子",
+                                   "C_Email=hanako@sakura.example.jp", "C_FirstName=花子", "C_FullName=佐藤 花子",
+                                   "C_HomeStreet=東京都千代田区千代田1-1", "C_HomeZipcode=100-0001", "C_LastName=佐藤",
                                    "C_Mobile=080-2345-6789"},
                                   {"C_BusinessPhone=06-6123-4567", "C_Company=富士電機工業", "C_Department=開発部",
-                                   "C_Email=suzuki@fuji.example.jp", "C_FirstName=鈴木", "C_FullName=鈴木 一郎",
+                                   "C_Email=suzuki@fuji.example.jp", "C_FirstName=一郎", "C_FullName=鈴木 一郎",
                                    "C_HomeStreet=大阪府大阪市北区梅田1-2-3", "C_HomeZipcode=530-0001",
-                                   "C_LastName=一郎", "C_Mobile=090-3456-7890", "C_WorkPosition=主任"},
-                                  {"C_Birthday=1992-07-07", "C_Email=takahashi@example.jp", "C_FirstName=高橋",
-                                   "C_FullName=高橋 健", "C_LastName=健", "C_Mobile=070-4567-8901"},
+                                   "C_LastName=鈴木", "C_Mobile=090-3456-7890", "C_WorkPosition=主任"},
+                                  {"C_Birthday=1992-07-07", "C_Email=takahashi@example.jp", "C_FirstName=健",
+                                   "C_FullName=高橋 健", "C_LastName=高橋", "C_Mobile=070-4567-8901"},
                                   {"C_BusinessPhone=022-123-4567", "C_Company=青葉出版", "C_Department=編集部",
-                                   "C_Email=misaki@aoba.example.jp", "C_FirstName=田中", "C_FullName=田中 美咲",
+                                   "C_Email=misaki@aoba.example.jp", "C_FirstName=美咲", "C_FullName=田中 美咲",
                                    "C_HomeStreet=宮城県仙台市青葉区一番町2-1", "C_HomeZipcode=980-0811",
-                                   "C_LastName=美咲", "C_Mobile=090-5678-9012", "C_WorkPosition=編集長"},
+                                   "C_LastName=田中", "C_Mobile=090-5678-9012", "C_WorkPosition=編集長"},
                                   {"C_Birthday=1965-03-15", "C_BusinessPhone=052-123-4567", "C_Comment=ゴルフ好き",
-                                   "C_Company=株式会社ミドリ", "C_Email=ito@midori.example.jp", "C_FirstName=伊藤",
+                                   "C_Company=株式会社ミドリ", "C_Email=ito@midori.example.jp", "C_FirstName=誠",
                                    "C_FullName=伊藤 誠", "C_HomeStreet=愛知県名古屋市中区栄3-4-5",
-                                   "C_HomeZipcode=460-0008", "C_LastName=誠", "C_WorkPosition=社長"},
-                                  {"C_Email=naomi@example.jp", "C_FirstName=渡辺", "C_FullName=渡辺 直美",
-                                   "C_LastName=直美", "C_Mobile=080-6789-0123"},
+                                   "C_HomeZipcode=460-0008", "C_LastName=伊藤", "C_WorkPosition=社長"},
+                                  {"C_Email=naomi@example.jp", "C_FirstName=直美", "C_FullName=渡辺 直美",
+                                   "C_LastName=渡辺", "C_Mobile=080-6789-0123"},
                                   {"C_BusinessPhone=06-6123-4568", "C_Company=富士電機工業", "C_Department=営業部",
-                                   "C_Email=nakamura@fuji.example.jp", "C_FirstName=中村", "C_FullName=中村 翔",
-                                   "C_HomeStreet=大阪府大阪市北区梅田1-2-3", "C_HomeZipcode=530-0001", "C_LastName=翔",
-                                   "C_Mobile=090-7890-1234"},
+                                   "C_Email=nakamura@fuji.example.jp", "C_FirstName=翔", "C_FullName=中村 翔",
+                                   "C_HomeStreet=大阪府大阪市北区梅田1-2-3", "C_HomeZipcode=530-0001",
+                                   "C_LastName=中村", "C_Mobile=090-7890-1234"},
                                   {"C_Birthday=1998-02-14", "C_BusinessPhone=022-123-4568", "C_Company=青葉出版",
-                                   "C_Email=sakura@aoba.example.jp", "C_FirstName=小林", "C_FullName=小林 さくら",
-                                   "C_LastName=さくら", "C_Mobile=090-8901-2345"},
+                                   "C_Email=sakura@aoba.example.jp", "C_FirstName=さくら", "C_FullName=小林 さくら",
+                                   "C_LastName=小林", "C_Mobile=090-8901-2345"},
                                   {"C_BusinessPhone=052-123-4568", "C_Company=株式会社ミドリ", "C_Department=経理部",
-                                   "C_Email=kato@midori.example.jp", "C_FirstName=加藤", "C_FullName=加藤 大輔",
+                                   "C_Email=kato@midori.example.jp", "C_FirstName=大輔", "C_FullName=加藤 大輔",
                                    "C_HomeStreet=愛知県名古屋市中区栄3-4-5", "C_HomeZipcode=460-0008",
-                                   "C_LastName=大輔", "C_Mobile=090-9012-3456", "C_WorkPosition=部長"}}
+                                   "C_LastName=加藤", "C_Mobile=090-9012-3456", "C_WorkPosition=部長"}}
             << QStringList{"フリガナ=10"} << QStringList{} << 10 << 10;
         QTest::newRow("Korean address book, EUC-KR, CRLF")
             << "korean-address-book.csv"
@@ -1457,6 +1462,145 @@ private slots:
                                    "C_FullName=Inês Costa", "C_Gender=1", "C_HomeCity=Lisboa", "C_LastName=Costa",
                                    "C_Mobile=+351 912 345 678"}}
             << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("Korean phone backup, surname and given name apart, EUC-KR, CRLF")
+            << "korean-phone-backup.csv"
+            << QList<QStringList>{{"C_Birthday=1982-04-17", "C_BusinessPhone=02-6000-1001", "C_Company=누리소프트",
+                                   "C_Department=개발팀", "C_Email=minsu.kim@nuri.example.kr", "C_FirstName=민수",
+                                   "C_FullName=김민수", "C_HomePhone=02-345-6701",
+                                   "C_HomeStreet=서울특별시 송파구 올림픽로 300", "C_HomeZipcode=05551",
+                                   "C_LastName=김", "C_Mobile=010-2345-6701", "C_WorkPosition=책임연구원"},
+                                  {"C_Birthday=1990-11-02", "C_BusinessPhone=02-6000-1002", "C_Comment=점심 약속",
+                                   "C_Company=누리소프트", "C_Department=디자인팀", "C_Email=jieun@nuri.example.kr",
+                                   "C_FirstName=지은", "C_FullName=이지은",
+                                   "C_HomeStreet=서울특별시 송파구 올림픽로 300", "C_HomeZipcode=05551",
+                                   "C_LastName=이", "C_Mobile=010-2345-6702", "C_WorkPosition=선임"},
+                                  {"C_Email=sungho.park@mail.example.kr", "C_FirstName=성호", "C_FullName=박성호",
+                                   "C_HomePhone=031-712-6703", "C_HomeStreet=경기도 성남시 분당구 정자일로 95",
+                                   "C_HomeZipcode=13561", "C_LastName=박", "C_Mobile=010-2345-6703"},
+                                  {"C_Birthday=1978-01-30", "C_Company=하늘여행사", "C_Email=yujin@haneul.example.kr",
+                                   "C_FirstName=유진", "C_FullName=최유진", "C_LastName=최", "C_Mobile=010-2345-6704",
+                                   "C_WorkPosition=대표"},
+                                  {"C_Birthday=1969-09-09", "C_BusinessPhone=051-600-2005", "C_Comment=명절 선물",
+                                   "C_Company=바다수산", "C_Department=영업부", "C_Email=haneul.jung@bada.example.kr",
+                                   "C_FirstName=하늘", "C_FullName=정하늘", "C_HomePhone=051-741-6705",
+                                   "C_HomeStreet=부산광역시 수영구 광안해변로 219", "C_HomeZipcode=48303",
+                                   "C_LastName=정", "C_Mobile=010-2345-6705", "C_WorkPosition=부장"},
+                                  {"C_Birthday=2001-06-21", "C_Email=nk.min@mail.example.kr", "C_FirstName=민",
+                                   "C_FullName=남궁민", "C_LastName=남궁", "C_Mobile=010-2345-6706"},
+                                  {"C_Email=sohee.han@mail.example.kr", "C_FirstName=소희", "C_FullName=한소희",
+                                   "C_HomePhone=02-987-6707", "C_HomeStreet=서울특별시 종로구 세종대로 175",
+                                   "C_HomeZipcode=03172", "C_LastName=한", "C_Mobile=010-2345-6707"},
+                                  {"C_Birthday=1985-12-25", "C_BusinessPhone=02-3400-2008", "C_Company=한결법률사무소",
+                                   "C_Email=jy.yoon@hangyeol.example.kr", "C_FirstName=재영", "C_FullName=윤재영",
+                                   "C_HomeStreet=서울특별시 서초구 서초대로 250", "C_HomeZipcode=06595",
+                                   "C_LastName=윤", "C_Mobile=010-2345-6708", "C_WorkPosition=변호사"},
+                                  {"C_Comment=대학 후배", "C_FirstName=세라", "C_FullName=오세라", "C_LastName=오",
+                                   "C_Mobile=010-2345-6709"},
+                                  {"C_Birthday=1980-07-07", "C_BusinessPhone=032-800-2010", "C_Company=인천항만",
+                                   "C_Department=물류팀", "C_Email=junho.seo@port.example.kr", "C_FirstName=준호",
+                                   "C_FullName=서준호", "C_HomePhone=032-555-6710",
+                                   "C_HomeStreet=인천광역시 중구 서해대로 366", "C_HomeZipcode=22314", "C_LastName=서",
+                                   "C_Mobile=010-2345-6710", "C_WorkPosition=과장"}}
+            << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("Japanese address book, address in parts, name readings, Shift-JIS, CRLF")
+            << "japanese-furigana.csv"
+            << QList<QStringList>{{"C_Birthday=1972-05-05", "C_Company=株式会社アオイ", "C_Department=企画部",
+                                   "C_Email=kenichi@yamamoto.example.jp", "C_FirstName=健一", "C_FullName=山本健一",
+                                   "C_HomeCity=渋谷区", "C_HomePhone=03-3400-1201", "C_HomeState=東京都",
+                                   "C_HomeStreet=渋谷2-21-1\n渋谷ヒカリエ12F", "C_HomeZipcode=150-0002",
+                                   "C_LastName=山本", "C_Mobile=090-1111-2201", "C_WorkPosition=部長"},
+                                  {"C_Birthday=1988-03-03", "C_Comment=茶道の先生", "C_Email=yumi.n@example.jp",
+                                   "C_FirstName=由美", "C_FullName=中島由美", "C_HomeCity=京都市中京区",
+                                   "C_HomePhone=075-211-1202", "C_HomeState=京都府", "C_HomeStreet=恵比須町534",
+                                   "C_HomeZipcode=604-8005", "C_LastName=中島", "C_Mobile=080-1111-2202"},
+                                  {"C_Birthday=1979-10-10", "C_Company=博多運輸株式会社", "C_Department=営業課",
+                                   "C_Email=d.ishii@hakata.example.jp", "C_FirstName=大輔", "C_FullName=石井大輔",
+                                   "C_HomeCity=福岡市博多区", "C_HomePhone=092-431-1203", "C_HomeState=福岡県",
+                                   "C_HomeStreet=博多駅中央街1-1", "C_HomeZipcode=812-0012", "C_LastName=石井",
+                                   "C_Mobile=090-1111-2203", "C_WorkPosition=課長"},
+                                  {"C_Birthday=1995-12-01", "C_Email=aya.kimura@example.jp", "C_FirstName=彩",
+                                   "C_FullName=木村彩", "C_HomeCity=札幌市中央区", "C_HomeState=北海道",
+                                   "C_HomeStreet=北五条西2-5\nJRタワー8F", "C_HomeZipcode=060-0005", "C_LastName=木村",
+                                   "C_Mobile=070-1111-2204"},
+                                  {"C_Birthday=1958-08-15", "C_Comment=年賀状のみ", "C_Company=松本工務店",
+                                   "C_Email=hiroshi@matsumoto.example.jp", "C_FirstName=浩", "C_FullName=松本浩",
+                                   "C_HomeCity=名古屋市中区", "C_HomePhone=052-251-1205", "C_HomeState=愛知県",
+                                   "C_HomeStreet=栄3-5-1", "C_HomeZipcode=460-0008", "C_LastName=松本",
+                                   "C_WorkPosition=代表取締役"},
+                                  {"C_Email=mariko.h@example.jp", "C_FirstName=真理子", "C_FullName=林真理子",
+                                   "C_HomeCity=仙台市青葉区", "C_HomePhone=022-222-1206", "C_HomeState=宮城県",
+                                   "C_HomeStreet=中央1-1-1\n青葉ビル201", "C_HomeZipcode=980-0021", "C_LastName=林",
+                                   "C_Mobile=090-1111-2206"},
+                                  {"C_Birthday=2000-02-29", "C_Company=広島ソフト", "C_Department=開発部",
+                                   "C_Email=shota.shimizu@example.jp", "C_FirstName=翔太", "C_FullName=清水翔太",
+                                   "C_HomeCity=広島市中区", "C_HomeState=広島県", "C_HomeStreet=基町6-78",
+                                   "C_HomeZipcode=730-0011", "C_LastName=清水", "C_Mobile=080-1111-2207"},
+                                  {"C_Birthday=1991-07-20", "C_Email=megumi.mori@example.jp", "C_FirstName=恵",
+                                   "C_FullName=森恵", "C_HomeCity=那覇市", "C_HomePhone=098-866-1208",
+                                   "C_HomeState=沖縄県", "C_HomeStreet=久茂地1-1-1", "C_HomeZipcode=900-0015",
+                                   "C_LastName=森", "C_Mobile=090-1111-2208"}}
+            << QStringList{"セイ=8", "メイ=8"} << QStringList{} << 16 << 16;
+        // The pupil is the contact: the parent's name is a family member's, the parent's relation
+        // and mobile number are another person's and are named as left.
+        QTest::newRow("school's list of pupils and parents, UTF-8 with BOM, CRLF")
+            << "school-parents.csv"
+            << QList<QStringList>{{"C_Birthday=2015-03-12", "C_Family=陈建国", "C_FirstName=一鸣", "C_FullName=陈一鸣",
+                                   "C_Gender=0", "C_HomeStreet=北京市海淀区中关村南大街5号", "C_LastName=陈"},
+                                  {"C_Birthday=2015-07-08", "C_Comment=花生过敏", "C_Family=王芳", "C_FirstName=晓雨",
+                                   "C_FullName=林晓雨", "C_Gender=1", "C_HomeStreet=北京市海淀区学院路30号",
+                                   "C_LastName=林"},
+                                  {"C_Birthday=2015-01-20", "C_Family=张伟", "C_FirstName=子涵", "C_FullName=张子涵",
+                                   "C_Gender=1", "C_HomeStreet=北京市海淀区知春路1号", "C_LastName=张"},
+                                  {"C_Birthday=2014-11-30", "C_Family=李娜", "C_FirstName=浩然", "C_FullName=刘浩然",
+                                   "C_Gender=0", "C_HomeStreet=北京市海淀区中关村大街27号", "C_LastName=刘"},
+                                  {"C_Birthday=2015-05-05", "C_Comment=左撇子", "C_Family=黄磊", "C_FirstName=思琪",
+                                   "C_FullName=黄思琪", "C_Gender=1", "C_HomeStreet=北京市海淀区北四环西路9号",
+                                   "C_LastName=黄"},
+                                  {"C_Birthday=2015-08-18", "C_Family=孙丽", "C_FirstName=俊杰", "C_FullName=赵俊杰",
+                                   "C_Gender=0", "C_HomeStreet=北京市海淀区学院南路12号", "C_LastName=赵"},
+                                  {"C_Birthday=2015-02-14", "C_Family=周强", "C_FirstName=雨桐", "C_FullName=周雨桐",
+                                   "C_Gender=1", "C_HomeStreet=北京市海淀区西土城路10号", "C_LastName=周"},
+                                  {"C_Birthday=2015-06-01", "C_Family=郑敏", "C_FirstName=宇航", "C_FullName=吴宇航",
+                                   "C_Gender=0", "C_HomeStreet=北京市海淀区清华东路35号", "C_LastName=吴"}}
+            << QStringList{"序号=8", "关系=8", "家长手机=8"} << QStringList{} << 24 << 24;
+        QTest::newRow("web address book, numbered groups, names in three scripts, UTF-8, CRLF")
+            << "web-contacts-export.csv"
+            << QList<QStringList>{{"C_Birthday=1986-02-11", "C_BusinessPhone=+1 206 555 0190", "C_Comment=Book club",
+                                   "C_Company=Harbor Freight Lines", "C_Email2=o.bennett@harbor.example.com",
+                                   "C_Email=olivia.bennett@mail.example.com", "C_FirstName=Olivia",
+                                   "C_FullName=Olivia Bennett", "C_HomeCity=Seattle", "C_HomeCountry=USA",
+                                   "C_HomeState=WA", "C_HomeStreet=12 Pine St", "C_HomeZipcode=98101",
+                                   "C_LastName=Bennett", "C_Mobile=+1 206 555 0111", "C_Nickname=Liv",
+                                   "C_PersonalWebPage=https://olivia.example.com", "C_WorkPosition=Dispatcher"},
+                                  {"C_Birthday=1992-09-01", "C_Company=明日科技", "C_Email=wxm@mail.example.cn",
+                                   "C_FirstName=小明", "C_FullName=王小明", "C_LastName=王", "C_Mobile=13912340001",
+                                   "C_WorkPosition=产品经理"},
+                                  {"C_Email=lucas.ferreira@mail.example.com", "C_FirstName=Lucas",
+                                   "C_FullName=Lucas Ferreira", "C_HomePhone=+55 11 3555 0102", "C_LastName=Ferreira",
+                                   "C_MiddleName=Henrique", "C_Mobile=+55 11 95555 0102"},
+                                  {"C_BusinessCity=München", "C_BusinessCountry=Germany",
+                                   "C_BusinessPhone=+49 89 5555 0103", "C_BusinessStreet=Leopoldstr. 1",
+                                   "C_BusinessZipcode=80802", "C_Comment=Met at conference",
+                                   "C_Company=Ingenieurbüro Schmidt", "C_Email2=hannah@mail.example.de",
+                                   "C_Email=h.schmidt@ingenieur.example.de", "C_FirstName=Hannah",
+                                   "C_FullName=Hannah Schmidt", "C_LastName=Schmidt", "C_Mobile=+49 151 5555 0103",
+                                   "C_WorkPosition=Engineer"},
+                                  {"C_Birthday=1990-12-05", "C_Email=misaki.sato@mail.example.jp", "C_FirstName=美咲",
+                                   "C_FullName=佐藤 美咲", "C_LastName=佐藤", "C_Mobile=090-5555-0104"},
+                                  {"C_Email=aiden.clarke@mail.example.com", "C_FirstName=Aiden",
+                                   "C_FullName=Aiden Clarke", "C_HomePhone=+44 20 7946 0105", "C_LastName=Clarke",
+                                   "C_Mobile=+44 7700 900105"},
+                                  {"C_Birthday=1975-06-30", "C_BusinessPhone=03-5555-0106", "C_Comment=取引先",
+                                   "C_Company=株式会社ヤマダ", "C_Email=t.yamada@kaisha.example.jp", "C_FirstName=太郎",
+                                   "C_FullName=山田 太郎", "C_LastName=山田", "C_WorkPosition=営業部長"},
+                                  {"C_Email=minsu@mail.example.kr", "C_FirstName=민수", "C_FullName=김 민수",
+                                   "C_LastName=김", "C_Mobile=010-5555-0107"},
+                                  {"C_BusinessPhone=+1 312 555 0108", "C_BusinessWebPage=https://lakeside.example.com",
+                                   "C_Company=Lakeside Dental Clinic"}}
+            << QStringList{"Group Membership=9"}
+            << QStringList{"第 6 行（Lucas "
+                           "Ferreira）：“Birthday”的值“--04-23”没有年份，而该字段只能存放完整的日期，未导入。"}
+            << 9 << 9;
     }
 
     void otherProgramsArriveWhole()
