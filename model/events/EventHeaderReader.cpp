@@ -123,20 +123,29 @@ int ShapeOf(const QStringList &AValues)
         return ptDate;
     if (TValueShapes::AllOf(AValues, [](const QString &AText) { return TValueShapes::IsTime(AText); }))
         return ptTime;
+    // (Among ranges, a time or a date-time alone, or a word for all day in place of the times.)
+    static const QRegularExpression allDay(QStringLiteral("^(?:全天|全日|整天|all[- ]?day)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
     int shape = ptNone;
+    bool ranges = false;
     for (const QString &value : AValues)
     {
-        if (value.trimmed().isEmpty())
+        if (value.trimmed().isEmpty() || allDay.match(value.trimmed()).hasMatch())
             continue;
         TEventHeaderReader::TTimeRange range;
-        if (!TEventHeaderReader::ReadTimeRange(value, range))
-            return ptNone;
-        const int part = range.Date.isEmpty() ? ptTime : TValueShapes::IsDate(range.Date) ? ptBoth : ptNone;
+        const bool isRange = TEventHeaderReader::ReadTimeRange(value, range);
+        ranges = ranges || isRange;
+        const int part = isRange                           ? (range.Date.isEmpty()               ? ptTime
+                                                              : TValueShapes::IsDate(range.Date) ? ptBoth
+                                                                                                 : ptNone)
+                         : TValueShapes::IsDateTime(value) ? ptBoth
+                         : TValueShapes::IsTime(value)     ? ptTime
+                                                           : ptNone;
         if (part == ptNone || (shape != ptNone && shape != part))
             return ptNone;
         shape = part;
     }
-    return shape;
+    return ranges ? shape : ptNone;
 }
 
 } // namespace
