@@ -544,7 +544,8 @@ bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumn
                 continue;
             }
             TImportOriginalDataParser::TDateTimeParts parts;
-            // (A range in one cell gives the other end's time too.)
+            // (A range in one cell gives the other end's time too; the end's columns are the
+            // helper's own FEndColumns.)
             TDateTime other = 0;
             const bool range = ReadRange(text, &AColumns == &FEndColumns, FDayFirst, parts, other);
             if (range && !AParts.HasOther)
