@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -50,9 +51,9 @@ struct TReading
 
 bool NamesSubject(const THeaderWords &AHeader)
 {
-    return AHeader.Has({"主题",    "主旨", "标题",  "题目",  "名称", "事项",    "事件",
-                        "日程",    "活动", "议题",  "会议",  "任务", "subject", "title",
-                        "summary", "name", "event", "topic", "what", "caption", "task"});
+    return AHeader.Has({"主题", "主旨",  "标题",  "题目", "名称",    "事项", "事件",    "日程",  "活动",
+                        "议题", "会议",  "任务",  "班次", "件名",    "予定", "subject", "title", "summary",
+                        "name", "event", "topic", "what", "caption", "task", "shift"});
 }
 
 int PartOf(const THeaderWords &AHeader)
@@ -78,10 +79,10 @@ TReading Understand(const QString &AText)
     if (header.Has({"时长", "持续", "历时", "duration", "length"}))
         return {TRole::Duration};
     const int part = PartOf(header);
-    if (header.Has({"全天", "整天", "all day", "allday", "whole day"}))
+    if (header.Has({"全天", "整天", "终日", "all day", "allday", "whole day"}))
         return {TRole::AllDay};
     if (header.Has({"提醒", "闹钟", "提前", "alarm", "alarms", "reminder", "reminders", "alert", "notification",
-                    "valarm", "trigger"}))
+                    "valarm", "trigger", "アラーム", "リマインダー"}))
         return {TRole::Reminder, part};
     if (header.Has({"完成日期", "完成时间", "completed", "completion", "date completed"}))
         return {TRole::Completed};
@@ -93,15 +94,15 @@ TReading Understand(const QString &AText)
     if (header.Has({"地点", "地址", "位置", "场所", "会议室", "会场", "房间", "场地", "location", "place", "where",
                     "venue", "room", "address"}))
         return {TRole::Place};
-    if (header.Has({"备注", "描述", "说明", "详情", "详细", "内容", "注释", "纪要", "备忘", "description", "notes",
-                    "note", "comments", "comment", "details", "memo", "body"}))
+    if (header.Has({"备注", "描述", "说明", "説明", "详情", "详细", "内容", "注释", "纪要", "备忘", "メモ",
+                    "description", "notes", "note", "comments", "comment", "details", "memo", "body"}))
         return {TRole::Notes, ptNone, NamesSubject(header)};
     if (header.Has({"优先", "重要性", "重要程度", "紧急", "priority", "importance"}))
         return {TRole::Priority};
     if (header.Has({"开始", "起始", "始于", "start", "starts", "begin", "begins", "from", "dtstart"}))
         return {TRole::Start, part};
-    if (header.Has(
-            {"结束", "截止", "终止", "到期", "止于", "end", "ends", "finish", "until", "due", "dtend", "deadline"}))
+    if (header.Has({"结束", "截止", "终止", "终了", "到期", "止于", "end", "ends", "finish", "until", "due", "dtend",
+                    "deadline"}))
         return {TRole::End, part};
     if (part == ptDate)
         return {TRole::Date};
@@ -113,7 +114,7 @@ TReading Understand(const QString &AText)
 }
 
 // The shape all the values given of a column share: date-times, dates or times; ptNone when they
-// share none (or none is given).
+// share none (or none is given). Time ranges in one cell are times, or date-times after a date.
 int ShapeOf(const QStringList &AValues)
 {
     if (TValueShapes::AllOf(AValues, [](const QString &AText) { return TValueShapes::IsDateTime(AText); }))
@@ -122,7 +123,29 @@ int ShapeOf(const QStringList &AValues)
         return ptDate;
     if (TValueShapes::AllOf(AValues, [](const QString &AText) { return TValueShapes::IsTime(AText); }))
         return ptTime;
-    return ptNone;
+    // (Among ranges, a time or a date-time alone, or a word for all day in place of the times.)
+    static const QRegularExpression allDay(QStringLiteral("^(?:全天|全日|整天|all[- ]?day)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    int shape = ptNone;
+    bool ranges = false;
+    for (const QString &value : AValues)
+    {
+        if (value.trimmed().isEmpty() || allDay.match(value.trimmed()).hasMatch())
+            continue;
+        TEventHeaderReader::TTimeRange range;
+        const bool isRange = TEventHeaderReader::ReadTimeRange(value, range);
+        ranges = ranges || isRange;
+        const int part = isRange                           ? (range.Date.isEmpty()               ? ptTime
+                                                              : TValueShapes::IsDate(range.Date) ? ptBoth
+                                                                                                 : ptNone)
+                         : TValueShapes::IsDateTime(value) ? ptBoth
+                         : TValueShapes::IsTime(value)     ? ptTime
+                                                           : ptNone;
+        if (part == ptNone || (shape != ptNone && shape != part))
+            return ptNone;
+        shape = part;
+    }
+    return ranges ? shape : ptNone;
 }
 
 } // namespace
@@ -296,6 +319,11 @@ QStringList TEventHeaderReader::Read(const QList<TColumn> &AColumns) const
     return fields;
 }
 
+bool TEventHeaderReader::Knows(const QString &AHeader)
+{
+    return Understand(AHeader).Role != TRole::None;
+}
+
 bool TEventHeaderReader::IsCalendarEnd(const QString &AHeader)
 {
     return THeaderWords(AHeader).Has({"dtend"});
@@ -308,4 +336,58 @@ int TEventHeaderReader::LeadUnitOf(const QString &AHeader)
                              {tuHour, {"小时", "hours", "hour", "hrs", "hr"}},
                              {tuDay, {"天数", "days", "day"}}},
                             -1);
+}
+
+bool TEventHeaderReader::NamesEndReminder(const QString &AHeader)
+{
+    const THeaderWords header(AHeader);
+    return header.Has({"结束前", "结束时", "到期前", "截止前", "end", "ends", "related end", "related=end"});
+}
+
+bool TEventHeaderReader::ReadTimeRange(const QString &AText, TTimeRange &ARange)
+{
+    ARange = TTimeRange();
+    // A time: its part of the day before or after it, then its hour and minutes ("14:00"), or
+    // its hour in Chinese ("2点", "2点半", "14时30分").
+    static const QString dayPart = QStringLiteral("上午|下午|中午|晚上|傍晚|凌晨|早上|早晨|午前|午後");
+    static const QString time =
+        QStringLiteral(
+            "(?:(%1|am|pm)\\s*)?(\\d{1,2}(?:[:：]\\d{2}([:：]\\d{2})?|\\s*[点时]钟?(?:\\s*半|\\s*\\d{1,2}\\s*分?)?)?)"
+            "\\s*(am|pm|a\\.m\\.|p\\.m\\.|上午|下午)?")
+            .arg(dayPart);
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:(.*?\\S)(?:\\s+|(?<=[日号])|(?=%1)))?%2\\s*(-|–|—|―|－|~|～|〜|至|到|to|until|till)\\s*(?:"
+                       "次日|翌日|next day)?\\s*%3$")
+            .arg(dayPart, time, time),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(AText.trimmed());
+    if (!match.hasMatch())
+        return false;
+    const auto dayOf = [](const QString &ABefore, const QString &AAfter) {
+        return (ABefore.isEmpty() ? AAfter : ABefore).toUpper().remove(QLatin1Char('.'));
+    };
+    // Each time says it is one: by its minutes, its "点", or its part of the day.
+    const auto isTime = [](const QString &ATime, const QString &ADay) {
+        return !ADay.isEmpty() || std::any_of(ATime.cbegin(), ATime.cend(), [](QChar AChar) {
+            return AChar == QLatin1Char(':') || AChar == QChar(u'：') || AChar == QChar(u'点') || AChar == QChar(u'时');
+        });
+    };
+    ARange.Date = match.captured(1).trimmed();
+    ARange.From = match.captured(3).trimmed();
+    ARange.FromDay = dayOf(match.captured(2), match.captured(5));
+    ARange.To = match.captured(8).trimmed();
+    ARange.ToDay = dayOf(match.captured(7), match.captured(10));
+    // (An offset from UTC after a time with seconds: "14:00:00-05:00".)
+    const bool offset = match.captured(6) == QLatin1String("-") && !match.captured(4).isEmpty() &&
+                        match.captured(9).isEmpty() && ARange.ToDay.isEmpty();
+    if (offset || !isTime(ARange.From, ARange.FromDay) || !isTime(ARange.To, ARange.ToDay))
+    {
+        ARange = TTimeRange();
+        return false;
+    }
+    // An hour alone beside its part of the day ("9am") is on the hour.
+    for (QString *hour : {&ARange.From, &ARange.To})
+        if (!isTime(*hour, QString()))
+            *hour += QStringLiteral(":00");
+    return true;
 }

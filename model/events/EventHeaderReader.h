@@ -37,12 +37,35 @@ public:
     // The field of each column, "" for none.
     QStringList Read(const QList<TColumn> &AColumns) const;
 
+    // Whether the words of a header say what it is: a field of an event or a task, or something
+    // known to be none (a person, the record's bookkeeping).
+    static bool Knows(const QString &AHeader);
+
     // Whether a header names an end as iCalendar writes it ("DTEND"): the moment after the event,
     // for an all-day event the day after its last day.
     static bool IsCalendarEnd(const QString &AHeader);
     // The unit a header gives the numbers of a reminder column ("提前分钟数", "Reminder (hours)"):
     // tuMinute, tuHour, tuDay or tuWeek; -1 when it names none.
     static int LeadUnitOf(const QString &AHeader);
+    // Whether a reminder column's header ties its leads to the event's end ("结束前提醒",
+    // "Reminder before end").
+    static bool NamesEndReminder(const QString &AHeader);
+
+    // A time range written in one cell: "14:00-15:30", "14:00～15:30", "14:00—15:30", "14:00 至
+    // 15:30", "下午2:00-3:30", "9am-10:30am", "2:00 to 3:30 PM", "22:00至次日06:00", a date before it ("2027-01-04
+    // 14:00-15:30", "2027年1月4日14:00-15:30"). Each side's time of day as written ("9:00" for an
+    // hour alone, "9am") and the part of the day written with it (上午, 下午, AM, PM, ...; "a.m." as
+    // "AM"), the date as written ("" for none). Each time has minutes, a "点"/"时", or a part of the day: "1-4" is no
+    // range. A date and time with an offset from UTC ("2027-01-04 14:00:00-05:00") is none.
+    struct TTimeRange
+    {
+        QString Date;
+        QString From;
+        QString FromDay;
+        QString To;
+        QString ToDay;
+    };
+    static bool ReadTimeRange(const QString &AText, TTimeRange &ARange);
 
 private:
     bool Offers(const QString &AField) const;

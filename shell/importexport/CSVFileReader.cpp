@@ -1,14 +1,18 @@
 #include "shell/importexport/CSVFileReader.h"
 
 #include "foundation/core/kqCommaTextParser.h"
+#include "model/contacts/ContactHeaderReader.h"
 #include "model/contacts/ValueShapes.h"
+#include "model/events/EventHeaderReader.h"
 #include "shell/importexport/CodePageDetector.h"
 
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -65,6 +69,45 @@ bool IsHeaderBelowTitle(const QStringList &ARecord, qsizetype ATitleWidth)
     return names >= 2;
 }
 
+// Whether a row reads as a table's header: two names or more, none of them a value (an e-mail
+// address, a phone number, a date), at least half of them words a header of contacts, events or
+// tasks is known to use.
+bool IsHeaderOfWords(const QStringList &ARecord)
+{
+    QList<TContactHeaderReader::TColumn> columns;
+    int names = 0;
+    for (const QString &value : ARecord)
+    {
+        const QString text = value.trimmed();
+        if (TValueShapes::IsEmail(text) || TValueShapes::IsPhoneForm(text) || TValueShapes::IsDate(text) ||
+            TValueShapes::IsDateTime(text))
+            return false;
+        names += text.isEmpty() ? 0 : 1;
+        columns.append({text, QString(), false, {}});
+    }
+    if (names < 2)
+        return false;
+    const QStringList contactFields = TContactHeaderReader({}, {}).Read(columns);
+    int known = 0;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (!columns.at(i).Header.isEmpty() &&
+            (!contactFields.value(i).isEmpty() || TEventHeaderReader::Knows(columns.at(i).Header)))
+            ++known;
+    return known * 2 >= names;
+}
+
+// A line of notes as the mapping page names it: its text, cut short.
+QString NoteLine(const QStringList &ARecord)
+{
+    QStringList values;
+    for (const QString &value : ARecord)
+        if (!value.trimmed().isEmpty())
+            values << value.simplified();
+    const QString text = values.join(QLatin1Char(' '));
+    constexpr qsizetype shown = 30;
+    return text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
+}
+
 // A spreadsheet's text kept from being read as a number (="013800138000", a formula of the text
 // alone) is that text.
 QString SpreadsheetText(const QString &AValue)
@@ -115,11 +158,16 @@ QChar SeparatorOf(const QString &AText)
         }
         if (counts.isEmpty())
             continue;
-        const qsizetype header = counts.first();
+        // (Lines of notes above the header may read as one value each: the header is the first
+        // row of several.)
+        qsizetype first = 0;
+        while (first + 1 < counts.size() && counts.at(first) < 2)
+            ++first;
+        const qsizetype header = counts.at(first);
         if (header >= 2)
         {
             qsizetype score = header;
-            for (qsizetype i = 1; i < counts.size(); ++i)
+            for (qsizetype i = first + 1; i < counts.size(); ++i)
                 if (counts.at(i) <= header)
                     score += counts.at(i);
             if (score > bestScore)
@@ -292,6 +340,35 @@ void TCSVFileReader::ReadText(const QString &AText)
             break;
         }
     }
+    // A paragraph of notes above the header, narrower than the table (most rows below it are wider):
+    // the header is the first row below that reads as one, no row after it wider. The lines
+    // passed over are named in ReadingNote.
+    if (FTitles.isEmpty())
+    {
+        constexpr int SampleRecords = 50;
+        std::vector<std::pair<QStringList, TCommaTextParser>> rows;
+        TCommaTextParser ahead = parser;
+        QStringList next;
+        while (qsizetype(rows.size()) < SampleRecords && ahead.ReadRecord(next) && !ahead.RecordHadUnclosedQuote())
+            if (!IsBlankRecord(next))
+                rows.emplace_back(next, ahead);
+        const auto wider = std::count_if(rows.cbegin(), rows.cend(),
+                                         [&](const auto &ARow) { return FilledCount(ARow.first) > record.size(); });
+        for (size_t k = 0; wider * 2 >= qsizetype(rows.size()) && wider > 0 && k < rows.size(); ++k)
+        {
+            const QStringList &header = rows.at(k).first;
+            if (!std::all_of(rows.cbegin() + qsizetype(k) + 1, rows.cend(),
+                             [&](const auto &ARow) { return FilledCount(ARow.first) <= header.size(); }) ||
+                !IsHeaderOfWords(header))
+                continue;
+            FNotes << NoteLine(record);
+            for (size_t i = 0; i < k; ++i)
+                FNotes << NoteLine(rows.at(i).first);
+            parser = rows.at(k).second;
+            record = header;
+            break;
+        }
+    }
     for (const QString &name : std::as_const(record))
         FFieldNames << name.trimmed();
     FHeaderLine = parser.RecordLineNumber();
@@ -380,6 +457,8 @@ QString TCSVFileReader::ReadingNote() const
         parts << QStringLiteral("各列以中文逗号“，”分隔");
     if (!FTitles.isEmpty())
         parts << QStringLiteral("标题行前的表格标题“%1”不是记录，没有导入").arg(FTitles.join(QStringLiteral("”“")));
+    if (!FNotes.isEmpty())
+        parts << QStringLiteral("标题行前的说明文字“%1”不是记录，没有导入").arg(FNotes.join(QStringLiteral("”“")));
     return parts.isEmpty() ? QString()
                            : QStringLiteral("该文件") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
 }

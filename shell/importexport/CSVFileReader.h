@@ -44,14 +44,17 @@ struct TImportFileProblem
 // (with the CSV rules: a separator inside quotes does not count) as the most values in a header of
 // two columns or more and rows no wider than it, a comma when none does (the full-width comma "，" of a
 // list typed in Chinese counts as a separator too); when no header reads as
-// more than one column, the one by which most of those lines read alike, as several values (a line
-// of notes stands before the header: see HeaderNote). The first line that is not blank holds the
-// column names, unless it is a spreadsheet's title (its first cell alone filled, in a row as wide as
-// the table) over a row of two names or more: title rows are then passed over and named in
-// ReadingNote. The names are read with the CSV rules (quotes, separators, blanks inside names); every later record
-// ends where the CSV rules end it, so a quoted value may span lines. Blank lines are passed over. A
-// record with fewer values than there are columns has the missing values at its end empty
-// (spreadsheets leave out the empty cells at the end of a row); a value a spreadsheet kept from being
+// more than one column, the one by which most of those lines read alike, as several values (lines
+// of notes that read as one value each stand before the header). The first line that is not blank
+// holds the column names, unless it is a spreadsheet's title (its first cell alone filled, in a row
+// as wide as the table) over a row of two names or more: title rows are then passed over and named
+// in ReadingNote. So are lines of notes narrower than the table (at least half the first rows
+// below them are wider): the header is the first row below them whose cells are none of them a
+// value and at least half of them words a header of contacts, events or tasks uses, no row after
+// it wider; where no row is, the first line stays the header (see HeaderNote). The names are read with the CSV rules
+// (quotes, separators, blanks inside names); every later record ends where the CSV rules end it, so a quoted value may
+// span lines. Blank lines are passed over. A record with fewer values than there are columns has the missing values at
+// its end empty (spreadsheets leave out the empty cells at the end of a row); a value a spreadsheet kept from being
 // read as a number (="013800138000") is its text; they are not stored, so that a
 // header of many columns over short rows takes no more memory than the file. A record with more
 // values, or with a quote that is never closed, is left out and reported with its line number;
@@ -166,5 +169,7 @@ private:
     int FHeaderLine = 0;
     // The spreadsheet's title rows passed over above the header.
     QStringList FTitles;
+    // The lines of notes passed over above the header (as shown).
+    QStringList FNotes;
     int FWiderRecords = 0;
 };

@@ -7,6 +7,7 @@
 #include "model/events/EventTaskUtils.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -50,11 +51,28 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
     text.remove(caption);
     if (text.isEmpty())
         return TReminderText::Unknown;
+    // A lead before the event's end ("结束前15分钟", "15 minutes before the end", iCalendar's
+    // "TRIGGER;RELATED=END:-PT15M") is read as a lead and said to be from the end.
+    static const QRegularExpression endChinese(QStringLiteral("^(?:会议|日程|事件|活动)?(?:结束|到期|截止)前\\s*"));
+    static const QRegularExpression endEnglish(
+        QStringLiteral("\\s*(?:before|prior to)\\s+(?:the\\s+)?(?:end|finish|(?:event|meeting|appointment)\\s+ends?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression relatedEnd(QStringLiteral("related\\s*=\\s*end"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const auto &[pattern, instead] :
+         {std::pair{&endChinese, QStringLiteral("提前")}, std::pair{&endEnglish, QStringLiteral(" before")},
+          std::pair{&relatedEnd, QStringLiteral("related=start")}})
+        if (const QRegularExpressionMatch end = pattern->match(text); end.hasMatch())
+        {
+            text.replace(end.capturedStart(), end.capturedLength(), instead);
+            ALead.FromEnd = true;
+            break;
+        }
     // The lead in Chinese: its amounts with their units ("30分钟", "1小时30分钟", "一个半小时"),
     // after a word for "before the start" ("提前", "会前", "开始前") or followed by one ("前",
     // "之前"), or alone; then perhaps "提醒" and a time of day ("提前1天 09:00").
-    static const QString chineseAmount =
-        QStringLiteral("(\\d+|[零一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*(分钟|分|小时|钟头|天|日|星期|礼拜|周)");
+    static const QString chineseAmount = QStringLiteral(
+        "(\\d+|[零一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*(分钟|分|小时|钟头|时间|天|日|星期|礼拜|周)");
     static const QRegularExpression chinese(
         QStringLiteral("^(?:(?:提前|会前|开会前|事前|(?:会议|日程|事件|活动)?开始前|(?:会议|日程|事件|活动)前)\\s*)?"
                        "((?:%1\\s*)+)(?:前|之前|以前)?\\s*(?:提醒|通知)?(?:\\s*(\\S.*))?$")
@@ -224,6 +242,79 @@ TImportEventHelper::TReminderText TImportEventHelper::ReadReminderText(const QSt
     return TReminderText::Unknown;
 }
 
+namespace
+{
+// The number of a priority written as one ("1", "P2", "优先级3", "1级"); -1 for none.
+int PriorityNumber(const QString &AText)
+{
+    static const QRegularExpression number(QStringLiteral("^(?:p|priority|优先级|级别)?\\s*(\\d{1,2})\\s*级?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = number.match(AText.trimmed());
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+} // namespace
+
+TImportEventHelper::TPriorityScale TImportEventHelper::PriorityScaleOf(const QStringList &ATexts)
+{
+    int lowest = -1;
+    int highest = -1;
+    for (const QString &text : ATexts)
+    {
+        const int number = PriorityNumber(text);
+        if (number < 0)
+            continue;
+        lowest = lowest < 0 ? number : std::min(lowest, number);
+        highest = std::max(highest, number);
+    }
+    if (highest < 0)
+        return TPriorityScale::None;
+    if (lowest == 0 && highest <= 2)
+        return TPriorityScale::Own;
+    return highest <= 3 ? TPriorityScale::Three : highest <= 5 ? TPriorityScale::Five : TPriorityScale::Nine;
+}
+
+int TImportEventHelper::ReadPriority(const QString &AText, TPriorityScale AScale)
+{
+    const int number = PriorityNumber(AText);
+    if (number >= 0)
+    {
+        switch (AScale)
+        {
+        case TPriorityScale::Own:
+            return number <= prHigh ? number : -1;
+        case TPriorityScale::Three:
+            return number == 0 ? prNormal : number == 1 ? prHigh : number == 2 ? prNormal : number == 3 ? prLow : -1;
+        case TPriorityScale::Five:
+            return number == 0 ? prNormal : number <= 2 ? prHigh : number == 3 ? prNormal : number <= 5 ? prLow : -1;
+        case TPriorityScale::Nine:
+            return number == 0 || number == 5 ? prNormal : number <= 4 ? prHigh : number <= 9 ? prLow : -1;
+        case TPriorityScale::None:
+            return -1;
+        }
+    }
+    // A word, perhaps with "优先级" or "priority" ("高优先级", "High priority").
+    static const QRegularExpression priorityWord(QStringLiteral("\\s*(?:优先级|优先|priority)\\s*"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    QString word = TChineseScript::ToSimplified(AText.simplified()).toLower();
+    word.remove(priorityWord);
+    static const QHash<QString, int> words = [] {
+        QHash<QString, int> table;
+        for (const char *high : {"高", "紧急", "急", "重要", "较高", "很高", "最高", "非常重要", "非常紧急", "特急",
+                                 "high", "highest", "urgent", "important", "critical", "top", "!!!"})
+            table.insert(QString::fromUtf8(high), prHigh);
+        for (const char *normal : {"中", "普通", "一般", "正常", "中等", "无", "未指定", "normal", "medium", "moderate",
+                                   "default", "none", "!!"})
+            table.insert(QString::fromUtf8(normal), prNormal);
+        for (const char *low : {"低", "较低", "很低", "最低", "不重要", "不急", "low", "lowest", "minor", "!"})
+            table.insert(QString::fromUtf8(low), prLow);
+        // This program's own texts.
+        for (int priority = prLow; priority <= prHigh; ++priority)
+            table.insert(TEventTaskUtils::GetPriorityItemText(priority).toLower(), priority);
+        return table;
+    }();
+    return words.value(word, -1);
+}
+
 qint64 TImportEventHelper::ReadDuration(const QString &AText, int AUnit)
 {
     const QString text = TChineseScript::ToSimplified(AText.simplified());
@@ -253,7 +344,7 @@ qint64 TImportEventHelper::ReadDuration(const QString &AText, int AUnit)
     // One amount: its number, "个半" or "个", its unit.
     static const QString onePart =
         QStringLiteral("(\\d+(?:\\.\\d+)?|[一二两三四五六七八九十]+|半)\\s*(个半|个)?\\s*"
-                       "(分钟|分|小时|钟头|天|日|周|星期|minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|wks?|w)");
+                       "(分钟|分|小时|钟头|时间|天|日|周|星期|minutes?|mins?|m|hours?|hrs?|h|days?|d|weeks?|wks?|w)");
     static const QRegularExpression amounts(QStringLiteral("^(?:\\s*%1\\.?(?:\\s*(?:and|,)\\s*)?)+$").arg(onePart),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression amount(onePart, QRegularExpression::CaseInsensitiveOption);
@@ -319,7 +410,9 @@ QList<int> TImportEventHelper::Prepare(const QStringList &AHeaders, const QStrin
         if (SameText(target, QLatin1String("C_WholeDayFlag")) && FWholeDayColumn < 0)
             FWholeDayColumn = i;
     }
+    columns << PreparePriority(ATargets);
     FRemindUnit = FRemindOnColumn < 0 ? -1 : TEventHeaderReader::LeadUnitOf(AHeaders.value(FRemindOnColumn));
+    FRemindFromEnd = FRemindOnColumn >= 0 && TEventHeaderReader::NamesEndReminder(AHeaders.value(FRemindOnColumn));
     FDurationUnit = FDurationColumn < 0 ? -1 : TEventHeaderReader::LeadUnitOf(AHeaders.value(FDurationColumn));
     // An end iCalendar writes is the moment after the event: an all-day event's, the day after it.
     FExclusiveEnd = false;
@@ -329,8 +422,31 @@ QList<int> TImportEventHelper::Prepare(const QStringList &AHeaders, const QStrin
     return columns;
 }
 
+QList<int> TImportEventHelper::PreparePriority(const QStringList &ATargets)
+{
+    FPriorityColumn = -1;
+    for (int i = 0; i < ATargets.size() && FPriorityColumn < 0; ++i)
+        if (SameText(ATargets.at(i), QLatin1String("C_Priority")))
+            FPriorityColumn = i;
+    return FPriorityColumn < 0 ? QList<int>() : QList<int>{FPriorityColumn};
+}
+
+void TImportEventHelper::SurveyPriority(IImportDataProvider *AProvider)
+{
+    FPriorityScale = TPriorityScale::None;
+    if (FPriorityColumn < 0)
+        return;
+    QStringList texts;
+    for (AProvider->First(); !AProvider->Eof(); AProvider->Next())
+        if (const QString text = AProvider->GetFieldValue(FPriorityColumn); !text.isEmpty())
+            texts << text;
+    AProvider->First();
+    FPriorityScale = PriorityScaleOf(texts);
+}
+
 void TImportEventHelper::Survey(IImportDataProvider *AProvider)
 {
+    SurveyPriority(AProvider);
     if (FExclusiveEnd || FEndColumns.IsEmpty())
         return;
     // A file that writes the end of an all-day event as its last day has one-day events ending on
@@ -367,6 +483,43 @@ void TImportEventHelper::Survey(IImportDataProvider *AProvider)
     FExclusiveEnd = nextDay > 1 && sameDay == 0;
 }
 
+bool TImportEventHelper::ReadRange(const QString &AText, bool AEndSide, bool ADayFirst,
+                                   TImportOriginalDataParser::TDateTimeParts &AParts, TDateTime &AOther)
+{
+    TEventHeaderReader::TTimeRange range;
+    if (!TEventHeaderReader::ReadTimeRange(AText, range))
+        return false;
+    using TParser = TImportOriginalDataParser;
+    const auto withDate = [&](const QString &ATime) {
+        return range.Date.isEmpty() ? ATime : range.Date + QLatin1Char(' ') + ATime;
+    };
+    TParser::TDateTimeParts from;
+    TParser::TDateTimeParts to;
+    if (!TParser::TextToDateTimeParts(withDate(range.FromDay + range.From), from, ADayFirst) || !from.HasTime ||
+        !TParser::TextToDateTimeParts(range.ToDay + range.To, to) || to.HasDate || !to.HasTime)
+        return false;
+    // A part of the day written on one side only is the other's too ("下午2:00-3:30", "2:00-3:30
+    // PM"), unless the end would then come before the start ("上午11:00-12:30", "11:00-1:00 PM").
+    TParser::TDateTimeParts taken;
+    if (range.ToDay.isEmpty() && !range.FromDay.isEmpty() &&
+        TParser::TextToDateTimeParts(range.FromDay + range.To, taken) &&
+        TDateUtils::TimeOf(taken.Value) >= TDateUtils::TimeOf(from.Value))
+        to = taken;
+    if (range.FromDay.isEmpty() && !range.ToDay.isEmpty() &&
+        TParser::TextToDateTimeParts(withDate(range.ToDay + range.From), taken, ADayFirst) &&
+        TDateUtils::TimeOf(taken.Value) <= TDateUtils::TimeOf(to.Value))
+        from = taken;
+    AParts = AEndSide ? to : from;
+    if (AEndSide && from.HasDate)
+    {
+        // An end side's date is the range's date.
+        AParts.HasDate = true;
+        AParts.Value = TDateUtils::DateOf(from.Value) + TDateUtils::TimeOf(to.Value);
+    }
+    AOther = TDateUtils::TimeOf((AEndSide ? from : to).Value);
+    return true;
+}
+
 bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumns &AColumns,
                                    const TImportRouteSink &ASink, TParts &AParts, int &ABadColumn,
                                    QString &ABadText) const
@@ -391,7 +544,16 @@ bool TImportEventHelper::ReadParts(IImportDataProvider *AProvider, const TColumn
                 continue;
             }
             TImportOriginalDataParser::TDateTimeParts parts;
-            if (!TImportOriginalDataParser::TextToDateTimeParts(text, parts, FDayFirst) ||
+            // (A range in one cell gives the other end's time too; the end's columns are the
+            // helper's own FEndColumns.)
+            TDateTime other = 0;
+            const bool range = ReadRange(text, &AColumns == &FEndColumns, FDayFirst, parts, other);
+            if (range && !AParts.HasOther)
+            {
+                AParts.HasOther = true;
+                AParts.Other = other;
+            }
+            if ((!range && !TImportOriginalDataParser::TextToDateTimeParts(text, parts, FDayFirst)) ||
                 (dateColumn && !parts.HasDate))
             {
                 if (ABadColumn < 0)
@@ -480,6 +642,26 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
     }
     else
         ASink.Refuse(bad, badText, QStringLiteral("不是能识别的日期或时间"));
+    // A range in one cell of one side gives the other side's time where its columns give none.
+    if (FStart.HasOther && !FEnd.HasTime)
+    {
+        FEnd.HasTime = true;
+        FEnd.Time = FStart.Other;
+    }
+    if (FEnd.HasOther && !FStart.HasTime)
+    {
+        FStart.HasTime = true;
+        FStart.Time = FEnd.Other;
+    }
+    if (const QString priority = FPriorityColumn < 0 ? QString() : AProvider->GetFieldValue(FPriorityColumn).trimmed();
+        !priority.isEmpty())
+    {
+        const int value = ReadPriority(priority, FPriorityScale);
+        if (value < 0)
+            ASink.Refuse(FPriorityColumn, priority, QStringLiteral("不是能识别的优先级"));
+        else
+            ASink.Place(QStringLiteral("C_Priority"), QString::number(value), FPriorityColumn);
+    }
 
     const auto read = [&](int AColumn, bool ADate, bool &AGiven, TDateTime &AValue) {
         AGiven = false;
@@ -520,6 +702,17 @@ void TImportEventHelper::RouteRecord(IImportDataProvider *AProvider, TDomainObje
     {
     case TReminderText::Lead:
         FLeadGiven = true;
+        FLead.FromEnd = FLead.FromEnd || FRemindFromEnd;
+        if (FLead.FromEnd && !FLead.Clamped)
+        {
+            // Told once the start and the end are known (ApplyReminder).
+            FRemindOnGiven = true;
+            FRemindOn = true;
+            FEndLeadPending = true;
+            FEndLeadText = on;
+            FSink = ASink;
+            break;
+        }
         if (FLead.Clamped)
         {
             // Kept as the longest lead the event window offers, and said so.
@@ -558,6 +751,7 @@ void TImportEventHelper::BeforeSetFields(TDomainObject *AInfo)
     FLead = TReminderLead();
     FWholeDay = false;
     FDuration = -1;
+    FEndLeadPending = false;
 }
 
 void TImportEventHelper::FinishRecord(TDomainObject *AInfo)
@@ -604,6 +798,9 @@ void TImportEventHelper::ApplyReminder(TDomainObject *AInfo)
     if (!switchedOn || IsEmptyDate(start))
     {
         type->SetAsInteger(rtNoRemind);
+        if (FEndLeadPending)
+            FSink.Taken(FRemindOnColumn);
+        FEndLeadPending = false;
         return;
     }
     // Switched on with neither a lead nor a moment: the new event's lead.
@@ -615,12 +812,34 @@ void TImportEventHelper::ApplyReminder(TDomainObject *AInfo)
     {
         // As the event window keeps a reminder: the minutes before the start (none for a moment
         // after it).
+        // (A lead before the end counts from the end.)
+        TField *end = AInfo->FieldByName(EndTimeField);
+        const TDateTime from = FLead.FromEnd && !IsEmptyDate(end) ? end->AsDateTime() : startTime;
+        const TDateTime moment = FLead.AtTime
+                                     ? TDateUtils::CombineDateTime(TDateUtils::DateOf(from) - FLead.Days, FLead.Time)
+                                     : from - double(FLead.Minutes) / (24 * 60);
         const qint64 minutes =
-            FLead.AtTime
-                ? std::llround((startTime -
-                                TDateUtils::CombineDateTime(TDateUtils::DateOf(startTime) - FLead.Days, FLead.Time)) *
-                               24 * 60)
-                : FLead.Minutes;
+            FLead.AtTime || FLead.FromEnd ? std::llround((startTime - moment) * 24 * 60) : FLead.Minutes;
+        // The event reminds before its start: a lead before the end that comes after the start
+        // reminds at that moment, and is named.
+        if (FEndLeadPending)
+        {
+            if (minutes < 0)
+                FSink.RefuseAll(FRemindOnColumn,
+                                QStringLiteral("“%1”的值“%2”是在事件结束前提醒，这一时刻（%3）在事件开始之后，"
+                                               "而事件的提醒只能设在开始前：已按这一时刻提醒导入。")
+                                    .arg(FHeaders.value(FRemindOnColumn).trimmed(), FEndLeadText,
+                                         DateTimeToQDateTime(moment).toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+            else
+                FSink.Taken(FRemindOnColumn);
+            FEndLeadPending = false;
+        }
+        if (FLead.FromEnd && minutes < 0)
+        {
+            type->SetAsInteger(rtSpecialTime);
+            AInfo->FieldByName(QStringLiteral("C_RemindSpecialTime"))->SetAsDateTime(moment);
+            return;
+        }
         type->SetAsInteger(rtBeforeStart);
         before->SetAsInteger(int(std::clamp<qint64>(minutes, 0, std::numeric_limits<int>::max())));
         return;

@@ -17,7 +17,7 @@ QHash<QString, TImportExportEnumTexts::TEntry> &Entries()
 
 // A task's state as task lists write it: the program's own texts, then the words of other lists
 // ("等待中", "Waiting on someone else", "Deferred", "推迟", "in progress", "done"); "未完成" and "Not
-// started" are no completion.
+// started" are no completion. -1 for a word none of them is: the state is not guessed.
 int ImportedTaskState(const QString &AText)
 {
     const int state = TEventTaskUtils::ParseTaskState(AText);
@@ -43,7 +43,7 @@ int ImportedTaskState(const QString &AText)
     for (const TWords &entry : words)
         if (AText.contains(entry.Words))
             return entry.State;
-    return tsNotStarted;
+    return -1;
 }
 
 QString KeyOf(const QString &ATable, const QString &AColumn)

@@ -12,6 +12,7 @@
 class TImportExportEnumTexts
 {
 public:
+    // -1 for a text the column does not know: the value is refused.
     using TTextToValue = std::function<int(const QString &AText)>;
     using TValueToText = std::function<QString(int AValue)>;
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdlib>
 
 bool TImportOriginalDataParser::ToString(const QString &, const QString &AValue, QVariant &AResult)
 {
@@ -30,6 +31,14 @@ const QRegularExpression &SlashDatePattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
     return pattern;
+}
+
+// A year as written: two digits as spreadsheets read them, 00-49 in this century, 50-99 in the
+// last.
+int FullYear(const QString &AYear)
+{
+    const int year = AYear.toInt();
+    return AYear.size() != 2 ? year : year + (year < 50 ? 2000 : 1900);
 }
 } // namespace
 
@@ -60,20 +69,23 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
     // "9点", "9点05分"), optionally with a part of the day (上午/下午/晚上/..., AM/PM); after a date
     // also the compact form of iCalendar ("140000", "1400").
     static const QRegularExpression timePattern(
-        QStringLiteral(
-            "^(上午|下午|中午|晚上|傍晚|凌晨|早上|早晨|AM|PM)?\\s*(\\d{1,2})(?:[:：](\\d{1,2})(?:[:：](\\d{1,2}))?|"
-            "\\s*[点时]钟?\\s*(?:(半)|(\\d{1,2})\\s*分?(?:\\s*(\\d{1,2})\\s*秒)?)?)\\s*(上午|下午|AM|PM)?$"),
+        QStringLiteral("^(上午|下午|中午|晚上|傍晚|凌晨|早上|早晨|午前|午後|AM|PM)?\\s*(\\d{1,2})(?:[:：](\\d{1,2})(?:["
+                       ":：](\\d{1,2}))?|"
+                       "\\s*[点时]钟?\\s*(?:(半)|(\\d{1,2})\\s*分?(?:\\s*(\\d{1,2})\\s*秒)?)?)\\s*(上午|下午|AM|PM)?$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression compactTimePattern(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})?$"));
     // A time of day after a date may name its offset from UTC ("Z", "+08:00", "-0500").
     static const QRegularExpression zonePattern(QStringLiteral("(?:\\s*(Z)|\\s*([+-])(\\d{2}):?(\\d{2})?)$"),
                                                 QRegularExpression::CaseInsensitiveOption);
+    // The time may follow the date without a blank after "日" or "号", or where it begins with a
+    // part of the day ("2027年1月4日14时30分", "2027/1/4下午2:30").
     static const QRegularExpression datePattern(
-        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[T\\s]+(.*))?$"));
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})(?:\\s*[日号])?"
+                       "(?:(?:[T\\s]+|(?<=[日号])|(?=上午|下午|中午|晚上|傍晚|凌晨|早上|早晨|午前|午後))(.*))?$"));
     const QRegularExpression &usDatePattern = SlashDatePattern();
-    // Day, month and year between dots, as Europe writes a date ("02.03.1985").
+    // Day, month and year between dots, as Europe writes a date ("02.03.1985", "4.1.27").
     static const QRegularExpression dottedDatePattern(
-        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(.*))?$"));
+        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
     static const QRegularExpression compactDatePattern(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[T\\s]+(.*))?$"));
     const auto parseTime = [](const QString &ATime, TDateTime &ATimeValue) {
         const QRegularExpressionMatch match = timePattern.match(ATime.trimmed());
@@ -93,9 +105,9 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
         const int second = (match.captured(4) + match.captured(7)).toInt();
         const QString marker = (match.captured(1) + match.captured(8)).toUpper();
         static const QStringList afternoon{QStringLiteral("PM"), QStringLiteral("下午"), QStringLiteral("晚上"),
-                                           QStringLiteral("傍晚")};
-        static const QStringList morning{QStringLiteral("AM"), QStringLiteral("上午"), QStringLiteral("凌晨"),
-                                         QStringLiteral("早上"), QStringLiteral("早晨")};
+                                           QStringLiteral("傍晚"), QStringLiteral("午後")};
+        static const QStringList morning{QStringLiteral("AM"),   QStringLiteral("上午"), QStringLiteral("凌晨"),
+                                         QStringLiteral("早上"), QStringLiteral("早晨"), QStringLiteral("午前")};
         // (Noon: "中午12点" is 12:00, "中午1点" 13:00.)
         if (afternoon.contains(marker) || (marker == QStringLiteral("中午") && hour < 11))
         {
@@ -125,17 +137,14 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
     {
         month = match.captured(ADayFirst ? 2 : 1).toInt();
         day = match.captured(ADayFirst ? 1 : 2).toInt();
-        year = match.captured(3).toInt();
-        // Two digits: as spreadsheets read them, 00-49 in this century, 50-99 in the last.
-        if (match.captured(3).size() == 2)
-            year += year < 50 ? 2000 : 1900;
+        year = FullYear(match.captured(3));
         rest = match.captured(4);
     }
     else if ((match = dottedDatePattern.match(text)).hasMatch())
     {
         day = match.captured(1).toInt();
         month = match.captured(2).toInt();
-        year = match.captured(3).toInt();
+        year = FullYear(match.captured(3));
         rest = match.captured(4);
     }
     else if ((match = compactDatePattern.match(text)).hasMatch())
@@ -173,7 +182,8 @@ bool TImportOriginalDataParser::TextToDateTimeParts(const QString &AText, TDateT
                                ? 0
                                : (zone.captured(2) == QLatin1String("-") ? -1 : 1) *
                                      (zone.captured(3).toInt() * 3600 + zone.captured(4).toInt() * 60);
-        if (offset / 3600 > 14)
+        // (No place is more than 14 hours from UTC, either way.)
+        if (std::abs(offset) > 14 * 3600)
             return false;
         const QDateTime local = DateTimeToQDateTime(AParts.Value);
         const QDateTime moment(local.date(), local.time(), Qt::OffsetFromUTC, offset);
@@ -234,7 +244,10 @@ bool TImportOriginalDataParser::ToInteger(const QString &AColumn, const QString 
     }
     if (const TImportExportEnumTexts::TEntry *entry = TImportExportEnumTexts::Find(FTableName, AColumn))
     {
-        AResult = entry->TextToValue(AValue.trimmed());
+        const int known = entry->TextToValue(AValue.trimmed());
+        if (known < 0)
+            return false;
+        AResult = known;
         return true;
     }
     return false;

@@ -25,9 +25,11 @@ public:
 };
 
 // Texts for the columns of one table. Dates are read in the forms people and programs write them
-// ("2024-3-5", "2024/3/5", "2024.3.5", "2024年3月5日", "3/5/2024", "3/5/24", each with an optional
-// time "9:05", "09:05:30", "下午 3:05" or "3:05 PM"), a time alone gives a time of day. A year of two
-// digits is read as spreadsheets read it: 00-49 in this century, 50-99 in the last. "a/b/year" is
+// ("2024-3-5", "2024/3/5", "2024.3.5", "2024年3月5日", "3/5/2024", "3/5/24", "5.3.24", each with an
+// optional time "9:05", "09:05:30", "下午 3:05", "3:05 PM", "午後3:05" or "14时30分"; after "日" or
+// before a part of the day with no blank: "2024年3月5日14时30分", "2024/3/5下午3:05"), a time alone
+// gives a time of day. A year of two digits is read as spreadsheets read it: 00-49 in this
+// century, 50-99 in the last. "a/b/year" is
 // month first unless the file writes its dates day first (SetDayFirst). Whole numbers of
 // an enumerated column may also be given as its texts (TImportExportEnumTexts). A text keeps its
 // line ends as the file has them.
@@ -49,7 +51,8 @@ public:
     }
 
     // Also the eight digits of a date without separators ("19790118"), and day, month and year
-    // between dots ("02.03.1985"). ADayFirst: "a/b/year" is day a of month b.
+    // between dots ("02.03.1985", "02.03.85"). ADayFirst: "a/b/year" is day a of month b. An
+    // offset from UTC more than 14 hours either way is none.
     static bool TextToDateTime(const QString &AText, TDateTime &AValue, bool ADayFirst = false);
     // The same, telling which parts the text gave: a date, a time of day or both ("2024/3/5" gives
     // no time, "2024/3/5 0:00" the time 0:00).

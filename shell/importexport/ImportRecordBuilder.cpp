@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/system/ScopeExit.h"
 #include "shell/importexport/ImportColumnPlan.h"
+#include "shell/importexport/ImportExportEnumTexts.h"
 #include "shell/importexport/ImportOriginalDataParser.h"
 #include "shell/importexport/ImportResult.h"
 #include "shell/importexport/ImportValueShape.h"
@@ -14,7 +15,8 @@
 namespace
 {
 // A value of the file that its column could not take, in the user's words.
-QString SkippedValueProblem(const QString &AHeader, const QString &AText, TField *AField, const QString &ATargetField)
+QString SkippedValueProblem(const QString &AHeader, const QString &AText, TField *AField, const QString &ATargetField,
+                            const QString &ATable)
 {
     QString reason;
     if (AField->DataType() == TFieldType::ftDateTime)
@@ -25,6 +27,8 @@ QString SkippedValueProblem(const QString &AHeader, const QString &AText, TField
         else
             reason = QStringLiteral("不是能识别的日期或时间");
     }
+    else if (AField->IsNumber() && TImportExportEnumTexts::Find(ATable, AField->FieldName()))
+        reason = QStringLiteral("不是该列能识别的值");
     else if (AField->IsNumber())
         reason = QStringLiteral("不是数字");
     else
@@ -125,7 +129,7 @@ TImportRecordBuilder::TImportRecordBuilder(const TImportColumnPlan &APlan, TImpo
     : FPlan(APlan), FHelper(AHelper), FParser(AParser), FProvider(AProvider), FRow(std::move(ARow)),
       FRowSet(FRow->GetDataSet()), FInfoClass(AInfoClass),
       FColumnRules(std::make_unique<TColumnRules>(FRowSet, APlan.SourceOfColumn)),
-      FTableDef(TkqDataSchema::GetInstance(true)->FindTableDef(ATable)), FTaken(APlan.SourceCount, 0),
+      FTableDef(TkqDataSchema::GetInstance(true)->FindTableDef(ATable)), FTable(ATable), FTaken(APlan.SourceCount, 0),
       FRefused(APlan.SourceCount, 0), FLeft(APlan.SourceCount, 0)
 {
     FSink.Place = [this](const QString &AField, const QString &AText, int ASource) {
@@ -143,7 +147,8 @@ TImportRecordBuilder::TImportRecordBuilder(const TImportColumnPlan &APlan, TImpo
             return true;
         }
         if (column)
-            FSkipped.append({ASource, SkippedValueProblem(FProvider->GetFieldName(ASource), AText, column, AField)});
+            FSkipped.append(
+                {ASource, SkippedValueProblem(FProvider->GetFieldName(ASource), AText, column, AField, FTable)});
         FCounts.append({ASource, column ? Refused : Left});
         return false;
     };
@@ -202,7 +207,7 @@ std::optional<TImportedRow> TImportRecordBuilder::Build()
         else if (!text.trimmed().isEmpty() && !TImportOriginalDataParser::IsNoDate(text))
         {
             FSkipped.append({target.Source, SkippedValueProblem(FProvider->GetFieldName(target.Source), text,
-                                                                target.Column, target.Field)});
+                                                                target.Column, target.Field, FTable)});
             FCounts.append({target.Source, Refused});
         }
     }

@@ -68,6 +68,7 @@ private:
     std::unique_ptr<TColumnRules> FColumnRules;
     // The schema's own checks of the table (looked up once, not per record).
     const TkqTableDef *FTableDef = nullptr;
+    QString FTable;
     TDomainObjectPtr FInfo;
     QList<QPair<int, QVariant>> FDefaults;
     // What became of the current record's values, counted per column once the record is stored.

@@ -15,7 +15,7 @@ bool SameText(const QString &A, const QString &B)
 
 QList<int> TImportTaskHelper::Prepare(const QStringList &AHeaders, const QStringList &ATargets)
 {
-    return TImportInfoHelper::Prepare(AHeaders, ATargets);
+    return TImportInfoHelper::Prepare(AHeaders, ATargets) + PreparePriority(ATargets);
 }
 
 void TImportTaskHelper::BeforeSetFields(TDomainObject *AInfo)

@@ -5,7 +5,8 @@
 # converter's (SUMMARY, DTSTART, DTEND as 20261228T140000, all-day rows ending the day after) arrive
 # whole, read back from the data file: every event on the day and at the time the file gives, the
 # night shift ending the next morning, the all-day rows over their own days, the lead of each
-# reminder the file switches on and no reminder where it switches none on.
+# reminder the file switches on and no reminder where it switches none on. A shift roster with notes
+# above its header and each shift's hours as a range in one cell arrives whole too.
 set -euo pipefail
 
 source "$(dirname "$0")/lib.sh"
@@ -51,6 +52,21 @@ Release night|2027-01-05 23:00:00|2027-01-06 02:00:00|0|0|Deploy, then watch
 Winter break|2027-02-01 00:00:00|2027-02-04 00:00:00|-1|0|Three days off
 Dentist|2027-01-12 10:00:00|2027-01-12 10:30:00|0|0|'
 [ "$rows" = "$expected" ] || fail "iCalendar events: '$rows'"
+
+# A shift roster with a title and a paragraph of notes above its header, each shift's hours one
+# range in one cell: the header below the notes is found, and every shift lands on its day and
+# hours, the night shifts ending the next morning.
+last_event=$(db_query "$copy" 'SELECT ifnull(max(C_ID), 0) FROM T_Event;' | tail -n 1)
+import_file "$fixtures/shift-roster.csv" roster- 导入事件
+rows=$(db_query "$copy" "SELECT C_Content || '|' || C_StartTime || '|' || C_EndTime || '|' || C_WholeDayFlag || '|' ||
+    ifnull(CAST(C_Comment AS TEXT), '') FROM T_Event WHERE C_ID > $last_event ORDER BY C_ID;" | grep -v '^ok$')
+expected=$'早班|2027-01-04 08:00:00|2027-01-04 16:00:00|0|
+夜班|2027-01-04 22:00:00|2027-01-05 06:00:00|0|次日交班
+中班|2027-01-05 14:00:00|2027-01-05 22:00:00|0|
+早班|2027-01-06 08:00:00|2027-01-06 16:00:00|0|带教新人
+夜班|2027-01-07 22:00:00|2027-01-08 06:00:00|0|
+行政班|2027-01-08 09:00:00|2027-01-08 17:30:00|0|月度例会'
+[ "$rows" = "$expected" ] || fail "shift roster: '$rows'"
 
 exit_program "$win" "$app_pid"
 [ "$(close_flag "$copy")" != "0" ] || fail "the file was not closed cleanly"

@@ -537,6 +537,46 @@ private slots:
                            "拓展训练|2027-01-20 00:00:00|2027-01-21 00:00:00|-1|0||郊野公园|"}
             << QStringList{"星期=12", "负责人=12"}
             << QStringList{"第 12 行（季度总结会）：“时长”的值“半天”不是能识别的时长，未导入。"};
+        // A team scheduling tool (UTF-8 with a byte-order mark, CRLF): the start and the end as one
+        // range in the time column ("9am-10:30am", "2:00-3:30 PM", "22:00-01:30" over midnight,
+        // "12:00–13:00", "16:00 to 17:00", "11:00-1:00 PM"), "All day", and leads before the start
+        // or before the end: one before the end that comes after the start reminds at its moment
+        // and is named.
+        QTest::newRow("team scheduling tool, time ranges")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "team-schedule.csv"
+            << QStringList{"Sprint planning|2027-01-04 09:00:00|2027-01-04 10:30:00|0|1|15|Room Blue|Bring the backlog",
+                           "Design review|2027-01-05 14:00:00|2027-01-05 15:30:00|0|1|60|Room Red|",
+                           "Release window|2027-01-06 22:00:00|2027-01-07 01:30:00|0|3||Ops room|Deploy, then watch",
+                           "Company offsite|2027-01-08 00:00:00|2027-01-09 00:00:00|-1|0||Lakeside Lodge|",
+                           "Lunch & learn|2027-01-11 12:00:00|2027-01-11 13:00:00|0|0||Cafeteria|Pizza provided",
+                           "Retrospective|2027-01-12 16:00:00|2027-01-12 17:00:00|0|1|60|Room Blue|",
+                           "Client call|2027-01-13 11:00:00|2027-01-13 13:00:00|0|1|10|Phone|Dial-in: 555-0100"}
+            << QStringList{}
+            << QStringList{
+                   "第 4 行（Release window）：“Alert”的值“30 minutes before the end”是在事件结束前提醒，这一时刻"
+                   "（2027-01-07 01:00）在事件开始之后，而事件的提醒只能设在开始前：已按这一时刻提醒导入。"};
+        // A shift roster with a title and a paragraph of notes above its header: each shift's
+        // hours as one range ("22:00～06:00" and "22:00至次日06:00" end the next morning,
+        // "下午2:00-10:00" is 14:00 to 22:00, "8点-16点").
+        QTest::newRow("shift roster, notes above the header")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "shift-roster.csv"
+            << QStringList{"早班|2027-01-04 08:00:00|2027-01-04 16:00:00|0|0|||",
+                           "夜班|2027-01-04 22:00:00|2027-01-05 06:00:00|0|0|||次日交班",
+                           "中班|2027-01-05 14:00:00|2027-01-05 22:00:00|0|0|||",
+                           "早班|2027-01-06 08:00:00|2027-01-06 16:00:00|0|0|||带教新人",
+                           "夜班|2027-01-07 22:00:00|2027-01-08 06:00:00|0|0|||",
+                           "行政班|2027-01-08 09:00:00|2027-01-08 17:30:00|0|0|||月度例会"}
+            << QStringList{"科室=6"} << QStringList{};
+        // A Japanese calendar: 件名, 開始日, 開始時刻, 終了日, 終了時刻, 終日, 場所, 説明, アラーム;
+        // "午後2:00", leads "15分前", "1時間前", "1日前".
+        QTest::newRow("Japanese calendar")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0)) << "japanese-calendar.csv"
+            << QStringList{"定例会議|2027-01-04 10:00:00|2027-01-04 11:00:00|0|1|15|第1会議室|週次の進捗確認",
+                           "顧客訪問|2027-01-05 14:00:00|2027-01-05 15:30:00|0|1|60|東京本社|",
+                           "新年会|2027-01-08 18:30:00|2027-01-08 21:00:00|0|0||銀座|会費5000円",
+                           "有給休暇|2027-01-11 00:00:00|2027-01-13 00:00:00|-1|0|||",
+                           "歯医者|2027-01-13 09:30:00|2027-01-13 10:00:00|0|1|1440|さくら歯科|"}
+            << QStringList{} << QStringList{};
     }
 
     void calendarsReadByTheirWords()
@@ -592,6 +632,8 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QStringList>("tasks");
         QTest::addColumn<QStringList>("left");
+        // The values named on the result page.
+        QTest::addColumn<QStringList>("problems");
         // Content|start|due|priority|state|percent|completed|comment
         QTest::newRow("Chinese task list")
             << "task-list-zh.csv"
@@ -605,7 +647,7 @@ private slots:
                            "采购办公用品|2027-01-11 00:00:00|2027-01-13 00:00:00|0|4|10||",
                            "客户回访|2027-01-11 00:00:00|2027-01-29 00:00:00|1|1|20||共12家",
                            "清理共享盘|2027-01-14 00:00:00|2027-01-31 00:00:00|0|0|0||"}
-            << QStringList{"负责人=10"};
+            << QStringList{"负责人=10"} << QStringList{};
         QTest::newRow("to-do list export")
             << "todo-export.csv"
             << QStringList{"Renew passport|2027-01-04 00:00:00|2027-01-29 00:00:00|2|1|25||Photos taken",
@@ -618,7 +660,27 @@ private slots:
                            "Clean garage|2027-01-16 00:00:00|2027-01-17 00:00:00|0|0|0||",
                            "Tax return|2027-01-18 00:00:00|2027-01-31 00:00:00|2|1|60||",
                            "Buy birthday gift|2027-01-20 00:00:00|2027-01-24 00:00:00|1|0|0||For Anna"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
+        // A project tool's list: priorities as words ("紧急" is high) and as ranks ("P1", "P3": of
+        // three, 1 the most urgent); a state no list uses ("挂起") is named, not taken for 未开始.
+        QTest::newRow("project tool, priority words and ranks")
+            << "project-tasks.csv"
+            << QStringList{"需求评审|2027-01-04 00:00:00|2027-01-06 00:00:00|2|1|40||",
+                           "接口联调|2027-01-05 00:00:00|2027-01-12 00:00:00|2|0|0||",
+                           "编写文档|2027-01-04 00:00:00|2027-01-08 00:00:00|1|2|100|2027-01-01 00:00:00|",
+                           "性能测试|2027-01-11 00:00:00|2027-01-20 00:00:00|0|1|10||等测试环境",
+                           "发布上线|2027-01-21 00:00:00|2027-01-21 00:00:00|2|0|0||",
+                           "归档资料||2027-01-29 00:00:00|0|0|0||"}
+            << QStringList{} << QStringList{"第 5 行（性能测试）：“状态”的值“挂起”不是该列能识别的值，未导入。"};
+        // An issue tracker's export: priorities 1 to 5 (1-2 high, 3 normal, 4-5 low).
+        QTest::newRow("issue tracker, priorities 1 to 5")
+            << "tracker-tasks.csv"
+            << QStringList{"Fix login bug||2027-01-08 00:00:00|2|1|50||", "Update docs||2027-01-15 00:00:00|1|0|0||",
+                           "Refactor parser||2027-01-29 00:00:00|0|0|0||",
+                           "Security audit||2027-01-06 00:00:00|2|2|100|2027-01-01 00:00:00|",
+                           "Clean backlog||2027-01-31 00:00:00|0|0|0||"}
+            << QStringList{}
+            << QStringList{"第 6 行（Clean backlog）：“Status”的值“On hold”不是该列能识别的值，未导入。"};
     }
 
     void taskListsReadByTheirWords()
@@ -626,9 +688,10 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(QStringList, tasks);
         QFETCH(QStringList, left);
+        QFETCH(QStringList, problems);
         TMockClock clock(QDateTime(QDate(2027, 1, 1), QTime(8, 0)));
         const TFixtureImport import = ImportCalendarFixture(QStringLiteral("TTask"), fixture);
-        QCOMPARE(import.Problems, QStringList());
+        QCOMPARE(import.Problems, problems);
         QCOMPARE(
             Rows(QStringLiteral("SELECT C_Content || '|' || ifnull(C_StartTime, '') || '|' || ifnull(C_EndTime, '') "
                                 "|| '|' || C_Priority || '|' || C_State || '|' || C_CompletionPercent || '|' || "

@@ -91,6 +91,22 @@ private slots:
         QTest::newRow("unknown words, Chinese clock")
             << QStringList{"事项", "哪天", "几点"} << QStringList{"值班", "2027-01-20", "14时30分"}
             << QStringList{"C_Content", "StartTime_Date", "StartTime_Time"};
+        // A range of times in one cell is the start's time (and the end's), after a date a
+        // date-time; Japanese and shift-roster words.
+        QTest::newRow("a range of times, Japanese words")
+            << QStringList{"件名", "日付", "時間帯", "場所", "説明", "アラーム"}
+            << QStringList{"定例会議", "2027/01/04", "10:00-11:00", "第1会議室", "進捗", "15分前"}
+            << QStringList{"C_Content", "StartTime_Date", "StartTime_Time", "C_Place", "C_Comment", "RemindOn"};
+        QTest::newRow("a date and a range, unknown word")
+            << QStringList{"事项", "时段"} << QStringList{"值班", "2027-01-20 8:00-17:30"}
+            << QStringList{"C_Content", "StartTime_Time"};
+        QTest::newRow("shift roster") << QStringList{"日期", "班次", "时段"}
+                                      << QStringList{"2027年1月4日", "夜班", "22:00～06:00"}
+                                      << QStringList{"StartTime_Date", "C_Content", "StartTime_Time"};
+        QTest::newRow("Japanese start and end")
+            << QStringList{"開始日", "開始時刻", "終了日", "終了時刻", "終日"}
+            << QStringList{"2027/01/04", "10:00", "2027/01/04", "11:00", "FALSE"}
+            << QStringList{"StartTime_Date", "StartTime_Time", "EndTime_Date", "EndTime_Time", "C_WholeDayFlag"};
         // A task's start and due are whole moments of their own.
         QTest::newRow("tasks") << QStringList{"任务名称", "开始日期", "截止日期", "状态",
                                               "完成率",   "完成日期", "负责人"}

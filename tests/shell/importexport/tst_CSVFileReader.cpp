@@ -312,8 +312,10 @@ private slots:
         QTest::newRow("one name over rows of values")
             << "姓名,,\n张三,13800000000,\n李四,lisi@example.cn,\n"
             << QStringList{"姓名||", "张三|13800000000|", "李四|lisi@example.cn|"} << "";
+        // (A line narrower than the rows below it is a note above the header.)
         QTest::newRow("a title over a wider row") << "通讯录,\n姓名,手机,邮箱\n王磊,13900001111,w@example.cn\n"
-                                                  << QStringList{"通讯录|"} << "";
+                                                  << QStringList{"姓名|手机|邮箱", "王磊|13900001111|w@example.cn"}
+                                                  << "该文件标题行前的说明文字“通讯录”不是记录，没有导入。";
     }
 
     void titleRowsAboveTheHeader()
@@ -361,17 +363,51 @@ private slots:
         QCOMPARE(reader.GetFieldValue(1), value);
     }
 
-    // Lines of notes before the header: the separator their rows hold is found all the same, and the
-    // reader says that the header must come first.
-    void notesBeforeTheHeaderKeepTheRowsSeparator()
+    // Lines of notes above the header, narrower than the table: the separator their rows hold is
+    // found all the same, the header is the first row below them that reads as one (its cells
+    // known header words, no row after it wider), and the lines passed over are named. Where no
+    // row reads as a header the first line stays the header, and the reader says that the header
+    // must come first.
+    void notesAboveTheHeader_data()
     {
-        TCSVFileReader reader(
-            QByteArray("Exported from the staff list\nName;Phone;City\nAnn;555;Paris\nBob;556;Lyon\n"),
-            QStringLiteral("test.csv"));
-        QCOMPARE(reader.GetSeparator(), QLatin1Char(';'));
-        QVERIFY(!reader.IsValid());
-        QVERIFY2(reader.GetErrorText().contains(QStringLiteral("标题行必须放在文件的最前面")),
-                 qPrintable(reader.GetErrorText()));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a line of notes, semicolons")
+            << "Exported from the staff list\nName;Phone;City\nAnn;555;Paris\nBob;556;Lyon\n"
+            << QStringList{"Name|Phone|City", "Ann|555|Paris", "Bob|556|Lyon"}
+            << "该文件各列以分号分隔，标题行前的说明文字“Exported from the staff list”不是记录，没有导入。";
+        QTest::newRow("a paragraph and a blank line, a calendar")
+            << "说明：本表由排班系统导出，请勿修改表头。\n如有疑问，请联系 行政部\n\n日期,班次,时间,备注\n"
+               "2027-01-04,早班,08:00-16:00,\n2027-01-05,夜班,22:00-06:00,交接\n"
+            << QStringList{"日期|班次|时间|备注", "2027-01-04|早班|08:00-16:00|", "2027-01-05|夜班|22:00-06:00|交接"}
+            << "该文件标题行前的说明文字“说明：本表由排班系统导出，请勿修改表头。”“如有疑问，请联系 "
+               "行政部”不是记录，没有导入。";
+        // A row of values is no header, nor one wider rows follow.
+        QTest::newRow("no row reads as a header") << "Notes:\nWei,Zhang,wei@example.cn\nAnn,Lee,ann@example.cn\n"
+                                                  << QStringList{"Notes:"} << "";
+        QTest::newRow("header words over wider rows") << "Notes:\nName,Phone\nAnn,555,Paris\nBob,556,Lyon\n"
+                                                      << QStringList{"Notes:"} << "";
+    }
+
+    void notesAboveTheHeader()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, records);
+        QFETCH(QString, note);
+        TCSVFileReader reader(text.toUtf8(), QStringLiteral("test.csv"));
+        QCOMPARE(reader.GetFieldNames().join(QLatin1Char('|')), records.first());
+        QCOMPARE(reader.ReadingNote(), note);
+        if (records.size() == 1)
+        {
+            QVERIFY(!reader.IsValid());
+            QVERIFY2(reader.GetErrorText().contains(QStringLiteral("标题行必须放在文件的最前面")),
+                     qPrintable(reader.GetErrorText()));
+            return;
+        }
+        QVERIFY2(reader.IsValid(), qPrintable(reader.GetErrorText()));
+        QCOMPARE(ReadBack(reader), records);
+        QCOMPARE(reader.HeaderNote(), QString());
     }
 
     // A header of many columns over short rows: what the reader keeps grows with the file, not with

@@ -1616,21 +1616,25 @@ private slots:
     }
 
     // A file whose header row is not its first line (a paragraph of notes comes first) is read
-    // with its first line as the header, as always; what that line holds, and that the header row
-    // must come first, is said.
+    // from the row below the notes that reads as a header, the notes named; a file where no row
+    // does keeps its first line as the header and says that the header row must come first.
     void headerNotOnTheFirstLineIsNamed()
     {
         TCSVFileReader reader(KqTest::FixturePath(QStringLiteral("import/chinese/network-notes-first.csv")));
         QVERIFY(reader.IsValid());
-        QCOMPARE(reader.GetFieldNames(), QStringList{QStringLiteral("Notes:")});
+        QCOMPARE(reader.GetFieldNames(), (QStringList{"First Name", "Last Name", "URL", "Email Address", "Company",
+                                                      "Position", "Connected On"}));
+        QCOMPARE(reader.GetRecordCount(), 2);
+        QCOMPARE(reader.HeaderNote(), QString());
         QCOMPARE(
-            reader.HeaderNote(),
-            QStringLiteral("文件的第 1 行是“Notes:”，导入把这一行当作标题行（各列的名称），而后面有 3 行的值比它多。"
-                           "标题行必须放在文件的最前面：请删去它前面的内容，再导入该文件。"));
+            reader.ReadingNote(),
+            QStringLiteral("该文件标题行前的说明文字“Notes:”“When exporting your connection…”不是记录，没有导入。"));
         // Only records wider than the header make the note; with no record left the refusal says it.
-        const TCSVFileReader wide(QByteArray("Notes:\nFirst Name,Last Name\nWei,Zhang\n"), QStringLiteral("x.csv"));
+        const TCSVFileReader wide(QByteArray("Notes:\nWei,Zhang\nAnn,Lee\n"), QStringLiteral("x.csv"));
         QVERIFY(!wide.IsValid());
-        QVERIFY2(wide.GetErrorText().contains(QStringLiteral("文件的第 1 行是“Notes:”")),
+        QVERIFY2(wide.GetErrorText().contains(QStringLiteral("文件的第 1 行是“Notes:”，导入把这一行当作标题行（各列的名"
+                                                             "称），而后面有 2 行的值比它多。标题行必须放在文件的最前"
+                                                             "面：请删去它前面的内容，再导入该文件。")),
                  qPrintable(wide.GetErrorText()));
         const TCSVFileReader good(QByteArray("姓名,手机\n甲,1\n"), QStringLiteral("y.csv"));
         QCOMPARE(good.HeaderNote(), QString());
@@ -1737,6 +1741,13 @@ private slots:
                                                  << "1988-06-24 14:30:00" << true << true;
         QTest::newRow("day.month.year, no such day") << "31.02.1990"
                                                      << "" << false << false;
+        // A year of two digits between dots as between slashes.
+        QTest::newRow("day.month.two-digit year 85") << "02.03.85"
+                                                     << "1985-03-02 00:00:00" << true << false;
+        QTest::newRow("day.month.two-digit year 27") << "4.1.27"
+                                                     << "2027-01-04 00:00:00" << true << false;
+        QTest::newRow("day.month.two-digit year and time") << "4.1.27 9:30"
+                                                           << "2027-01-04 09:30:00" << true << true;
         QTest::newRow("midnight given") << "2027/1/1 0:30"
                                         << "2027-01-01 00:30:00" << true << true;
         QTest::newRow("two-digit year, AM/PM") << "12/21/26 02:00:00 PM"
@@ -1794,6 +1805,22 @@ private slots:
                                               << "1899-12-30 15:05:00" << false << true;
         QTest::newRow("Chinese date and clock") << "2027年1月4日 下午2点半"
                                                 << "2027-01-04 14:30:00" << true << true;
+        // No blank between the date and the time after "日", or before a part of the day.
+        QTest::newRow("日, then 时 and 分") << "2027年1月4日14时30分"
+                                            << "2027-01-04 14:30:00" << true << true;
+        QTest::newRow("日, then 下午 and 点半") << "2027年1月4日下午2点半"
+                                                << "2027-01-04 14:30:00" << true << true;
+        QTest::newRow("号, then the clock") << "2027年1月4号9:05"
+                                            << "2027-01-04 09:05:00" << true << true;
+        QTest::newRow("slashes, then 下午") << "2027/1/4下午2:30"
+                                            << "2027-01-04 14:30:00" << true << true;
+        QTest::newRow("Japanese afternoon") << "2027/01/05 午後3:30"
+                                            << "2027-01-05 15:30:00" << true << true;
+        QTest::newRow("digits run into the day") << "2027/1/414:30"
+                                                 << "" << false << false;
+        // No place is more than 14 hours from UTC, east or west.
+        QTest::newRow("offset past 14 hours west") << "2026-12-28T14:00-1530"
+                                                   << "" << false << false;
         QTest::newRow("no 25 o'clock") << "25点"
                                        << "" << false << false;
         QTest::newRow("a length is no time") << "1小时"
@@ -1905,6 +1932,11 @@ private slots:
                                                    << "未完成" << tsNotStarted;
         QTest::newRow("Not Started") << "C_State"
                                      << "Not Started" << tsNotStarted;
+        // A word no list uses is no state (-1: refused).
+        QTest::newRow("unknown state word") << "C_State"
+                                            << "挂起" << -1;
+        QTest::newRow("unknown English state") << "C_State"
+                                               << "On hold" << -1;
         QTest::newRow("percentage") << "C_CompletionPercent"
                                     << "50%" << 50;
         QTest::newRow("full-width percentage") << "C_CompletionPercent"
@@ -1918,8 +1950,36 @@ private slots:
         QFETCH(int, value);
         TImportOriginalDataParser parser(QStringLiteral("T_Task"));
         QVariant read;
-        QVERIFY(parser.ToInteger(column, text, read));
-        QCOMPARE(read.toInt(), value);
+        QCOMPARE(parser.ToInteger(column, text, read), value >= 0);
+        if (value >= 0)
+            QCOMPARE(read.toInt(), value);
+    }
+
+    // A task's or an event's priority: a word of any list, or a number on the scale the whole
+    // column shows; -1 for what is neither.
+    void priorities_data()
+    {
+        QTest::addColumn<QStringList>("column");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("words") << QStringList{"高",  "中",     "低",       "紧急",   "High", "Normal",
+                                              "Low", "Urgent", "高优先级", "Medium", "緊急", "普通"}
+                               << QList<int>{2, 1, 0, 2, 2, 1, 0, 2, 2, 1, 2, 1};
+        QTest::newRow("this program's numbers") << QStringList{"0", "1", "2"} << QList<int>{0, 1, 2};
+        QTest::newRow("ranks of three") << QStringList{"1", "2", "3", "P1"} << QList<int>{2, 1, 0, 2};
+        QTest::newRow("ranks of five") << QStringList{"1", "2", "3", "4", "5"} << QList<int>{2, 2, 1, 0, 0};
+        QTest::newRow("iCalendar's nine") << QStringList{"0", "1", "4", "5", "6", "9"} << QList<int>{1, 2, 2, 1, 0, 0};
+        QTest::newRow("unknown") << QStringList{"x", "很重要吗", "12"} << QList<int>{-1, -1, -1};
+    }
+
+    void priorities()
+    {
+        QFETCH(QStringList, column);
+        QFETCH(QList<int>, expected);
+        const TImportEventHelper::TPriorityScale scale = TImportEventHelper::PriorityScaleOf(column);
+        QList<int> read;
+        for (const QString &text : std::as_const(column))
+            read << TImportEventHelper::ReadPriority(text, scale);
+        QCOMPARE(read, expected);
     }
 
     // What a calendar's reminder column says: a lead before the start, "off", "on", or nothing
@@ -2094,13 +2154,53 @@ private slots:
             << QStringLiteral("主题,开始日期,开始时间,结束日期,优先级\n会议,2024/3/5,下午 2:30,2024/3/5,高\n")
             << eventTargets << "SELECT C_StartTime || '|' || C_Priority FROM T_Event"
             << QStringList{"2024-03-05 14:30:00|2"} << QStringList{} << QList<int>{};
+        // Numbers up to 9 are ranks as iCalendar writes them (1-4 high, 5 normal, 6-9 low); a word
+        // no list uses is named, not guessed.
         QTest::newRow("event priorities")
             << "TEvent"
             << QStringLiteral(
                    "主题,开始日期,优先级\na,2024-3-5,High\nb,2024-3-5,2\nc,2024-3-5,低\nd,2024-3-5,7\ne,2024-3-5,x\n")
             << QStringList{"C_Content", "StartTime_Date", "C_Priority"}
-            << "SELECT C_Priority FROM T_Event ORDER BY C_Content" << QStringList{"2", "2", "0", "1", "1"}
-            << QStringList{} << QList<int>{};
+            << "SELECT C_Priority FROM T_Event ORDER BY C_Content" << QStringList{"2", "2", "0", "0", "1"}
+            << QStringList{"第 6 行（e）：“优先级”的值“x”不是能识别的优先级，未导入。"} << QList<int>{};
+        // A time range in one cell gives the start and the end (over midnight: the next morning),
+        // after a date in the same cell or alone.
+        QTest::newRow("time ranges in one cell")
+            << "TEvent"
+            << QStringLiteral("主题,开始时间,结束时间\na,2027-01-04 14:00-15:30,\nb,2027-01-05 14:00 至 15:30,\n"
+                              "c,2027-01-06 14:00—15:30,\nd,2027-01-07 下午2:00-3:30,\ne,2027-01-08 23:00～01:00,\n"
+                              "f,2027-01-09 9am-10:30am,\ng,2027-01-10 25:00-26:00,\nh,2027年1月11日8点-下午5点,\n")
+            << QStringList{"C_Content", "StartTime_Time", "EndTime_Time"}
+            << "SELECT C_StartTime || '|' || C_EndTime FROM T_Event ORDER BY C_Content"
+            << QStringList{"2027-01-04 14:00:00|2027-01-04 15:30:00", "2027-01-05 14:00:00|2027-01-05 15:30:00",
+                           "2027-01-06 14:00:00|2027-01-06 15:30:00", "2027-01-07 14:00:00|2027-01-07 15:30:00",
+                           "2027-01-08 23:00:00|2027-01-09 01:00:00", "2027-01-09 09:00:00|2027-01-09 10:30:00",
+                           "2027-01-11 08:00:00|2027-01-11 17:00:00"}
+            << QStringList{"第 8 行：“开始时间”的值“2027-01-10 25:00-26:00”不是能识别的日期或时间，这条记录未导入。"}
+            << QList<int>{};
+        // A reminder before the end is one before the start by its lead less the event's length;
+        // one that comes after the start reminds at its moment and is named. One switched off
+        // stays off.
+        const QString endReminders =
+            QStringLiteral("SELECT C_RemindType || '|' || CASE C_RemindType WHEN 1 THEN C_RemindBeforeMinutes ELSE "
+                           "'' END || '|' || CASE C_RemindType WHEN 3 THEN C_RemindSpecialTime ELSE '' END FROM "
+                           "T_Event ORDER BY C_Content");
+        QTest::newRow("reminders before the end, by the header")
+            << "TEvent"
+            << QStringLiteral("主题,开始时间,结束时间,结束前提醒\na,2030/3/5 14:00,2030/3/5 15:00,提前2小时\n"
+                              "b,2030/3/5 14:00,2030/3/5 15:00,不提醒\nc,2030/3/5 14:00,2030/3/5 15:00,15分钟\n")
+            << QStringList{"C_Content", "StartTime_Time", "EndTime_Time", "RemindOn"} << endReminders
+            << QStringList{"1|60|", "0||", "3||2030-03-05 14:45:00"}
+            << QStringList{"第 4 行（c）：“结束前提醒”的值“15分钟”是在事件结束前提醒，这一时刻（2030-03-05 14:45）"
+                           "在事件开始之后，而事件的提醒只能设在开始前：已按这一时刻提醒导入。"}
+            << QList<int>{};
+        QTest::newRow("reminders before the end, by the value")
+            << "TEvent"
+            << QStringLiteral("Subject,Start,End,Alarm\nx,2030/3/5 9:00,2030/3/5 9:30,TRIGGER;RELATED=END:-PT45M\n"
+                              "y,2030/3/5 9:00,2030/3/5 9:30,1 hour before the end\n"
+                              "z,2030/3/5 9:00,2030/3/5 10:00,结束前1小时\n")
+            << QStringList{"C_Content", "StartTime_Time", "EndTime_Time", "RemindOn"} << endReminders
+            << QStringList{"1|15|", "1|30|", "1|0|"} << QStringList{} << QList<int>{};
         // No event on a day the file did not give: a file without a start column gives none. The
         // reason is one for all its records, told once with their count, not once per record.
         QTest::newRow("events of a file without a start column")

@@ -304,9 +304,10 @@ private slots:
         QVERIFY(form.edtFileName->text().isEmpty());
     }
 
-    // A file whose header row comes after a paragraph of notes maps nothing: the mapping step says
-    // what the first line holds and that the header row must come first, as well as asking for a
-    // mapping.
+    // A paragraph of notes above the header is passed over and named on the mapping step, the
+    // header below it mapped. A file where no row below the notes reads as a header maps nothing:
+    // the mapping step says what the first line holds and that the header row must come first, as
+    // well as asking for a mapping.
     void headerNotOnTheFirstLineIsExplained()
     {
         TImportForm form(ContactType(), FRoot, nullptr);
@@ -314,6 +315,18 @@ private slots:
             form.LoadFile(WriteCSV(QString::fromUtf8("Notes:\n\"Some addresses may be missing.\"\n\n"
                                                      "First Name,Last Name,Email Address\nWei,Zhang,wei@example.cn\n")
                                        .toUtf8())));
+        form.GoToStep(1);
+        QVERIFY(!form.lblReadingNote->isHidden());
+        QCOMPARE(
+            form.lblReadingNote->text(),
+            QStringLiteral("该文件标题行前的说明文字“Notes:”“Some addresses may be missing.”不是记录，没有导入。"));
+        QCOMPARE(form.lvMapping->topLevelItem(2)->text(0), QStringLiteral("Email Address"));
+        QVERIFY(!form.lvMapping->topLevelItem(2)->text(1).isEmpty());
+        form.btnNext->click();
+        QCOMPARE(form.GetStep(), 2);
+        form.GoToStep(0);
+        QVERIFY(form.LoadFile(WriteCSV(
+            QString::fromUtf8("Notes:\n\"Some addresses may be missing.\"\n\nWei,Zhang,wei@example.cn\n").toUtf8())));
         form.GoToStep(1);
         form.btnNext->click();
         QCOMPARE(form.GetStep(), 1);
